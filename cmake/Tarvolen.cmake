@@ -1,0 +1,36 @@
+# Shared settings for the project's own targets.
+
+# Warnings for our code only; dependencies build with their own flags.
+function(tarvolen_target_defaults target)
+    target_compile_options(${target} PRIVATE -Wall -Wextra)
+    target_compile_definitions(${target} PRIVATE
+        QT_NO_KEYWORDS
+        QT_USE_QSTRINGBUILDER)
+endfunction()
+
+# One static library per folder. Usage:
+#   tarvolen_add_library(data SOURCES a.cpp b.cpp LIBS platform Qt6::Core)
+function(tarvolen_add_library name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;PUBLIC_INCLUDE" ${ARGN})
+    add_library(${name} STATIC ${ARG_SOURCES})
+    target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/..)
+    target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+    tarvolen_target_defaults(${name})
+endfunction()
+
+# A Qt Test executable registered in CTest, run headless.
+#   tarvolen_add_test(tst_schema SOURCES tst_schema.cpp LIBS data)
+function(tarvolen_add_test name)
+    cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE Qt6::Test ${ARG_LIBS})
+    tarvolen_target_defaults(${name})
+    add_test(NAME ${name} COMMAND ${name})
+    if(NOT ARG_TIMEOUT)
+        set(ARG_TIMEOUT 120)
+    endif()
+    set_tests_properties(${name} PROPERTIES
+        TIMEOUT ${ARG_TIMEOUT}
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_LOGGING_RULES=qt.qpa.*=false"
+        LABELS "${ARG_LABELS}")
+endfunction()

@@ -1,0 +1,90 @@
+#include "cacheddatabase.h"
+
+#include "querycache.h"
+
+namespace tarvolen {
+
+CachedDatabase::CachedDatabase(std::unique_ptr<Database> inner)
+    : m_inner(std::move(inner))
+{
+}
+
+CachedDatabase::~CachedDatabase() = default;
+
+Rows CachedDatabase::query(const QString &table, const QStringList &columns, const QString &where,
+                           const QVariantList &whereArgs, const QString &orderBy, int limit)
+{
+    auto &cache = QueryCache::instance();
+    const QString key = QueryCache::keyFor(table, columns, where, whereArgs, orderBy, limit);
+    if (auto hit = cache.lookup(key))
+        return *hit;
+    Rows rows = m_inner->query(table, columns, where, whereArgs, orderBy, limit);
+    cache.store(key, rows);
+    return rows;
+}
+
+Rows CachedDatabase::rawQuery(const QString &sql, const QVariantList &args) { return m_inner->rawQuery(sql, args); }
+
+void CachedDatabase::execute(const QString &sql)
+{
+    QueryCache::instance().clear();
+    m_inner->execute(sql);
+}
+
+qint64 CachedDatabase::insert(const QString &table, const Row &values, Conflict conflict)
+{
+    QueryCache::instance().clear();
+    return m_inner->insert(table, values, conflict);
+}
+
+int CachedDatabase::update(const QString &table, const Row &values, const QString &where, const QVariantList &whereArgs)
+{
+    QueryCache::instance().clear();
+    return m_inner->update(table, values, where, whereArgs);
+}
+
+int CachedDatabase::remove(const QString &table, const QString &where, const QVariantList &whereArgs)
+{
+    QueryCache::instance().clear();
+    return m_inner->remove(table, where, whereArgs);
+}
+
+qint64 CachedDatabase::rawInsert(const QString &sql, const QVariantList &args)
+{
+    QueryCache::instance().clear();
+    return m_inner->rawInsert(sql, args);
+}
+
+int CachedDatabase::rawUpdate(const QString &sql, const QVariantList &args)
+{
+    QueryCache::instance().clear();
+    return m_inner->rawUpdate(sql, args);
+}
+
+int CachedDatabase::rawDelete(const QString &sql, const QVariantList &args)
+{
+    QueryCache::instance().clear();
+    return m_inner->rawDelete(sql, args);
+}
+
+void CachedDatabase::transaction(const std::function<void(Database &txn)> &action)
+{
+    auto &cache = QueryCache::instance();
+    cache.clear();
+    try {
+        m_inner->transaction(action);
+    } catch (...) {
+        cache.clear();
+        throw;
+    }
+    cache.clear();
+}
+
+void CachedDatabase::close()
+{
+    QueryCache::instance().clear();
+    if (m_inner)
+        m_inner->close();
+}
+
+} // namespace tarvolen

@@ -1,0 +1,211 @@
+#include "databaseservice.h"
+
+#include "cacheddatabase.h"
+#include "dbcipher.h"
+#include "diagnostics/log/logservice.h"
+#include "platform/apppaths.h"
+#include "schema.h"
+
+#include <QCoroSignal>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace tarvolen {
+
+DatabaseService &DatabaseService::instance()
+{
+    static DatabaseService service;
+    return service;
+}
+
+QString DatabaseService::databaseDirectory() const { return AppPaths::appDataDir(); }
+QString DatabaseService::databasePath() const { return databaseFilePath(kFileName); }
+QString DatabaseService::databaseFilePath(const QString &fileName) const
+{
+    return QDir(databaseDirectory()).filePath(fileName);
+}
+
+std::unique_ptr<SqliteConnection> DatabaseService::openConnection(const QString &path, const QString &key)
+{
+    auto conn = SqliteConnection::open(path, SqliteConnection::ReadWriteCreate);
+    if (!key.isEmpty())
+        conn->applyCipher(key);
+    // The first read: a file that is not a database (or is ciphertext under
+    // another key) fails here, before anything is written.
+    const int version = conn->userVersion();
+    if (version < kSchemaVersion) {
+        conn->transaction([version](Database &db) {
+            auto &c = static_cast<SqliteConnection &>(db);
+            if (version == 0)
+                createSchema(c);
+            else
+                upgradeSchema(c, version);
+            c.setUserVersion(kSchemaVersion);
+        });
+    }
+    return conn;
+}
+
+QCoro::Task<std::shared_ptr<Database>> DatabaseService::openLocalDatabase()
+{
+    const QString path = databasePath();
+    const CipherKeyRead cipher = co_await readCipherKey();
+    if (cipher.state == CipherKeyRead::Unreadable)
+        logWarn(QStringLiteral("db"), QStringLiteral("хранилище ключей не ответило, база открывается без ключа: ") + cipher.error);
+    try {
+        auto conn = openConnection(path, cipher.state == CipherKeyRead::Key ? cipher.key : QString());
+        co_return std::make_shared<CachedDatabase>(std::move(conn));
+    } catch (const std::exception &e) {
+        logError(QStringLiteral("db"), QStringLiteral("база не открылась"), ErrorInfo::fromException(e));
+        throw;
+    }
+}
+
+QCoro::Task<std::shared_ptr<Database>> DatabaseService::getDatabase()
+{
+    for (;;) {
+        while (m_maintenance)
+            co_await qCoro(this, &DatabaseService::maintenanceFinished);
+        if (m_connection)
+            co_return m_connection;
+        if (m_state == State::Failed)
+            std::rethrow_exception(m_error);
+        if (m_state == State::Opening) {
+            co_await qCoro(this, &DatabaseService::openSettled);
+            continue;
+        }
+        m_state = State::Opening;
+        const quint64 generation = ++m_generation;
+        std::shared_ptr<Database> conn;
+        std::exception_ptr error;
+        try {
+            conn = co_await openLocalDatabase();
+        } catch (...) {
+            error = std::current_exception();
+        }
+        if (generation != m_generation) {
+            // Closed while opening: this result belongs to nobody.
+            if (conn)
+                conn->close();
+            continue;
+        }
+        if (error) {
+            m_state = State::Failed;
+            m_error = error;
+            Q_EMIT openSettled();
+            std::rethrow_exception(error);
+        }
+        m_connection = conn;
+        m_state = State::Open;
+        Q_EMIT openSettled();
+        Q_EMIT opened();
+        co_return conn;
+    }
+}
+
+void DatabaseService::closeDatabase()
+{
+    auto conn = std::move(m_connection);
+    m_connection.reset();
+    m_error = nullptr;
+    const bool wasOpening = m_state == State::Opening;
+    m_state = State::Closed;
+    ++m_generation;
+    if (conn)
+        conn->close();
+    if (wasOpening)
+        Q_EMIT openSettled();
+}
+
+QSet<QString> DatabaseService::tableColumns(Database &db, const QString &table)
+{
+    const auto it = m_columns.constFind(table);
+    if (it != m_columns.constEnd())
+        return *it;
+    QSet<QString> names;
+    // Table names come from our own code, never from input; PRAGMA takes no parameters.
+    for (const Row &r : db.rawQuery(QStringLiteral("PRAGMA table_info(") + table + QLatin1Char(')')))
+        names.insert(r.value(QStringLiteral("name")).toString());
+    m_columns.insert(table, names);
+    return names;
+}
+
+QCoro::Task<QSet<QString>> DatabaseService::tableColumns(const QString &table)
+{
+    auto db = co_await getDatabase();
+    co_return tableColumns(*db, table);
+}
+
+QString workspaceSnapshotFileName(const QString &workspace)
+{
+    return QStringLiteral("tarvolen.ws_") + workspace + QStringLiteral(".db");
+}
+
+QCoro::Task<void> DatabaseService::snapshotWorkspace(const QString &workspace)
+{
+    auto db = co_await getDatabase();
+    db->rawQuery(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    const QString live = databaseFilePath(kFileName);
+    if (!QFileInfo::exists(live))
+        co_return;
+    const QString target = databaseFilePath(workspaceSnapshotFileName(workspace));
+    const QString partial = target + QStringLiteral(".part");
+    QFile::remove(partial);
+    if (!QFile::copy(live, partial))
+        throw AppError(QStringLiteral("snapshot_failed"), QStringLiteral("копия базы не записалась"));
+    QFile::remove(target);
+    if (!QFile::rename(partial, target)) {
+        QFile::remove(partial);
+        throw AppError(QStringLiteral("snapshot_failed"), QStringLiteral("копия базы не переименовалась"));
+    }
+}
+
+QCoro::Task<void> DatabaseService::wipeSyncedTables()
+{
+    auto db = co_await getDatabase();
+    db->transaction([](Database &txn) {
+        txn.execute(QStringLiteral("UPDATE sync_ctl SET v = 1 WHERE k = 'suppress'"));
+        try {
+            for (const QString &t : syncedTables())
+                txn.execute(QStringLiteral("DELETE FROM ") + t);
+            txn.execute(QStringLiteral("DELETE FROM sync_state"));
+        } catch (...) {
+            try {
+                txn.execute(QStringLiteral("UPDATE sync_ctl SET v = 0 WHERE k = 'suppress'"));
+            } catch (...) {
+            }
+            throw;
+        }
+        txn.execute(QStringLiteral("UPDATE sync_ctl SET v = 0 WHERE k = 'suppress'"));
+    });
+}
+
+QCoro::Task<void> DatabaseService::beginMaintenance()
+{
+    while (m_maintenance)
+        co_await qCoro(this, &DatabaseService::maintenanceFinished);
+    m_maintenance = true;
+    // Let an open in flight settle first, so nobody holds a half-open file.
+    while (m_state == State::Opening)
+        co_await qCoro(this, &DatabaseService::openSettled);
+    closeDatabase();
+}
+
+void DatabaseService::endMaintenance()
+{
+    if (!m_maintenance)
+        return;
+    m_maintenance = false;
+    closeDatabase(); // whatever was opened during maintenance is not handed out
+    Q_EMIT maintenanceFinished();
+}
+
+void DatabaseService::resetForTest()
+{
+    closeDatabase();
+    m_maintenance = false;
+    m_columns.clear();
+}
+
+} // namespace tarvolen

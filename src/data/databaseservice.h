@@ -1,0 +1,81 @@
+#pragma once
+
+#include "database.h"
+#include "sqliteconnection.h"
+
+#include <QHash>
+#include <QObject>
+#include <QSet>
+#include <QCoroTask>
+#include <exception>
+#include <memory>
+
+namespace tarvolen {
+
+// The process-wide database service: opens tarvolen.db once, keeps one
+// shared connection and hands it out. Data-access operations of each table
+// live with the subsystem that owns the table.
+class DatabaseService : public QObject
+{
+    Q_OBJECT
+public:
+    static inline const QString kFileName = QStringLiteral("tarvolen.db");
+
+    static DatabaseService &instance();
+
+    // The shared connection. Callers arriving while the file opens share that
+    // one open; while maintenance (an encryption migration, a restore) holds
+    // the gate they wait, and get a freshly opened file afterwards. A failed
+    // open is not retried until closeDatabase.
+    QCoro::Task<std::shared_ptr<Database>> getDatabase();
+    void closeDatabase();
+
+    QString databaseDirectory() const;
+    QString databasePath() const;
+    QString databaseFilePath(const QString &fileName) const;
+
+    // Column names of a table, read once per table for the life of the process.
+    QCoro::Task<QSet<QString>> tableColumns(const QString &table);
+    QSet<QString> tableColumns(Database &db, const QString &table);
+
+    // Copies the checkpointed live file over tarvolen.ws_<workspace>.db.
+    QCoro::Task<void> snapshotWorkspace(const QString &workspace);
+    // The synchronisation's own wipe: every synced table and sync_state, with
+    // change capture suppressed; on failure the switch goes back to 0.
+    QCoro::Task<void> wipeSyncedTables();
+
+    // Maintenance gate. begin waits for any other maintenance, closes the
+    // shared connection and holds every getDatabase until end.
+    QCoro::Task<void> beginMaintenance();
+    void endMaintenance();
+    bool maintenanceActive() const { return m_maintenance; }
+
+    // Opens a file the way the service does: cipher first, then schema
+    // creation or upgrade inside one transaction. Throws on failure and leaves
+    // the file as it was.
+    static std::unique_ptr<SqliteConnection> openConnection(const QString &path, const QString &key);
+
+    // Tests: drop the connection and the open state, as at process start.
+    void resetForTest();
+
+Q_SIGNALS:
+    void openSettled();
+    void maintenanceFinished();
+    void opened();
+
+private:
+    DatabaseService() = default;
+    QCoro::Task<std::shared_ptr<Database>> openLocalDatabase();
+
+    enum class State { Closed, Opening, Open, Failed };
+    State m_state = State::Closed;
+    std::shared_ptr<Database> m_connection;
+    std::exception_ptr m_error;
+    quint64 m_generation = 0;
+    bool m_maintenance = false;
+    QHash<QString, QSet<QString>> m_columns;
+};
+
+QString workspaceSnapshotFileName(const QString &workspace);
+
+} // namespace tarvolen

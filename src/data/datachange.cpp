@@ -1,0 +1,77 @@
+#include "datachange.h"
+
+#include "databaseservice.h"
+#include "diagnostics/log/logservice.h"
+#include "querycache.h"
+
+#include <QCoroTimer>
+
+namespace tarvolen {
+
+DataVersion &DataVersion::instance()
+{
+    static DataVersion version;
+    return version;
+}
+
+void notifyDataChanged()
+{
+    QueryCache::instance().clear();
+    auto &v = DataVersion::instance();
+    ++v.m_value;
+    Q_EMIT v.changed(v.m_value);
+}
+
+ChangePulse &ChangePulse::instance()
+{
+    static ChangePulse pulse;
+    return pulse;
+}
+
+ChangePulse::ChangePulse()
+{
+    m_timer.setInterval(kPeriodMs);
+    connect(&m_timer, &QTimer::timeout, this, [this] { pollChangeCount(); });
+}
+
+void ChangePulse::startChangePulse()
+{
+    m_timer.stop();
+    m_timer.start();
+}
+
+void ChangePulse::stop() { m_timer.stop(); }
+
+QCoro::Task<void> ChangePulse::pollChangeCount()
+{
+    if (m_busy)
+        co_return;
+    m_busy = true;
+    try {
+        auto db = co_await DatabaseService::instance().getDatabase();
+        const Rows rows = db->rawQuery(QStringLiteral("SELECT total_changes() AS c"));
+        const qint64 c = firstValue(rows, QStringLiteral("c")).toLongLong();
+        if (m_lastCount >= 0) {
+            if (c != m_lastCount) {
+                m_pending = true;
+            } else if (m_pending) {
+                m_pending = false;
+                notifyDataChanged();
+            }
+        }
+        m_lastCount = c;
+    } catch (const std::exception &e) {
+        logWarn(QStringLiteral("pulse"), QStringLiteral("счётчик изменений не прочитан: ") + errorText(e));
+    }
+    m_busy = false;
+}
+
+void ChangePulse::resetForTest()
+{
+    m_timer.stop();
+    m_lastCount = -1;
+    m_busy = false;
+    m_pending = false;
+}
+
+} // namespace tarvolen

@@ -1,0 +1,89 @@
+#include "querycache.h"
+
+namespace tarvolen {
+
+namespace {
+
+void appendText(QString &key, const QString &text)
+{
+    key += QString::number(text.size()) + QLatin1Char(':') + text;
+}
+
+void appendPart(QString &key, const QString &text, bool absent)
+{
+    key += QLatin1Char('|');
+    if (absent)
+        key += QStringLiteral("null");
+    else
+        appendText(key, text);
+}
+
+template <typename List, typename ToText>
+void appendList(QString &key, const List &list, ToText toText)
+{
+    key += QLatin1Char('|');
+    if (list.isEmpty()) {
+        key += QStringLiteral("null");
+        return;
+    }
+    key += QLatin1Char('[');
+    for (const auto &item : list) {
+        if (item.isNull() || (!item.isValid()))
+            key += QStringLiteral("n,"); // a NULL argument is not the text "null"
+        else {
+            appendText(key, toText(item));
+            key += QLatin1Char(',');
+        }
+    }
+    key += QLatin1Char(']');
+}
+
+} // namespace
+
+QueryCache &QueryCache::instance()
+{
+    static QueryCache cache;
+    return cache;
+}
+
+std::optional<Rows> QueryCache::lookup(const QString &key) const
+{
+    const auto it = m_entries.constFind(key);
+    if (it == m_entries.constEnd()) {
+        ++m_misses;
+        return std::nullopt;
+    }
+    ++m_hits;
+    return *it;
+}
+
+void QueryCache::store(const QString &key, const Rows &rows)
+{
+    if (m_entries.size() >= kMaxKeys)
+        m_entries.clear();
+    m_entries.insert(key, rows);
+}
+
+void QueryCache::clear() { m_entries.clear(); }
+
+QString QueryCache::keyFor(const QString &table, const QStringList &columns, const QString &where,
+                           const QVariantList &whereArgs, const QString &orderBy, int limit)
+{
+    QString key;
+    key.reserve(96);
+    appendText(key, table);
+    key += QStringLiteral("|null"); // distinct: never passed by the wrapper
+    QVariantList cols;
+    for (const QString &c : columns)
+        cols << c;
+    appendList(key, cols, [](const QVariant &v) { return v.toString(); });
+    appendPart(key, where, where.isNull());
+    appendList(key, whereArgs, [](const QVariant &v) { return v.toString(); });
+    key += QStringLiteral("|null|null"); // group-by, having
+    appendPart(key, orderBy, orderBy.isNull());
+    key += QLatin1Char('|') + (limit < 0 ? QStringLiteral("null") : QString::number(limit));
+    key += QStringLiteral("|null"); // offset
+    return key;
+}
+
+} // namespace tarvolen

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "database.h"
+
+#include <QHash>
+#include <optional>
+
+namespace tarvolen {
+
+// Process-wide cache of table query results, emptied before every write.
+// Bounded by key count: at 256 keys it empties completely (no LRU).
+class QueryCache
+{
+public:
+    static constexpr int kMaxKeys = 256;
+    static QueryCache &instance();
+
+    std::optional<Rows> lookup(const QString &key) const;
+    void store(const QString &key, const Rows &rows);
+    void clear();
+    int size() const { return int(m_entries.size()); }
+    // Counters for tests and the benchmark.
+    qint64 hits() const { return m_hits; }
+    qint64 misses() const { return m_misses; }
+
+    // The key of one table query. Every part is written so that no two
+    // different queries share a key: texts are length-prefixed, and list
+    // elements compare by their text, so [1, 2] and ["1", "2"] do share one.
+    static QString keyFor(const QString &table, const QStringList &columns, const QString &where,
+                          const QVariantList &whereArgs, const QString &orderBy, int limit);
+
+private:
+    QHash<QString, Rows> m_entries;
+    mutable qint64 m_hits = 0;
+    mutable qint64 m_misses = 0;
+};
+
+} // namespace tarvolen

@@ -1,0 +1,24 @@
+#include "recordid.h"
+
+#include "platform/clock.h"
+#include "platform/random.h"
+
+namespace tarvolen {
+
+namespace {
+qint64 g_lastIssued = 0;
+}
+
+qint64 newRecordId()
+{
+    const qint64 millis = Clock::instance().microsSinceEpoch() / 1000;
+    const qint64 seconds = millis / 1000;
+    const qint64 r = qint64(Random::instance().below(quint64(1) << 20));
+    const qint64 candidate = seconds * (qint64(1) << 20) + r;
+    g_lastIssued = candidate > g_lastIssued ? candidate : g_lastIssued + 1;
+    return g_lastIssued;
+}
+
+void resetRecordIdsForTest() { g_lastIssued = 0; }
+
+} // namespace tarvolen

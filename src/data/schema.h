@@ -1,0 +1,49 @@
+#pragma once
+
+#include "database.h"
+
+namespace tarvolen {
+
+inline constexpr int kSchemaVersion = 30;
+
+// The ten tables whose changes are captured for synchronisation, in the order
+// the triggers, the back-fill, the wipes and the sync walk them.
+const QStringList &syncedTables();
+
+namespace schema {
+
+// Table builders: "CREATE TABLE IF NOT EXISTS" with the version-30 columns,
+// except those the member-columns step and the assignee amount step add.
+void createNotes(Database &db, bool ifNotExists = true);
+void createClients(Database &db);
+void createExpenses(Database &db);
+void createPayments(Database &db);   // with its index
+void createChatMessages(Database &db);
+void createTeamMembers(Database &db);
+void createTaskAssignees(Database &db);
+void createLifeDays(Database &db);
+void createChatTables(Database &db); // chats, chat_participants, messages and their indexes
+void createIncomeEntries(Database &db);
+void createWorkSessions(Database &db); // with its index
+void createActivitySpans(Database &db); // with its two indexes
+void createSyncTables(Database &db, bool withTriggers);
+void createIndexes(Database &db);
+void addMemberColumns(Database &db);
+
+} // namespace schema
+
+// The creation step of a new file.
+void createSchema(Database &db);
+void createSyncTriggers(Database &db, const QString &table);
+void backfillSyncState(Database &db, const QStringList &tables = syncedTables());
+
+// "ALTER TABLE ... ADD COLUMN". Swallows only "duplicate column name" and
+// "no such table"; any other error (I/O, disk full) propagates and fails the upgrade.
+void addColumnIfMissing(Database &db, const QString &table, const QString &column, const QString &type);
+
+// Brings a file from `storedVersion` to the current schema, step by step.
+void upgradeSchema(Database &db, int storedVersion);
+
+bool tableExists(Database &db, const QString &table);
+
+} // namespace tarvolen

@@ -1,0 +1,40 @@
+#include "random.h"
+
+#include <openssl/rand.h>
+#include <cstring>
+#include <limits>
+#include <stdexcept>
+
+namespace tarvolen {
+
+namespace {
+SecureRandom g_secure;
+Random *g_random = &g_secure;
+} // namespace
+
+Random &Random::instance() { return *g_random; }
+void Random::setInstance(Random *random) { g_random = random ? random : &g_secure; }
+
+quint64 Random::below(quint64 bound)
+{
+    Q_ASSERT(bound > 0);
+    // Rejection sampling keeps the draw uniform for any bound.
+    const quint64 limit = std::numeric_limits<quint64>::max() - (std::numeric_limits<quint64>::max() % bound);
+    for (;;) {
+        const QByteArray b = bytes(sizeof(quint64));
+        quint64 v = 0;
+        memcpy(&v, b.constData(), sizeof v);
+        if (v < limit)
+            return v % bound;
+    }
+}
+
+QByteArray SecureRandom::bytes(int count)
+{
+    QByteArray out(count, Qt::Uninitialized);
+    if (count > 0 && RAND_bytes(reinterpret_cast<unsigned char *>(out.data()), count) != 1)
+        throw std::runtime_error("secure random generator failed");
+    return out;
+}
+
+} // namespace tarvolen

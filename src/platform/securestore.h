@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QCoroTask>
+#include <memory>
+
+namespace tarvolen {
+
+// A secret read: found, known to be absent, or unreadable (the keyring is locked
+// or does not answer). Callers must never treat "unreadable" as "absent".
+struct SecureValue
+{
+    enum Status { Found, Absent, Unavailable };
+    Status status = Absent;
+    QString value;
+    QString error; // why it is unavailable; never holds the secret
+
+    bool found() const { return status == Found; }
+    static SecureValue ofValue(const QString &v) { return {Found, v, {}}; }
+    static SecureValue absent() { return {Absent, {}, {}}; }
+    static SecureValue unavailable(const QString &why) { return {Unavailable, {}, why}; }
+};
+
+// Per-user secret storage. There is no plaintext fallback anywhere.
+class SecureStore
+{
+public:
+    virtual ~SecureStore() = default;
+    virtual QCoro::Task<SecureValue> read(const QString &key) = 0;
+    // Both answer false (with the reason logged by the caller) when the store refused.
+    virtual QCoro::Task<bool> write(const QString &key, const QString &value) = 0;
+    virtual QCoro::Task<bool> remove(const QString &key) = 0;
+    // Which backend actually holds the secrets, for the security status.
+    virtual QString backendName() const = 0;
+
+    static SecureStore &instance();
+    // Replace the process store; takes ownership.
+    static void setInstance(SecureStore *store);
+    static bool hasInstance();
+};
+
+// In-memory store for tests; can be switched to behave like a locked keyring.
+class MemorySecureStore final : public SecureStore
+{
+public:
+    QCoro::Task<SecureValue> read(const QString &key) override;
+    QCoro::Task<bool> write(const QString &key, const QString &value) override;
+    QCoro::Task<bool> remove(const QString &key) override;
+    QString backendName() const override { return QStringLiteral("memory"); }
+
+    void setUnavailable(bool on) { m_unavailable = on; }
+    void setWritesFail(bool on) { m_writesFail = on; }
+    QHash<QString, QString> &values() { return m_values; }
+
+private:
+    QHash<QString, QString> m_values;
+    bool m_unavailable = false;
+    bool m_writesFail = false;
+};
+
+} // namespace tarvolen
