@@ -67,8 +67,11 @@ QCoro::Task<std::shared_ptr<Database>> DatabaseService::getDatabase()
     for (;;) {
         while (m_maintenance)
             co_await qCoro(this, &DatabaseService::maintenanceFinished);
-        if (m_connection)
-            co_return m_connection;
+        if (m_connection) {
+            // QCoro moves from a non-const lvalue handed to co_return: return a copy.
+            std::shared_ptr<Database> shared = m_connection;
+            co_return shared;
+        }
         if (m_state == State::Failed)
             std::rethrow_exception(m_error);
         if (m_state == State::Opening) {

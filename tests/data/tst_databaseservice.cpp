@@ -1,0 +1,233 @@
+#include "../common/testenv.h"
+#include "data/dbcipher.h"
+#include "data/schema.h"
+#include "data/sqliteconnection.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <unistd.h>
+
+using namespace tarvolen;
+using namespace tarvolen::test;
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+} // namespace
+
+class TestDatabaseService : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void firstStartCreatesTheFile()
+    {
+        TestEnv env;
+        auto &svc = DatabaseService::instance();
+        QVERIFY(!QFile::exists(svc.databasePath()));
+        auto db = openDb();
+        QVERIFY(QFile::exists(svc.databasePath()));
+        QCOMPARE(svc.databasePath(), env.filePath(QStringLiteral("tarvolen.db")));
+        QCOMPARE(firstValue(db->rawQuery(QStringLiteral("PRAGMA user_version")), QStringLiteral("user_version")).toInt(), 30);
+        QCOMPARE(readAll(svc.databasePath()).left(16), QByteArray("SQLite format 3\0", 16));
+    }
+
+    void callersDuringTheOpenShareIt()
+    {
+        TestEnv env;
+        auto &svc = DatabaseService::instance();
+        QSignalSpy opened(&svc, &DatabaseService::opened);
+        std::shared_ptr<Database> a, b;
+        auto first = [&]() -> QCoro::Task<void> { a = co_await svc.getDatabase(); };
+        auto second = [&]() -> QCoro::Task<void> { b = co_await svc.getDatabase(); };
+        auto t1 = first();
+        auto t2 = second();
+        QTRY_VERIFY(a && b);
+        QCOMPARE(a.get(), b.get());
+        QCOMPARE(opened.count(), 1);
+        QCOMPARE(openDb().get(), a.get());
+    }
+
+    void failedOpenStaysFailedUntilClosed_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("random bytes") << QByteArray(8192, '\x5a');
+        QTest::newRow("a text file") << QByteArray("это не база данных\n").repeated(300);
+        QByteArray truncatedHeader("SQLite format 3\0", 16);
+        truncatedHeader.append(QByteArray(84, '\xff'));
+        QTest::newRow("damaged header") << truncatedHeader.append(QByteArray(4000, '\x01'));
+    }
+
+    void failedOpenStaysFailedUntilClosed()
+    {
+        QFETCH(QByteArray, content);
+        TestEnv env;
+        auto &svc = DatabaseService::instance();
+        writeFile(svc.databasePath(), content);
+
+        QVERIFY_THROWS_EXCEPTION(DbError, openDb());
+        QVERIFY_THROWS_EXCEPTION(DbError, openDb());
+        QCOMPARE(readAll(svc.databasePath()), content); // never repaired or re-created
+        QVERIFY(LogService::instance().lines().join(QLatin1Char('\n')).contains(QStringLiteral("база не открылась")));
+
+        // Even with the file replaced, nothing retries until closeDatabase.
+        QFile::remove(svc.databasePath());
+        QVERIFY_THROWS_EXCEPTION(DbError, openDb());
+        svc.closeDatabase();
+        auto db = openDb();
+        QVERIFY(db->isOpen());
+    }
+
+    void encryptedFileWithLostKeyFails()
+    {
+        TestEnv env;
+        auto &svc = DatabaseService::instance();
+        DatabaseService::openConnection(svc.databasePath(), QStringLiteral("c2VjcmV0LWtleQ=="));
+        const QByteArray before = readAll(svc.databasePath());
+        env.secureStore().values().insert(kDbEncryptedFlagName, QStringLiteral("1"));
+        QVERIFY_THROWS_EXCEPTION(DbError, openDb());
+        QCOMPARE(readAll(svc.databasePath()), before);
+
+        env.secureStore().values().insert(kDbCipherKeyName, QStringLiteral("c2VjcmV0LWtleQ=="));
+        QVERIFY_THROWS_EXCEPTION(DbError, openDb()); // still the cached failure
+        svc.closeDatabase();
+        auto db = openDb();
+        QCOMPARE(db->rawQuery(QStringLiteral("SELECT * FROM notes")).size(), 0);
+    }
+
+    void newFileWithAKeyIsEncryptedFromItsFirstPage()
+    {
+        TestEnv env;
+        env.secureStore().values().insert(kDbEncryptedFlagName, QStringLiteral("1"));
+        env.secureStore().values().insert(kDbCipherKeyName, QStringLiteral("a'b\"c=="));
+        auto db = openDb();
+        db->insert(QStringLiteral("clients"), {{QStringLiteral("name"), QStringLiteral("Секретный клиент")},
+                                               {QStringLiteral("createdAt"), QStringLiteral("2026-01-01T10:00:00.000")}});
+        DatabaseService::instance().closeDatabase();
+        const QByteArray bytes = readAll(DatabaseService::instance().databasePath());
+        QVERIFY(!bytes.startsWith("SQLite format 3"));
+        QVERIFY(!bytes.contains(QStringLiteral("Секретный").toUtf8()));
+        QCOMPARE(openDb()->rawQuery(QStringLiteral("SELECT name FROM clients")).size(), 1);
+    }
+
+    void keyTextIsEscapedAndNeverShown()
+    {
+        QCOMPARE(keyPragma(QStringLiteral("ab'c=")), QStringLiteral("PRAGMA key = 'ab''c=';"));
+        QCOMPARE(rekeyPragma(QStringLiteral("x'")), QStringLiteral("PRAGMA rekey = 'x''';"));
+        QVERIFY(isKeyStatement(QStringLiteral("pragma  KEY = 'x'")));
+        QVERIFY(isKeyStatement(QStringLiteral("PRAGMA main.rekey = 'x'")));
+        QVERIFY(!isKeyStatement(QStringLiteral("SELECT keyboard FROM t")));
+
+        TestEnv env;
+        const QString path = env.filePath(QStringLiteral("k.db"));
+        // A quote in the key must neither break the statement nor run SQL of its own.
+        const QString key = QStringLiteral("k'; DROP TABLE notes; --");
+        DatabaseService::openConnection(path, key);
+        auto reopened = DatabaseService::openConnection(path, key);
+        QVERIFY(tableExists(*reopened, QStringLiteral("notes")));
+        reopened.reset();
+
+        QString message;
+        try {
+            DatabaseService::openConnection(path, QStringLiteral("wrong-secret-text"));
+        } catch (const DbError &e) {
+            message = e.text();
+        }
+        QVERIFY(!message.isEmpty());
+        QVERIFY(!message.contains(QStringLiteral("wrong-secret-text")));
+        try {
+            auto c = SqliteConnection::open(path);
+            c->execute(QStringLiteral("PRAGMA key = 'hidden-one'; SELECT * FROM nowhere"));
+        } catch (const DbError &e) {
+            QVERIFY(!e.text().contains(QStringLiteral("hidden-one")));
+        }
+    }
+
+    void unusableDirectoryFailsClearly()
+    {
+        TestEnv env;
+        writeFile(env.filePath(QStringLiteral("plain-file")), "x");
+        AppPaths::setAppDataDirOverride(env.filePath(QStringLiteral("plain-file/sub")));
+        QVERIFY_THROWS_EXCEPTION(DbError, openDb());
+    }
+
+    void readOnlyDirectoryFailsClearly()
+    {
+        if (geteuid() == 0)
+            QSKIP("root ignores directory permissions");
+        TestEnv env;
+        const QString dir = env.filePath(QStringLiteral("ro"));
+        QDir().mkpath(dir);
+        QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        AppPaths::setAppDataDirOverride(dir);
+        QVERIFY_THROWS_EXCEPTION(DbError, openDb());
+        QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+
+    void closeWithNothingOpenIsHarmless()
+    {
+        TestEnv env;
+        DatabaseService::instance().closeDatabase();
+        DatabaseService::instance().closeDatabase();
+        QVERIFY(openDb()->isOpen());
+    }
+
+    void snapshotReplacesTheOlderCopy()
+    {
+        TestEnv env;
+        auto &svc = DatabaseService::instance();
+        auto db = openDb();
+        const QString snap = svc.databaseFilePath(workspaceSnapshotFileName(QStringLiteral("own")));
+        QCOMPARE(snap, env.filePath(QStringLiteral("tarvolen.ws_own.db")));
+        writeFile(snap, "old snapshot");
+        db->insert(QStringLiteral("clients"), {{QStringLiteral("name"), QStringLiteral("Иван")}, {QStringLiteral("createdAt"), QStringLiteral("2026-01-01T10:00:00.000")}});
+        await(svc.snapshotWorkspace(QStringLiteral("own")));
+        QVERIFY(db->isOpen());
+        auto copy = SqliteConnection::open(snap, SqliteConnection::ReadOnly);
+        QCOMPARE(copy->rawQuery(QStringLiteral("SELECT name FROM clients")).size(), 1);
+        QCOMPARE(openDb().get(), db.get());
+    }
+
+    void maintenanceHoldsCallersAndReopensAfter()
+    {
+        TestEnv env;
+        auto &svc = DatabaseService::instance();
+        auto before = openDb();
+        await(svc.beginMaintenance());
+        QVERIFY(!before->isOpen()); // the shared connection was closed for the job
+        std::shared_ptr<Database> during;
+        auto waiter = [&]() -> QCoro::Task<void> { during = co_await svc.getDatabase(); };
+        auto t = waiter();
+        QTest::qWait(50);
+        QVERIFY(!during);
+        svc.endMaintenance();
+        QTRY_VERIFY(during);
+        QVERIFY(during->isOpen());
+        QVERIFY(during.get() != before.get());
+    }
+
+    void tableColumnsAreReadOnce()
+    {
+        TestEnv env;
+        auto &svc = DatabaseService::instance();
+        const QSet<QString> cols = await(svc.tableColumns(QStringLiteral("payments")));
+        QCOMPARE(cols, (QSet<QString>{"id", "taskId", "amount", "kind", "plannedAt", "paidAt", "note", "createdAt"}));
+        openDb()->execute(QStringLiteral("ALTER TABLE payments ADD COLUMN extra TEXT"));
+        QCOMPARE(await(svc.tableColumns(QStringLiteral("payments"))), cols); // kept for the process lifetime
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDatabaseService)
+#include "tst_databaseservice.moc"
