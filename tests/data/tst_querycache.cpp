@@ -1,0 +1,168 @@
+#include "../common/testenv.h"
+#include "data/cacheddatabase.h"
+#include "data/sqliteconnection.h"
+
+using namespace tarvolen;
+using namespace tarvolen::test;
+
+class TestQueryCache : public QObject
+{
+    Q_OBJECT
+
+    const QString now = QStringLiteral("2026-01-01T10:00:00.000");
+
+    Rows clients(Database &db)
+    {
+        return db.query(QStringLiteral("clients"), {}, QStringLiteral("deletedAt IS NULL"), {}, QStringLiteral("id ASC"));
+    }
+
+private Q_SLOTS:
+    void repeatedQueryIsAnsweredFromTheCache()
+    {
+        TestEnv env;
+        auto db = openDb();
+        db->insert(QStringLiteral("clients"), {{QStringLiteral("name"), QStringLiteral("Иван")}, {QStringLiteral("createdAt"), now}});
+        auto &cache = QueryCache::instance();
+        const qint64 hits = cache.hits();
+        Rows first = clients(*db);
+        // A write that bypasses the wrapper is invisible to the cache: proof the second read is a hit.
+        static_cast<CachedDatabase &>(*db).inner().execute(QStringLiteral("UPDATE clients SET name = 'Пётр'"));
+        Rows second = clients(*db);
+        QCOMPARE(cache.hits(), hits + 1);
+        QCOMPARE(second, first);
+        second.append(Row{});
+        QCOMPARE(clients(*db).size(), 1); // a hit hands out a list of its own
+        QCOMPARE(first.first().value(QStringLiteral("name")).toString(), QStringLiteral("Иван"));
+    }
+
+    void everyWriteEmptiesTheCache_data()
+    {
+        QTest::addColumn<QString>("op");
+        for (const char *op : {"insert", "update", "delete", "rawInsert", "rawUpdate", "rawDelete", "execute", "transaction", "failedTransaction"})
+            QTest::newRow(op) << QString::fromLatin1(op);
+    }
+
+    void everyWriteEmptiesTheCache()
+    {
+        QFETCH(QString, op);
+        TestEnv env;
+        auto db = openDb();
+        db->insert(QStringLiteral("clients"), {{QStringLiteral("name"), QStringLiteral("Иван")}, {QStringLiteral("createdAt"), now}});
+        clients(*db);
+        QVERIFY(QueryCache::instance().size() > 0);
+        const QString t = QStringLiteral("clients");
+        if (op == QLatin1String("insert"))
+            db->insert(t, {{QStringLiteral("name"), QStringLiteral("Оля")}, {QStringLiteral("createdAt"), now}});
+        else if (op == QLatin1String("update"))
+            db->update(t, {{QStringLiteral("name"), QStringLiteral("Оля")}});
+        else if (op == QLatin1String("delete"))
+            db->remove(t, QStringLiteral("id = ?"), {999});
+        else if (op == QLatin1String("rawInsert"))
+            db->rawInsert(QStringLiteral("INSERT INTO clients (name, createdAt) VALUES (?, ?)"), {QStringLiteral("Оля"), now});
+        else if (op == QLatin1String("rawUpdate"))
+            db->rawUpdate(QStringLiteral("UPDATE clients SET phone = ?"), {QStringLiteral("+7")});
+        else if (op == QLatin1String("rawDelete"))
+            db->rawDelete(QStringLiteral("DELETE FROM clients WHERE id = ?"), {999});
+        else if (op == QLatin1String("execute"))
+            db->execute(QStringLiteral("UPDATE clients SET email = 'a@b'"));
+        else if (op == QLatin1String("transaction"))
+            db->transaction([&](Database &txn) {
+                QCOMPARE(QueryCache::instance().size(), 0);
+                // Reads inside the action go to the bare connection and are not cached.
+                txn.query(t);
+                txn.update(t, {{QStringLiteral("name"), QStringLiteral("Оля")}});
+            });
+        else
+            QVERIFY_THROWS_EXCEPTION(DbError, db->transaction([&](Database &txn) {
+                txn.update(t, {{QStringLiteral("name"), QStringLiteral("Оля")}});
+                clients(*db); // a read through the wrapper in the middle
+                txn.execute(QStringLiteral("INSERT INTO nowhere VALUES (1)"));
+            }));
+        QCOMPARE(QueryCache::instance().size(), 0);
+        const QString name = clients(*db).first().value(QStringLiteral("name")).toString();
+        QCOMPARE(name, op == QLatin1String("failedTransaction") ? QStringLiteral("Иван")
+                 : op == QLatin1String("update") || op == QLatin1String("transaction") ? QStringLiteral("Оля")
+                                                                                         : QStringLiteral("Иван"));
+    }
+
+    void rawQueryNeverTouchesTheCache()
+    {
+        TestEnv env;
+        auto db = openDb();
+        clients(*db);
+        const int size = QueryCache::instance().size();
+        db->rawQuery(QStringLiteral("SELECT * FROM clients"));
+        db->rawQuery(QStringLiteral("SELECT * FROM notes WHERE id = ?"), {1});
+        QCOMPARE(QueryCache::instance().size(), size);
+    }
+
+    void closeEmptiesTheCache()
+    {
+        TestEnv env;
+        auto db = openDb();
+        clients(*db);
+        db->close();
+        QCOMPARE(QueryCache::instance().size(), 0);
+    }
+
+    void cacheEmptiesWholeAtItsBound()
+    {
+        TestEnv env;
+        auto db = openDb();
+        for (int i = 0; i < QueryCache::kMaxKeys; ++i)
+            db->query(QStringLiteral("notes"), {}, QStringLiteral("id = ?"), {i});
+        QCOMPARE(QueryCache::instance().size(), 256);
+        db->query(QStringLiteral("notes"), {}, QStringLiteral("id = ?"), {9999});
+        QCOMPARE(QueryCache::instance().size(), 1);
+    }
+
+    void keys_data()
+    {
+        QTest::addColumn<QVariantList>("a");
+        QTest::addColumn<QVariantList>("b");
+        QTest::addColumn<bool>("same");
+        QTest::newRow("numbers and their texts") << QVariantList{1, 2} << QVariantList{QStringLiteral("1"), QStringLiteral("2")} << true;
+        QTest::newRow("comma inside a value") << QVariantList{QStringLiteral("a,b"), QStringLiteral("c")}
+                                              << QVariantList{QStringLiteral("a"), QStringLiteral("b,c")} << false;
+        QTest::newRow("pipe inside a value") << QVariantList{QStringLiteral("a|b")} << QVariantList{QStringLiteral("a"), QStringLiteral("b")} << false;
+        QTest::newRow("null is not the text null") << QVariantList{QVariant()} << QVariantList{QStringLiteral("null")} << false;
+        QTest::newRow("empty text is not no argument") << QVariantList{QString()} << QVariantList{} << false;
+        QTest::newRow("order matters") << QVariantList{1, 2} << QVariantList{2, 1} << false;
+    }
+
+    void keys()
+    {
+        QFETCH(QVariantList, a);
+        QFETCH(QVariantList, b);
+        QFETCH(bool, same);
+        const QString w = QStringLiteral("x = ? AND y = ?");
+        QCOMPARE(QueryCache::keyFor(QStringLiteral("t"), {}, w, a, {}, -1) == QueryCache::keyFor(QStringLiteral("t"), {}, w, b, {}, -1), same);
+    }
+
+    void partsDoNotRunIntoEachOther()
+    {
+        // A where text that looks like another part must not collide with it.
+        QVERIFY(QueryCache::keyFor(QStringLiteral("t"), {}, QStringLiteral("a"), {}, QStringLiteral("b"), -1)
+                != QueryCache::keyFor(QStringLiteral("t"), {}, QStringLiteral("a|null|null|null|b"), {}, {}, -1));
+        QVERIFY(QueryCache::keyFor(QStringLiteral("t"), {QStringLiteral("a,b")}, {}, {}, {}, -1)
+                != QueryCache::keyFor(QStringLiteral("t"), {QStringLiteral("a"), QStringLiteral("b")}, {}, {}, {}, -1));
+        QVERIFY(QueryCache::keyFor(QStringLiteral("t"), {}, {}, {}, {}, 5) != QueryCache::keyFor(QStringLiteral("t"), {}, {}, {}, {}, -1));
+    }
+
+    void colludingArgumentsGetTheirOwnRows()
+    {
+        TestEnv env;
+        auto db = openDb();
+        db->insert(QStringLiteral("clients"), {{QStringLiteral("name"), QStringLiteral("a,b")}, {QStringLiteral("phone"), QStringLiteral("c")}, {QStringLiteral("createdAt"), now}});
+        db->insert(QStringLiteral("clients"), {{QStringLiteral("name"), QStringLiteral("a")}, {QStringLiteral("phone"), QStringLiteral("b,c")}, {QStringLiteral("createdAt"), now}});
+        const QString w = QStringLiteral("name = ? AND phone = ?");
+        const Rows r1 = db->query(QStringLiteral("clients"), {}, w, {QStringLiteral("a,b"), QStringLiteral("c")});
+        const Rows r2 = db->query(QStringLiteral("clients"), {}, w, {QStringLiteral("a"), QStringLiteral("b,c")});
+        QCOMPARE(r1.size(), 1);
+        QCOMPARE(r2.size(), 1);
+        QCOMPARE(r2.first().value(QStringLiteral("phone")).toString(), QStringLiteral("b,c"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestQueryCache)
+#include "tst_querycache.moc"
