@@ -1,0 +1,212 @@
+#include "moneyformat.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace tarvolen {
+
+namespace {
+
+const QChar kNbsp(0x00A0);
+const QChar kMinusSign(0x2212);
+
+inline bool isDigit(QChar c) { return c.unicode() >= '0' && c.unicode() <= '9'; }
+inline bool isSep(QChar c) { return c.unicode() == '.' || c.unicode() == ','; }
+// What the grouped pattern accepts between groups: ASCII white space or a no-break space.
+inline bool isGroupSpace(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u == ' ' || u == '\t' || u == '\n' || u == '\r' || u == '\f' || u == '\v' || u == 0x00A0;
+}
+
+// Digits of `v` (non-negative, already whole) grouped by three with plain spaces.
+QString groupedDigits(double v)
+{
+    const QString digits = QString::number(v, 'f', 0);
+    const qsizetype n = digits.size();
+    QString out;
+    out.reserve(n + n / 3);
+    for (qsizetype i = 0; i < n; ++i) {
+        if (i > 0 && (n - i) % 3 == 0)
+            out.append(QLatin1Char(' '));
+        out.append(digits.at(i));
+    }
+    return out;
+}
+
+struct Span
+{
+    qsizetype start = -1;
+    qsizetype end = -1; // exclusive
+};
+
+// First match of  (?<!\d)\d{1,3}(?:[\s\u00A0]\d{3})+(?:[.,]\d{1,2})?
+Span findGrouped(QStringView s)
+{
+    const qsizetype n = s.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (!isDigit(s[i]) || (i > 0 && isDigit(s[i - 1])))
+            continue;
+        qsizetype j = i;
+        while (j < n && isDigit(s[j]))
+            ++j;
+        if (j - i > 3)
+            continue; // a fourth digit can never be followed by the group space
+        qsizetype end = j;
+        int groups = 0;
+        while (end + 3 < n && isGroupSpace(s[end]) && isDigit(s[end + 1]) && isDigit(s[end + 2])
+               && isDigit(s[end + 3])) {
+            end += 4;
+            ++groups;
+        }
+        if (groups == 0)
+            continue;
+        if (end + 1 < n && isSep(s[end]) && isDigit(s[end + 1])) {
+            end += 2;
+            if (end < n && isDigit(s[end]))
+                ++end;
+        }
+        return {i, end};
+    }
+    return {};
+}
+
+// First match of  \d+(?:[.,]\d+)*
+Span findPlain(QStringView s)
+{
+    const qsizetype n = s.size();
+    qsizetype i = 0;
+    while (i < n && !isDigit(s[i]))
+        ++i;
+    if (i == n)
+        return {};
+    qsizetype end = i;
+    while (end < n && isDigit(s[end]))
+        ++end;
+    while (end + 1 < n && isSep(s[end]) && isDigit(s[end + 1])) {
+        end += 1;
+        while (end < n && isDigit(s[end]))
+            ++end;
+    }
+    return {i, end};
+}
+
+} // namespace
+
+QString formatMoney(double amount)
+{
+    if (!std::isfinite(amount))
+        amount = 0;
+    const double whole = std::round(std::fabs(amount)); // std::round: halves away from zero
+    QString out;
+    if (amount < 0)
+        out.append(QLatin1Char('-'));
+    out.append(groupedDigits(whole));
+    out.append(QStringLiteral(" ₽"));
+    return out;
+}
+
+QString formatCompact(double amount)
+{
+    if (!std::isfinite(amount))
+        return QStringLiteral("—");
+    const double a = std::fabs(amount);
+    if (a < 1)
+        return QStringLiteral("—");
+    const QString sign = amount < 0 ? QStringLiteral("-") : QString();
+    if (a >= 1'000'000) {
+        const double m = a / 1'000'000;
+        if (m >= 10)
+            return sign + QString::number(std::round(m), 'f', 0) + QStringLiteral(" млн");
+        // Tenths counted from the amount itself so that 2 450 000 rounds up exactly.
+        const auto tenths = static_cast<qint64>(std::round(a / 100'000));
+        return sign + QString::number(tenths / 10) + QLatin1Char(',') + QString::number(tenths % 10)
+            + QStringLiteral(" млн");
+    }
+    if (a >= 1000)
+        return sign + QString::number(std::round(a / 1000), 'f', 0) + QStringLiteral(" тыс");
+    return sign + QString::number(std::round(a), 'f', 0);
+}
+
+double parseAmount(const QString &text)
+{
+    const QStringView s(text);
+    Span m = findGrouped(s);
+    if (m.start < 0)
+        m = findPlain(s);
+    if (m.start < 0)
+        return 0;
+
+    const QStringView before = s.first(m.start).trimmed();
+    const bool negative = before.size() == 1 && (before[0] == QLatin1Char('-') || before[0] == kMinusSign);
+
+    // The match without its spaces, as ASCII.
+    std::string raw;
+    raw.reserve(size_t(m.end - m.start));
+    for (qsizetype i = m.start; i < m.end; ++i) {
+        const QChar c = s[i];
+        if (c.isSpace() || c == kNbsp)
+            continue;
+        raw.push_back(char(c.unicode()));
+    }
+    if (raw.empty())
+        return 0;
+
+    int commas = 0, dots = 0;
+    for (char c : raw) {
+        commas += c == ',';
+        dots += c == '.';
+    }
+
+    std::string num;
+    num.reserve(raw.size());
+    if (commas == 0 && dots == 0) {
+        num = raw;
+    } else if (commas == 0 || dots == 0) {
+        const char sep = commas ? ',' : '.';
+        const int count = commas + dots;
+        const size_t at = raw.find(sep);
+        bool thousands = count >= 2;
+        if (count == 1) {
+            // One separator before exactly three digits reads as thousands ("1,500"),
+            // but only after a proper leading group: "9999.875" and "0.125" are decimals.
+            const size_t after = raw.size() - at - 1;
+            const bool leadingGroup = at >= 1 && at <= 3 && raw[0] != '0';
+            thousands = after == 3 && leadingGroup;
+        }
+        for (size_t i = 0; i < raw.size(); ++i) {
+            if (raw[i] == sep) {
+                if (!thousands)
+                    num.push_back('.');
+            } else {
+                num.push_back(raw[i]);
+            }
+        }
+    } else {
+        const size_t last = raw.find_last_of(".,");
+        for (size_t i = 0; i < raw.size(); ++i) {
+            const char c = raw[i];
+            if (c == '.' || c == ',') {
+                if (i == last)
+                    num.push_back('.');
+            } else {
+                num.push_back(c);
+            }
+        }
+    }
+
+    double value = 0;
+    const auto res = std::from_chars(num.data(), num.data() + num.size(), value);
+    if (res.ec != std::errc() || !std::isfinite(value))
+        return 0;
+    return negative ? -value : value;
+}
+
+double parseAmount(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return 0;
+    return parseAmount(value.toString());
+}
+
+} // namespace tarvolen
