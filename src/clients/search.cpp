@@ -1,0 +1,131 @@
+#include "search.h"
+
+#include "orders/orderstore.h"
+
+#include <QRegularExpression>
+
+namespace tarvolen {
+
+QString normalizeText(const QString &text)
+{
+    static const QRegularExpression spaces(QStringLiteral("\\s+"), QRegularExpression::UseUnicodePropertiesOption);
+    QString s = text.toLower();
+    s.replace(u'ё', u'е');
+    s.replace(spaces, QStringLiteral(" "));
+    return s.trimmed();
+}
+
+QString digitsOnly(const QString &text)
+{
+    QString d;
+    d.reserve(text.size());
+    for (const QChar c : text) {
+        if (c >= u'0' && c <= u'9')
+            d.append(c);
+    }
+    return d;
+}
+
+QString normalizePhone(const QString &text)
+{
+    const QString d = digitsOnly(text);
+    if (d.size() == 11 && (d.startsWith(u'8') || d.startsWith(u'7')))
+        return u'7' + d.right(10);
+    if (d.size() == 10)
+        return u'7' + d;
+    return d;
+}
+
+QStringList phoneVariants(const QString &digits)
+{
+    QStringList out{digits};
+    auto add = [&out](const QString &v) {
+        if (!out.contains(v))
+            out.append(v);
+    };
+    if (digits.startsWith(u'8'))
+        add(u'7' + digits.mid(1));
+    if (digits.startsWith(u'7'))
+        add(u'8' + digits.mid(1));
+    if (digits.startsWith(u'9') && digits.size() >= 3)
+        add(u'7' + digits);
+    return out;
+}
+
+QString searchKey(const QStringList &texts, const QStringList &phones)
+{
+    QStringList a, b, c;
+    for (const QString &t : texts) {
+        const QString n = normalizeText(t);
+        if (!n.isEmpty())
+            a.append(n);
+    }
+    for (const QString &p : phones) {
+        const QString n = normalizePhone(p);
+        if (!n.isEmpty())
+            b.append(n);
+        const QString d = digitsOnly(p);
+        if (!d.isEmpty())
+            c.append(d);
+    }
+    const QString key = a.join(u' ') + u' ' + b.join(u' ') + u' ' + c.join(u' ');
+    return key.trimmed();
+}
+
+bool isPhoneLikeQuery(const QString &q)
+{
+    static const QRegularExpression phoneLike(QStringLiteral("^[0-9+()\\-\\s]+$"),
+                                              QRegularExpression::UseUnicodePropertiesOption);
+    return phoneLike.match(q).hasMatch();
+}
+
+bool matchesQuery(const QString &key, const QString &query)
+{
+    const QString q = normalizeText(query);
+    if (q.isEmpty())
+        return true;
+    if (isPhoneLikeQuery(q)) {
+        const QString d = digitsOnly(q);
+        if (d.isEmpty())
+            return true;
+        for (const QString &v : phoneVariants(d)) {
+            if (key.contains(v))
+                return true;
+        }
+        return false;
+    }
+    const QStringList words = q.split(u' ', Qt::SkipEmptyParts);
+    for (const QString &w : words) {
+        if (!key.contains(w))
+            return false;
+    }
+    return true;
+}
+
+QString base36Code(qint64 id)
+{
+    if (id < 1)
+        return QStringLiteral("0");
+    QString code = QString::number(id, 36).toUpper();
+    if (code.size() >= 7)
+        code = code.right(5);
+    return code;
+}
+
+QString recordCode(const QString &prefix, const Row &row)
+{
+    const QVariant created = row.value(QStringLiteral("createdAt"));
+    const QString day = dateCode(created.isNull() ? QString() : created.toString());
+    const QVariant id = row.value(QStringLiteral("id"));
+    QString idCode;
+    const int type = id.typeId();
+    if (type == QMetaType::LongLong || type == QMetaType::Int || type == QMetaType::ULongLong
+        || type == QMetaType::UInt || type == QMetaType::Long || type == QMetaType::ULong) {
+        idCode = base36Code(id.toLongLong()).rightJustified(3, u'0');
+    } else {
+        idCode = id.isNull() ? QString() : id.toString();
+    }
+    return prefix + u'-' + day + u'-' + idCode;
+}
+
+} // namespace tarvolen

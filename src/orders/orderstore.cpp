@@ -1,0 +1,224 @@
+#include "orderstore.h"
+
+#include "orderstatus.h"
+#include "rowcolumns.h"
+
+#include "data/databaseservice.h"
+#include "data/recordid.h"
+#include "platform/isotime.h"
+
+#include <QRegularExpression>
+#include <charconv>
+#include <cmath>
+
+namespace tarvolen {
+
+namespace {
+
+const QString kNotes = QStringLiteral("notes");
+const QString kPayments = QStringLiteral("payments");
+
+QCoro::Task<std::shared_ptr<Database>> db() { return DatabaseService::instance().getDatabase(); }
+
+std::optional<Row> firstRow(const Rows &rows)
+{
+    if (rows.isEmpty())
+        return std::nullopt;
+    return rows.first();
+}
+
+QVariant dateOrNull(const QDateTime &t) { return t.isValid() ? QVariant(toIsoLocal(t)) : QVariant(); }
+
+} // namespace
+
+void requireColumns(Database &database, const QString &table, const Row &values)
+{
+    const QSet<QString> columns = DatabaseService::instance().tableColumns(database, table);
+    for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
+        if (!columns.contains(it.key()))
+            throw DbError(1, QStringLiteral("no such column: %1").arg(it.key()));
+    }
+}
+
+QCoro::Task<std::optional<Row>> getOrder(qint64 id)
+{
+    auto d = co_await db();
+    const Rows rows = d->query(kNotes, {}, QStringLiteral("id = ? AND deletedAt IS NULL"), {id}, {}, 1);
+    co_return firstRow(rows);
+}
+
+QCoro::Task<Rows> listOrders()
+{
+    auto d = co_await db();
+    Rows rows = d->query(kNotes, {}, QStringLiteral("type = ? AND deletedAt IS NULL"), {kOrderType},
+                         QStringLiteral("id DESC"));
+    co_return rows;
+}
+
+QCoro::Task<Rows> listNotes()
+{
+    auto d = co_await db();
+    Rows rows = d->query(kNotes, {}, QStringLiteral("deletedAt IS NULL"), {}, QStringLiteral("id DESC"));
+    co_return rows;
+}
+
+QCoro::Task<Rows> listClientNotes(qint64 clientId)
+{
+    auto d = co_await db();
+    Rows rows = d->query(kNotes, {}, QStringLiteral("clientId = ? AND deletedAt IS NULL"), {clientId},
+                         QStringLiteral("id DESC"));
+    co_return rows;
+}
+
+QCoro::Task<std::optional<Row>> findNoteById(qint64 id)
+{
+    const Rows rows = co_await listNotes();
+    for (const Row &row : rows) {
+        bool ok = false;
+        if (row.value(QStringLiteral("id")).toLongLong(&ok) == id && ok) {
+            Row copy = row;
+            co_return copy;
+        }
+    }
+    co_return std::nullopt;
+}
+
+NoteIdSets noteIdSets(Database &database)
+{
+    NoteIdSets sets;
+    const Rows rows = database.query(kNotes, {QStringLiteral("id"), QStringLiteral("status")},
+                                     QStringLiteral("deletedAt IS NULL"));
+    for (const Row &row : rows) {
+        const qint64 id = row.value(QStringLiteral("id")).toLongLong();
+        sets.live.insert(id);
+        // The same folding as the board and the money: "завершено, отмена оплаты" is done, not cancelled.
+        if (isCancelledStatus(row.value(QStringLiteral("status"))))
+            sets.cancelled.insert(id);
+    }
+    return sets;
+}
+
+QCoro::Task<qint64> insertNote(Row values)
+{
+    const QVariant status = values.value(QStringLiteral("status"));
+    if (status.isNull() || status.toString().isEmpty())
+        values.insert(QStringLiteral("status"), status::kInsertDefault);
+    if (values.value(QStringLiteral("id")).isNull())
+        values.insert(QStringLiteral("id"), newRecordId());
+    auto d = co_await db();
+    requireColumns(*d, kNotes, values);
+    d->insert(kNotes, values);
+    co_return values.value(QStringLiteral("id")).toLongLong();
+}
+
+QCoro::Task<int> updateNote(qint64 id, Row values)
+{
+    auto d = co_await db();
+    if (values.isEmpty())
+        throw DbError(1, QStringLiteral("update of notes without columns"));
+    requireColumns(*d, kNotes, values);
+    co_return d->update(kNotes, values, QStringLiteral("id = ?"), {id});
+}
+
+QCoro::Task<int> setOrderStatus(qint64 id, QString status)
+{
+    auto d = co_await db();
+    co_return d->update(kNotes, {{QStringLiteral("status"), status}}, QStringLiteral("id = ?"), {id});
+}
+
+QString dateCode(const QString &dateTime)
+{
+    QDateTime t = parseIsoDateTime(dateTime);
+    if (!t.isValid())
+        return QStringLiteral("000000");
+    static const QRegularExpression zone(QStringLiteral("T.*(Z|[+-]\\d{2}(:?\\d{2})?)$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    QString text = dateTime.trimmed();
+    if (text.size() > 10 && text.at(10) == u' ')
+        text[10] = u'T';
+    const QDate day = zone.match(text).hasMatch() ? t.toUTC().date() : t.date();
+    return QStringLiteral("%1%2%3")
+        .arg(day.year() % 100, 2, 10, QLatin1Char('0'))
+        .arg(day.month(), 2, 10, QLatin1Char('0'))
+        .arg(day.day(), 2, 10, QLatin1Char('0'));
+}
+
+QString paymentAmountText(double amount)
+{
+    if (!std::isfinite(amount))
+        throw AppError(QStringLiteral("invalid_amount"), QString::number(amount));
+    if (amount == 0)
+        amount = 0; // no "-0.0"
+    char buf[400];
+    const auto res = std::to_chars(buf, buf + sizeof buf, amount, std::chars_format::fixed);
+    QString text = QString::fromLatin1(buf, int(res.ptr - buf));
+    if (!text.contains(u'.'))
+        text += QStringLiteral(".0");
+    return text;
+}
+
+QCoro::Task<qint64> insertPayment(qint64 orderId, double amount, PaymentFields fields)
+{
+    const QString amountText = paymentAmountText(amount);
+    auto d = co_await db();
+    const qint64 id = newRecordId();
+    d->insert(kPayments, {{QStringLiteral("id"), id},
+                          {QStringLiteral("taskId"), orderId},
+                          {QStringLiteral("amount"), amountText},
+                          {QStringLiteral("kind"), fields.kind.isEmpty() ? QStringLiteral("payment") : fields.kind},
+                          {QStringLiteral("paidAt"), dateOrNull(fields.paidAt)},
+                          {QStringLiteral("plannedAt"), dateOrNull(fields.plannedAt)},
+                          {QStringLiteral("note"), fields.note.isNull() ? QVariant() : QVariant(fields.note)},
+                          {QStringLiteral("createdAt"), isoNow()}});
+    co_return id;
+}
+
+QCoro::Task<Rows> listOrderPayments(qint64 orderId)
+{
+    auto d = co_await db();
+    Rows rows = d->query(kPayments, {}, QStringLiteral("taskId = ?"), {orderId},
+                         QStringLiteral("COALESCE(paidAt, plannedAt, createdAt) DESC"));
+    co_return rows;
+}
+
+PaymentsByOrder groupPaymentsByOrder(const Rows &payments)
+{
+    PaymentsByOrder map;
+    for (const Row &row : payments)
+        map[row.value(QStringLiteral("taskId")).toLongLong()].append(row);
+    return map;
+}
+
+QCoro::Task<PaymentsByOrder> paymentsByOrder()
+{
+    auto d = co_await db();
+    const Rows rows = d->query(kPayments);
+    PaymentsByOrder map = groupPaymentsByOrder(rows);
+    co_return map;
+}
+
+QCoro::Task<int> updatePayment(qint64 id, Row values)
+{
+    if (values.isEmpty())
+        co_return 0;
+    auto d = co_await db();
+    requireColumns(*d, kPayments, values);
+    co_return d->update(kPayments, values, QStringLiteral("id = ?"), {id});
+}
+
+QCoro::Task<void> deletePayment(qint64 id)
+{
+    auto d = co_await db();
+    d->remove(kPayments, QStringLiteral("id = ?"), {id});
+}
+
+QCoro::Task<void> markPaymentPaid(qint64 id, QDateTime paidAt)
+{
+    // An invalid time would clear paidAt: the opposite of what was asked.
+    if (!paidAt.isValid())
+        throw AppError(QStringLiteral("invalid_date"));
+    auto d = co_await db();
+    d->update(kPayments, {{QStringLiteral("paidAt"), dateOrNull(paidAt)}}, QStringLiteral("id = ?"), {id});
+}
+
+} // namespace tarvolen
