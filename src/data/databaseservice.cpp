@@ -50,6 +50,9 @@ std::unique_ptr<SqliteConnection> DatabaseService::openConnection(const QString 
 QCoro::Task<std::shared_ptr<Database>> DatabaseService::openLocalDatabase()
 {
     const QString path = databasePath();
+    // A migration or restore that a crash interrupted is settled before the
+    // file is read, whatever the remote switch says.
+    co_await DatabaseCipher::instance().recoverInterruptedMigration(path);
     const CipherKeyRead cipher = co_await readCipherKey();
     if (cipher.state == CipherKeyRead::Unreadable)
         logWarn(QStringLiteral("db"), QStringLiteral("хранилище ключей не ответило, база открывается без ключа: ") + cipher.error);
@@ -202,6 +205,38 @@ void DatabaseService::endMaintenance()
     m_maintenance = false;
     closeDatabase(); // whatever was opened during maintenance is not handed out
     Q_EMIT maintenanceFinished();
+}
+
+QCoro::Task<DbCipherResult> DatabaseService::enableEncryption()
+{
+    co_await beginMaintenance();
+    const DbCipherResult result = co_await DatabaseCipher::instance().encryptDatabase(databasePath());
+    endMaintenance();
+    try {
+        co_await getDatabase();
+    } catch (const std::exception &) {
+        // The failed open is logged and kept by getDatabase; callers see it there.
+    }
+    co_return result;
+}
+
+QCoro::Task<DbCipherResult> DatabaseService::disableEncryption()
+{
+    co_await beginMaintenance();
+    const DbCipherResult result = co_await DatabaseCipher::instance().decryptDatabase(databasePath());
+    endMaintenance();
+    try {
+        co_await getDatabase();
+    } catch (const std::exception &) {
+    }
+    co_return result;
+}
+
+QCoro::Task<DbCipherStatus> DatabaseService::loadCipherStatus()
+{
+    const QString path = databasePath();
+    DbCipherStatus status = co_await DatabaseCipher::instance().databaseCipherStatus(path);
+    co_return status;
 }
 
 void DatabaseService::resetForTest()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database.h"
+#include "dbcipher.h"
 #include "sqliteconnection.h"
 
 #include <QHash>
@@ -49,6 +50,12 @@ public:
     QCoro::Task<void> beginMaintenance();
     void endMaintenance();
     bool maintenanceActive() const { return m_maintenance; }
+
+    // The security section's migrations: under the maintenance gate, so every
+    // caller waits and then gets the file opened fresh with the new key state.
+    QCoro::Task<DbCipherResult> enableEncryption();
+    QCoro::Task<DbCipherResult> disableEncryption();
+    QCoro::Task<DbCipherStatus> loadCipherStatus();
 
     // Opens a file the way the service does: cipher first, then schema
     // creation or upgrade inside one transaction. Throws on failure and leaves

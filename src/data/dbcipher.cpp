@@ -1,8 +1,31 @@
 #include "dbcipher.h"
 
+#include "databaseservice.h"
+#include "diagnostics/log/logservice.h"
+#include "platform/apperror.h"
+#include "platform/random.h"
 #include "platform/securestore.h"
+#include "sqliteconnection.h"
+
+#include <QCoroFuture>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QtConcurrent/QtConcurrentRun>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace tarvolen {
+
+namespace {
+
+const QString kTag = QStringLiteral("dbcipher");
+const QString kRestoreMarkerSuffix = QStringLiteral(".restore-pending");
+
+QString boolText(bool b) { return b ? QStringLiteral("true") : QStringLiteral("false"); }
+
+} // namespace
 
 QCoro::Task<CipherKeyRead> readCipherKey()
 {
@@ -16,6 +39,576 @@ QCoro::Task<CipherKeyRead> readCipherKey()
     if (key.status == SecureValue::Unavailable)
         co_return CipherKeyRead{CipherKeyRead::Unreadable, {}, key.error};
     co_return CipherKeyRead{CipherKeyRead::Key, key.value, {}};
+}
+
+QString dbCipherResultText(DbCipherResult result)
+{
+    static const char *const names[] = {"ok", "failed", "unsupported", "alreadyEncrypted", "notEncrypted", "noDatabase", "keyStoreUnavailable"};
+    return QStringLiteral("DbCipherResult.") + QLatin1String(names[int(result)]);
+}
+
+QCoro::Task<void> runOffThread(std::function<void()> job)
+{
+    QFuture<std::exception_ptr> future = QtConcurrent::run([job = std::move(job)]() -> std::exception_ptr {
+        try {
+            job();
+            return nullptr;
+        } catch (...) {
+            return std::current_exception();
+        }
+    });
+    const std::exception_ptr error = co_await future;
+    if (error)
+        std::rethrow_exception(error);
+}
+
+// ---- file helpers ---------------------------------------------------------
+
+namespace dbfile {
+
+std::optional<RowCounts> tableRowCounts(const QString &path, const QString &key)
+{
+    if (!QFileInfo::exists(path))
+        return std::nullopt;
+    try {
+        auto conn = SqliteConnection::open(path, SqliteConnection::ReadWrite);
+        if (!key.isEmpty())
+            conn->applyCipher(key);
+        RowCounts counts;
+        const Rows names = conn->rawQuery(QStringLiteral(
+            "SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name"));
+        for (const Row &r : names) {
+            const QString name = r.value(QStringLiteral("name")).toString();
+            QString quoted = name;
+            quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+            const Rows c = conn->rawQuery(QStringLiteral("SELECT COUNT(*) AS n FROM \"") + quoted + QLatin1Char('"'));
+            counts.insert(name, firstValue(c, QStringLiteral("n")).toLongLong());
+        }
+        conn->close();
+        return counts;
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
+}
+
+bool sameRowCounts(const RowCounts &before, const RowCounts &after)
+{
+    if (before.size() != after.size())
+        return false;
+    for (auto it = before.constBegin(); it != before.constEnd(); ++it) {
+        if (!after.contains(it.key()) || after.value(it.key()) != it.value())
+            return false;
+    }
+    return true;
+}
+
+void checkpointDatabaseFile(const QString &path, const QString &key)
+{
+    if (!QFileInfo::exists(path))
+        return;
+    try {
+        auto conn = SqliteConnection::open(path, SqliteConnection::ReadWrite);
+        if (!key.isEmpty())
+            conn->applyCipher(key);
+        conn->rawQuery(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE);"));
+        conn->close();
+    } catch (const std::exception &) {
+    }
+}
+
+bool isCiphertext(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = f.read(16);
+    return !head.startsWith("SQLite format 3");
+}
+
+QString partialName(const QString &target) { return target + QStringLiteral(".part"); }
+
+void copyFileAtomically(const QString &source, const QString &target)
+{
+    const QString part = partialName(target);
+    QFile::remove(part);
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        throw AppError(QStringLiteral("copy_failed"), QStringLiteral("не открылся файл %1: %2").arg(QFileInfo(source).fileName(), in.errorString()));
+    QFile out(part);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw AppError(QStringLiteral("copy_failed"), QStringLiteral("не создался файл %1: %2").arg(QFileInfo(part).fileName(), out.errorString()));
+    QByteArray chunk;
+    for (;;) {
+        chunk = in.read(1 << 20);
+        if (chunk.isEmpty())
+            break;
+        if (out.write(chunk) != chunk.size()) {
+            const QString why = out.errorString();
+            out.close();
+            QFile::remove(part);
+            throw AppError(QStringLiteral("copy_failed"), QStringLiteral("копия не записалась: ") + why);
+        }
+    }
+    if (in.error() != QFileDevice::NoError) {
+        out.close();
+        QFile::remove(part);
+        throw AppError(QStringLiteral("copy_failed"), QStringLiteral("файл не прочитался: ") + in.errorString());
+    }
+    // The copy must be on disk before its name says it is complete.
+    if (!out.flush() || ::fsync(out.handle()) != 0) {
+        out.close();
+        QFile::remove(part);
+        throw AppError(QStringLiteral("copy_failed"), QStringLiteral("копия не сохранилась на диск"));
+    }
+    out.close();
+    if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(target).constData()) != 0) {
+        QFile::remove(part);
+        throw AppError(QStringLiteral("copy_failed"), QStringLiteral("копия не переименовалась"));
+    }
+    const int dir = ::open(QFile::encodeName(QFileInfo(target).absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+}
+
+void deleteFileQuietly(const QString &path)
+{
+    if (QFileInfo::exists(path))
+        QFile::remove(path);
+}
+
+void removeSideFiles(const QString &path)
+{
+    for (const char *suffix : {"-wal", "-shm", "-journal"})
+        deleteFileQuietly(path + QLatin1String(suffix));
+}
+
+} // namespace dbfile
+
+// ---- the service ------------------------------------------------------------
+
+DatabaseCipher &DatabaseCipher::instance()
+{
+    static DatabaseCipher cipher;
+    return cipher;
+}
+
+void DatabaseCipher::resetForTest()
+{
+    m_available.reset();
+    m_featureSwitch = nullptr;
+    m_probe = nullptr;
+    m_plainReason.clear();
+}
+
+bool DatabaseCipher::isCipherAvailable()
+{
+    if (m_available)
+        return *m_available;
+    bool ok = false;
+    try {
+        auto mem = SqliteConnection::open(QStringLiteral(":memory:"));
+        ok = !firstValue(mem->rawQuery(QStringLiteral("SELECT sqlite3mc_version() AS v;")), QStringLiteral("v")).toString().trimmed().isEmpty();
+        mem->close();
+    } catch (const std::exception &) {
+        ok = false;
+    }
+    m_available = ok;
+    return ok;
+}
+
+QCoro::Task<EncryptedFlag> DatabaseCipher::readEncryptedFlag()
+{
+    const SecureValue v = co_await SecureStore::instance().read(kDbEncryptedFlagName);
+    if (v.status == SecureValue::Unavailable)
+        co_return EncryptedFlag{EncryptedFlag::Unreadable, v.error};
+    co_return EncryptedFlag{v.found() && v.value == QLatin1String("1") ? EncryptedFlag::Set : EncryptedFlag::Absent, {}};
+}
+
+QCoro::Task<bool> DatabaseCipher::isDatabaseEncrypted()
+{
+    const EncryptedFlag flag = co_await readEncryptedFlag();
+    co_return flag.state == EncryptedFlag::Set;
+}
+
+QCoro::Task<QString> DatabaseCipher::ensureCipherKey()
+{
+    auto &store = SecureStore::instance();
+    const SecureValue stored = co_await store.read(kDbCipherKeyName);
+    if (stored.status == SecureValue::Unavailable)
+        throw AppError(QStringLiteral("keystore_unavailable"), stored.error);
+    if (stored.found() && !stored.value.isEmpty()) {
+        QString copy = stored.value;
+        co_return copy;
+    }
+    const QString key = QString::fromLatin1(Random::instance().bytes(32).toBase64());
+    if (!co_await store.write(kDbCipherKeyName, key))
+        throw AppError(QStringLiteral("keystore_refused"), QStringLiteral("ключ не записался в хранилище"));
+    co_return key;
+}
+
+QCoro::Task<bool> DatabaseCipher::encryptNewDatabase(const QString &path)
+{
+    const EncryptedFlag flag = co_await readEncryptedFlag();
+    if (flag.state == EncryptedFlag::Set)
+        co_return false;
+    if (flag.state == EncryptedFlag::Unreadable) {
+        m_plainReason = QStringLiteral("хранилище ключей не отвечает: ") + flag.error;
+        co_return false;
+    }
+    if (QFileInfo::exists(path) || !isCipherAvailable())
+        co_return false;
+    QString failure;
+    try {
+        co_await ensureCipherKey();
+        if (!co_await SecureStore::instance().write(kDbEncryptedFlagName, QStringLiteral("1")))
+            throw AppError(QStringLiteral("keystore_refused"), QStringLiteral("флаг шифрования не записался"));
+        m_plainReason.clear();
+        logInfo(kTag, QStringLiteral("новая база создаётся сразу зашифрованной"));
+        co_return true;
+    } catch (const std::exception &e) {
+        failure = errorText(e);
+    }
+    m_plainReason = QStringLiteral("хранилище ключей отказало: ") + failure;
+    logWarn(kTag, QStringLiteral("не удалось включить шифрование новой базы: ") + failure + QLatin1Char(' '));
+    co_return false;
+}
+
+QCoro::Task<DbCipherResult> DatabaseCipher::encryptDatabase(const QString &path)
+{
+    if (!isCipherAvailable())
+        co_return DbCipherResult::unsupported;
+    if (!QFileInfo::exists(path))
+        co_return DbCipherResult::noDatabase;
+    const EncryptedFlag flag = co_await readEncryptedFlag();
+    if (flag.state == EncryptedFlag::Unreadable) {
+        logWarn(kTag, QStringLiteral("шифрование не начато: хранилище ключей не отвечает: ") + flag.error);
+        co_return DbCipherResult::keyStoreUnavailable;
+    }
+    if (flag.state == EncryptedFlag::Set)
+        co_return DbCipherResult::alreadyEncrypted;
+
+    const QString backup = path + kEncryptBackupSuffix;
+    bool flagWritten = false;
+    std::optional<ErrorInfo> failure;
+    try {
+        if (QFileInfo::exists(backup)) {
+            bool intact = false;
+            co_await runOffThread([&] {
+                intact = dbfile::tableRowCounts(backup).has_value();
+                if (intact) {
+                    dbfile::removeSideFiles(path);
+                    dbfile::copyFileAtomically(backup, path);
+                }
+                dbfile::deleteFileQuietly(backup);
+            });
+            logWarn(kTag, QStringLiteral("обрыв прошлой миграции устранён (бэкап цел=") + boolText(intact) + QStringLiteral("), повтор на след. старте"));
+            co_return DbCipherResult::failed;
+        }
+        co_await runOffThread([&] {
+            dbfile::checkpointDatabaseFile(path);
+            dbfile::copyFileAtomically(path, backup);
+        });
+        step("safety-copied");
+        RowCounts before;
+        co_await runOffThread([&] {
+            const auto counts = dbfile::tableRowCounts(path);
+            if (!counts)
+                throw AppError(QStringLiteral("migration_failed"), QStringLiteral("открытая база не читается до миграции"));
+            before = *counts;
+        });
+        const QString key = co_await ensureCipherKey();
+        co_await runOffThread([&] {
+            auto conn = SqliteConnection::open(path, SqliteConnection::ReadWrite);
+            conn->rawQuery(QStringLiteral("PRAGMA cipher = 'chacha20';"));
+            conn->rekey(key);
+            conn->close();
+        });
+        step("rekeyed");
+        std::optional<RowCounts> after;
+        co_await runOffThread([&] { after = dbfile::tableRowCounts(path, key); });
+        if (!after || !dbfile::sameRowCounts(before, *after))
+            throw AppError(QStringLiteral("migration_failed"), QStringLiteral("счётчики после шифрования не сошлись"));
+        if (!co_await SecureStore::instance().write(kDbEncryptedFlagName, QStringLiteral("1")))
+            throw AppError(QStringLiteral("keystore_refused"), QStringLiteral("флаг шифрования не записался"));
+        flagWritten = true;
+        step("flagged");
+        dbfile::deleteFileQuietly(backup);
+        logInfo(kTag, QStringLiteral("база зашифрована (%1 таблиц)").arg(before.size()));
+        co_return DbCipherResult::ok;
+    } catch (const std::exception &e) {
+        failure = ErrorInfo::fromException(e);
+    }
+    logError(kTag, QStringLiteral("шифрование не удалось, откат"), failure);
+    co_await rollbackFromBackup(path, backup, true, flagWritten);
+    co_return DbCipherResult::failed;
+}
+
+QCoro::Task<DbCipherResult> DatabaseCipher::decryptDatabase(const QString &path)
+{
+    if (!isCipherAvailable())
+        co_return DbCipherResult::unsupported;
+    const EncryptedFlag flag = co_await readEncryptedFlag();
+    if (flag.state == EncryptedFlag::Unreadable) {
+        logWarn(kTag, QStringLiteral("расшифровка не начата: хранилище ключей не отвечает: ") + flag.error);
+        co_return DbCipherResult::keyStoreUnavailable;
+    }
+    if (flag.state != EncryptedFlag::Set)
+        co_return DbCipherResult::notEncrypted;
+    const SecureValue keyRead = co_await SecureStore::instance().read(kDbCipherKeyName);
+    if (keyRead.status == SecureValue::Unavailable) {
+        logWarn(kTag, QStringLiteral("расшифровка не начата: хранилище ключей не отвечает: ") + keyRead.error);
+        co_return DbCipherResult::keyStoreUnavailable;
+    }
+    if (!keyRead.found() || keyRead.value.isEmpty())
+        co_return DbCipherResult::notEncrypted;
+    const QString key = keyRead.value;
+    if (!QFileInfo::exists(path))
+        co_return DbCipherResult::noDatabase;
+
+    const QString backup = path + kDecryptBackupSuffix;
+    bool flagRemoved = false;
+    std::optional<ErrorInfo> failure;
+    try {
+        if (QFileInfo::exists(backup)) {
+            bool intact = false;
+            co_await runOffThread([&] {
+                intact = dbfile::tableRowCounts(backup, key).has_value();
+                if (intact) {
+                    dbfile::removeSideFiles(path);
+                    dbfile::copyFileAtomically(backup, path);
+                }
+                dbfile::deleteFileQuietly(backup);
+            });
+            logWarn(kTag, QStringLiteral("обрыв прошлой расшифровки устранён (бэкап цел=") + boolText(intact) + QLatin1Char(')'));
+            co_return DbCipherResult::failed;
+        }
+        co_await runOffThread([&] { dbfile::copyFileAtomically(path, backup); });
+        step("safety-copied");
+        RowCounts before;
+        co_await runOffThread([&] {
+            const auto counts = dbfile::tableRowCounts(path, key);
+            if (!counts)
+                throw AppError(QStringLiteral("migration_failed"), QStringLiteral("база не читается ключом — не расшифровать"));
+            before = *counts;
+        });
+        co_await runOffThread([&] {
+            auto conn = SqliteConnection::open(path, SqliteConnection::ReadWrite);
+            conn->applyCipher(key);
+            conn->rekey(QString());
+            conn->close();
+        });
+        step("rekeyed");
+        std::optional<RowCounts> after;
+        co_await runOffThread([&] { after = dbfile::tableRowCounts(path); });
+        if (!after || !dbfile::sameRowCounts(before, *after))
+            throw AppError(QStringLiteral("migration_failed"), QStringLiteral("счётчики после расшифровки не сошлись"));
+        if (!co_await SecureStore::instance().remove(kDbEncryptedFlagName))
+            throw AppError(QStringLiteral("keystore_refused"), QStringLiteral("флаг шифрования не снялся"));
+        flagRemoved = true;
+        step("flagged");
+        dbfile::deleteFileQuietly(backup);
+        logInfo(kTag, QStringLiteral("база расшифрована обратно в открытую"));
+        co_return DbCipherResult::ok;
+    } catch (const std::exception &e) {
+        failure = ErrorInfo::fromException(e);
+    }
+    logError(kTag, QStringLiteral("расшифровка не удалась, откат"), failure);
+    co_await rollbackFromBackup(path, backup, false, flagRemoved);
+    co_return DbCipherResult::failed;
+}
+
+QCoro::Task<void> DatabaseCipher::rollbackFromBackup(const QString &path, const QString &backup, bool encrypting, bool flagChangedByUs)
+{
+    std::optional<ErrorInfo> failure;
+    try {
+        co_await runOffThread([&] {
+            if (!QFileInfo::exists(backup))
+                return;
+            dbfile::removeSideFiles(path);
+            dbfile::copyFileAtomically(backup, path);
+            dbfile::deleteFileQuietly(backup);
+        });
+    } catch (const std::exception &e) {
+        failure = ErrorInfo::fromException(e);
+    }
+    if (failure)
+        logError(kTag, QStringLiteral("откат из бэкапа не удался"), failure);
+    // Only a flag this run changed is put back: a flag written by someone else
+    // (an earlier run, another device's restore) still describes the file.
+    if (flagChangedByUs) {
+        if (encrypting)
+            co_await SecureStore::instance().remove(kDbEncryptedFlagName);
+        else
+            co_await SecureStore::instance().write(kDbEncryptedFlagName, QStringLiteral("1"));
+    }
+}
+
+QCoro::Task<void> DatabaseCipher::recoverInterruptedMigration(const QString &path)
+{
+    const QString encBak = path + kEncryptBackupSuffix;
+    const QString decBak = path + kDecryptBackupSuffix;
+    const QString marker = path + kRestoreMarkerSuffix;
+    // A partial copy was never renamed: the operation never got past it.
+    for (const QString &p : QStringList{encBak, decBak, path, path + QStringLiteral(".pre-import")})
+        dbfile::deleteFileQuietly(dbfile::partialName(p));
+    if (!QFileInfo::exists(encBak) && !QFileInfo::exists(decBak) && !QFileInfo::exists(marker))
+        co_return;
+
+    const EncryptedFlag flag = co_await readEncryptedFlag();
+    if (flag.state == EncryptedFlag::Unreadable) {
+        logWarn(kTag, QStringLiteral("восстановление после обрыва отложено: хранилище ключей не отвечает: ") + flag.error);
+        co_return;
+    }
+    const SecureValue keyRead = co_await SecureStore::instance().read(kDbCipherKeyName);
+    const QString key = keyRead.found() ? keyRead.value : QString();
+    bool flagSet = flag.state == EncryptedFlag::Set;
+    auto &store = SecureStore::instance();
+
+    std::optional<ErrorInfo> failure;
+    try {
+        if (QFileInfo::exists(encBak)) {
+            bool finished = false;
+            bool restored = false;
+            co_await runOffThread([&] {
+                if (flagSet && !key.isEmpty() && dbfile::tableRowCounts(path, key)) {
+                    finished = true; // encrypted and flagged: the plain copy is only a leak now
+                    dbfile::deleteFileQuietly(encBak);
+                } else if (dbfile::tableRowCounts(encBak)) {
+                    dbfile::removeSideFiles(path);
+                    dbfile::copyFileAtomically(encBak, path);
+                    dbfile::deleteFileQuietly(encBak);
+                    restored = true;
+                }
+            });
+            if (finished)
+                logWarn(kTag, QStringLiteral("удалена открытая копия базы, оставшаяся после шифрования"));
+            if (restored) {
+                if (flagSet && co_await store.remove(kDbEncryptedFlagName))
+                    flagSet = false;
+                logWarn(kTag, QStringLiteral("обрыв шифрования: база возвращена из копии до шифрования"));
+            }
+        }
+        if (QFileInfo::exists(decBak)) {
+            bool finished = false;
+            bool restored = false;
+            co_await runOffThread([&] {
+                if (!flagSet && dbfile::tableRowCounts(path)) {
+                    finished = true;
+                    dbfile::deleteFileQuietly(decBak);
+                } else if (!key.isEmpty() && dbfile::tableRowCounts(decBak, key)) {
+                    dbfile::removeSideFiles(path);
+                    dbfile::copyFileAtomically(decBak, path);
+                    dbfile::deleteFileQuietly(decBak);
+                    restored = true;
+                }
+            });
+            if (finished)
+                logWarn(kTag, QStringLiteral("удалена зашифрованная копия базы, оставшаяся после расшифровки"));
+            if (restored) {
+                if (!flagSet && co_await store.write(kDbEncryptedFlagName, QStringLiteral("1")))
+                    flagSet = true;
+                logWarn(kTag, QStringLiteral("обрыв расшифровки: база возвращена из зашифрованной копии"));
+            }
+        }
+        if (QFileInfo::exists(marker)) {
+            // A restore stopped between putting the file in place and setting
+            // the flag: the flag follows the file that is there now.
+            bool cipher = false;
+            bool opens = false;
+            co_await runOffThread([&] {
+                cipher = dbfile::isCiphertext(path);
+                opens = cipher ? (!key.isEmpty() && dbfile::tableRowCounts(path, key).has_value())
+                               : dbfile::tableRowCounts(path).has_value();
+            });
+            bool settled = true;
+            if (opens && cipher && !flagSet)
+                settled = co_await store.write(kDbEncryptedFlagName, QStringLiteral("1"));
+            else if (opens && !cipher && flagSet)
+                settled = co_await store.remove(kDbEncryptedFlagName);
+            if (settled)
+                dbfile::deleteFileQuietly(marker);
+            logWarn(kTag, QStringLiteral("обрыв восстановления из копии: флаг шифрования сверен с файлом"));
+        }
+    } catch (const std::exception &e) {
+        failure = ErrorInfo::fromException(e);
+    }
+    if (failure)
+        logError(kTag, QStringLiteral("восстановление после обрыва не удалось"), failure);
+}
+
+QCoro::Task<void> DatabaseCipher::autoEncryptDatabase()
+{
+    auto &svc = DatabaseService::instance();
+    co_await svc.beginMaintenance();
+    const QString path = svc.databasePath();
+    std::optional<ErrorInfo> failure;
+    try {
+        co_await recoverInterruptedMigration(path);
+        if (isCipherAvailable() && !co_await encryptNewDatabase(path)) {
+            const bool wanted = m_featureSwitch ? m_featureSwitch(QStringLiteral("feature.db_encrypt"), false) : false;
+            if (wanted) {
+                const EncryptedFlag flag = co_await readEncryptedFlag();
+                if (flag.state == EncryptedFlag::Set) {
+                    dbfile::deleteFileQuietly(path + kEncryptBackupSuffix);
+                    dbfile::deleteFileQuietly(path + kDecryptBackupSuffix);
+                } else {
+                    const DbCipherResult r = co_await encryptDatabase(path);
+                    logInfo(kTag, QStringLiteral("авто-миграция БД: ") + dbCipherResultText(r));
+                }
+            }
+        }
+    } catch (const std::exception &e) {
+        failure = ErrorInfo::fromException(e);
+    }
+    if (failure)
+        logError(kTag, QStringLiteral("авто-миграция БД не удалась"), failure);
+    svc.endMaintenance();
+}
+
+QCoro::Task<DbCipherStatus> DatabaseCipher::databaseCipherStatus(const QString &path)
+{
+    DbCipherStatus s;
+    try {
+        auto mem = SqliteConnection::open(QStringLiteral(":memory:"));
+        try {
+            const QVariant v = firstValue(mem->rawQuery(QStringLiteral("SELECT sqlite3mc_version() AS v;")), QStringLiteral("v"));
+            if (!v.isNull())
+                s.engineVersion = v.toString();
+        } catch (const std::exception &) {
+        }
+        try {
+            const Rows rows = mem->rawQuery(QStringLiteral("PRAGMA cipher;"));
+            if (!rows.isEmpty() && !rows.first().isEmpty())
+                s.cipherName = rows.first().first().toString();
+        } catch (const std::exception &) {
+        }
+        mem->close();
+    } catch (const std::exception &) {
+    }
+    const QFileInfo info(path);
+    if (info.exists()) {
+        s.fileSize = info.size();
+        s.fileIsCiphertext = dbfile::isCiphertext(path);
+    }
+    const EncryptedFlag flag = co_await readEncryptedFlag();
+    s.encryptedFlag = flag.state == EncryptedFlag::Set;
+    s.flagReadable = flag.state != EncryptedFlag::Unreadable;
+    s.keyProtection = SecureStore::instance().backendName();
+    if (!s.fileIsCiphertext) {
+        if (flag.state == EncryptedFlag::Unreadable)
+            s.plainReason = QStringLiteral("хранилище ключей не отвечает: ") + flag.error;
+        else if (!s.engineVersion || s.engineVersion->isEmpty())
+            s.plainReason = QStringLiteral("движок собран без шифрования");
+        else if (!m_plainReason.isEmpty())
+            s.plainReason = m_plainReason;
+        else if (s.encryptedFlag)
+            s.plainReason = QStringLiteral("настройка включена, а файл открытый");
+        else
+            s.plainReason = QStringLiteral("шифрование выключено");
+    }
+    co_return s;
 }
 
 } // namespace tarvolen
