@@ -1,0 +1,346 @@
+#include "backupservice.h"
+
+#include "databaseservice.h"
+#include "datachange.h"
+#include "dbcipher.h"
+#include "diagnostics/log/logservice.h"
+#include "platform/apppaths.h"
+#include "platform/clock.h"
+#include "platform/securestore.h"
+#include "sqliteconnection.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <cmath>
+#include <unistd.h>
+
+namespace tarvolen {
+
+namespace {
+
+const QString kTag = QStringLiteral("backup");
+const QString kNotADatabase = QStringLiteral("Файл не похож на базу данных");
+const QString kNotOurs = QStringLiteral("Это не резервная копия ТАРВОЛЕН");
+const QString kOtherKey = QStringLiteral("Копия зашифрована, и ключ этого устройства к ней не подходит — её сделали на другом "
+                                         "устройстве или до смены ключа. База не изменилась.");
+const QString kKeyringDown = QStringLiteral("Хранилище ключей не отвечает — зашифрованную копию сейчас не проверить. "
+                                            "База не изменилась.");
+const QString kDamaged = QStringLiteral("Файл повреждён: копия неполная или испорчена. База не изменилась.");
+const QString kPickFailed = QStringLiteral("Не получилось открыть выбранный файл. Детали в журнале (О приложении → Диагностика). "
+                                           "Попробуйте выбрать файл ещё раз.");
+const QString kProofFailed = QStringLiteral("Файл повреждён или создан более новой версией приложения. База возвращена как была.");
+const QString kRestoreFailed = QStringLiteral("Не получилось восстановить. Детали записал в журнал (О приложении → Диагностика → "
+                                              "Журнал отладки) — отправьте его нам.");
+const QString kMarkerSuffix = QStringLiteral(".restore-pending");
+
+QString padTwo(int v) { return v < 10 ? QStringLiteral("0") + QString::number(v) : QString::number(v); }
+
+// A SQLite file is whole pages; ciphertext of ours is too. Anything else that
+// lacks the plain header is simply not a database.
+bool couldBeEncryptedDatabase(const QString &path)
+{
+    const qint64 size = QFileInfo(path).size();
+    return size >= 512 && size % 512 == 0;
+}
+
+void writeMarker(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw AppError(QStringLiteral("restore_failed"), QStringLiteral("метка восстановления не записалась"));
+    f.write("restore\n");
+    f.flush();
+    ::fsync(f.handle());
+}
+
+QCoro::Task<bool> setFlag(bool encrypted)
+{
+    auto &store = SecureStore::instance();
+    if (encrypted)
+        co_return co_await store.write(kDbEncryptedFlagName, QStringLiteral("1"));
+    co_return co_await store.remove(kDbEncryptedFlagName);
+}
+
+} // namespace
+
+BackupService &BackupService::instance()
+{
+    static BackupService service;
+    return service;
+}
+
+void BackupService::resetForTest()
+{
+    m_picker = nullptr;
+    m_saveTarget = nullptr;
+    m_probe = nullptr;
+}
+
+QString BackupService::backupFileName(const QDateTime &t)
+{
+    const QDate d = t.date();
+    const QTime tm = t.time();
+    return QStringLiteral("tarvolen-backup-") + QString::number(d.year()) + padTwo(d.month()) + padTwo(d.day()) +
+           QLatin1Char('-') + padTwo(tm.hour()) + padTwo(tm.minute()) + QStringLiteral(".db");
+}
+
+QString BackupService::backupSourcePath() { return QDir(AppPaths::appDataDir()).filePath(DatabaseService::kFileName); }
+
+QCoro::Task<std::optional<QString>> BackupService::exportBackup()
+{
+    std::optional<ErrorInfo> failure;
+    try {
+        auto db = co_await DatabaseService::instance().getDatabase();
+        db->rawQuery(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        const QString live = backupSourcePath();
+        if (!QFileInfo::exists(live))
+            co_return QStringLiteral("Файл базы не найден");
+        if (!m_saveTarget)
+            throw AppError(QStringLiteral("no_save_target"), QStringLiteral("некуда сохранить копию"));
+        const QString name = backupFileName(Clock::instance().now());
+        const std::optional<QString> target = co_await m_saveTarget(name, QStringLiteral("Резервная копия ТАРВОЛЕН"));
+        if (!target)
+            co_return std::nullopt;
+        const CipherKeyRead cipher = co_await readCipherKey();
+        const QString key = cipher.state == CipherKeyRead::Key ? cipher.key : QString();
+        const QString dest = *target;
+        // The copy runs on a worker that holds a read lock on its own
+        // connection, so no write of the UI thread can tear it; writers wait.
+        co_await runOffThread([live, dest, key] {
+            auto reader = SqliteConnection::open(live, SqliteConnection::ReadOnly);
+            if (!key.isEmpty())
+                reader->applyCipher(key);
+            reader->execute(QStringLiteral("BEGIN"));
+            reader->rawQuery(QStringLiteral("SELECT COUNT(*) AS n FROM sqlite_master"));
+            std::exception_ptr error;
+            try {
+                dbfile::copyFileAtomically(live, dest);
+            } catch (...) {
+                error = std::current_exception();
+            }
+            reader->execute(QStringLiteral("COMMIT"));
+            reader->close();
+            if (error)
+                std::rethrow_exception(error);
+        });
+        const qint64 size = QFileInfo(dest).size();
+        logInfo(kTag, QStringLiteral("экспорт: ") + QString::number(qRound64(double(size) / 1024.0)) + QStringLiteral(" КБ"));
+        co_return std::nullopt;
+    } catch (const std::exception &e) {
+        failure = ErrorInfo::fromException(e);
+    }
+    logError(kTag, QStringLiteral("экспорт не удался"), failure);
+    co_return QStringLiteral("Не получилось создать копию: ") + failure->text;
+}
+
+BackupService::Validation BackupService::validateBackupFile(const QString &path, const QString &key)
+{
+    Validation v;
+    if (!QFileInfo(path).isFile()) {
+        v.error = kNotADatabase;
+        return v;
+    }
+    v.ciphertext = dbfile::isCiphertext(path);
+    if (v.ciphertext && !couldBeEncryptedDatabase(path)) {
+        v.error = kNotADatabase;
+        return v;
+    }
+    if (v.ciphertext && key.isEmpty()) {
+        v.error = kOtherKey;
+        return v;
+    }
+    try {
+        auto conn = SqliteConnection::open(path, SqliteConnection::ReadOnly);
+        if (v.ciphertext)
+            conn->applyCipher(key);
+        Rows tables;
+        try {
+            tables = conn->rawQuery(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name IN ('notes','clients')"));
+        } catch (const std::exception &) {
+            v.error = v.ciphertext ? kOtherKey : kNotADatabase;
+            return v;
+        }
+        if (tables.size() < 2) {
+            v.error = kNotOurs;
+            return v;
+        }
+        // A truncated or damaged copy still has a readable first page; only a
+        // walk over every page tells.
+        const QString check = firstValue(conn->rawQuery(QStringLiteral("PRAGMA quick_check")), QStringLiteral("quick_check")).toString();
+        if (check != QLatin1String("ok"))
+            v.error = kDamaged;
+        conn->close();
+    } catch (const DbError &e) {
+        v.error = e.primaryCode() == 11 /* SQLITE_CORRUPT */ ? kDamaged : kNotADatabase;
+    } catch (const std::exception &) {
+        v.error = kNotADatabase;
+    }
+    return v;
+}
+
+QCoro::Task<std::optional<QString>> BackupService::restoreBackup()
+{
+    std::optional<PickedFile> picked;
+    std::optional<ErrorInfo> pickFailure;
+    try {
+        if (!m_picker)
+            throw AppError(QStringLiteral("no_picker"), QStringLiteral("выбор файла недоступен"));
+        picked = co_await m_picker({});
+    } catch (const std::exception &e) {
+        pickFailure = ErrorInfo::fromException(e);
+    }
+    if (pickFailure) {
+        logError(kTag, QStringLiteral("выбор файла не удался"), pickFailure);
+        co_return kPickFailed;
+    }
+    if (!picked)
+        co_return QString();
+    if (!picked->path.isEmpty())
+        co_return co_await restoreFromFile(picked->path);
+
+    // Bytes without a path go to a private directory, never a shared temp name.
+    QTemporaryDir tmp;
+    const QString copy = tmp.filePath(QStringLiteral("tarvolen-restore.db"));
+    bool written = false;
+    if (tmp.isValid()) {
+        QFile f(copy);
+        written = f.open(QIODevice::WriteOnly) && f.write(picked->bytes) == picked->bytes.size() && f.flush();
+    }
+    if (!written) {
+        logError(kTag, QStringLiteral("выбор файла не удался"), ErrorInfo{QStringLiteral("AppError"), QStringLiteral("копия выбранного файла не записалась")});
+        co_return kPickFailed;
+    }
+    co_return co_await restoreFromFile(copy);
+}
+
+QCoro::Task<std::optional<QString>> BackupService::restoreFromFile(const QString &chosen)
+{
+    auto &svc = DatabaseService::instance();
+    auto &store = SecureStore::instance();
+    const QString live = backupSourcePath();
+    const QString rollback = rollbackPath();
+    const QString marker = live + kMarkerSuffix;
+
+    const EncryptedFlag oldFlag = co_await DatabaseCipher::instance().readEncryptedFlag();
+    const SecureValue keyRead = co_await store.read(kDbCipherKeyName);
+    Validation v;
+    co_await runOffThread([&] { v = validateBackupFile(chosen, keyRead.found() ? keyRead.value : QString()); });
+    if (v.error && *v.error == kOtherKey && (keyRead.status == SecureValue::Unavailable || oldFlag.state == EncryptedFlag::Unreadable))
+        co_return kKeyringDown;
+    if (v.error)
+        co_return v.error;
+    if (oldFlag.state == EncryptedFlag::Unreadable)
+        co_return kKeyringDown;
+    const bool wasEncrypted = oldFlag.state == EncryptedFlag::Set;
+
+    co_await svc.beginMaintenance();
+    bool haveRollback = false;
+    bool flagChanged = false;
+    std::optional<ErrorInfo> failure;
+    try {
+        co_await runOffThread([&] {
+            if (QFileInfo::exists(live)) {
+                dbfile::copyFileAtomically(live, rollback);
+                haveRollback = true;
+            }
+        });
+        step("rollback-copied");
+        writeMarker(marker);
+        co_await runOffThread([&] {
+            dbfile::removeSideFiles(live);
+            dbfile::copyFileAtomically(chosen, live);
+        });
+        step("replaced");
+        if (v.ciphertext != wasEncrypted) {
+            if (!co_await setFlag(v.ciphertext))
+                throw AppError(QStringLiteral("keystore_refused"), QStringLiteral("флаг шифрования не записался"));
+            flagChanged = true;
+        }
+        dbfile::deleteFileQuietly(marker);
+    } catch (const std::exception &e) {
+        failure = ErrorInfo::fromException(e);
+    }
+    if (failure) {
+        std::optional<ErrorInfo> rollbackFailure;
+        try {
+            co_await runOffThread([&] {
+                if (haveRollback) {
+                    dbfile::removeSideFiles(live);
+                    dbfile::copyFileAtomically(rollback, live);
+                }
+            });
+            if (flagChanged)
+                co_await setFlag(wasEncrypted);
+            dbfile::deleteFileQuietly(marker);
+        } catch (const std::exception &e) {
+            rollbackFailure = ErrorInfo::fromException(e);
+        }
+        svc.endMaintenance();
+        logError(kTag, QStringLiteral("импорт не удался"), failure);
+        if (rollbackFailure)
+            logError(kTag, QStringLiteral("откат из бэкапа не удался"), rollbackFailure);
+        co_return kRestoreFailed;
+    }
+    svc.endMaintenance();
+
+    std::optional<ErrorInfo> proofFailure;
+    try {
+        auto db = co_await svc.getDatabase();
+        db->rawQuery(QStringLiteral("SELECT COUNT(*) FROM notes"));
+    } catch (const std::exception &e) {
+        proofFailure = ErrorInfo::fromException(e);
+    }
+    if (proofFailure) {
+        co_await svc.beginMaintenance();
+        try {
+            co_await runOffThread([&] {
+                if (QFileInfo::exists(rollback)) {
+                    dbfile::removeSideFiles(live);
+                    dbfile::copyFileAtomically(rollback, live);
+                }
+            });
+            if (flagChanged)
+                co_await setFlag(wasEncrypted);
+        } catch (const std::exception &) {
+        }
+        svc.endMaintenance();
+        try {
+            co_await svc.getDatabase();
+        } catch (const std::exception &) {
+        }
+        logError(kTag, QStringLiteral("импорт: файл не открылся, откат"), proofFailure);
+        co_return kProofFailed;
+    }
+    logInfo(kTag, QStringLiteral("импорт: база восстановлена из копии"));
+    notifyDataChanged();
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<QString>> onSaveCopyTap()
+{
+    const std::optional<QString> answer = co_await BackupService::instance().exportBackup();
+    co_return answer; // success shows nothing: the save dialog was the feedback
+}
+
+QCoro::Task<std::optional<QString>> confirmRestoreBackup(Confirmation confirm)
+{
+    const std::optional<bool> yes = confirm ? co_await confirm() : std::optional<bool>();
+    if (!yes || !*yes)
+        co_return std::nullopt;
+    const std::optional<QString> answer = co_await BackupService::instance().restoreBackup();
+    if (!answer)
+        co_return BackupService::kRestored;
+    if (answer->isEmpty())
+        co_return std::nullopt;
+    co_return answer;
+}
+
+QCoro::Task<QString> saveCopyFromWipeDialog()
+{
+    const std::optional<QString> answer = co_await BackupService::instance().exportBackup();
+    co_return answer ? *answer : BackupService::kSavedFromWipe;
+}
+
+} // namespace tarvolen

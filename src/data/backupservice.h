@@ -1,0 +1,68 @@
+#pragma once
+
+#include "fileseams.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QCoroTask>
+#include <optional>
+
+namespace tarvolen {
+
+// Saves the whole database as one file and puts such a file back in place of
+// the live one. Both answer none on success, else the Russian text to show;
+// restoreBackup answers the empty text when the user picked nothing.
+class BackupService
+{
+public:
+    static BackupService &instance();
+
+    QCoro::Task<std::optional<QString>> exportBackup();
+    QCoro::Task<std::optional<QString>> restoreBackup();
+    // The restore itself, for a file already at hand.
+    QCoro::Task<std::optional<QString>> restoreFromFile(const QString &path);
+
+    struct Validation
+    {
+        std::optional<QString> error;
+        bool ciphertext = false;
+    };
+    // Blocking; reads the file on its own connection, with the current key when
+    // the file is ciphertext.
+    static Validation validateBackupFile(const QString &path, const QString &key);
+
+    static QString backupFileName(const QDateTime &localNow);
+    static QString backupSourcePath();
+    static QString rollbackPath() { return backupSourcePath() + QStringLiteral(".pre-import"); }
+
+    void setFilePicker(FilePicker picker) { m_picker = std::move(picker); }
+    void setSaveTargetPicker(SaveTargetPicker picker) { m_saveTarget = std::move(picker); }
+
+    // Test hook, as DatabaseCipher::setStepProbe.
+    void setStepProbe(std::function<void(const char *)> probe) { m_probe = std::move(probe); }
+    void resetForTest();
+
+    // Texts the screens show.
+    static inline const QString kRestored = QStringLiteral("База восстановлена из копии");
+    static inline const QString kSavedFromWipe = QStringLiteral("Копия базы сохранена");
+
+private:
+    BackupService() = default;
+    void step(const char *name) const
+    {
+        if (m_probe)
+            m_probe(name);
+    }
+
+    FilePicker m_picker;
+    SaveTargetPicker m_saveTarget;
+    std::function<void(const char *)> m_probe;
+};
+
+// The tiles' handlers; `confirm` and `showSnack` are the screen's. A snack
+// text is handed out only when there is something to show.
+QCoro::Task<std::optional<QString>> onSaveCopyTap();
+QCoro::Task<std::optional<QString>> confirmRestoreBackup(Confirmation confirm);
+QCoro::Task<QString> saveCopyFromWipeDialog();
+
+} // namespace tarvolen

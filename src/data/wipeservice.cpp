@@ -1,0 +1,175 @@
+#include "wipeservice.h"
+
+#include "databaseservice.h"
+#include "datachange.h"
+#include "platform/isotime.h"
+#include "schema.h"
+
+#include <QSet>
+
+namespace tarvolen {
+
+namespace {
+
+ChatAppender g_appender;
+bool g_hygieneRan = false;
+const QString kAutoNote = QStringLiteral("создан автоматически из задачи");
+
+QString trimmed(const Row &row, const QString &field) { return row.value(field).toString().trimmed(); }
+
+QCoro::Task<void> appendChat(const QString &role, const QString &text)
+{
+    if (g_appender) {
+        co_await g_appender(role, text);
+        co_return;
+    }
+    auto db = co_await DatabaseService::instance().getDatabase();
+    db->insert(QStringLiteral("chat_messages"), {{QStringLiteral("role"), role},
+                                                 {QStringLiteral("text"), text},
+                                                 {QStringLiteral("kind"), QStringLiteral("text")},
+                                                 {QStringLiteral("createdAt"), isoNow()}});
+}
+
+} // namespace
+
+QCoro::Task<int> wipeBusinessData()
+{
+    auto db = co_await DatabaseService::instance().getDatabase();
+    int count = 0;
+    db->transaction([&count](Database &txn) {
+        for (const QString &table : syncedTables())
+            count += txn.rawDelete(QStringLiteral("DELETE FROM ") + table);
+        for (const char *local : {"income_entries", "chat_messages"}) {
+            try {
+                txn.rawDelete(QStringLiteral("DELETE FROM ") + QLatin1String(local));
+            } catch (const std::exception &) {
+            }
+        }
+    });
+    co_return count;
+}
+
+QCoro::Task<std::optional<QString>> confirmWipeBusinessData(Confirmation confirm)
+{
+    const std::optional<bool> yes = confirm ? co_await confirm() : std::optional<bool>();
+    if (!yes || !*yes)
+        co_return std::nullopt;
+    const int count = co_await wipeBusinessData();
+    notifyDataChanged();
+    if (count != 0)
+        co_return QStringLiteral("Стёрто записей: ") + QString::number(count) + QStringLiteral(". База чистая.");
+    co_return QStringLiteral("Данных дела и не было — база уже чистая");
+}
+
+void setChatAppender(ChatAppender appender) { g_appender = std::move(appender); }
+void resetStartupHygieneForTest()
+{
+    g_hygieneRan = false;
+    g_appender = nullptr;
+}
+
+QString clientPhoneKey(const QVariant &phone)
+{
+    QString digits;
+    for (const QChar c : phone.toString()) {
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            digits.append(c);
+    }
+    return digits.size() > 10 ? digits.right(10) : digits;
+}
+
+QString clientNameKey(const QVariant &name) { return name.toString().trimmed().toLower(); }
+
+int mergeDuplicateClients(Database &db)
+{
+    const Rows rows = db.query(QStringLiteral("clients"), {}, QStringLiteral("deletedAt IS NULL"), {}, QStringLiteral("id ASC"));
+    QList<Row> survivors;
+    int merged = 0;
+    for (const Row &row : rows) {
+        const QString phone = clientPhoneKey(row.value(QStringLiteral("phone")));
+        const QString name = clientNameKey(row.value(QStringLiteral("name")));
+        int match = -1;
+        for (int i = 0; i < survivors.size(); ++i) {
+            const QString sPhone = clientPhoneKey(survivors[i].value(QStringLiteral("phone")));
+            const QString sName = clientNameKey(survivors[i].value(QStringLiteral("name")));
+            if ((!phone.isEmpty() && phone == sPhone) || (!name.isEmpty() && name == sName && phone.isEmpty() && sPhone.isEmpty())) {
+                match = i;
+                break;
+            }
+        }
+        if (match < 0) {
+            survivors.append(row);
+            continue;
+        }
+        Row &survivor = survivors[match];
+        Row changes;
+        for (const char *f : {"phone", "email", "company", "notes", "amount"}) {
+            const QString field = QLatin1String(f);
+            const QString mine = trimmed(survivor, field);
+            const QString theirs = trimmed(row, field);
+            if ((mine.isEmpty() || mine == kAutoNote) && !theirs.isEmpty() && theirs != kAutoNote) {
+                changes.insert(field, theirs);
+                survivor.insert(field, theirs);
+            }
+        }
+        // The duplicate's dossier is knowledge about the same person: keep it.
+        const QString myDossier = trimmed(survivor, QStringLiteral("dossier"));
+        const QString theirDossier = trimmed(row, QStringLiteral("dossier"));
+        if (!theirDossier.isEmpty() && !myDossier.toLower().contains(theirDossier.toLower())) {
+            const QString joined = myDossier.isEmpty() ? theirDossier : myDossier + QLatin1Char('\n') + theirDossier;
+            changes.insert(QStringLiteral("dossier"), joined);
+            survivor.insert(QStringLiteral("dossier"), joined);
+        }
+        const QVariant survivorId = survivor.value(QStringLiteral("id"));
+        const QVariant duplicateId = row.value(QStringLiteral("id"));
+        db.transaction([&](Database &txn) {
+            if (!changes.isEmpty())
+                txn.update(QStringLiteral("clients"), changes, QStringLiteral("id = ?"), {survivorId});
+            txn.update(QStringLiteral("notes"), {{QStringLiteral("clientId"), survivorId}}, QStringLiteral("clientId = ?"), {duplicateId});
+            txn.update(QStringLiteral("clients"), {{QStringLiteral("deletedAt"), isoNow()}}, QStringLiteral("id = ?"), {duplicateId});
+        });
+        ++merged;
+    }
+    return merged;
+}
+
+int deleteOrphanExpenses(Database &db)
+{
+    QSet<qint64> ids;
+    for (const Row &r : db.rawQuery(QStringLiteral("SELECT id FROM notes")))
+        ids.insert(r.value(QStringLiteral("id")).toLongLong());
+    int removed = 0;
+    for (const Row &e : db.rawQuery(QStringLiteral("SELECT id, taskId FROM expenses"))) {
+        const QVariant task = e.value(QStringLiteral("taskId"));
+        bool isInt = false;
+        const qint64 taskId = task.toLongLong(&isInt);
+        if (isInt && (taskId == 0 || ids.contains(taskId)))
+            continue;
+        removed += db.remove(QStringLiteral("expenses"), QStringLiteral("id = ?"), {e.value(QStringLiteral("id"))});
+    }
+    return removed;
+}
+
+QCoro::Task<void> runStartupHygiene()
+{
+    if (g_hygieneRan)
+        co_return;
+    g_hygieneRan = true;
+    try {
+        auto db = co_await DatabaseService::instance().getDatabase();
+        const int merged = mergeDuplicateClients(*db);
+        const int removed = deleteOrphanExpenses(*db);
+        if (merged == 0 && removed == 0)
+            co_return;
+        QStringList parts;
+        if (merged > 0)
+            parts << QStringLiteral("объединил ") + QString::number(merged) + QStringLiteral(" дубл. клиентов");
+        if (removed > 0)
+            parts << QStringLiteral("удалил ") + QString::number(removed) + QStringLiteral(" висячих расходов");
+        co_await appendChat(QStringLiteral("bot"), QStringLiteral("Почистил базу: ") + parts.join(QStringLiteral(", ")) + QLatin1Char('.'));
+    } catch (const std::exception &) {
+        // The clean-up stays silent; whatever it did stays done.
+    }
+}
+
+} // namespace tarvolen
