@@ -70,40 +70,58 @@ QString comparablePhoneDigits(const QString &phone)
 
 } // namespace
 
+Rows listClients(Database &d)
+{
+    return d.query(kClients, {}, QStringLiteral("deletedAt IS NULL"), {}, QStringLiteral("id DESC"));
+}
+
+std::optional<Row> getClient(Database &d, qint64 id)
+{
+    const Rows rows = d.query(kClients, {}, QStringLiteral("id = ?"), {id}, {}, 1);
+    if (rows.isEmpty())
+        return std::nullopt;
+    return rows.first();
+}
+
+qint64 insertClient(Database &d, Row values)
+{
+    if (values.value(QStringLiteral("id")).isNull())
+        values.insert(QStringLiteral("id"), newRecordId());
+    requireColumns(d, kClients, values);
+    d.insert(kClients, values);
+    return rowId(values);
+}
+
+int updateClient(Database &d, qint64 id, const Row &values)
+{
+    if (values.isEmpty())
+        throw DbError(1, QStringLiteral("update of clients without columns"));
+    requireColumns(d, kClients, values);
+    return d.update(kClients, values, QStringLiteral("id = ?"), {id});
+}
+
 QCoro::Task<Rows> listClients()
 {
     auto d = co_await db();
-    Rows rows = d->query(kClients, {}, QStringLiteral("deletedAt IS NULL"), {}, QStringLiteral("id DESC"));
-    co_return rows;
+    co_return listClients(*d);
 }
 
 QCoro::Task<std::optional<Row>> getClient(qint64 id)
 {
     auto d = co_await db();
-    const Rows rows = d->query(kClients, {}, QStringLiteral("id = ?"), {id}, {}, 1);
-    if (rows.isEmpty())
-        co_return std::nullopt;
-    Row row = rows.first();
-    co_return row;
+    co_return getClient(*d, id);
 }
 
 QCoro::Task<qint64> insertClient(Row values)
 {
-    if (values.value(QStringLiteral("id")).isNull())
-        values.insert(QStringLiteral("id"), newRecordId());
     auto d = co_await db();
-    requireColumns(*d, kClients, values);
-    d->insert(kClients, values);
-    co_return rowId(values);
+    co_return insertClient(*d, std::move(values));
 }
 
 QCoro::Task<int> updateClient(qint64 id, Row values)
 {
     auto d = co_await db();
-    if (values.isEmpty())
-        throw DbError(1, QStringLiteral("update of clients without columns"));
-    requireColumns(*d, kClients, values);
-    co_return d->update(kClients, values, QStringLiteral("id = ?"), {id});
+    co_return updateClient(*d, id, values);
 }
 
 std::optional<Row> matchClientByName(const Rows &clients, const QString &query)

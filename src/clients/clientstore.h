@@ -46,4 +46,10 @@ ClientMatch matchClient(const Rows &clients, const QString &name, const QString 
 // blank or already there (any letter case); answers the dossier after the call.
 QCoro::Task<QString> appendClientDossier(qint64 clientId, QString fact);
 
+// The same on an open handle, for several writes in one transaction.
+Rows listClients(Database &db);
+std::optional<Row> getClient(Database &db, qint64 id);
+qint64 insertClient(Database &db, Row values);
+int updateClient(Database &db, qint64 id, const Row &values);
+
 } // namespace tarvolen

@@ -40,34 +40,92 @@ void requireColumns(Database &database, const QString &table, const Row &values)
     }
 }
 
+// --- notes on a handle ---
+
+std::optional<Row> getOrder(Database &d, qint64 id)
+{
+    return firstRow(d.query(kNotes, {}, QStringLiteral("id = ? AND deletedAt IS NULL"), {id}, {}, 1));
+}
+
+Rows listOrders(Database &d)
+{
+    return d.query(kNotes, {}, QStringLiteral("type = ? AND deletedAt IS NULL"), {kOrderType}, QStringLiteral("id DESC"));
+}
+
+Rows listNotes(Database &d)
+{
+    return d.query(kNotes, {}, QStringLiteral("deletedAt IS NULL"), {}, QStringLiteral("id DESC"));
+}
+
+Rows listClientNotes(Database &d, qint64 clientId)
+{
+    return d.query(kNotes, {}, QStringLiteral("clientId = ? AND deletedAt IS NULL"), {clientId},
+                   QStringLiteral("id DESC"));
+}
+
+NoteIdSets noteIdSets(Database &d)
+{
+    NoteIdSets sets;
+    const Rows rows = d.query(kNotes, {QStringLiteral("id"), QStringLiteral("status")}, QStringLiteral("deletedAt IS NULL"));
+    for (const Row &row : rows) {
+        const qint64 id = row.value(QStringLiteral("id")).toLongLong();
+        sets.live.insert(id);
+        // The same folding as the board and the money: "завершено, отмена оплаты" is done, not cancelled.
+        if (isCancelledStatus(row.value(QStringLiteral("status"))))
+            sets.cancelled.insert(id);
+    }
+    return sets;
+}
+
+qint64 insertNote(Database &d, Row values)
+{
+    const QVariant status = values.value(QStringLiteral("status"));
+    if (status.isNull() || status.toString().isEmpty())
+        values.insert(QStringLiteral("status"), status::kInsertDefault);
+    if (values.value(QStringLiteral("id")).isNull())
+        values.insert(QStringLiteral("id"), newRecordId());
+    requireColumns(d, kNotes, values);
+    d.insert(kNotes, values);
+    return values.value(QStringLiteral("id")).toLongLong();
+}
+
+int updateNote(Database &d, qint64 id, const Row &values)
+{
+    if (values.isEmpty())
+        throw DbError(1, QStringLiteral("update of notes without columns"));
+    requireColumns(d, kNotes, values);
+    return d.update(kNotes, values, QStringLiteral("id = ?"), {id});
+}
+
+int setOrderStatus(Database &d, qint64 id, const QString &status)
+{
+    return d.update(kNotes, {{QStringLiteral("status"), status}}, QStringLiteral("id = ?"), {id});
+}
+
+// --- notes on the shared connection ---
+
 QCoro::Task<std::optional<Row>> getOrder(qint64 id)
 {
     auto d = co_await db();
-    const Rows rows = d->query(kNotes, {}, QStringLiteral("id = ? AND deletedAt IS NULL"), {id}, {}, 1);
-    co_return firstRow(rows);
+    co_return getOrder(*d, id);
 }
 
 QCoro::Task<Rows> listOrders()
 {
     auto d = co_await db();
-    Rows rows = d->query(kNotes, {}, QStringLiteral("type = ? AND deletedAt IS NULL"), {kOrderType},
-                         QStringLiteral("id DESC"));
-    co_return rows;
+    co_return listOrders(*d);
 }
 
 QCoro::Task<Rows> listNotes()
 {
     auto d = co_await db();
-    Rows rows = d->query(kNotes, {}, QStringLiteral("deletedAt IS NULL"), {}, QStringLiteral("id DESC"));
-    co_return rows;
+    co_return listNotes(*d);
 }
 
 QCoro::Task<Rows> listClientNotes(qint64 clientId)
 {
     auto d = co_await db();
-    Rows rows = d->query(kNotes, {}, QStringLiteral("clientId = ? AND deletedAt IS NULL"), {clientId},
-                         QStringLiteral("id DESC"));
-    co_return rows;
+    co_return listClientNotes(*d, clientId);
 }
 
 QCoro::Task<std::optional<Row>> findNoteById(qint64 id)
@@ -83,47 +141,22 @@ QCoro::Task<std::optional<Row>> findNoteById(qint64 id)
     co_return std::nullopt;
 }
 
-NoteIdSets noteIdSets(Database &database)
-{
-    NoteIdSets sets;
-    const Rows rows = database.query(kNotes, {QStringLiteral("id"), QStringLiteral("status")},
-                                     QStringLiteral("deletedAt IS NULL"));
-    for (const Row &row : rows) {
-        const qint64 id = row.value(QStringLiteral("id")).toLongLong();
-        sets.live.insert(id);
-        // The same folding as the board and the money: "завершено, отмена оплаты" is done, not cancelled.
-        if (isCancelledStatus(row.value(QStringLiteral("status"))))
-            sets.cancelled.insert(id);
-    }
-    return sets;
-}
-
 QCoro::Task<qint64> insertNote(Row values)
 {
-    const QVariant status = values.value(QStringLiteral("status"));
-    if (status.isNull() || status.toString().isEmpty())
-        values.insert(QStringLiteral("status"), status::kInsertDefault);
-    if (values.value(QStringLiteral("id")).isNull())
-        values.insert(QStringLiteral("id"), newRecordId());
     auto d = co_await db();
-    requireColumns(*d, kNotes, values);
-    d->insert(kNotes, values);
-    co_return values.value(QStringLiteral("id")).toLongLong();
+    co_return insertNote(*d, std::move(values));
 }
 
 QCoro::Task<int> updateNote(qint64 id, Row values)
 {
     auto d = co_await db();
-    if (values.isEmpty())
-        throw DbError(1, QStringLiteral("update of notes without columns"));
-    requireColumns(*d, kNotes, values);
-    co_return d->update(kNotes, values, QStringLiteral("id = ?"), {id});
+    co_return updateNote(*d, id, values);
 }
 
 QCoro::Task<int> setOrderStatus(qint64 id, QString status)
 {
     auto d = co_await db();
-    co_return d->update(kNotes, {{QStringLiteral("status"), status}}, QStringLiteral("id = ?"), {id});
+    co_return setOrderStatus(*d, id, status);
 }
 
 QString dateCode(const QString &dateTime)
@@ -143,6 +176,8 @@ QString dateCode(const QString &dateTime)
         .arg(day.day(), 2, 10, QLatin1Char('0'));
 }
 
+// --- payments ---
+
 QString paymentAmountText(double amount)
 {
     if (!std::isfinite(amount))
@@ -157,28 +192,25 @@ QString paymentAmountText(double amount)
     return text;
 }
 
-QCoro::Task<qint64> insertPayment(qint64 orderId, double amount, PaymentFields fields)
+qint64 insertPayment(Database &d, qint64 orderId, double amount, const PaymentFields &fields)
 {
     const QString amountText = paymentAmountText(amount);
-    auto d = co_await db();
     const qint64 id = newRecordId();
-    d->insert(kPayments, {{QStringLiteral("id"), id},
-                          {QStringLiteral("taskId"), orderId},
-                          {QStringLiteral("amount"), amountText},
-                          {QStringLiteral("kind"), fields.kind.isEmpty() ? QStringLiteral("payment") : fields.kind},
-                          {QStringLiteral("paidAt"), dateOrNull(fields.paidAt)},
-                          {QStringLiteral("plannedAt"), dateOrNull(fields.plannedAt)},
-                          {QStringLiteral("note"), fields.note.isNull() ? QVariant() : QVariant(fields.note)},
-                          {QStringLiteral("createdAt"), isoNow()}});
-    co_return id;
+    d.insert(kPayments, {{QStringLiteral("id"), id},
+                         {QStringLiteral("taskId"), orderId},
+                         {QStringLiteral("amount"), amountText},
+                         {QStringLiteral("kind"), fields.kind.isEmpty() ? QStringLiteral("payment") : fields.kind},
+                         {QStringLiteral("paidAt"), dateOrNull(fields.paidAt)},
+                         {QStringLiteral("plannedAt"), dateOrNull(fields.plannedAt)},
+                         {QStringLiteral("note"), fields.note.isNull() ? QVariant() : QVariant(fields.note)},
+                         {QStringLiteral("createdAt"), isoNow()}});
+    return id;
 }
 
-QCoro::Task<Rows> listOrderPayments(qint64 orderId)
+Rows listOrderPayments(Database &d, qint64 orderId)
 {
-    auto d = co_await db();
-    Rows rows = d->query(kPayments, {}, QStringLiteral("taskId = ?"), {orderId},
-                         QStringLiteral("COALESCE(paidAt, plannedAt, createdAt) DESC"));
-    co_return rows;
+    return d.query(kPayments, {}, QStringLiteral("taskId = ?"), {orderId},
+                   QStringLiteral("COALESCE(paidAt, plannedAt, createdAt) DESC"));
 }
 
 PaymentsByOrder groupPaymentsByOrder(const Rows &payments)
@@ -189,12 +221,43 @@ PaymentsByOrder groupPaymentsByOrder(const Rows &payments)
     return map;
 }
 
+PaymentsByOrder paymentsByOrder(Database &d) { return groupPaymentsByOrder(d.query(kPayments)); }
+
+int updatePayment(Database &d, qint64 id, const Row &values)
+{
+    if (values.isEmpty())
+        return 0;
+    requireColumns(d, kPayments, values);
+    return d.update(kPayments, values, QStringLiteral("id = ?"), {id});
+}
+
+void deletePayment(Database &d, qint64 id) { d.remove(kPayments, QStringLiteral("id = ?"), {id}); }
+
+void markPaymentPaid(Database &d, qint64 id, const QDateTime &paidAt)
+{
+    // An invalid time would clear paidAt: the opposite of what was asked.
+    if (!paidAt.isValid())
+        throw AppError(QStringLiteral("invalid_date"));
+    d.update(kPayments, {{QStringLiteral("paidAt"), toIsoLocal(paidAt)}}, QStringLiteral("id = ?"), {id});
+}
+
+QCoro::Task<qint64> insertPayment(qint64 orderId, double amount, PaymentFields fields)
+{
+    (void)paymentAmountText(amount); // refuse NaN before waiting for the database
+    auto d = co_await db();
+    co_return insertPayment(*d, orderId, amount, fields);
+}
+
+QCoro::Task<Rows> listOrderPayments(qint64 orderId)
+{
+    auto d = co_await db();
+    co_return listOrderPayments(*d, orderId);
+}
+
 QCoro::Task<PaymentsByOrder> paymentsByOrder()
 {
     auto d = co_await db();
-    const Rows rows = d->query(kPayments);
-    PaymentsByOrder map = groupPaymentsByOrder(rows);
-    co_return map;
+    co_return paymentsByOrder(*d);
 }
 
 QCoro::Task<int> updatePayment(qint64 id, Row values)
@@ -202,23 +265,21 @@ QCoro::Task<int> updatePayment(qint64 id, Row values)
     if (values.isEmpty())
         co_return 0;
     auto d = co_await db();
-    requireColumns(*d, kPayments, values);
-    co_return d->update(kPayments, values, QStringLiteral("id = ?"), {id});
+    co_return updatePayment(*d, id, values);
 }
 
 QCoro::Task<void> deletePayment(qint64 id)
 {
     auto d = co_await db();
-    d->remove(kPayments, QStringLiteral("id = ?"), {id});
+    deletePayment(*d, id);
 }
 
 QCoro::Task<void> markPaymentPaid(qint64 id, QDateTime paidAt)
 {
-    // An invalid time would clear paidAt: the opposite of what was asked.
     if (!paidAt.isValid())
         throw AppError(QStringLiteral("invalid_date"));
     auto d = co_await db();
-    d->update(kPayments, {{QStringLiteral("paidAt"), dateOrNull(paidAt)}}, QStringLiteral("id = ?"), {id});
+    markPaymentPaid(*d, id, paidAt);
 }
 
 } // namespace tarvolen

@@ -82,4 +82,22 @@ QCoro::Task<int> updatePayment(qint64 id, Row values);
 QCoro::Task<void> deletePayment(qint64 id);
 QCoro::Task<void> markPaymentPaid(qint64 id, QDateTime paidAt);
 
+// --- the same on an open handle ---
+// For work that must change several rows in one transaction
+// (db.transaction([](Database &txn) { updateNote(txn, ...); ... })).
+// The coroutines above are these on the shared connection.
+std::optional<Row> getOrder(Database &db, qint64 id);
+Rows listOrders(Database &db);
+Rows listNotes(Database &db);
+Rows listClientNotes(Database &db, qint64 clientId);
+qint64 insertNote(Database &db, Row values);
+int updateNote(Database &db, qint64 id, const Row &values);
+int setOrderStatus(Database &db, qint64 id, const QString &status);
+qint64 insertPayment(Database &db, qint64 orderId, double amount, const PaymentFields &fields = {});
+Rows listOrderPayments(Database &db, qint64 orderId);
+PaymentsByOrder paymentsByOrder(Database &db);
+int updatePayment(Database &db, qint64 id, const Row &values);
+void deletePayment(Database &db, qint64 id);
+void markPaymentPaid(Database &db, qint64 id, const QDateTime &paidAt);
+
 } // namespace tarvolen

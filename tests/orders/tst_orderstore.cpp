@@ -281,6 +281,31 @@ private Q_SLOTS:
         QVERIFY(await(listOrderPayments(3)).isEmpty());
     }
 
+    void moveToAnotherClientIsAllOrNothing()
+    {
+        TestEnv env;
+        Row values = order(QStringLiteral("переезд"));
+        values.insert(QStringLiteral("clientId"), qint64(1));
+        values.insert(QStringLiteral("clientName"), QStringLiteral("Старый"));
+        const qint64 a = add(values);
+        const qint64 b = add(values);
+        auto db = openDb();
+        auto moveAll = [&](bool failMidway) {
+            db->transaction([&](Database &txn) {
+                updateNote(txn, a, {{QStringLiteral("clientId"), qint64(2)}, {QStringLiteral("clientName"), QStringLiteral("Новый")}});
+                if (failMidway)
+                    updateNote(txn, b, {{QStringLiteral("clientRef"), qint64(2)}}); // not a column
+                updateNote(txn, b, {{QStringLiteral("clientId"), qint64(2)}, {QStringLiteral("clientName"), QStringLiteral("Новый")}});
+            });
+        };
+        QVERIFY_THROWS_EXCEPTION(DbError, moveAll(true));
+        QVERIFY(await(listClientNotes(2)).isEmpty());
+        QCOMPARE(await(listClientNotes(1)).size(), 2);
+        moveAll(false);
+        QCOMPARE(ids(await(listClientNotes(2))), (QList<qint64>{b, a}));
+        QVERIFY(await(listClientNotes(1)).isEmpty());
+    }
+
     void readsSeeWritesAtOnce()
     {
         // listOrders is served from the query cache; a write through these functions must clear it.
