@@ -1,0 +1,2 @@
+# Tests of the complete data store: encryption, backup, wipe, import, keyring.
+tarvolen_add_test(tst_dbcipher SOURCES tst_dbcipher.cpp storefixtures.h LIBS data TIMEOUT 180)
