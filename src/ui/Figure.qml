@@ -1,0 +1,28 @@
+import QtQuick
+import Tarvolen.Ui
+
+// Numbers and amounts with tabular figures: Inter's digits here are
+// proportional, so each digit sits in a cell of the widest digit's width.
+Row {
+    id: root
+    property string text
+    property real size: 16
+    property int weight: 800
+    property color colour: Theme.textPrimary
+    readonly property font figureFont: TextStyles.font("figure", size, weight)
+    readonly property real cell: TextStyles.digitCellWidth(figureFont)
+    spacing: 0
+    Repeater {
+        model: root.text.length
+        Text {
+            readonly property string ch: root.text.charAt(index)
+            readonly property bool digit: ch >= "0" && ch <= "9"
+            text: ch
+            font: root.figureFont
+            color: root.colour
+            width: digit ? root.cell : implicitWidth
+            horizontalAlignment: Text.AlignHCenter
+            textFormat: Text.PlainText
+        }
+    }
+}

@@ -1,0 +1,24 @@
+import QtQuick
+import Tarvolen.Ui
+
+// A row with a soft hover background; `hovered` is there for the row's own content.
+Rectangle {
+    id: root
+    default property alias content: inner.data
+    property bool tappable: false
+    readonly property bool hovered: area.containsMouse
+    signal tapped()
+    radius: 14
+    implicitWidth: inner.childrenRect.width
+    implicitHeight: inner.childrenRect.height
+    color: hovered ? (Theme.dark ? Theme.alpha("white", 0.04) : Theme.alpha("black", 0.03)) : "transparent"
+    Behavior on color { ColorAnimation { duration: 140; easing.type: Easing.Bezier; easing.bezierCurve: Theme.quickEase } }
+    Item { id: inner; anchors.fill: parent }
+    MouseArea {
+        id: area
+        anchors.fill: parent
+        hoverEnabled: true
+        cursorShape: root.tappable ? Qt.PointingHandCursor : Qt.ArrowCursor
+        onClicked: if (root.tappable) root.tapped()
+    }
+}

@@ -1,0 +1,17 @@
+import QtQuick
+import Tarvolen.Ui
+
+// Text in one of the kit's roles (caption, label, body, heading, title, display, kicker, figure...).
+Text {
+    property string role: "body"
+    property real styleSize: 0
+    property int styleWeight: 0
+    property color colour: Theme.textPrimary
+    readonly property real lineHeightPx: TextStyles.lineHeightPx(role, styleSize)
+    font: TextStyles.font(role, styleSize, styleWeight)
+    color: colour
+    lineHeightMode: lineHeightPx > 0 ? Text.FixedHeight : Text.ProportionalHeight
+    lineHeight: lineHeightPx > 0 ? lineHeightPx : 1.0
+    elide: Text.ElideRight
+    textFormat: Text.PlainText
+}

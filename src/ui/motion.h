@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QDBusVariant>
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+
+class QQmlEngine;
+class QJSEngine;
+
+namespace tarvolen {
+
+// What the desktop says about dark mode and animations, read from
+// org.freedesktop.portal.Settings and followed through SettingChanged.
+class SystemAppearance : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(bool prefersDark READ prefersDark NOTIFY prefersDarkChanged)
+    Q_PROPERTY(bool animationsEnabled READ animationsEnabled NOTIFY animationsEnabledChanged)
+public:
+    static SystemAppearance &instance();
+
+    bool prefersDark() const { return m_prefersDark; }
+    bool animationsEnabled() const { return m_animationsEnabled; }
+
+    // Tests and the screenshot harness pin the desktop's answers.
+    void overrideForTest(bool prefersDark, bool animationsEnabled);
+
+Q_SIGNALS:
+    void prefersDarkChanged();
+    void animationsEnabledChanged();
+
+private Q_SLOTS:
+    void onSettingChanged(const QString &ns, const QString &key, const QDBusVariant &value);
+
+private:
+    SystemAppearance();
+    void readPortal();
+    void setPrefersDark(bool v);
+    void setAnimationsEnabled(bool v);
+    bool m_prefersDark = false;
+    bool m_animationsEnabled = true;
+    bool m_pinned = false;
+};
+
+// The platform's reduce-motion wish.
+bool prefersReducedMotion();
+
+// The one switch every animation's `running` binds to: off when the desktop
+// asks for no animations, when no window of the app is on screen, or when a
+// test switches motion off.
+class Motion : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(bool active READ active NOTIFY activeChanged)
+    Q_PROPERTY(bool reducedMotion READ reducedMotion NOTIFY activeChanged)
+    Q_PROPERTY(bool animationsDisabled READ animationsDisabled NOTIFY activeChanged)
+    Q_PROPERTY(bool windowShown READ windowShown NOTIFY activeChanged)
+public:
+    static Motion &instance();
+    static Motion *create(QQmlEngine *, QJSEngine *);
+
+    bool active() const { return !animationsDisabled() && m_windowShown; }
+    bool reducedMotion() const;
+    bool animationsDisabled() const;
+    bool windowShown() const { return m_windowShown; }
+
+    Q_INVOKABLE void setDisabledForTest(bool disabled);
+
+Q_SIGNALS:
+    void activeChanged();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    Motion();
+    void recheckWindows();
+    bool m_windowShown = true;
+    bool m_forcedOff = false;
+};
+
+} // namespace tarvolen

@@ -1,0 +1,117 @@
+#include "palette.h"
+
+#include <cmath>
+
+namespace tarvolen {
+
+namespace {
+
+QColor argb(quint32 v) { return QColor::fromRgba(v); }
+
+ThemePalette makeDark()
+{
+    ThemePalette p;
+    p.brightness = ThemePalette::Brightness::Dark;
+    p.paletteBase = argb(0xFF08080B);
+    p.backgroundTop = argb(0xFF0E0E15);
+    p.backgroundBottom = argb(0xFF060608);
+    p.surface = argb(0xFF0E0E15);
+    p.surfaceRaised = argb(0xFF191922);
+    p.glassFill = argb(0x17FFFFFF);
+    p.glassEdge = argb(0x33FFFFFF);
+    p.hairline = argb(0x14FFFFFF);
+    p.inputFill = argb(0x12FFFFFF);
+    p.textPrimary = argb(0xFFF6F6F9);
+    p.textSecondary = argb(0xFFB2B2C2);
+    return p;
+}
+
+ThemePalette makeLight()
+{
+    ThemePalette p;
+    p.brightness = ThemePalette::Brightness::Light;
+    p.paletteBase = argb(0xFFF4F5F7);
+    p.backgroundTop = argb(0xFFFAFAFB);
+    p.backgroundBottom = argb(0xFFEFF0F3);
+    p.surface = argb(0xFFFFFFFF);
+    p.surfaceRaised = argb(0xFFF1F2F4);
+    p.glassFill = argb(0xCCFFFFFF);
+    p.glassEdge = argb(0xFFFFFFFF);
+    p.hairline = argb(0x12101018);
+    p.inputFill = argb(0xF7FFFFFF);
+    p.textPrimary = argb(0xFF16161A);
+    p.textSecondary = argb(0xFF55555F);
+    return p;
+}
+
+} // namespace
+
+const ThemePalette &darkPalette()
+{
+    static const ThemePalette p = makeDark();
+    return p;
+}
+
+const ThemePalette &lightPalette()
+{
+    static const ThemePalette p = makeLight();
+    return p;
+}
+
+QColor withOpacity(const QColor &c, double opacity)
+{
+    QColor out = c;
+    out.setAlphaF(float(std::clamp(opacity, 0.0, 1.0)));
+    return out;
+}
+
+QColor lerpColor(const QColor &a, const QColor &b, double t)
+{
+    auto mix = [t](float x, float y) { return x + (y - x) * float(t); };
+    return QColor::fromRgbF(mix(a.redF(), b.redF()), mix(a.greenF(), b.greenF()), mix(a.blueF(), b.blueF()),
+                            mix(a.alphaF(), b.alphaF()));
+}
+
+ThemePalette lerpPalette(const ThemePalette &a, const ThemePalette &b, double t)
+{
+    ThemePalette p;
+    p.brightness = (t < 0.5) ? a.brightness : b.brightness; // NaN < 0.5 is false: b's
+    p.paletteBase = lerpColor(a.paletteBase, b.paletteBase, t);
+    p.backgroundTop = lerpColor(a.backgroundTop, b.backgroundTop, t);
+    p.backgroundBottom = lerpColor(a.backgroundBottom, b.backgroundBottom, t);
+    p.surface = lerpColor(a.surface, b.surface, t);
+    p.surfaceRaised = lerpColor(a.surfaceRaised, b.surfaceRaised, t);
+    p.glassFill = lerpColor(a.glassFill, b.glassFill, t);
+    p.glassEdge = lerpColor(a.glassEdge, b.glassEdge, t);
+    p.hairline = lerpColor(a.hairline, b.hairline, t);
+    p.inputFill = lerpColor(a.inputFill, b.inputFill, t);
+    p.textPrimary = lerpColor(a.textPrimary, b.textPrimary, t);
+    p.textSecondary = lerpColor(a.textSecondary, b.textSecondary, t);
+    return p;
+}
+
+QColor statusColor(const QString &status)
+{
+    const QString s = status.toLower();
+    if (s.contains(u"заверш") || s.contains(u"выполн") || s.contains(u"готов"))
+        return successColor;
+    if (s.contains(u"отмен"))
+        return mutedColor;
+    if (s.contains(u"провер"))
+        return dangerColor;
+    if (s.contains(u"нов") && !s.contains(u"работ"))
+        return mutedColor;
+    return warningColor;
+}
+
+QColor priorityColor(const QString &priority)
+{
+    const QString s = priority.toLower();
+    if (s.contains(u"крит") || s.contains(u"высок"))
+        return dangerColor;
+    if (s.contains(u"средн"))
+        return warningColor;
+    return mutedColor;
+}
+
+} // namespace tarvolen
