@@ -1,0 +1,55 @@
+#pragma once
+
+#include "data/database.h"
+#include "moneyperiods.h"
+
+#include <QCoroTask>
+#include <QDateTime>
+#include <QHash>
+#include <QSet>
+#include <optional>
+
+namespace tarvolen {
+
+// Rows of `expenses`. Amounts are the user's money unless the payer is the
+// client ("client"), whose money only uses up an order's transit. No function
+// here signals a data change; callers call notifyDataChanged() after writing.
+
+// The payer text, trimmed and lower-cased, is "client".
+bool isClientPayer(const QVariant &payer);
+// The row's `taskId` when it is an integer; none otherwise (such rows are skipped).
+std::optional<qint64> expenseTaskId(const Row &expense);
+
+struct ExpenseSplit
+{
+    double clientPaid = 0;
+    double own = 0;
+};
+using ExpenseSplitByOrder = QHash<qint64, ExpenseSplit>;
+
+// The sums over rows already read. `since` is compared as text with
+// `createdAt`, both in the one stored date form; an empty `since` means all time.
+// Counted rows: taskId 0 or a live notes id.
+double sumOwnExpensesIn(const Rows &expenses, const QSet<qint64> &liveIds, const QString &since = {});
+MonthMap ownExpensesByMonthIn(const Rows &expenses, const QSet<qint64> &liveIds, const QString &since);
+double businessExpensesIn(const Rows &expenses, const QString &since);
+double cancelledOrderExpensesIn(const Rows &expenses, const QSet<qint64> &cancelledIds, const QString &since);
+ExpenseSplitByOrder splitExpensesByOrder(const Rows &expenses);
+
+// The store.
+QCoro::Task<Rows> loadAllExpenses();                // newest id first
+QCoro::Task<Rows> loadOrderExpenses(qint64 taskId); // 0 = business expenses; newest id first
+// Gives the row a new record id when it has none; answers the row's id.
+QCoro::Task<qint64> insertExpense(Row values);
+// 0 without touching the database when the map is empty.
+QCoro::Task<int> updateExpense(qint64 id, Row values);
+QCoro::Task<int> deleteExpense(qint64 id);
+QCoro::Task<ExpenseSplitByOrder> loadExpenseSplitByOrder();
+QCoro::Task<double> sumOwnExpensesAllTime();
+QCoro::Task<double> sumOwnExpensesSince(QDateTime since);
+QCoro::Task<MonthMap> ownExpensesByMonthSince(QDateTime since);
+QCoro::Task<double> businessExpensesSince(QDateTime since);
+QCoro::Task<double> cancelledOrderExpensesSince(QDateTime since);
+QCoro::Task<double> sumOwnExpensesOfOrder(qint64 taskId);
+
+} // namespace tarvolen

@@ -1,0 +1,236 @@
+#include "moneyperiods.h"
+
+#include "orderfinance.h"
+#include "platform/clock.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace tarvolen {
+
+namespace {
+
+QDateTime effectiveNow(const QDateTime &now) { return now.isValid() ? now : Clock::instance().now(); }
+
+// Promised, not received: no parsable paidAt, and a parsable plannedAt.
+QDateTime promisedAt(const Row &p)
+{
+    if (isPaidPayment(p))
+        return {};
+    return rowDate(p, QStringLiteral("plannedAt"));
+}
+
+} // namespace
+
+void addMonthAmounts(MonthMap &target, const QString &key, double amount)
+{
+    for (auto &entry : target) {
+        if (entry.first == key) {
+            entry.second += amount;
+            return;
+        }
+    }
+    target.append({key, amount});
+}
+
+double monthAmount(const MonthMap &map, const QString &key)
+{
+    for (const auto &entry : map)
+        if (entry.first == key)
+            return entry.second;
+    return 0;
+}
+
+qint64 wholeDaysBetween(const QDateTime &from, const QDateTime &to)
+{
+    return from.msecsTo(to) / 86400000; // C++ division truncates toward zero
+}
+
+double clampRatio(qint64 part, qint64 whole)
+{
+    if (whole <= 0)
+        return 0;
+    const double r = double(part) / double(whole);
+    return std::clamp(r, 0.0, 1.0);
+}
+
+double breakEvenRevenue(double fixedCosts, double marginPercent)
+{
+    if (!(fixedCosts > 0))
+        return 0;
+    if (marginPercent > 0)
+        return fixedCosts / (marginPercent / 100.0);
+    return std::numeric_limits<double>::infinity();
+}
+
+double averagePayDelayDays(const Rows &payments)
+{
+    double sum = 0;
+    int count = 0;
+    for (const Row &p : payments) {
+        const QDateTime paidAt = rowDate(p, QStringLiteral("paidAt"));
+        if (!paidAt.isValid())
+            continue;
+        QDateTime start = rowDate(p, QStringLiteral("plannedAt"));
+        if (!start.isValid())
+            start = rowDate(p, QStringLiteral("createdAt"));
+        if (!start.isValid())
+            continue;
+        sum += double(std::clamp<qint64>(wholeDaysBetween(start, paidAt), 0, 3650));
+        ++count;
+    }
+    return count ? sum / count : 0.0;
+}
+
+OverdueBuckets bucketOverduePromises(const Rows &payments, const QDateTime &now)
+{
+    OverdueBuckets b;
+    for (const Row &p : payments) {
+        const QDateTime planned = promisedAt(p);
+        // A promise is overdue only once its moment has passed; one due later
+        // today is not late yet (the same rule as sumOverduePromises).
+        if (!planned.isValid() || planned >= now)
+            continue;
+        const qint64 days = wholeDaysBetween(planned, now);
+        const double amount = paymentAmount(p);
+        if (days <= 7)
+            b.upTo7Days += amount;
+        else if (days <= 30)
+            b.days8To30 += amount;
+        else
+            b.over30Days += amount;
+    }
+    return b;
+}
+
+MonthMap receivedByMonth(const Rows &payments, const QDateTime &now)
+{
+    const QDateTime tomorrow(effectiveNow(now).date().addDays(1), QTime(0, 0));
+    MonthMap out;
+    for (const Row &p : payments) {
+        const QDateTime paidAt = rowDate(p, QStringLiteral("paidAt"));
+        if (!paidAt.isValid() || paidAt >= tomorrow)
+            continue;
+        const QString key = QString::number(paidAt.date().year()) + QLatin1Char('-')
+                            + QStringLiteral("%1").arg(paidAt.date().month(), 2, 10, QLatin1Char('0'));
+        addMonthAmounts(out, key, paymentAmount(p));
+    }
+    return out;
+}
+
+double sumOverduePromises(const Rows &payments, const QDateTime &now)
+{
+    double sum = 0;
+    for (const Row &p : payments) {
+        const QDateTime planned = promisedAt(p);
+        if (planned.isValid() && planned < now)
+            sum += paymentAmount(p);
+    }
+    return sum;
+}
+
+double sumPromisedBetween(const Rows &payments, const QDateTime &from, const QDateTime &to)
+{
+    double sum = 0;
+    for (const Row &p : payments) {
+        const QDateTime planned = promisedAt(p);
+        if (planned.isValid() && planned >= from && planned < to)
+            sum += paymentAmount(p);
+    }
+    return sum;
+}
+
+QString monthKey(const QDate &d)
+{
+    return QStringLiteral("%1-%2").arg(d.year(), 4, 10, QLatin1Char('0')).arg(d.month(), 2, 10, QLatin1Char('0'));
+}
+
+QString monthKey(const QDateTime &date) { return monthKey(date.date()); }
+
+MonthMap splitAcrossMonths(const QDateTime &start, const QDateTime &end, double amount)
+{
+    MonthMap out;
+    if (!(amount > 0) || !std::isfinite(amount) || !start.isValid())
+        return out;
+    const QDate s = start.date();
+    const QDate e = end.isValid() ? end.date() : s;
+    if (!(e > s)) {
+        out.append({monthKey(s), amount});
+        return out;
+    }
+    const qint64 days = s.daysTo(e) + 1;
+    // Walk month by month rather than day by day: a far deadline stays cheap.
+    QList<QPair<QString, qint64>> counts;
+    QDate monthStart(s.year(), s.month(), 1);
+    while (monthStart <= e) {
+        const QDate monthEnd = monthStart.addMonths(1).addDays(-1);
+        const QDate first = std::max(s, monthStart);
+        const QDate last = std::min(e, monthEnd);
+        counts.append({monthKey(monthStart), first.daysTo(last) + 1});
+        monthStart = monthStart.addMonths(1);
+    }
+    double running = 0;
+    for (qsizetype i = 0; i < counts.size(); ++i) {
+        if (i + 1 < counts.size()) {
+            const double part = double(counts[i].second) * amount / double(days);
+            running += part;
+            out.append({counts[i].first, part});
+        } else {
+            out.append({counts[i].first, amount - running});
+        }
+    }
+    return out;
+}
+
+double recognisedInPeriod(const QDateTime &start, const QDateTime &end, const QDateTime &periodStart,
+                          const QDateTime &periodEnd, double amount)
+{
+    const MonthMap parts = splitAcrossMonths(start, end, amount);
+    if (parts.isEmpty() || !periodStart.isValid() || !periodEnd.isValid())
+        return 0;
+    const QDate from = periodStart.date();
+    const QDate to = periodEnd.date();
+    double sum = 0;
+    for (const auto &[key, part] : parts) {
+        const QDate first(key.left(4).toInt(), key.mid(5, 2).toInt(), 1);
+        const QDate last = first.addMonths(1).addDays(-1);
+        if (!(first > to) && !(last < from))
+            sum += part;
+    }
+    return sum;
+}
+
+double recognisedShare(double amount, const QDateTime &start, const QDateTime &end, const QDateTime &rangeStart,
+                       const QDateTime &rangeEnd)
+{
+    if (!(amount > 0) || !start.isValid() || !rangeStart.isValid() || !rangeEnd.isValid())
+        return 0;
+    const QDate s = start.date();
+    const QDate e = end.isValid() ? end.date() : s;
+    const QDate rs = rangeStart.date();
+    const QDate re = rangeEnd.date();
+    if (re < rs)
+        return 0;
+    if (e > s) {
+        const qint64 total = s.daysTo(e) + 1;
+        const QDate os = std::max(s, rs);
+        const QDate oe = std::min(e, re);
+        const qint64 overlap = os.daysTo(oe) + 1;
+        if (overlap <= 0)
+            return 0;
+        return overlap < total ? amount * double(overlap) / double(total) : amount;
+    }
+    return s >= rs && s <= re ? amount : 0.0;
+}
+
+double sumRecognisedInRange(const QList<RecognitionItem> &items, const QDateTime &from, const QDateTime &to)
+{
+    const QDateTime rangeEnd = to.addDays(-1);
+    double sum = 0;
+    for (const RecognitionItem &item : items)
+        sum += recognisedShare(item.amount, item.start, item.end, from, rangeEnd);
+    return sum;
+}
+
+} // namespace tarvolen

@@ -1,0 +1,346 @@
+#include "moneypulse.h"
+
+#include "orderfinance.h"
+
+#include "clients/clientstore.h"
+#include "data/databaseservice.h"
+#include "orders/orderstatus.h"
+#include "platform/clock.h"
+#include "platform/isotime.h"
+#include "ui/moneyformat.h"
+
+#include <QSet>
+#include <algorithm>
+#include <cmath>
+
+namespace tarvolen {
+
+namespace {
+
+WorkTimeSource &workTimeSource()
+{
+    static WorkTimeSource source;
+    return source;
+}
+
+AgendaSource &agendaSource()
+{
+    static AgendaSource source;
+    return source;
+}
+
+QString textOf(const Row &row, const QString &column)
+{
+    const QVariant v = row.value(column);
+    return v.isNull() ? QString() : v.toString();
+}
+
+QString titleOf(const Row &row)
+{
+    const QString t = textOf(row, QStringLiteral("title"));
+    return t.isEmpty() ? QStringLiteral("Без названия") : t;
+}
+
+QDateTime midnight(const QDate &d) { return QDateTime(d, QTime(0, 0)); }
+
+QDate firstOfMonth(const QDate &d, int monthsOffset = 0) { return QDate(d.year(), d.month(), 1).addMonths(monthsOffset); }
+
+// Month key as receivedByMonth and the stored createdAt write it: the year unpadded.
+QString plainMonthKey(const QDate &d)
+{
+    return QString::number(d.year()) + QLatin1Char('-') + QStringLiteral("%1").arg(d.month(), 2, 10, QLatin1Char('0'));
+}
+
+double finiteOrZero(double x) { return std::isfinite(x) ? x : 0.0; }
+
+struct Bounds
+{
+    QDateTime start, end, prevStart, prevEnd;
+};
+
+} // namespace
+
+void setWorkTimeSource(WorkTimeSource source) { workTimeSource() = std::move(source); }
+void setAgendaSource(AgendaSource source) { agendaSource() = std::move(source); }
+
+QDate threeMonthsBefore(const QDate &today) { return QDate(today.year(), today.month(), 1).addMonths(-3).addDays(today.day() - 1); }
+
+QString shortMonthName(int month)
+{
+    static const char *names[] = {"янв", "фев", "мар", "апр", "май", "июн", "июл", "авг", "сен", "окт", "ноя", "дек"};
+    return month >= 1 && month <= 12 ? QString::fromUtf8(names[month - 1]) : QString();
+}
+
+MoneyPulse buildMoneyPulse(const MoneyPulseInputs &in)
+{
+    MoneyPulse p;
+    const QDateTime now = in.now.isValid() ? in.now : Clock::instance().now();
+    const QDate todayDate = now.date();
+    const QDateTime today = midnight(todayDate);
+    const QDateTime monthStart = midnight(firstOfMonth(todayDate));
+    const QDateTime prevMonthStart = midnight(firstOfMonth(todayDate, -1));
+    const QDateTime nextMonthStart = midnight(firstOfMonth(todayDate, 1));
+    const QDateTime yearStart = midnight(QDate(todayDate.year(), 1, 1));
+    const QDateTime threeAgo = midnight(threeMonthsBefore(todayDate));
+    const TaxSettings &tax = in.taxSettings;
+    p.taxSettings = tax;
+
+    QSet<QString> companyNames;
+    for (const Row &c : in.clients)
+        if (!textOf(c, QStringLiteral("company")).trimmed().isEmpty())
+            companyNames.insert(textOf(c, QStringLiteral("name")).trimmed().toLower());
+
+    const ExpenseSplitByOrder split = splitExpensesByOrder(in.expenses);
+
+    for (const QString &bucket : boardStatuses())
+        p.statusCounts.insert(bucket, 0);
+
+    Rows allPayments;
+    Rows sharePayments;
+    QList<RecognitionItem> items;
+    MonthMap recognisedMonths;
+    double recognised3 = 0;
+    double lastMonthCompanies = 0;
+    double lastMonthPersons = 0;
+    QList<Receivable> receivables;
+
+    auto taxBaseOf = [&](double y, double income, double budget) {
+        if (y <= 0 || tax.mode == QLatin1String("none"))
+            return 0.0;
+        if (tax.mode == QLatin1String("usn6") || income <= 0)
+            return y;
+        return std::min(splitFeeShare(y, income, budget).share, income);
+    };
+
+    for (const Row &order : in.orders) {
+        const QVariant status = order.value(QStringLiteral("status"));
+        if (isCancelledStatus(status))
+            continue;
+        const bool done = isCompletedStatus(status);
+        const qint64 id = order.value(QStringLiteral("id")).toLongLong();
+        const double I = computeOrderIncome(order);
+        const double B = getClientBudget(order);
+        const Rows payments = in.payments.value(id);
+        const QString title = titleOf(order);
+        const QString clientName = textOf(order, QStringLiteral("clientName"));
+
+        p.totalIncome += I;
+        if (!done) {
+            p.incomeInWork += I;
+            p.activeOrderCount += 1;
+        }
+
+        int maxOverdue = 0;
+        for (const Row &pay : payments) {
+            allPayments.append(pay);
+            Row shared = pay;
+            shared.insert(QStringLiteral("amount"), splitFeeShare(paymentAmount(pay), I, B).share);
+            sharePayments.append(shared);
+
+            const double x = paymentAmount(pay);
+            const QDateTime planned = rowDate(pay, QStringLiteral("plannedAt"));
+            if (!isPaidPayment(pay) && planned.isValid()) {
+                const qint64 late = planned.date().daysTo(todayDate);
+                maxOverdue = std::max<qint64>(maxOverdue, std::min<qint64>(late, 100000));
+                if (x > 0) {
+                    ExpectedPayment e;
+                    bool isNumber = false;
+                    const double pid = pay.value(QStringLiteral("id")).toDouble(&isNumber);
+                    e.paymentId = isNumber && std::isfinite(pid) && std::fabs(pid) < 9.0e18 ? qint64(std::trunc(pid)) : 0;
+                    e.orderId = id;
+                    e.title = title;
+                    e.clientName = clientName;
+                    e.amount = x;
+                    e.plannedAt = planned;
+                    e.overdueDays = int(std::clamp<qint64>(late, 0, 100000));
+                    p.expectedPayments.append(e);
+                }
+            }
+        }
+
+        const double receivedIncome = computeReceivedIncome(done, payments, B, I, now);
+        const double owed = std::max(0.0, I - receivedIncome);
+        if (owed > 0) {
+            p.receivableTotal += owed;
+            p.debtorCount += 1;
+            receivables.append(Receivable{id, title, clientName, owed, maxOverdue});
+        }
+
+        p.receivedAllTime += sumPaidPayments(payments, {}, now);
+        const double paidThisMonth = sumPaidPayments(payments, {monthStart, nextMonthStart}, now);
+        const FeeShare monthShare = splitFeeShare(paidThisMonth, I, B);
+        p.feeReceivedThisMonth += monthShare.share;
+        p.transitReceivedThisMonth += monthShare.transit;
+        const double paidThisYear = sumPaidPayments(payments, {yearStart, std::nullopt}, now);
+        p.transitReceivedThisYear += splitFeeShare(paidThisYear, I, B).transit;
+
+        if (isOrderWithoutFee(order))
+            p.ordersWithoutFee += 1;
+
+        const double yearBase = taxBaseOf(paidThisYear, I, B);
+        const double lastMonthBase = taxBaseOf(sumPaidPayments(payments, {prevMonthStart, monthStart}, now), I, B);
+        p.taxBaseYear += yearBase;
+        if (companyNames.contains(clientName.trimmed().toLower())) {
+            p.taxBaseFromCompanies += yearBase;
+            lastMonthCompanies += lastMonthBase;
+        } else {
+            p.taxBaseFromPersons += yearBase;
+            lastMonthPersons += lastMonthBase;
+        }
+
+        const QString bucket = canonicalStatus(status);
+        p.statusCounts[bucket] += 1;
+        if (!done)
+            p.openIncomeByStatus[bucket] += I;
+
+        QDateTime start = rowDate(order, QStringLiteral("datetime"));
+        if (!start.isValid())
+            start = rowDate(order, QStringLiteral("createdAt"));
+        if (start.isValid()) {
+            QDateTime end = rowDate(order, QStringLiteral("deadline"));
+            if (!end.isValid())
+                end = start;
+            recognised3 += recognisedInPeriod(start, end, threeAgo, now, I);
+            for (const auto &[key, amount] : splitAcrossMonths(start, end, I))
+                addMonthAmounts(recognisedMonths, key, amount);
+            items.append(RecognitionItem{I, start, end});
+        }
+
+        const ExpenseSplit es = split.value(id);
+        if (I > 0 || es.own > 0) {
+            const double base = I > 0 ? I : B;
+            double room = std::max(0.0, B - base);
+            room = std::max(0.0, room - es.clientPaid);
+            const double cover = std::min(room, es.own);
+            p.orderProfits.append(OrderProfitRow{id, title, clientName, I, textOf(order, QStringLiteral("status")),
+                                                 base - (es.own - cover)});
+        }
+    }
+
+    // Expense sums, the same rules as the store's queries.
+    const QSet<qint64> &live = in.noteIds.live;
+    auto ownSince = [&](const QDateTime &t) { return sumOwnExpensesIn(in.expenses, live, toIsoLocal(t)); };
+    p.ownExpensesAllTime = sumOwnExpensesIn(in.expenses, live);
+    const double own3 = ownSince(threeAgo);
+    p.avgMonthlyRecognisedIncome = recognised3 / 3.0;
+    p.avgMonthlyOwnExpenses = own3 / 3.0;
+
+    std::stable_sort(p.orderProfits.begin(), p.orderProfits.end(),
+                     [](const OrderProfitRow &a, const OrderProfitRow &b) { return a.profit > b.profit; });
+
+    for (int k = 5; k >= 0; --k) {
+        const QDate m = firstOfMonth(todayDate, -k);
+        p.monthlyRecognised.append(MonthAmount{shortMonthName(m.month()), monthAmount(recognisedMonths, monthKey(m))});
+    }
+
+    const QDate monday = todayDate.addDays(-(todayDate.dayOfWeek() - 1));
+    const QList<QPair<PulsePeriod, Bounds>> bounds = {
+        {PulsePeriod::Today, {today, midnight(todayDate.addDays(1)), midnight(todayDate.addDays(-1)), today}},
+        {PulsePeriod::Week, {midnight(monday), midnight(monday.addDays(7)), midnight(monday.addDays(-7)), midnight(monday)}},
+        {PulsePeriod::Month, {monthStart, nextMonthStart, prevMonthStart, monthStart}},
+        {PulsePeriod::Half,
+         {midnight(firstOfMonth(todayDate, -5)), nextMonthStart, midnight(firstOfMonth(todayDate, -11)),
+          midnight(firstOfMonth(todayDate, -5))}},
+    };
+    for (const auto &[period, b] : bounds) {
+        PeriodTotals t;
+        t.ownExpenses = std::max(0.0, ownSince(b.start) - ownSince(b.end));
+        t.prevOwnExpenses = std::max(0.0, ownSince(b.prevStart) - ownSince(b.prevEnd));
+        t.income = sumRecognisedInRange(items, b.start, b.end);
+        t.prevIncome = sumRecognisedInRange(items, b.prevStart, b.prevEnd);
+        p.periods.insert(period, t);
+    }
+
+    const MonthMap ownByMonth = ownExpensesByMonthIn(in.expenses, live, toIsoLocal(midnight(firstOfMonth(todayDate, -5))));
+    const MonthMap received = receivedByMonth(allPayments, now);
+    for (int k = 5; k >= 0; --k) {
+        const QString key = plainMonthKey(firstOfMonth(todayDate, -k));
+        p.monthlyOwnExpenses.append(monthAmount(ownByMonth, key));
+        p.monthlyReceived.append(monthAmount(received, key));
+    }
+
+    // Work time.
+    const WorkTimeFigures &wt = in.workTime;
+    p.workSecondsThisMonth = wt.workSecondsThisMonth;
+    p.focusSessionsThisMonth = wt.focusSessions;
+    p.interruptedFocusThisMonth = wt.interruptedFocus;
+    p.workSecondsByDay = wt.workSecondsByDay;
+    QList<QPair<double, qint64>> ratePairs;
+    for (const OrderTimeRow &row : wt.topOrders) {
+        const double fee = amountValue(row.fee);
+        const double income = fee > 0 ? fee : amountValue(row.amount);
+        ratePairs.append({income, row.seconds});
+        if (p.busiestOrders.size() < 3)
+            p.busiestOrders.append(TimedOrder{income, row.seconds, row.title.isEmpty() ? QStringLiteral("Без названия") : row.title});
+    }
+    p.medianHourRate = computeMedianHourRate(ratePairs);
+    p.billableShareThisMonth = clampRatio(wt.billableSecondsThisMonth, wt.workSecondsThisMonth);
+    p.agenda = in.agenda.items;
+    p.urgentAgendaCount = in.agenda.urgentCount;
+
+    // Cash.
+    p.promisedRestOfMonth = sumPromisedBetween(allPayments, today, nextMonthStart);
+    p.overduePromised = sumOverduePromises(sharePayments, today);
+    std::stable_sort(p.expectedPayments.begin(), p.expectedPayments.end(),
+                     [](const ExpectedPayment &a, const ExpectedPayment &b) { return a.plannedAt < b.plannedAt; });
+    std::stable_sort(receivables.begin(), receivables.end(),
+                     [](const Receivable &a, const Receivable &b) { return a.owed > b.owed; });
+    p.receivedThisMonth = monthAmount(received, plainMonthKey(todayDate));
+    p.receivedThisYear = sumPaidPayments(allPayments, {yearStart, std::nullopt}, now);
+    p.expectedCashThisMonth = p.receivedThisMonth + p.promisedRestOfMonth;
+    p.overdueBuckets = bucketOverduePromises(sharePayments, today);
+    p.avgPayDelayDays = averagePayDelayDays(allPayments);
+
+    // Overheads and break-even.
+    const QString monthStartText = toIsoLocal(monthStart);
+    const QString threeAgoText = toIsoLocal(threeAgo);
+    p.overheadThisMonth = businessExpensesIn(in.expenses, monthStartText)
+                          + cancelledOrderExpensesIn(in.expenses, in.noteIds.cancelled, monthStartText);
+    const double business3 = businessExpensesIn(in.expenses, threeAgoText);
+    p.fixedCostsPerMonth = business3 / 3.0;
+    const double cancelled3 = cancelledOrderExpensesIn(in.expenses, in.noteIds.cancelled, threeAgoText);
+    const double variable3 = std::max(0.0, own3 - business3 - cancelled3);
+    const double margin = recognised3 > 0 ? (recognised3 - variable3) / recognised3 * 100.0 : 0.0;
+    p.breakEvenMonthlyRevenue = finiteOrZero(breakEvenRevenue(p.fixedCostsPerMonth, margin));
+
+    p.ownExpensesThisYear = ownSince(yearStart);
+
+    // Tax: the previous month's estimate feeds the year estimate's calendar.
+    const bool expensesCount = tax.mode == QLatin1String("usn15") || tax.mode == QLatin1String("ausn20");
+    const double lastMonthExpenses = expensesCount ? std::max(0.0, ownSince(prevMonthStart) - ownSince(monthStart)) : 0.0;
+    TaxEstimateOptions monthOptions;
+    monthOptions.now = now;
+    const TaxEstimate monthEstimate =
+        estimateTax(tax, lastMonthCompanies, lastMonthPersons, lastMonthExpenses, p.taxBaseYear, monthOptions);
+    TaxEstimateOptions yearOptions;
+    yearOptions.now = now;
+    yearOptions.ordersWithoutFee = int(std::min<qint64>(p.ordersWithoutFee, 1 << 30));
+    yearOptions.previousMonthTax = monthEstimate.tax;
+    yearOptions.periodMonths = calendarMonthsTouched(yearStart.date(), todayDate);
+    p.taxEstimate = estimateTax(tax, p.taxBaseFromCompanies, p.taxBaseFromPersons, p.ownExpensesThisYear,
+                                p.taxBaseYear, yearOptions);
+
+    p.topReceivables = receivables.mid(0, 8);
+    return p;
+}
+
+QCoro::Task<MoneyPulse> computeMoneyPulse()
+{
+    MoneyPulseInputs in;
+    in.now = Clock::instance().now();
+    in.orders = co_await listOrders();
+    in.payments = co_await paymentsByOrder();
+    in.taxSettings = loadTaxSettings();
+    in.clients = co_await listClients();
+    in.expenses = co_await loadAllExpenses();
+    auto db = co_await DatabaseService::instance().getDatabase();
+    in.noteIds = noteIdSets(*db);
+    if (const WorkTimeSource source = workTimeSource())
+        in.workTime = co_await source(midnight(firstOfMonth(in.now.date())), in.now.date().addDays(-27));
+    if (const AgendaSource source = agendaSource())
+        in.agenda = source(in.orders, in.now);
+    MoneyPulse pulse = buildMoneyPulse(in);
+    co_return pulse;
+}
+
+} // namespace tarvolen

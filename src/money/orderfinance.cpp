@@ -1,0 +1,161 @@
+#include "orderfinance.h"
+
+#include "platform/clock.h"
+#include "platform/isotime.h"
+#include "ui/moneyformat.h"
+
+#include <cmath>
+
+namespace tarvolen {
+
+namespace {
+
+QDateTime effectiveNow(const QDateTime &now) { return now.isValid() ? now : Clock::instance().now(); }
+
+QDateTime startOfTomorrow(const QDateTime &now)
+{
+    return QDateTime(effectiveNow(now).date().addDays(1), QTime(0, 0));
+}
+
+} // namespace
+
+double amountValue(const QVariant &value)
+{
+    double x = 0;
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        x = value.toDouble();
+        break;
+    default:
+        x = parseAmount(value);
+    }
+    return std::isfinite(x) ? x : 0.0;
+}
+
+double paymentAmount(const Row &payment) { return amountValue(payment.value(QStringLiteral("amount"))); }
+
+QDateTime rowDate(const Row &row, const QString &column)
+{
+    const QVariant v = row.value(column);
+    if (v.isNull() || !v.isValid())
+        return {};
+    return parseIsoDateTime(v.toString());
+}
+
+bool isPaidPayment(const Row &payment) { return rowDate(payment, QStringLiteral("paidAt")).isValid(); }
+
+double getClientBudget(const Row &order) { return amountValue(order.value(QStringLiteral("amount"))); }
+
+double computeOrderIncome(const Row &order)
+{
+    const double fee = amountValue(order.value(QStringLiteral("fee")));
+    return fee > 0 ? fee : getClientBudget(order);
+}
+
+double computeOrderTransit(const Row &order)
+{
+    const double fee = amountValue(order.value(QStringLiteral("fee")));
+    const double budget = getClientBudget(order);
+    if (fee <= 0)
+        return 0;
+    return budget > fee ? budget - fee : 0;
+}
+
+bool isOrderWithoutFee(const Row &order)
+{
+    return amountValue(order.value(QStringLiteral("fee"))) <= 0 && getClientBudget(order) > 0;
+}
+
+double sumPaidPayments(const Rows &payments, const PaidWindow &window, const QDateTime &now)
+{
+    const QDateTime tomorrow = startOfTomorrow(now);
+    double sum = 0;
+    for (const Row &p : payments) {
+        const QDateTime paidAt = rowDate(p, QStringLiteral("paidAt"));
+        if (!paidAt.isValid() || paidAt >= tomorrow)
+            continue;
+        if (window.from && paidAt < *window.from)
+            continue;
+        if (window.until && paidAt >= *window.until)
+            continue;
+        sum += paymentAmount(p);
+    }
+    return sum;
+}
+
+double computeReceivedAmount(bool isDone, const Rows &payments, double budget, double income, const QDateTime &now)
+{
+    if (!payments.isEmpty())
+        return sumPaidPayments(payments, {}, now);
+    return isDone ? std::max(budget, income) : 0.0;
+}
+
+double computeReceivedIncome(bool isDone, const Rows &payments, double budget, double income, const QDateTime &now)
+{
+    const double received = computeReceivedAmount(isDone, payments, budget, income, now);
+    if (received <= 0)
+        return 0;
+    const double share = income > 0 && budget > income ? (income / budget) * received : received;
+    return income > 0 && share > income ? income : share;
+}
+
+double computeRemainingIncome(bool isDone, const Rows &payments, double budget, double income, const QDateTime &now)
+{
+    const double rest = income - computeReceivedIncome(isDone, payments, budget, income, now);
+    return rest > 0 ? rest : 0.0;
+}
+
+double computeClientRemainder(bool isDone, const Rows &payments, double budget, double income, const QDateTime &now)
+{
+    if (income <= 0 && budget <= 0)
+        return 0;
+    // The client pays the budget; when the fee is above it (or there is no
+    // budget) the client pays the income.
+    const double gross = std::max(budget, income);
+    const double rest = roundKopecks(gross - computeReceivedAmount(isDone, payments, budget, income, now));
+    return rest > 0 ? rest : 0.0;
+}
+
+FeeShare splitFeeShare(double amount, double income, double budget)
+{
+    if (!(amount > 0) || !std::isfinite(amount))
+        return {};
+    if (income <= 0 || budget <= income)
+        return {amount, 0};
+    const double share = amount * income / budget;
+    return {share, amount - share};
+}
+
+double roundKopecks(double amount)
+{
+    if (!std::isfinite(amount))
+        return 0;
+    return std::round(amount * 100.0) / 100.0;
+}
+
+QString formatAmountPlain(double x)
+{
+    if (!std::isfinite(x))
+        return QStringLiteral("0");
+    const double whole = std::round(x);
+    if (x == whole)
+        return whole == 0 ? QStringLiteral("0") : QString::number(whole, 'f', 0);
+    return QString::number(x, 'f', 2);
+}
+
+QString keepDigits(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (QChar c : text)
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            out += c;
+    return out;
+}
+
+} // namespace tarvolen

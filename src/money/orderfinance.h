@@ -1,0 +1,73 @@
+#pragma once
+
+#include "data/database.h"
+
+#include <QDateTime>
+#include <optional>
+
+namespace tarvolen {
+
+// The money of one order. Two units never mix here:
+//  - client money (gross): the budget (`amount`) and every payment row's
+//    amount, what the client transfers, transit included;
+//  - income: the user's own fee, and the share income ÷ budget of each payment.
+// Every function names its unit. `now` invalid means Clock::instance().now().
+
+// Money value of a stored amount: a number as it is, a text through
+// parseAmount; never NaN or infinite.
+double amountValue(const QVariant &value);
+// A payment row's `amount` (client money).
+double paymentAmount(const Row &payment);
+// A stored date, or an invalid QDateTime when absent or not a date.
+QDateTime rowDate(const Row &row, const QString &column);
+// A payment counts as paid when its `paidAt` parses; every other one is a promise.
+bool isPaidPayment(const Row &payment);
+
+// Client money: the budget, `parseAmount` of `amount`.
+double getClientBudget(const Row &order);
+// Income: the fee when above 0, else the budget.
+double computeOrderIncome(const Row &order);
+// Client money passing through: budget − fee when 0 < fee < budget, else 0.
+double computeOrderTransit(const Row &order);
+// A budget is stated but no fee.
+bool isOrderWithoutFee(const Row &order);
+
+struct PaidWindow
+{
+    std::optional<QDateTime> from;  // inclusive
+    std::optional<QDateTime> until; // exclusive
+};
+// Client money: paid payments dated before tomorrow 00:00, within the window.
+double sumPaidPayments(const Rows &payments, const PaidWindow &window = {}, const QDateTime &now = {});
+
+// Client money received: with any payment row, only the paid ones count;
+// without rows a done order counts as paid in full (max of budget and income).
+double computeReceivedAmount(bool isDone, const Rows &payments, double budget, double income, const QDateTime &now = {});
+// Income received: the income share of the received money, at most the income.
+double computeReceivedIncome(bool isDone, const Rows &payments, double budget, double income, const QDateTime &now = {});
+// Income still to come, never below 0.
+double computeRemainingIncome(bool isDone, const Rows &payments, double budget, double income, const QDateTime &now = {});
+// Client money still to come: what the client has to transfer so that the
+// order is paid in full (budget − paid when the budget exceeds the income),
+// rounded to kopecks. This, not the remaining income, is what a payment that
+// settles the order records.
+double computeClientRemainder(bool isDone, const Rows &payments, double budget, double income, const QDateTime &now = {});
+
+// One transfer split into the user's share (income) and transit (client money
+// that only passes through).
+struct FeeShare
+{
+    double share = 0;
+    double transit = 0;
+};
+FeeShare splitFeeShare(double amount, double income, double budget);
+
+// Rounds roubles to kopecks, for sums that must balance.
+double roundKopecks(double amount);
+
+// Amount text for inputs and files: "1500", "1500.50", no grouping.
+QString formatAmountPlain(double x);
+// Only the ASCII digits of the text.
+QString keepDigits(const QString &text);
+
+} // namespace tarvolen
