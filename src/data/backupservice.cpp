@@ -100,15 +100,15 @@ QCoro::Task<std::optional<QString>> BackupService::exportBackup()
         if (!m_saveTarget)
             throw AppError(QStringLiteral("no_save_target"), QStringLiteral("некуда сохранить копию"));
         const QString name = backupFileName(Clock::instance().now());
-        const std::optional<QString> target = co_await m_saveTarget(name, QStringLiteral("Резервная копия ТАРВОЛЕН"));
-        if (!target)
+        const QString shareText = QStringLiteral("Резервная копия ТАРВОЛЕН");
+        QString dest = co_await m_saveTarget(name, shareText);
+        if (dest.isEmpty())
             co_return std::nullopt;
-        const CipherKeyRead cipher = co_await readCipherKey();
+        CipherKeyRead cipher = co_await readCipherKey();
         const QString key = cipher.state == CipherKeyRead::Key ? cipher.key : QString();
-        const QString dest = *target;
         // The copy runs on a worker that holds a read lock on its own
         // connection, so no write of the UI thread can tear it; writers wait.
-        co_await runOffThread([live, dest, key] {
+        co_await runOffThread([&] {
             auto reader = SqliteConnection::open(live, SqliteConnection::ReadOnly);
             if (!key.isEmpty())
                 reader->applyCipher(key);
@@ -158,8 +158,11 @@ BackupService::Validation BackupService::validateBackupFile(const QString &path,
         Rows tables;
         try {
             tables = conn->rawQuery(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name IN ('notes','clients')"));
-        } catch (const std::exception &) {
-            v.error = v.ciphertext ? kOtherKey : kNotADatabase;
+        } catch (const DbError &e) {
+            if (e.primaryCode() == 11 /* SQLITE_CORRUPT */ && !v.ciphertext)
+                v.error = kDamaged;
+            else
+                v.error = v.ciphertext ? kOtherKey : kNotADatabase;
             return v;
         }
         if (tables.size() < 2) {
@@ -223,8 +226,8 @@ QCoro::Task<std::optional<QString>> BackupService::restoreFromFile(const QString
     const QString rollback = rollbackPath();
     const QString marker = live + kMarkerSuffix;
 
-    const EncryptedFlag oldFlag = co_await DatabaseCipher::instance().readEncryptedFlag();
-    const SecureValue keyRead = co_await store.read(kDbCipherKeyName);
+    EncryptedFlag oldFlag = co_await DatabaseCipher::instance().readEncryptedFlag();
+    SecureValue keyRead = co_await store.read(kDbCipherKeyName);
     Validation v;
     co_await runOffThread([&] { v = validateBackupFile(chosen, keyRead.found() ? keyRead.value : QString()); });
     if (v.error && *v.error == kOtherKey && (keyRead.status == SecureValue::Unavailable || oldFlag.state == EncryptedFlag::Unreadable))
@@ -320,16 +323,18 @@ QCoro::Task<std::optional<QString>> BackupService::restoreFromFile(const QString
 
 QCoro::Task<std::optional<QString>> onSaveCopyTap()
 {
-    const std::optional<QString> answer = co_await BackupService::instance().exportBackup();
+    std::optional<QString> answer = co_await BackupService::instance().exportBackup();
     co_return answer; // success shows nothing: the save dialog was the feedback
 }
 
 QCoro::Task<std::optional<QString>> confirmRestoreBackup(Confirmation confirm)
 {
-    const std::optional<bool> yes = confirm ? co_await confirm() : std::optional<bool>();
+    std::optional<bool> yes;
+    if (confirm)
+        yes = co_await confirm();
     if (!yes || !*yes)
         co_return std::nullopt;
-    const std::optional<QString> answer = co_await BackupService::instance().restoreBackup();
+    std::optional<QString> answer = co_await BackupService::instance().restoreBackup();
     if (!answer)
         co_return BackupService::kRestored;
     if (answer->isEmpty())
@@ -339,7 +344,7 @@ QCoro::Task<std::optional<QString>> confirmRestoreBackup(Confirmation confirm)
 
 QCoro::Task<QString> saveCopyFromWipeDialog()
 {
-    const std::optional<QString> answer = co_await BackupService::instance().exportBackup();
+    std::optional<QString> answer = co_await BackupService::instance().exportBackup();
     co_return answer ? *answer : BackupService::kSavedFromWipe;
 }
 

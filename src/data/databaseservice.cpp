@@ -53,7 +53,7 @@ QCoro::Task<std::shared_ptr<Database>> DatabaseService::openLocalDatabase()
     // A migration or restore that a crash interrupted is settled before the
     // file is read, whatever the remote switch says.
     co_await DatabaseCipher::instance().recoverInterruptedMigration(path);
-    const CipherKeyRead cipher = co_await readCipherKey();
+    CipherKeyRead cipher = co_await readCipherKey();
     if (cipher.state == CipherKeyRead::Unreadable)
         logWarn(QStringLiteral("db"), QStringLiteral("хранилище ключей не ответило, база открывается без ключа: ") + cipher.error);
     try {
@@ -210,7 +210,8 @@ void DatabaseService::endMaintenance()
 QCoro::Task<DbCipherResult> DatabaseService::enableEncryption()
 {
     co_await beginMaintenance();
-    const DbCipherResult result = co_await DatabaseCipher::instance().encryptDatabase(databasePath());
+    const QString path = databasePath();
+    DbCipherResult result = co_await DatabaseCipher::instance().encryptDatabase(path);
     endMaintenance();
     try {
         co_await getDatabase();
@@ -223,7 +224,8 @@ QCoro::Task<DbCipherResult> DatabaseService::enableEncryption()
 QCoro::Task<DbCipherResult> DatabaseService::disableEncryption()
 {
     co_await beginMaintenance();
-    const DbCipherResult result = co_await DatabaseCipher::instance().decryptDatabase(databasePath());
+    const QString path = databasePath();
+    DbCipherResult result = co_await DatabaseCipher::instance().decryptDatabase(path);
     endMaintenance();
     try {
         co_await getDatabase();

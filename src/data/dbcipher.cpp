@@ -30,12 +30,12 @@ QString boolText(bool b) { return b ? QStringLiteral("true") : QStringLiteral("f
 QCoro::Task<CipherKeyRead> readCipherKey()
 {
     auto &store = SecureStore::instance();
-    const SecureValue flag = co_await store.read(kDbEncryptedFlagName);
+    SecureValue flag = co_await store.read(kDbEncryptedFlagName);
     if (flag.status == SecureValue::Unavailable)
         co_return CipherKeyRead{CipherKeyRead::Unreadable, {}, flag.error};
     if (!flag.found() || flag.value != QLatin1String("1"))
         co_return CipherKeyRead{CipherKeyRead::Plain, {}, {}};
-    const SecureValue key = co_await store.read(kDbCipherKeyName);
+    SecureValue key = co_await store.read(kDbCipherKeyName);
     if (key.status == SecureValue::Unavailable)
         co_return CipherKeyRead{CipherKeyRead::Unreadable, {}, key.error};
     co_return CipherKeyRead{CipherKeyRead::Key, key.value, {}};
@@ -47,9 +47,11 @@ QString dbCipherResultText(DbCipherResult result)
     return QStringLiteral("DbCipherResult.") + QLatin1String(names[int(result)]);
 }
 
-QCoro::Task<void> runOffThread(std::function<void()> job)
+QCoro::Task<void> runOffThread(const std::function<void()> &jobRef)
 {
-    QFuture<std::exception_ptr> future = QtConcurrent::run([job = std::move(job)]() -> std::exception_ptr {
+    // Copied before the first suspension; the caller's object may be a temporary.
+    std::function<void()> job = jobRef;
+    QFuture<std::exception_ptr> future = QtConcurrent::run([job]() -> std::exception_ptr {
         try {
             job();
             return nullptr;
@@ -57,7 +59,7 @@ QCoro::Task<void> runOffThread(std::function<void()> job)
             return std::current_exception();
         }
     });
-    const std::exception_ptr error = co_await future;
+    std::exception_ptr error = co_await future;
     if (error)
         std::rethrow_exception(error);
 }
@@ -220,7 +222,7 @@ bool DatabaseCipher::isCipherAvailable()
 
 QCoro::Task<EncryptedFlag> DatabaseCipher::readEncryptedFlag()
 {
-    const SecureValue v = co_await SecureStore::instance().read(kDbEncryptedFlagName);
+    SecureValue v = co_await SecureStore::instance().read(kDbEncryptedFlagName);
     if (v.status == SecureValue::Unavailable)
         co_return EncryptedFlag{EncryptedFlag::Unreadable, v.error};
     co_return EncryptedFlag{v.found() && v.value == QLatin1String("1") ? EncryptedFlag::Set : EncryptedFlag::Absent, {}};
@@ -228,14 +230,14 @@ QCoro::Task<EncryptedFlag> DatabaseCipher::readEncryptedFlag()
 
 QCoro::Task<bool> DatabaseCipher::isDatabaseEncrypted()
 {
-    const EncryptedFlag flag = co_await readEncryptedFlag();
+    EncryptedFlag flag = co_await readEncryptedFlag();
     co_return flag.state == EncryptedFlag::Set;
 }
 
 QCoro::Task<QString> DatabaseCipher::ensureCipherKey()
 {
     auto &store = SecureStore::instance();
-    const SecureValue stored = co_await store.read(kDbCipherKeyName);
+    SecureValue stored = co_await store.read(kDbCipherKeyName);
     if (stored.status == SecureValue::Unavailable)
         throw AppError(QStringLiteral("keystore_unavailable"), stored.error);
     if (stored.found() && !stored.value.isEmpty()) {
@@ -250,7 +252,7 @@ QCoro::Task<QString> DatabaseCipher::ensureCipherKey()
 
 QCoro::Task<bool> DatabaseCipher::encryptNewDatabase(const QString &path)
 {
-    const EncryptedFlag flag = co_await readEncryptedFlag();
+    EncryptedFlag flag = co_await readEncryptedFlag();
     if (flag.state == EncryptedFlag::Set)
         co_return false;
     if (flag.state == EncryptedFlag::Unreadable) {
@@ -281,7 +283,7 @@ QCoro::Task<DbCipherResult> DatabaseCipher::encryptDatabase(const QString &path)
         co_return DbCipherResult::unsupported;
     if (!QFileInfo::exists(path))
         co_return DbCipherResult::noDatabase;
-    const EncryptedFlag flag = co_await readEncryptedFlag();
+    EncryptedFlag flag = co_await readEncryptedFlag();
     if (flag.state == EncryptedFlag::Unreadable) {
         logWarn(kTag, QStringLiteral("шифрование не начато: хранилище ключей не отвечает: ") + flag.error);
         co_return DbCipherResult::keyStoreUnavailable;
@@ -318,7 +320,7 @@ QCoro::Task<DbCipherResult> DatabaseCipher::encryptDatabase(const QString &path)
                 throw AppError(QStringLiteral("migration_failed"), QStringLiteral("открытая база не читается до миграции"));
             before = *counts;
         });
-        const QString key = co_await ensureCipherKey();
+        QString key = co_await ensureCipherKey();
         co_await runOffThread([&] {
             auto conn = SqliteConnection::open(path, SqliteConnection::ReadWrite);
             conn->rawQuery(QStringLiteral("PRAGMA cipher = 'chacha20';"));
@@ -349,14 +351,14 @@ QCoro::Task<DbCipherResult> DatabaseCipher::decryptDatabase(const QString &path)
 {
     if (!isCipherAvailable())
         co_return DbCipherResult::unsupported;
-    const EncryptedFlag flag = co_await readEncryptedFlag();
+    EncryptedFlag flag = co_await readEncryptedFlag();
     if (flag.state == EncryptedFlag::Unreadable) {
         logWarn(kTag, QStringLiteral("расшифровка не начата: хранилище ключей не отвечает: ") + flag.error);
         co_return DbCipherResult::keyStoreUnavailable;
     }
     if (flag.state != EncryptedFlag::Set)
         co_return DbCipherResult::notEncrypted;
-    const SecureValue keyRead = co_await SecureStore::instance().read(kDbCipherKeyName);
+    SecureValue keyRead = co_await SecureStore::instance().read(kDbCipherKeyName);
     if (keyRead.status == SecureValue::Unavailable) {
         logWarn(kTag, QStringLiteral("расшифровка не начата: хранилище ключей не отвечает: ") + keyRead.error);
         co_return DbCipherResult::keyStoreUnavailable;
@@ -456,12 +458,12 @@ QCoro::Task<void> DatabaseCipher::recoverInterruptedMigration(const QString &pat
     if (!QFileInfo::exists(encBak) && !QFileInfo::exists(decBak) && !QFileInfo::exists(marker))
         co_return;
 
-    const EncryptedFlag flag = co_await readEncryptedFlag();
+    EncryptedFlag flag = co_await readEncryptedFlag();
     if (flag.state == EncryptedFlag::Unreadable) {
         logWarn(kTag, QStringLiteral("восстановление после обрыва отложено: хранилище ключей не отвечает: ") + flag.error);
         co_return;
     }
-    const SecureValue keyRead = co_await SecureStore::instance().read(kDbCipherKeyName);
+    SecureValue keyRead = co_await SecureStore::instance().read(kDbCipherKeyName);
     const QString key = keyRead.found() ? keyRead.value : QString();
     bool flagSet = flag.state == EncryptedFlag::Set;
     auto &store = SecureStore::instance();
@@ -549,12 +551,12 @@ QCoro::Task<void> DatabaseCipher::autoEncryptDatabase()
         if (isCipherAvailable() && !co_await encryptNewDatabase(path)) {
             const bool wanted = m_featureSwitch ? m_featureSwitch(QStringLiteral("feature.db_encrypt"), false) : false;
             if (wanted) {
-                const EncryptedFlag flag = co_await readEncryptedFlag();
+                EncryptedFlag flag = co_await readEncryptedFlag();
                 if (flag.state == EncryptedFlag::Set) {
                     dbfile::deleteFileQuietly(path + kEncryptBackupSuffix);
                     dbfile::deleteFileQuietly(path + kDecryptBackupSuffix);
                 } else {
-                    const DbCipherResult r = co_await encryptDatabase(path);
+                    DbCipherResult r = co_await encryptDatabase(path);
                     logInfo(kTag, QStringLiteral("авто-миграция БД: ") + dbCipherResultText(r));
                 }
             }
@@ -592,7 +594,7 @@ QCoro::Task<DbCipherStatus> DatabaseCipher::databaseCipherStatus(const QString &
         s.fileSize = info.size();
         s.fileIsCiphertext = dbfile::isCiphertext(path);
     }
-    const EncryptedFlag flag = co_await readEncryptedFlag();
+    EncryptedFlag flag = co_await readEncryptedFlag();
     s.encryptedFlag = flag.state == EncryptedFlag::Set;
     s.flagReadable = flag.state != EncryptedFlag::Unreadable;
     s.keyProtection = SecureStore::instance().backendName();

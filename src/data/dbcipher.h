@@ -138,6 +138,6 @@ QString partialName(const QString &target);
 } // namespace dbfile
 
 // Runs a blocking job on the thread pool and awaits it; rethrows its error.
-QCoro::Task<void> runOffThread(std::function<void()> job);
+QCoro::Task<void> runOffThread(const std::function<void()> &job);
 
 } // namespace tarvolen

@@ -22,9 +22,9 @@ struct PickedFile
 using FilePicker = std::function<QCoro::Task<std::optional<PickedFile>>(const QStringList &extensions)>;
 
 // Stands in for the share facility on the desktop: a save dialog that answers
-// where the user wants the file (none when cancelled). The text is what a share
-// sheet would carry along.
-using SaveTargetPicker = std::function<QCoro::Task<std::optional<QString>>(const QString &suggestedName, const QString &shareText)>;
+// where the user wants the file (the empty text when cancelled). The text is
+// what a share sheet would carry along.
+using SaveTargetPicker = std::function<QCoro::Task<QString>(const QString &suggestedName, const QString &shareText)>;
 
 // A yes/no question to the user (the confirmation dialogs); none when dismissed.
 using Confirmation = std::function<QCoro::Task<std::optional<bool>>()>;

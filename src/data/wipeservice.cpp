@@ -51,10 +51,12 @@ QCoro::Task<int> wipeBusinessData()
 
 QCoro::Task<std::optional<QString>> confirmWipeBusinessData(Confirmation confirm)
 {
-    const std::optional<bool> yes = confirm ? co_await confirm() : std::optional<bool>();
+    std::optional<bool> yes;
+    if (confirm)
+        yes = co_await confirm();
     if (!yes || !*yes)
         co_return std::nullopt;
-    const int count = co_await wipeBusinessData();
+    int count = co_await wipeBusinessData();
     notifyDataChanged();
     if (count != 0)
         co_return QStringLiteral("Стёрто записей: ") + QString::number(count) + QStringLiteral(". База чистая.");
