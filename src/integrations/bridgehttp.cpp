@@ -1,0 +1,136 @@
+#include "bridgehttp.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QStringDecoder>
+#include <QTimer>
+#include <QCoroNetworkReply>
+
+namespace tarvolen {
+
+namespace {
+
+bool sameOrigin(const QUrl &a, const QUrl &b)
+{
+    const int defaultPort = a.scheme() == QLatin1String("https") ? 443 : 80;
+    return a.scheme() == b.scheme() && a.host().compare(b.host(), Qt::CaseInsensitive) == 0
+        && a.port(defaultPort) == b.port(defaultPort);
+}
+
+// Stops the reply from the next turn of the loop: aborting inside one of the
+// reply's own signals would resume the awaiting coroutine there.
+void abortLater(QNetworkReply *reply)
+{
+    QMetaObject::invokeMethod(reply, &QNetworkReply::abort, Qt::QueuedConnection);
+}
+
+} // namespace
+
+QString HttpReply::text() const { return decodeBody(body, contentType); }
+
+QString decodeBody(const QByteArray &body, const QString &contentType)
+{
+    const QStringList parts = contentType.split(QLatin1Char(';'));
+    const QString mime = parts.value(0).trimmed().toLower();
+    QString charset;
+    for (qsizetype i = 1; i < parts.size(); ++i) {
+        const QString p = parts.at(i).trimmed();
+        if (p.startsWith(QLatin1String("charset="), Qt::CaseInsensitive)) {
+            charset = p.mid(8).trimmed();
+            if (charset.size() >= 2 && charset.startsWith(QLatin1Char('"')) && charset.endsWith(QLatin1Char('"')))
+                charset = charset.mid(1, charset.size() - 2);
+        }
+    }
+    if (!charset.isEmpty()) {
+        QStringDecoder decoder(charset.toLatin1().constData());
+        if (decoder.isValid())
+            return decoder.decode(body);
+        // A charset we cannot read: the bridge speaks UTF-8 by contract.
+        return QString::fromUtf8(body);
+    }
+    if (mime == QLatin1String("application/json"))
+        return QString::fromUtf8(body);
+    return QString::fromLatin1(body);
+}
+
+QCoro::Task<HttpReply> sendHttp(QNetworkAccessManager &nam, HttpCall call)
+{
+    HttpReply result;
+    QNetworkRequest request(call.url);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
+    for (const auto &[name, value] : call.headers)
+        request.setRawHeader(name, value);
+
+    QNetworkReply *reply = call.method == HttpCall::Method::Post ? nam.post(request, call.body) : nam.get(request);
+    const QPointer<QNetworkReply> guard(reply);
+    HttpReply::Failure failure = HttpReply::Failure::None;
+    QString failureText;
+    QByteArray body;
+    auto stop = [&](HttpReply::Failure why, const QString &text) {
+        if (failure != HttpReply::Failure::None)
+            return;
+        failure = why;
+        failureText = text;
+        abortLater(reply);
+    };
+    auto take = [&] {
+        if (failure != HttpReply::Failure::None)
+            return;
+        body += reply->read(call.maxBodyBytes + 1 - body.size());
+        if (body.size() > call.maxBodyBytes) {
+            body.truncate(call.maxBodyBytes);
+            stop(HttpReply::Failure::TooLarge,
+                 QStringLiteral("ответ моста больше %1 КБ").arg(call.maxBodyBytes / 1024));
+        }
+    };
+
+    auto *timer = new QTimer(reply);
+    timer->setSingleShot(true);
+    QObject::connect(timer, &QTimer::timeout, reply, [&, ms = call.timeoutMs] {
+        stop(HttpReply::Failure::Timeout, QStringLiteral("мост не ответил за %1 с").arg(ms / 1000.0));
+    });
+    timer->start(call.timeoutMs);
+    QObject::connect(reply, &QNetworkReply::redirected, reply, [&, origin = call.url](const QUrl &target) {
+        if (sameOrigin(origin, target))
+            Q_EMIT reply->redirectAllowed();
+        else
+            stop(HttpReply::Failure::Redirect,
+                 QStringLiteral("мост переадресует на другой адрес (%1)").arg(target.host()));
+    });
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [&] {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid() && length.toLongLong() > call.maxBodyBytes)
+            stop(HttpReply::Failure::TooLarge,
+                 QStringLiteral("ответ моста больше %1 КБ").arg(call.maxBodyBytes / 1024));
+    });
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, take);
+
+    if (!reply->isFinished())
+        co_await qCoro(reply).waitForFinished(std::chrono::milliseconds(-1));
+    if (guard)
+        take();
+    timer->stop();
+
+    if (failure != HttpReply::Failure::None) {
+        result.failure = failure;
+        result.errorText = failureText;
+    } else {
+        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        if (status.isValid() && status.toInt() > 0) {
+            result.status = status.toInt();
+            result.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toString();
+            result.body = body;
+        } else {
+            result.failure = HttpReply::Failure::Network;
+            result.errorText = reply->errorString();
+        }
+    }
+    // Handlers above capture this frame; none may run once it is gone.
+    QObject::disconnect(reply, nullptr, nullptr, nullptr);
+    reply->deleteLater();
+    co_return result;
+}
+
+} // namespace tarvolen

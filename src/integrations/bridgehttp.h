@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QUrl>
+#include <QCoroTask>
+#include <utility>
+
+class QNetworkAccessManager;
+
+namespace tarvolen {
+
+// What one request to the bridge came back with.
+struct HttpReply
+{
+    enum class Failure {
+        None,     // a status came back (any status)
+        Network,  // refused, unreachable, reset, bad address
+        Timeout,  // no complete reply within the time allowed
+        TooLarge, // the body passed the size cap; reading stopped there
+        Redirect  // the bridge sent us to another host
+    };
+    Failure failure = Failure::None;
+    int status = 0;
+    QString contentType;
+    QByteArray body;
+    QString errorText; // for the user, when failure is not None
+
+    bool ok() const { return failure == Failure::None; }
+    QString text() const;
+};
+
+struct HttpCall
+{
+    enum class Method { Get, Post };
+    Method method = Method::Get;
+    QUrl url;
+    QList<std::pair<QByteArray, QByteArray>> headers;
+    QByteArray body;
+    int timeoutMs = 8000;
+    qint64 maxBodyBytes = 2 * 1024 * 1024;
+};
+
+// Runs one request on the event loop. The time-out covers the whole request;
+// the body is read only up to the cap; a redirect is followed only to the
+// same scheme, host and port.
+QCoro::Task<HttpReply> sendHttp(QNetworkAccessManager &nam, HttpCall call);
+
+// The body as text, by the charset its Content-Type names; without one,
+// UTF-8 for application/json and ISO-8859-1 for anything else.
+QString decodeBody(const QByteArray &body, const QString &contentType);
+
+} // namespace tarvolen

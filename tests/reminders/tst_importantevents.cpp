@@ -1,0 +1,157 @@
+#include "../common/testenv.h"
+#include "platform/notifier.h"
+#include "reminders/importantevents.h"
+#include "reminders/notificationservice.h"
+
+using namespace tarvolen;
+using namespace tarvolen::test;
+
+namespace {
+
+struct Fixture
+{
+    TestEnv env;
+    FakeClock *clock = new FakeClock;
+    FakeNotifier *notifier = new FakeNotifier;
+    Fixture()
+    {
+        Clock::setInstance(clock);
+        Notifier::setInstance(notifier);
+        ImportantEventsService::instance().resetForTest();
+        NotificationService::instance().resetForTest();
+    }
+    ~Fixture()
+    {
+        Clock::setInstance(nullptr);
+        delete clock;
+        Notifier::setInstance(new FakeNotifier);
+    }
+    ImportantEventsService &svc() { return ImportantEventsService::instance(); }
+    bool add(const QString &title, const QString &key = {})
+    {
+        return await(svc().addImportantEvent(QStringLiteral("reminder"), title, QStringLiteral("тело"),
+                                             QStringLiteral("task"), 7, key));
+    }
+    Rows rows()
+    {
+        auto db = openDb();
+        svc().ensureImportantEventsTable(db);
+        return db->rawQuery(QStringLiteral("SELECT * FROM important_events ORDER BY createdAt, id"));
+    }
+};
+
+} // namespace
+
+class TestImportantEvents : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void storesTheRow()
+    {
+        Fixture f;
+        QVERIFY(f.add(QStringLiteral("Срок: логотип"), QStringLiteral("rem-due-7-2026-03-14T09:05")));
+        const Rows rows = f.rows();
+        QCOMPARE(rows.size(), 1);
+        const Row r = rows.first();
+        QCOMPARE(r.value(QStringLiteral("type")).toString(), QStringLiteral("reminder"));
+        QCOMPARE(r.value(QStringLiteral("title")).toString(), QStringLiteral("Срок: логотип"));
+        QCOMPARE(r.value(QStringLiteral("refType")).toString(), QStringLiteral("task"));
+        QCOMPARE(r.value(QStringLiteral("refId")).toLongLong(), 7);
+        QCOMPARE(r.value(QStringLiteral("createdAt")).toString(), QStringLiteral("2026-03-14T09:05:27.123"));
+        QVERIFY(r.value(QStringLiteral("id")).toLongLong() > 0);
+    }
+
+    void duplicateKeyChangesNothing_data()
+    {
+        QTest::addColumn<bool>("cached");
+        QTest::newRow("query") << false;
+        QTest::newRow("key cache loaded") << true;
+    }
+    void duplicateKeyChangesNothing()
+    {
+        QFETCH(bool, cached);
+        Fixture f;
+        QVERIFY(f.add(QStringLiteral("первое"), QStringLiteral("k1")));
+        if (cached)
+            await(f.svc().loadImportantDedupKeys());
+        const int version = DataVersion::instance().value();
+        QVERIFY(!f.add(QStringLiteral("второе"), QStringLiteral("k1")));
+        QCOMPARE(DataVersion::instance().value(), version);
+        QCOMPARE(f.rows().size(), 1);
+        QCOMPARE(f.rows().first().value(QStringLiteral("title")).toString(), QStringLiteral("первое"));
+        // A new key while the cache is loaded is remembered by it.
+        QVERIFY(f.add(QStringLiteral("третье"), QStringLiteral("k2")));
+        QVERIFY(!f.add(QStringLiteral("четвёртое"), QStringLiteral("k2")));
+        QCOMPARE(f.rows().size(), 2);
+        QVERIFY(DataVersion::instance().value() > version);
+        f.svc().dropImportantDedupKeys();
+    }
+
+    void withoutKeyAlwaysInserted()
+    {
+        Fixture f;
+        QVERIFY(f.add(QStringLiteral("а")));
+        QVERIFY(f.add(QStringLiteral("а")));
+        const Rows rows = f.rows();
+        QCOMPARE(rows.size(), 2);
+        QVERIFY(rows.first().value(QStringLiteral("dedupKey")).isNull());
+    }
+
+    void keepsNewest400()
+    {
+        Fixture f;
+        for (int i = 0; i < 401; ++i) {
+            f.clock->advanceMs(1000);
+            QVERIFY(f.add(QStringLiteral("e%1").arg(i), QStringLiteral("k%1").arg(i)));
+        }
+        const Rows rows = f.rows();
+        QCOMPARE(rows.size(), ImportantEventsService::kKeepRows);
+        QCOMPARE(rows.first().value(QStringLiteral("title")).toString(), QStringLiteral("e1"));
+        QCOMPARE(rows.last().value(QStringLiteral("title")).toString(), QStringLiteral("e400"));
+    }
+
+    void failureGivesFalse()
+    {
+        Fixture f;
+        auto db = openDb();
+        f.svc().ensureImportantEventsTable(db);
+        db->execute(QStringLiteral("DROP TABLE important_events"));
+        db->execute(QStringLiteral("CREATE TABLE important_events (id INTEGER PRIMARY KEY)"));
+        QCOMPARE(await(f.svc().addImportantEventResult(QStringLiteral("lead"), QStringLiteral("t"), {}, {}, 0,
+                                                       QStringLiteral("k"))),
+                 ImportantEventsService::AddResult::Failed);
+        QVERIFY(!f.add(QStringLiteral("t")));
+    }
+
+    void unseenCount()
+    {
+        Fixture f;
+        QCOMPARE(await(f.svc().countUnseenImportantEvents()), 0);
+        f.add(QStringLiteral("a"));
+        f.clock->advanceMs(60000);
+        f.add(QStringLiteral("b"));
+        // Never seen: every event counts.
+        QCOMPARE(await(f.svc().countUnseenImportantEvents()), 2);
+        Prefs::instance().setValue(ImportantEventsService::kSeenAtKey, QStringLiteral("2026-03-14T09:05:30.000"));
+        QCOMPARE(await(f.svc().countUnseenImportantEvents()), 1);
+    }
+
+    void popupGoesToTheDesktop()
+    {
+        Fixture f;
+        QVERIFY(await(NotificationService::instance().showImportantPopup(12, QStringLiteral("Заголовок"),
+                                                                         QStringLiteral("Текст"))));
+        QVERIFY(NotificationService::instance().initialised());
+        QVERIFY(NotificationService::instance().localZone().isValid());
+        QCOMPARE(f.notifier->shown.size(), 1);
+        QCOMPARE(f.notifier->shown.first().id, 12);
+        QCOMPARE(f.notifier->shown.first().channel, QStringLiteral("important_channel"));
+        QCOMPARE(f.notifier->shown.first().title, QStringLiteral("Заголовок"));
+        f.notifier->accept = false;
+        QVERIFY(!await(NotificationService::instance().showImportantPopup(12, QStringLiteral("x"), QStringLiteral("y"))));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestImportantEvents)
+#include "tst_importantevents.moc"
