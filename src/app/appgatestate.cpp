@@ -1,0 +1,248 @@
+#include "appgatestate.h"
+
+#include "diagnostics/log/logservice.h"
+#include "gateseams.h"
+#include "platform/apperror.h"
+#include "platform/clock.h"
+#include "platform/lifecycle.h"
+#include "platform/prefs.h"
+#include "startupchain.h"
+
+#include <QCoreApplication>
+#include <QCoroTimer>
+#include <QElapsedTimer>
+#include <QEvent>
+
+namespace tarvolen {
+
+QString chooseGatePhase(const GateFlags &f)
+{
+    if (f.failed)
+        return QStringLiteral("error");
+    if (f.loading)
+        return QStringLiteral("loading");
+    if (!f.introSeen)
+        return QStringLiteral("intro");
+    if (!f.setupDone)
+        return QStringLiteral("setup");
+    if (f.hasPassword && !f.unlocked)
+        return QStringLiteral("lock");
+    if (!f.needLegal)
+        return QStringLiteral("root");
+    return QStringLiteral("legal");
+}
+
+AppGateState::AppGateState(QObject *parent)
+    : QObject(parent)
+    , m_lastActivity(Clock::instance().now())
+{
+    connect(&Lifecycle::instance(), &Lifecycle::stateChanged, this, [this](Lifecycle::State s) {
+        const bool fg = !(s == Lifecycle::Hidden || s == Lifecycle::Paused);
+        if (fg != m_foreground) {
+            m_foreground = fg;
+            Q_EMIT foregroundChanged();
+        }
+        if (!fg && Prefs::instance().boolean(QStringLiteral("auto_lock_enabled"), true))
+            lockNow();
+    });
+    if (QCoreApplication::instance())
+        QCoreApplication::instance()->installEventFilter(this);
+    m_idleTimer.setInterval(kIdleCheckMs);
+    connect(&m_idleTimer, &QTimer::timeout, this, &AppGateState::checkIdle);
+    m_idleTimer.start();
+    // Started after the creating code has set its properties.
+    QTimer::singleShot(0, this, [this] {
+        if (m_autoStart)
+            start();
+    });
+}
+
+AppGateState::~AppGateState()
+{
+    *m_alive = false;
+    if (QCoreApplication::instance())
+        QCoreApplication::instance()->removeEventFilter(this);
+}
+
+QString AppGateState::logPath() const { return LogService::instance().logFile(); }
+
+void AppGateState::setMinimumBootMs(int ms)
+{
+    if (ms == m_minimumBootMs)
+        return;
+    m_minimumBootMs = ms;
+    Q_EMIT minimumBootMsChanged();
+}
+
+void AppGateState::setAutoStart(bool on)
+{
+    if (on == m_autoStart)
+        return;
+    m_autoStart = on;
+    Q_EMIT autoStartChanged();
+}
+
+void AppGateState::start()
+{
+    if (m_started)
+        return;
+    m_started = true;
+    runStartGate();
+}
+
+void AppGateState::apply()
+{
+    const QString next = chooseGatePhase(m_flags);
+    if (next == m_phase)
+        return;
+    m_phase = next;
+    Q_EMIT phaseChanged();
+}
+
+void AppGateState::fail(const QString &reason, bool database)
+{
+    m_errorText = reason;
+    m_databaseError = database;
+    m_flags.failed = true;
+    logError(QStringLiteral("gate"), QStringLiteral("запуск не завершился: ") + reason);
+    m_phase.clear();
+    apply();
+}
+
+QCoro::Task<void> AppGateState::runStartGate()
+{
+    const auto alive = m_alive;
+    QElapsedTimer shown;
+    shown.start();
+    GateFlags f;
+    try {
+        f.introSeen = Prefs::instance().boolean(QStringLiteral("intro_seen"), false);
+        f.setupDone = co_await isSetupDone();
+        f.hasPassword = co_await hasAppPassword();
+        // The terms are accepted during the setup, so only a finished setup asks again.
+        f.needLegal = f.setupDone ? !(co_await isLegalAccepted()) : false;
+        co_await ServicesReady::instance().wait();
+    } catch (const std::exception &e) {
+        if (!*alive)
+            co_return;
+        const ServicesReady &ready = ServicesReady::instance();
+        fail(ready.failed() ? ready.errorText() : tarvolen::errorText(e), ready.databaseFailed());
+        co_return;
+    }
+    if (!*alive)
+        co_return;
+    const qint64 rest = m_minimumBootMs - shown.elapsed();
+    if (rest > 0) {
+        QTimer wait;
+        wait.setSingleShot(true);
+        wait.start(int(rest));
+        co_await wait;
+    }
+    if (!*alive)
+        co_return;
+    m_lastActivity = Clock::instance().now();
+    f.loading = false;
+    f.unlocked = !f.hasPassword;
+    m_flags = f;
+    m_errorText.clear();
+    m_databaseError = false;
+    apply();
+}
+
+void AppGateState::markIntroSeen()
+{
+    Prefs::instance().setValue(QStringLiteral("intro_seen"), true);
+    m_flags.introSeen = true;
+    apply();
+}
+
+void AppGateState::setupCompleted() { setupCompletedTask(); }
+
+QCoro::Task<void> AppGateState::setupCompletedTask()
+{
+    const auto alive = m_alive;
+    const bool password = co_await hasAppPassword();
+    Prefs::instance().setValue(QStringLiteral("tutorial_pending"), true);
+    if (!*alive)
+        co_return;
+    m_flags.setupDone = true;
+    m_flags.hasPassword = password;
+    m_flags.unlocked = !password;
+    apply();
+}
+
+void AppGateState::unlock()
+{
+    m_lastActivity = Clock::instance().now();
+    m_screensaverShown = false;
+    m_flags.unlocked = true;
+    apply();
+}
+
+void AppGateState::legalAccepted()
+{
+    m_flags.needLegal = false;
+    apply();
+}
+
+void AppGateState::retry() { retryTask(); }
+
+QCoro::Task<void> AppGateState::retryTask()
+{
+    if (!m_flags.failed)
+        co_return;
+    m_flags = GateFlags{};
+    m_phase.clear();
+    apply();
+    ServicesReady::instance().retry();
+    co_await runStartGate();
+}
+
+void AppGateState::noteActivity()
+{
+    m_lastActivity = Clock::instance().now();
+}
+
+void AppGateState::wakeFromIdle()
+{
+    m_lastActivity = Clock::instance().now();
+    if (m_screensaverShown) {
+        m_screensaverShown = false;
+        Q_EMIT phaseChanged();
+    }
+}
+
+void AppGateState::lockNow()
+{
+    if (m_flags.setupDone && m_flags.hasPassword && m_flags.unlocked) {
+        m_flags.unlocked = false;
+        m_screensaverShown = false;
+        apply();
+    }
+}
+
+void AppGateState::checkIdle()
+{
+    if (!m_flags.setupDone || !m_flags.unlocked || m_flags.loading)
+        return;
+    const qint64 idleMs = m_lastActivity.msecsTo(Clock::instance().now());
+    Prefs &p = Prefs::instance();
+    const bool autoLock = p.boolean(QStringLiteral("auto_lock_enabled"), true);
+    const qint64 lockMinutes = p.integer(QStringLiteral("auto_lock_minutes"), 10);
+    if (autoLock && m_flags.hasPassword && idleMs >= lockMinutes * 60000)
+        lockNow();
+}
+
+bool AppGateState::eventFilter(QObject *watched, QEvent *event)
+{
+    // Every key counts as activity, seen once on its way to the window; never consumed.
+    if (event->type() == QEvent::KeyPress && watched->isWindowType()) {
+        if (m_screensaverShown)
+            wakeFromIdle();
+        else
+            m_lastActivity = Clock::instance().now();
+    }
+    return false;
+}
+
+} // namespace tarvolen

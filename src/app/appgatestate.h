@@ -1,0 +1,107 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QDateTime>
+#include <QObject>
+#include <QTimer>
+#include <QtQml/qqmlregistration.h>
+#include <memory>
+
+namespace tarvolen {
+
+struct GateFlags
+{
+    bool loading = true;
+    bool introSeen = false;
+    bool setupDone = false;
+    bool hasPassword = false;
+    bool unlocked = false;
+    bool needLegal = false;
+    bool failed = false;
+};
+
+// The first phase that holds: loading, intro, setup, lock, root, legal. A
+// start that failed shows "error" instead of loading forever.
+QString chooseGatePhase(const GateFlags &flags);
+
+// The root gate: which of the phases fills the window, the start-up check
+// that decides it, and the lock's reaction to the window going away.
+class AppGateState : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString phase READ phase NOTIFY phaseChanged)
+    Q_PROPERTY(bool foreground READ foreground NOTIFY foregroundChanged)
+    Q_PROPERTY(bool screensaverShown READ screensaverShown NOTIFY phaseChanged)
+    Q_PROPERTY(QString errorText READ errorText NOTIFY phaseChanged)
+    Q_PROPERTY(bool databaseError READ databaseError NOTIFY phaseChanged)
+    Q_PROPERTY(QString logPath READ logPath CONSTANT)
+    Q_PROPERTY(int minimumBootMs READ minimumBootMs WRITE setMinimumBootMs NOTIFY minimumBootMsChanged)
+    Q_PROPERTY(bool autoStart READ autoStart WRITE setAutoStart NOTIFY autoStartChanged)
+public:
+    static constexpr int kMinimumBootMs = 1400;
+    static constexpr int kIdleCheckMs = 30000;
+
+    explicit AppGateState(QObject *parent = nullptr);
+    ~AppGateState() override;
+
+    QString phase() const { return m_phase; }
+    GateFlags flags() const { return m_flags; }
+    bool foreground() const { return m_foreground; }
+    bool screensaverShown() const { return m_screensaverShown; }
+    QString errorText() const { return m_errorText; }
+    bool databaseError() const { return m_databaseError; }
+    QString logPath() const;
+    int minimumBootMs() const { return m_minimumBootMs; }
+    void setMinimumBootMs(int ms);
+    bool autoStart() const { return m_autoStart; }
+    void setAutoStart(bool on);
+    QDateTime lastActivity() const { return m_lastActivity; }
+
+    // The start-up check; runs once from creation (unless autoStart is off).
+    QCoro::Task<void> runStartGate();
+    Q_INVOKABLE void start();
+
+    Q_INVOKABLE void markIntroSeen();
+    // The first-run setup finished (a password may have been set on the way).
+    Q_INVOKABLE void setupCompleted();
+    QCoro::Task<void> setupCompletedTask();
+    Q_INVOKABLE void unlock();
+    Q_INVOKABLE void legalAccepted();
+    // "Повторить" on the error page: the chain on from where it stopped, then the check again.
+    Q_INVOKABLE void retry();
+    // A counted pointer event or key press in the main layout.
+    Q_INVOKABLE void noteActivity();
+    Q_INVOKABLE void wakeFromIdle();
+    void lockNow();
+    void checkIdle();
+
+Q_SIGNALS:
+    void phaseChanged();
+    void foregroundChanged();
+    void minimumBootMsChanged();
+    void autoStartChanged();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void apply();
+    void fail(const QString &reason, bool database);
+    QCoro::Task<void> retryTask();
+
+    GateFlags m_flags;
+    QString m_phase = QStringLiteral("loading");
+    bool m_foreground = true;
+    bool m_screensaverShown = false;
+    QString m_errorText;
+    bool m_databaseError = false;
+    int m_minimumBootMs = kMinimumBootMs;
+    bool m_autoStart = true;
+    bool m_started = false;
+    QDateTime m_lastActivity;
+    QTimer m_idleTimer;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};
+
+} // namespace tarvolen

@@ -1,0 +1,65 @@
+#include "errorhooks.h"
+
+#include "data/datachange.h"
+#include "diagnostics/log/logservice.h"
+#include "platform/lifecycle.h"
+#include "shell/session.h"
+#include "startupchain.h"
+
+#include <QtGlobal>
+
+namespace tarvolen {
+
+namespace {
+
+QtMessageHandler g_previous = nullptr;
+thread_local bool g_inHook = false;
+
+bool isToolkitError(QtMsgType type, const QMessageLogContext &context, const QString &msg)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        return true;
+    if (type != QtWarningMsg)
+        return false;
+    const QByteArray category = context.category ? QByteArray(context.category) : QByteArray();
+    return category == "qml" || category == "js" || msg.contains(QLatin1String(".qml:"));
+}
+
+void toolkitHook(QtMsgType type, const QMessageLogContext &context, const QString &msg)
+{
+    if (g_previous)
+        g_previous(type, context, msg);
+    else
+        qt_message_output(type, context, msg);
+    // The logger may itself warn; that must not come back here.
+    if (g_inHook || !isToolkitError(type, context, msg))
+        return;
+    g_inHook = true;
+    logError(QStringLiteral("qt"), msg, ErrorInfo{QStringLiteral("QtMessage"), msg, false});
+    g_inHook = false;
+}
+
+} // namespace
+
+void installToolkitErrorHook() { g_previous = qInstallMessageHandler(toolkitHook); }
+
+void installLifecycleWatcher()
+{
+    QObject::connect(&Lifecycle::instance(), &Lifecycle::stateChanged, [](Lifecycle::State state) {
+        switch (state) {
+        case Lifecycle::Resumed:
+            // kickSyncOnResume, pollAvitoInbox and checkSupportReplies join here with their subsystems.
+            runDetached([] { return ChangePulse::instance().pollChangeCount(); });
+            markSessionRunning();
+            break;
+        case Lifecycle::Hidden:
+        case Lifecycle::Paused:
+            markSessionEnded();
+            break;
+        default:
+            break;
+        }
+    });
+}
+
+} // namespace tarvolen

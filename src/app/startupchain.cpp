@@ -1,0 +1,197 @@
+#include "startupchain.h"
+
+#include "data/databaseservice.h"
+#include "data/datachange.h"
+#include "data/dbcipher.h"
+#include "diagnostics/log/logservice.h"
+#include "diagnostics/telemetry.h"
+#include "platform/apperror.h"
+#include "shell/session.h"
+
+#include <QCoroSignal>
+#include <QJSEngine>
+
+namespace tarvolen {
+
+namespace {
+
+StartupStep waits(const char *name, bool awaited = false) { return {QString::fromLatin1(name), awaited, {}}; }
+
+template <typename F>
+StartupStep step(const char *name, bool awaited, F fn)
+{
+    return {QString::fromLatin1(name), awaited, std::function<QCoro::Task<void>()>(std::move(fn))};
+}
+
+QString reasonOf(std::exception_ptr ep)
+{
+    try {
+        std::rethrow_exception(ep);
+    } catch (const std::exception &e) {
+        return errorText(e);
+    } catch (...) {
+        return QStringLiteral("неизвестная ошибка");
+    }
+}
+
+} // namespace
+
+QList<StartupStep> defaultStartupSteps()
+{
+    return {
+        waits("loadCachedRemoteConfig", true),
+        step("autoEncryptDatabase", true, [] { return DatabaseCipher::instance().autoEncryptDatabase(); }),
+        // The first open of the shared connection: a file that does not open
+        // ends the chain here, so the gate can offer a restore instead of data.
+        step("openDatabase", true, []() -> QCoro::Task<void> {
+                 co_await DatabaseService::instance().getDatabase();
+                 ServicesReady::instance().setDatabaseOpen(true);
+             }),
+        waits("initNotifications", true),
+        waits("requestNotificationPermissions"),
+        waits("planDailyDigest"),
+        waits("generateSignals"),
+        waits("resyncAllAlarms"), // a one-shot 6 s timer once its subsystem lands
+        waits("startDesktopReminders"),
+        waits("loadMascotSwitches"),
+        waits("loadPayloadKey", true),
+        waits("initBackend", true),
+        step("initTelemetry", true, [] { return TelemetryService::instance().initTelemetry(); }),
+        step("trackAppOpen", false, [] { return TelemetryService::instance().trackAppOpen(); }),
+        step("sendUsageSnapshot", false, [] { return TelemetryService::instance().sendUsageSnapshot(); }),
+        step("checkUncleanExit", false,
+             []() -> QCoro::Task<void> {
+                 if (co_await checkUncleanExit())
+                     co_await TelemetryService::instance().trackEvent(QStringLiteral("unclean_exit"));
+             }),
+        waits("loadTeamWorkspace", true),
+        waits("startConnectivityWatch", true),
+        waits("startSync"),
+        step("startChangePulse", false,
+             []() -> QCoro::Task<void> {
+                 ChangePulse::instance().startChangePulse();
+                 co_return;
+             }),
+        waits("pollAvitoInbox"),
+        waits("checkSupportReplies"),
+        waits("dailyUpdateCheck"),
+        waits("refreshRemoteConfig"),
+        waits("loadPomodoroConfig", true),
+        waits("startTrackerIfEnabled"),
+    };
+}
+
+QStringList pendingStartupSteps(const QList<StartupStep> &steps)
+{
+    QStringList out;
+    for (const StartupStep &s : steps)
+        if (!s.run)
+            out.append(s.name);
+    return out;
+}
+
+void runDetached(std::function<QCoro::Task<void>()> job)
+{
+    [](std::function<QCoro::Task<void>()> job) -> QCoro::Task<void> {
+        try {
+            co_await job();
+        } catch (const std::exception &e) {
+            logError(QStringLiteral("platform"), QStringLiteral("необработанная ошибка"), ErrorInfo::fromException(e));
+        } catch (...) {
+            logError(QStringLiteral("platform"), QStringLiteral("необработанная ошибка"));
+        }
+    }(std::move(job));
+}
+
+ServicesReady &ServicesReady::instance()
+{
+    static ServicesReady *ready = new ServicesReady;
+    return *ready;
+}
+
+ServicesReady *ServicesReady::create(QQmlEngine *, QJSEngine *)
+{
+    QJSEngine::setObjectOwnership(&instance(), QJSEngine::CppOwnership);
+    return &instance();
+}
+
+void ServicesReady::setDatabaseOpen(bool open)
+{
+    if (open == m_databaseOpen)
+        return;
+    m_databaseOpen = open;
+    Q_EMIT settledChanged();
+}
+
+void ServicesReady::resetForTest()
+{
+    m_databaseOpen = false;
+    m_state = Idle;
+    m_steps.clear();
+    m_failedIndex = -1;
+    m_error.clear();
+    m_failedStep.clear();
+}
+
+QCoro::Task<void> ServicesReady::startServices(QList<StartupStep> steps)
+{
+    if (m_state != Idle)
+        co_return;
+    m_steps = std::move(steps);
+    co_await runFrom(0);
+}
+
+QCoro::Task<void> ServicesReady::retry()
+{
+    if (m_state != Failed)
+        co_return;
+    const int from = m_failedIndex;
+    if (m_failedStep == QLatin1String("openDatabase"))
+        DatabaseService::instance().closeDatabase(); // a failed open is not retried until closed
+    co_await runFrom(from);
+}
+
+QCoro::Task<void> ServicesReady::runFrom(int index)
+{
+    m_state = Pending;
+    m_error.clear();
+    m_failedStep.clear();
+    m_failedIndex = -1;
+    Q_EMIT settledChanged();
+    for (int i = index; i < m_steps.size(); ++i) {
+        const StartupStep s = m_steps.at(i);
+        if (!s.run)
+            continue;
+        if (!s.awaited) {
+            runDetached(s.run);
+            continue;
+        }
+        std::exception_ptr error;
+        try {
+            co_await s.run();
+        } catch (...) {
+            error = std::current_exception();
+        }
+        if (error) {
+            m_state = Failed;
+            m_failedIndex = i;
+            m_failedStep = s.name;
+            m_error = reasonOf(error);
+            logError(QStringLiteral("boot"), QStringLiteral("запуск остановился на шаге ") + s.name + QStringLiteral(": ") + m_error);
+            Q_EMIT settledChanged();
+            co_return;
+        }
+    }
+    m_state = Done;
+    Q_EMIT settledChanged();
+}
+
+QCoro::Task<void> ServicesReady::wait()
+{
+    while (!settled())
+        co_await qCoro(this, &ServicesReady::settledChanged);
+    if (failed())
+        throw AppError(QStringLiteral("services_failed"), m_error);
+}
+
+} // namespace tarvolen

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+#include <functional>
+
+class QQmlEngine;
+class QJSEngine;
+
+namespace tarvolen {
+
+// One step of the service chain. An awaited step completes before the next
+// starts; any other step is started and left running.
+struct StartupStep
+{
+    QString name;
+    bool awaited = false;
+    std::function<QCoro::Task<void>()> run; // empty: waits for its subsystem
+};
+
+// The services' start-up chain in its fixed order. Steps of subsystems that
+// are not here yet are named no-ops, so each one only fills its step.
+QList<StartupStep> defaultStartupSteps();
+// Names of the steps that are still no-ops.
+QStringList pendingStartupSteps(const QList<StartupStep> &steps);
+
+// Starts a coroutine that nothing awaits; whatever it throws reaches the
+// uncaught-error hook instead of vanishing.
+void runDetached(std::function<QCoro::Task<void>()> job);
+
+// The future of the chain, kept for the life of the process: pending, then
+// done or failed with the reason and the step that failed. A retry runs the
+// chain on from the failed step.
+class ServicesReady : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(bool settled READ settled NOTIFY settledChanged)
+    Q_PROPERTY(bool done READ done NOTIFY settledChanged)
+    Q_PROPERTY(bool failed READ failed NOTIFY settledChanged)
+    Q_PROPERTY(QString errorText READ errorText NOTIFY settledChanged)
+    Q_PROPERTY(QString failedStep READ failedStep NOTIFY settledChanged)
+    Q_PROPERTY(bool databaseFailed READ databaseFailed NOTIFY settledChanged)
+public:
+    static ServicesReady &instance();
+    static ServicesReady *create(QQmlEngine *, QJSEngine *);
+
+    bool settled() const { return m_state != Pending; }
+    bool done() const { return m_state == Done; }
+    bool failed() const { return m_state == Failed; }
+    QString errorText() const { return m_error; }
+    QString failedStep() const { return m_failedStep; }
+    bool databaseFailed() const { return m_failedStep == QLatin1String("openDatabase"); }
+
+    // Runs the chain once; later calls do nothing while it runs or is done.
+    QCoro::Task<void> startServices(QList<StartupStep> steps);
+    // After a failure: the chain again from the step that failed.
+    QCoro::Task<void> retry();
+    // Completes when the chain has settled; throws AppError when it failed.
+    QCoro::Task<void> wait();
+
+    bool databaseOpen() const { return m_databaseOpen; }
+    void setDatabaseOpen(bool open);
+
+    void resetForTest();
+
+Q_SIGNALS:
+    void settledChanged();
+
+private:
+    ServicesReady() = default;
+    QCoro::Task<void> runFrom(int index);
+
+    enum State { Idle, Pending, Done, Failed };
+    State m_state = Idle;
+    QList<StartupStep> m_steps;
+    int m_failedIndex = -1;
+    QString m_error;
+    QString m_failedStep;
+    bool m_databaseOpen = false;
+};
+
+} // namespace tarvolen

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+class QQmlEngine;
+class QJSEngine;
+
+namespace tarvolen {
+
+// The greeting of the pulse page by the local hour.
+QString greetingForHour(int hour);
+// The first name for the greeting: `nameFirst`, else the first name of `fio`
+// (its surname when it has a single word), else that of the account owner.
+QString loadGreetingName();
+// The first name of a full name written "surname first patronymic".
+QString firstNameOf(const QString &fullName);
+
+// Which shell a window shows: the compact panel, the desktop shell from 900
+// logical (UI-scaled) pixels on, or the narrow shell.
+class ShellLayout : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+public:
+    static constexpr double kDesktopMinWidth = 900;
+    using QObject::QObject;
+    static QString layoutFor(double windowWidth, double uiScale, bool compact);
+    Q_INVOKABLE QString choose(double windowWidth, double uiScale, bool compact) const
+    {
+        return layoutFor(windowWidth, uiScale, compact);
+    }
+    // The side menu: 80 % of the window, 280 to 320 px.
+    Q_INVOKABLE static double menuWidth(double windowWidth);
+};
+
+// The narrow shell: four pages (0 Пульс, 1 Работа, 2 Ассистент, 3 Деньги),
+// the history of earlier pages for the back gesture, the greeting, and the
+// navigation hooks it publishes while it exists.
+class NarrowShellState : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(int currentPage READ currentPage NOTIFY currentPageChanged)
+    Q_PROPERTY(bool canGoBack READ canGoBack NOTIFY historyChanged)
+    Q_PROPERTY(QString greetingName READ greetingName NOTIFY greetingChanged)
+    Q_PROPERTY(QString headerTitle READ headerTitle NOTIFY headerChanged)
+    Q_PROPERTY(QString headerEyebrow READ headerEyebrow NOTIFY headerChanged)
+    Q_PROPERTY(QVariantList menuEntries READ menuEntries CONSTANT)
+public:
+    static constexpr int kHistoryLimit = 20;
+    static constexpr int kStartPage = 2;
+
+    explicit NarrowShellState(QObject *parent = nullptr);
+    ~NarrowShellState() override;
+
+    int currentPage() const { return m_page; }
+    bool canGoBack() const { return !m_history.isEmpty(); }
+    QList<int> history() const { return m_history; }
+    QString greetingName() const { return m_greetingName; }
+    QString headerTitle() const;
+    QString headerEyebrow() const;
+    QVariantList menuEntries() const;
+
+    Q_INVOKABLE static QString pageTitle(int page);
+    Q_INVOKABLE void selectMobileTab(int page, bool addToHistory = false);
+    Q_INVOKABLE void selectMobileDestination(int code);
+    // The pager settled on a page after a swipe.
+    Q_INVOKABLE void onSwiped(int page);
+    // A back gesture; false when the history is empty and the route may be left.
+    Q_INVOKABLE bool goBackOneTab();
+    Q_INVOKABLE void refreshGreetingName();
+
+Q_SIGNALS:
+    void currentPageChanged();
+    void historyChanged();
+    void greetingChanged();
+    void headerChanged();
+    // Animate the pager to the page (not after a swipe).
+    void animateToPage(int page);
+    void titledPageRequested(const QString &title, const QString &pageKey);
+
+private:
+    void pushHistory(int page);
+    void setPage(int page);
+
+    int m_page = kStartPage;
+    QList<int> m_history;
+    QString m_greetingName;
+};
+
+} // namespace tarvolen

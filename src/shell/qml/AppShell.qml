@@ -1,0 +1,26 @@
+import QtQuick
+import Tarvolen.Ui
+import Tarvolen.Shell
+
+// Picks the layout on every resize: the compact panel, the desktop shell from
+// 900 UI-scaled pixels on, else the narrow shell. The UI scale applies to both
+// shells, never to the compact panel.
+Item {
+    id: root
+    readonly property real uiScale: WindowTray.compactMode ? 1 : Appearance.uiScale
+    readonly property string layout: ShellLayout.choose(width, Appearance.uiScale, WindowTray.compactMode)
+    readonly property Item shell: loader.item
+
+    Loader {
+        id: loader
+        objectName: "layoutLoader"
+        width: root.width / root.uiScale
+        height: root.height / root.uiScale
+        scale: root.uiScale
+        transformOrigin: Item.TopLeft
+        sourceComponent: root.layout === "compact" ? compact : root.layout === "desktop" ? desktop : narrow
+    }
+    Component { id: compact; CompactPanel {} }
+    Component { id: desktop; DesktopShell {} }
+    Component { id: narrow; NarrowShell {} }
+}

@@ -1,0 +1,87 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Tarvolen.Ui
+import Tarvolen.Shell
+
+// The main screen from 900 px on: side panel, top bar, and the content area's
+// own navigator with the current destination as its only root page.
+Item {
+    id: root
+    property alias state: shellState
+    DesktopShellState { id: shellState }
+
+    Row {
+        anchors.fill: parent
+        SidePanel { id: side; shell: shellState; height: parent.height }
+        Rectangle { width: 1; height: parent.height; color: Theme.glassEdge }
+        Column {
+            width: parent.width - side.width - 1
+            height: parent.height
+            TopBar {
+                id: topBar
+                shell: shellState
+                width: parent.width
+                onBackRequested: if (content.depth > 1) { content.pop(); shellState.shellPageClosed() }
+            }
+            StackView {
+                id: content
+                objectName: "content"
+                width: parent.width
+                height: parent.height - topBar.height
+                clip: true
+                initialItem: sectionComponent
+                replaceEnter: null; replaceExit: null
+            }
+        }
+    }
+
+    Component {
+        id: sectionComponent
+        SectionPage {
+            destinationKey: shellState.destinationKey
+            kicker: shellState.kicker
+            title: shellState.title
+            showHeader: false
+        }
+    }
+    Component {
+        id: pageComponent
+        Rectangle {
+            property string pageKey
+            property string kicker
+            property string title
+            property int maxWidth: 1040
+            color: Theme.dark ? Theme.backgroundBottom : Theme.backgroundTop
+            SectionPage {
+                anchors.fill: parent
+                destinationKey: parent.pageKey
+                title: parent.title
+                showHeader: false
+            }
+        }
+    }
+
+    Connections {
+        target: shellState
+        function onRootRequested(key) {
+            content.replace(null, sectionComponent.createObject(null, {
+                destinationKey: key, kicker: shellState.kicker, title: shellState.title, showHeader: false }), StackView.Immediate)
+        }
+        function onPageRequested(key, maxWidth) {
+            content.push(pageComponent, { pageKey: key, kicker: shellState.pageKicker, title: shellState.pageTitle, maxWidth: maxWidth })
+        }
+        function onPaletteRequested() { palette.open() }
+        function onHotkeysSheetRequested() { hotkeys.open() }
+        function onDictationRequested() { dictation.open() }
+    }
+
+    CommandPalette { id: palette; shell: shellState }
+    HotkeysSheet { id: hotkeys }
+    DictationDialog { id: dictation; onFinished: (text, sent) => shellState.dictationFinished(text, sent) }
+
+    Shortcut {
+        sequence: "Esc"
+        enabled: content.depth > 1
+        onActivated: { content.pop(); shellState.shellPageClosed() }
+    }
+}

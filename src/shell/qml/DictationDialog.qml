@@ -1,0 +1,63 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Tarvolen.Ui
+
+// A new order by dictation: the text goes to the assistant's input.
+Popup {
+    id: dialog
+    signal finished(string text, bool sent)
+    property bool answered: false
+    parent: Overlay.overlay
+    modal: true
+    x: (parent.width - width) / 2
+    y: (parent.height - height) / 2
+    width: Math.min(560, parent.width - 40)
+    padding: 22
+    Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.5) }
+    background: Rectangle { radius: 22; color: Theme.surfaceRaised; border.width: 1; border.color: Theme.glassEdge }
+    onOpened: { answered = false; field.text = ""; field.forceActiveFocus() }
+    onClosed: if (!answered) finished("", false)
+    function send() { answered = true; const t = field.text; close(); finished(t, true) }
+    contentItem: Column {
+        spacing: 10
+        KitText { role: "kickerLarge"; colour: "#7B6BFF"; text: "ДИКТОВКА АССИСТЕНТУ" }
+        KitText { role: "titleLarge"; text: "Новый заказ" }
+        Rectangle {
+            width: parent.width; height: 110; radius: 14
+            color: Theme.inputFill; border.width: 1; border.color: Theme.glassEdge
+            TextArea {
+                id: field
+                objectName: "dictationField"
+                anchors.fill: parent; anchors.margins: 6
+                wrapMode: TextEdit.Wrap
+                color: Theme.textPrimary
+                background: null
+                font: TextStyles.font("body")
+                placeholderText: "Опиши заказ как есть: кто клиент, что делаем, за сколько и к какому сроку…"
+                placeholderTextColor: Theme.textSecondary
+                Keys.onReturnPressed: (event) => { if (event.modifiers & Qt.ShiftModifier) event.accepted = false; else dialog.send() }
+            }
+        }
+        KitText {
+            width: parent.width; wrapMode: Text.WordWrap; elide: Text.ElideNone
+            role: "caption"; colour: Theme.textSecondary
+            text: "Например: «Свадебная съёмка для Ирины, 15 августа, 80 000 ₽, предоплата 30%». Ассистент сам создаст заказ, клиента и напоминания."
+        }
+        Row {
+            anchors.right: parent.right
+            spacing: 10
+            Rectangle {
+                radius: 20; width: cancelText.implicitWidth + 32; height: 40
+                color: Theme.glassFill; border.width: 1; border.color: Theme.glassEdge
+                KitText { id: cancelText; anchors.centerIn: parent; role: "labelLarge"; text: "Отмена" }
+                MouseArea { anchors.fill: parent; onClicked: dialog.close() }
+            }
+            Rectangle {
+                radius: 20; width: sendText.implicitWidth + 32; height: 40
+                color: Theme.accentColor
+                KitText { id: sendText; anchors.centerIn: parent; role: "labelLarge"; colour: "white"; text: "Отправить ассистенту" }
+                MouseArea { anchors.fill: parent; onClicked: dialog.send() }
+            }
+        }
+    }
+}

@@ -1,0 +1,94 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Tarvolen.Ui
+import Tarvolen.Shell
+
+// Below 900 px: four swipeable pages, a header with the greeting, the menu
+// handle at the screen edge and the side menu for everything else.
+Item {
+    id: root
+    property alias state: shellState
+    property bool rightHanded: true
+    NarrowShellState { id: shellState }
+
+    StackView {
+        id: stack
+        anchors.fill: parent
+        initialItem: Item {
+            PageHeader {
+                id: header
+                objectName: "narrowHeader"
+                anchors.left: parent.left; anchors.right: parent.right
+                title: shellState.headerTitle
+                eyebrow: shellState.headerEyebrow
+                fitTitle: true
+                RoundIconButton { diameter: 42; icon: "bell"; tooltip: "Центр важного"; onTapped: root.openPage("important") }
+                RoundIconButton { diameter: 42; icon: "message-circle"; tooltip: "Сообщения"; onTapped: root.openPage("messages") }
+                RoundIconButton { visible: shellState.currentPage === 0; diameter: 42; icon: "sun"; tooltip: "Сводка дня"; onTapped: root.openPage("importantNow") }
+                RoundIconButton { visible: shellState.currentPage === 2; diameter: 42; icon: "ellipsis"; tooltip: "Ещё" }
+            }
+            SwipeView {
+                id: pager
+                objectName: "pager"
+                anchors.top: header.bottom; anchors.bottom: parent.bottom
+                anchors.left: parent.left; anchors.right: parent.right
+                currentIndex: shellState.currentPage
+                clip: true
+                onCurrentIndexChanged: if (currentIndex !== shellState.currentPage) shellState.onSwiped(currentIndex)
+                Repeater {
+                    model: [["pulse", "Пульс"], ["work", "Работа"], ["assistant", "Ассистент"], ["finance", "Деньги"]]
+                    SectionPage { required property var modelData; destinationKey: modelData[0]; title: modelData[1]; showHeader: false }
+                }
+            }
+            MenuHandle {
+                objectName: "menuHandle"
+                rightHanded: root.rightHanded
+                anchors.bottom: parent.bottom; anchors.bottomMargin: 96
+                x: root.rightHanded ? parent.width - width : 0
+                onTapped: menu.open()
+            }
+        }
+    }
+
+    function openPage(key) {
+        stack.push(titledPage, { key: key })
+    }
+
+    Component {
+        id: titledPage
+        Rectangle {
+            property string key
+            color: Theme.dark ? Theme.backgroundBottom : Theme.backgroundTop
+            PageHeader {
+                id: ph
+                anchors.left: parent.left; anchors.right: parent.right
+                title: titles[parent.key] || parent.key
+                eyebrow: "ТАРВОЛЕН"
+                canGoBack: true
+                readonly property var titles: ({ important: "Центр важного", messages: "Сообщения", importantNow: "Сейчас важно",
+                    clients: "Клиенты", reconciliation: "Проверка", personal: "Личное", contractors: "Подрядчики",
+                    timeTracking: "Учёт времени", pomodoro: "Помидор", templates: "Шаблоны", achievements: "Достижения",
+                    trash: "Корзина", marketDemo: "Демо маркета", news: "Новости", sync: "Синхронизация",
+                    integrations: "Интеграции", notifications: "Уведомления", access: "Доступ и роли",
+                    about: "О приложении", profile: "Профиль" })
+                RoundIconButton { diameter: 42; icon: "chevron-left"; tooltip: "Назад"; onTapped: stack.pop() }
+            }
+            SectionPage { anchors.top: ph.bottom; anchors.bottom: parent.bottom; width: parent.width; destinationKey: parent.key; title: ph.title; showHeader: false }
+        }
+    }
+
+    MobileMenu {
+        id: menu
+        parent: root
+        shell: shellState
+        rightHanded: root.rightHanded
+        onRightHandedChanged: root.rightHanded = rightHanded
+        onPageChosen: (key) => root.openPage(key)
+    }
+
+    Connections {
+        target: shellState
+        function onTitledPageRequested(title, key) { root.openPage(key) }
+    }
+    Keys.onBackPressed: (event) => { event.accepted = shellState.goBackOneTab() }
+}

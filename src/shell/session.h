@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QCoroTask>
+
+namespace tarvolen {
+
+// The unclean-exit flag: `session_running_v1` is true exactly while a run is
+// in the foreground; a start that finds it true follows a run that died there.
+inline constexpr const char *kSessionRunningKey = "session_running_v1";
+
+// Reads the flag (missing = false), then stores true, and answers what it read.
+QCoro::Task<bool> checkUncleanExit();
+void writeSessionRunning(bool running);
+void markSessionRunning();
+void markSessionEnded();
+
+} // namespace tarvolen
