@@ -5,8 +5,10 @@
 #include "kitmath.h"
 #include "moneyformat.h"
 
+#include <QEasingCurve>
 #include <QQmlEngine>
 #include <QVariantMap>
+#include <algorithm>
 #include <cmath>
 
 namespace tarvolen {
@@ -88,6 +90,20 @@ QString Kit::roundedRectPath(double x, double y, double w, double h, double r) c
     auto n = [](double v) { return QString::number(v, 'f', 2); };
     return QStringLiteral("M %1 %2 H %3 A %4 %4 0 0 1 %5 %6 V %7 A %4 %4 0 0 1 %3 %8 H %9 A %4 %4 0 0 1 %10 %7 V %6 A %4 %4 0 0 1 %1 %2 Z")
         .arg(n(x + r), n(y), n(x + w - r), n(r), n(x + w), n(y + r), n(y + h - r), n(y + h), n(x + r), n(x));
+}
+
+} // namespace tarvolen
+
+namespace tarvolen {
+
+double Kit::ease(const QVariantList &curve, double x) const
+{
+    if (curve.size() < 4)
+        return x;
+    QEasingCurve c(QEasingCurve::BezierSpline);
+    c.addCubicBezierSegment(QPointF(curve[0].toDouble(), curve[1].toDouble()),
+                            QPointF(curve[2].toDouble(), curve[3].toDouble()), QPointF(1, 1));
+    return c.valueForProgress(std::clamp(x, 0.0, 1.0));
 }
 
 } // namespace tarvolen

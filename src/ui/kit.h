@@ -36,8 +36,14 @@ public:
     // Glyph atlas for the code rain, as an image URL for that device pixel ratio.
     Q_INVOKABLE QString glyphAtlasUrl(double devicePixelRatio) const;
     Q_INVOKABLE double clampUiScale(double x) const;
+    // A cubic Bézier easing [x1, y1, x2, y2, 1, 1] at progress x (may overshoot).
+    Q_INVOKABLE double ease(const QVariantList &curve, double x) const;
     // SVG path of a rounded rectangle, for Shapes (Qt 6.4 has no PathRectangle).
     Q_INVOKABLE QString roundedRectPath(double x, double y, double w, double h, double r) const;
+
+private:
+    // Private so QML goes through create(), which registers the image provider.
+    Kit() = default;
 };
 
 } // namespace tarvolen

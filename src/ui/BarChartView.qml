@@ -1,0 +1,7 @@
+import QtQuick
+import Tarvolen.Ui
+
+BarChartPainter {
+    axisColour: Theme.textSecondary
+    textColour: Theme.textPrimary
+}
