@@ -303,7 +303,11 @@ PaymentFields markPaidFields()
 }
 
 // A payment is the client's transfer: the whole budget, or the fee when it is larger.
-double markPaidAmount(const Row &order) { return computeClientRemainder(true, {}, getClientBudget(order), computeOrderIncome(order)); }
+double markPaidAmount(const Row &order)
+{
+    // What the client owes with nothing recorded yet (the order has no payment rows).
+    return computeClientRemainder(false, {}, getClientBudget(order), computeOrderIncome(order));
+}
 
 QString markedText(double amount) { return QStringLiteral("Оплата ") + formatMoney(amount) + QStringLiteral(" отмечена"); }
 

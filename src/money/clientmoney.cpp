@@ -1,0 +1,137 @@
+#include "clientmoney.h"
+
+#include "moneyperiods.h"
+#include "orderfinance.h"
+
+#include "orders/orderstatus.h"
+#include "platform/clock.h"
+
+#include <QSet>
+#include <cmath>
+
+namespace tarvolen {
+
+namespace {
+
+QString nameKey(const QVariant &v) { return v.isNull() ? QString() : v.toString().trimmed().toLower(); }
+
+std::optional<qint64> integerId(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return v.toLongLong();
+    case QMetaType::Double: {
+        const double d = v.toDouble();
+        if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 9.0e18)
+            return qint64(d);
+        return std::nullopt;
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+std::optional<qint64> orderClientId(const Row &order)
+{
+    const auto id = integerId(order.value(QStringLiteral("clientId")));
+    if (id && *id >= 1)
+        return id;
+    return std::nullopt;
+}
+
+OrdersByClient indexOrdersByClient(const Rows &orders, const PaymentsByOrder &payments)
+{
+    OrdersByClient index;
+    index.orderPayments = payments;
+    for (const Row &order : orders) {
+        const auto id = orderClientId(order);
+        if (id) {
+            index.byClientId[*id].append(order);
+            continue;
+        }
+        const QString name = nameKey(order.value(QStringLiteral("clientName")));
+        if (!name.isEmpty())
+            index.byName[name].append(order);
+        else
+            index.withoutClient.append(order);
+    }
+    return index;
+}
+
+Rows ordersOfClient(const OrdersByClient &index, const Row &client)
+{
+    const auto id = integerId(client.value(QStringLiteral("id")));
+    if (id && index.byClientId.contains(*id))
+        return index.byClientId.value(*id);
+    const QString name = nameKey(client.value(QStringLiteral("name")));
+    if (name.isEmpty())
+        return {};
+    return index.byName.value(name);
+}
+
+const Rows &ordersWithoutClient(const OrdersByClient &index) { return index.withoutClient; }
+
+ClientMoney computeClientMoney(const Rows &orders, const PaymentsByOrder &payments, const QDateTime &nowIn)
+{
+    const QDateTime now = nowIn.isValid() ? nowIn : Clock::instance().now();
+    const QDate today = now.date();
+    ClientMoney m;
+    Rows all;
+    for (const Row &order : orders) {
+        const QVariant status = order.value(QStringLiteral("status"));
+        if (isCancelledStatus(status))
+            continue;
+        const bool done = isCompletedStatus(status);
+        if (isOrderWithoutFee(order))
+            m.feeMissing = true;
+        const double income = computeOrderIncome(order);
+        const double budget = getClientBudget(order);
+        const auto id = integerId(order.value(QStringLiteral("id")));
+        const Rows rows = id ? payments.value(*id) : Rows{};
+        all += rows;
+        const double ours = computeReceivedIncome(done, rows, budget, income, now);
+        for (const Row &p : rows) {
+            if (isPaidPayment(p))
+                continue;
+            const QDateTime planned = rowDate(p, QStringLiteral("plannedAt"));
+            if (planned.isValid())
+                m.maxOverdueDays = int(std::clamp<qint64>(planned.date().daysTo(today), m.maxOverdueDays, 100000));
+        }
+        m.orderCount += 1;
+        if (!done)
+            m.activeCount += 1;
+        m.income += income;
+        m.received += ours;
+        m.owed += std::max(0.0, income - ours);
+    }
+    m.avgPayDelayDays = averagePayDelayDays(all);
+    return m;
+}
+
+ClientMoney clientMoneyOf(const OrdersByClient &index, const Row &client, const QDateTime &now)
+{
+    return computeClientMoney(ordersOfClient(index, client), index.orderPayments, now);
+}
+
+ClientMoney totalClientMoney(const OrdersByClient &index, const Rows &clients, const QDateTime &now)
+{
+    QSet<qint64> seen;
+    Rows unique;
+    for (const Row &client : clients) {
+        for (const Row &order : ordersOfClient(index, client)) {
+            const qint64 id = order.value(QStringLiteral("id")).toLongLong();
+            if (seen.contains(id))
+                continue;
+            seen.insert(id);
+            unique.append(order);
+        }
+    }
+    return computeClientMoney(unique, index.orderPayments, now);
+}
+
+} // namespace tarvolen

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "data/database.h"
+#include "orders/orderstore.h"
+
+#include <QDateTime>
+#include <QHash>
+
+namespace tarvolen {
+
+// Orders grouped by client, and what each client brought in and still owes.
+// Income figures are the user's income (fees); payments are client money.
+
+struct OrdersByClient
+{
+    QHash<qint64, Rows> byClientId;
+    // Orders without a usable clientId, by clientName trimmed and lower-cased.
+    // An order linked by id is never here, so it counts for one client only.
+    QHash<QString, Rows> byName;
+    Rows withoutClient;
+    PaymentsByOrder orderPayments;
+};
+
+struct ClientMoney
+{
+    qint64 orderCount = 0;
+    qint64 activeCount = 0;
+    double income = 0;
+    double received = 0; // income part of the money received
+    double owed = 0;     // income still owed
+    double avgPayDelayDays = 0;
+    int maxOverdueDays = 0;
+    bool feeMissing = false;
+};
+
+// The order's clientId when it is an integer of at least 1.
+std::optional<qint64> orderClientId(const Row &order);
+
+OrdersByClient indexOrdersByClient(const Rows &orders, const PaymentsByOrder &payments = {});
+// The orders linked by id, else those matched by name only.
+Rows ordersOfClient(const OrdersByClient &index, const Row &client);
+const Rows &ordersWithoutClient(const OrdersByClient &index);
+ClientMoney computeClientMoney(const Rows &orders, const PaymentsByOrder &payments, const QDateTime &now = {});
+ClientMoney clientMoneyOf(const OrdersByClient &index, const Row &client, const QDateTime &now = {});
+// Totals over several clients, each order counted once even when two clients
+// of the same name both reach it.
+ClientMoney totalClientMoney(const OrdersByClient &index, const Rows &clients, const QDateTime &now = {});
+
+} // namespace tarvolen
