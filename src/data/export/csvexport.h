@@ -1,0 +1,49 @@
+#pragma once
+
+#include "data/database.h"
+#include "data/fileseams.h"
+
+#include <QDate>
+#include <QString>
+#include <QCoroTask>
+#include <optional>
+
+namespace tarvolen {
+
+// Orders and expenses as two CSV files for a spreadsheet with Russian
+// settings: UTF-8 with a byte-order mark, ";" between cells, CRLF lines.
+struct CsvExportResult
+{
+    std::optional<QString> error;
+    int orders = 0;
+    int expenses = 0;
+};
+
+QString csvCell(const QString &value);
+// Text cells that a spreadsheet would run as a formula get an apostrophe first.
+QString csvTextCell(const QString &value);
+QString csvDate(const QVariant &value);
+QString csvAmount(const QVariant &value);
+QString csvText(const QList<QStringList> &lines);
+QString csvFileDate(const QDate &today);
+QString ordersCsv(const Rows &orders);
+QString expensesCsv(const Rows &expenses, const Rows &orders);
+
+class CsvExportService
+{
+public:
+    static CsvExportService &instance();
+    // Asks where to save each file (the desktop's stand-in for the share sheet)
+    // and writes it there; a cancelled dialog writes nothing.
+    void setSaveTargetPicker(SaveTargetPicker picker) { m_saveTarget = std::move(picker); }
+    QCoro::Task<CsvExportResult> exportCsv();
+
+private:
+    CsvExportService() = default;
+    SaveTargetPicker m_saveTarget;
+};
+
+// The tile's handler: the snack bar text.
+QCoro::Task<QString> onCsvExportTap();
+
+} // namespace tarvolen
