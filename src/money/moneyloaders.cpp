@@ -1,0 +1,70 @@
+#include "moneyloaders.h"
+
+#include "orderfinance.h"
+
+#include "clients/clientstore.h"
+#include "orders/orderstatus.h"
+#include "tax/taxregime.h"
+#include "tax/taxsettings.h"
+
+namespace tarvolen {
+
+namespace {
+
+QString textOf(const Row &row, const QString &column)
+{
+    const QVariant v = row.value(column);
+    return v.isNull() ? QString() : v.toString();
+}
+
+bool isCompanyClient(const std::optional<Row> &client)
+{
+    return client && !textOf(*client, QStringLiteral("company")).trimmed().isEmpty();
+}
+
+QString percentText(double percent) { return percent > 0 ? formatAmountPlain(percent) : QString(); }
+
+} // namespace
+
+Rows buildMoneyPageRows(const Rows &orders, const ExpenseSplitByOrder &split)
+{
+    Rows out;
+    for (const Row &order : orders) {
+        if (isCancelledStatus(order.value(QStringLiteral("status"))))
+            continue;
+        const double income = computeOrderIncome(order);
+        const double own = split.value(order.value(QStringLiteral("id")).toLongLong()).own;
+        if (income <= 0 && own <= 0)
+            continue;
+        const QString title = textOf(order, QStringLiteral("title"));
+        out.append(Row{{QStringLiteral("task"), order},
+                       {QStringLiteral("title"), title.isEmpty() ? QStringLiteral("Без названия") : title},
+                       {QStringLiteral("client"), textOf(order, QStringLiteral("clientName"))},
+                       {QStringLiteral("income"), income},
+                       {QStringLiteral("expense"), own},
+                       {QStringLiteral("profit"), income - own}});
+    }
+    return out;
+}
+
+QHash<qint64, Row> ordersById(const Rows &orders)
+{
+    QHash<qint64, Row> out;
+    for (const Row &order : orders)
+        out.insert(order.value(QStringLiteral("id")).toLongLong(), order);
+    return out;
+}
+
+QCoro::Task<QString> resolveOrderTaxPercentText(Row order, qint64 clientId)
+{
+    const QString own = textOf(order, QStringLiteral("taxPercent")).trimmed();
+    if (!own.isEmpty())
+        co_return own;
+    const TaxSettings settings = loadTaxSettings();
+    std::optional<Row> client;
+    if (clientId >= 1)
+        client = co_await getClient(clientId);
+    co_return percentText(taxPercentForClient(settings, isCompanyClient(client)));
+}
+
+} // namespace tarvolen

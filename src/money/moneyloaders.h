@@ -1,0 +1,24 @@
+#pragma once
+
+#include "data/database.h"
+#include "expenses.h"
+
+#include <QCoroTask>
+#include <QHash>
+#include <QString>
+
+namespace tarvolen {
+
+// The narrow money page's finance rows: every order that is not cancelled with
+// income or own expenses; keys `task`, `title`, `client`, `income` (income),
+// `expense` (own expenses) and `profit` (income − expense), in the orders' order.
+Rows buildMoneyPageRows(const Rows &orders, const ExpenseSplitByOrder &split);
+// Every order by its id.
+QHash<qint64, Row> ordersById(const Rows &orders);
+
+// The tax percent a new order takes: its own non-empty `taxPercent` text, else
+// the scheme's percent for the client (a company when its `company` is set)
+// as plain number text, empty when 0.
+QCoro::Task<QString> resolveOrderTaxPercentText(Row order, qint64 clientId);
+
+} // namespace tarvolen

@@ -1,0 +1,71 @@
+#include "fixture.h"
+#include "money/moneyloaders.h"
+#include "tax/taxsettings.h"
+
+using namespace tarvolen;
+using namespace tarvolen::test;
+
+class TestMoneyLoaders : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void financeRows()
+    {
+        const Rows orders{
+            Row{{"id", 1}, {"title", "Сайт"}, {"amount", "50000"}, {"fee", "0"}, {"status", "В работе"}, {"clientName", "Иван"}},
+            Row{{"id", 2}, {"amount", "90000"}, {"status", "Отменено"}},
+            Row{{"id", 3}, {"title", "Пусто"}, {"status", "В работе"}},
+            Row{{"id", 4}, {"title", "Только расход"}, {"status", "В работе"}},
+        };
+        ExpenseSplitByOrder split;
+        split[1] = {1000, 7000};
+        split[2] = {0, 500};
+        split[4] = {300, 2000};
+        const Rows rows = buildMoneyPageRows(orders, split);
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows[0].value("income").toDouble(), 50000.0);
+        QCOMPARE(rows[0].value("expense").toDouble(), 7000.0);
+        QCOMPARE(rows[0].value("profit").toDouble(), 43000.0);
+        QCOMPARE(rows[0].value("client").toString(), QStringLiteral("Иван"));
+        QCOMPARE(rows[1].value("title").toString(), QStringLiteral("Только расход"));
+        QCOMPARE(rows[1].value("profit").toDouble(), -2000.0);
+        QCOMPARE(rows[1].value("client").toString(), QString());
+        QCOMPARE(ordersById(orders).size(), 4);
+    }
+
+    void taxPercentText_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("own");
+        QTest::addColumn<qint64>("clientId");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("own text kept") << "npd" << " 7.5 " << qint64(1) << "7.5";
+        QTest::newRow("npd company") << "npd" << "" << qint64(1) << "6";
+        QTest::newRow("npd person") << "npd" << "" << qint64(2) << "4";
+        QTest::newRow("npd no client") << "npd" << "" << qint64(0) << "4";
+        QTest::newRow("missing client") << "npd" << "" << qint64(99) << "4";
+        QTest::newRow("usn6") << "usn6" << "" << qint64(1) << "6";
+        QTest::newRow("none") << "none" << "" << qint64(1) << "";
+        QTest::newRow("psn") << "psn" << "" << qint64(1) << "";
+    }
+
+    void taxPercentText()
+    {
+        QFETCH(QString, mode);
+        QFETCH(QString, own);
+        QFETCH(qint64, clientId);
+        QFETCH(QString, text);
+        TestEnv env;
+        auto db = openDb();
+        addClient(*db, 1, "Ромашка", "ООО Ромашка");
+        addClient(*db, 2, "Иван");
+        TaxSettings s;
+        s.mode = mode;
+        saveTaxSettings(s);
+        QCOMPARE(await(resolveOrderTaxPercentText(Row{{"taxPercent", own}}, clientId)), text);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMoneyLoaders)
+#include "tst_moneyloaders.moc"
