@@ -1,0 +1,198 @@
+import QtQuick
+import QtTest
+import Tarvolen.Ui
+
+Item {
+    id: root
+    width: 1000; height: 700
+
+    readonly property var components: [
+        "PageHeader", "SectionLabel", "SectionCard", "SurfaceCard", "PanelCard", "StaggeredEntrance",
+        "HoverRow", "RoundIconButton", "BrandMark", "IconBadge", "LabelValue", "VerticalDivider",
+        "DialogDivider", "DialogPanel", "RaisedCard", "PressScale", "AccentButton", "OutlineActionButton",
+        "PillChip", "LabeledField", "SegmentedSwitch", "SegmentedTabs", "TabPill", "DeltaBadge",
+        "UiScaleHost", "OverlayLayer", "AppBackground", "GateBackdrop", "CodeRainBackdrop",
+        "StarfieldBackdrop", "BarChartView", "CountedHeader", "LetterAvatar", "InitialsAvatar", "ColorTag",
+        "TileWrap", "RankedBarList", "HeatLegend", "NarrowFrame", "LiveDot", "DictationBars",
+        "BreathingBrandMark", "BootLogo", "FarewellOverlay", "RotatingTagline", "AnimatedNumber",
+        "IconActionButton", "SignalPopupView", "SignalPopupOverlay", "MascotSpeechBubble", "Icon",
+        "KitText", "Figure", "RadialGlow", "SoftShadow", "Gallery"
+    ]
+
+    Component { id: switchComp; SegmentedSwitch {
+        width: 300
+        options: [ { value: "a", label: "А" }, { value: "b", label: "Б" }, { value: "c", label: "В" } ]
+    } }
+    Component { id: headerComp; PageHeader { width: 400 } }
+    Component { id: entranceComp; StaggeredEntrance { width: 100; height: 40; index: 8 } }
+    Component { id: hostComp; UiScaleHost { width: 1000; height: 600 } }
+    Component { id: rankedComp; RankedBarList { width: 300 } }
+    Component { id: frameComp; NarrowFrame { height: 300 } }
+    Component { id: tileComp; TileWrap { Rectangle { height: 10 } Rectangle { height: 10 } } }
+    Component { id: bubbleComp; MascotSpeechBubble { } }
+    Component { id: dotComp; LiveDot { } }
+    Component { id: deltaComp; DeltaBadge { } }
+
+    TestCase {
+        name: "Kit"
+        when: windowShown
+
+        function cleanup() { Motion.setDisabledForTest(false); Overlay.hideSnack(); Overlay.closeMenu() }
+
+        function test_everyComponentLoads_data() {
+            return root.components.map(n => ({ tag: n, name: n }))
+        }
+        function test_everyComponentLoads(data) {
+            const c = Qt.createComponent("qrc:/qt/qml/Tarvolen/Ui/" + data.name + ".qml")
+            compare(c.status, Component.Ready, c.errorString())
+            const o = c.createObject(root)
+            verify(o !== null, data.name)
+            o.destroy()
+        }
+
+        function test_segmentedSwitchEmitsAndSlides() {
+            const sw = createTemporaryObject(switchComp, root, { value: "zzz" })
+            const thumb = findChild(sw, "thumb")
+            compare(sw.selectedIndex, 0, "an unknown value selects the first option")
+            compare(thumb.x, 4)
+            const spy = createTemporaryQmlObject("import QtTest; SignalSpy { signalName: 'changed' }", root)
+            spy.target = sw
+            mouseClick(sw, sw.width * 5 / 6, sw.height / 2)
+            compare(spy.count, 1)
+            compare(spy.signalArguments[0][0], "c")
+            sw.value = "c"
+            compare(sw.selectedIndex, 2)
+            // Slides rather than jumps.
+            verify(thumb.x < 4 + 2 * sw.share)
+            tryCompare(thumb, "x", 4 + 2 * sw.share, 1000)
+        }
+
+        function test_embeddedHeaderWithoutActionsTakesNoSpace() {
+            const h = createTemporaryObject(headerComp, root, { embedded: true, title: "Клиенты" })
+            compare(h.implicitHeight, 0)
+            verify(!h.visible)
+            const full = createTemporaryObject(headerComp, root, { title: "Клиенты", eyebrow: "РАЗДЕЛ" })
+            verify(full.implicitHeight > 40)
+        }
+
+        function test_fitTitleShrinksInsteadOfCutting() {
+            const longText = "Очень длинный заголовок страницы, который не помещается в узкую шапку"
+            const h = createTemporaryObject(headerComp, root, { title: longText, fitTitle: true, width: 260 })
+            const t = findChild(h, "pageTitle")
+            verify(t.scale < 1)
+            const cut = createTemporaryObject(headerComp, root, { title: longText, width: 260 })
+            const t2 = findChild(cut, "pageTitle")
+            compare(t2.scale, 1)
+            verify(t2.truncated)
+        }
+
+        function test_entranceOffWhenMotionDisabled() {
+            Motion.setDisabledForTest(true)
+            const e = createTemporaryObject(entranceComp, root)
+            compare(e.t, 1)
+            compare(e.duration, 700)
+            Motion.setDisabledForTest(false)
+            const running = createTemporaryObject(entranceComp, root)
+            verify(running.t < 1)
+            tryCompare(running, "t", 1, 2000)
+        }
+
+        function test_undoSnackFiresOnceThenExpires() {
+            const host = createTemporaryObject(hostComp, root)
+            let undone = 0
+            Overlay.showUndoSnackBar("Клиент перемещён в корзину", function() { undone++ }, 300)
+            const bar = findChild(host, "snackBar")
+            verify(bar.visible)
+            const action = findChild(host, "snackAction")
+            verify(action.visible)
+            mouseClick(action)
+            mouseClick(action)
+            compare(undone, 1)
+            verify(!bar.visible)
+
+            Overlay.showUndoSnackBar("Заказ удалён", function() { undone++ }, 200)
+            verify(bar.visible)
+            tryCompare(bar, "visible", false, 1500)
+            compare(undone, 1)
+        }
+
+        function test_contextMenuHoverAndChoose() {
+            const host = createTemporaryObject(hostComp, root)
+            let chosen = ""
+            Overlay.showContextMenu(Qt.point(960, 100), [
+                { icon: "pencil", label: "Изменить", action: function() { chosen = "edit" } },
+                { icon: "copy", label: "Копировать", action: function() { chosen = "copy" } },
+                { icon: "trash-2", label: "Удалить", destructive: true, action: function() { chosen = "delete" } }
+            ])
+            const menu = findChild(host, "contextMenu")
+            verify(menu.visible)
+            compare(menu.x, 1000 - 252 - 8)
+            const row1 = findChild(host, "menuRow1")
+            const row2 = findChild(host, "menuRow2")
+            mouseMove(row1, 20, 10)
+            compare(menu.hovered, 1)
+            mouseMove(row2, 20, 10)
+            compare(menu.hovered, 2)
+            mouseClick(row2, 20, 10)
+            compare(chosen, "delete")
+            verify(!Overlay.menuOpen)
+            verify(Kit.menuDividerBefore([{ destructive: false }, { destructive: true }], 1))
+            verify(!Kit.menuDividerBefore([{ destructive: true }], 0))
+        }
+
+        function test_uiScaleHostLaysOutForReducedWidth() {
+            const host = createTemporaryObject(hostComp, root, { uiScale: 1.25 })
+            compare(host.contentWidth, 800)
+            const flat = createTemporaryObject(hostComp, root, { uiScale: 1.25, applyScale: false })
+            compare(flat.contentWidth, 1000)
+        }
+
+        function test_rankedListFoldsRest() {
+            const items = []
+            for (let i = 1; i <= 9; ++i) items.push({ label: "К" + i, value: i * 10, valueText: "", colour: "red", note: "" })
+            const list = createTemporaryObject(rankedComp, root, { items: items, maxRows: 5, restLabel: "Остальные" })
+            compare(list.rows.length, 6)
+            compare(list.rows[5].label, "Остальные · 4")
+            compare(list.rows[0].fraction, 1)
+        }
+
+        function test_narrowFrameThreshold() {
+            compare(createTemporaryObject(frameComp, root, { width: 560 }).contentWidth, 560)
+            compare(createTemporaryObject(frameComp, root, { width: 561 }).contentWidth, 480)
+        }
+
+        function test_tileWrapThreshold() {
+            verify(createTemporaryObject(tileComp, root, { width: 656 }).wraps)
+            verify(!createTemporaryObject(tileComp, root, { width: 655 }).wraps)
+        }
+
+        function test_bubblePopsInAndWraps() {
+            const b = createTemporaryObject(bubbleComp, root, { text: "Слово" })
+            compare(b.t, 0)
+            tryCompare(b, "t", 1, 1000)
+            verify(b.width < 220)
+            const longBubble = createTemporaryObject(bubbleComp, root, { text: "Очень длинная реплика маскота, которая точно не поместится в одну строку пузыря" })
+            compare(longBubble.width, 220)
+            verify(longBubble.height > 40)
+            compare(Kit.ease([0.34, 1.32, 0.36, 1, 1, 1], 0.25).toFixed(2), "0.81")
+        }
+
+        function test_liveDotStillWhenAnimationsOff() {
+            Motion.setDisabledForTest(true)
+            const live = createTemporaryObject(dotComp, root, { live: true })
+            compare(findChild(live, "dot").opacity, 1)
+            const off = createTemporaryObject(dotComp, root, { live: false })
+            compare(findChild(off, "dot").opacity, 0.5)
+        }
+
+        function test_deltaBadge() {
+            const none = createTemporaryObject(deltaComp, root)
+            verify(!none.hasDelta)
+            const up = createTemporaryObject(deltaComp, root, { delta: 0 })
+            compare(up.colour, Theme.successColor)
+            const down = createTemporaryObject(deltaComp, root, { delta: -0.4 })
+            compare(down.colour, Theme.dangerColor)
+            compare(Fmt.delta(-0.4), "−0%")
+        }
+    }
+}

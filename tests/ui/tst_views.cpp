@@ -1,0 +1,30 @@
+#include "platform/appenv.h"
+#include "platform/clock.h"
+#include "platform/prefs.h"
+#include "ui/motion.h"
+
+#include <QQmlEngine>
+#include <QTemporaryDir>
+#include <QtQml/qqmlextensionplugin.h>
+#include <QtQuickTest>
+
+Q_IMPORT_QML_PLUGIN(Tarvolen_UiPlugin)
+
+class Setup : public QObject
+{
+    Q_OBJECT
+public:
+    QTemporaryDir dir;
+public Q_SLOTS:
+    void applicationAvailable()
+    {
+        tarvolen::setUnderTest(true);
+        tarvolen::Prefs::setInstance(new tarvolen::Prefs(dir.filePath("prefs.ini")));
+        tarvolen::Clock::setInstance(new tarvolen::FakeClock(QDateTime(QDate(2026, 3, 14), QTime(10, 0))));
+        tarvolen::SystemAppearance::instance().overrideForTest(true, true);
+    }
+    void qmlEngineAvailable(QQmlEngine *engine) { engine->addImportPath(QStringLiteral("qrc:/qt/qml")); }
+};
+
+QUICK_TEST_MAIN_WITH_SETUP(tst_views, Setup)
+#include "tst_views.moc"
