@@ -1,0 +1,116 @@
+#pragma once
+
+#include "orders/orderstore.h"
+#include "orders/ui/rowlistmodel.h"
+
+#include <QColor>
+#include <QCoroTask>
+#include <QObject>
+#include <QQmlParserStatus>
+#include <QtQml/qqmlregistration.h>
+
+namespace tarvolen {
+
+// One status column of the work board.
+class BoardColumn : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("part of the work board")
+    Q_PROPERTY(QString status READ status CONSTANT)
+    Q_PROPERTY(QString title READ title CONSTANT)
+    Q_PROPERTY(QColor colour READ colour CONSTANT)
+    Q_PROPERTY(QString hint READ hint CONSTANT)
+    Q_PROPERTY(int count READ count NOTIFY changed)
+    Q_PROPERTY(QString totalText READ totalText NOTIFY changed)
+    Q_PROPERTY(RowListModel *cards READ cards CONSTANT)
+public:
+    BoardColumn(QString status, QString hint, QObject *parent);
+    QString status() const { return m_status; }
+    QString title() const { return m_status.toUpper(); }
+    QColor colour() const;
+    QString hint() const { return m_hint; }
+    int count() const { return m_cards->count(); }
+    QString totalText() const { return m_totalText; }
+    RowListModel *cards() const { return m_cards; }
+    void setTotal(const QString &text);
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    QString m_status;
+    QString m_hint;
+    QString m_totalText;
+    RowListModel *m_cards;
+};
+
+// The wide work board: live orders in the four status columns, the summary
+// tiles above them, moving by drag and by menu.
+class WorkBoardState : public QObject, public QQmlParserStatus
+{
+    Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
+    QML_ELEMENT
+    Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
+    Q_PROPERTY(QList<QObject *> columns READ columns CONSTANT)
+    Q_PROPERTY(int activeCount READ activeCount NOTIFY summaryChanged)
+    Q_PROPERTY(QString boardCaption READ boardCaption NOTIFY summaryChanged)
+    Q_PROPERTY(QString moneyInWorkText READ moneyInWorkText NOTIFY summaryChanged)
+    Q_PROPERTY(QString awaitingText READ awaitingText NOTIFY summaryChanged)
+    Q_PROPERTY(int overdueCount READ overdueCount NOTIFY summaryChanged)
+    Q_PROPERTY(QString overdueCaption READ overdueCaption NOTIFY summaryChanged)
+public:
+    explicit WorkBoardState(QObject *parent = nullptr);
+
+    void classBegin() override {}
+    void componentComplete() override { start(); }
+    // Loads and follows the data-change signal.
+    Q_INVOKABLE void start();
+
+    bool loading() const { return m_loading; }
+    QList<QObject *> columns() const { return m_columnObjects; }
+    BoardColumn *column(int i) const { return m_columns.at(i); }
+    int activeCount() const { return m_activeCount; }
+    QString boardCaption() const { return m_boardCaption; }
+    QString moneyInWorkText() const { return m_moneyInWork; }
+    QString awaitingText() const { return m_awaiting; }
+    int overdueCount() const { return m_overdue; }
+    QString overdueCaption() const;
+
+    QCoro::Task<void> loadWorkBoard();
+    QCoro::Task<void> moveOrderOnBoard(qint64 orderId, QString status);
+
+    Q_INVOKABLE void reload();
+    Q_INVOKABLE void moveOrder(double orderId, const QString &status);
+    // The context menu's move targets for an order: every board status but its own.
+    Q_INVOKABLE QStringList moveTargets(double orderId) const;
+    Q_INVOKABLE void copyOrderTitle(const QString &title);
+    // The order row for the card, or an empty map when it is gone.
+    Q_INVOKABLE QVariantMap orderRow(double orderId) const;
+
+    // Applies rows read elsewhere (the benchmark feeds these directly).
+    void applyRows(const Rows &orders, const PaymentsByOrder &payments);
+
+Q_SIGNALS:
+    void loadingChanged();
+    void summaryChanged();
+    // After each load has reached the columns.
+    void applied();
+    void toast(const QString &text);
+
+private:
+    bool m_started = false;
+    bool m_loading = true;
+    Rows m_orders;
+    PaymentsByOrder m_payments;
+    QList<BoardColumn *> m_columns;
+    QList<QObject *> m_columnObjects;
+    int m_activeCount = 0;
+    QString m_boardCaption;
+    QString m_moneyInWork;
+    QString m_awaiting;
+    int m_overdue = 0;
+};
+
+} // namespace tarvolen
