@@ -1,0 +1,4 @@
+add_executable(bench_store bench_store.cpp)
+target_link_libraries(bench_store PRIVATE data Qt6::Test benchmark::benchmark)
+set_target_properties(bench_store PROPERTIES EXCLUDE_FROM_ALL ON)
+add_dependencies(benchmarks bench_store)
