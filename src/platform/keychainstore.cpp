@@ -8,10 +8,18 @@ namespace tarvolen {
 
 namespace {
 
-template <typename JobT>
-std::unique_ptr<JobT> makeJob(const QString &service, const QString &key)
+// A job finishes by emitting a signal and the coroutine resumes inside that
+// emission; the job still touches itself after the emit, so it is deleted
+// from the event loop, never right there.
+struct DeleteLater
 {
-    auto job = std::make_unique<JobT>(service);
+    void operator()(QObject *o) const { o->deleteLater(); }
+};
+
+template <typename JobT>
+std::unique_ptr<JobT, DeleteLater> makeJob(const QString &service, const QString &key)
+{
+    std::unique_ptr<JobT, DeleteLater> job(new JobT(service));
     job->setAutoDelete(false);
     job->setInsecureFallback(false);
     job->setKey(key);
