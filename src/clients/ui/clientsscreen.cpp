@@ -1,0 +1,455 @@
+#include "clientsscreen.h"
+
+#include "clients/clientstore.h"
+#include "clients/completeness.h"
+#include "clients/search.h"
+#include "data/datachange.h"
+#include "diagnostics/log/logservice.h"
+#include "money/orderfinance.h"
+#include "orders/orderstore.h"
+#include "orders/ui/orderfigures.h"
+#include "orders/ui/trash.h"
+#include "ui/datetexts.h"
+#include "ui/moneyformat.h"
+#include "ui/overlayhost.h"
+#include "ui/palette.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QPointer>
+#include <algorithm>
+
+namespace tarvolen {
+
+namespace {
+QString ordersWord(qint64 n) { return pluralRu(n, QStringLiteral("заказ"), QStringLiteral("заказа"), QStringLiteral("заказов")); }
+QString nameOr(const Row &c, const QString &fallback)
+{
+    const QString n = c.value(QStringLiteral("name")).toString();
+    return n.isEmpty() ? fallback : n;
+}
+
+// A ranked list of at most six rows; the debt list folds the rest into one.
+QVariantMap ranked(QList<QPair<double, QVariantMap>> items, bool fold, const QString &emptyText, bool withTotal)
+{
+    std::stable_sort(items.begin(), items.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+    double total = 0;
+    for (const auto &i : items)
+        total += i.first;
+    QVariantList rows;
+    const double top = items.isEmpty() ? 0 : items.first().first;
+    for (int i = 0; i < items.size() && i < 6; ++i) {
+        QVariantMap r = items.at(i).second;
+        r.insert(QStringLiteral("fraction"), top > 0 ? items.at(i).first / top : 0.0);
+        rows.append(r);
+    }
+    if (fold && items.size() > 6) {
+        double rest = 0;
+        for (int i = 6; i < items.size(); ++i)
+            rest += items.at(i).first;
+        rows.append(QVariantMap{{QStringLiteral("label"), QStringLiteral("Остальные · ") + QString::number(items.size() - 6)},
+                                {QStringLiteral("valueText"), formatMoney(rest)},
+                                {QStringLiteral("note"), QString()},
+                                {QStringLiteral("fraction"), top > 0 ? rest / top : 0.0}});
+    }
+    return {{QStringLiteral("rows"), rows},
+            {QStringLiteral("emptyText"), items.isEmpty() ? emptyText : QString()},
+            {QStringLiteral("totalText"), withTotal && !items.isEmpty() ? formatMoney(total) : QString()}};
+}
+} // namespace
+
+ClientsScreenState::ClientsScreenState(QObject *parent)
+    : QObject(parent)
+    , m_shown(new RowListModel(this))
+{
+    m_shown->setViewFunction([this](const Row &c) { return cardView(c); });
+    rebuild();
+}
+
+void ClientsScreenState::start()
+{
+    if (m_started)
+        return;
+    m_started = true;
+    connect(&DataVersion::instance(), &DataVersion::changed, this, [this] { reload(); });
+    reload();
+}
+
+void ClientsScreenState::setQuery(const QString &q)
+{
+    if (q == m_query)
+        return;
+    m_query = q;
+    Q_EMIT filterChanged();
+    rebuild();
+}
+
+void ClientsScreenState::setFilter(int f)
+{
+    if (f == m_filter)
+        return;
+    m_filter = f;
+    Q_EMIT filterChanged();
+    rebuild();
+}
+
+void ClientsScreenState::setSelectedClientId(double id)
+{
+    if (qint64(id) == m_selected)
+        return;
+    m_selected = qint64(id);
+    rebuild();
+}
+
+void ClientsScreenState::reload()
+{
+    [](QPointer<ClientsScreenState> self) -> QCoro::Task<void> {
+        try {
+            if (self)
+                co_await self->loadClientsScreen();
+        } catch (const std::exception &e) {
+            logError(QStringLiteral("clients"), QStringLiteral("clients load failed: ") + QString::fromUtf8(e.what()));
+        }
+    }(this);
+}
+
+QCoro::Task<void> ClientsScreenState::loadClientsScreen()
+{
+    QPointer<ClientsScreenState> self(this);
+    Rows clients = co_await listClients();
+    Rows orders = co_await listOrders();
+    PaymentsByOrder payments = co_await paymentsByOrder();
+    if (!self)
+        co_return;
+    self->applyRows(clients, orders, payments);
+}
+
+void ClientsScreenState::applyRows(const Rows &clients, const Rows &orders, const PaymentsByOrder &payments)
+{
+    m_clients = clients;
+    m_index = indexOrdersByClient(orders, payments);
+    rebuild();
+    if (m_loading) {
+        m_loading = false;
+        Q_EMIT loadingChanged();
+    }
+}
+
+Rows ClientsScreenState::shownClients() const
+{
+    const QString q = m_query.trimmed().toLower();
+    Rows out;
+    for (const Row &c : m_clients) {
+        if (m_filter == 2 && isClientComplete(c))
+            continue;
+        if (m_filter == 1 && clientMoneyOf(m_index, c).activeCount <= 0)
+            continue;
+        if (!q.isEmpty()) {
+            QStringList texts;
+            for (const char *col : {"name", "company", "email", "code"}) {
+                const QVariant v = c.value(QString::fromLatin1(col));
+                if (v.isValid() && !v.isNull())
+                    texts << v.toString();
+            }
+            const QString key = searchKey(texts, {c.value(QStringLiteral("phone")).toString()});
+            if (!matchesQuery(key, q))
+                continue;
+        }
+        out.append(c);
+    }
+    return out;
+}
+
+QVariantMap ClientsScreenState::cardView(const Row &c) const
+{
+    const ClientMoney m = clientMoneyOf(m_index, c);
+    const bool complete = isClientComplete(c);
+    const QString name = c.value(QStringLiteral("name")).toString();
+    const QString company = c.value(QStringLiteral("company")).toString();
+    const QString phone = c.value(QStringLiteral("phone")).toString();
+    QString contactKind, contact;
+    if (!company.isEmpty()) {
+        contactKind = QStringLiteral("company");
+        contact = company;
+    } else if (!phone.isEmpty()) {
+        contactKind = QStringLiteral("phone");
+        contact = phone;
+    } else {
+        contact = QStringLiteral("Нет контактов");
+    }
+    // Narrow page subtitle: the company unless it repeats the name.
+    const bool companyRepeats = company.trimmed().toLower() == name.trimmed().toLower();
+    const QString subtitle = (!company.isEmpty() && !companyRepeats) ? company
+                           : (!phone.isEmpty() ? phone : QStringLiteral("Нет контактов"));
+    QString right, rightKind, owes;
+    if (m.income > 0) {
+        right = formatMoney(m.income);
+        rightKind = QStringLiteral("money");
+        if (m.owed > 0)
+            owes = QStringLiteral("должен ") + formatMoney(m.owed);
+    } else if (!complete) {
+        right = QStringLiteral("нужны данные");
+        rightKind = QStringLiteral("chip");
+    } else if (m.orderCount > 0) {
+        right = QStringLiteral("без дохода");
+        rightKind = QStringLiteral("muted");
+    }
+    const QStringList missing = missingClientFields(c);
+    return {
+        {QStringLiteral("name"), name.isEmpty() ? QStringLiteral("Без имени") : name},
+        {QStringLiteral("initials"), name.isEmpty() ? QStringLiteral("?") : name.left(1).toUpper()},
+        {QStringLiteral("code"), recordCode(QStringLiteral("CLI"), c)},
+        {QStringLiteral("complete"), complete},
+        {QStringLiteral("contactKind"), contactKind},
+        {QStringLiteral("contact"), contact},
+        {QStringLiteral("subtitle"), subtitle + QStringLiteral("  ·  ") + recordCode(QStringLiteral("CLI"), c)},
+        {QStringLiteral("ordersText"), QString::number(m.orderCount) + QLatin1Char(' ') + ordersWord(m.orderCount)},
+        {QStringLiteral("right"), right},
+        {QStringLiteral("rightKind"), rightKind},
+        {QStringLiteral("owesText"), owes},
+        {QStringLiteral("owesLate"), m.maxOverdueDays >= 1},
+        {QStringLiteral("feeMissing"), m.feeMissing},
+        {QStringLiteral("missingText"), missing.isEmpty() ? QString() : QString(QStringLiteral("Не хватает: ") + missing.join(QStringLiteral(", ")))},
+        {QStringLiteral("selected"), rowId(c) == m_selected},
+    };
+}
+
+void ClientsScreenState::rebuild()
+{
+    const Rows shown = shownClients();
+    // The selection falls back to the first shown client.
+    qint64 effective = 0;
+    for (const Row &c : shown)
+        if (rowId(c) == m_selected)
+            effective = m_selected;
+    if (!effective && !shown.isEmpty())
+        effective = rowId(shown.first());
+    const qint64 keep = m_selected;
+    m_selected = effective;
+    m_shown->apply(shown);
+    m_selected = keep ? keep : effective;
+
+    // Tiles and turnover over every client, whatever the filter.
+    qint64 clientsWithOrders = 0, orders = 0, debtors = 0;
+    double recognised = 0, receivable = 0;
+    for (const Row &c : m_clients) {
+        const ClientMoney m = clientMoneyOf(m_index, c);
+        if (m.orderCount > 0) {
+            ++clientsWithOrders;
+            recognised += m.income;
+            orders += m.orderCount;
+        }
+        if (m.owed > 0) {
+            ++debtors;
+            receivable += m.owed;
+        }
+    }
+    m_tiles = {
+        QVariantMap{{QStringLiteral("label"), QStringLiteral("Клиентов")}, {QStringLiteral("value"), QString::number(m_clients.size())}, {QStringLiteral("colour"), accentBright}, {QStringLiteral("icon"), QStringLiteral("users")}},
+        QVariantMap{{QStringLiteral("label"), QStringLiteral("С заказами")}, {QStringLiteral("value"), QString::number(clientsWithOrders)}, {QStringLiteral("colour"), accentBright}, {QStringLiteral("icon"), QStringLiteral("briefcase")}},
+        QVariantMap{{QStringLiteral("label"), QStringLiteral("Признано")}, {QStringLiteral("value"), formatMoney(recognised)}, {QStringLiteral("colour"), accentBright}, {QStringLiteral("icon"), QStringLiteral("wallet")}},
+        QVariantMap{{QStringLiteral("label"), QStringLiteral("Средний чек")}, {QStringLiteral("value"), formatMoney(orders >= 1 ? recognised / orders : 0)}, {QStringLiteral("colour"), warningColor}, {QStringLiteral("icon"), QStringLiteral("receipt")}},
+    };
+    const qint64 n = m_clients.size();
+    m_turnover = {
+        {QStringLiteral("turnoverText"), formatMoney(recognised)},
+        {QStringLiteral("caption"), QStringLiteral("признано по ") + QString::number(n) + QLatin1Char(' ')
+                                        + ((n % 10 == 1 && n % 100 != 11) ? QStringLiteral("клиенту") : QStringLiteral("клиентам"))},
+        {QStringLiteral("payers"), clientsWithOrders},
+        {QStringLiteral("debtors"), debtors},
+        {QStringLiteral("debtorsTag"), debtors > 0 ? QString(QString::number(debtors) + QLatin1Char(' ') + pluralRu(debtors, QStringLiteral("должник"), QStringLiteral("должника"), QStringLiteral("должников"))) : QString()},
+        {QStringLiteral("receivableText"), formatCompact(receivable)},
+        {QStringLiteral("receivableWarn"), receivable > 0},
+    };
+
+    // Orders without a client.
+    const Rows &without = ordersWithoutClient(m_index);
+    const ClientMoney w = computeClientMoney(without, m_index.orderPayments);
+    QStringList titles;
+    for (int i = 0; i < without.size() && i < 4; ++i)
+        titles << orderTitleOrPlaceholder(without.at(i));
+    m_unassigned = {
+        {QStringLiteral("visible"), w.orderCount > 0},
+        {QStringLiteral("text"), QString::number(w.orderCount) + QLatin1Char(' ') + ordersWord(w.orderCount)
+                                     + QStringLiteral(" без имени заказчика — впишите клиента в карточке заказа, и сумма встанет в его строку.")},
+        {QStringLiteral("titles"), titles.join(QStringLiteral(" · "))},
+        {QStringLiteral("incomeText"), formatMoney(w.income)},
+        {QStringLiteral("owesText"), w.owed > 0 ? formatMoney(w.owed) : QString()},
+    };
+
+    // Rankings over the shown clients.
+    QList<QPair<double, QVariantMap>> debtItems, incomeItems;
+    for (const Row &c : shown) {
+        const ClientMoney m = clientMoneyOf(m_index, c);
+        const QString label = nameOr(c, QStringLiteral("Без имени"));
+        if (m.owed > 0)
+            debtItems.append({m.owed, QVariantMap{{QStringLiteral("label"), label},
+                                                  {QStringLiteral("valueText"), formatMoney(m.owed)},
+                                                  {QStringLiteral("note"), m.maxOverdueDays >= 1
+                                                        ? QString(QStringLiteral("просрочка ") + QString::number(m.maxOverdueDays) + QStringLiteral(" дн"))
+                                                        : QString(QString::number(m.activeCount) + QStringLiteral(" в работе"))}}});
+        if (m.income > 0)
+            incomeItems.append({m.income, QVariantMap{{QStringLiteral("label"), label},
+                                                      {QStringLiteral("valueText"), formatMoney(m.income)},
+                                                      {QStringLiteral("note"), QString::number(m.orderCount) + QLatin1Char(' ') + ordersWord(m.orderCount)
+                                                           + (m.received > 0 ? QString(QStringLiteral(" · получено ") + formatMoney(m.received)) : QString())}}});
+    }
+    m_debts = ranked(debtItems, true, QStringLiteral("Никто ничего не должен — вся дебиторка закрыта"), true);
+    m_earners = ranked(incomeItems, false, QStringLiteral("Дохода пока нет ни по одному клиенту"), false);
+    Q_EMIT contentChanged();
+    Q_EMIT selectionChanged();
+}
+
+QVariantMap ClientsScreenState::pane() const
+{
+    const Rows shown = shownClients();
+    if (shown.isEmpty())
+        return {};
+    Row client = shown.first();
+    for (const Row &c : shown)
+        if (rowId(c) == m_selected)
+            client = c;
+    const ClientMoney m = clientMoneyOf(m_index, client);
+    Rows orders = ordersOfClient(m_index, client);
+    Rows counted;
+    for (const Row &o : orders)
+        if (!o.value(QStringLiteral("status")).toString().toLower().contains(u"отмен"))
+            counted.append(o);
+    std::stable_sort(counted.begin(), counted.end(),
+                     [](const Row &a, const Row &b) { return computeOrderIncome(a) > computeOrderIncome(b); });
+    QVariantList rows;
+    for (const Row &o : counted) {
+        const QString s = o.value(QStringLiteral("status")).toString();
+        const QString low = s.toLower();
+        QColor dot = accentBright;
+        if (low.contains(u"заверш") || low.contains(u"выполн") || low.contains(u"готов"))
+            dot = successColor;
+        else if (low.contains(u"провер"))
+            dot = dangerColor;
+        else if (low.contains(u"работ"))
+            dot = warningColor;
+        rows.append(QVariantMap{{QStringLiteral("title"), orderTitleOrPlaceholder(o)},
+                                {QStringLiteral("status"), s.isEmpty() ? QStringLiteral("Без статуса") : s},
+                                {QStringLiteral("dot"), dot},
+                                {QStringLiteral("incomeText"), formatMoney(computeOrderIncome(o))}});
+    }
+    const double f = m.income > 0 ? std::clamp(m.received / m.income, 0.0, 1.0) : 0.0;
+    QString share;
+    if (m.income > 0) {
+        share = QString::number(qRound(f * 100)) + QStringLiteral("% гонорара получено");
+        if (m.avgPayDelayDays > 0)
+            share += QStringLiteral(" · платит за ") + QString::number(qRound(m.avgPayDelayDays)) + QStringLiteral(" дн");
+    }
+    const QString name = client.value(QStringLiteral("name")).toString();
+    const QString company = client.value(QStringLiteral("company")).toString();
+    return {
+        {QStringLiteral("client"), client},
+        {QStringLiteral("recordId"), double(rowId(client))},
+        {QStringLiteral("name"), name.isEmpty() ? QStringLiteral("Без имени") : name},
+        {QStringLiteral("initials"), name.isEmpty() ? QStringLiteral("?") : name.left(1).toUpper()},
+        {QStringLiteral("subtitle"), company.isEmpty() ? recordCode(QStringLiteral("CLI"), client) : company},
+        {QStringLiteral("complete"), isClientComplete(client)},
+        {QStringLiteral("recognisedText"), formatMoney(m.income)},
+        {QStringLiteral("receivedText"), formatMoney(m.received)},
+        {QStringLiteral("owesText"), formatMoney(m.owed)},
+        {QStringLiteral("owesPositive"), m.owed > 0},
+        {QStringLiteral("owesCaption"), m.maxOverdueDays >= 1 ? QString(QStringLiteral("просрочка ") + QString::number(m.maxOverdueDays) + QStringLiteral(" дн"))
+                                                              : QStringLiteral("по плану платежей")},
+        {QStringLiteral("hasBar"), m.income > 0},
+        {QStringLiteral("fraction"), f},
+        {QStringLiteral("shareText"), share},
+        {QStringLiteral("feeMissing"), m.feeMissing},
+        {QStringLiteral("ordersHeader"), counted.isEmpty() ? QStringLiteral("ЗАКАЗЫ") : QString(QStringLiteral("ЗАКАЗЫ · ") + QString::number(counted.size()))},
+        {QStringLiteral("orders"), rows},
+        {QStringLiteral("phone"), client.value(QStringLiteral("phone")).toString()},
+        {QStringLiteral("email"), client.value(QStringLiteral("email")).toString()},
+    };
+}
+
+QVariantList ClientsScreenState::menuFor(double clientId) const
+{
+    const Row c = clientRow(clientId);
+    QVariantList out;
+    auto item = [&](const QString &label, const QString &action, const QString &text = {}, const QString &copyLabel = {}, bool destructive = false) {
+        out.append(QVariantMap{{QStringLiteral("label"), label}, {QStringLiteral("action"), action},
+                               {QStringLiteral("text"), text}, {QStringLiteral("copyLabel"), copyLabel},
+                               {QStringLiteral("destructive"), destructive}});
+    };
+    item(QStringLiteral("Открыть карточку"), QStringLiteral("open"));
+    const QString phone = c.value(QStringLiteral("phone")).toString();
+    const QString email = c.value(QStringLiteral("email")).toString();
+    if (!phone.isEmpty())
+        item(QStringLiteral("Скопировать телефон"), QStringLiteral("copy"), phone, QStringLiteral("Телефон"));
+    if (!email.isEmpty())
+        item(QStringLiteral("Скопировать почту"), QStringLiteral("copy"), email, QStringLiteral("Почта"));
+    item(QStringLiteral("Скопировать имя"), QStringLiteral("copy"), nameOr(c, QStringLiteral("Без имени")), QStringLiteral("Имя"));
+    item(QStringLiteral("Удалить клиента"), QStringLiteral("delete"), {}, {}, true);
+    return out;
+}
+
+void ClientsScreenState::copyClientField(const QString &text, const QString &label)
+{
+    if (auto *cb = QGuiApplication::clipboard())
+        cb->setText(text);
+    const QString msg = label + QStringLiteral(" скопирован");
+    OverlayHost::instance().showToast(msg);
+    Q_EMIT toast(msg);
+}
+
+QString ClientsScreenState::trashQuestion(double clientId) const
+{
+    return nameOr(clientRow(clientId), QStringLiteral("Клиент"))
+         + QStringLiteral(" переедет в Корзину. Его можно вернуть оттуда или сразу через кнопку «Отменить».");
+}
+
+QCoro::Task<void> ClientsScreenState::trashClient(qint64 id)
+{
+    QPointer<ClientsScreenState> self(this);
+    const QString name = clientRow(double(id)).value(QStringLiteral("name")).toString();
+    co_await trashClientRow(id);
+    if (!self)
+        co_return;
+    co_await self->loadClientsScreen();
+    if (!self)
+        co_return;
+    QPointer<ClientsScreenState> s2 = self;
+    OverlayHost::instance().showUndoSnackBarVia(QStringLiteral("Клиент «") + name + QStringLiteral("» удалён"), [s2, id] {
+        [](QPointer<ClientsScreenState> s, qint64 i) -> QCoro::Task<void> {
+            try {
+                if (s)
+                    co_await s->restoreClient(i);
+            } catch (...) {
+            }
+        }(s2, id);
+    });
+}
+
+QCoro::Task<void> ClientsScreenState::restoreClient(qint64 id)
+{
+    QPointer<ClientsScreenState> self(this);
+    co_await restoreClientRow(id);
+    if (self)
+        co_await self->loadClientsScreen();
+}
+
+void ClientsScreenState::trashWithUndo(double clientId)
+{
+    [](QPointer<ClientsScreenState> s, qint64 id) -> QCoro::Task<void> {
+        try {
+            if (s)
+                co_await s->trashClient(id);
+        } catch (const std::exception &e) {
+            logError(QStringLiteral("clients"), QStringLiteral("trash failed: ") + QString::fromUtf8(e.what()));
+        }
+    }(this, qint64(clientId));
+}
+
+QVariantMap ClientsScreenState::clientRow(double clientId) const
+{
+    for (const Row &c : m_clients)
+        if (rowId(c) == qint64(clientId))
+            return c;
+    return {};
+}
+
+} // namespace tarvolen

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "money/clientmoney.h"
+#include "orders/ui/rowlistmodel.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QQmlParserStatus>
+#include <QtQml/qqmlregistration.h>
+
+namespace tarvolen {
+
+// The clients section (wide) and the clients page (narrow): live clients with
+// their money, search and filter, orders without a client, the two rankings,
+// the pane of the selected client, and deleting to the trash with undo.
+class ClientsScreenState : public QObject, public QQmlParserStatus
+{
+    Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
+    QML_ELEMENT
+    Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
+    Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY filterChanged)
+    // 0 all ("Все"), 1 active ("С заказами"), 2 incomplete ("Нужны данные").
+    Q_PROPERTY(int filter READ filter WRITE setFilter NOTIFY filterChanged)
+    Q_PROPERTY(double selectedClientId READ selectedClientId WRITE setSelectedClientId NOTIFY selectionChanged)
+    Q_PROPERTY(bool hasClients READ hasClients NOTIFY contentChanged)
+    Q_PROPERTY(RowListModel *shown READ shown CONSTANT)
+    Q_PROPERTY(QVariantList tiles READ tiles NOTIFY contentChanged)
+    Q_PROPERTY(QVariantMap turnover READ turnover NOTIFY contentChanged)
+    Q_PROPERTY(QVariantMap unassigned READ unassigned NOTIFY contentChanged)
+    Q_PROPERTY(QVariantMap debts READ debts NOTIFY contentChanged)
+    Q_PROPERTY(QVariantMap earners READ earners NOTIFY contentChanged)
+    Q_PROPERTY(QVariantMap pane READ pane NOTIFY selectionChanged)
+public:
+    explicit ClientsScreenState(QObject *parent = nullptr);
+    void classBegin() override {}
+    void componentComplete() override { start(); }
+    Q_INVOKABLE void start();
+
+    bool loading() const { return m_loading; }
+    QString query() const { return m_query; }
+    void setQuery(const QString &q);
+    int filter() const { return m_filter; }
+    void setFilter(int f);
+    double selectedClientId() const { return double(m_selected); }
+    void setSelectedClientId(double id);
+    bool hasClients() const { return !m_clients.isEmpty(); }
+    RowListModel *shown() const { return m_shown; }
+    QVariantList tiles() const { return m_tiles; }
+    QVariantMap turnover() const { return m_turnover; }
+    QVariantMap unassigned() const { return m_unassigned; }
+    QVariantMap debts() const { return m_debts; }
+    QVariantMap earners() const { return m_earners; }
+    QVariantMap pane() const;
+
+    // The clients that pass the filter and the query, in list order.
+    Rows shownClients() const;
+
+    QCoro::Task<void> loadClientsScreen();
+    QCoro::Task<void> trashClient(qint64 id);
+    QCoro::Task<void> restoreClient(qint64 id);
+    void applyRows(const Rows &clients, const Rows &orders, const PaymentsByOrder &payments);
+
+    Q_INVOKABLE void reload();
+    // The context menu's entries for a client: [{label, action, text, destructive}].
+    Q_INVOKABLE QVariantList menuFor(double clientId) const;
+    Q_INVOKABLE void copyClientField(const QString &text, const QString &label);
+    Q_INVOKABLE QString trashQuestion(double clientId) const;
+    Q_INVOKABLE void trashWithUndo(double clientId);
+    Q_INVOKABLE QVariantMap clientRow(double clientId) const;
+
+Q_SIGNALS:
+    void loadingChanged();
+    void filterChanged();
+    void selectionChanged();
+    void contentChanged();
+    void toast(const QString &text);
+
+private:
+    void rebuild();
+    QVariantMap cardView(const Row &client) const;
+    bool m_started = false;
+    bool m_loading = true;
+    QString m_query;
+    int m_filter = 0;
+    qint64 m_selected = 0;
+    Rows m_clients;
+    OrdersByClient m_index;
+    RowListModel *m_shown;
+    QVariantList m_tiles;
+    QVariantMap m_turnover;
+    QVariantMap m_unassigned;
+    QVariantMap m_debts;
+    QVariantMap m_earners;
+};
+
+} // namespace tarvolen
