@@ -1,5 +1,6 @@
 #include "appgatestate.h"
 
+#include "data/backupservice.h"
 #include "diagnostics/log/logservice.h"
 #include "gateseams.h"
 #include "platform/apperror.h"
@@ -196,6 +197,31 @@ QCoro::Task<void> AppGateState::retryTask()
     apply();
     ServicesReady::instance().retry();
     co_await runStartGate();
+}
+
+void AppGateState::restoreFromBackup(const QUrl &file)
+{
+    restoreFromBackupTask(file.isLocalFile() ? file.toLocalFile() : file.toString());
+}
+
+QCoro::Task<void> AppGateState::restoreFromBackupTask(QString path)
+{
+    const auto alive = m_alive;
+    std::optional<QString> problem;
+    try {
+        problem = co_await BackupService::instance().restoreFromFile(path);
+    } catch (const std::exception &e) {
+        problem = tarvolen::errorText(e);
+    }
+    if (!*alive)
+        co_return;
+    if (problem) {
+        m_errorText = *problem;
+        Q_EMIT phaseChanged();
+        co_return;
+    }
+    logInfo(QStringLiteral("gate"), QStringLiteral("база восстановлена из копии, запуск повторяется"));
+    retry();
 }
 
 void AppGateState::noteActivity()

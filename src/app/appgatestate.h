@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QObject>
 #include <QTimer>
+#include <QUrl>
 #include <QtQml/qqmlregistration.h>
 #include <memory>
 
@@ -70,6 +71,9 @@ public:
     Q_INVOKABLE void legalAccepted();
     // "Повторить" on the error page: the chain on from where it stopped, then the check again.
     Q_INVOKABLE void retry();
+    // The error page's restore: the backup replaces the file, then a retry.
+    Q_INVOKABLE void restoreFromBackup(const QUrl &file);
+    QCoro::Task<void> restoreFromBackupTask(QString path);
     // A counted pointer event or key press in the main layout.
     Q_INVOKABLE void noteActivity();
     Q_INVOKABLE void wakeFromIdle();

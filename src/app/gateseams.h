@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QCoroTask>
+#include <QObject>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 namespace tarvolen {
 
@@ -13,6 +15,19 @@ inline const QString kLockRecordKey = QStringLiteral("tarvolen_lock_cred_v1");
 QCoro::Task<bool> hasAppPassword();
 QCoro::Task<bool> isSetupDone();
 QCoro::Task<bool> isLegalAccepted();
+
+// The minimal intro, setup and legal pages store what their full screens will.
+class GateActions : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+public:
+    using QObject::QObject;
+    // The local profile exists and the current terms were accepted with it.
+    Q_INVOKABLE static void finishSetup();
+    Q_INVOKABLE static void acceptLegal();
+};
 
 // What the start needs of the payload key and the backend client, until the
 // account subsystem fills them in.

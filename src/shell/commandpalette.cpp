@@ -1,5 +1,6 @@
 #include "commandpalette.h"
 
+#include <QSet>
 #include <algorithm>
 
 #ifdef TARVOLEN_HAVE_CLIENT_SEARCH
@@ -221,6 +222,14 @@ void PaletteModel::setSelectedIndex(int index)
     if (m_selected < m_shown.size())
         Q_EMIT dataChanged(this->index(m_selected), this->index(m_selected), {SelectedRole});
     Q_EMIT selectedIndexChanged();
+}
+
+int PaletteModel::groupCount() const
+{
+    QSet<QString> groups;
+    for (const PaletteItem &i : m_shown)
+        groups.insert(i.group);
+    return int(groups.size());
 }
 
 int PaletteModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_shown.size()); }

@@ -54,6 +54,7 @@ class PaletteModel : public QAbstractListModel
     Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY queryChanged)
     Q_PROPERTY(int selectedIndex READ selectedIndex WRITE setSelectedIndex NOTIFY selectedIndexChanged)
     Q_PROPERTY(int count READ rowCount NOTIFY countChanged)
+    Q_PROPERTY(int groupCount READ groupCount NOTIFY countChanged)
 public:
     enum Roles { LabelRole = Qt::UserRole + 1, HintRole, HasHintRole, GroupRole, IconRole, SelectedRole };
 
@@ -65,6 +66,7 @@ public:
     int selectedIndex() const { return m_selected; }
     void setSelectedIndex(int index);
     const QList<PaletteItem> &shown() const { return m_shown; }
+    int groupCount() const;
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;

@@ -1,33 +1,26 @@
 import QtQuick
-import QtQuick.Window
+import QtQuick.Controls.Basic
+import Tarvolen.Ui
+import Tarvolen.Shell
+import Tarvolen.App
 
-Window {
-    id: root
+// The one window: the root gate over the app background, the farewell on top.
+ApplicationWindow {
+    id: window
     width: 1280
     height: 800
-    minimumWidth: 420
-    minimumHeight: 560
-    visible: true
+    minimumWidth: 320
+    minimumHeight: 158
+    visible: false
     title: "ТАРВОЛЕН"
-    color: "#101216"
+    color: Theme.backgroundBottom
 
-    Column {
-        anchors.centerIn: parent
-        spacing: 12
-        Text {
-            anchors.horizontalCenter: parent.horizontalCenter
-            text: "ТАРВОЛЕН"
-            color: "#f2f3f5"
-            font.pixelSize: 34
-            font.weight: Font.DemiBold
-        }
-        Text {
-            anchors.horizontalCenter: parent.horizontalCenter
-            color: appStatus.databaseState === "failed" ? "#ff6b6b" : "#9aa3ad"
-            font.pixelSize: 15
-            text: appStatus.databaseState === "ready" ? "база готова"
-                : appStatus.databaseState === "failed" ? "база не открылась: " + appStatus.databaseError
-                : "открываю базу…"
+    background: Rectangle {
+        gradient: Gradient {
+            GradientStop { position: 0; color: Theme.backgroundTop }
+            GradientStop { position: 1; color: Theme.backgroundBottom }
         }
     }
+    AppGate { id: gate; anchors.fill: parent }
+    FarewellOverlay {}
 }

@@ -1,6 +1,8 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import Tarvolen.Ui
+import QtQuick.Controls.Basic
+// The kit has an Overlay of its own; the popup overlay is named through C.
+import QtQuick.Templates as C
 import Tarvolen.Shell
 
 // The search-and-jump box near the top of the window.
@@ -8,7 +10,7 @@ Popup {
     id: popup
     required property DesktopShellState shell
     readonly property PaletteModel model: shell.palette
-    parent: Overlay.overlay
+    parent: C.Overlay.overlay
     modal: true
     focus: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
@@ -16,7 +18,7 @@ Popup {
     y: parent.height * 0.11
     width: Math.min(640, parent.width - 40)
     padding: 0
-    Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.5) }
+    C.Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.5) }
     enter: Transition {
         NumberAnimation { property: "opacity"; from: 0; to: 1; duration: Motion.active ? 320 : 0; easing.type: Easing.BezierSpline; easing.bezierCurve: [0.23, 1, 0.32, 1, 1, 1] }
         NumberAnimation { property: "y"; from: popup.parent.height * 0.11 - 14; to: popup.parent.height * 0.11; duration: Motion.active ? 320 : 0; easing.type: Easing.BezierSpline; easing.bezierCurve: [0.23, 1, 0.32, 1, 1, 1] }
@@ -64,7 +66,10 @@ Popup {
         Rectangle { width: parent.width; height: 1; color: Theme.glassEdge }
         Item {
             width: parent.width
-            height: popup.model.count === 0 ? empty.implicitHeight + 80 : Math.min(list.contentHeight + 16, popup.parent.height * 0.62)
+            // Sized from the rows (46 px) and a header per group (about 34 px), so the
+            // list never measures itself.
+            height: popup.model.count === 0 ? empty.implicitHeight + 80
+                  : Math.min(popup.model.count * 46 + popup.model.groupCount * 34 + 16, (popup.parent ? popup.parent.height : 800) * 0.62)
             KitText {
                 id: empty
                 visible: popup.model.count === 0

@@ -1,19 +1,21 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import Tarvolen.Ui
+import QtQuick.Controls.Basic
+// The kit has an Overlay of its own; the popup overlay is named through C.
+import QtQuick.Templates as C
 
 // A new order by dictation: the text goes to the assistant's input.
 Popup {
     id: dialog
     signal finished(string text, bool sent)
     property bool answered: false
-    parent: Overlay.overlay
+    parent: C.Overlay.overlay
     modal: true
     x: (parent.width - width) / 2
     y: (parent.height - height) / 2
     width: Math.min(560, parent.width - 40)
     padding: 22
-    Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.5) }
+    C.Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.5) }
     background: Rectangle { radius: 22; color: Theme.surfaceRaised; border.width: 1; border.color: Theme.glassEdge }
     onOpened: { answered = false; field.text = ""; field.forceActiveFocus() }
     onClosed: if (!answered) finished("", false)

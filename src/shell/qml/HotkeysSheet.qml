@@ -1,18 +1,20 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import Tarvolen.Ui
+import QtQuick.Controls.Basic
+// The kit has an Overlay of its own; the popup overlay is named through C.
+import QtQuick.Templates as C
 import Tarvolen.Shell
 
 // "Горячие клавиши": every shortcut with its key cap.
 Popup {
     id: sheet
-    parent: Overlay.overlay
+    parent: C.Overlay.overlay
     modal: true
     x: (parent.width - width) / 2
     y: (parent.height - height) / 2
     width: Math.min(460, parent.width - 40)
     padding: 0
-    Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.5) }
+    C.Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.5) }
     background: Rectangle { radius: 22; color: Theme.surfaceRaised; border.width: 1; border.color: Theme.glassEdge }
     readonly property var rows: [
         ["Ctrl K", "Поиск и команды"], ["Ctrl B", "Свернуть боковую панель"], ["Ctrl N", "Новый заказ"],
@@ -29,7 +31,7 @@ Popup {
         Item { width: 1; height: 14 }
         ListView {
             width: sheet.width - 40
-            height: Math.min(contentHeight, 520, sheet.parent.height - 200)
+            height: Math.min(contentHeight, 520, (sheet.parent ? sheet.parent.height : 800) - 200)
             clip: true
             model: sheet.rows
             delegate: Item {

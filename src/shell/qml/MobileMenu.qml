@@ -44,7 +44,7 @@ Drawer {
             clip: true
             model: drawer.shell.menuEntries
             section.property: "group"
-            section.delegate: SectionLabel { required property string section; title: section; leftPadding: 6; topPadding: 14 }
+            section.delegate: SectionLabel { required property string section; title: section }
             delegate: Item {
                 id: entry
                 required property var modelData

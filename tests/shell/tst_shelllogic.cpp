@@ -1,0 +1,644 @@
+#include "../common/testenv.h"
+
+#include "shell/commandpalette.h"
+#include "shell/desktopshellstate.h"
+#include "shell/hotkeys.h"
+#include "shell/narrowshellstate.h"
+#include "shell/session.h"
+#include "shell/shelldata.h"
+#include "shell/shellhooks.h"
+#include "shell/windowtrayservice.h"
+#include "platform/windowcontrol.h"
+
+#include <QKeyEvent>
+#include <QSignalSpy>
+#include <QWindow>
+
+using namespace tarvolen;
+using namespace tarvolen::test;
+
+namespace {
+
+QKeyEvent press(quint32 scan, int key, Qt::KeyboardModifiers mods = Qt::ControlModifier, bool repeat = false,
+                QEvent::Type type = QEvent::KeyPress)
+{
+    return QKeyEvent(type, key, mods, scan, 0, 0, QString(), repeat);
+}
+
+QStringList labels(const QList<PaletteItem> &items)
+{
+    QStringList out;
+    for (const auto &i : items)
+        out << i.label;
+    return out;
+}
+
+Row row(std::initializer_list<std::pair<const char *, QVariant>> values)
+{
+    Row r;
+    for (const auto &[k, v] : values)
+        r.insert(QString::fromLatin1(k), v);
+    return r;
+}
+
+} // namespace
+
+class TestShellLogic : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        m_env = std::make_unique<TestEnv>();
+        ShellData::reset();
+        ShellHooks::instance() = ShellHooks{};
+        auto *fake = new FakeWindowControl;
+        WindowControl::setInstance(fake);
+        m_window = fake;
+        WindowTrayService::instance().resetForTest();
+        AssistantInput::instance().takePending();
+    }
+    void cleanup() { m_env.reset(); }
+
+    void hotkeyMatching_data()
+    {
+        QTest::addColumn<quint32>("scan");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("mods");
+        QTest::addColumn<int>("action");
+        QTest::addColumn<int>("digit");
+        const int ctrl = int(Qt::ControlModifier);
+        using A = HotkeyAction;
+        // Under the Russian layout the K position types "л": the scan code decides.
+        QTest::newRow("K position, Cyrillic key") << ScanCode::K << 0x041B << ctrl << int(A::CommandPalette) << -1;
+        QTest::newRow("K position, Latin key") << ScanCode::K << int(Qt::Key_K) << ctrl << int(A::CommandPalette) << -1;
+        QTest::newRow("scan code wins over the key") << ScanCode::B << int(Qt::Key_K) << ctrl << int(A::TogglePanel) << -1;
+        QTest::newRow("N") << ScanCode::N << 0x0422 << ctrl << int(A::NewOrder) << -1;
+        QTest::newRow("slash position types a period in RU") << ScanCode::Slash << int(Qt::Key_Period) << ctrl << int(A::HotkeysSheet) << -1;
+        QTest::newRow("digit 1") << quint32(10) << int(Qt::Key_1) << ctrl << int(A::Destination) << 1;
+        QTest::newRow("digit 9") << quint32(18) << int(Qt::Key_9) << ctrl << int(A::Destination) << 9;
+        QTest::newRow("digit 0") << ScanCode::Digit0 << int(Qt::Key_0) << ctrl << int(A::Destination) << 0;
+        QTest::newRow("keypad 7 is no shortcut") << ScanCode::Keypad7 << int(Qt::Key_7) << (ctrl | int(Qt::KeypadModifier)) << int(A::None) << -1;
+        QTest::newRow("digit without Ctrl") << quint32(14) << int(Qt::Key_5) << 0 << int(A::None) << -1;
+        QTest::newRow("letter not in the table") << quint32(38) << int(Qt::Key_A) << ctrl << int(A::None) << -1;
+        QTest::newRow("no scan code: Cyrillic fallback") << quint32(0) << 0x041B << ctrl << int(A::CommandPalette) << -1;
+        QTest::newRow("no scan code: keypad digit") << quint32(0) << int(Qt::Key_3) << (ctrl | int(Qt::KeypadModifier)) << int(A::None) << -1;
+        QTest::newRow("Ctrl with Shift still counts") << ScanCode::K << int(Qt::Key_K) << (ctrl | int(Qt::ShiftModifier)) << int(A::CommandPalette) << -1;
+    }
+    void hotkeyMatching()
+    {
+        QFETCH(quint32, scan);
+        QFETCH(int, key);
+        QFETCH(int, mods);
+        QFETCH(int, action);
+        QFETCH(int, digit);
+        const HotkeyMatch m = matchHotkeyKey(scan, key, Qt::KeyboardModifiers(mods));
+        QCOMPARE(int(m.action), action);
+        QCOMPARE(m.digit, digit);
+    }
+
+    void hotkeysOnlyOnFreshKeyDown()
+    {
+        QCOMPARE(int(matchHotkeyEvent(press(ScanCode::B, Qt::Key_B, Qt::ControlModifier, true)).action), int(HotkeyAction::None));
+        QCOMPARE(int(matchHotkeyEvent(press(ScanCode::B, Qt::Key_B, Qt::ControlModifier, false, QEvent::KeyRelease)).action),
+                 int(HotkeyAction::None));
+    }
+
+    void hotkeysDriveTheShellThroughTheWindow_data()
+    {
+        QTest::addColumn<quint32>("scan");
+        QTest::addColumn<QString>("destination");
+        QTest::newRow("Ctrl 1 pulse") << quint32(10) << "pulse";
+        QTest::newRow("Ctrl 2 work") << quint32(11) << "work";
+        QTest::newRow("Ctrl 3 assistant") << quint32(12) << "assistant";
+        QTest::newRow("Ctrl 4 clients") << quint32(13) << "clients";
+        QTest::newRow("Ctrl 5 important") << quint32(14) << "important";
+        QTest::newRow("Ctrl 6 messages") << quint32(15) << "messages";
+        QTest::newRow("Ctrl 7 finance") << quint32(16) << "finance";
+        QTest::newRow("Ctrl 8 personal") << quint32(17) << "personal";
+        QTest::newRow("Ctrl 9 team") << quint32(18) << "team";
+        QTest::newRow("Ctrl 0 profile") << quint32(19) << "profile";
+    }
+    void hotkeysDriveTheShellThroughTheWindow()
+    {
+        QFETCH(quint32, scan);
+        QFETCH(QString, destination);
+        QWindow window;
+        DesktopShellState shell;
+        shell.openShellPage(QStringLiteral("news"));
+        QKeyEvent e = press(scan, Qt::Key_unknown);
+        QVERIFY(QCoreApplication::sendEvent(&window, &e)); // consumed
+        QCOMPARE(shell.destinationKey(), destination);
+        QVERIFY2(!shell.pageOpen(), "a destination switch closes the open page");
+    }
+
+    void ctrlSevenReopensMoneyAtTheOverview()
+    {
+        QWindow window;
+        DesktopShellState shell;
+        shell.openSection(QStringLiteral("finance"), 3);
+        QSignalSpy roots(&shell, &DesktopShellState::rootRequested);
+        QKeyEvent e = press(16, Qt::Key_7);
+        QCoreApplication::sendEvent(&window, &e);
+        QCOMPARE(shell.moneyTab(), 0);
+        QCOMPARE(roots.count(), 1);
+    }
+
+    void unmatchedKeyReachesTheFocusedView()
+    {
+        QWindow window;
+        DesktopShellState shell;
+        QKeyEvent digit = press(14, Qt::Key_5, Qt::NoModifier);
+        QKeyEvent keypad = press(83, Qt::Key_5, Qt::ControlModifier | Qt::KeypadModifier);
+        QVERIFY(!shell.onShellHotkey(digit));
+        QVERIFY(!shell.onShellHotkey(keypad));
+        QCOMPARE(shell.destinationKey(), QStringLiteral("pulse"));
+    }
+
+    void hotkeysGoAwayWithTheShell()
+    {
+        QWindow window;
+        {
+            DesktopShellState shell;
+        }
+        QKeyEvent e = press(ScanCode::K, Qt::Key_K);
+        QVERIFY(!QCoreApplication::sendEvent(&window, &e) || true);
+        // Nothing to assert on a dead shell but that the event did not crash; a
+        // live one must consume it.
+        DesktopShellState live;
+        QKeyEvent again = press(ScanCode::B, Qt::Key_B);
+        QCoreApplication::sendEvent(&window, &again);
+        QVERIFY(live.panelCollapsed());
+    }
+
+    void freshDesktopShell()
+    {
+        DesktopShellState shell;
+        QCOMPARE(shell.tab(), 1);
+        QVERIFY(shell.section().isEmpty());
+        QVERIFY(!shell.pageOpen());
+        QVERIFY(!shell.panelCollapsed());
+        QCOMPARE(shell.kicker(), QStringLiteral("РАБОЧЕЕ ПРОСТРАНСТВО"));
+        QCOMPARE(shell.title(), QStringLiteral("Пульс дела"));
+        QCOMPARE(shell.urgentCount() + shell.unseenImportant() + shell.unreadMessages() + shell.issues(), 0);
+    }
+
+    void shellPagesAndDestinations()
+    {
+        DesktopShellState shell;
+        shell.openShellPage(QStringLiteral("news"));
+        QCOMPARE(shell.kicker(), QStringLiteral("ЧТО НОВОГО"));
+        QCOMPARE(shell.title(), QStringLiteral("Новости"));
+        shell.shellPageClosed();
+        QCOMPARE(shell.title(), QStringLiteral("Пульс дела"));
+
+        shell.openSection(QStringLiteral("clients"));
+        shell.selectTab(4);
+        QVERIFY(shell.section().isEmpty());
+        QCOMPARE(shell.title(), QStringLiteral("Профиль"));
+
+        shell.selectTab(7); // outside 0..4 shows the pulse
+        QCOMPARE(shell.title(), QStringLiteral("Пульс дела"));
+    }
+
+    void sameDestinationIsBuiltAnew()
+    {
+        DesktopShellState shell;
+        QSignalSpy roots(&shell, &DesktopShellState::rootRequested);
+        shell.selectTab(1);
+        shell.selectTab(1);
+        QCOMPARE(roots.count(), 2);
+    }
+
+    void showMoneyTabOnlyRequestsTheTabWhenMoneyIsShown()
+    {
+        DesktopShellState shell;
+        shell.openSection(QStringLiteral("finance"), 0);
+        QSignalSpy roots(&shell, &DesktopShellState::rootRequested);
+        shell.showMoneyTab(2);
+        QCOMPARE(roots.count(), 0);
+        QCOMPARE(shell.moneyTabRequest(), 2);
+    }
+
+    void badgeRecountStopsAtTheFirstFailure()
+    {
+        ShellData::instance().countUrgent = []() -> QCoro::Task<int> { co_return 3; };
+        ShellData::instance().countUnseenImportant = []() -> QCoro::Task<int> { co_return 7; };
+        ShellData::instance().totalUnreadMessages = []() -> QCoro::Task<int> {
+            throw std::runtime_error("no chats");
+            co_return 0;
+        };
+        ShellData::instance().countAdvisorFindings = []() -> QCoro::Task<int> { co_return 5; };
+        const BadgeCounts c = await(countShellBadges());
+        QCOMPARE(c.urgent, 3);
+        QCOMPARE(c.unseenImportant, 7);
+        QCOMPARE(c.unreadMessages, 0);
+        QCOMPARE(c.issues, 0);
+    }
+
+    void paletteEmptyQueryListsTheFixedEntries()
+    {
+        const auto shown = filterPaletteItems(buildPaletteItems({row({{"name", "Ирина"}})}, {}), QString());
+        QCOMPARE(shown.size(), 28);
+        QCOMPARE(shown.first().label, QStringLiteral("Пульс"));
+        QSet<QString> groups;
+        for (const auto &i : shown)
+            groups.insert(i.group);
+        QCOMPARE(groups.size(), 3);
+    }
+
+    void paletteFiltering_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("prefix first, shorter first")
+            << "сообщ" << QStringList{"Сообщения", "Сообщить о проблеме", "Шаблоны сообщений"};
+        QTest::newRow("hint is searched") << "диктовка" << QStringList{"Создать заказ"};
+        QTest::newRow("both with the hint word") << "налоги" << QStringList{"Деньги", "Финансовая схема и налоги"};
+        QTest::newRow("surrounding blanks and case") << "  ПУЛЬС " << QStringList{"Пульс"};
+        QTest::newRow("nothing") << "ъъъ" << QStringList{};
+    }
+    void paletteFiltering()
+    {
+        QFETCH(QString, query);
+        QFETCH(QStringList, expected);
+        QCOMPARE(labels(filterPaletteItems(fixedPaletteItems(), query)), expected);
+    }
+
+    void paletteRecordsAndLimit()
+    {
+        Rows orders;
+        for (int i = 0; i < 30; ++i)
+            orders.append(row({{"title", QStringLiteral("Съёмка %1").arg(i)}, {"clientName", "Ирина"}}));
+        const Rows clients = {row({{"name", "Ирина"}, {"company", "ООО Ромашка"}, {"phone", "+7 900 111-22-33"}}),
+                              row({{"name", "Пётр"}, {"phone", "89001112244"}}),
+                              row({{"name", QVariant()}})};
+        const auto items = buildPaletteItems(clients, orders);
+        QCOMPARE(filterPaletteItems(items, QStringLiteral("съёмка")).size(), 12);
+        const auto ira = filterPaletteItems(items, QStringLiteral("ромашка"));
+        QCOMPARE(ira.size(), 1);
+        QCOMPARE(ira.first().hint, QStringLiteral("ООО Ромашка"));
+        const auto petr = filterPaletteItems(items, QStringLiteral("пётр"));
+        QCOMPARE(petr.first().hint, QStringLiteral("89001112244"));
+        QCOMPARE(items.at(28 + 2).label, QStringLiteral("Без имени"));
+        QVERIFY(!items.at(28 + 2).hint.isNull());
+        QVERIFY(items.at(28 + 2).hint.isEmpty());
+        QVERIFY(!filterPaletteItems(items, QStringLiteral("1112244")).isEmpty());
+    }
+
+    void paletteSelectionWrapsAndRuns()
+    {
+        PaletteModel model;
+        model.setItems(fixedPaletteItems());
+        QSignalSpy activated(&model, &PaletteModel::activated);
+        model.moveSelection(-1);
+        QCOMPARE(model.selectedIndex(), 27);
+        model.moveSelection(1);
+        QCOMPARE(model.selectedIndex(), 0);
+        model.setQuery(QStringLiteral("налоги"));
+        model.moveSelection(1);
+        QVERIFY(model.runSelected());
+        QCOMPARE(activated.first().first().toMap().value("arg").toString(), QStringLiteral("financialScheme"));
+        model.setQuery(QStringLiteral("ъъъ"));
+        QCOMPARE(model.selectedIndex(), 0);
+        QVERIFY(!model.runSelected());
+        QCOMPARE(activated.count(), 1);
+    }
+
+    void paletteFlagAndFailedLoad()
+    {
+        QWindow window;
+        ShellData::instance().listClients = []() -> QCoro::Task<Rows> {
+            throw std::runtime_error("database gone");
+            co_return Rows{};
+        };
+        DesktopShellState shell;
+        QSignalSpy requested(&shell, &DesktopShellState::paletteRequested);
+        await(shell.openCommandPaletteTask());
+        // A failed load still opens the palette with its fixed entries...
+        QCOMPARE(requested.count(), 1);
+        QCOMPARE(shell.palette()->rowCount(), 28);
+        QVERIFY(shell.paletteOpen());
+        // ...blocks the shortcuts while it is open...
+        QKeyEvent b = press(ScanCode::B, Qt::Key_B);
+        QVERIFY(!shell.onShellHotkey(b));
+        // ...and closing it, however it closes, frees them again.
+        shell.paletteClosed();
+        QVERIFY(!shell.paletteOpen());
+        QVERIFY(shell.onShellHotkey(b));
+        // Choosing an entry closes the palette too.
+        await(shell.openCommandPaletteTask());
+        shell.palette()->setQuery(QStringLiteral("клиенты"));
+        shell.palette()->runSelected();
+        QVERIFY(!shell.paletteOpen());
+        QCOMPARE(shell.section(), QStringLiteral("clients"));
+    }
+
+    void secondPaletteOpenDuringLoadDoesNothing()
+    {
+        DesktopShellState shell;
+        QSignalSpy requested(&shell, &DesktopShellState::paletteRequested);
+        auto first = shell.openCommandPaletteTask();
+        auto second = shell.openCommandPaletteTask();
+        await(std::move(first));
+        await(std::move(second));
+        QCOMPARE(requested.count(), 1);
+    }
+
+    void dictationKeepsTheTextUntilTheAssistantTakesIt()
+    {
+        DesktopShellState shell;
+        shell.dictationFinished(QStringLiteral("   "), true);
+        QCOMPARE(shell.tab(), 2);
+        QVERIFY(!AssistantInput::instance().hasPending());
+        shell.selectTab(1);
+        shell.dictationFinished(QStringLiteral("  Съёмка для Ирины  "), true);
+        QCOMPARE(shell.tab(), 2);
+        // Long after any mount deadline, the text is still there for the view.
+        QTest::qWait(50);
+        QCOMPARE(AssistantInput::instance().takePending(), QStringLiteral("Съёмка для Ирины"));
+        QVERIFY(AssistantInput::instance().takePending().isEmpty());
+        shell.selectTab(1);
+        shell.dictationFinished(QStringLiteral("x"), false);
+        QCOMPARE(shell.tab(), 1);
+    }
+
+    void layoutSwitch_data()
+    {
+        QTest::addColumn<double>("width");
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<bool>("compact");
+        QTest::addColumn<QString>("layout");
+        QTest::newRow("900 at 1.0") << 900.0 << 1.0 << false << "desktop";
+        QTest::newRow("899 at 1.0") << 899.0 << 1.0 << false << "narrow";
+        QTest::newRow("990 at 1.1") << 990.0 << 1.1 << false << "desktop";
+        QTest::newRow("989 at 1.1") << 989.0 << 1.1 << false << "narrow";
+        QTest::newRow("1250 at 1.4") << 1250.0 << 1.4 << false << "narrow";
+        QTest::newRow("compact wins") << 1280.0 << 1.0 << true << "compact";
+    }
+    void layoutSwitch()
+    {
+        QFETCH(double, width);
+        QFETCH(double, scale);
+        QFETCH(bool, compact);
+        QFETCH(QString, layout);
+        QCOMPARE(ShellLayout::layoutFor(width, scale, compact), layout);
+    }
+
+    void menuWidth()
+    {
+        QCOMPARE(ShellLayout::menuWidth(320), 280.0);
+        QCOMPARE(ShellLayout::menuWidth(375), 300.0);
+        QCOMPARE(ShellLayout::menuWidth(450), 320.0);
+    }
+
+    void narrowHistoryKeepsTwenty()
+    {
+        NarrowShellState s;
+        QCOMPARE(s.currentPage(), 2);
+        QList<int> visited;
+        for (int i = 0; i < 25; ++i) {
+            const int next = (s.currentPage() + 1) % 4;
+            visited.append(s.currentPage());
+            s.selectMobileTab(next, true);
+        }
+        QCOMPARE(s.history().size(), 20);
+        QCOMPARE(s.history(), visited.mid(5));
+        for (int i = 24; i >= 5; --i) {
+            QVERIFY(s.goBackOneTab());
+            QCOMPARE(s.currentPage(), visited.at(i));
+        }
+        QVERIFY(!s.goBackOneTab());
+    }
+
+    void narrowSamePageAndSwipe()
+    {
+        NarrowShellState s;
+        QSignalSpy animate(&s, &NarrowShellState::animateToPage);
+        s.selectMobileTab(2, true);
+        QVERIFY(s.history().isEmpty());
+        QCOMPARE(animate.count(), 0);
+        s.onSwiped(0);
+        QCOMPARE(s.history(), QList<int>{2});
+        QCOMPARE(animate.count(), 0);
+        QCOMPARE(s.headerEyebrow(), QStringLiteral("ПУЛЬС"));
+    }
+
+    void greeting_data()
+    {
+        QTest::addColumn<int>("hour");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("23") << 23 << "Доброй ночи";
+        QTest::newRow("4") << 4 << "Доброй ночи";
+        QTest::newRow("5") << 5 << "Доброе утро";
+        QTest::newRow("12") << 12 << "Добрый день";
+        QTest::newRow("18") << 18 << "Добрый вечер";
+    }
+    void greeting()
+    {
+        QFETCH(int, hour);
+        QFETCH(QString, text);
+        QCOMPARE(greetingForHour(hour), text);
+    }
+
+    void greetingName_data()
+    {
+        QTest::addColumn<QString>("nameFirst");
+        QTest::addColumn<QString>("fio");
+        QTest::addColumn<QString>("owner");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("first name set") << " Анна " << "Иванова Мария" << "" << "Анна";
+        QTest::newRow("fio of three") << "" << "Иванова  Мария Петровна" << "" << "Мария";
+        QTest::newRow("fio of one") << "" << "Мария" << "" << "Мария";
+        QTest::newRow("account owner") << "" << "" << "Петров Олег" << "Олег";
+        QTest::newRow("nothing") << "" << "" << "" << "";
+    }
+    void greetingName()
+    {
+        QFETCH(QString, nameFirst);
+        QFETCH(QString, fio);
+        QFETCH(QString, owner);
+        QFETCH(QString, expected);
+        Prefs::instance().setValue(QStringLiteral("nameFirst"), nameFirst);
+        Prefs::instance().setValue(QStringLiteral("fio"), fio);
+        Prefs::instance().setValue(QStringLiteral("acc_owner"), owner);
+        Clock::setInstance(new FakeClock(QDateTime(QDate(2026, 3, 14), QTime(23, 30))));
+        NarrowShellState s;
+        s.selectMobileTab(0);
+        QCOMPARE(s.greetingName(), expected);
+        QCOMPARE(s.headerTitle(), expected.isEmpty() ? QStringLiteral("Доброй ночи") : QStringLiteral("Доброй ночи, ") + expected);
+    }
+
+    void hooksFollowTheShells()
+    {
+        auto first = std::make_unique<NarrowShellState>();
+        auto second = std::make_unique<NarrowShellState>();
+        first.reset();
+        // The second shell keeps its own slots; the voice slot is always emptied.
+        QVERIFY(bool(ShellHooks::instance().selectMobileDestination));
+        QVERIFY(bool(ShellHooks::instance().mobileTourMenu));
+        QVERIFY(!ShellHooks::instance().startVoice);
+        ShellHooks::instance().selectMobileDestination.fn(1);
+        QCOMPARE(second->currentPage(), 3);
+        second.reset();
+        QVERIFY(!ShellHooks::instance().selectMobileDestination);
+
+        DesktopShellState desktop;
+        QVERIFY(bool(ShellHooks::instance().startVoice));
+        ShellHooks::instance().startVoice();
+        QCOMPARE(desktop.tab(), 2);
+    }
+
+    void compactModeGeometry()
+    {
+        m_window->maximized = true;
+        m_window->sz = QSize(1920, 1040);
+        m_window->restoredSize = QSize(1280, 720);
+        m_window->pos = QPoint(40, 30);
+        m_window->screen = QRect(0, 0, 1920, 1040);
+        WindowTrayService &w = WindowTrayService::instance();
+        w.enterCompactMode();
+        QVERIFY(w.compactMode());
+        QVERIFY(!m_window->maximized);
+        QCOMPARE(w.savedSize(), QSize(1280, 720));
+        QCOMPARE(m_window->sz, QSize(320, 158));
+        QCOMPARE(m_window->minimumSize, QSize(320, 158));
+        QCOMPARE(m_window->pos, QPoint(1920 - 320 - 24, 24));
+        QVERIFY(m_window->frameless);
+        QVERIFY(m_window->alwaysOnTop);
+        QVERIFY(!m_window->resizable);
+
+        // A second entry changes nothing that was remembered.
+        m_window->sz = QSize(500, 500);
+        w.enterCompactMode();
+        QCOMPARE(w.savedSize(), QSize(1280, 720));
+
+        w.setCompactPanelTall(true);
+        QCOMPARE(m_window->sz, QSize(320, 330));
+        w.setCompactPanelTall(false);
+        QCOMPARE(m_window->sz, QSize(320, 158));
+
+        w.exitCompactMode();
+        QVERIFY(!w.compactMode());
+        QCOMPARE(m_window->sz, QSize(1280, 720));
+        QCOMPARE(m_window->pos, QPoint(40, 30));
+        QCOMPARE(m_window->minimumSize, QSize(640, 480));
+        QVERIFY(!m_window->frameless);
+        QVERIFY(!m_window->alwaysOnTop);
+        QVERIFY(m_window->resizable);
+        w.setCompactPanelTall(true); // only while compact
+        QCOMPARE(m_window->sz, QSize(1280, 720));
+    }
+
+    void compactCornerFollowsTheScreenOrigin()
+    {
+        m_window->screen = QRect(1920, 28, 1280, 996);
+        WindowTrayService::instance().enterCompactMode();
+        QCOMPARE(m_window->pos, QPoint(1920 + 1280 - 344, 28 + 24));
+    }
+
+    void trayMenu()
+    {
+        WindowTrayService &w = WindowTrayService::instance();
+        w.initWindowAndTray();
+        QVERIFY(w.trayReady());
+        QVERIFY(m_window->intercepting);
+        QCOMPARE(m_window->trayTooltip, QStringLiteral("ТАРВОЛЕН"));
+        QStringList keys;
+        for (const auto &i : m_window->trayItems)
+            keys << i.key;
+        QCOMPARE(keys, (QStringList{"show", "compact", "", "quit"}));
+        Q_EMIT m_window->trayItemChosen(QStringLiteral("compact"));
+        QVERIFY(w.compactMode());
+        Q_EMIT m_window->trayItemChosen(QStringLiteral("show"));
+        QVERIFY(!w.compactMode());
+        QVERIFY(m_window->focusCount >= 1);
+        const int focus = m_window->focusCount;
+        Q_EMIT m_window->trayClicked(WindowControl::TrayButton::Left);
+        QCOMPARE(m_window->focusCount, focus + 1);
+    }
+
+    void noTrayIsLoggedAndStartGoesOn()
+    {
+        m_window->hasTray = false;
+        WindowTrayService::instance().initWindowAndTray();
+        QVERIFY(!WindowTrayService::instance().trayReady());
+        QVERIFY(LogService::instance().lines().join('\n').contains(QStringLiteral("трей недоступен")));
+    }
+
+    void trayQuitIsACleanExit()
+    {
+        writeSessionRunning(true);
+        WindowTrayService::instance().initWindowAndTray();
+        Q_EMIT m_window->trayItemChosen(QStringLiteral("quit"));
+        QCOMPARE(m_window->destroyCount, 1);
+        QVERIFY(!Prefs::instance().boolean(QStringLiteral("session_running_v1"), true));
+    }
+
+    void closeInCompactSkipsTheFarewell()
+    {
+        WindowTrayService &w = WindowTrayService::instance();
+        w.setFarewellHost(true);
+        QSignalSpy farewell(&w, &WindowTrayService::farewellRequested);
+        w.enterCompactMode();
+        writeSessionRunning(true);
+        await(w.onWindowClose());
+        QCOMPARE(farewell.count(), 0);
+        QCOMPARE(m_window->destroyCount, 1);
+        QVERIFY(!Prefs::instance().boolean(QStringLiteral("session_running_v1"), true));
+    }
+
+    void farewellThatHangsIsCutOff()
+    {
+        WindowTrayService &w = WindowTrayService::instance();
+        w.setFarewellHost(true);
+        w.setFarewellLimitMs(60);
+        QSignalSpy farewell(&w, &WindowTrayService::farewellRequested);
+        auto closing = w.onWindowClose();
+        // A second click while the farewell plays is ignored.
+        await(w.onWindowClose());
+        await(std::move(closing));
+        QCOMPARE(farewell.count(), 1);
+        QCOMPARE(m_window->destroyCount, 1);
+        const QString log = LogService::instance().lines().join('\n');
+        QCOMPARE(log.count(QStringLiteral("прощание не проигралось: ")), 1);
+    }
+
+    void farewellThatEndsInTime()
+    {
+        WindowTrayService &w = WindowTrayService::instance();
+        w.setFarewellHost(true);
+        connect(&w, &WindowTrayService::farewellRequested, this, [&w] { QTimer::singleShot(10, &w, [&w] { w.farewellFinished(); }); });
+        await(w.onWindowClose());
+        disconnect(&w, &WindowTrayService::farewellRequested, this, nullptr);
+        QCOMPARE(m_window->destroyCount, 1);
+        QVERIFY(!LogService::instance().lines().join('\n').contains(QStringLiteral("прощание")));
+    }
+
+    void reducedMotionSkipsTheFarewell()
+    {
+        WindowTrayService &w = WindowTrayService::instance();
+        w.setFarewellHost(true);
+        w.setReduceMotion(true);
+        QSignalSpy farewell(&w, &WindowTrayService::farewellRequested);
+        await(w.onWindowClose());
+        QCOMPARE(farewell.count(), 0);
+        QCOMPARE(m_window->destroyCount, 1);
+    }
+
+    void uncleanExitFlag()
+    {
+        QVERIFY(!await(checkUncleanExit())); // first run: nothing stored
+        QVERIFY(await(checkUncleanExit()));  // killed in the foreground
+        markSessionEnded();
+        QVERIFY(!await(checkUncleanExit())); // clean close or hidden when killed
+    }
+
+private:
+    std::unique_ptr<TestEnv> m_env;
+    FakeWindowControl *m_window = nullptr;
+};
+
+QTEST_MAIN(TestShellLogic)
+#include "tst_shelllogic.moc"
