@@ -1,0 +1,427 @@
+#include "../common/testenv.h"
+
+#include "app/appgatestate.h"
+#include "app/bootstatus.h"
+#include "app/errorhooks.h"
+#include "app/gateseams.h"
+#include "app/startupchain.h"
+#include "platform/apperror.h"
+#include "platform/lifecycle.h"
+#include "shell/session.h"
+
+#include <QCoroTimer>
+#include <QElapsedTimer>
+#include <QSignalSpy>
+
+using namespace tarvolen;
+using namespace tarvolen::test;
+
+namespace {
+
+QCoro::Task<void> sleepMs(int ms)
+{
+    QTimer t;
+    t.setSingleShot(true);
+    t.start(ms);
+    co_await t;
+}
+
+StartupStep recorded(QStringList *log, const char *name, bool awaited, int ms = 0, bool fail = false)
+{
+    const QString n = QString::fromLatin1(name);
+    return {n, awaited, [log, n, ms, fail]() -> QCoro::Task<void> {
+                log->append(n + QStringLiteral(":start"));
+                if (ms > 0)
+                    co_await sleepMs(ms);
+                if (fail)
+                    throw AppError(QStringLiteral("db_open_failed"), n);
+                log->append(n + QStringLiteral(":end"));
+            }};
+}
+
+void waitForPhase(AppGateState &gate, const QString &phase, int timeoutMs = 5000)
+{
+    QTRY_COMPARE_WITH_TIMEOUT(gate.phase(), phase, timeoutMs);
+}
+
+} // namespace
+
+class TestStart : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestEnv> m_env;
+
+    void readyChain(QList<StartupStep> steps = {}) { await(ServicesReady::instance().startServices(std::move(steps))); }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_env = std::make_unique<TestEnv>();
+        ServicesReady::instance().resetForTest();
+        Lifecycle::setInstance(nullptr);
+        AccountFacts::instance() = AccountFacts{};
+    }
+    void cleanup() { m_env.reset(); }
+
+    void gatePhase_data()
+    {
+        QTest::addColumn<bool>("loading");
+        QTest::addColumn<bool>("introSeen");
+        QTest::addColumn<bool>("setupDone");
+        QTest::addColumn<bool>("hasPassword");
+        QTest::addColumn<bool>("unlocked");
+        QTest::addColumn<bool>("needLegal");
+        QTest::addColumn<bool>("failed");
+        QTest::addColumn<QString>("phase");
+        QTest::newRow("loading first") << true << true << true << false << true << false << false << "loading";
+        QTest::newRow("first run") << false << false << false << false << true << false << false << "intro";
+        QTest::newRow("intro seen") << false << true << false << false << true << false << false << "setup";
+        QTest::newRow("password, locked") << false << true << true << true << false << true << false << "lock";
+        QTest::newRow("password, unlocked, old terms") << false << true << true << true << true << true << false << "legal";
+        QTest::newRow("no password") << false << true << true << false << true << false << false << "root";
+        QTest::newRow("intro before lock") << false << false << true << true << false << false << false << "intro";
+        QTest::newRow("failed start") << true << false << false << false << false << false << true << "error";
+    }
+    void gatePhase()
+    {
+        QFETCH(bool, loading);
+        QFETCH(bool, introSeen);
+        QFETCH(bool, setupDone);
+        QFETCH(bool, hasPassword);
+        QFETCH(bool, unlocked);
+        QFETCH(bool, needLegal);
+        QFETCH(bool, failed);
+        QFETCH(QString, phase);
+        QCOMPARE(chooseGatePhase({loading, introSeen, setupDone, hasPassword, unlocked, needLegal, failed}), phase);
+    }
+
+    void gateFromPreferences_data()
+    {
+        QTest::addColumn<QVariantMap>("prefs");
+        QTest::addColumn<bool>("password");
+        QTest::addColumn<QString>("phase");
+        QTest::newRow("fresh profile") << QVariantMap{} << false << "intro";
+        QTest::newRow("intro seen") << QVariantMap{{"intro_seen", true}} << false << "setup";
+        QTest::newRow("set up, current terms")
+            << QVariantMap{{"intro_seen", true}, {"acc_setup", true}, {"legal_accept_version", kLegalEdition}} << false << "root";
+        QTest::newRow("set up, older terms")
+            << QVariantMap{{"intro_seen", true}, {"acc_setup", true}, {"legal_accept_version", "2025-01-01"}} << false << "legal";
+        QTest::newRow("set up, no terms stored") << QVariantMap{{"intro_seen", "true"}, {"acc_setup", "1"}} << false << "legal";
+        QTest::newRow("password") << QVariantMap{{"intro_seen", true}, {"acc_setup", true}, {"legal_accept_version", kLegalEdition}}
+                                  << true << "lock";
+        QTest::newRow("corrupted flags count as missing") << QVariantMap{{"intro_seen", "purple"}} << false << "intro";
+    }
+    void gateFromPreferences()
+    {
+        QFETCH(QVariantMap, prefs);
+        QFETCH(bool, password);
+        QFETCH(QString, phase);
+        for (auto it = prefs.begin(); it != prefs.end(); ++it)
+            Prefs::instance().setValue(it.key(), it.value());
+        if (password)
+            m_env->secureStore().values().insert(kLockRecordKey, QStringLiteral("{\"hash\":\"x\"}"));
+        readyChain();
+        AppGateState gate;
+        gate.setMinimumBootMs(0);
+        waitForPhase(gate, phase);
+    }
+
+    void unreadableKeyringKeepsTheLockClosed()
+    {
+        Prefs::instance().setValue(QStringLiteral("intro_seen"), true);
+        Prefs::instance().setValue(QStringLiteral("acc_setup"), true);
+        Prefs::instance().setValue(QStringLiteral("legal_accept_version"), kLegalEdition);
+        m_env->secureStore().setUnavailable(true);
+        readyChain();
+        AppGateState gate;
+        gate.setMinimumBootMs(0);
+        waitForPhase(gate, QStringLiteral("lock"));
+    }
+
+    void bootScreenStaysAtLeastItsMinimum()
+    {
+        readyChain();
+        QElapsedTimer t;
+        t.start();
+        AppGateState gate;
+        gate.setMinimumBootMs(300);
+        QCOMPARE(gate.phase(), QStringLiteral("loading"));
+        waitForPhase(gate, QStringLiteral("intro"));
+        QVERIFY2(t.elapsed() >= 290, qPrintable(QString::number(t.elapsed())));
+    }
+
+    void gateWaitsForASlowChain()
+    {
+        QStringList log;
+        auto run = ServicesReady::instance().startServices({recorded(&log, "slow", true, 400)});
+        QElapsedTimer t;
+        t.start();
+        AppGateState gate;
+        gate.setMinimumBootMs(50);
+        waitForPhase(gate, QStringLiteral("intro"));
+        QVERIFY(t.elapsed() >= 380);
+        await(std::move(run));
+    }
+
+    void firstRunWalksIntroSetupRoot()
+    {
+        readyChain();
+        AppGateState gate;
+        gate.setMinimumBootMs(0);
+        waitForPhase(gate, QStringLiteral("intro"));
+        gate.markIntroSeen();
+        QCOMPARE(gate.phase(), QStringLiteral("setup"));
+        QVERIFY(Prefs::instance().boolean(QStringLiteral("intro_seen")));
+        GateActions::finishSetup();
+        await(gate.setupCompletedTask());
+        // No legal notice right after the setup in which the terms were accepted.
+        QCOMPARE(gate.phase(), QStringLiteral("root"));
+        QVERIFY(Prefs::instance().boolean(QStringLiteral("tutorial_pending")));
+    }
+
+    void passwordSetDuringSetupLocksAtOnce()
+    {
+        readyChain();
+        AppGateState gate;
+        gate.setMinimumBootMs(0);
+        waitForPhase(gate, QStringLiteral("intro"));
+        gate.markIntroSeen();
+        m_env->secureStore().values().insert(kLockRecordKey, QStringLiteral("record"));
+        await(gate.setupCompletedTask());
+        QCOMPARE(gate.phase(), QStringLiteral("lock"));
+        gate.unlock();
+        QCOMPARE(gate.phase(), QStringLiteral("root"));
+    }
+
+    void hidingTheWindowLocksWhenAPasswordIsSet()
+    {
+        Prefs::instance().setValue(QStringLiteral("intro_seen"), true);
+        Prefs::instance().setValue(QStringLiteral("acc_setup"), true);
+        Prefs::instance().setValue(QStringLiteral("legal_accept_version"), kLegalEdition);
+        m_env->secureStore().values().insert(kLockRecordKey, QStringLiteral("record"));
+        readyChain();
+        AppGateState gate;
+        gate.setMinimumBootMs(0);
+        waitForPhase(gate, QStringLiteral("lock"));
+        gate.unlock();
+        Lifecycle::instance().report(Lifecycle::Inactive); // focus loss is not hiding
+        QCOMPARE(gate.phase(), QStringLiteral("root"));
+        QVERIFY(gate.foreground());
+        Lifecycle::instance().report(Lifecycle::Hidden);
+        QVERIFY(!gate.foreground());
+        QCOMPARE(gate.phase(), QStringLiteral("lock"));
+    }
+
+    void hidingWithoutPasswordChangesNothing()
+    {
+        Prefs::instance().setValue(QStringLiteral("intro_seen"), true);
+        Prefs::instance().setValue(QStringLiteral("acc_setup"), true);
+        Prefs::instance().setValue(QStringLiteral("legal_accept_version"), kLegalEdition);
+        readyChain();
+        AppGateState gate;
+        gate.setMinimumBootMs(0);
+        waitForPhase(gate, QStringLiteral("root"));
+        Lifecycle::instance().report(Lifecycle::Hidden);
+        QCOMPARE(gate.phase(), QStringLiteral("root"));
+    }
+
+    void failedChainShowsTheErrorPageAndRetries()
+    {
+        QStringList log;
+        int attempts = 0;
+        StartupStep flaky{QStringLiteral("openDatabase"), true, [&attempts]() -> QCoro::Task<void> {
+                              if (++attempts == 1)
+                                  throw AppError(QStringLiteral("db_open_failed"), QStringLiteral("file is not a database"));
+                              co_return;
+                          }};
+        readyChain({recorded(&log, "before", true), flaky, recorded(&log, "after", true)});
+        QVERIFY(ServicesReady::instance().failed());
+        QVERIFY(!log.contains(QStringLiteral("after:start"))); // the chain ends at the failing step
+        AppGateState gate;
+        gate.setMinimumBootMs(0);
+        waitForPhase(gate, QStringLiteral("error"));
+        QVERIFY(gate.databaseError());
+        QVERIFY(gate.errorText().contains(QStringLiteral("file is not a database")));
+        QVERIFY(LogService::instance().lines().join('\n').contains(QStringLiteral("запуск не завершился")));
+
+        gate.retry();
+        waitForPhase(gate, QStringLiteral("intro"));
+        QCOMPARE(attempts, 2);
+        QCOMPARE(log.count(QStringLiteral("before:start")), 1); // goes on from the failed step
+        QVERIFY(log.contains(QStringLiteral("after:end")));
+    }
+
+    void gateCheckFailureIsNotALoadingForever()
+    {
+        LogService::instance().openLogFile();
+        readyChain({{QStringLiteral("loadTeamWorkspace"), true, []() -> QCoro::Task<void> {
+                         throw std::runtime_error("preferences store failed");
+                         co_return;
+                     }}});
+        AppGateState gate;
+        gate.setMinimumBootMs(0);
+        waitForPhase(gate, QStringLiteral("error"));
+        QVERIFY(!gate.databaseError());
+        QVERIFY(!gate.logPath().isNull());
+    }
+
+    void chainOrderAndDetachedSteps()
+    {
+        QStringList log;
+        readyChain({recorded(&log, "a", true, 20), recorded(&log, "b", false, 50), recorded(&log, "c", true, 10),
+                    {QStringLiteral("later"), false, {}}});
+        QVERIFY(ServicesReady::instance().done());
+        // b is started, not awaited: c runs before b ends.
+        QCOMPARE(log.mid(0, 5), (QStringList{"a:start", "a:end", "b:start", "c:start", "c:end"}));
+        QTRY_VERIFY(log.contains(QStringLiteral("b:end")));
+    }
+
+    void detachedErrorIsLoggedOnceAndTheChainGoesOn()
+    {
+        QStringList log;
+        readyChain({{QStringLiteral("boom"), false, []() -> QCoro::Task<void> {
+                         co_await sleepMs(5);
+                         throw std::runtime_error("late failure");
+                     }},
+                    recorded(&log, "next", true)});
+        QVERIFY(ServicesReady::instance().done());
+        QTRY_VERIFY(LogService::instance().lines().join('\n').contains(QStringLiteral("необработанная ошибка")));
+        QCOMPARE(LogService::instance().lines().filter(QStringLiteral("[platform] необработанная ошибка")).size(), 1);
+    }
+
+    void defaultChainNamesItsWaitingSteps()
+    {
+        const QList<StartupStep> steps = defaultStartupSteps();
+        QStringList names;
+        for (const auto &s : steps)
+            names << s.name;
+        QCOMPARE(names.first(), QStringLiteral("loadCachedRemoteConfig"));
+        QVERIFY(names.indexOf(QStringLiteral("autoEncryptDatabase")) < names.indexOf(QStringLiteral("openDatabase")));
+        QVERIFY(names.indexOf(QStringLiteral("initTelemetry")) < names.indexOf(QStringLiteral("checkUncleanExit")));
+        QCOMPARE(names.last(), QStringLiteral("startTrackerIfEnabled"));
+        QVERIFY(pendingStartupSteps(steps).contains(QStringLiteral("initBackend")));
+        QVERIFY(!pendingStartupSteps(steps).contains(QStringLiteral("openDatabase")));
+    }
+
+    void defaultChainOpensTheDatabase()
+    {
+        readyChain(defaultStartupSteps());
+        QVERIFY2(ServicesReady::instance().done(), qPrintable(ServicesReady::instance().errorText()));
+        QVERIFY(ServicesReady::instance().databaseOpen());
+    }
+
+    void unreadableDatabaseEndsTheChainAsADatabaseFailure()
+    {
+        QFile f(DatabaseService::instance().databasePath());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(8192, 'x')); // not a database, and no key opens it
+        f.close();
+        readyChain(defaultStartupSteps());
+        QVERIFY(ServicesReady::instance().failed());
+        QVERIFY(ServicesReady::instance().databaseFailed());
+        BootStatus status;
+        QCOMPARE(tarvolen::bootRows(status.facts()).at(1).status, QStringLiteral("не открылась"));
+    }
+
+    void bootRows_data()
+    {
+        QTest::addColumn<int>("db");
+        QTest::addColumn<bool>("password");
+        QTest::addColumn<bool>("payloadKey");
+        QTest::addColumn<bool>("backend");
+        QTest::addColumn<QStringList>("statuses");
+        QTest::newRow("offline, no key, no password")
+            << int(BootFacts::Db::Open) << false << false << false
+            << QStringList{"готов", "подключена", "локально", "сессия", "офлайн-режим", "ожидает сети", "без пароля", "локальный"};
+        QTest::newRow("key and backend, password")
+            << int(BootFacts::Db::Open) << true << true << true
+            << QStringList{"готов", "подключена", "ключ в связке ключей", "проверены", "сессия", "на связи", "включена", "локальный"};
+        QTest::newRow("database failed")
+            << int(BootFacts::Db::Failed) << false << false << false
+            << QStringList{"готов", "не открылась", "локально", "сессия", "офлайн-режим", "ожидает сети", "без пароля", "локальный"};
+    }
+    void bootRows()
+    {
+        QFETCH(int, db);
+        QFETCH(bool, password);
+        QFETCH(bool, payloadKey);
+        QFETCH(bool, backend);
+        QFETCH(QStringList, statuses);
+        BootFacts f;
+        f.logToFile = true;
+        f.database = BootFacts::Db(db);
+        f.passwordKnown = true;
+        f.passwordSet = password;
+        f.payloadKeyLoaded = payloadKey;
+        f.keyPlace = keyPlaceText(QStringLiteral("Secret Service (QtKeychain)"));
+        f.backendInitialised = backend;
+        QStringList got;
+        for (const BootRow &r : tarvolen::bootRows(f))
+            got << r.status;
+        QCOMPARE(got, statuses);
+    }
+
+    void bootStatusFollowsTheChain()
+    {
+        m_env->secureStore().values().insert(kLockRecordKey, QStringLiteral("record"));
+        BootStatus status;
+        QVERIFY(!status.servicesDone());
+        QTRY_COMPARE(tarvolen::bootRows(status.facts()).at(6).status, QStringLiteral("включена"));
+        readyChain(defaultStartupSteps());
+        QVERIFY(status.servicesDone());
+        QCOMPARE(tarvolen::bootRows(status.facts()).at(1).status, QStringLiteral("подключена"));
+    }
+
+    void taglinesNeverRepeatInARow()
+    {
+        QCOMPARE(taglines().size(), 74);
+        QCOMPARE(taglines().first(), QStringLiteral("Сделано в России"));
+        QString line = taglines().first();
+        for (int i = 0; i < 300; ++i) {
+            const QString next = pickNextTagline(line);
+            QVERIFY(next != line);
+            line = next;
+        }
+    }
+
+    void lifecycleMovesTheSessionFlag()
+    {
+        installLifecycleWatcher();
+        Lifecycle::instance().report(Lifecycle::Hidden);
+        QVERIFY(!Prefs::instance().boolean(QString::fromLatin1(kSessionRunningKey), true));
+        Lifecycle::instance().report(Lifecycle::Resumed);
+        QVERIFY(Prefs::instance().boolean(QString::fromLatin1(kSessionRunningKey), false));
+        Lifecycle::instance().report(Lifecycle::Inactive);
+        QVERIFY(Prefs::instance().boolean(QString::fromLatin1(kSessionRunningKey), false));
+    }
+
+    void autoLockAfterIdle()
+    {
+        Prefs::instance().setValue(QStringLiteral("intro_seen"), true);
+        Prefs::instance().setValue(QStringLiteral("acc_setup"), true);
+        Prefs::instance().setValue(QStringLiteral("legal_accept_version"), kLegalEdition);
+        Prefs::instance().setValue(QStringLiteral("auto_lock_minutes"), 2);
+        m_env->secureStore().values().insert(kLockRecordKey, QStringLiteral("record"));
+        auto *clock = new FakeClock;
+        Clock::setInstance(clock);
+        readyChain();
+        AppGateState gate;
+        gate.setMinimumBootMs(0);
+        waitForPhase(gate, QStringLiteral("lock"));
+        gate.unlock();
+        clock->advanceMs(90'000);
+        gate.checkIdle();
+        QCOMPARE(gate.phase(), QStringLiteral("root"));
+        gate.noteActivity();
+        clock->advanceMs(119'000);
+        gate.checkIdle();
+        QCOMPARE(gate.phase(), QStringLiteral("root"));
+        clock->advanceMs(2'000);
+        gate.checkIdle();
+        QCOMPARE(gate.phase(), QStringLiteral("lock"));
+    }
+};
+
+QTEST_MAIN(TestStart)
+#include "tst_start.moc"
