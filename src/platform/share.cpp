@@ -1,0 +1,53 @@
+#include "share.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QUrl>
+#include <memory>
+
+namespace tarvolen {
+
+namespace {
+std::unique_ptr<Share> &slot()
+{
+    static std::unique_ptr<Share> s;
+    return s;
+}
+} // namespace
+
+Share &Share::instance()
+{
+    auto &s = slot();
+    if (!s)
+        s = std::make_unique<DesktopShare>();
+    return *s;
+}
+
+void Share::setInstance(Share *share) { slot().reset(share); }
+
+bool DesktopShare::showFile(const QString &path, const QString &)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return false;
+    const QUrl file = QUrl::fromLocalFile(info.absoluteFilePath());
+#ifdef Q_OS_LINUX
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (bus.isConnected()) {
+        QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.FileManager1"),
+                                                           QStringLiteral("/org/freedesktop/FileManager1"),
+                                                           QStringLiteral("org.freedesktop.FileManager1"),
+                                                           QStringLiteral("ShowItems"));
+        call << QStringList{file.toString()} << QString();
+        // A short wait: the answer only says whether a file manager took it.
+        const QDBusMessage reply = bus.call(call, QDBus::Block, 3000);
+        if (reply.type() == QDBusMessage::ReplyMessage)
+            return true;
+    }
+#endif
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(info.absolutePath()));
+}
+
+} // namespace tarvolen

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+namespace tarvolen {
+
+// Hands a file to the user. On the desktop there is no share sheet: the file
+// is shown in the file manager, from where it goes wherever the user wants.
+class Share
+{
+public:
+    virtual ~Share() = default;
+    // False when nothing could show the file.
+    virtual bool showFile(const QString &path, const QString &subject) = 0;
+
+    static Share &instance();
+    // Replace the process share; takes ownership. nullptr restores the desktop one.
+    static void setInstance(Share *share);
+};
+
+// Linux: org.freedesktop.FileManager1.ShowItems over the session bus; where no
+// file manager answers it, the containing folder through QDesktopServices.
+class DesktopShare final : public Share
+{
+public:
+    bool showFile(const QString &path, const QString &subject) override;
+};
+
+// Records what it was asked to show; answers `result`.
+class FakeShare final : public Share
+{
+public:
+    bool showFile(const QString &path, const QString &subject) override
+    {
+        shown.append({path, subject});
+        return result;
+    }
+    struct Shown
+    {
+        QString path;
+        QString subject;
+    };
+    QList<Shown> shown;
+    bool result = true;
+};
+
+} // namespace tarvolen

@@ -1,0 +1,109 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+class QQmlEngine;
+class QJSEngine;
+
+namespace tarvolen {
+
+// The interface density notifier; its names are what `ui_density` stores.
+class UiDensity : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(QString mode READ mode NOTIFY modeChanged)
+public:
+    static UiDensity &instance();
+    static UiDensity *create(QQmlEngine *, QJSEngine *);
+    QString mode() const { return m_mode; }
+    void setMode(const QString &mode);
+    static bool isMode(const QString &name);
+Q_SIGNALS:
+    void modeChanged();
+private:
+    UiDensity() = default;
+    QString m_mode = QStringLiteral("working");
+};
+
+// Which edge the narrow layout's menu rail sits on; true is the right.
+class NavHandedness : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(bool rightHanded READ rightHanded NOTIFY rightHandedChanged)
+public:
+    static NavHandedness &instance();
+    static NavHandedness *create(QQmlEngine *, QJSEngine *);
+    bool rightHanded() const { return m_right; }
+    void setRightHanded(bool right);
+Q_SIGNALS:
+    void rightHandedChanged();
+private:
+    NavHandedness() = default;
+    bool m_right = true;
+};
+
+// The mascot's two switches until the mascot subsystem brings its own bus.
+class MascotSwitches : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(bool enabled READ enabled NOTIFY changed)
+    Q_PROPERTY(bool edgy READ edgy NOTIFY changed)
+public:
+    static MascotSwitches &instance();
+    static MascotSwitches *create(QQmlEngine *, QJSEngine *);
+    bool enabled() const;
+    bool edgy() const;
+    void setEnabled(bool on);
+    void setEdgy(bool on);
+Q_SIGNALS:
+    void changed();
+    // The overlay plays this mood when it exists.
+    void moodPosted(const QString &mood);
+private:
+    MascotSwitches() = default;
+};
+
+void loadUiDensity();
+void loadNavHandedness();
+
+// The setters of the appearance section: each sets its notifier and stores
+// its preference, so the whole app follows at once and the next start too.
+class AppearanceSettings : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+public:
+    static AppearanceSettings *create(QQmlEngine *, QJSEngine *);
+    static AppearanceSettings &instance();
+
+    // "system", "light", "dark"
+    Q_INVOKABLE void setThemeMode(const QString &mode);
+    Q_INVOKABLE QString themeModeName() const;
+    Q_INVOKABLE void setUiScale(double x);
+    Q_INVOKABLE void setUiDensity(const QString &mode);
+    // "matrix", "starfield", "plain"
+    Q_INVOKABLE void setLoginBackdrop(const QString &skin);
+    Q_INVOKABLE QString loginBackdropName() const;
+    Q_INVOKABLE void setNavHandednessAtOnce(bool right);
+    Q_INVOKABLE void setNavHandednessStored(bool right);
+    Q_INVOKABLE void setMascotShown(bool on);
+    Q_INVOKABLE void setMascotSharpTongue(bool on);
+
+    Q_INVOKABLE static int toPercent(double x);
+    Q_INVOKABLE static QString densityDescription(const QString &mode);
+    Q_INVOKABLE static QString backdropDescription(const QString &skin);
+
+private:
+    AppearanceSettings() = default;
+};
+
+} // namespace tarvolen

@@ -1,0 +1,131 @@
+#include "dangerzone.h"
+
+#include "data/backupservice.h"
+#include "data/datachange.h"
+#include "data/wipeservice.h"
+#include "diagnostics/log/logservice.h"
+#include "platform/prefs.h"
+
+#include <QCoroSignal>
+#include <QFileInfo>
+#include <QPointer>
+#include <QStandardPaths>
+
+namespace tarvolen {
+
+namespace {
+const QString kTag = QStringLiteral("settings");
+
+QString activeWorkspace()
+{
+    auto &p = Prefs::instance();
+    const QString ws = p.string(QStringLiteral("active_workspace"));
+    if (!ws.isEmpty())
+        return ws;
+    return p.string(QStringLiteral("team_id")).isEmpty() ? QStringLiteral("own") : QStringLiteral("team");
+}
+} // namespace
+
+DangerZoneState::DangerZoneState(QObject *parent)
+    : QObject(parent)
+{
+}
+
+DangerZoneState::~DangerZoneState() { BackupService::instance().setSaveTargetPicker(nullptr); }
+
+QString DangerZoneState::blockedText() const
+{
+    if (activeWorkspace() == QLatin1String("own"))
+        return {};
+    return QStringLiteral("Сейчас открыто пространство команды: стирание удалило бы записи всех участников. "
+                          "Переключитесь на своё пространство — стереть данные команды пока нельзя.");
+}
+
+bool DangerZoneState::canWipe(const QString &typed) { return typed.trimmed().toUpper() == kConfirmWord; }
+
+void DangerZoneState::wipe()
+{
+    [](QPointer<DangerZoneState> self) -> QCoro::Task<void> {
+        QString snack = co_await self->runWipe();
+        if (self)
+            Q_EMIT self->wipeFinished(snack);
+    }(this);
+}
+
+QCoro::Task<QString> DangerZoneState::runWipe()
+{
+    // The wipe is captured for sync, so in a team workspace it would erase
+    // every member's records on their devices too.
+    const QString blocked = blockedText();
+    if (!blocked.isEmpty())
+        co_return blocked;
+    if (m_busy)
+        co_return QString();
+    QPointer<DangerZoneState> self(this);
+    m_busy = true;
+    Q_EMIT busyChanged();
+    QString snack;
+    try {
+        const int count = co_await wipeBusinessData();
+        notifyDataChanged();
+        snack = count != 0 ? QStringLiteral("Стёрто записей: ") + QString::number(count) + QStringLiteral(". База чистая.")
+                           : QStringLiteral("Данных дела и не было — база уже чистая");
+    } catch (const std::exception &e) {
+        logError(kTag, QStringLiteral("стирание данных не удалось"), ErrorInfo::fromException(e));
+        snack = QStringLiteral("Не получилось стереть: ничего не удалено. Детали в журнале.");
+    }
+    if (self) {
+        m_busy = false;
+        Q_EMIT busyChanged();
+    }
+    co_return snack;
+}
+
+void DangerZoneState::saveCopy()
+{
+    [](QPointer<DangerZoneState> self) -> QCoro::Task<void> {
+        QString snack = co_await self->runSaveCopy();
+        if (self && !snack.isEmpty())
+            Q_EMIT self->saveCopyFinished(snack);
+    }(this);
+}
+
+void DangerZoneState::finishSaveDialog(const QUrl &chosen)
+{
+    Q_EMIT saveDialogFinished(chosen.isLocalFile() ? chosen.toLocalFile() : chosen.toString());
+}
+
+QUrl DangerZoneState::suggestedFolder()
+{
+    return QUrl::fromLocalFile(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+}
+
+QUrl DangerZoneState::suggestedTarget(const QString &name)
+{
+    return QUrl::fromLocalFile(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QLatin1Char('/') + name);
+}
+
+QCoro::Task<QString> DangerZoneState::runSaveCopy()
+{
+    QPointer<DangerZoneState> self(this);
+    auto chosen = std::make_shared<QString>();
+    BackupService::instance().setSaveTargetPicker([self, chosen](const QString &name, const QString &) -> QCoro::Task<QString> {
+        if (!self)
+            co_return QString();
+        Q_EMIT self->saveDialogRequested(name);
+        const QString path = co_await qCoro(self.data(), &DangerZoneState::saveDialogFinished);
+        *chosen = path;
+        co_return path;
+    });
+    std::optional<QString> answer = co_await BackupService::instance().exportBackup();
+    if (answer)
+        co_return *answer;
+    // Success only when a file now stands where the user chose.
+    if (chosen->isEmpty())
+        co_return QString();
+    if (!QFileInfo(*chosen).isFile())
+        co_return QStringLiteral("Не получилось создать копию: файл не записан");
+    co_return BackupService::kSavedFromWipe;
+}
+
+} // namespace tarvolen

@@ -1,0 +1,108 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Dialogs
+import QtQuick.Templates as T
+import Tarvolen.Ui
+import Tarvolen.Settings
+
+// Asks for the typed word before the wipe; can save a copy first.
+Popup {
+    id: dialog
+    objectName: "wipeDialog"
+    required property var zone
+    signal answered(bool yes)
+    modal: true
+    focus: true
+    parent: T.Overlay.overlay
+    anchors.centerIn: parent
+    // Tests answer the save request themselves.
+    property bool systemSaveDialog: true
+    width: Math.min(480, parent ? parent.width - 32 : 480)
+    padding: 22
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    property bool confirmed: false
+    onOpened: { confirmed = false; word.text = "" ; word.forceActiveFocus() }
+    onClosed: answered(confirmed)
+    background: Rectangle { radius: 22; color: Theme.surface; border.width: 1; border.color: Theme.glassEdge }
+
+    function accept() { confirmed = true; close() }
+
+    contentItem: Column {
+        spacing: 0
+        KitText { role: "heading"; text: "Стереть все данные дела?"; width: parent.width; wrapMode: Text.Wrap }
+        Item { width: 1; height: 12 }
+        KitText {
+            role: "body"; colour: Theme.textSecondary; width: parent.width; wrapMode: Text.Wrap
+            text: "Это необратимо. Удаление разойдётся по всем вашим устройствам и в облако — вернуть будет неоткуда, кроме резервной копии."
+        }
+        Item { width: 1; height: 12 }
+        Button {
+            id: saveCopyButton
+            objectName: "saveCopyButton"
+            flat: true
+            enabled: !dialog.zone.busy
+            contentItem: Row {
+                spacing: 8
+                Icon { name: "save"; size: 16; colour: Theme.accentColor; anchors.verticalCenter: parent.verticalCenter }
+                KitText { role: "labelLarge"; colour: Theme.accentColor; text: "Сначала сохранить копию" }
+            }
+            background: Rectangle { radius: 10; color: saveCopyButton.hovered ? Theme.alpha(Theme.accentColor, 0.08) : "transparent" }
+            onClicked: dialog.zone.saveCopy()
+        }
+        Item { width: 1; height: 8 }
+        KitText { role: "caption"; colour: Theme.textSecondary; text: "Наберите слово СТЕРЕТЬ, чтобы подтвердить:" }
+        Item { width: 1; height: 6 }
+        TextField {
+            id: word
+            objectName: "confirmField"
+            width: parent.width
+            placeholderText: "СТЕРЕТЬ"
+            placeholderTextColor: Theme.alpha(Theme.textSecondary, 0.6)
+            inputMethodHints: Qt.ImhUppercaseOnly
+            color: Theme.textPrimary
+            font: TextStyles.font("body")
+            background: Rectangle { radius: 12; color: Theme.inputFill; border.width: 1; border.color: word.activeFocus ? Theme.dangerColor : Theme.glassEdge }
+        }
+        Item { width: 1; height: 20 }
+        Row {
+            anchors.right: parent.right
+            spacing: 10
+            Button {
+                objectName: "cancelButton"
+                flat: true
+                contentItem: KitText { role: "labelLarge"; colour: Theme.textSecondary; text: "Отмена" }
+                background: Item {}
+                onClicked: dialog.close()
+            }
+            Button {
+                id: wipeButton
+                objectName: "wipeButton"
+                enabled: DangerZoneState.canWipe(word.text)
+                contentItem: KitText { role: "labelLarge"; colour: "white"; text: "Стереть"; horizontalAlignment: Text.AlignHCenter }
+                background: Rectangle { radius: 12; color: Theme.dangerColor; opacity: wipeButton.enabled ? 1 : 0.4 }
+                onClicked: dialog.accept()
+            }
+        }
+    }
+
+    FileDialog {
+        id: saveDialog
+        objectName: "saveDialog"
+        fileMode: FileDialog.SaveFile
+        title: "Сохранить копию базы"
+        nameFilters: ["База ТАРВОЛЕН (*.db)"]
+        onAccepted: dialog.zone.finishSaveDialog(selectedFile)
+        onRejected: dialog.zone.finishSaveDialog("")
+    }
+    Connections {
+        target: dialog.zone
+        function onSaveDialogRequested(name) {
+            if (!dialog.systemSaveDialog)
+                return
+            saveDialog.currentFolder = dialog.zone.suggestedFolder()
+            saveDialog.selectedFile = dialog.zone.suggestedTarget(name)
+            saveDialog.open()
+        }
+        function onSaveCopyFinished(snack) { Overlay.showUndoSnackBar(snack, null, 4000, "") }
+    }
+}
