@@ -1,0 +1,53 @@
+import QtQuick
+import Tarvolen.Ui
+
+// Two series per month side by side, a value label over each group, month labels under.
+Item {
+    id: root
+    property var first: []
+    property var second: []
+    property color firstColour: "#23C98C"
+    property color secondColour: "#F5A623"
+    property var valueLabels: []
+    property var labels: []
+    readonly property real top: { let t = 0; for (const v of first) t = Math.max(t, v); for (const v of second) t = Math.max(t, v); return t }
+    readonly property int n: Math.max(first.length, second.length)
+    Repeater {
+        model: 4
+        Rectangle { required property int index; width: root.width; height: 1; y: 18 + (root.height - 40) * index / 3; color: Theme.alpha(Theme.hairline, 0.35) }
+    }
+    Row {
+        anchors.fill: parent
+        Repeater {
+            model: root.n
+            Item {
+                id: group
+                required property int index
+                width: root.width / Math.max(1, root.n); height: root.height
+                readonly property real chartH: root.height - 40
+                KitText { anchors.horizontalCenter: parent.horizontalCenter; role: "caption"; colour: Theme.textSecondary; text: root.valueLabels[group.index] || "" }
+                Row {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    y: 18
+                    height: group.chartH
+                    spacing: 3
+                    Repeater {
+                        model: [root.first[group.index] || 0, root.second[group.index] || 0]
+                        Item {
+                            required property var modelData
+                            required property int index
+                            width: Math.min(14, group.width * 0.28); height: group.chartH
+                            Rectangle {
+                                anchors.bottom: parent.bottom
+                                width: parent.width; radius: 3
+                                height: root.top > 0 ? Math.max(modelData > 0 ? 2 : 0, parent.height * modelData / root.top) : 0
+                                color: index === 0 ? root.firstColour : root.secondColour
+                            }
+                        }
+                    }
+                }
+                KitText { anchors.bottom: parent.bottom; anchors.horizontalCenter: parent.horizontalCenter; role: "caption"; colour: Theme.alpha(Theme.textSecondary, 0.7); text: root.labels[group.index] || "" }
+            }
+        }
+    }
+}

@@ -1,0 +1,21 @@
+pragma Singleton
+import QtQuick
+import Tarvolen.Ui
+
+// The tone names of the money view-models, resolved against the palette.
+QtObject {
+    function of(t) {
+        switch (t) {
+        case "green": return "#23C98C"
+        case "red": return "#FF5A6A"
+        case "amber": return "#F5A623"
+        case "orange": return "#E8890C"
+        case "violet": return "#6E59F0"
+        case "accent": return "#7B6BFF"
+        case "secondary": return Theme.textSecondary
+        case "faded": return Theme.alpha(Theme.textSecondary, 0.55)
+        case "primary": case undefined: case "": return Theme.textPrimary
+        default: return t
+        }
+    }
+}
