@@ -1,4 +1,5 @@
 #include "startupchain.h"
+#include "platform/signalwait.h"
 
 #include "data/databaseservice.h"
 #include "data/datachange.h"
@@ -189,7 +190,7 @@ QCoro::Task<void> ServicesReady::runFrom(int index)
 QCoro::Task<void> ServicesReady::wait()
 {
     while (!settled())
-        co_await qCoro(this, &ServicesReady::settledChanged);
+        co_await waitForSignal(this, &ServicesReady::settledChanged);
     if (failed())
         throw AppError(QStringLiteral("services_failed"), m_error);
 }

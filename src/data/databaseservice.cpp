@@ -6,7 +6,7 @@
 #include "platform/apppaths.h"
 #include "schema.h"
 
-#include <QCoroSignal>
+#include "platform/signalwait.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -69,7 +69,7 @@ QCoro::Task<std::shared_ptr<Database>> DatabaseService::getDatabase()
 {
     for (;;) {
         while (m_maintenance)
-            co_await qCoro(this, &DatabaseService::maintenanceFinished);
+            co_await waitForSignal(this, &DatabaseService::maintenanceFinished);
         if (m_connection) {
             // QCoro moves from a non-const lvalue handed to co_return: return a copy.
             std::shared_ptr<Database> shared = m_connection;
@@ -78,7 +78,7 @@ QCoro::Task<std::shared_ptr<Database>> DatabaseService::getDatabase()
         if (m_state == State::Failed)
             std::rethrow_exception(m_error);
         if (m_state == State::Opening) {
-            co_await qCoro(this, &DatabaseService::openSettled);
+            co_await waitForSignal(this, &DatabaseService::openSettled);
             continue;
         }
         m_state = State::Opening;
@@ -190,11 +190,11 @@ QCoro::Task<void> DatabaseService::wipeSyncedTables()
 QCoro::Task<void> DatabaseService::beginMaintenance()
 {
     while (m_maintenance)
-        co_await qCoro(this, &DatabaseService::maintenanceFinished);
+        co_await waitForSignal(this, &DatabaseService::maintenanceFinished);
     m_maintenance = true;
     // Let an open in flight settle first, so nobody holds a half-open file.
     while (m_state == State::Opening)
-        co_await qCoro(this, &DatabaseService::openSettled);
+        co_await waitForSignal(this, &DatabaseService::openSettled);
     closeDatabase();
 }
 

@@ -1,4 +1,5 @@
 #include "avitobridge.h"
+#include "platform/signalwait.h"
 
 #include "bridgehttp.h"
 #include "leadjson.h"
@@ -216,7 +217,7 @@ QCoro::Task<int> AvitoBridge::pollAvitoInbox()
     // One poll at a time: overlapping polls (start and resume) would read the
     // same page and race for the same events.
     while (m_polling)
-        co_await qCoro(this, &AvitoBridge::pollFinished);
+        co_await waitForSignal(this, &AvitoBridge::pollFinished);
     m_polling = true;
     int stored = 0;
     try {

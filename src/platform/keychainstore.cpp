@@ -1,6 +1,6 @@
 #include "keychainstore.h"
 
-#include <QCoroSignal>
+#include "signalwait.h"
 #include <qt6keychain/keychain.h>
 #include <memory>
 
@@ -43,7 +43,7 @@ QCoro::Task<SecureValue> KeychainSecureStore::read(const QString &key)
 {
     auto job = makeJob<QKeychain::ReadPasswordJob>(m_service, key);
     job->start();
-    co_await qCoro(job.get(), &QKeychain::Job::finished);
+    co_await waitForSignal(job.get(), &QKeychain::Job::finished);
     switch (job->error()) {
     case QKeychain::NoError:
         co_return SecureValue::ofValue(job->textData());
@@ -59,7 +59,7 @@ QCoro::Task<bool> KeychainSecureStore::write(const QString &key, const QString &
     auto job = makeJob<QKeychain::WritePasswordJob>(m_service, key);
     job->setTextData(value);
     job->start();
-    co_await qCoro(job.get(), &QKeychain::Job::finished);
+    co_await waitForSignal(job.get(), &QKeychain::Job::finished);
     if (job->error() != QKeychain::NoError) {
         m_lastError = describe(*job);
         co_return false;
@@ -71,7 +71,7 @@ QCoro::Task<bool> KeychainSecureStore::remove(const QString &key)
 {
     auto job = makeJob<QKeychain::DeletePasswordJob>(m_service, key);
     job->start();
-    co_await qCoro(job.get(), &QKeychain::Job::finished);
+    co_await waitForSignal(job.get(), &QKeychain::Job::finished);
     // Removing what is not there leaves the wanted state.
     if (job->error() != QKeychain::NoError && job->error() != QKeychain::EntryNotFound) {
         m_lastError = describe(*job);

@@ -1,4 +1,5 @@
 #include "windowtrayservice.h"
+#include "platform/signalwait.h"
 
 #include "diagnostics/log/logservice.h"
 #include "platform/windowcontrol.h"
@@ -72,8 +73,8 @@ void WindowTrayService::initWindowAndTray()
         // However the run ends (tray, session logout, a quit from elsewhere),
         // passing through the event loop's end is a clean exit.
         if (QCoreApplication::instance())
-            connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [] { markSessionEnded(); },
-                    Qt::UniqueConnection);
+            // Marking the end twice is harmless; a lambda cannot be a unique connection.
+            connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [] { markSessionEnded(); });
         w.interceptClose();
         buildTrayMenu();
     } catch (const std::exception &e) {
@@ -215,7 +216,7 @@ QCoro::Task<bool> WindowTrayService::playFarewell()
         co_return true;
     m_farewellPlayed = true;
     Q_EMIT farewellRequested();
-    const auto ended = co_await qCoro(this, &WindowTrayService::farewellDone, std::chrono::milliseconds(m_farewellLimitMs));
+    const auto ended = co_await waitForSignal(this, &WindowTrayService::farewellDone, std::chrono::milliseconds(m_farewellLimitMs));
     co_return ended.has_value();
 }
 
