@@ -128,8 +128,14 @@ int main(int argc, char *argv[])
     logInfo(QStringLiteral("boot"), QStringLiteral("до runApp: %1мс").arg(boot.elapsed()));
 
     auto firstFrame = std::make_shared<QMetaObject::Connection>();
-    *firstFrame = QObject::connect(quickWindow, &QQuickWindow::frameSwapped, &app, [&boot, firstFrame] {
+    auto frameLogged = std::make_shared<bool>(false);
+    *firstFrame = QObject::connect(quickWindow, &QQuickWindow::frameSwapped, &app, [&boot, firstFrame, frameLogged] {
+        // Frames are swapped on the render thread: several may be queued
+        // before the disconnect lands, and only the first one counts.
         QObject::disconnect(*firstFrame);
+        if (*frameLogged)
+            return;
+        *frameLogged = true;
         logInfo(QStringLiteral("boot"), QStringLiteral("первый кадр: %1мс").arg(boot.elapsed()));
         reportForBench("first-frame");
         if (qEnvironmentVariableIsSet("TARVOLEN_BENCH_EXIT"))
