@@ -103,6 +103,11 @@ void MarketDemoPageState::openShowcasePage()
         if (!QDir().mkpath(QFileInfo(path).absolutePath()))
             throw AppError(QStringLiteral("io"), QStringLiteral("папка кэша не создаётся"));
         QFile::setPermissions(QFileInfo(path).absolutePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        // QSaveFile writes through a link to its target: drop anything that
+        // is not our own regular file first.
+        const QFileInfo existing(path);
+        if ((existing.isSymLink() || (existing.exists() && !existing.isFile())) && !QFile::remove(path))
+            throw AppError(QStringLiteral("io"), QStringLiteral("чужой файл на месте витрины"));
         QSaveFile out(path);
         if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
             throw AppError(QStringLiteral("io"), out.errorString());

@@ -8,18 +8,18 @@ import Tarvolen.Settings
 Item {
     id: root
     objectName: "mobileProfileScreen"
-    property alias hub: state
-    MobileProfileScreenState { id: state; objectName: "hubState" }
+    property alias hub: hubState
+    MobileProfileScreenState { id: hubState; objectName: "hubState" }
     // The screens of the link rows; the host pushes the page for a key.
     signal openPage(string key, string title)
     signal tourMenuRequested()
 
-    BusyIndicator { anchors.centerIn: parent; visible: state.loading; running: visible }
+    BusyIndicator { anchors.centerIn: parent; visible: hubState.loading; running: visible }
 
     StackView {
         id: stack
         anchors.fill: parent
-        visible: !state.loading
+        visible: !hubState.loading
         initialItem: hubPage
     }
 
@@ -35,11 +35,11 @@ Item {
             property string key
             property string title
             color: Theme.dark ? Theme.backgroundBottom : Theme.backgroundTop
-            PageHeader { id: ph; width: parent.width; title: parent.title; canGoBack: true; onBack: { stack.pop(); if (parent.key === "achievements") state.reloadStatusBadge() } }
+            PageHeader { id: ph; width: parent.width; title: parent.title; canGoBack: true; onBack: { stack.pop(); if (parent.key === "achievements") hubState.reloadStatusBadge() } }
             SettingsSectionView {
                 anchors.top: ph.bottom; anchors.bottom: parent.bottom; anchors.margins: 16
                 width: parent.width - 32; x: 16
-                hub: state; sectionKey: parent.key; sectionTitle: parent.title
+                hub: hubState; sectionKey: parent.key; sectionTitle: parent.title
             }
         }
     }
@@ -54,8 +54,8 @@ Item {
                 x: 16; y: 16
                 width: parent.width - 32
                 spacing: 0
-                MobileProfileHeader { width: parent.width; hub: state }
-                KitText { visible: state.errorText.length > 0; topPadding: 8; role: "caption"; colour: Theme.dangerColor; text: state.errorText; width: parent.width; wrapMode: Text.Wrap }
+                MobileProfileHeader { width: parent.width; hub: hubState }
+                KitText { visible: hubState.errorText.length > 0; topPadding: 8; role: "caption"; colour: Theme.dangerColor; text: hubState.errorText; width: parent.width; wrapMode: Text.Wrap }
                 Item { width: 1; height: 16 }
                 Repeater {
                     model: [
@@ -71,7 +71,7 @@ Item {
                         SectionLabel { width: parent.width; title: modelData.title }
                         PanelCard {
                             width: parent.width; padding: 16
-                            RequisitesFields { width: parent.width; form: state.form; keys: modelData.keys }
+                            RequisitesFields { width: parent.width; form: hubState.form; keys: modelData.keys }
                         }
                         Item { width: 1; height: 12 }
                     }
@@ -80,7 +80,7 @@ Item {
                 AccentButton {
                     anchors.horizontalCenter: parent.horizontalCenter
                     icon: "save"; label: "Сохранить реквизиты"
-                    onTapped: Overlay.showUndoSnackBar(state.form.save(), null, 4000, "")
+                    onTapped: Overlay.showUndoSnackBar(hubState.form.save(), null, 4000, "")
                 }
                 Item { width: 1; height: 24 }
                 LinkGroup { width: parent.width; title: "Вы"; onChosen: (k, t) => root.open(k, t)

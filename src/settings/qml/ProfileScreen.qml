@@ -7,15 +7,15 @@ import Tarvolen.Settings
 Item {
     id: root
     objectName: "profileScreen"
-    property alias hub: state
-    ProfileScreenState { id: state; objectName: "hubState" }
+    property alias hub: hubState
+    ProfileScreenState { id: hubState; objectName: "hubState" }
     readonly property bool wide: content.width >= 1100
 
-    BusyIndicator { anchors.centerIn: parent; visible: state.loading; running: visible }
+    BusyIndicator { anchors.centerIn: parent; visible: hubState.loading; running: visible }
 
     Item {
         id: content
-        visible: !state.loading
+        visible: !hubState.loading
         width: Math.min(root.width - 56, 1580)
         anchors.horizontalCenter: parent.horizontalCenter
         y: 8
@@ -23,9 +23,9 @@ Item {
 
         ProfileHeaderCard {
             id: header
-            hub: state
+            hub: hubState
             width: parent.width
-            onChipChosen: (key) => state.selectSection(key)
+            onChipChosen: (key) => hubState.selectSection(key)
         }
 
         Flickable {
@@ -38,7 +38,7 @@ Item {
             contentHeight: navCard.implicitHeight
             clip: true
             interactive: root.wide
-            SettingsNavigation { id: navCard; hub: state; width: navScroll.width }
+            SettingsNavigation { id: navCard; hub: hubState; width: navScroll.width }
         }
 
         Item {
@@ -53,19 +53,19 @@ Item {
                 x: 2
                 width: parent.width - 2
                 spacing: 3
-                KitText { objectName: "paneTitle"; role: "titleLarge"; text: state.current.label; width: parent.width; elide: Text.ElideRight; maximumLineCount: 1 }
-                KitText { objectName: "paneSubtitle"; role: "captionLarge"; colour: Theme.alpha(Theme.textSecondary, 0.55); text: state.current.subtitle; width: parent.width; elide: Text.ElideRight; maximumLineCount: 1 }
+                KitText { objectName: "paneTitle"; role: "titleLarge"; text: hubState.current.label; width: parent.width; elide: Text.ElideRight; maximumLineCount: 1 }
+                KitText { objectName: "paneSubtitle"; role: "captionLarge"; colour: Theme.alpha(Theme.textSecondary, 0.55); text: hubState.current.subtitle; width: parent.width; elide: Text.ElideRight; maximumLineCount: 1 }
             }
             Loader {
                 id: viewLoader
                 objectName: "sectionView"
                 y: titleBlock.height + 14
-                width: state.current.readFit ? Math.min(parent.width, 780) : parent.width
+                width: hubState.current.readFit ? Math.min(parent.width, 780) : parent.width
                 height: parent.height - y
                 anchors.horizontalCenter: parent.horizontalCenter
                 // A new key builds a new view, dropping pages opened in the old one.
                 sourceComponent: viewComponent
-                property string key: state.section
+                property string key: hubState.section
                 onKeyChanged: { sourceComponent = null; sourceComponent = viewComponent }
             }
         }
@@ -73,6 +73,6 @@ Item {
 
     Component {
         id: viewComponent
-        SettingsSectionView { hub: state; sectionKey: state.section; sectionTitle: state.current.label }
+        SettingsSectionView { hub: hubState; sectionKey: hubState.section; sectionTitle: hubState.current.label }
     }
 }

@@ -77,7 +77,7 @@ Popup {
             Button {
                 id: wipeButton
                 objectName: "wipeButton"
-                enabled: DangerZoneState.canWipe(word.text)
+                enabled: dialog.zone.canWipe(word.text)
                 contentItem: KitText { role: "labelLarge"; colour: "white"; text: "Стереть"; horizontalAlignment: Text.AlignHCenter }
                 background: Rectangle { radius: 12; color: Theme.dangerColor; opacity: wipeButton.enabled ? 1 : 0.4 }
                 onClicked: dialog.accept()

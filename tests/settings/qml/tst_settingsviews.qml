@@ -1,0 +1,122 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtTest
+import Tarvolen.Ui
+import Tarvolen.Settings
+
+Item {
+    id: top
+    width: 1280; height: 900
+
+    Component { id: appearanceComp; AppearanceSection { width: 1200 } }
+    Component { id: scaledComp; UiScaleHost { width: 1280; height: 900; AppearanceSection { objectName: "inner"; width: parent.width } } }
+    Component { id: zoneComp; DangerZoneCard { width: 600 } }
+    Component { id: securityComp; DatabaseSecuritySection { width: 700 } }
+    Component { id: hubComp; ProfileScreen { width: 1280; height: 900 } }
+
+    TestCase {
+        name: "SettingsViews"
+        when: windowShown
+
+
+        function test_themeSwitchRestylesOpenPage() {
+            AppearanceSettings.setThemeMode("dark")
+            const page = createTemporaryObject(appearanceComp, top)
+            const sw = findChild(page, "themeSwitch")
+            verify(sw)
+            const card = findChild(page, "themeCard")
+            const cardColour = "" + card.children[0].color
+            const darkText = "" + Theme.textPrimary
+            verify(Theme.dark)
+            // "Светлая" is the middle option.
+            mouseClick(sw, sw.width / 2, sw.height / 2)
+            tryCompare(Theme, "dark", false)
+            verify(("" + Theme.textPrimary) !== darkText)
+            compare(sw.value, "light")
+            mouseClick(sw, sw.width - 10, sw.height / 2)
+            tryCompare(Theme, "dark", true)
+            verify(card.visible)
+        }
+
+        function test_scaleChangesLayout() {
+            AppearanceSettings.setUiScale(1.0)
+            const host = createTemporaryObject(scaledComp, top)
+            const inner = findChild(host, "inner")
+            waitForRendering(host)
+            compare(inner.width, 1280)
+            verify(findChild(inner, "rightColumn").x > 0) // two columns at 1280
+            AppearanceSettings.setUiScale(1.4)
+            tryCompare(inner, "width", 1280 / 1.4)
+            // Below 1000 px the six cards stand in one column.
+            compare(findChild(inner, "rightColumn").x, 0)
+            compare(findChild(inner, "scalePercent").text, "140%")
+            AppearanceSettings.setUiScale(1.0)
+        }
+
+        function test_wipeNeedsTheWordAndReportsCount() {
+            const card = createTemporaryObject(zoneComp, top)
+            const dialog = card.dialog
+            dialog.systemSaveDialog = false
+            dialog.open()
+            tryCompare(dialog, "opened", true)
+            const field = findChild(dialog.contentItem, "confirmField")
+            const wipe = findChild(dialog.contentItem, "wipeButton")
+            verify(field && wipe)
+            verify(!wipe.enabled)
+            field.text = "СТЕРЕТ"
+            verify(!wipe.enabled)
+            field.text = "  стереть "
+            verify(wipe.enabled)
+            const spy = createTemporaryQmlObject("import QtTest; SignalSpy { signalName: 'wipeFinished' }", top)
+            spy.target = card.zone
+            mouseClick(wipe)
+            spy.wait(5000)
+            compare(spy.signalArguments[0][0], "Стёрто записей: 7. База чистая.")
+        }
+
+        function test_dismissedDialogWipesNothing() {
+            const card = createTemporaryObject(zoneComp, top)
+            const spy = createTemporaryQmlObject("import QtTest; SignalSpy { signalName: 'wipeFinished' }", top)
+            spy.target = card.zone
+            card.dialog.open()
+            tryCompare(card.dialog, "opened", true)
+            findChild(card.dialog.contentItem, "confirmField").text = "СТЕРЕТЬ"
+            keyClick(Qt.Key_Escape)
+            tryCompare(card.dialog, "visible", false)
+            wait(100)
+            compare(spy.count, 0)
+        }
+
+        function test_encryptionSwitchOnAndOff() {
+            const section = createTemporaryObject(securityComp, top)
+            const sec = section.security
+            tryCompare(sec, "statusLoaded", true)
+            verify(sec.engineAvailable)
+            compare(sec.encryptSwitchOn, false)
+            const row = findChild(section, "encryptRow")
+            const sw = findChild(row, "switch")
+            mouseClick(sw)
+            tryCompare(sec, "migrationRunning", false, 20000)
+            tryCompare(sec, "encryptSwitchOn", true)
+            compare(sec.stateRows[3].value, "шифртекст на диске")
+            compare(sw.checked, true)
+            mouseClick(sw)
+            tryCompare(sec, "encryptSwitchOn", false, 20000)
+            compare(sec.stateRows[3].value, "открытый")
+            compare(sw.checked, false)
+        }
+
+        function test_hubSelectsRequisitesFirst() {
+            const hub = createTemporaryObject(hubComp, top)
+            tryCompare(hub.hub, "loading", false)
+            compare(findChild(hub, "paneTitle").text, "Реквизиты")
+            compare(findChild(hub, "paneSubtitle").text, "ФИО, контакты, счёт")
+            const look = findChild(hub, "nav_look")
+            mouseClick(look)
+            compare(hub.hub.section, "look")
+            compare(findChild(hub, "paneTitle").text, "Оформление")
+            mouseClick(findChild(hub, "nav_tour"))
+            compare(hub.hub.section, "look")
+        }
+    }
+}
