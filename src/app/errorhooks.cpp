@@ -1,4 +1,5 @@
 #include "errorhooks.h"
+#include "integrations/avitobridge.h"
 
 #include "data/datachange.h"
 #include "diagnostics/log/logservice.h"
@@ -48,8 +49,9 @@ void installLifecycleWatcher()
     QObject::connect(&Lifecycle::instance(), &Lifecycle::stateChanged, [](Lifecycle::State state) {
         switch (state) {
         case Lifecycle::Resumed:
-            // kickSyncOnResume, pollAvitoInbox and checkSupportReplies join here with their subsystems.
+            // kickSyncOnResume and checkSupportReplies join here with their subsystems.
             runDetached([] { return ChangePulse::instance().pollChangeCount(); });
+            AvitoBridge::instance().startPoll();
             markSessionRunning();
             break;
         case Lifecycle::Hidden:

@@ -13,6 +13,7 @@
 #include "platform/urlopener.h"
 #include "platform/windowcontrol.h"
 #include "shell/windowtrayservice.h"
+#include "screens.h"
 #include "startupchain.h"
 #include "ui/appearance.h"
 
@@ -102,6 +103,7 @@ int main(int argc, char *argv[])
     WindowControl::setInstance(window);
     UrlOpener::setInstance(new DesktopUrlOpener);
 
+    registerScreens();
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Tarvolen/App/Main.qml")));

@@ -1,4 +1,5 @@
 #include "startupchain.h"
+#include "integrations/avitobridge.h"
 #include "platform/signalwait.h"
 
 #include "data/databaseservice.h"
@@ -73,7 +74,11 @@ QList<StartupStep> defaultStartupSteps()
                  ChangePulse::instance().startChangePulse();
                  co_return;
              }),
-        waits("pollAvitoInbox"),
+        step("pollAvitoInbox", false,
+             []() -> QCoro::Task<void> {
+                 AvitoBridge::instance().startPoll();
+                 co_return;
+             }),
         waits("checkSupportReplies"),
         waits("dailyUpdateCheck"),
         waits("refreshRemoteConfig"),

@@ -37,7 +37,7 @@ Item {
 
     Component {
         id: sectionComponent
-        SectionPage {
+        SectionHost {
             destinationKey: shellState.destinationKey
             kicker: shellState.kicker
             title: shellState.title
@@ -51,9 +51,14 @@ Item {
             property string kicker
             property string title
             property int maxWidth: 1040
+            property var pageProperties: ({})
             color: Theme.dark ? Theme.backgroundBottom : Theme.backgroundTop
-            SectionPage {
-                anchors.fill: parent
+            SectionHost {
+                anchors.top: parent.top
+                anchors.bottom: parent.bottom
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: Math.min(parent.width, parent.maxWidth)
+                screenProperties: parent.pageProperties
                 destinationKey: parent.pageKey
                 title: parent.title
                 showHeader: false
@@ -68,11 +73,30 @@ Item {
                 destinationKey: key, kicker: shellState.kicker, title: shellState.title, showHeader: false }), StackView.Immediate)
         }
         function onPageRequested(key, maxWidth) {
-            content.push(pageComponent, { pageKey: key, kicker: shellState.pageKicker, title: shellState.pageTitle, maxWidth: maxWidth })
+            content.push(pageComponent, { pageKey: key, kicker: shellState.pageKicker, title: shellState.pageTitle,
+                                          maxWidth: maxWidth, pageProperties: root.nextPageProperties })
+            root.nextPageProperties = ({})
         }
         function onPaletteRequested() { palette.open() }
         function onHotkeysSheetRequested() { hotkeys.open() }
         function onDictationRequested() { dictation.open() }
+    }
+
+    // Screens open pages and sections through the registry.
+    property var nextPageProperties: ({})
+    Connections {
+        target: Screens
+        function onPageRequested(key, properties) {
+            root.nextPageProperties = properties
+            shellState.openShellPage(key)
+        }
+        function onSectionRequested(key) { shellState.openSection(key) }
+        function onClosePagesRequested() {
+            while (content.depth > 1) {
+                content.pop(StackView.Immediate)
+                shellState.shellPageClosed()
+            }
+        }
     }
 
     CommandPalette { id: palette; shell: shellState }

@@ -1,0 +1,26 @@
+#include "screens.h"
+
+#include "shell/screenregistry.h"
+
+#include <QQmlEngineExtensionPlugin>
+
+Q_IMPORT_QML_PLUGIN(Tarvolen_IntegrationsPlugin)
+
+namespace tarvolen {
+
+namespace {
+QUrl qml(const char *module, const char *file)
+{
+    return QUrl(QStringLiteral("qrc:/qt/qml/Tarvolen/%1/%2").arg(QLatin1String(module), QLatin1String(file)));
+}
+} // namespace
+
+void registerScreens()
+{
+    auto &r = ScreenRegistry::instance();
+    r.registerScreen(QStringLiteral("integrations"), qml("Integrations", "LeadInboxPanel.qml"));
+    r.registerScreen(QStringLiteral("leadInbox"), qml("Integrations", "LeadInboxPanel.qml"));
+    r.registerScreen(QStringLiteral("connections"), qml("Integrations", "IntegrationsScreen.qml"));
+}
+
+} // namespace tarvolen

@@ -1,0 +1,39 @@
+import QtQuick
+import Tarvolen.Ui
+import Tarvolen.Shell
+
+// Shows the registered screen of a section or page, or the honest
+// "раздел в работе" page when there is none or it failed to load.
+Item {
+    id: root
+    property string destinationKey
+    property string kicker
+    property string title
+    property bool showHeader: true
+    property var screenProperties: ({})
+    readonly property url screenUrl: Screens.urlFor(destinationKey)
+    readonly property bool hasScreen: screenUrl.toString() !== ""
+    readonly property alias screen: loader.item
+
+    Loader {
+        id: loader
+        anchors.fill: parent
+        active: root.hasScreen
+        Component.onCompleted: if (root.hasScreen) setSource(root.screenUrl, root.screenProperties)
+    }
+    // Screens that speak in signals reach the shell through the registry.
+    Connections {
+        target: loader.item
+        ignoreUnknownSignals: true
+        function onOpenPage(key) { Screens.openPage(key) }
+        function onClosePages() { Screens.closePages() }
+    }
+    SectionPage {
+        anchors.fill: parent
+        visible: !root.hasScreen || loader.status === Loader.Error
+        destinationKey: root.destinationKey
+        kicker: root.kicker
+        title: root.title
+        showHeader: root.showHeader
+    }
+}

@@ -1,0 +1,27 @@
+#include "screenregistry.h"
+
+#include <QQmlEngine>
+
+namespace tarvolen {
+
+ScreenRegistry &ScreenRegistry::instance()
+{
+    static ScreenRegistry *registry = new ScreenRegistry;
+    return *registry;
+}
+
+ScreenRegistry *ScreenRegistry::create(QQmlEngine *, QJSEngine *)
+{
+    QQmlEngine::setObjectOwnership(&instance(), QQmlEngine::CppOwnership);
+    return &instance();
+}
+
+void ScreenRegistry::registerScreen(const QString &key, const QUrl &url) { m_urls.insert(key, url); }
+
+void ScreenRegistry::openPage(const QString &key, const QVariantMap &properties) { Q_EMIT pageRequested(key, properties); }
+
+void ScreenRegistry::closePages() { Q_EMIT closePagesRequested(); }
+
+void ScreenRegistry::openSection(const QString &key) { Q_EMIT sectionRequested(key); }
+
+} // namespace tarvolen
