@@ -14,6 +14,7 @@
 #include "platform/windowcontrol.h"
 #include "shell/windowtrayservice.h"
 #include "screens.h"
+#include "settings/appearancesettings.h"
 #include "startupchain.h"
 #include "ui/appearance.h"
 
@@ -104,6 +105,8 @@ int main(int argc, char *argv[])
     UrlOpener::setInstance(new DesktopUrlOpener);
 
     registerScreens();
+    loadUiDensity();
+    loadNavHandedness();
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Tarvolen/App/Main.qml")));

@@ -5,6 +5,7 @@
 #include <QQmlEngineExtensionPlugin>
 
 Q_IMPORT_QML_PLUGIN(Tarvolen_IntegrationsPlugin)
+Q_IMPORT_QML_PLUGIN(Tarvolen_SettingsPlugin)
 
 namespace tarvolen {
 
@@ -21,6 +22,8 @@ void registerScreens()
     r.registerScreen(QStringLiteral("integrations"), qml("Integrations", "LeadInboxPanel.qml"));
     r.registerScreen(QStringLiteral("leadInbox"), qml("Integrations", "LeadInboxPanel.qml"));
     r.registerScreen(QStringLiteral("connections"), qml("Integrations", "IntegrationsScreen.qml"));
+    r.registerScreen(QStringLiteral("profile"), qml("Settings", "ProfileScreen.qml"));
+    r.registerScreen(QStringLiteral("narrow:profile"), qml("Settings", "MobileProfileScreen.qml"));
 }
 
 } // namespace tarvolen

@@ -1,4 +1,5 @@
 #include "dangerzone.h"
+#include "platform/signalwait.h"
 
 #include "data/backupservice.h"
 #include "data/datachange.h"
@@ -113,7 +114,8 @@ QCoro::Task<QString> DangerZoneState::runSaveCopy()
         if (!self)
             co_return QString();
         Q_EMIT self->saveDialogRequested(name);
-        const QString path = co_await qCoro(self.data(), &DangerZoneState::saveDialogFinished);
+        const auto answer = co_await waitForSignal(self.data(), &DangerZoneState::saveDialogFinished);
+        const QString path = answer ? std::get<0>(*answer) : QString();
         *chosen = path;
         co_return path;
     });

@@ -37,7 +37,7 @@ Item {
                 onCurrentIndexChanged: if (currentIndex !== shellState.currentPage) shellState.onSwiped(currentIndex)
                 Repeater {
                     model: [["pulse", "Пульс"], ["work", "Работа"], ["assistant", "Ассистент"], ["finance", "Деньги"]]
-                    SectionHost { required property var modelData; destinationKey: modelData[0]; title: modelData[1]; showHeader: false }
+                    SectionHost { required property var modelData; layout: "narrow"; destinationKey: modelData[0]; title: modelData[1]; showHeader: false }
                 }
             }
             MenuHandle {
@@ -73,7 +73,7 @@ Item {
                     about: "О приложении", profile: "Профиль" })
                 RoundIconButton { diameter: 42; icon: "chevron-left"; tooltip: "Назад"; onTapped: stack.pop() }
             }
-            SectionHost { anchors.top: ph.bottom; anchors.bottom: parent.bottom; width: parent.width; destinationKey: parent.key; title: ph.title; showHeader: false }
+            SectionHost { layout: "narrow"; anchors.top: ph.bottom; anchors.bottom: parent.bottom; width: parent.width; destinationKey: parent.key; title: ph.title; showHeader: false }
         }
     }
 

@@ -11,7 +11,10 @@ Item {
     property string title
     property bool showHeader: true
     property var screenProperties: ({})
-    readonly property url screenUrl: Screens.urlFor(destinationKey)
+    // "narrow" asks for the narrow layout's own view first, when one is registered.
+    property string layout: ""
+    readonly property url screenUrl: layout !== "" && Screens.has(layout + ":" + destinationKey)
+                                     ? Screens.urlFor(layout + ":" + destinationKey) : Screens.urlFor(destinationKey)
     readonly property bool hasScreen: screenUrl.toString() !== ""
     readonly property alias screen: loader.item
 
