@@ -22,7 +22,7 @@
 namespace tarvolen {
 
 namespace {
-QString ordersWord(qint64 n) { return pluralRu(n, QStringLiteral("заказ"), QStringLiteral("заказа"), QStringLiteral("заказов")); }
+QString ordersWord(qint64 n) { return pluralRu(n, QStringLiteral("заказ"), QStringLiteral("заказа"), QStringLiteral("заказов")).section(QLatin1Char(' '), 1); }
 QString nameOr(const Row &c, const QString &fallback)
 {
     const QString n = c.value(QStringLiteral("name")).toString();
@@ -257,7 +257,7 @@ void ClientsScreenState::rebuild()
                                         + ((n % 10 == 1 && n % 100 != 11) ? QStringLiteral("клиенту") : QStringLiteral("клиентам"))},
         {QStringLiteral("payers"), clientsWithOrders},
         {QStringLiteral("debtors"), debtors},
-        {QStringLiteral("debtorsTag"), debtors > 0 ? QString(QString::number(debtors) + QLatin1Char(' ') + pluralRu(debtors, QStringLiteral("должник"), QStringLiteral("должника"), QStringLiteral("должников"))) : QString()},
+        {QStringLiteral("debtorsTag"), debtors > 0 ? pluralRu(debtors, QStringLiteral("должник"), QStringLiteral("должника"), QStringLiteral("должников")) : QString()},
         {QStringLiteral("receivableText"), formatCompact(receivable)},
         {QStringLiteral("receivableWarn"), receivable > 0},
     };

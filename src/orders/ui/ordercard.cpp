@@ -762,10 +762,12 @@ QCoro::Task<bool> OrderCardState::addStage(QString text)
     const QString t = text.trimmed();
     if (t.isEmpty())
         co_return false;
-    co_return co_await writeStages([t](QList<QVariantMap> &list) {
+    std::function<bool(QList<QVariantMap> &)> change = [t](QList<QVariantMap> &list) {
         list.append(QVariantMap{{QStringLiteral("text"), t}, {QStringLiteral("done"), false}});
         return true;
-    });
+    };
+    const bool written = co_await writeStages(std::move(change));
+    co_return written;
 }
 
 QCoro::Task<bool> OrderCardState::toggleStageDone(int index)
@@ -774,13 +776,15 @@ QCoro::Task<bool> OrderCardState::toggleStageDone(int index)
         co_return false;
     const QString text = m_stages.at(index).value(QStringLiteral("text")).toString();
     const bool done = !m_stages.at(index).value(QStringLiteral("done")).toBool();
-    co_return co_await writeStages([=](QList<QVariantMap> &list) {
+    std::function<bool(QList<QVariantMap> &)> change = [=](QList<QVariantMap> &list) {
         const int at = locateStage(list, index, text);
         if (at < 0)
             return false;
         list[at].insert(QStringLiteral("done"), done);
         return true;
-    });
+    };
+    const bool written = co_await writeStages(std::move(change));
+    co_return written;
 }
 
 QCoro::Task<bool> OrderCardState::removeStage(int index)
@@ -788,13 +792,15 @@ QCoro::Task<bool> OrderCardState::removeStage(int index)
     if (index < 0 || index >= m_stages.size())
         co_return false;
     const QString text = m_stages.at(index).value(QStringLiteral("text")).toString();
-    co_return co_await writeStages([=](QList<QVariantMap> &list) {
+    std::function<bool(QList<QVariantMap> &)> change = [=](QList<QVariantMap> &list) {
         const int at = locateStage(list, index, text);
         if (at < 0)
             return false;
         list.removeAt(at);
         return true;
-    });
+    };
+    const bool written = co_await writeStages(std::move(change));
+    co_return written;
 }
 
 QCoro::Task<bool> OrderCardState::rescheduleStage(int index, QDate day)
@@ -803,7 +809,7 @@ QCoro::Task<bool> OrderCardState::rescheduleStage(int index, QDate day)
         co_return false;
     const QString text = m_stages.at(index).value(QStringLiteral("text")).toString();
     const QString deadline = m_order.value(QStringLiteral("deadline")).toString();
-    co_return co_await writeStages([=](QList<QVariantMap> &list) {
+    std::function<bool(QList<QVariantMap> &)> change = [=](QList<QVariantMap> &list) {
         const int at = locateStage(list, index, text);
         if (at < 0)
             return false;
@@ -813,7 +819,9 @@ QCoro::Task<bool> OrderCardState::rescheduleStage(int index, QDate day)
         s.insert(QStringLiteral("offsetDays"), QVariant::fromValue(nullptr));
         s.insert(QStringLiteral("text"), formatStageText(s, deadline));
         return true;
-    });
+    };
+    const bool written = co_await writeStages(std::move(change));
+    co_return written;
 }
 
 QCoro::Task<bool> OrderCardState::assignStageMember(int index, qint64 memberId, QString name)
@@ -821,7 +829,7 @@ QCoro::Task<bool> OrderCardState::assignStageMember(int index, qint64 memberId, 
     if (index < 0 || index >= m_stages.size())
         co_return false;
     const QString text = m_stages.at(index).value(QStringLiteral("text")).toString();
-    co_return co_await writeStages([=](QList<QVariantMap> &list) {
+    std::function<bool(QList<QVariantMap> &)> change = [=](QList<QVariantMap> &list) {
         const int at = locateStage(list, index, text);
         if (at < 0)
             return false;
@@ -833,7 +841,9 @@ QCoro::Task<bool> OrderCardState::assignStageMember(int index, qint64 memberId, 
             list[at].remove(QStringLiteral("memberName"));
         }
         return true;
-    });
+    };
+    const bool written = co_await writeStages(std::move(change));
+    co_return written;
 }
 
 // ---------------------------------------------------------------- dates, location, links

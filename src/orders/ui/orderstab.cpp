@@ -98,7 +98,7 @@ QVariantMap dateCardView(const Row &o)
     };
 }
 
-QString dayForm(qint64 n) { return pluralRu(n, QStringLiteral("день"), QStringLiteral("дня"), QStringLiteral("дней")); }
+QString dayForm(qint64 n) { return pluralRu(n, QStringLiteral("день"), QStringLiteral("дня"), QStringLiteral("дней")).section(QLatin1Char(' '), 1); }
 } // namespace
 
 QString deadlineBucket(const Row &order, const QDate &today)
@@ -295,7 +295,7 @@ void OrdersTabState::rebuild()
                     {QStringLiteral("header"), QStringLiteral("В РАБОТЕ")},
                     {QStringLiteral("figure"), QString::number(n)},
                     {QStringLiteral("caption"),
-                     pluralRu(n, QStringLiteral("заказ"), QStringLiteral("заказа"), QStringLiteral("заказов"))},
+                     pluralRu(n, QStringLiteral("заказ"), QStringLiteral("заказа"), QStringLiteral("заказов")).section(QLatin1Char(' '), 1)},
                     {QStringLiteral("incomeText"), sum > 0 ? formatMoney(sum) : QString()},
                     {QStringLiteral("note"), QStringLiteral("Сроки сдачи не проставлены — напомнить о них нечем")},
                 };

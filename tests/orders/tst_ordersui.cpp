@@ -1,0 +1,576 @@
+#include "../common/testenv.h"
+#include "money/orderfinance.h"
+#include "orders/orderstatus.h"
+#include "orders/orderstore.h"
+#include "orders/ui/ordercard.h"
+#include "orders/ui/orderfigures.h"
+#include "orders/ui/orderlists.h"
+#include "orders/ui/orderstab.h"
+#include "orders/ui/workboard.h"
+#include "platform/isotime.h"
+#include "platform/urlopener.h"
+
+#include <QSignalSpy>
+
+using namespace tarvolen;
+using namespace tarvolen::test;
+
+namespace {
+const QDateTime kNow(QDate(2026, 3, 14), QTime(9, 0));
+
+Row order(const QString &title, const QString &status, const QVariantMap &extra = {})
+{
+    Row r{{QStringLiteral("type"), kOrderType},
+          {QStringLiteral("title"), title},
+          {QStringLiteral("body"), QStringLiteral("бриф")},
+          {QStringLiteral("status"), status},
+          {QStringLiteral("createdAt"), QStringLiteral("2026-03-01T10:00:00.000")}};
+    for (auto it = extra.begin(); it != extra.end(); ++it)
+        r.insert(it.key(), it.value());
+    return r;
+}
+qint64 add(const Row &r) { return await(insertNote(r)); }
+Row stored(qint64 id) { return openDb()->query(QStringLiteral("notes"), {}, QStringLiteral("id = ?"), {id}).value(0); }
+QString iso(const QDate &d, const QTime &t = QTime(0, 0)) { return toIsoLocal(QDateTime(d, t)); }
+
+struct Env
+{
+    TestEnv env;
+    FakeClock *clock = new FakeClock(kNow);
+    Env() { Clock::setInstance(clock); }
+};
+void amountEditCases()
+{
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("stored");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("words only") << "amount" << "пятьдесят" << false << "80000";
+    QTest::newRow("dash") << "fee" << "—" << false << "";
+    QTest::newRow("with spaces") << "amount" << " 50 000 " << true << "50 000";
+    QTest::newRow("empty clears") << "amount" << "  " << true << "";
+    QTest::newRow("tax words") << "taxPercent" << "шесть" << false << "";
+    QTest::newRow("plain text column") << "project" << "Лето" << true << "Лето";
+}
+} // namespace
+
+class TestOrdersUi : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void boardColumnsAndSummary()
+    {
+        Env e;
+        for (int i = 0; i < 6; ++i)
+            add(order(QStringLiteral("Новый %1").arg(i), QStringLiteral("Новые")));
+        const qint64 active = add(order(QStringLiteral("Старый"), QStringLiteral("активна")));
+        const qint64 done = add(order(QStringLiteral("Сдан"), QStringLiteral("выполнено"),
+                                      {{QStringLiteral("deadline"), iso(kNow.date().addDays(-3))}}));
+        add(order(QStringLiteral("Отмена 1"), QStringLiteral("Отменено")));
+        add(order(QStringLiteral("Отмена 2"), QStringLiteral("отменён клиентом")));
+        WorkBoardState board;
+        await(board.loadWorkBoard());
+        QCOMPARE(board.column(0)->count(), 6);
+        QCOMPARE(board.column(1)->count(), 1);
+        QCOMPARE(rowId(board.column(1)->cards()->rowAt(0)), active);
+        QCOMPARE(board.column(3)->count(), 1);
+        // A done order shows no due chip even when its deadline passed.
+        QCOMPARE(board.column(3)->cards()->get(0).value(QStringLiteral("view")).toMap().value(QStringLiteral("dueText")).toString(), QString());
+        QCOMPARE(board.boardCaption(), QStringLiteral("8 на доске · 2 отменён"));
+        QCOMPARE(board.activeCount(), 7);
+        QCOMPARE(board.overdueCount(), 0);
+        Q_UNUSED(done);
+    }
+
+    void boardMoveWritesOnlyARealChange()
+    {
+        Env e;
+        const qint64 id = add(order(QStringLiteral("Старый"), QStringLiteral("активна")));
+        WorkBoardState board;
+        await(board.loadWorkBoard());
+        QSignalSpy versions(&DataVersion::instance(), &DataVersion::changed);
+        await(board.moveOrderOnBoard(id, status::kProgress));
+        QCOMPARE(stored(id).value(QStringLiteral("status")).toString(), QStringLiteral("активна"));
+        QCOMPARE(versions.count(), 0);
+        await(board.moveOrderOnBoard(id, status::kReview));
+        QCOMPARE(stored(id).value(QStringLiteral("status")).toString(), status::kReview);
+        QCOMPARE(versions.count(), 1);
+        QCOMPARE(board.column(1)->count(), 0);
+        QCOMPARE(board.column(2)->count(), 1);
+        // A vanished order is ignored.
+        await(board.moveOrderOnBoard(id + 999, status::kDone));
+    }
+
+    void boardUpdatesOneCardInPlace()
+    {
+        Env e;
+        QList<qint64> ids;
+        for (int i = 0; i < 5; ++i)
+            ids << add(order(QStringLiteral("Заказ %1").arg(i), QStringLiteral("В работе")));
+        WorkBoardState board;
+        await(board.loadWorkBoard());
+        RowListModel *cards = board.column(1)->cards();
+        QSignalSpy changed(cards, &QAbstractItemModel::dataChanged);
+        QSignalSpy inserted(cards, &QAbstractItemModel::rowsInserted);
+        QSignalSpy removed(cards, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy reset(cards, &QAbstractItemModel::modelReset);
+        await(updateNote(ids.at(2), {{QStringLiteral("title"), QStringLiteral("Новое имя")}}));
+        await(board.loadWorkBoard());
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed.at(0).at(0).toModelIndex().row(), 2);
+        QCOMPARE(inserted.count() + removed.count() + reset.count(), 0);
+        // A move leaves the other column's cards alone.
+        await(board.moveOrderOnBoard(ids.at(0), status::kDone));
+        QCOMPARE(removed.count(), 1);
+        QCOMPARE(cards->count(), 4);
+        QCOMPARE(board.column(3)->count(), 1);
+    }
+
+    void boardPaymentProgress_data()
+    {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("fee");
+        QTest::addColumn<QList<double>>("paid");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("within half a rouble") << "В работе" << "990" << "" << QList<double>{989.60} << "оплачен целиком";
+        QTest::newRow("short of it") << "В работе" << "990" << "" << QList<double>{989.40} << "получено 989 ₽ из 990 ₽";
+        QTest::newRow("done without rows") << "Завершено" << "30000" << "" << QList<double>{} << "оплачен целиком";
+        QTest::newRow("nothing yet") << "В работе" << "30000" << "" << QList<double>{} << "оплаты пока нет";
+        QTest::newRow("fee share") << "В работе" << "100000" << "40000" << QList<double>{50000} << "получено 20 000 ₽ из 40 000 ₽";
+        QTest::newRow("no money") << "В работе" << "" << "" << QList<double>{} << "";
+    }
+    void boardPaymentProgress()
+    {
+        QFETCH(QString, status);
+        QFETCH(QString, amount);
+        QFETCH(QString, fee);
+        QFETCH(QList<double>, paid);
+        QFETCH(QString, text);
+        Env e;
+        const qint64 id = add(order(QStringLiteral("Сайт"), status, {{QStringLiteral("amount"), amount}, {QStringLiteral("fee"), fee}}));
+        Rows payments;
+        for (double p : paid) {
+            PaymentFields f;
+            f.paidAt = kNow.addDays(-1);
+            await(insertPayment(id, p, f));
+        }
+        const auto figures = boardFigures(stored(id), await(listOrderPayments(id)));
+        QCOMPARE(figures.progressText, text);
+    }
+
+    void boardDueChips_data()
+    {
+        QTest::addColumn<QDateTime>("deadline");
+        QTest::addColumn<QString>("chip");
+        QTest::addColumn<int>("overdue");
+        QTest::newRow("today late") << QDateTime(kNow.date(), QTime(23, 59)) << "сегодня" << 0;
+        QTest::newRow("yesterday late") << QDateTime(kNow.date().addDays(-1), QTime(23, 59)) << "просроч. 1 дн" << 1;
+        QTest::newRow("21 days") << QDateTime(kNow.date().addDays(21), QTime(0, 0)) << "дедлайн 21 дн" << 0;
+        QTest::newRow("22 days") << QDateTime(kNow.date().addDays(22), QTime(0, 0)) << "" << 0;
+    }
+    void boardDueChips()
+    {
+        QFETCH(QDateTime, deadline);
+        QFETCH(QString, chip);
+        QFETCH(int, overdue);
+        Env e;
+        add(order(QStringLiteral("Сайт"), QStringLiteral("В работе"), {{QStringLiteral("deadline"), toIsoLocal(deadline)}}));
+        WorkBoardState board;
+        await(board.loadWorkBoard());
+        QCOMPARE(board.column(1)->cards()->get(0).value(QStringLiteral("view")).toMap().value(QStringLiteral("dueText")).toString(), chip);
+        QCOMPARE(board.overdueCount(), overdue);
+    }
+
+    void tabBuckets_data()
+    {
+        QTest::addColumn<QString>("deadline");
+        QTest::addColumn<QString>("bucket");
+        QTest::newRow("today early") << iso(kNow.date(), QTime(0, 5)) << "Сегодня";
+        QTest::newRow("in 6 days") << iso(kNow.date().addDays(6)) << "На неделе";
+        QTest::newRow("in 7 days") << iso(kNow.date().addDays(7)) << "Позже";
+        QTest::newRow("not a date") << "скоро" << "Без срока";
+        QTest::newRow("yesterday") << iso(kNow.date().addDays(-1)) << "Просрочено";
+    }
+    void tabBuckets()
+    {
+        QFETCH(QString, deadline);
+        QFETCH(QString, bucket);
+        QCOMPARE(deadlineBucket(order(QStringLiteral("x"), QStringLiteral("В работе"), {{QStringLiteral("deadline"), deadline}}), kNow.date()), bucket);
+    }
+
+    void tabHeroIsTheEarliestDelivery()
+    {
+        Env e;
+        QList<qint64> ids;
+        for (int d : {1, 3, 5})
+            ids << add(order(QStringLiteral("Просрочен %1").arg(d), QStringLiteral("В работе"),
+                             {{QStringLiteral("deadline"), iso(kNow.date().addDays(-d))}}));
+        OrdersTabState tab;
+        await(tab.loadOrdersTab());
+        QCOMPARE(qint64(tab.heroOrderId()), ids.at(2));
+        QCOMPARE(tab.hero().value(QStringLiteral("figure")).toString(), QStringLiteral("5"));
+        QCOMPARE(tab.hero().value(QStringLiteral("caption")).toString(), QStringLiteral("дней просрочки"));
+        QCOMPARE(tab.hero().value(QStringLiteral("moreOverdueText")).toString(), QStringLiteral("Ещё 2 с просроченной сдачей"));
+        // The hero is not repeated in the list under it.
+        QCOMPARE(tab.statusList()->count(), 2);
+    }
+
+    void tabInWorkCardCountsOnlyActiveOrders()
+    {
+        Env e;
+        add(order(QStringLiteral("Отменён"), QStringLiteral("Отменено"), {{QStringLiteral("fee"), QStringLiteral("90000")}}));
+        OrdersTabState tab;
+        await(tab.loadOrdersTab());
+        // A cancelled order alone is no work in progress.
+        QVERIFY(tab.hero().isEmpty());
+        add(order(QStringLiteral("Логотип"), QStringLiteral("Новые"), {{QStringLiteral("fee"), QStringLiteral("10000")}}));
+        await(tab.loadOrdersTab());
+        QCOMPARE(tab.hero().value(QStringLiteral("kind")).toString(), QStringLiteral("noDeadlines"));
+        QCOMPARE(tab.hero().value(QStringLiteral("figure")).toString(), QStringLiteral("1"));
+        QCOMPARE(tab.hero().value(QStringLiteral("incomeText")).toString(), QStringLiteral("10 000 ₽"));
+    }
+
+    void tabCancelledTabComesAndGoes()
+    {
+        Env e;
+        const qint64 id = add(order(QStringLiteral("Отменён"), QStringLiteral("Отменено")));
+        OrdersTabState tab;
+        await(tab.loadOrdersTab());
+        QCOMPARE(tab.tabs().size(), 6);
+        tab.setStatusFilter(status::kCancelled);
+        QCOMPARE(tab.statusList()->count(), 1);
+        await(tab.moveOrderFromTab(id, status::kNew));
+        QCOMPARE(tab.tabs().size(), 5);
+        QCOMPARE(tab.statusFilter(), status::kCancelled);
+        QCOMPARE(tab.emptyText(), QStringLiteral("В статусе «Отменено» пусто"));
+    }
+
+    void tabQuickAdd()
+    {
+        Env e;
+        OrdersTabState tab;
+        QVERIFY(!await(tab.quickAddOrder(QStringLiteral("   "))));
+        QVERIFY(await(tab.quickAddOrder(QStringLiteral("  Лого для кафе  "))));
+        const Rows rows = await(listOrders());
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.at(0).value(QStringLiteral("title")).toString(), QStringLiteral("Лого для кафе"));
+        QCOMPARE(rows.at(0).value(QStringLiteral("body")).toString(), QStringLiteral("Лого для кафе"));
+        QCOMPARE(rows.at(0).value(QStringLiteral("status")).toString(), status::kNew);
+        QCOMPARE(tab.statusList()->count(), 1);
+    }
+
+    void listSorts()
+    {
+        Rows rows{order(QStringLiteral("a"), QStringLiteral("Новые"), {{QStringLiteral("id"), 5}, {QStringLiteral("amount"), QStringLiteral("50000")}}),
+                  order(QStringLiteral("b"), QStringLiteral("Новые"), {{QStringLiteral("id"), 9}, {QStringLiteral("fee"), QStringLiteral("30000")}, {QStringLiteral("amount"), QStringLiteral("100000")}}),
+                  order(QStringLiteral("c"), QStringLiteral("Новые"), {{QStringLiteral("id"), 7}})};
+        auto ids = [](const Rows &r) { QList<qint64> o; for (const Row &x : r) o << rowId(x); return o; };
+        Rows r = rows;
+        sortOrderRows(r, QStringLiteral("Сначала новые"));
+        QCOMPARE(ids(r), (QList<qint64>{9, 7, 5}));
+        sortOrderRows(r, QStringLiteral("Сначала старые"));
+        QCOMPARE(ids(r), (QList<qint64>{5, 7, 9}));
+        sortOrderRows(r, QStringLiteral("Сумма по убыванию"));
+        QCOMPARE(ids(r), (QList<qint64>{5, 9, 7}));
+        sortOrderRows(r, QStringLiteral("Сумма по возрастанию"));
+        QCOMPARE(ids(r), (QList<qint64>{7, 9, 5}));
+    }
+
+    void statusPanelSkipsCancelled()
+    {
+        Env e;
+        add(order(QStringLiteral("a"), QStringLiteral("отменён клиентом")));
+        add(order(QStringLiteral("b"), QStringLiteral("активна")));
+        add(order(QStringLiteral("c"), QStringLiteral("Новые")));
+        StatusStatsPanelState panel;
+        await(panel.loadStatusStats());
+        QCOMPARE(panel.total(), 2);
+        QCOMPARE(panel.ordersOf(QStringLiteral("progress")).size(), 1);
+        QCOMPARE(panel.ordersOf(QStringLiteral("cancelled")).size(), 0);
+    }
+
+    // --- the order card
+
+    void cardRefusesUnreadableAmounts_data() { amountEditCases(); }
+    void cardRefusesUnreadableAmounts()
+    {
+        QFETCH(QString, column);
+        QFETCH(QString, typed);
+        QFETCH(bool, stored);
+        QFETCH(QString, value);
+        Env e;
+        const qint64 id = add(order(QStringLiteral("Сайт"), QStringLiteral("Новые"), {{QStringLiteral("amount"), QStringLiteral("80000")}}));
+        OrderCardState card;
+        card.setInitialOrder(::stored(id));
+        QSignalSpy snack(&card, &OrderCardState::snack);
+        QCOMPARE(await(card.editOrderTextField(column, typed)), stored);
+        QCOMPARE(::stored(id).value(column).toString(), value);
+        QCOMPARE(card.order().value(column).toString(), value);
+        QCOMPARE(snack.count(), stored ? 0 : 1);
+    }
+
+    void cardFinanceRight()
+    {
+        Env e;
+        const qint64 id = add(order(QStringLiteral("Сайт"), QStringLiteral("Новые"), {{QStringLiteral("amount"), QStringLiteral("80000")}}));
+        OrderCardState card;
+        card.setInitialOrder(stored(id));
+        card.setProperty("canEditFinances", false);
+        QSignalSpy snack(&card, &OrderCardState::snack);
+        QVERIFY(!await(card.editOrderTextField(QStringLiteral("fee"), QStringLiteral("1000"))));
+        QCOMPARE(snack.value(0).value(0).toString(), QStringLiteral("Финансы правит только владелец базы"));
+        QVERIFY(await(card.editOrderTextField(QStringLiteral("title"), QStringLiteral("Новое"))));
+        QCOMPARE(stored(id).value(QStringLiteral("title")).toString(), QStringLiteral("Новое"));
+    }
+
+    void cardStagesAddToggleRemove()
+    {
+        Env e;
+        const qint64 id = add(order(QStringLiteral("Сайт"), QStringLiteral("Новые")));
+        OrderCardState card;
+        card.setInitialOrder(stored(id));
+        QVERIFY(await(card.addStage(QStringLiteral("Согласовать макет"))));
+        QVERIFY(await(card.addStage(QStringLiteral("Сверстать"))));
+        QCOMPARE(stored(id).value(QStringLiteral("checklist")).toString(),
+                 QStringLiteral(R"([{"text":"Согласовать макет","done":false},{"text":"Сверстать","done":false}])"));
+        QVERIFY(await(card.toggleStageDone(1)));
+        QVERIFY(await(card.removeStage(0)));
+        QCOMPARE(stored(id).value(QStringLiteral("checklist")).toString(), QStringLiteral(R"([{"text":"Сверстать","done":true}])"));
+        QVERIFY(await(card.rescheduleStage(0, QDate(2026, 3, 5))));
+        const QVariantMap s = card.stageMaps().at(0);
+        QCOMPARE(s.value(QStringLiteral("title")).toString(), QStringLiteral("Сверстать"));
+        QCOMPARE(s.value(QStringLiteral("text")).toString(), QStringLiteral("Сверстать — до 05.03"));
+        QCOMPARE(s.value(QStringLiteral("datetime")).toString(), QStringLiteral("2026-03-05T10:00:00.000"));
+    }
+
+    void cardKeepsAnUnreadableChecklist()
+    {
+        Env e;
+        const QString broken = QStringLiteral("[{\"text\": \"Монтаж\", \"done\": fal");
+        const qint64 id = add(order(QStringLiteral("Сайт"), QStringLiteral("Новые"), {{QStringLiteral("checklist"), broken}}));
+        OrderCardState card;
+        card.setInitialOrder(stored(id));
+        QVERIFY(card.stagesReadOnly());
+        QVERIFY(card.stagesView().isEmpty());
+        QVERIFY(!await(card.addStage(QStringLiteral("Новый пункт"))));
+        QCOMPARE(stored(id).value(QStringLiteral("checklist")).toString(), broken);
+    }
+
+    void cardStageWriteKeepsEditsMadeElsewhere()
+    {
+        Env e;
+        const qint64 id = add(order(QStringLiteral("Сайт"), QStringLiteral("Новые"),
+                                    {{QStringLiteral("checklist"), QStringLiteral(R"([{"text":"Бриф","done":false}])")}}));
+        OrderCardState card;
+        card.setInitialOrder(stored(id));
+        // The assistant adds a stage while the card is open.
+        await(updateNote(id, {{QStringLiteral("checklist"),
+                               QStringLiteral(R"([{"text":"Бриф","done":false,"title":"Бриф","datetime":"","priority":"обычный","offsetDays":null},{"text":"Сдача","done":false}])")}}));
+        QVERIFY(await(card.toggleStageDone(0)));
+        const DecodedStages now = decodeChecklist(stored(id).value(QStringLiteral("checklist")).toString());
+        QCOMPARE(now.stages.size(), 2);
+        QCOMPARE(now.stages.at(0).value(QStringLiteral("done")).toBool(), true);
+        QCOMPARE(now.stages.at(0).value(QStringLiteral("priority")).toString(), QStringLiteral("обычный"));
+        QCOMPARE(now.stages.at(1).value(QStringLiteral("text")).toString(), QStringLiteral("Сдача"));
+        QCOMPARE(card.stageMaps().size(), 2);
+        // A stage removed elsewhere cannot be toggled: nothing is written.
+        await(updateNote(id, {{QStringLiteral("checklist"), QStringLiteral(R"([{"text":"Сдача","done":false}])")}}));
+        QVERIFY(!await(card.toggleStageDone(0)));
+        QCOMPARE(stored(id).value(QStringLiteral("checklist")).toString(), QStringLiteral(R"([{"text":"Сдача","done":false}])"));
+        QCOMPARE(card.stageMaps().size(), 1);
+    }
+
+    void checklistDecoding_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("stages");
+        QTest::addColumn<bool>("unreadable");
+        QTest::newRow("null") << QString() << 0 << false;
+        QTest::newRow("empty list") << "[]" << 0 << false;
+        QTest::newRow("object") << R"({"text":"a"})" << 0 << true;
+        QTest::newRow("item not object") << R"([{"text":"a"}, 3])" << 0 << true;
+        QTest::newRow("two") << R"([{"text":"a","done":"true"},{"done":true}])" << 2 << false;
+    }
+    void checklistDecoding()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, stages);
+        QFETCH(bool, unreadable);
+        const DecodedStages d = decodeChecklist(text);
+        QCOMPARE(d.stages.size(), stages);
+        QCOMPARE(d.unreadable, unreadable);
+        if (stages == 2) {
+            QCOMPARE(d.stages.at(0).value(QStringLiteral("done")).toBool(), false); // the text "true" is not done
+            QCOMPARE(d.stages.at(1).value(QStringLiteral("text")).toString(), QString());
+        }
+    }
+
+    void inferKinds_data()
+    {
+        QTest::addColumn<double>("amount");
+        QTest::addColumn<QList<double>>("paid");
+        QTest::addColumn<bool>("unpaidRow");
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("first part") << 10000.0 << QList<double>{} << false << "prepay";
+        QTest::newRow("first whole") << 30000.0 << QList<double>{} << false << "payment";
+        QTest::newRow("rest after part") << 20000.0 << QList<double>{10000} << false << "final";
+        QTest::newRow("part after part") << 5000.0 << QList<double>{10000} << false << "payment";
+        QTest::newRow("after a promise") << 30000.0 << QList<double>{} << true << "final";
+    }
+    void inferKinds()
+    {
+        QFETCH(double, amount);
+        QFETCH(QList<double>, paid);
+        QFETCH(bool, unpaidRow);
+        QFETCH(QString, kind);
+        Rows rows;
+        for (double p : paid)
+            rows.append({{QStringLiteral("amount"), p}, {QStringLiteral("paidAt"), QStringLiteral("2026-03-01T10:00:00.000")}});
+        if (unpaidRow)
+            rows.append({{QStringLiteral("amount"), 30000.0}, {QStringLiteral("plannedAt"), QStringLiteral("2026-04-01T00:00:00.000")}});
+        QCOMPARE(inferPaymentKind(amount, 0, 30000, rows), kind);
+    }
+
+    void cardRemainderIsClientMoney()
+    {
+        Env e;
+        const qint64 id = add(order(QStringLiteral("Сайт"), QStringLiteral("В работе"),
+                                    {{QStringLiteral("amount"), QStringLiteral("100000")}, {QStringLiteral("fee"), QStringLiteral("40000")}}));
+        OrderCardState card;
+        card.setInitialOrder(stored(id));
+        await(card.loadOrderCardPayments());
+        // The editor proposes what the client still transfers, not the fee left.
+        QCOMPARE(card.paymentEditorDefaults({}).value(QStringLiteral("amountText")).toString(), QStringLiteral("100000"));
+        QVERIFY(await(card.requestRemainder(kNow.date().addDays(7))));
+        Rows rows = await(listOrderPayments(id));
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(paymentAmount(rows.at(0)), 100000.0);
+        QCOMPARE(rows.at(0).value(QStringLiteral("kind")).toString(), QStringLiteral("payment"));
+        await(card.markPaymentReceived(rowId(rows.at(0))));
+        QCOMPARE(card.paymentsSection().value(QStringLiteral("leftFigure")).toString(), QStringLiteral("✓"));
+        QCOMPARE(computeRemainingIncome(false, card.orderPayments(), 100000, 40000), 0.0);
+        QCOMPARE(card.clientRemainder(), 0.0);
+    }
+
+    void cardPaymentEditorSaves()
+    {
+        Env e;
+        const qint64 id = add(order(QStringLiteral("Сайт"), QStringLiteral("В работе"), {{QStringLiteral("fee"), QStringLiteral("40000")}}));
+        OrderCardState card;
+        card.setInitialOrder(stored(id));
+        await(card.loadOrderCardPayments());
+        QCOMPARE(await(card.savePayment(0, QStringLiteral("ноль"), true, kNow, {}, {})), QStringLiteral("Укажите сумму платежа"));
+        QCOMPARE(await(listOrderPayments(id)).size(), 0);
+        QCOMPARE(await(card.savePayment(0, QStringLiteral("45 000"), true, kNow, {}, QStringLiteral(" на карту "))), QString());
+        const Row p = await(listOrderPayments(id)).value(0);
+        QCOMPARE(p.value(QStringLiteral("note")).toString(), QStringLiteral("на карту"));
+        const QVariantMap s = card.paymentsSection();
+        QCOMPARE(s.value(QStringLiteral("leftFigure")).toString(), QStringLiteral("+5 000 ₽"));
+        QVERIFY(s.value(QStringLiteral("overpaid")).toBool());
+        // Edit to waiting: paidAt cleared, plannedAt the chosen day.
+        QCOMPARE(await(card.savePayment(rowId(p), QStringLiteral("10000"), false, QDateTime(QDate(2026, 4, 1), QTime(0, 0)), QStringLiteral("prepay"), {})), QString());
+        const Row q = await(listOrderPayments(id)).value(0);
+        QVERIFY(q.value(QStringLiteral("paidAt")).isNull());
+        QCOMPARE(q.value(QStringLiteral("plannedAt")).toString(), QStringLiteral("2026-04-01T00:00:00.000"));
+        await(card.deleteOrderPayment(rowId(q)));
+        QCOMPARE(card.paymentRows()->count(), 0);
+    }
+
+    void cardDatesAndLinks()
+    {
+        Env e;
+        const qint64 id = add(order(QStringLiteral("Сайт"), QStringLiteral("В работе"),
+                                    {{QStringLiteral("links"), QStringLiteral("a\n\n  b  \n")}, {QStringLiteral("fee"), QStringLiteral("90000")},
+                                     {QStringLiteral("deadline"), QStringLiteral("2026-03-20T00:00:00.000")}}));
+        OrderCardState card;
+        card.setInitialOrder(stored(id));
+        QCOMPARE(card.links(), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+        await(card.pickStartDate(QDate(2026, 1, 10)));
+        QCOMPARE(stored(id).value(QStringLiteral("datetime")).toString(), QStringLiteral("2026-01-10T12:00:00.000"));
+        QCOMPARE(card.dates().value(QStringLiteral("incomeLine")).toString(), QStringLiteral("Доход признаётся по 3 мес · ≈ 30 000 ₽/мес"));
+        await(card.pickStartTime(9, 30));
+        await(card.pickStartDate(QDate(2026, 1, 11)));
+        QCOMPARE(stored(id).value(QStringLiteral("datetime")).toString(), QStringLiteral("2026-01-11T09:30:00.000"));
+        QVERIFY(await(card.saveOrderLocation(QStringLiteral("  Невский 1  "))));
+        QCOMPARE(stored(id).value(QStringLiteral("location")).toString(), QStringLiteral("Невский 1"));
+        await(card.removeOrderLink(0));
+        QCOMPARE(stored(id).value(QStringLiteral("links")).toString(), QStringLiteral("b"));
+        auto *opener = new FakeUrlOpener;
+        UrlOpener::setInstance(opener);
+        QVERIFY(card.openOrderLink(QStringLiteral("example.com/x")));
+        QCOMPARE(opener->opened.value(0).toString(), QStringLiteral("https://example.com/x"));
+        Prefs::instance().setValue(QStringLiteral("address"), QStringLiteral("Литейный 2"));
+        QVERIFY(card.routeFromHome(QStringLiteral("Невский 1")));
+        const QString route = opener->opened.value(1).toString(QUrl::FullyEncoded);
+        QVERIFY2(route.contains(QStringLiteral("rtt=auto")) && route.contains(QStringLiteral("~")), qPrintable(route));
+        UrlOpener::setInstance(nullptr);
+    }
+
+    void cardTrashAndStatus()
+    {
+        Env e;
+        const qint64 id = add(order(QStringLiteral("Сайт"), QStringLiteral("В работе")));
+        OrderCardState card;
+        card.setInitialOrder(stored(id));
+        QSignalSpy snack(&card, &OrderCardState::snack);
+        QVERIFY(await(card.changeOrderStatus(status::kReview)));
+        QCOMPARE(snack.value(0).value(0).toString(), QStringLiteral("Статус: На проверке"));
+        QSignalSpy closed(&card, &OrderCardState::closeRequested);
+        QVERIFY(await(card.trashOrder()));
+        QCOMPARE(closed.count(), 1);
+        QVERIFY(!await(getOrder(id)));
+    }
+
+    // --- the payment prompt
+
+    void promptAmounts_data()
+    {
+        QTest::addColumn<double>("rest");
+        QTest::addColumn<double>("income");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<double>("effective");
+        QTest::addColumn<bool>("submit");
+        QTest::newRow("thousands") << 30000.0 << 40000.0 << "25" << 25000.0 << true;
+        QTest::newRow("above rest") << 30000.0 << 40000.0 << "50" << 50000.0 << false;
+        QTest::newRow("too big to expand") << 30000.0 << 10000.0 << "50" << 50.0 << true;
+        QTest::newRow("no income") << 30000.0 << 0.0 << "50" << 50.0 << true;
+        QTest::newRow("999") << 1000000.0 << 700000.0 << "999" << 999000.0 << true;
+        QTest::newRow("rest exactly") << 30000.0 << 40000.0 << "30000" << 30000.0 << true;
+        QTest::newRow("a kopeck more") << 30000.0 << 40000.0 << "30000,01" << 30000.01 << false;
+        QTest::newRow("words") << 30000.0 << 40000.0 << "много" << 0.0 << false;
+    }
+    void promptAmounts()
+    {
+        QFETCH(double, rest);
+        QFETCH(double, income);
+        QFETCH(QString, typed);
+        QFETCH(double, effective);
+        QFETCH(bool, submit);
+        OrderPaymentPromptState p;
+        p.setFigures(rest, income);
+        p.setAmountText(typed);
+        QCOMPARE(p.effectiveAmount(), effective);
+        QCOMPARE(p.canSubmit(), submit);
+    }
+
+    void promptPaidInFullSettlesTheOrder()
+    {
+        Env e;
+        const qint64 id = add(order(QStringLiteral("Сайт"), QStringLiteral("В работе"),
+                                    {{QStringLiteral("amount"), QStringLiteral("100000")}, {QStringLiteral("fee"), QStringLiteral("40000")}}));
+        PaymentFields f;
+        f.paidAt = kNow.addDays(-2);
+        await(insertPayment(id, 30000, f));
+        const PromptFigures fig = paymentPromptFigures(stored(id), await(listOrderPayments(id)));
+        QCOMPARE(fig.rest, 70000.0);
+        QCOMPARE(await(recordRemainderReceived(id)), 70000.0);
+        const Rows rows = await(listOrderPayments(id));
+        QCOMPARE(computeRemainingIncome(false, rows, 100000, 40000), 0.0);
+        QCOMPARE(await(recordRemainderReceived(id)), 0.0);
+    }
+};
+
+QTEST_MAIN(TestOrdersUi)
+#include "tst_ordersui.moc"
