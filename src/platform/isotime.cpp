@@ -18,7 +18,7 @@ QString toIsoUtc(const QDateTime &t)
     return t.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")) + QLatin1Char('Z');
 }
 
-QDateTime parseIsoDateTime(const QString &raw)
+QDateTime parseIsoDateTimeFields(const QString &raw)
 {
     QString text = raw.trimmed();
     if (text.isEmpty())
@@ -38,10 +38,13 @@ QDateTime parseIsoDateTime(const QString &raw)
         if (end - dot - 1 > 3)
             text.remove(dot + 4, end - dot - 4);
     }
-    QDateTime t = QDateTime::fromString(text, Qt::ISODateWithMs);
-    if (!t.isValid())
-        return {};
-    if (t.timeSpec() != Qt::LocalTime)
+    return QDateTime::fromString(text, Qt::ISODateWithMs);
+}
+
+QDateTime parseIsoDateTime(const QString &text)
+{
+    QDateTime t = parseIsoDateTimeFields(text);
+    if (t.isValid() && t.timeSpec() != Qt::LocalTime)
         t = t.toLocalTime();
     return t;
 }

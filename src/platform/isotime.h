@@ -16,5 +16,8 @@ QString toIsoUtc(const QDateTime &t);
 // milliseconds, a zone designator or offset, a bare date, a space for "T".
 // An invalid QDateTime when the text is not a date.
 QDateTime parseIsoDateTime(const QString &text);
+// The same reading, but a zone designator or offset keeps the text's own
+// fields (date() and time() answer what was written) instead of moving to local time.
+QDateTime parseIsoDateTimeFields(const QString &text);
 
 } // namespace tarvolen

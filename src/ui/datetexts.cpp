@@ -1,4 +1,5 @@
 #include "datetexts.h"
+#include "platform/isotime.h"
 
 #include "palette.h"
 #include "platform/clock.h"
@@ -21,28 +22,7 @@ QDate todayFrom(const std::optional<QDateTime> &now)
 
 } // namespace
 
-QDateTime readDateOwnFields(const QString &raw)
-{
-    QString text = raw.trimmed();
-    if (text.isEmpty())
-        return {};
-    if (text.size() == 10) {
-        const QDate d = QDate::fromString(text, Qt::ISODate);
-        return d.isValid() ? QDateTime(d, QTime(0, 0)) : QDateTime();
-    }
-    if (text.size() > 10 && text.at(10) == QLatin1Char(' '))
-        text[10] = QLatin1Char('T');
-    // Qt reads at most milliseconds; cut longer fractions.
-    if (text.size() > 20 && text.at(19) == QLatin1Char('.')) {
-        qsizetype end = 20;
-        while (end < text.size() && text.at(end).isDigit())
-            ++end;
-        if (end - 20 > 3)
-            text.remove(23, end - 23);
-    }
-    // An offset keeps its own fields: QDateTime answers date()/time() in that offset.
-    return QDateTime::fromString(text, Qt::ISODateWithMs);
-}
+QDateTime readDateOwnFields(const QString &raw) { return parseIsoDateTimeFields(raw); }
 
 QString formatDayMonth(const QDate &d) { return two(d.day()) + QLatin1Char('.') + two(d.month()); }
 
