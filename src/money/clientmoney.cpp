@@ -1,4 +1,5 @@
 #include "clientmoney.h"
+#include "rowids.h"
 
 #include "moneyperiods.h"
 #include "orderfinance.h"
@@ -15,24 +16,7 @@ namespace {
 
 QString nameKey(const QVariant &v) { return v.isNull() ? QString() : v.toString().trimmed().toLower(); }
 
-std::optional<qint64> integerId(const QVariant &v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-        return v.toLongLong();
-    case QMetaType::Double: {
-        const double d = v.toDouble();
-        if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 9.0e18)
-            return qint64(d);
-        return std::nullopt;
-    }
-    default:
-        return std::nullopt;
-    }
-}
+std::optional<qint64> integerId(const QVariant &v) { return rowIntegerId(v); }
 
 } // namespace
 

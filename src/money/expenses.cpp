@@ -1,4 +1,5 @@
 #include "expenses.h"
+#include "rowids.h"
 
 #include "orderfinance.h"
 
@@ -50,27 +51,7 @@ bool isClientPayer(const QVariant &payer)
 
 std::optional<qint64> expenseTaskId(const Row &expense)
 {
-    const QVariant v = expense.value(QStringLiteral("taskId"));
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-        return v.toLongLong();
-    case QMetaType::Double: {
-        const double d = v.toDouble();
-        if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 9.0e18)
-            return qint64(d);
-        return std::nullopt;
-    }
-    case QMetaType::QString: {
-        bool ok = false;
-        const qint64 id = v.toString().toLongLong(&ok);
-        return ok ? std::optional<qint64>(id) : std::nullopt;
-    }
-    default:
-        return std::nullopt;
-    }
+    return rowIntegerId(expense.value(QStringLiteral("taskId")), IdText::Accept);
 }
 
 double sumOwnExpensesIn(const Rows &expenses, const QSet<qint64> &liveIds, const QString &since)
