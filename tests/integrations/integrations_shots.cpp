@@ -2,6 +2,7 @@
 //                    [--size 1280x800] --out shot.png
 // Renders the lead inbox panel or the connections screen against an
 // in-process stand-in bridge with the sample leads, in a private profile.
+#include "grabview.h"
 #include "integrations/avitobridge.h"
 #include "leadbridge/leadbridgeserver.h"
 #include "platform/appenv.h"
@@ -81,34 +82,6 @@ int main(int argc, char **argv)
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     const QString file = view == QLatin1String("connections") ? QStringLiteral("IntegrationsScreen")
                                                               : QStringLiteral("LeadInboxPanel");
-    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Tarvolen/Integrations/%1.qml").arg(file)));
-    if (component.isError()) {
-        std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
-        return 1;
-    }
-    auto *item = qobject_cast<QQuickItem *>(component.create());
-    if (!item) {
-        std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
-        return 1;
-    }
-    QQuickWindow window;
-    window.setColor(dark ? QColor(0x08, 0x08, 0x0B) : QColor(0xF4, 0xF5, 0xF7));
-    window.resize(w, h);
-    item->setParentItem(window.contentItem());
-    item->setSize(QSizeF(w, h));
-    window.show();
-
-    int rc = 0;
-    QTimer::singleShot(cli.value("wait").toInt(), &app, [&] {
-        const QImage img = window.grabWindow();
-        if (img.isNull() || !img.save(cli.value("out"))) {
-            rc = 1;
-        } else {
-            std::printf("%s %dx%d\n", qPrintable(cli.value("out")), img.width(), img.height());
-        }
-        app.quit();
-    });
-    app.exec();
-    delete item;
-    return rc;
+    return grabViewToPng(engine, QUrl(QStringLiteral("qrc:/qt/qml/Tarvolen/Integrations/%1.qml").arg(file)), QSize(w, h),
+                         dark, cli.value("wait").toInt(), cli.value("out"));
 }

@@ -3,6 +3,7 @@
 //
 //   settings-shots --theme dark|light --size 1400x900 --view hub|mobile --section look --dialog --out x.png
 
+#include "grabview.h"
 #include "../data/storefixtures.h"
 #include "platform/appenv.h"
 #include "ui/appearance.h"
@@ -66,27 +67,6 @@ int main(int argc, char **argv)
     engine.rootContext()->setContextProperty(QStringLiteral("shotView"), cli.value("view"));
     engine.rootContext()->setContextProperty(QStringLiteral("shotSection"), cli.value("section"));
     engine.rootContext()->setContextProperty(QStringLiteral("shotDialog"), cli.isSet("dialog"));
-    QQmlComponent component(&engine, QUrl::fromLocalFile(QStringLiteral(SHOTS_DIR "/Shot.qml")));
-    QObject *root = component.create();
-    auto *item = qobject_cast<QQuickItem *>(root);
-    if (!item) {
-        std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
-        return 1;
-    }
-    QQuickWindow window;
-    window.setColor(dark ? QColor(0x08, 0x08, 0x0B) : QColor(0xF4, 0xF5, 0xF7));
-    window.resize(w, h);
-    item->setParentItem(window.contentItem());
-    item->setSize(QSizeF(w, h));
-    window.show();
-    int rc = 0;
-    QTimer::singleShot(1500, &app, [&] {
-        const QImage img = window.grabWindow();
-        if (img.isNull() || !img.save(cli.value("out")))
-            rc = 1;
-        app.quit();
-    });
-    app.exec();
-    delete root;
-    return rc;
+    return grabViewToPng(engine, QUrl::fromLocalFile(QStringLiteral(SHOTS_DIR "/Shot.qml")), QSize(w, h), dark, 1500,
+                         cli.value("out"));
 }

@@ -7,6 +7,7 @@
 // Run it under `xvfb-run -a` (Mesa) so shaders draw; QT_QPA_PLATFORM=offscreen works
 // for everything but the shader backdrops.
 
+#include "grabview.h"
 #include "platform/appenv.h"
 #include "platform/clock.h"
 #include "platform/prefs.h"
@@ -73,38 +74,5 @@ int main(int argc, char **argv)
 
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-    QQmlComponent component(&engine, url);
-    if (component.isError()) {
-        std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
-        return 1;
-    }
-    QObject *root = component.create();
-    auto *item = qobject_cast<QQuickItem *>(root);
-    if (!item) {
-        std::fprintf(stderr, "%s is not a visual item\n", qPrintable(url.toString()));
-        return 1;
-    }
-
-    QQuickWindow window;
-    window.setColor(dark ? QColor(0x08, 0x08, 0x0B) : QColor(0xF4, 0xF5, 0xF7));
-    window.resize(w, h);
-    item->setParentItem(window.contentItem());
-    item->setSize(QSizeF(w, h));
-    window.show();
-
-    int rc = 0;
-    QTimer::singleShot(cli.value("wait").toInt(), &app, [&] {
-        const QImage img = window.grabWindow();
-        const QString out = cli.value("out");
-        if (img.isNull() || !img.save(out)) {
-            std::fprintf(stderr, "could not write %s\n", qPrintable(out));
-            rc = 1;
-        } else {
-            std::printf("%s %dx%d\n", qPrintable(out), img.width(), img.height());
-        }
-        app.quit();
-    });
-    app.exec();
-    delete root;
-    return rc;
+    return grabViewToPng(engine, url, QSize(w, h), dark, cli.value("wait").toInt(), cli.value("out"));
 }
