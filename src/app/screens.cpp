@@ -6,6 +6,8 @@
 
 Q_IMPORT_QML_PLUGIN(Tarvolen_IntegrationsPlugin)
 Q_IMPORT_QML_PLUGIN(Tarvolen_SettingsPlugin)
+Q_IMPORT_QML_PLUGIN(Tarvolen_OrdersPlugin)
+Q_IMPORT_QML_PLUGIN(Tarvolen_ClientsPlugin)
 
 namespace tarvolen {
 
@@ -24,6 +26,8 @@ void registerScreens()
     r.registerScreen(QStringLiteral("connections"), qml("Integrations", "IntegrationsScreen.qml"));
     r.registerScreen(QStringLiteral("profile"), qml("Settings", "ProfileScreen.qml"));
     r.registerScreen(QStringLiteral("narrow:profile"), qml("Settings", "MobileProfileScreen.qml"));
+    r.registerScreen(QStringLiteral("work"), qml("Orders", "WorkBoard.qml"));
+    r.registerScreen(QStringLiteral("clients"), qml("Clients", "ClientsScreen.qml"));
 }
 
 } // namespace tarvolen

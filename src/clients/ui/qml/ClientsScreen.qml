@@ -1,0 +1,358 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Tarvolen.Ui
+import Tarvolen.Orders
+import Tarvolen.Clients
+import Tarvolen.Shell
+
+// The clients section: tiles, search and filter, the client grid, orders
+// without a client, the two rankings and, on a wide window, the pane of the
+// selected client.
+Item {
+    id: root
+    property alias state: clients
+    readonly property bool dual: width >= 1076 && clients.shown.count > 0
+    signal openClient(var client)
+    function reload() { clients.reload() }
+
+    ClientsScreenState { id: clients; objectName: "clientsState" }
+
+    function open(clientId) {
+        const row = clients.clientRow(clientId)
+        if (Object.keys(row).length === 0)
+            return
+        root.openClient(row)
+        Screens.openPage("clientCard", { client: row })
+    }
+    function askTrash(clientId) {
+        confirm.clientId = clientId
+        confirm.text = clients.trashQuestion(clientId)
+        confirm.open()
+    }
+    function showMenu(item, clientId, x, y) {
+        const entries = clients.menuFor(clientId)
+        const items = []
+        for (let i = 0; i < entries.length; ++i) {
+            const e = entries[i]
+            let action
+            if (e.action === "open")
+                action = () => root.open(clientId)
+            else if (e.action === "copy")
+                action = () => clients.copyClientField(e.text, e.copyLabel)
+            else
+                action = () => root.askTrash(clientId)
+            items.push({ icon: e.action === "open" ? "external-link" : e.action === "copy" ? "copy" : "trash-2",
+                         label: e.label, destructive: e.destructive, action: action })
+        }
+        const p = item.mapToItem(null, x, y)
+        Overlay.showContextMenu(Qt.point(p.x, p.y), items)
+    }
+
+    ConfirmDialog {
+        id: confirm
+        objectName: "trashDialog"
+        property double clientId: 0
+        title: "Удалить клиента?"
+        onAnswered: (yes) => { if (yes) clients.trashWithUndo(clientId) }
+    }
+
+    BusyIndicator {
+        objectName: "loadingIndicator"
+        anchors.centerIn: parent
+        visible: clients.loading
+        running: visible
+    }
+
+    Flickable {
+        id: flick
+        objectName: "scroll"
+        visible: !clients.loading
+        anchors { left: parent.left; top: parent.top; bottom: parent.bottom }
+        width: root.dual ? root.width - 476 : root.width
+        contentWidth: width
+        contentHeight: body.implicitHeight + 40
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar { }
+
+        ColumnLayout {
+            id: body
+            x: 20; y: 20
+            width: flick.width - 40
+            spacing: 16
+
+            // Summary tiles
+            GridLayout {
+                Layout.fillWidth: true
+                columns: body.width >= 720 ? 4 : 2
+                columnSpacing: 12; rowSpacing: 12
+                Repeater {
+                    model: clients.tiles
+                    delegate: SectionCard {
+                        required property var modelData
+                        Layout.fillWidth: true; Layout.preferredWidth: 1
+                        Layout.preferredHeight: 92
+                        padding: 14
+                        RowLayout {
+                            width: parent.width
+                            spacing: 12
+                            Rectangle {
+                                width: 38; height: 38; radius: 11
+                                color: Theme.alpha(modelData.colour, 0.16)
+                                Icon { anchors.centerIn: parent; name: modelData.icon; size: 18; colour: modelData.colour }
+                            }
+                            ColumnLayout {
+                                Layout.fillWidth: true
+                                spacing: 2
+                                KitText { Layout.fillWidth: true; role: "caption"; colour: Theme.textSecondary; text: modelData.label; wrapMode: Text.Wrap; maximumLineCount: 2 }
+                                Figure { Layout.fillWidth: true; text: modelData.value; size: 20 }
+                            }
+                        }
+                    }
+                }
+            }
+
+            // Search and filter
+            GridLayout {
+                Layout.fillWidth: true
+                columns: body.width < 640 ? 1 : 2
+                columnSpacing: 14; rowSpacing: 12
+                Rectangle {
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: 46
+                    radius: 14
+                    color: Theme.inputFill
+                    border.width: 1; border.color: search.activeFocus ? Theme.alpha(Theme.accentBright, 0.5) : Theme.glassEdge
+                    RowLayout {
+                        anchors.fill: parent; anchors.leftMargin: 14; anchors.rightMargin: 10
+                        spacing: 10
+                        Icon { name: "search"; size: 18; colour: Theme.textSecondary }
+                        TextField {
+                            id: search
+                            objectName: "searchField"
+                            Layout.fillWidth: true
+                            placeholderText: "Поиск по имени, компании, телефону…"
+                            placeholderTextColor: Theme.alpha(Theme.textSecondary, 0.7)
+                            color: Theme.textPrimary
+                            font: TextStyles.font("body", 0, 0)
+                            background: null
+                            text: clients.query
+                            onTextEdited: clients.query = text
+                        }
+                        RoundIconButton {
+                            objectName: "clearSearch"
+                            visible: clients.query !== ""
+                            icon: "x"; diameter: 28
+                            onTapped: { search.text = ""; clients.query = "" }
+                        }
+                    }
+                }
+                SegmentedSwitch {
+                    id: filterSwitch
+                    objectName: "filterSwitch"
+                    Layout.fillWidth: body.width < 640
+                    Layout.preferredWidth: 360
+                    Layout.preferredHeight: 46
+                    value: clients.filter
+                    options: [ { value: 0, label: "Все" }, { value: 1, label: "С заказами" }, { value: 2, label: "Нужны данные" } ]
+                    onChanged: (v) => clients.filter = v
+                }
+            }
+
+            // Empty states
+            ColumnLayout {
+                objectName: "emptyState"
+                visible: !clients.hasClients
+                Layout.fillWidth: true
+                Layout.topMargin: 40
+                spacing: 10
+                Icon { Layout.alignment: Qt.AlignHCenter; name: "users"; size: 56; colour: Theme.alpha(Theme.textSecondary, 0.6) }
+                KitText { Layout.alignment: Qt.AlignHCenter; role: "heading"; text: "Клиентов пока нет" }
+                KitText {
+                    Layout.fillWidth: true; horizontalAlignment: Text.AlignHCenter; wrapMode: Text.Wrap
+                    role: "body"; colour: Theme.textSecondary
+                    text: "Заведите через ассистента: «заказ для Ивана 50000, дизайн сайта» —\nклиент и заказ создадутся сами."
+                }
+            }
+            ColumnLayout {
+                objectName: "nothingFound"
+                visible: clients.hasClients && clients.shown.count === 0
+                Layout.fillWidth: true
+                Layout.topMargin: 30
+                spacing: 6
+                KitText { Layout.alignment: Qt.AlignHCenter; role: "heading"; text: "Ничего не найдено" }
+                KitText { Layout.alignment: Qt.AlignHCenter; role: "body"; colour: Theme.textSecondary; text: "Измените запрос или фильтр" }
+            }
+
+            // The grid of clients
+            GridLayout {
+                id: grid
+                objectName: "clientGrid"
+                visible: clients.shown.count > 0
+                Layout.fillWidth: true
+                columns: Math.max(1, Math.floor((body.width + 12) / 292))
+                columnSpacing: 12; rowSpacing: 12
+                Repeater {
+                    model: clients.shown
+                    delegate: ClientTile { }
+                }
+            }
+
+            // Orders without a client
+            SectionCard {
+                objectName: "unassignedCard"
+                visible: clients.unassigned.visible === true
+                Layout.fillWidth: true
+                RowLayout {
+                    width: parent.width
+                    spacing: 16
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        spacing: 4
+                        KitText { role: "kicker"; colour: Theme.warningColor; text: "БЕЗ КЛИЕНТА" }
+                        KitText { Layout.fillWidth: true; role: "body"; wrapMode: Text.Wrap; text: clients.unassigned.text || "" }
+                        KitText {
+                            Layout.fillWidth: true; role: "caption"; colour: Theme.textSecondary
+                            visible: text !== ""; wrapMode: Text.Wrap; maximumLineCount: 2; text: clients.unassigned.titles || ""
+                        }
+                    }
+                    ColumnLayout {
+                        spacing: 2
+                        Figure { Layout.alignment: Qt.AlignRight; text: clients.unassigned.incomeText || ""; size: 17 }
+                        KitText { Layout.alignment: Qt.AlignRight; role: "caption"; colour: Theme.textSecondary; text: "доход" }
+                        Figure { Layout.alignment: Qt.AlignRight; visible: (clients.unassigned.owesText || "") !== ""; text: clients.unassigned.owesText || ""; size: 15; colour: Theme.warningColor }
+                        KitText { Layout.alignment: Qt.AlignRight; visible: (clients.unassigned.owesText || "") !== ""; role: "caption"; colour: Theme.textSecondary; text: "должны" }
+                    }
+                }
+            }
+
+            // The two rankings
+            GridLayout {
+                visible: clients.shown.count > 0
+                Layout.fillWidth: true
+                columns: body.width >= 720 ? 2 : 1
+                columnSpacing: 12; rowSpacing: 12
+                Ranking { title: "ЖДЁМ ОТ КЛИЕНТОВ"; data_: clients.debts; valueColour: Theme.warningColor; objectName: "debtsRanking" }
+                Ranking { title: "КТО ПРИНОСИТ ДОХОД"; data_: clients.earners; valueColour: Theme.accentBright; objectName: "earnersRanking" }
+            }
+        }
+    }
+
+    ClientDetailPane {
+        objectName: "detailPane"
+        visible: root.dual && !clients.loading
+        anchors { right: parent.right; top: parent.top; bottom: parent.bottom; margins: 20 }
+        width: 436
+        pane: clients.pane
+        onOpen: root.open(clients.pane.recordId)
+    }
+
+    component Ranking: SectionCard {
+        property string title
+        property var data_: ({})
+        property color valueColour
+        Layout.fillWidth: true; Layout.preferredWidth: 1; Layout.alignment: Qt.AlignTop
+        ColumnLayout {
+            width: parent.width
+            spacing: 10
+            RowLayout {
+                Layout.fillWidth: true
+                KitText { role: "kicker"; colour: Theme.textSecondary; text: title; Layout.fillWidth: true }
+                KitText { visible: (data_.totalText || "") !== ""; role: "label"; colour: Theme.warningColor; text: data_.totalText || "" }
+            }
+            KitText {
+                visible: (data_.emptyText || "") !== ""
+                Layout.fillWidth: true; wrapMode: Text.Wrap; role: "body"; colour: Theme.textSecondary; text: data_.emptyText || ""
+            }
+            Repeater {
+                model: data_.rows || []
+                delegate: ColumnLayout {
+                    required property var modelData
+                    Layout.fillWidth: true
+                    spacing: 3
+                    RowLayout {
+                        Layout.fillWidth: true
+                        KitText { Layout.fillWidth: true; role: "label"; text: modelData.label }
+                        KitText { role: "label"; colour: valueColour; text: modelData.valueText }
+                    }
+                    Rectangle {
+                        Layout.fillWidth: true; height: 5; radius: 2.5; color: Theme.alpha(Theme.textSecondary, 0.12)
+                        Rectangle { height: parent.height; radius: 2.5; width: parent.width * Math.max(0, Math.min(1, modelData.fraction)); color: valueColour }
+                    }
+                    KitText { visible: modelData.note !== ""; role: "caption"; colour: Theme.textSecondary; text: modelData.note }
+                }
+            }
+        }
+    }
+
+    component ClientTile: SectionCard {
+        id: tile
+        required property double recordId
+        required property var view
+        objectName: "client_" + recordId
+        Layout.fillWidth: true; Layout.preferredWidth: 1; Layout.alignment: Qt.AlignTop
+        highlighted: root.dual && clients.pane.recordId === recordId
+        tappable: true
+        scale: tap.pressed ? 0.97 : 1
+        Behavior on scale { NumberAnimation { duration: 120 } }
+        TapHandler {
+            id: tap
+            acceptedButtons: Qt.LeftButton
+            onSingleTapped: { if (root.dual) clients.selectedClientId = tile.recordId; else root.open(tile.recordId) }
+            onDoubleTapped: if (root.dual) root.open(tile.recordId)
+            onLongPressed: root.askTrash(tile.recordId)
+        }
+        TapHandler {
+            acceptedButtons: Qt.RightButton
+            onTapped: (point) => root.showMenu(tile, tile.recordId, point.position.x, point.position.y)
+        }
+        ColumnLayout {
+            width: parent.width
+            spacing: 10
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 12
+                LetterAvatar { name: tile.view.name === "Без имени" ? "?" : tile.view.name; size: 46 }
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: 2
+                    KitText { objectName: "name"; Layout.fillWidth: true; role: "label"; wrapMode: Text.Wrap; maximumLineCount: 4; text: tile.view.name }
+                    KitText { Layout.fillWidth: true; role: "caption"; colour: Theme.textSecondary; wrapMode: Text.Wrap; maximumLineCount: 2; text: tile.view.code }
+                }
+                Rectangle { Layout.alignment: Qt.AlignTop; width: 9; height: 9; radius: 4.5; color: tile.view.complete ? Theme.successColor : Theme.warningColor }
+            }
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 8
+                Icon { name: tile.view.contactKind === "company" ? "building-2" : "phone"; size: 15; colour: Theme.textSecondary; visible: tile.view.contactKind !== "" }
+                KitText { Layout.fillWidth: true; role: "caption"; colour: Theme.textSecondary; text: tile.view.contact }
+            }
+            Rectangle { Layout.fillWidth: true; height: 1; color: Theme.hairline }
+            RowLayout {
+                Layout.fillWidth: true
+                Rectangle {
+                    radius: 10; height: 24; width: orders.implicitWidth + 38
+                    color: Theme.alpha(Theme.accentBright, 0.12)
+                    Row {
+                        anchors.centerIn: parent; spacing: 6
+                        Icon { name: "briefcase"; size: 13; colour: Theme.accentBright; anchors.verticalCenter: parent.verticalCenter }
+                        KitText { id: orders; role: "caption"; colour: Theme.accentBright; text: tile.view.ordersText }
+                    }
+                }
+                Item { Layout.fillWidth: true }
+                ColumnLayout {
+                    spacing: 0
+                    visible: tile.view.rightKind === "money"
+                    KitText { Layout.alignment: Qt.AlignRight; role: "label"; styleWeight: 700; text: tile.view.right }
+                    KitText {
+                        Layout.alignment: Qt.AlignRight; visible: tile.view.owesText !== ""
+                        role: "caption"; colour: tile.view.owesLate ? Theme.warningColor : Theme.textSecondary; text: tile.view.owesText
+                    }
+                }
+                ColorTag { visible: tile.view.rightKind === "chip"; text: tile.view.right; colour: Theme.warningColor }
+                KitText { visible: tile.view.rightKind === "muted"; role: "caption"; colour: Theme.textSecondary; text: tile.view.right }
+            }
+        }
+    }
+}

@@ -1,0 +1,49 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Tarvolen.Ui
+
+// A modal question with "Отмена" and a red confirming button; answers through `answered`.
+Popup {
+    id: root
+    property string title
+    property string text
+    property string confirmLabel: "Удалить"
+    signal answered(bool yes)
+    modal: true
+    dim: true
+    x: parent ? (parent.width - width) / 2 : 0
+    y: parent ? (parent.height - height) / 2 : 0
+    width: Math.min(420, parent ? parent.width - 40 : 420)
+    padding: 0
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    onClosed: if (!decided) answered(false)
+    property bool decided: false
+    onAboutToShow: decided = false
+    function answer(yes) { decided = true; close(); answered(yes) }
+    background: DialogPanel { }
+    contentItem: ColumnLayout {
+        spacing: 12
+        KitText { Layout.fillWidth: true; Layout.margins: 22; Layout.bottomMargin: 0; role: "heading"; text: root.title; wrapMode: Text.Wrap }
+        KitText { Layout.fillWidth: true; Layout.leftMargin: 22; Layout.rightMargin: 22; role: "body"; colour: Theme.textSecondary; text: root.text; wrapMode: Text.Wrap }
+        RowLayout {
+            Layout.fillWidth: true; Layout.margins: 22; Layout.topMargin: 6
+            spacing: 10
+            Item { Layout.fillWidth: true }
+            Button {
+                objectName: "cancelButton"
+                text: "Отмена"; flat: true
+                palette.buttonText: Theme.textSecondary
+                onClicked: root.answer(false)
+            }
+            Button {
+                id: yes
+                objectName: "confirmButton"
+                text: root.confirmLabel
+                onClicked: root.answer(true)
+                contentItem: KitText { text: yes.text; role: "label"; colour: "white"; horizontalAlignment: Text.AlignHCenter; verticalAlignment: Text.AlignVCenter }
+                background: Rectangle { implicitWidth: 110; implicitHeight: 40; radius: 12; color: "#FF5A6A"; opacity: yes.down ? 0.8 : 1 }
+            }
+        }
+    }
+}

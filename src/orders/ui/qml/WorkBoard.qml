@@ -1,0 +1,315 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Tarvolen.Ui
+import Tarvolen.Orders
+import Tarvolen.Shell
+
+// The wide work board: four summary tiles over the four status columns.
+// Cards are moved by dragging them to a column or from their context menu.
+Item {
+    id: root
+    property alias state: board
+    // Asks the host to open an order's card with its row.
+    signal openOrder(var order)
+    function reload() { board.reload() }
+
+    WorkBoardState { id: board; objectName: "boardState" }
+
+    function openCard(orderId) {
+        const row = board.orderRow(orderId)
+        if (Object.keys(row).length === 0)
+            return
+        root.openOrder(row)
+        Screens.openPage("orderCard", { order: row })
+    }
+
+    function showMenu(card, orderId, title, x, y) {
+        const items = [{ icon: "external-link", label: "Открыть заказ", action: () => root.openCard(orderId) }]
+        const targets = board.moveTargets(orderId)
+        for (let i = 0; i < targets.length; ++i) {
+            const s = targets[i]
+            items.push({ icon: "arrow-right", label: "В «" + s + "»", action: () => board.moveOrder(orderId, s) })
+        }
+        items.push({ icon: "copy", label: "Скопировать название", action: () => board.copyOrderTitle(title) })
+        const p = card.mapToItem(null, x, y)
+        Overlay.showContextMenu(Qt.point(p.x, p.y), items)
+    }
+
+    // The column under a point of the root, or -1.
+    function columnAt(x, y) {
+        const p = columnsRow.mapFromItem(root, x, y)
+        if (p.y < 0 || p.y > columnsRow.height || p.x < 0 || p.x > columnsRow.width)
+            return -1
+        const w = (columnsRow.width - columnsRow.spacing * 3) / 4
+        const i = Math.floor(p.x / (w + columnsRow.spacing))
+        return i >= 0 && i < 4 ? i : -1
+    }
+
+    // The drag in flight: its order, title and the column it hovers.
+    property double dragOrderId: 0
+    property var dragView: ({})
+    property int hoverColumn: -1
+    property point dragPoint: Qt.point(0, 0)
+
+    function dropAt(x, y) {
+        const c = columnAt(x, y)
+        const id = dragOrderId
+        dragOrderId = 0
+        hoverColumn = -1
+        if (c >= 0 && id !== 0)
+            board.moveOrder(id, board.columns[c].status)
+    }
+
+    BusyIndicator {
+        objectName: "loadingIndicator"
+        anchors.centerIn: parent
+        visible: board.loading
+        running: visible
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.margins: 20
+        spacing: 16
+        visible: !board.loading
+
+        RowLayout {
+            objectName: "summaryRow"
+            Layout.fillWidth: true
+            spacing: 14
+            SummaryTile { label: "В РАБОТЕ"; value: String(board.activeCount); caption: board.boardCaption; valueColour: Theme.accentBright; objectName: "tileActive" }
+            SummaryTile { label: "ДЕНЕГ В РАБОТЕ"; value: board.moneyInWorkText; caption: "наш гонорар по незавершённым"; valueColour: Theme.accentBright }
+            SummaryTile { label: "ЖДЁМ ОПЛАТЫ"; value: board.awaitingText; caption: "долг клиентов по всем заказам"; valueColour: Theme.warningColor; objectName: "tileAwaiting" }
+            SummaryTile {
+                label: "ПРОСРОЧЕНА СДАЧА"; value: String(board.overdueCount); caption: board.overdueCaption
+                valueColour: board.overdueCount > 0 ? Theme.dangerColor : Theme.successColor
+            }
+        }
+
+        RowLayout {
+            id: columnsRow
+            objectName: "columns"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            spacing: 14
+            Repeater {
+                model: board.columns
+                delegate: BoardColumnView {
+                    required property var modelData
+                    required property int index
+                    column: modelData
+                    columnIndex: index
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    Layout.preferredWidth: 1
+                }
+            }
+        }
+    }
+
+    // The copy that follows the pointer while a card is dragged.
+    Rectangle {
+        id: ghost
+        objectName: "dragGhost"
+        visible: root.dragOrderId !== 0
+        width: 280
+        height: ghostText.implicitHeight + 28
+        x: root.dragPoint.x - 140
+        y: root.dragPoint.y - 30
+        radius: 14
+        opacity: 0.92
+        color: Theme.surfaceRaised
+        border.width: 1.5
+        border.color: Theme.alpha(Theme.accentColor, 0.5)
+        SoftShadow { colour: Theme.alpha("black", 0.35); radius: 14; z: -1 }
+        KitText {
+            id: ghostText
+            anchors.fill: parent; anchors.margins: 14
+            role: "label"; wrapMode: Text.Wrap; maximumLineCount: 4
+            text: root.dragView.title !== undefined ? root.dragView.title : ""
+        }
+    }
+
+    component SummaryTile: SectionCard {
+        property string label
+        property string value
+        property string caption
+        property color valueColour: Theme.textPrimary
+        Layout.fillWidth: true
+        Layout.preferredWidth: 1
+        Layout.preferredHeight: 118
+        padding: 16
+        ColumnLayout {
+            width: parent.width
+            spacing: 4
+            KitText { role: "kicker"; colour: Theme.textSecondary; text: label; Layout.fillWidth: true }
+            Figure { objectName: "value"; text: value; size: 26; colour: valueColour; Layout.fillWidth: true }
+            KitText {
+                objectName: "caption"
+                role: "caption"; colour: Theme.textSecondary; text: caption
+                Layout.fillWidth: true; wrapMode: Text.Wrap; maximumLineCount: 2
+            }
+        }
+    }
+
+    component BoardColumnView: Rectangle {
+        id: col
+        property var column
+        property int columnIndex
+        readonly property bool hovered: root.dragOrderId !== 0 && root.hoverColumn === columnIndex
+        objectName: "column_" + columnIndex
+        radius: 18
+        color: hovered ? Theme.alpha(Theme.accentColor, 0.08) : Theme.alpha(Theme.surface, Theme.dark ? 0.55 : 0.7)
+        border.width: 1
+        border.color: hovered ? Theme.alpha(Theme.accentColor, 0.4) : Theme.glassEdge
+        Behavior on color { ColorAnimation { duration: 140 } }
+        Behavior on border.color { ColorAnimation { duration: 140 } }
+
+        RowLayout {
+            id: head
+            anchors { left: parent.left; right: parent.right; top: parent.top; margins: 14 }
+            spacing: 8
+            Rectangle { width: 9; height: 9; radius: 4.5; color: col.column.colour }
+            KitText { role: "kicker"; text: col.column.title; colour: Theme.textPrimary }
+            KitText {
+                visible: col.column.totalText !== ""
+                role: "caption"; colour: Theme.textSecondary; text: col.column.totalText
+                Layout.fillWidth: true
+            }
+            Item { Layout.fillWidth: col.column.totalText === "" }
+            Rectangle {
+                radius: 9; height: 20; width: Math.max(24, countText.implicitWidth + 12)
+                color: Theme.alpha(col.column.colour, 0.16)
+                KitText { id: countText; objectName: "count"; anchors.centerIn: parent; role: "caption"; text: String(col.column.count); colour: Theme.textPrimary }
+            }
+        }
+
+        Column {
+            objectName: "placeholder"
+            visible: col.column.count === 0
+            anchors { left: parent.left; right: parent.right; top: head.bottom; margins: 14; topMargin: 28 }
+            spacing: 6
+            KitText {
+                width: parent.width; horizontalAlignment: Text.AlignHCenter; role: "label"
+                text: col.hovered ? "Отпусти сюда" : "Пока пусто"
+                colour: col.hovered ? Theme.accentBright : Theme.textSecondary
+            }
+            KitText {
+                width: parent.width; horizontalAlignment: Text.AlignHCenter; role: "caption"
+                wrapMode: Text.Wrap; colour: Theme.alpha(Theme.textSecondary, 0.8); text: col.column.hint
+            }
+        }
+
+        ListView {
+            id: list
+            objectName: "cards"
+            anchors { left: parent.left; right: parent.right; top: head.bottom; bottom: parent.bottom; margins: 10; topMargin: 12 }
+            clip: true
+            spacing: 10
+            model: col.column.cards
+            interactive: root.dragOrderId === 0
+            boundsBehavior: Flickable.StopAtBounds
+            delegate: BoardCard {
+                width: list.width
+            }
+        }
+    }
+
+    component BoardCard: Rectangle {
+        id: card
+        required property double recordId
+        required property var view
+        objectName: "card_" + recordId
+        property bool dragging: root.dragOrderId === recordId
+        opacity: dragging ? 0.35 : 1
+        implicitHeight: body.implicitHeight + 24
+        radius: 14
+        color: hover.hovered ? Theme.surfaceRaised : Theme.surface
+        border.width: 1
+        border.color: hover.hovered ? Theme.alpha(Theme.accentBright, 0.3) : Theme.glassEdge
+
+        HoverHandler { id: hover; cursorShape: Qt.PointingHandCursor }
+        TapHandler {
+            acceptedButtons: Qt.LeftButton
+            onTapped: root.openCard(card.recordId)
+        }
+        TapHandler {
+            acceptedButtons: Qt.RightButton
+            onTapped: (point) => root.showMenu(card, card.recordId, card.view.title, point.position.x, point.position.y)
+        }
+        DragHandler {
+            id: drag
+            target: null
+            dragThreshold: 4
+            onActiveChanged: {
+                if (active) {
+                    root.dragView = card.view
+                    root.dragOrderId = card.recordId
+                } else if (root.dragOrderId === card.recordId) {
+                    const p = card.mapToItem(root, centroid.position.x, centroid.position.y)
+                    root.dropAt(p.x, p.y)
+                }
+            }
+            onCentroidChanged: {
+                if (!active)
+                    return
+                const p = card.mapToItem(root, centroid.position.x, centroid.position.y)
+                root.dragPoint = p
+                root.hoverColumn = root.columnAt(p.x, p.y)
+            }
+        }
+
+        ColumnLayout {
+            id: body
+            anchors { left: parent.left; right: parent.right; top: parent.top; margins: 12 }
+            spacing: 6
+            KitText {
+                objectName: "title"
+                Layout.fillWidth: true; role: "label"; wrapMode: Text.Wrap; maximumLineCount: 4
+                text: card.view.title
+            }
+            KitText {
+                visible: card.view.clientName !== ""
+                Layout.fillWidth: true; role: "caption"; colour: Theme.textSecondary
+                wrapMode: Text.Wrap; maximumLineCount: 2; text: card.view.clientName
+            }
+            Row {
+                visible: card.view.incomeText !== "" || card.view.dueText !== ""
+                spacing: 6
+                Rectangle {
+                    visible: card.view.incomeText !== ""
+                    radius: 9; height: 22; width: pill.implicitWidth + 16
+                    color: Theme.alpha(Theme.accentBright, 0.16)
+                    KitText { id: pill; anchors.centerIn: parent; role: "caption"; styleWeight: 700; colour: Theme.accentBright; text: card.view.incomeText }
+                }
+                Rectangle {
+                    visible: card.view.dueText !== ""
+                    radius: 9; height: 22; width: due.implicitWidth + 14
+                    color: Theme.alpha(card.view.dueColour, 0.15)
+                    KitText { id: due; objectName: "due"; anchors.centerIn: parent; styleSize: 11; styleWeight: 700; role: "caption"; colour: card.view.dueColour; text: card.view.dueText }
+                }
+            }
+            KitText {
+                visible: card.view.withoutFee
+                role: "caption"; opacity: 0.6; colour: Theme.textSecondary; text: "сумма клиента"
+            }
+            Rectangle {
+                visible: card.view.hasProgress
+                Layout.fillWidth: true; height: 4; radius: 2
+                color: Theme.alpha(Theme.textSecondary, 0.18)
+                Rectangle {
+                    width: parent.width * card.view.progress; height: parent.height; radius: 2
+                    color: card.view.paidInFull ? Theme.successColor : Theme.accentBright
+                }
+            }
+            KitText {
+                objectName: "progressText"
+                visible: card.view.hasProgress
+                Layout.fillWidth: true; role: "caption"
+                colour: card.view.paidInFull ? Theme.successColor : Theme.textSecondary
+                text: card.view.progressText
+            }
+        }
+    }
+}
