@@ -28,6 +28,7 @@ void registerScreens()
     r.registerScreen(QStringLiteral("narrow:profile"), qml("Settings", "MobileProfileScreen.qml"));
     r.registerScreen(QStringLiteral("work"), qml("Orders", "WorkBoard.qml"));
     r.registerScreen(QStringLiteral("clients"), qml("Clients", "ClientsScreen.qml"));
+    r.registerScreen(QStringLiteral("orderCard"), qml("Orders", "OrderCard.qml"));
 }
 
 } // namespace tarvolen

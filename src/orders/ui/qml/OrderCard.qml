@@ -1,0 +1,701 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Tarvolen.Ui
+import Tarvolen.Orders
+import Tarvolen.Shell
+
+// The order card: header, details, dates, location, links, stages and
+// payments, in one column or, from 1100 px, in three. The blocks of team,
+// money, work time and findings hold their place with an honest note.
+Item {
+    id: root
+    // The order row the card starts from (copied once by the state).
+    property var order: ({})
+    property alias state: card
+    readonly property bool wide: width >= 1100
+    signal closed()
+
+    OrderCardState { id: card; objectName: "cardState"; order: root.order }
+
+    Connections {
+        target: card
+        function onCloseRequested() { root.closed(); Screens.closePages() }
+        function onOpenClientRequested(client) { Screens.openPage("clientCard", { client: client }) }
+        function onClientChoicesReady(clients, canUnlink) { clientSheet.show(clients, canUnlink) }
+        function onPaymentSaved() { paymentEditor.close() }
+        function onPaymentError(text) { paymentEditor.error = text }
+    }
+
+    function optionsMenu(item, column) {
+        const opts = card.optionsFor(column)
+        const items = []
+        for (let i = 0; i < opts.length; ++i) {
+            const o = opts[i]
+            items.push({ icon: o.current ? "check" : "circle", label: o.label,
+                         action: () => column === "status" ? card.setStatus(o.label) : card.pickOption(column, o.label) })
+        }
+        const p = item.mapToItem(null, 0, item.height)
+        Overlay.showContextMenu(Qt.point(p.x, p.y), items)
+    }
+    function runDetail(item, action, label, value, missing) {
+        if (action.startsWith("edit:"))
+            textEditor.edit(action.substring(5), label, missing ? "" : value)
+        else if (action === "client")
+            card.loadClientChoices()
+        else
+            optionsMenu(item, action)
+    }
+
+    PageHeader {
+        id: header
+        objectName: "pageHeader"
+        anchors { left: parent.left; right: parent.right; top: parent.top }
+        eyebrow: "ЗАКАЗ"
+        title: card.pageTitle
+        fitTitle: true
+        canGoBack: true
+        onBack: { root.closed(); Screens.closePages() }
+        RoundIconButton { icon: "message-circle"; diameter: 42; tooltip: "Чат проекта"; onTapped: Overlay.showToast("Чат проекта появится вместе с командой") }
+        RoundIconButton { id: statusButton; objectName: "statusMenu"; icon: "flag"; diameter: 42; tooltip: "Сменить статус"; onTapped: root.optionsMenu(statusButton, "status") }
+        RoundIconButton { objectName: "trashButton"; icon: "trash-2"; diameter: 42; tooltip: "Удалить заказ"; onTapped: trashConfirm.open() }
+    }
+
+    BusyIndicator { anchors.centerIn: parent; visible: card.loading; running: visible }
+
+    Flickable {
+        id: flick
+        objectName: "scroll"
+        visible: !card.loading
+        anchors { left: parent.left; right: parent.right; top: header.bottom; bottom: parent.bottom }
+        contentWidth: width
+        contentHeight: (root.wide ? threeCols.implicitHeight : oneCol.implicitHeight) + 40
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar { }
+
+        // One column
+        ColumnLayout {
+            id: oneCol
+            visible: !root.wide
+            x: 20; y: 8
+            width: flick.width - 40
+            spacing: 14
+            HeaderCard { withTitle: true }
+            EmptyBlock { title: "Подсказки" }
+            DetailsCard { }
+            DatesBlock { }
+            LocationBlock { }
+            EmptyBlock { title: "Команда проекта" }
+            LinksBlock { }
+            StagesBlock { }
+            EmptyBlock { title: "Финансы заказа" }
+            PaymentsBlock { }
+            EmptyBlock { title: "Рабочее время" }
+            EmptyBlock { title: "Расходы" }
+            OpenClientButton { Layout.fillWidth: true }
+        }
+
+        // Three columns
+        ColumnLayout {
+            id: threeCols
+            visible: root.wide
+            x: 20; y: 8
+            width: flick.width - 40
+            spacing: 14
+            HeaderCard { withTitle: false }
+            EmptyBlock { title: "Подсказки" }
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 16
+                ColumnLayout {
+                    Layout.fillWidth: true; Layout.preferredWidth: 5; Layout.alignment: Qt.AlignTop
+                    spacing: 14
+                    ColumnCaption { text: "ЗАКАЗ" }
+                    DetailsCard { }
+                    DatesBlock { }
+                    LocationBlock { }
+                    OpenClientButton { }
+                }
+                ColumnLayout {
+                    Layout.fillWidth: true; Layout.preferredWidth: 6; Layout.alignment: Qt.AlignTop
+                    spacing: 14
+                    ColumnCaption { text: "ДЕЛО" }
+                    EmptyBlock { title: "Команда проекта" }
+                    LinksBlock { }
+                    StagesBlock { }
+                    EmptyBlock { title: "Расходы" }
+                }
+                ColumnLayout {
+                    Layout.fillWidth: true; Layout.preferredWidth: 5; Layout.alignment: Qt.AlignTop
+                    spacing: 14
+                    ColumnCaption { text: "ДЕНЬГИ И ВРЕМЯ" }
+                    EmptyBlock { title: "Финансы заказа" }
+                    PaymentsBlock { }
+                    EmptyBlock { title: "Рабочее время" }
+                }
+            }
+        }
+    }
+
+    // ---------------------------------------------------------------- dialogs
+
+    ConfirmDialog {
+        id: trashConfirm
+        objectName: "trashDialog"
+        title: "Удалить заказ?"
+        text: "«" + card.headerTitle + "» переедет в Корзину. Его можно вернуть оттуда или сразу через кнопку «Отменить»."
+        onAnswered: (yes) => { if (yes) card.trash() }
+    }
+
+    ConfirmDialog {
+        id: paymentConfirm
+        objectName: "paymentDeleteDialog"
+        property double paymentId: 0
+        title: "Удалить платёж?"
+        onAnswered: (yes) => { if (yes) card.paymentDelete(paymentId) }
+        function ask(view, id) {
+            paymentId = id
+            text = view.kindLabel + " на " + view.amountText + " исчезнет из учёта."
+            open()
+        }
+    }
+
+    // A one-field editor for the text columns.
+    Popup {
+        id: textEditor
+        objectName: "textEditor"
+        property string column
+        property string label
+        modal: true
+        x: (root.width - width) / 2; y: Math.max(40, (root.height - height) / 3)
+        width: Math.min(460, root.width - 40)
+        padding: 22
+        background: DialogPanel { }
+        function edit(col, lab, value) {
+            column = col; label = lab
+            field.text = value
+            open()
+            field.forceActiveFocus()
+        }
+        function save() { card.editField(column, field.text); close() }
+        contentItem: ColumnLayout {
+            spacing: 14
+            KitText { role: "heading"; text: textEditor.label }
+            TextField {
+                id: field
+                objectName: "editorField"
+                Layout.fillWidth: true
+                color: Theme.textPrimary
+                font: TextStyles.font("body", 0, 0)
+                background: Rectangle { radius: 12; color: Theme.inputFill; border.width: 1; border.color: Theme.glassEdge; implicitHeight: 44 }
+                onAccepted: textEditor.save()
+            }
+            RowLayout {
+                Layout.fillWidth: true
+                Item { Layout.fillWidth: true }
+                Button { objectName: "editorCancel"; text: "Отмена"; flat: true; onClicked: textEditor.close() }
+                AccentButton { objectName: "editorSave"; label: "Сохранить"; onTapped: textEditor.save() }
+            }
+        }
+    }
+
+    // The client picker.
+    Popup {
+        id: clientSheet
+        objectName: "clientSheet"
+        property var clients: []
+        property bool canUnlink: false
+        modal: true
+        x: (root.width - width) / 2; y: 60
+        width: Math.min(420, root.width - 40)
+        height: Math.min(root.height - 120, 80 + clients.length * 46)
+        padding: 16
+        background: DialogPanel { }
+        function show(list, unlink) { clients = list; canUnlink = unlink; open() }
+        contentItem: ColumnLayout {
+            spacing: 8
+            KitText { role: "heading"; text: "Клиент заказа" }
+            ListView {
+                Layout.fillWidth: true; Layout.fillHeight: true
+                clip: true
+                model: clientSheet.clients
+                delegate: HoverRow {
+                    required property var modelData
+                    width: ListView.view.width; implicitHeight: 44; tappable: true
+                    onTapped: { card.setClient(modelData.recordId, modelData.name); clientSheet.close() }
+                    RowLayout {
+                        anchors.fill: parent; anchors.leftMargin: 8; anchors.rightMargin: 8
+                        LetterAvatar { name: modelData.name; size: 28 }
+                        KitText { Layout.fillWidth: true; role: "label"; text: modelData.name }
+                        Icon { visible: modelData.current; name: "check"; size: 16; colour: Theme.accentBright }
+                    }
+                }
+            }
+            Button {
+                visible: clientSheet.canUnlink
+                text: "Отвязать клиента"; flat: true
+                onClicked: { card.setClient(0, ""); clientSheet.close() }
+            }
+        }
+    }
+
+    // A day typed as ДД.ММ.ГГГГ; answers through `picked`.
+    Popup {
+        id: dayPicker
+        objectName: "dayPicker"
+        property string title
+        property var onPick: null
+        property bool clearable: false
+        property var onClear: null
+        modal: true
+        x: (root.width - width) / 2; y: Math.max(40, (root.height - height) / 3)
+        width: Math.min(380, root.width - 40)
+        padding: 22
+        background: DialogPanel { }
+        function ask(t, day, pick, clear) {
+            title = t; onPick = pick; onClear = clear; clearable = !!clear
+            dayField.text = Qt.formatDate(day, "dd.MM.yyyy")
+            bad.visible = false
+            open()
+        }
+        function accept() {
+            const d = Date.fromLocaleString(Qt.locale(), dayField.text.trim(), "dd.MM.yyyy")
+            if (isNaN(d.getTime())) { bad.visible = true; return }
+            close()
+            onPick(d)
+        }
+        contentItem: ColumnLayout {
+            spacing: 12
+            KitText { role: "heading"; text: dayPicker.title }
+            TextField {
+                id: dayField
+                objectName: "dayField"
+                Layout.fillWidth: true
+                placeholderText: "ДД.ММ.ГГГГ"
+                placeholderTextColor: Theme.alpha(Theme.textSecondary, 0.7)
+                color: Theme.textPrimary
+                font: TextStyles.font("body", 0, 0)
+                background: Rectangle { radius: 12; color: Theme.inputFill; border.width: 1; border.color: Theme.glassEdge; implicitHeight: 44 }
+                onAccepted: dayPicker.accept()
+            }
+            KitText { id: bad; visible: false; role: "caption"; colour: Theme.dangerColor; text: "Дата в виде ДД.ММ.ГГГГ" }
+            RowLayout {
+                Layout.fillWidth: true
+                Button { visible: dayPicker.clearable; text: "Очистить"; flat: true; onClicked: { dayPicker.close(); dayPicker.onClear() } }
+                Item { Layout.fillWidth: true }
+                Button { text: "Отмена"; flat: true; onClicked: dayPicker.close() }
+                AccentButton { label: "Готово"; onTapped: dayPicker.accept() }
+            }
+        }
+    }
+
+    PaymentEditor {
+        id: paymentEditor
+        objectName: "paymentEditor"
+        cardState: card
+        x: (root.width - width) / 2; y: Math.max(30, (root.height - height) / 3)
+        width: Math.min(440, root.width - 40)
+        onDeleteRequested: (view, id) => { paymentEditor.close(); paymentConfirm.ask(view, id) }
+    }
+
+    // ---------------------------------------------------------------- blocks
+
+    component ColumnCaption: KitText {
+        role: "kicker"; colour: Theme.alpha(Theme.textSecondary, 0.55)
+    }
+
+    component BlockHeader: RowLayout {
+        property string title
+        property string addLabel
+        signal add()
+        Layout.fillWidth: true
+        spacing: 10
+        KitText { role: "kicker"; colour: Theme.textSecondary; text: title.toUpperCase() }
+        Rectangle { Layout.fillWidth: true; height: 1; color: Theme.alpha(Theme.hairline, 0.5) }
+        PillChip { visible: addLabel !== ""; label: "+ " + addLabel.trim(); tight: true; onTapped: add() }
+    }
+
+    component EmptyBlock: SurfaceCard {
+        id: emptyBlock
+        property string title
+        Layout.fillWidth: true
+        ColumnLayout {
+            width: parent.width
+            spacing: 8
+            BlockHeader { title: emptyBlock.title }
+            KitText { objectName: "emptyBlockText"; Layout.fillWidth: true; role: "caption"; colour: Theme.textSecondary; wrapMode: Text.Wrap; text: card.emptyBlockText }
+        }
+    }
+
+    component HeaderCard: SectionCard {
+        property bool withTitle: true
+        Layout.fillWidth: true
+        ColumnLayout {
+            width: parent.width
+            spacing: 8
+            RowLayout {
+                visible: withTitle
+                Layout.fillWidth: true
+                KitText { objectName: "headerTitle"; Layout.fillWidth: true; role: "title"; wrapMode: Text.Wrap; maximumLineCount: 4; text: card.headerTitle }
+                Icon { name: "pencil"; size: 16; colour: Theme.textSecondary }
+                TapHandler { onTapped: textEditor.edit("title", "Название", card.order.title || "") }
+            }
+            RowLayout {
+                visible: card.recordCode !== ""
+                spacing: 6
+                KitText { role: "caption"; colour: Theme.textSecondary; text: card.recordCode }
+                Icon {
+                    visible: !withTitle; name: "pencil"; size: 13; colour: Theme.textSecondary
+                    TapHandler { onTapped: textEditor.edit("title", "Название", card.order.title || "") }
+                }
+            }
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 12
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: 4
+                    KitText {
+                        objectName: "amountText"
+                        Layout.fillWidth: true
+                        role: card.amountSet ? "display" : "label"
+                        styleWeight: card.amountSet ? 800 : 0
+                        wrapMode: Text.Wrap; maximumLineCount: 2
+                        colour: card.amountSet ? Theme.textPrimary : Theme.alpha(Theme.textSecondary, 0.55)
+                        text: card.amountText
+                        TapHandler { onTapped: textEditor.edit("amount", "Бюджет клиента", card.order.amount || "") }
+                    }
+                    KitText {
+                        visible: card.feeLine.kind !== "none"
+                        Layout.fillWidth: true; wrapMode: Text.Wrap; role: "caption"
+                        colour: card.feeLine.kind === "notice" ? Theme.accentBright : Theme.textSecondary
+                        text: card.feeLine.kind === "fee"
+                              ? "гонорар " + card.feeLine.feeText + (card.feeLine.transitText ? " · транзит " + card.feeLine.transitText : "")
+                              : (card.feeLine.text || "")
+                        TapHandler { onTapped: textEditor.edit("fee", "Гонорар", card.order.fee || "") }
+                    }
+                }
+                ColorTag {
+                    id: statusTag
+                    objectName: "statusTag"
+                    Layout.alignment: Qt.AlignTop
+                    text: card.statusText; colour: card.statusColour; dot: true
+                    TapHandler { onTapped: root.optionsMenu(statusTag, "status") }
+                }
+            }
+        }
+    }
+
+    component DetailsCard: SurfaceCard {
+        Layout.fillWidth: true
+        ColumnLayout {
+            width: parent.width
+            spacing: 0
+            BlockHeader { title: "Детали"; Layout.bottomMargin: 8 }
+            Repeater {
+                model: card.details
+                delegate: HoverRow {
+                    id: detail
+                    required property var modelData
+                    objectName: "detail_" + modelData.action
+                    Layout.fillWidth: true
+                    implicitHeight: Math.max(40, val.implicitHeight + 16)
+                    tappable: true
+                    onTapped: root.runDetail(detail, modelData.action, modelData.label, modelData.value, modelData.missing)
+                    RowLayout {
+                        anchors.fill: parent; anchors.leftMargin: 6; anchors.rightMargin: 6
+                        spacing: 10
+                        KitText { Layout.preferredWidth: 130; role: "caption"; colour: Theme.textSecondary; text: modelData.label }
+                        KitText {
+                            id: val
+                            Layout.fillWidth: true; role: "label"; wrapMode: Text.Wrap; maximumLineCount: 3
+                            colour: modelData.missing ? Theme.alpha(Theme.textSecondary, 0.55) : (modelData.tagColour !== undefined ? modelData.tagColour : Theme.textPrimary)
+                            text: modelData.value + (modelData.extra ? "  · " + modelData.extra : "")
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    component DatesBlock: SurfaceCard {
+        Layout.fillWidth: true
+        ColumnLayout {
+            width: parent.width
+            spacing: 8
+            BlockHeader { title: "Сроки" }
+            DateLine {
+                objectName: "startLine"
+                label: "Начало работ"; value: card.dates.startText + (card.dates.hasStart ? "  " + card.dates.startTimeText : "")
+                muted: !card.dates.hasStart
+                onTapped: dayPicker.ask("Начало работ", card.dates.startDay, (d) => card.startDay(d), card.dates.hasStart ? () => card.startClear() : null)
+            }
+            DateLine {
+                objectName: "deadlineLine"
+                label: "Сдача"; value: card.dates.deadlineText; muted: !card.dates.hasDeadline
+                onTapped: dayPicker.ask("Сдача", card.dates.deadlineDay, (d) => card.deadlineSet(d), card.dates.hasDeadline ? () => card.deadlineClear() : null)
+            }
+            KitText {
+                visible: card.dates.incomeLine !== ""
+                Layout.fillWidth: true; wrapMode: Text.Wrap; role: "caption"; colour: Theme.accentBright; text: card.dates.incomeLine || ""
+            }
+        }
+    }
+    component DateLine: HoverRow {
+        property string label
+        property string value
+        property bool muted
+        Layout.fillWidth: true; implicitHeight: 40; tappable: true
+        RowLayout {
+            anchors.fill: parent; anchors.leftMargin: 6; anchors.rightMargin: 6
+            Icon { name: "calendar"; size: 16; colour: Theme.textSecondary }
+            KitText { Layout.preferredWidth: 120; role: "caption"; colour: Theme.textSecondary; text: label }
+            KitText { Layout.fillWidth: true; role: "label"; colour: muted ? Theme.alpha(Theme.textSecondary, 0.55) : Theme.textPrimary; text: value }
+            Icon { name: "chevron-right"; size: 14; colour: Theme.textSecondary }
+        }
+    }
+
+    component LocationBlock: SurfaceCard {
+        Layout.fillWidth: true
+        ColumnLayout {
+            width: parent.width
+            spacing: 8
+            BlockHeader { title: "Место" }
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 8
+                TextField {
+                    id: loc
+                    objectName: "locationField"
+                    Layout.fillWidth: true
+                    text: card.location
+                    placeholderText: "Адрес или место встречи"
+                    placeholderTextColor: Theme.alpha(Theme.textSecondary, 0.7)
+                    color: Theme.textPrimary
+                    font: TextStyles.font("body", 0, 0)
+                    background: Rectangle { radius: 12; color: Theme.inputFill; border.width: 1; border.color: Theme.glassEdge; implicitHeight: 40 }
+                    onEditingFinished: if (text !== card.location) card.locationSave(text)
+                }
+                RoundIconButton { icon: "map-pin"; tooltip: "На карте"; onTapped: card.openOnMap(loc.text) }
+                RoundIconButton { icon: "navigation"; tooltip: "Маршрут из дома"; onTapped: card.routeFromHome(loc.text) }
+            }
+        }
+    }
+
+    component LinksBlock: SurfaceCard {
+        Layout.fillWidth: true
+        ColumnLayout {
+            width: parent.width
+            spacing: 6
+            BlockHeader { title: "Ссылки" }
+            Repeater {
+                model: card.links
+                delegate: RowLayout {
+                    required property string modelData
+                    required property int index
+                    Layout.fillWidth: true
+                    Icon { name: "link"; size: 14; colour: Theme.accentBright }
+                    KitText {
+                        Layout.fillWidth: true; role: "label"; colour: Theme.accentBright; text: modelData
+                        TapHandler { onTapped: card.openOrderLink(modelData) }
+                    }
+                    RoundIconButton { icon: "x"; diameter: 26; tooltip: "Убрать ссылку"; onTapped: card.linkRemove(index) }
+                }
+            }
+            TextField {
+                objectName: "linkField"
+                Layout.fillWidth: true
+                placeholderText: "Добавить ссылку и Enter"
+                placeholderTextColor: Theme.alpha(Theme.textSecondary, 0.7)
+                color: Theme.textPrimary
+                font: TextStyles.font("body", 0, 0)
+                background: Rectangle { radius: 12; color: Theme.inputFill; border.width: 1; border.color: Theme.glassEdge; implicitHeight: 40 }
+                onAccepted: { card.linkAdd(text); text = "" }
+            }
+        }
+    }
+
+    component StagesBlock: SurfaceCard {
+        Layout.fillWidth: true
+        ColumnLayout {
+            width: parent.width
+            spacing: 6
+            BlockHeader { title: "Этапы" }
+            KitText {
+                objectName: "stagesReadOnly"
+                visible: card.stagesReadOnly
+                Layout.fillWidth: true; wrapMode: Text.Wrap; role: "caption"; colour: Theme.warningColor
+                text: "Список этапов записан в виде, который карточка не читает. Он сохранён как есть; чтобы ничего не потерять, этапы здесь не правятся."
+            }
+            KitText {
+                visible: !card.stagesReadOnly && card.stages.length === 0
+                Layout.fillWidth: true; wrapMode: Text.Wrap; role: "caption"; colour: Theme.textSecondary
+                text: "Этапов пока нет"
+            }
+            Repeater {
+                model: card.stages
+                delegate: RowLayout {
+                    required property var modelData
+                    required property int index
+                    objectName: "stage_" + index
+                    Layout.fillWidth: true
+                    spacing: 8
+                    Rectangle {
+                        objectName: "stageToggle"
+                        width: 20; height: 20; radius: 6
+                        color: modelData.done ? Theme.successColor : "transparent"
+                        border.width: 1.5; border.color: modelData.done ? Theme.successColor : Theme.textSecondary
+                        Icon { anchors.centerIn: parent; visible: modelData.done; name: "check"; size: 13; colour: "white" }
+                        TapHandler { enabled: !card.stagesReadOnly; onTapped: card.stageToggle(index) }
+                    }
+                    ColumnLayout {
+                        Layout.fillWidth: true; spacing: 0
+                        KitText {
+                            Layout.fillWidth: true; role: "label"; wrapMode: Text.Wrap; text: modelData.text
+                            font.strikeout: modelData.done; colour: modelData.done ? Theme.textSecondary : Theme.textPrimary
+                        }
+                        KitText { visible: modelData.memberName !== ""; role: "caption"; colour: Theme.textSecondary; text: modelData.memberName }
+                    }
+                    RoundIconButton { visible: !card.stagesReadOnly; icon: "x"; diameter: 26; tooltip: "Убрать этап"; onTapped: card.stageRemove(index) }
+                }
+            }
+            TextField {
+                objectName: "stageField"
+                visible: !card.stagesReadOnly
+                Layout.fillWidth: true
+                placeholderText: "Новый этап и Enter"
+                placeholderTextColor: Theme.alpha(Theme.textSecondary, 0.7)
+                color: Theme.textPrimary
+                font: TextStyles.font("body", 0, 0)
+                background: Rectangle { radius: 12; color: Theme.inputFill; border.width: 1; border.color: Theme.glassEdge; implicitHeight: 40 }
+                onAccepted: { card.stageAdd(text); text = "" }
+            }
+        }
+    }
+
+    component PaymentsBlock: SurfaceCard {
+        readonly property var p: card.payments
+        objectName: "paymentsBlock"
+        visible: p.visible === true
+        Layout.fillWidth: true
+        ColumnLayout {
+            width: parent.width
+            spacing: 8
+            RowLayout {
+                Layout.fillWidth: true
+                KitText { Layout.fillWidth: true; role: "heading"; text: "Оплата" }
+                PillChip { objectName: "addPayment"; visible: p.canEdit === true; label: "+ Платёж"; tight: true; onTapped: paymentEditor.openFor({}) }
+                ColorTag { visible: p.canEdit !== true; text: "только просмотр"; colour: Theme.mutedColor }
+            }
+            ColumnLayout {
+                visible: p.transit === true
+                Layout.fillWidth: true
+                spacing: 4
+                FigureLine { label: "Клиент перевёл"; figure: p.paidText || ""; rest: p.budgetText || "" }
+                KitText {
+                    Layout.fillWidth: true; wrapMode: Text.Wrap; role: "caption"; colour: Theme.textSecondary
+                    text: "Бюджет проходит через ваш счёт целиком: гонорар плюс деньги на расходы. Ваш доход — только гонорарная доля каждого перевода."
+                }
+                Rectangle { Layout.fillWidth: true; height: 1; color: Theme.hairline }
+            }
+            ColumnLayout {
+                visible: p.hasIncome === true
+                Layout.fillWidth: true
+                spacing: 6
+                FigureLine { label: p.receivedLabel || ""; figure: p.receivedText || ""; rest: p.incomeText || ""; colour: Theme.successColor; objectName: "receivedLine" }
+                Rectangle {
+                    Layout.fillWidth: true; height: 6; radius: 3; color: Theme.alpha(Theme.textSecondary, 0.14)
+                    Rectangle { height: parent.height; radius: 3; width: parent.width * (p.progress || 0); color: Theme.successColor }
+                }
+                RowLayout {
+                    Layout.fillWidth: true
+                    KitText { Layout.fillWidth: true; role: "label"; text: p.leftLabel || "" }
+                    Figure {
+                        objectName: "leftFigure"
+                        text: p.leftFigure || ""; size: 22; weight: 800
+                        colour: p.leftDone ? Theme.successColor : Theme.textPrimary
+                    }
+                }
+                KitText { visible: p.overpaid === true; role: "caption"; colour: Theme.textSecondary; text: "Получено больше гонорара — переплата" }
+            }
+            KitText {
+                visible: (p.note || "") !== ""
+                Layout.fillWidth: true; wrapMode: Text.Wrap; role: "caption"; colour: Theme.textSecondary; text: p.note || ""
+            }
+            Flow {
+                visible: p.showPills === true
+                Layout.fillWidth: true; spacing: 8
+                PillChip { label: "Деньги получены"; onTapped: paymentEditor.openFor({}) }
+                PillChip {
+                    visible: p.showWaitPill === true; label: "Ждём к дате"
+                    onTapped: dayPicker.ask("Ждём оплату к", new Date(Date.now() + 7 * 86400000), (d) => card.remainderRequest(d), null)
+                }
+            }
+            Rectangle { visible: p.hasRows === true; Layout.fillWidth: true; height: 1; color: Theme.hairline }
+            Repeater {
+                model: card.paymentRows
+                delegate: HoverRow {
+                    id: payRow
+                    required property double recordId
+                    required property var row
+                    required property var view
+                    objectName: "payment_" + index
+                    required property int index
+                    Layout.fillWidth: true
+                    implicitHeight: 52
+                    tappable: card.payments.canEdit === true
+                    onTapped: paymentEditor.openFor(row, view)
+                    TapHandler { onLongPressed: paymentConfirm.ask(payRow.view, payRow.recordId) }
+                    RowLayout {
+                        anchors.fill: parent; anchors.leftMargin: 6; anchors.rightMargin: 6
+                        spacing: 10
+                        Icon {
+                            name: payRow.view.received ? "circle-check" : "clock"; size: 18
+                            colour: payRow.view.received ? Theme.successColor : payRow.view.overdue ? Theme.warningColor : Theme.textSecondary
+                        }
+                        ColumnLayout {
+                            Layout.fillWidth: true; spacing: 0
+                            KitText { role: "label"; text: payRow.view.kindLabel }
+                            KitText {
+                                visible: payRow.view.statusText !== ""
+                                Layout.fillWidth: true; role: "caption"
+                                colour: payRow.view.overdue ? Theme.warningColor : Theme.textSecondary; text: payRow.view.statusText
+                            }
+                        }
+                        KitText {
+                            objectName: "paymentAmount"
+                            role: "label"; styleSize: 15; styleWeight: 600
+                            colour: payRow.view.received ? Theme.textPrimary : Theme.textSecondary; text: payRow.view.amountText
+                        }
+                        PillChip {
+                            visible: payRow.view.showReceivedPill === true && card.payments.canEdit === true
+                            label: "Деньги пришли"; tight: true
+                            onTapped: card.paymentReceived(payRow.recordId)
+                        }
+                    }
+                }
+            }
+        }
+    }
+    component FigureLine: RowLayout {
+        id: fl
+        property string label
+        property string figure
+        property string rest
+        property color colour: Theme.textPrimary
+        Layout.fillWidth: true
+        KitText { Layout.fillWidth: true; role: "label"; text: fl.label }
+        Figure { text: fl.figure; size: 15; weight: 700; colour: fl.colour }
+        KitText { role: "caption"; colour: Theme.textSecondary; text: fl.rest }
+    }
+
+    component OpenClientButton: OutlineActionButton {
+        objectName: "openClientButton"
+        visible: card.hasClient
+        icon: "user"
+        label: card.openClientText
+        Layout.preferredWidth: Math.max(220, implicitWidth)
+        onTapped: card.openClient()
+    }
+}

@@ -1,0 +1,128 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Tarvolen.Ui
+import Tarvolen.Orders
+
+// The payment dialog: received or expected, amount, day, kind and note.
+// The card state supplies the defaults and does the save; a refused amount
+// comes back as `error` and the dialog stays open.
+Popup {
+    id: root
+    property var cardState
+    property var defaults: ({})
+    property bool received: true
+    property date day: new Date()
+    property string kind: ""
+    property string error: ""
+    readonly property bool editing: (defaults.paymentId || 0) !== 0
+    signal deleteRequested(var view, double paymentId)
+    modal: true
+    padding: 22
+    background: DialogPanel { }
+
+    property var editView: ({})
+    function openFor(payment, view) {
+        editView = view || {}
+        defaults = cardState.paymentEditorDefaults(payment)
+        received = defaults.received
+        day = defaults.date
+        kind = defaults.kind
+        amount.text = defaults.amountText
+        note.text = defaults.note
+        error = ""
+        open()
+    }
+    function chooseReceived(r) {
+        received = r
+        if (r)
+            day = defaults.paidAt && !isNaN(defaults.paidAt.getTime()) ? defaults.paidAt : new Date()
+        else
+            day = defaults.plannedAt && !isNaN(defaults.plannedAt.getTime()) ? defaults.plannedAt : new Date(Date.now() + 7 * 86400000)
+        dayField.text = Qt.formatDate(day, "dd.MM.yyyy")
+    }
+    function save() {
+        const d = Date.fromLocaleString(Qt.locale(), dayField.text.trim(), "dd.MM.yyyy")
+        if (isNaN(d.getTime())) { error = "Дата в виде ДД.ММ.ГГГГ"; return }
+        const when = new Date(d.getFullYear(), d.getMonth(), d.getDate(), day.getHours(), day.getMinutes())
+        error = ""
+        cardState.paymentSave(defaults.paymentId || 0, amount.text, received, when, kind, note.text)
+    }
+    onOpened: { dayField.text = Qt.formatDate(day, "dd.MM.yyyy"); amount.forceActiveFocus() }
+
+    contentItem: ColumnLayout {
+        spacing: 12
+        KitText { objectName: "editorTitle"; role: "heading"; text: root.defaults.title || "" }
+        Row {
+            spacing: 8
+            PillChip { objectName: "chipReceived"; label: "Получен"; selected: root.received; onTapped: root.chooseReceived(true) }
+            PillChip { objectName: "chipExpected"; label: "Ждём к дате"; selected: !root.received; onTapped: root.chooseReceived(false) }
+        }
+        ColumnLayout {
+            Layout.fillWidth: true; spacing: 4
+            KitText { role: "caption"; colour: Theme.textSecondary; text: "Сумма" }
+            TextField {
+                id: amount
+                objectName: "amountField"
+                Layout.fillWidth: true
+                inputMethodHints: Qt.ImhFormattedNumbersOnly
+                placeholderText: root.defaults.hint || ""
+                placeholderTextColor: Theme.alpha(Theme.textSecondary, 0.7)
+                color: Theme.textPrimary
+                font: TextStyles.font("body", 0, 0)
+                background: Rectangle { radius: 12; color: Theme.inputFill; border.width: 1; border.color: Theme.glassEdge; implicitHeight: 44 }
+                onAccepted: root.save()
+            }
+            KitText { visible: (root.defaults.hint || "") !== ""; role: "caption"; colour: Theme.accentBright; text: root.defaults.hint || "" }
+        }
+        RowLayout {
+            Layout.fillWidth: true; spacing: 8
+            Icon { name: "calendar"; size: 16; colour: Theme.textSecondary }
+            KitText { role: "label"; text: root.received ? "Получен:" : "Ждём к:" }
+            TextField {
+                id: dayField
+                objectName: "dayField"
+                Layout.fillWidth: true
+                placeholderText: "ДД.ММ.ГГГГ"
+                placeholderTextColor: Theme.alpha(Theme.textSecondary, 0.7)
+                color: Theme.textPrimary
+                font: TextStyles.font("body", 0, 0)
+                background: Rectangle { radius: 12; color: Theme.inputFill; border.width: 1; border.color: Theme.glassEdge; implicitHeight: 40 }
+            }
+        }
+        Flow {
+            Layout.fillWidth: true; spacing: 6
+            Repeater {
+                model: [ { k: "prepay", l: "Предоплата" }, { k: "milestone", l: "Этап" }, { k: "payment", l: "Платёж" }, { k: "final", l: "Остаток" } ]
+                delegate: PillChip {
+                    required property var modelData
+                    label: modelData.l; tight: true; selected: root.kind === modelData.k
+                    onTapped: root.kind = root.kind === modelData.k ? "" : modelData.k
+                }
+            }
+        }
+        TextField {
+            id: note
+            objectName: "noteField"
+            Layout.fillWidth: true
+            placeholderText: "Комментарий"
+            placeholderTextColor: Theme.alpha(Theme.textSecondary, 0.7)
+            color: Theme.textPrimary
+            font: TextStyles.font("body", 0, 0)
+            background: Rectangle { radius: 12; color: Theme.inputFill; border.width: 1; border.color: Theme.glassEdge; implicitHeight: 40 }
+        }
+        KitText { objectName: "editorError"; visible: root.error !== ""; Layout.fillWidth: true; wrapMode: Text.Wrap; role: "caption"; colour: Theme.dangerColor; text: root.error }
+        RowLayout {
+            Layout.fillWidth: true
+            Button {
+                objectName: "editorDelete"
+                visible: root.editing; text: "Удалить"; flat: true
+                palette.buttonText: Theme.dangerColor
+                onClicked: root.deleteRequested(root.editView, root.defaults.paymentId)
+            }
+            Item { Layout.fillWidth: true }
+            Button { objectName: "editorCancel"; text: "Отмена"; flat: true; onClicked: root.close() }
+            AccentButton { objectName: "editorSave"; label: "Сохранить"; onTapped: root.save() }
+        }
+    }
+}
