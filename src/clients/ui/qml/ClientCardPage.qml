@@ -1,0 +1,271 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Tarvolen.Ui
+import Tarvolen.Orders
+import Tarvolen.Clients
+import Tarvolen.Shell
+
+// The client card: identity and missing data, contacts, dossier, money and
+// the client's orders; editing in a form over the page.
+Item {
+    id: root
+    property var client: ({})
+    property alias state: page
+    signal closed()
+
+    ClientCardPageState { id: page; objectName: "cardState"; client: root.client }
+    Connections {
+        target: page
+        function onCloseRequested() { root.closed(); Screens.closePages() }
+    }
+
+    function openOrder(index) {
+        const row = page.orders.get(index).row
+        Screens.openPage("orderCard", { order: row })
+    }
+
+    PageHeader {
+        id: header
+        anchors { left: parent.left; right: parent.right; top: parent.top }
+        eyebrow: "КЛИЕНТ"
+        title: page.name
+        fitTitle: true
+        canGoBack: true
+        onBack: { root.closed(); Screens.closePages() }
+        RoundIconButton { objectName: "editButton"; icon: "pencil"; diameter: 42; tooltip: "Изменить"; onTapped: editPopup.open() }
+        RoundIconButton { objectName: "deleteButton"; icon: "trash-2"; diameter: 42; tooltip: "Удалить клиента"; onTapped: deleteConfirm.open() }
+    }
+
+    Flickable {
+        id: flick
+        anchors { left: parent.left; right: parent.right; top: header.bottom; bottom: parent.bottom }
+        contentWidth: width
+        contentHeight: body.implicitHeight + 40
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar { }
+
+        GridLayout {
+            id: body
+            x: 20; y: 8
+            width: flick.width - 40
+            columns: width >= 900 ? 2 : 1
+            columnSpacing: 16; rowSpacing: 14
+
+            ColumnLayout {
+                Layout.fillWidth: true; Layout.preferredWidth: 1; Layout.alignment: Qt.AlignTop
+                spacing: 14
+                SectionCard {
+                    Layout.fillWidth: true
+                    ColumnLayout {
+                        width: parent.width
+                        spacing: 10
+                        RowLayout {
+                            Layout.fillWidth: true; spacing: 14
+                            LetterAvatar { name: page.name === "Без имени" ? "?" : page.name; size: 54 }
+                            ColumnLayout {
+                                Layout.fillWidth: true; spacing: 2
+                                KitText { objectName: "clientName"; Layout.fillWidth: true; role: "heading"; wrapMode: Text.Wrap; maximumLineCount: 4; text: page.name }
+                                KitText { Layout.fillWidth: true; role: "caption"; colour: Theme.textSecondary; text: page.code }
+                            }
+                        }
+                        KitText {
+                            visible: page.missingText !== ""
+                            Layout.fillWidth: true; wrapMode: Text.Wrap; role: "caption"; colour: Theme.warningColor; text: page.missingText
+                        }
+                    }
+                }
+                SurfaceCard {
+                    Layout.fillWidth: true
+                    ColumnLayout {
+                        width: parent.width
+                        spacing: 8
+                        KitText { role: "kicker"; colour: Theme.textSecondary; text: "КОНТАКТЫ" }
+                        Repeater {
+                            model: page.contacts
+                            delegate: RowLayout {
+                                required property var modelData
+                                Layout.fillWidth: true; spacing: 10
+                                Icon { name: modelData.kind === "phone" ? "phone" : modelData.kind === "email" ? "mail" : "building-2"; size: 16; colour: Theme.textSecondary; Layout.preferredWidth: 16; Layout.preferredHeight: 16 }
+                                TextEdit {
+                                    Layout.fillWidth: true; readOnly: true; selectByMouse: true; wrapMode: TextEdit.Wrap
+                                    text: modelData.value; color: Theme.textPrimary; font: TextStyles.font("label", 0, 0)
+                                }
+                            }
+                        }
+                        KitText {
+                            visible: page.contacts.length === 0
+                            Layout.fillWidth: true; wrapMode: Text.Wrap; role: "body"; colour: Theme.textSecondary
+                            text: "Ни телефона, ни почты — по такому клиенту не написать"
+                        }
+                    }
+                }
+                SurfaceCard {
+                    Layout.fillWidth: true
+                    ColumnLayout {
+                        width: parent.width
+                        spacing: 8
+                        KitText { role: "kicker"; colour: Theme.textSecondary; text: "ДОСЬЕ" }
+                        Repeater {
+                            model: page.dossier
+                            delegate: RowLayout {
+                                required property var modelData
+                                Layout.fillWidth: true; spacing: 10
+                                KitText { visible: modelData.date !== ""; role: "caption"; colour: Theme.accentBright; text: modelData.date }
+                                KitText { Layout.fillWidth: true; role: "body"; wrapMode: Text.Wrap; text: modelData.fact }
+                            }
+                        }
+                        KitText { Layout.fillWidth: true; wrapMode: Text.Wrap; role: "caption"; colour: Theme.textSecondary; text: page.dossierHint }
+                    }
+                }
+            }
+
+            ColumnLayout {
+                Layout.fillWidth: true; Layout.preferredWidth: 1; Layout.alignment: Qt.AlignTop
+                spacing: 14
+                SurfaceCard {
+                    Layout.fillWidth: true
+                    ColumnLayout {
+                        width: parent.width
+                        spacing: 8
+                        RowLayout {
+                            Layout.fillWidth: true
+                            KitText { Layout.fillWidth: true; role: "kicker"; colour: Theme.textSecondary; text: "ДЕНЬГИ" }
+                            ColorTag {
+                                visible: page.money.tag !== ""
+                                text: page.money.tag || ""
+                                colour: page.money.tagKind === "warning" ? Theme.warningColor : Theme.successColor
+                            }
+                        }
+                        Figure { objectName: "incomeText"; text: page.money.incomeText || ""; size: 26 }
+                        RowLayout {
+                            Layout.fillWidth: true; spacing: 16
+                            ColumnLayout {
+                                Layout.fillWidth: true; spacing: 2
+                                KitText { role: "caption"; colour: Theme.textSecondary; text: "Получено" }
+                                Figure { text: page.money.receivedText || ""; size: 17; colour: Theme.successColor }
+                            }
+                            ColumnLayout {
+                                Layout.fillWidth: true; spacing: 2
+                                KitText { role: "caption"; colour: Theme.textSecondary; text: "Должен" }
+                                Figure {
+                                    objectName: "owedValue"
+                                    text: page.money.owedText || ""; size: 17
+                                    colour: page.money.owedPositive ? Theme.warningColor : Theme.textSecondary
+                                }
+                            }
+                        }
+                        KitText { visible: (page.money.averageText || "") !== ""; role: "caption"; colour: Theme.textSecondary; text: page.money.averageText || "" }
+                        KitText { visible: (page.money.overdueText || "") !== ""; role: "caption"; colour: Theme.dangerColor; text: page.money.overdueText || "" }
+                    }
+                }
+                SurfaceCard {
+                    Layout.fillWidth: true
+                    ColumnLayout {
+                        width: parent.width
+                        spacing: 4
+                        KitText { role: "kicker"; colour: Theme.textSecondary; text: "ЗАКАЗЫ · " + page.orders.count }
+                        KitText {
+                            visible: page.orders.count === 0
+                            Layout.fillWidth: true; wrapMode: Text.Wrap; role: "body"; colour: Theme.textSecondary
+                            text: "Заказов пока нет. Вставьте бриф в ассистента — он соберёт заказ на этого клиента"
+                        }
+                        Repeater {
+                            model: page.orders
+                            delegate: HoverRow {
+                                id: orderRow
+                                required property int index
+                                required property double recordId
+                                required property var view
+                                objectName: "order_" + index
+                                Layout.fillWidth: true
+                                implicitHeight: Math.max(52, rowCol.implicitHeight + 16)
+                                tappable: true
+                                onTapped: root.openOrder(index)
+                                TapHandler {
+                                    onLongPressed: orderActions.ask(orderRow.recordId, orderRow.view.title, orderRow.index)
+                                }
+                                RowLayout {
+                                    anchors.fill: parent; anchors.leftMargin: 8; anchors.rightMargin: 8
+                                    spacing: 10
+                                    ColumnLayout {
+                                        id: rowCol
+                                        Layout.fillWidth: true; spacing: 2
+                                        KitText { Layout.fillWidth: true; role: "label"; wrapMode: Text.Wrap; maximumLineCount: 3; text: orderRow.view.title || "Без названия" }
+                                        KitText { visible: orderRow.view.details !== ""; Layout.fillWidth: true; role: "caption"; colour: Theme.textSecondary; text: orderRow.view.details }
+                                    }
+                                    ColorTag { visible: orderRow.view.dueText !== ""; text: orderRow.view.dueText; colour: orderRow.view.dueColour }
+                                    ColumnLayout {
+                                        spacing: 0
+                                        KitText { Layout.alignment: Qt.AlignRight; role: "label"; text: orderRow.view.incomeText }
+                                        KitText { Layout.alignment: Qt.AlignRight; visible: orderRow.view.transitText !== ""; role: "caption"; colour: Theme.textSecondary; text: orderRow.view.transitText }
+                                    }
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    ConfirmDialog {
+        id: deleteConfirm
+        objectName: "deleteDialog"
+        title: "Удалить клиента?"
+        text: page.deleteQuestion()
+        onAboutToShow: text = page.deleteQuestion()
+        onAnswered: (yes) => { if (yes) page.deleteClient() }
+    }
+
+    // The long-press sheet of an order row.
+    Popup {
+        id: orderActions
+        objectName: "orderActions"
+        property double orderId: 0
+        property string title
+        property int index: -1
+        modal: true
+        x: (root.width - width) / 2; y: root.height - height - 30
+        width: Math.min(420, root.width - 40)
+        padding: 16
+        background: DialogPanel { }
+        function ask(id, t, i) { orderId = id; title = t || "Заказ"; index = i; open() }
+        contentItem: ColumnLayout {
+            spacing: 6
+            KitText { role: "heading"; text: orderActions.title; Layout.fillWidth: true; wrapMode: Text.Wrap }
+            HoverRow {
+                Layout.fillWidth: true; implicitHeight: 44; tappable: true
+                onTapped: { orderActions.close(); root.openOrder(orderActions.index) }
+                KitText { anchors.verticalCenter: parent.verticalCenter; x: 8; role: "label"; text: "Открыть заказ" }
+            }
+            HoverRow {
+                Layout.fillWidth: true; implicitHeight: 52; tappable: true
+                onTapped: { orderActions.close(); page.trashOrder(orderActions.orderId) }
+                Column {
+                    anchors.verticalCenter: parent.verticalCenter; x: 8
+                    KitText { role: "label"; colour: Theme.dangerColor; text: "Удалить заказ" }
+                    KitText { role: "caption"; colour: Theme.textSecondary; text: "переедет в Корзину, можно вернуть" }
+                }
+            }
+        }
+    }
+
+    Popup {
+        id: editPopup
+        objectName: "editPopup"
+        modal: true
+        x: (root.width - width) / 2; y: Math.max(20, (root.height - height) / 2)
+        width: Math.min(480, root.width - 40)
+        padding: 22
+        background: DialogPanel { }
+        contentItem: Loader {
+            active: editPopup.visible
+            sourceComponent: ClientEditor {
+                client: page.client
+                onDone: (saved) => { editPopup.close(); if (saved) page.refreshClient() }
+            }
+        }
+    }
+}

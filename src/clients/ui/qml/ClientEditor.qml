@@ -1,0 +1,54 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Tarvolen.Ui
+import Tarvolen.Clients
+
+// The client edit form: five fields and the save. It closes with `done(true)`
+// once the row is stored; a refused or failed save keeps it open.
+Item {
+    id: root
+    property var client: ({})
+    property alias state: editor
+    signal done(bool saved)
+    implicitHeight: form.implicitHeight
+
+    ClientEditorState {
+        id: editor
+        objectName: "editorState"
+        client: root.client
+        onSaved: root.done(true)
+    }
+    function save() {
+        editor.name = nameField.text
+        editor.phone = phoneField.text
+        editor.email = emailField.text
+        editor.company = companyField.text
+        editor.notes = notesField.text
+        editor.save()
+    }
+
+    ColumnLayout {
+        id: form
+        width: root.width
+        spacing: 12
+        KitText { role: "heading"; text: "Клиент" }
+        LabeledField { id: nameField; objectName: "nameField"; Layout.fillWidth: true; label: "ФИО"; required: true; text: editor.name }
+        LabeledField { id: phoneField; objectName: "phoneField"; Layout.fillWidth: true; label: "Телефон"; inputMethodHints: Qt.ImhDialableCharactersOnly; text: editor.phone }
+        LabeledField { id: emailField; objectName: "emailField"; Layout.fillWidth: true; label: "Email"; inputMethodHints: Qt.ImhEmailCharactersOnly; text: editor.email }
+        LabeledField { id: companyField; objectName: "companyField"; Layout.fillWidth: true; label: "Компания"; text: editor.company }
+        LabeledField { id: notesField; objectName: "notesField"; Layout.fillWidth: true; label: "Краткая справка"; maxLines: 4; text: editor.notes }
+        RowLayout {
+            Layout.fillWidth: true
+            Item { Layout.fillWidth: true }
+            Button { objectName: "cancelButton"; text: "Отмена"; flat: true; enabled: !editor.saving; onClicked: root.done(false) }
+            AccentButton {
+                objectName: "saveButton"
+                label: editor.saving ? "Сохраняем…" : "Сохранить"
+                enabled: !editor.saving
+                opacity: editor.saving ? 0.6 : 1
+                onTapped: root.save()
+            }
+        }
+    }
+}
