@@ -29,6 +29,7 @@ void registerScreens()
     r.registerScreen(QStringLiteral("work"), qml("Orders", "WorkBoard.qml"));
     r.registerScreen(QStringLiteral("clients"), qml("Clients", "ClientsScreen.qml"));
     r.registerScreen(QStringLiteral("orderCard"), qml("Orders", "OrderCard.qml"));
+    r.registerScreen(QStringLiteral("narrow:work"), qml("Orders", "OrdersTab.qml"));
     r.registerScreen(QStringLiteral("clientCard"), qml("Clients", "ClientCardPage.qml"));
 }
 

@@ -1,0 +1,146 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Tarvolen.Ui
+import Tarvolen.Orders
+import Tarvolen.Shell
+
+// The narrow work tab: the nearest delivery on top, the orders by status
+// ("Доска") or by deadline ("По датам"), moving through a sheet, quick add.
+Item {
+    id: root
+    property alias state: tab
+    function reload() { tab.reload() }
+
+    OrdersTabState { id: tab; objectName: "tabState" }
+
+    function openCard(orderId) {
+        const row = tab.orderRow(orderId)
+        if (Object.keys(row).length > 0)
+            Screens.openPage("orderCard", { order: row })
+    }
+    function moveSheet(item, orderId) {
+        const own = tab.canonicalOf(orderId)
+        const statuses = ["Новые", "В работе", "На проверке", "Завершено"]
+        const items = []
+        for (let i = 0; i < statuses.length; ++i) {
+            const s = statuses[i]
+            items.push({ icon: s === own ? "check" : "circle", label: s, action: () => tab.moveOrder(orderId, s) })
+        }
+        const p = item.mapToItem(null, 20, item.height / 2)
+        Overlay.showContextMenu(Qt.point(p.x, p.y), items)
+    }
+
+    BusyIndicator { anchors.centerIn: parent; visible: tab.loading; running: visible }
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.margins: 16
+        spacing: 12
+        visible: !tab.loading
+
+        // The nearest delivery, or the summary when there is none.
+        SectionCard {
+            objectName: "hero"
+            Layout.fillWidth: true
+            visible: tab.hero.kind !== undefined
+            tappable: tab.hero.kind === "order"
+            onTapped: root.openCard(tab.hero.orderId)
+            ColumnLayout {
+                width: parent.width
+                spacing: 4
+                KitText { role: "kicker"; colour: tab.hero.colour || Theme.textSecondary; text: tab.hero.header || tab.hero.caption || "" }
+                Figure { text: tab.hero.figure || ""; size: 26; colour: tab.hero.colour || Theme.accentBright }
+                KitText { visible: !!tab.hero.title; Layout.fillWidth: true; role: "label"; wrapMode: Text.Wrap; maximumLineCount: 2; text: tab.hero.title || "" }
+                RowLayout {
+                    Layout.fillWidth: true
+                    KitText { Layout.fillWidth: true; role: "caption"; colour: Theme.textSecondary; text: tab.hero.clientText || tab.hero.note || ""; wrapMode: Text.Wrap }
+                    KitText { role: "label"; colour: Theme.accentBright; text: tab.hero.incomeText || "" }
+                }
+            }
+        }
+
+        SegmentedTabs {
+            objectName: "viewTabs"
+            labels: ["Доска", "По датам"]
+            selectedIndex: tab.viewMode
+            onChanged: (i) => tab.viewMode = i
+        }
+
+        Flow {
+            visible: tab.viewMode === 0
+            Layout.fillWidth: true; spacing: 6
+            Repeater {
+                model: tab.tabs
+                delegate: PillChip {
+                    required property var modelData
+                    tight: true
+                    label: modelData.label + " " + modelData.count
+                    selected: tab.statusFilter === modelData.label
+                    onTapped: tab.statusFilter = modelData.label
+                }
+            }
+        }
+
+        ListView {
+            id: list
+            objectName: "orderList"
+            Layout.fillWidth: true; Layout.fillHeight: true
+            clip: true
+            spacing: 8
+            model: tab.viewMode === 0 ? tab.statusList : tab.dateList
+            section.property: tab.viewMode === 1 ? "section" : ""
+            section.delegate: KitText {
+                required property string section
+                topPadding: 8; bottomPadding: 4
+                role: "kicker"; colour: Theme.textSecondary; text: section
+            }
+            delegate: HoverRow {
+                id: rowItem
+                required property double recordId
+                required property var view
+                width: list.width
+                implicitHeight: Math.max(60, col.implicitHeight + 20)
+                tappable: true
+                onTapped: root.openCard(recordId)
+                TapHandler { onLongPressed: root.moveSheet(rowItem, rowItem.recordId) }
+                TapHandler { acceptedButtons: Qt.RightButton; onTapped: root.moveSheet(rowItem, rowItem.recordId) }
+                Rectangle { anchors.fill: parent; radius: 14; color: Theme.surface; border.width: 1; border.color: Theme.glassEdge; z: -1 }
+                RowLayout {
+                    anchors.fill: parent; anchors.leftMargin: 12; anchors.rightMargin: 12
+                    spacing: 10
+                    Rectangle { width: 4; Layout.fillHeight: true; Layout.topMargin: 10; Layout.bottomMargin: 10; radius: 2; color: rowItem.view.dotColour || rowItem.view.barColour || Theme.mutedColor }
+                    ColumnLayout {
+                        id: col
+                        Layout.fillWidth: true; spacing: 2
+                        KitText { Layout.fillWidth: true; role: "label"; wrapMode: Text.Wrap; maximumLineCount: 2; text: rowItem.view.title }
+                        KitText {
+                            Layout.fillWidth: true; role: "caption"
+                            colour: rowItem.view.overdue ? Theme.dangerColor : Theme.textSecondary
+                            text: rowItem.view.line !== undefined ? rowItem.view.line : (rowItem.view.clientName || "")
+                        }
+                    }
+                    ColorTag { visible: (rowItem.view.dueText || "") !== ""; text: rowItem.view.dueText || ""; colour: rowItem.view.dueColour || Theme.mutedColor }
+                    KitText { role: "label"; colour: Theme.accentBright; text: rowItem.view.incomeText || "" }
+                }
+            }
+            KitText {
+                anchors.centerIn: parent
+                visible: list.count === 0
+                width: parent.width - 40; horizontalAlignment: Text.AlignHCenter; wrapMode: Text.Wrap
+                role: "body"; colour: Theme.textSecondary; text: tab.emptyText
+            }
+        }
+
+        TextField {
+            objectName: "quickAdd"
+            Layout.fillWidth: true
+            placeholderText: "Новый заказ одной строкой и Enter"
+            placeholderTextColor: Theme.alpha(Theme.textSecondary, 0.7)
+            color: Theme.textPrimary
+            font: TextStyles.font("body", 0, 0)
+            background: Rectangle { radius: 14; color: Theme.inputFill; border.width: 1; border.color: Theme.glassEdge; implicitHeight: 46 }
+            onAccepted: { tab.quickAdd(text); text = "" }
+        }
+    }
+}
