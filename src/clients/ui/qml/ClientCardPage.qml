@@ -173,7 +173,7 @@ Item {
                         }
                         Repeater {
                             model: page.orders
-                            delegate: HoverRow {
+                            delegate: Rectangle {
                                 id: orderRow
                                 required property int index
                                 required property double recordId
@@ -181,9 +181,11 @@ Item {
                                 objectName: "order_" + index
                                 Layout.fillWidth: true
                                 implicitHeight: Math.max(52, rowCol.implicitHeight + 16)
-                                tappable: true
-                                onTapped: root.openOrder(index)
+                                radius: 12
+                                color: orderHover.hovered ? Theme.alpha(Theme.textPrimary, 0.04) : "transparent"
+                                HoverHandler { id: orderHover; cursorShape: Qt.PointingHandCursor }
                                 TapHandler {
+                                    onTapped: root.openOrder(orderRow.index)
                                     onLongPressed: orderActions.ask(orderRow.recordId, orderRow.view.title, orderRow.index)
                                 }
                                 RowLayout {

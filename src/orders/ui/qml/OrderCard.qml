@@ -69,16 +69,23 @@ Item {
         visible: !card.loading
         anchors { left: parent.left; right: parent.right; top: header.bottom; bottom: parent.bottom }
         contentWidth: width
-        contentHeight: (root.wide ? threeCols.implicitHeight : oneCol.implicitHeight) + 40
+        contentHeight: (layout.item ? layout.item.implicitHeight : 0) + 40
         clip: true
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar { }
 
-        // One column
-        ColumnLayout {
-            id: oneCol
-            visible: !root.wide
+        // Only the layout in use is built, so each block exists once.
+        Loader {
+            id: layout
             x: 20; y: 8
+            width: flick.width - 40
+            sourceComponent: root.wide ? threeColumns : oneColumn
+        }
+    }
+
+    Component {
+        id: oneColumn
+        ColumnLayout {
             width: flick.width - 40
             spacing: 14
             HeaderCard { withTitle: true }
@@ -95,13 +102,11 @@ Item {
             EmptyBlock { title: "Расходы" }
             OpenClientButton { Layout.fillWidth: true }
         }
+    }
 
-        // Three columns
+    Component {
+        id: threeColumns
         ColumnLayout {
-            id: threeCols
-            visible: root.wide
-            x: 20; y: 8
-            width: flick.width - 40
             spacing: 14
             HeaderCard { withTitle: false }
             EmptyBlock { title: "Подсказки" }
@@ -635,18 +640,22 @@ Item {
             Rectangle { visible: p.hasRows === true; Layout.fillWidth: true; height: 1; color: Theme.hairline }
             Repeater {
                 model: card.paymentRows
-                delegate: HoverRow {
+                delegate: Rectangle {
                     id: payRow
                     required property double recordId
                     required property var row
                     required property var view
-                    objectName: "payment_" + index
                     required property int index
+                    objectName: "payment_" + index
                     Layout.fillWidth: true
                     implicitHeight: 52
-                    tappable: card.payments.canEdit === true
-                    onTapped: paymentEditor.openFor(row, view)
-                    TapHandler { onLongPressed: paymentConfirm.ask(payRow.view, payRow.recordId) }
+                    radius: 12
+                    color: payHover.hovered ? Theme.alpha(Theme.textPrimary, 0.04) : "transparent"
+                    HoverHandler { id: payHover }
+                    TapHandler {
+                        onTapped: if (card.payments.canEdit === true) paymentEditor.openFor(payRow.row, payRow.view)
+                        onLongPressed: paymentConfirm.ask(payRow.view, payRow.recordId)
+                    }
                     RowLayout {
                         anchors.fill: parent; anchors.leftMargin: 6; anchors.rightMargin: 6
                         spacing: 10

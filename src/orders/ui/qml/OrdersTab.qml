@@ -95,15 +95,16 @@ Item {
                 topPadding: 8; bottomPadding: 4
                 role: "kicker"; colour: Theme.textSecondary; text: section
             }
-            delegate: HoverRow {
+            delegate: Item {
                 id: rowItem
                 required property double recordId
                 required property var view
                 width: list.width
                 implicitHeight: Math.max(60, col.implicitHeight + 20)
-                tappable: true
-                onTapped: root.openCard(recordId)
-                TapHandler { onLongPressed: root.moveSheet(rowItem, rowItem.recordId) }
+                TapHandler {
+                    onTapped: root.openCard(rowItem.recordId)
+                    onLongPressed: root.moveSheet(rowItem, rowItem.recordId)
+                }
                 TapHandler { acceptedButtons: Qt.RightButton; onTapped: root.moveSheet(rowItem, rowItem.recordId) }
                 Rectangle { anchors.fill: parent; radius: 14; color: Theme.surface; border.width: 1; border.color: Theme.glassEdge; z: -1 }
                 RowLayout {
