@@ -84,12 +84,20 @@ Item {
                         KitText { role: "kicker"; colour: Theme.textSecondary; text: "КОНТАКТЫ" }
                         Repeater {
                             model: page.contacts
-                            delegate: RowLayout {
+                            delegate: Item {
                                 required property var modelData
-                                Layout.fillWidth: true; spacing: 10
-                                Icon { name: modelData.kind === "phone" ? "phone" : modelData.kind === "email" ? "mail" : "building-2"; size: 16; colour: Theme.textSecondary; Layout.preferredWidth: 16; Layout.preferredHeight: 16 }
+                                Layout.fillWidth: true
+                                implicitHeight: Math.max(20, contactText.implicitHeight)
+                                Icon {
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    name: modelData.kind === "phone" ? "phone" : modelData.kind === "email" ? "mail" : "building-2"
+                                    size: 16; colour: Theme.textSecondary
+                                }
                                 TextEdit {
-                                    Layout.fillWidth: true; readOnly: true; selectByMouse: true; wrapMode: TextEdit.Wrap
+                                    id: contactText
+                                    x: 26; width: parent.width - 26
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    readOnly: true; selectByMouse: true; wrapMode: TextEdit.Wrap
                                     text: modelData.value; color: Theme.textPrimary; font: TextStyles.font("label", 0, 0)
                                 }
                             }
