@@ -17,6 +17,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QTimer>
 #include <algorithm>
 
 namespace tarvolen {
@@ -133,6 +134,39 @@ void ClientsScreenState::applyRows(const Rows &clients, const Rows &orders, cons
         m_loading = false;
         Q_EMIT loadingChanged();
     }
+    if (!m_entrancePlayed) {
+        // Later rebuilds show the blocks at once; this one keeps its cascade.
+        QTimer::singleShot(900, this, [this] {
+            if (m_entrancePlayed)
+                return;
+            m_entrancePlayed = true;
+            Q_EMIT entrancePlayedChanged();
+        });
+    }
+}
+
+QString ClientsScreenState::filterTitle() const
+{
+    switch (m_filter) {
+    case 1:
+        return QStringLiteral("С активными заказами");
+    case 2:
+        return QStringLiteral("Не хватает данных");
+    default:
+        return QStringLiteral("Все клиенты");
+    }
+}
+
+QString ClientsScreenState::emptyResultText() const
+{
+    switch (m_filter) {
+    case 1:
+        return QStringLiteral("Ни у кого нет активных заказов.");
+    case 2:
+        return QStringLiteral("У всех клиентов данные заполнены.");
+    default:
+        return QString();
+    }
 }
 
 Rows ClientsScreenState::shownClients() const
@@ -195,7 +229,19 @@ QVariantMap ClientsScreenState::cardView(const Row &c) const
         rightKind = QStringLiteral("muted");
     }
     const QStringList missing = missingClientFields(c);
+    // The narrow page's money column: shown once the client has any order.
+    QString pageNote, pageNoteKind;
+    if (m.feeMissing) {
+        pageNote = QStringLiteral("сумма клиента");
+        pageNoteKind = QStringLiteral("muted");
+    } else if (m.owed > 0) {
+        pageNote = QStringLiteral("должен ") + formatMoney(m.owed);
+        pageNoteKind = m.maxOverdueDays >= 1 ? QStringLiteral("warn") : QStringLiteral("muted");
+    }
     return {
+        {QStringLiteral("pageMoney"), m.orderCount > 0 ? formatMoney(m.income) : QString()},
+        {QStringLiteral("pageNote"), m.orderCount > 0 ? pageNote : QString()},
+        {QStringLiteral("pageNoteKind"), pageNoteKind},
         {QStringLiteral("name"), name.isEmpty() ? QStringLiteral("Без имени") : name},
         {QStringLiteral("initials"), name.isEmpty() ? QStringLiteral("?") : name.left(1).toUpper()},
         {QStringLiteral("code"), recordCode(QStringLiteral("CLI"), c)},
@@ -268,8 +314,17 @@ void ClientsScreenState::rebuild()
     QStringList titles;
     for (int i = 0; i < without.size() && i < 4; ++i)
         titles << orderTitleOrPlaceholder(without.at(i));
+    QStringList firstTitles = titles.mid(0, 3);
     m_unassigned = {
         {QStringLiteral("visible"), w.orderCount > 0},
+        // The narrow page's card: only under "Все" and only in a non-empty list.
+        {QStringLiteral("pageVisible"), w.orderCount > 0 && m_filter == 0 && !m_clients.isEmpty()},
+        {QStringLiteral("pageAmountText"), formatMoney(w.owed > 0 ? w.owed : w.income)},
+        {QStringLiteral("pageOwes"), w.owed > 0},
+        {QStringLiteral("pageCountText"), QString::number(w.orderCount) + QLatin1Char(' ') + ordersWord(w.orderCount)
+                                              + QStringLiteral(" без имени заказчика")
+                                              + (w.owed > 0 ? QStringLiteral(" · долг не привязан ни к кому") : QString())},
+        {QStringLiteral("pageTitles"), firstTitles.join(QStringLiteral(" · "))},
         {QStringLiteral("text"), QString::number(w.orderCount) + QLatin1Char(' ') + ordersWord(w.orderCount)
                                      + QStringLiteral(" без имени заказчика — впишите клиента в карточке заказа, и сумма встанет в его строку.")},
         {QStringLiteral("titles"), titles.join(QStringLiteral(" · "))},

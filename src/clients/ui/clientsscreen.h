@@ -31,6 +31,11 @@ class ClientsScreenState : public QObject, public QQmlParserStatus
     Q_PROPERTY(QVariantMap debts READ debts NOTIFY contentChanged)
     Q_PROPERTY(QVariantMap earners READ earners NOTIFY contentChanged)
     Q_PROPERTY(QVariantMap pane READ pane NOTIFY selectionChanged)
+    // The narrow page's section label and the line shown when the filter leaves nobody.
+    Q_PROPERTY(QString filterTitle READ filterTitle NOTIFY filterChanged)
+    Q_PROPERTY(QString emptyResultText READ emptyResultText NOTIFY filterChanged)
+    // Once true, the narrow page's blocks appear without the entrance animation.
+    Q_PROPERTY(bool entrancePlayed READ entrancePlayed NOTIFY entrancePlayedChanged)
 public:
     explicit ClientsScreenState(QObject *parent = nullptr);
     void classBegin() override {}
@@ -52,6 +57,9 @@ public:
     QVariantMap debts() const { return m_debts; }
     QVariantMap earners() const { return m_earners; }
     QVariantMap pane() const;
+    QString filterTitle() const;
+    QString emptyResultText() const;
+    bool entrancePlayed() const { return m_entrancePlayed; }
 
     // The clients that pass the filter and the query, in list order.
     Rows shownClients() const;
@@ -75,6 +83,7 @@ Q_SIGNALS:
     void selectionChanged();
     void contentChanged();
     void toast(const QString &text);
+    void entrancePlayedChanged();
 
 private:
     void rebuild();
@@ -83,6 +92,7 @@ private:
     bool m_loading = true;
     QString m_query;
     int m_filter = 0;
+    bool m_entrancePlayed = false;
     qint64 m_selected = 0;
     Rows m_clients;
     OrdersByClient m_index;
