@@ -31,6 +31,7 @@ void registerScreens()
     r.registerScreen(QStringLiteral("orderCard"), qml("Orders", "OrderCard.qml"));
     r.registerScreen(QStringLiteral("narrow:work"), qml("Orders", "OrdersTab.qml"));
     r.registerScreen(QStringLiteral("clientCard"), qml("Clients", "ClientCardPage.qml"));
+    r.registerScreen(QStringLiteral("narrow:clients"), qml("Clients", "ClientsPage.qml"));
 }
 
 } // namespace tarvolen
