@@ -2,11 +2,14 @@
 #include "../common/testenv.h"
 #include "businessfixture.h"
 #include "clients/clientstore.h"
+#include "data/databaseservice.h"
 #include "orders/orderstore.h"
 #include "platform/appenv.h"
 #include "platform/isotime.h"
 #include "ui/motion.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QtQml/qqmlextensionplugin.h>
@@ -62,6 +65,23 @@ public:
         for (const Row &p : await(listOrderPayments(qint64(id))))
             out.append(p);
         return out;
+    }
+
+    Q_INVOKABLE void setChecklist(double id, const QString &text)
+    {
+        await(updateNote(qint64(id), {{QStringLiteral("checklist"), text}}));
+    }
+    // The stored stage list as the card would write it, parsed back.
+    Q_INVOKABLE QVariantList storedStages(double id)
+    {
+        const QString text = orderRow(id).value(QStringLiteral("checklist")).toString();
+        return QJsonDocument::fromJson(text.toUtf8()).array().toVariantList();
+    }
+    Q_INVOKABLE double addMember(const QString &name, const QString &role)
+    {
+        auto db = await(DatabaseService::instance().getDatabase());
+        return double(db->rawInsert(QStringLiteral("INSERT INTO team_members (name, role, createdAt) VALUES (?, ?, ?)"),
+                                    {name, role, isoNow()}));
     }
 
 private:

@@ -407,12 +407,16 @@ QVariantList OrderCardState::details() const
 
 QVariantList OrderCardState::stagesView() const
 {
+    const QString deadline = m_order.value(QStringLiteral("deadline")).toString();
     QVariantList out;
     for (const QVariantMap &s : m_stages) {
         const QString member = s.value(QStringLiteral("memberName")).toString().trimmed();
         out.append(QVariantMap{{QStringLiteral("text"), s.value(QStringLiteral("text"))},
                                {QStringLiteral("done"), s.value(QStringLiteral("done")).toBool()},
-                               {QStringLiteral("memberName"), member}});
+                               {QStringLiteral("memberName"), member},
+                               {QStringLiteral("hasMember"), !member.isEmpty()},
+                               // The day the reschedule picker opens on: the stage's due day, else today.
+                               {QStringLiteral("dueDay"), QDate(stageDueTime(s, deadline).value_or(Clock::instance().now()).date())}});
     }
     return out;
 }
@@ -644,6 +648,29 @@ void OrderCardState::loadClientChoices()
         }
         Q_EMIT self->clientChoicesReady(out, ok && current > 0);
     }(this));
+}
+
+void OrderCardState::loadMemberChoices(int stageIndex)
+{
+    launch([](QPointer<OrderCardState> self, int index) -> QCoro::Task<void> {
+        if (!self || index < 0 || index >= self->m_stages.size())
+            co_return;
+        auto db = co_await DatabaseService::instance().getDatabase();
+        const Rows members = db->rawQuery(QStringLiteral("SELECT id, name, role FROM team_members ORDER BY name COLLATE NOCASE"), {});
+        if (!self || index >= self->m_stages.size())
+            co_return;
+        if (members.isEmpty()) {
+            self->say(QStringLiteral("Сначала добавьте участников в разделе Команда (меню вверху)."));
+            co_return;
+        }
+        QVariantList out;
+        for (const Row &m : members)
+            out.append(QVariantMap{{QStringLiteral("recordId"), double(rowId(m))},
+                                   {QStringLiteral("name"), m.value(QStringLiteral("name")).toString()},
+                                   {QStringLiteral("role"), m.value(QStringLiteral("role")).toString()}});
+        const bool assigned = self->m_stages.at(index).value(QStringLiteral("memberId")).toLongLong() > 0;
+        Q_EMIT self->memberChoicesReady(index, out, assigned);
+    }(this, stageIndex));
 }
 
 QCoro::Task<bool> OrderCardState::linkClient(qint64 clientId, QString name)
@@ -1174,6 +1201,7 @@ void OrderCardState::trash() { launch([](QPointer<OrderCardState> s) -> QCoro::T
 void OrderCardState::stageAdd(const QString &text) { launch([](QPointer<OrderCardState> s, QString t) -> QCoro::Task<void> { if (s) co_await s->addStage(t); }(this, text)); }
 void OrderCardState::stageToggle(int index) { launch([](QPointer<OrderCardState> s, int i) -> QCoro::Task<void> { if (s) co_await s->toggleStageDone(i); }(this, index)); }
 void OrderCardState::stageRemove(int index) { launch([](QPointer<OrderCardState> s, int i) -> QCoro::Task<void> { if (s) co_await s->removeStage(i); }(this, index)); }
+void OrderCardState::stageAssign(int index, double memberId, const QString &name) { launch([](QPointer<OrderCardState> s, int i, qint64 m, QString n) -> QCoro::Task<void> { if (s) co_await s->assignStageMember(i, m, n); }(this, index, qint64(memberId), name)); }
 void OrderCardState::stageReschedule(int index, const QDate &day) { launch([](QPointer<OrderCardState> s, int i, QDate d) -> QCoro::Task<void> { if (s) co_await s->rescheduleStage(i, d); }(this, index, day)); }
 void OrderCardState::startDay(const QDate &day) { launch([](QPointer<OrderCardState> s, QDate d) -> QCoro::Task<void> { if (s) co_await s->pickStartDate(d); }(this, day)); }
 void OrderCardState::startTime(int hour, int minute) { launch([](QPointer<OrderCardState> s, int h, int m) -> QCoro::Task<void> { if (s) co_await s->pickStartTime(h, m); }(this, hour, minute)); }

@@ -160,6 +160,10 @@ public:
     Q_INVOKABLE void stageToggle(int index);
     Q_INVOKABLE void stageRemove(int index);
     Q_INVOKABLE void stageReschedule(int index, const QDate &day);
+    // The member sheet's rows arrive through memberChoicesReady.
+    Q_INVOKABLE void loadMemberChoices(int stageIndex);
+    // memberId 0 takes the responsible member off the stage.
+    Q_INVOKABLE void stageAssign(int index, double memberId, const QString &name);
     Q_INVOKABLE void startDay(const QDate &day);
     Q_INVOKABLE void startTime(int hour, int minute);
     Q_INVOKABLE void startClear();
@@ -188,6 +192,7 @@ Q_SIGNALS:
     void paymentError(const QString &text);
     void closeRequested();
     void clientChoicesReady(const QVariantList &clients, bool canUnlink);
+    void memberChoicesReady(int stageIndex, const QVariantList &members, bool allowClear);
     void openClientRequested(const QVariantMap &client);
 
 private:

@@ -155,4 +155,136 @@ Item {
             compare(field.text, "")
         }
     }
+
+    TestCase {
+        name: "OrderCardStages"
+        when: windowShown
+
+        function init() { fixture.reset() }
+
+        function openCard(id) {
+            const card = createTemporaryObject(cardComponent, top, { order: fixture.orderRow(id) })
+            tryVerify(() => !card.state.loading)
+            return card
+        }
+        function stageRow(card, i) {
+            // Rows are rebuilt after each write; let the old ones go first.
+            wait(20)
+            let row = null
+            tryVerify(() => (row = findChild(card, "stage_" + i)) !== null, 3000, "stage row " + i)
+            return row
+        }
+        function texts(list) { return list.map((s) => s.text) }
+        function threeStages() {
+            const id = fixture.addOrder("Сайт", "В работе", "40000")
+            fixture.setChecklist(id, JSON.stringify([
+                { text: "Бриф", done: false, priority: "обычный" },
+                { text: "Макет", done: false },
+                { text: "Вёрстка", done: true } ]))
+            return id
+        }
+
+        function test_toggleIsStoredAndReadBack() {
+            const id = threeStages()
+            const card = openCard(id)
+            mouseClick(findChild(stageRow(card, 1), "stageToggle"))
+            tryVerify(() => fixture.storedStages(id)[1].done === true)
+            mouseClick(findChild(stageRow(card, 2), "stageToggle"))
+            tryVerify(() => fixture.storedStages(id)[2].done === false)
+            const stored = fixture.storedStages(id)
+            compare(texts(stored), ["Бриф", "Макет", "Вёрстка"])
+            compare(stored[0].done, false)
+            // Keys the card does not show stay as they were.
+            compare(stored[0].priority, "обычный")
+            const again = openCard(id)
+            compare(again.state.stages.map((s) => s.done), [false, true, false])
+        }
+
+        function test_removingMovesLaterStagesUp() {
+            const id = threeStages()
+            const card = openCard(id)
+            mouseClick(findChild(stageRow(card, 0), "stageRemove"))
+            tryVerify(() => fixture.storedStages(id).length === 2)
+            compare(texts(fixture.storedStages(id)), ["Макет", "Вёрстка"])
+            // The former second stage is number 0 now, and toggles as such.
+            mouseClick(findChild(stageRow(card, 0), "stageToggle"))
+            tryVerify(() => fixture.storedStages(id)[0].done === true)
+            const again = openCard(id)
+            compare(texts(again.state.stages), ["Макет", "Вёрстка"])
+            compare(again.state.stages[0].done, true)
+        }
+
+        function test_addThenToggleKeepsWhatWasWrittenMeanwhile() {
+            const id = threeStages()
+            const card = openCard(id)
+            // Another screen adds a stage while the card is open.
+            const outside = fixture.storedStages(id)
+            outside.push({ text: "Сдача", done: false })
+            fixture.setChecklist(id, JSON.stringify(outside))
+            const field = findChild(card, "stageField")
+            field.text = "Правки"
+            field.accepted()
+            tryVerify(() => fixture.storedStages(id).length === 5)
+            compare(texts(fixture.storedStages(id)), ["Бриф", "Макет", "Вёрстка", "Сдача", "Правки"])
+            compare(Object.keys(fixture.storedStages(id)[4]).sort(), ["done", "text"])
+            mouseClick(findChild(stageRow(card, 4), "stageToggle"))
+            tryVerify(() => fixture.storedStages(id)[4].done === true)
+            compare(fixture.storedStages(id).length, 5)
+        }
+
+        function test_rescheduleStoresTheDayAtTen() {
+            const id = threeStages()
+            const card = openCard(id)
+            mouseClick(findChild(stageRow(card, 1), "stageReschedule"))
+            const picker = findChild(card, "dayPicker")
+            tryVerify(() => picker.opened)
+            findChild(picker, "dayField").text = "05.03.2026"
+            picker.accept()
+            tryVerify(() => fixture.storedStages(id)[1].datetime !== undefined)
+            const s = fixture.storedStages(id)[1]
+            compare(s.title, "Макет")
+            compare(s.datetime, "2026-03-05T10:00:00.000")
+            compare(s.offsetDays, null)
+            compare(s.text, "Макет — до 05.03")
+            // Opening the picker again starts on the stored day.
+            const again = openCard(id)
+            compare(Qt.formatDate(again.state.stages[1].dueDay, "dd.MM.yyyy"), "05.03.2026")
+        }
+
+        function test_assignAndClearTheResponsibleMember() {
+            const id = threeStages()
+            const anna = fixture.addMember("Анна", "дизайнер")
+            fixture.addMember("борис", "")
+            const card = openCard(id)
+            const sheet = findChild(card, "memberSheet")
+            mouseClick(findChild(stageRow(card, 0), "stageAssign"))
+            tryVerify(() => sheet.opened)
+            // Sorted by name whatever the case; nobody to take off yet.
+            compare(sheet.members.map((m) => m.name), ["Анна", "борис"])
+            compare(sheet.allowClear, false)
+            sheet.choose(anna, "Анна")
+            tryVerify(() => fixture.storedStages(id)[0].memberName === "Анна")
+            compare(fixture.storedStages(id)[0].memberId, anna)
+            tryVerify(() => card.state.stages[0].hasMember)
+            mouseClick(findChild(stageRow(card, 0), "stageAssign"))
+            tryVerify(() => sheet.opened && sheet.allowClear)
+            sheet.choose(0, "")
+            tryVerify(() => fixture.storedStages(id)[0].memberId === undefined)
+            compare(fixture.storedStages(id)[0].memberName, undefined)
+            compare(fixture.storedStages(id)[0].priority, "обычный")
+        }
+
+        function test_noTeamMembersOpensNoSheet() {
+            const id = threeStages()
+            const card = openCard(id)
+            const snack = signalSpy.createObject(top, { target: card.state, signalName: "snack" })
+            mouseClick(findChild(stageRow(card, 0), "stageAssign"))
+            tryVerify(() => snack.count === 1)
+            compare(snack.signalArguments[0][0], "Сначала добавьте участников в разделе Команда (меню вверху).")
+            verify(!findChild(card, "memberSheet").opened)
+            snack.destroy()
+        }
+
+        Component { id: signalSpy; SignalSpy { } }
+    }
 }

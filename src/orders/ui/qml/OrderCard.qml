@@ -23,6 +23,7 @@ Item {
         function onCloseRequested() { root.closed(); Screens.closePages() }
         function onOpenClientRequested(client) { Screens.openPage("clientCard", { client: client }) }
         function onClientChoicesReady(clients, canUnlink) { clientSheet.show(clients, canUnlink) }
+        function onMemberChoicesReady(stageIndex, members, allowClear) { memberSheet.show(stageIndex, members, allowClear) }
         function onPaymentSaved() { paymentEditor.close() }
         function onPaymentError(text) { paymentEditor.error = text }
     }
@@ -241,6 +242,60 @@ Item {
                 visible: clientSheet.canUnlink
                 text: "Отвязать клиента"; flat: true
                 onClicked: { card.setClient(0, ""); clientSheet.close() }
+            }
+        }
+    }
+
+    // Who is responsible for a stage.
+    Popup {
+        id: memberSheet
+        objectName: "memberSheet"
+        property int stageIndex: -1
+        property var members: []
+        property bool allowClear: false
+        modal: true
+        x: (root.width - width) / 2; y: 60
+        width: Math.min(420, root.width - 40)
+        height: Math.min(root.height - 120, 80 + (members.length + (allowClear ? 1 : 0)) * 50)
+        padding: 16
+        background: DialogPanel { radius: 24 }
+        function show(index, list, clear) { stageIndex = index; members = list; allowClear = clear; open() }
+        function choose(id, name) { card.stageAssign(stageIndex, id, name); close() }
+        contentItem: ColumnLayout {
+            spacing: 8
+            KitText { role: "heading"; text: "Кого поставить на задачу" }
+            HoverRow {
+                objectName: "memberClear"
+                visible: memberSheet.allowClear
+                Layout.fillWidth: true; implicitHeight: 44; tappable: true
+                onTapped: memberSheet.choose(0, "")
+                RowLayout {
+                    anchors.fill: parent; anchors.leftMargin: 8; anchors.rightMargin: 8
+                    spacing: 10
+                    Icon { name: "user-x"; size: 18; colour: Theme.textSecondary }
+                    KitText { Layout.fillWidth: true; role: "label"; text: "Снять ответственного" }
+                }
+            }
+            ListView {
+                Layout.fillWidth: true; Layout.fillHeight: true
+                clip: true
+                model: memberSheet.members
+                delegate: HoverRow {
+                    required property var modelData
+                    objectName: "member_" + modelData.recordId
+                    width: ListView.view.width; implicitHeight: 48; tappable: true
+                    onTapped: memberSheet.choose(modelData.recordId, modelData.name)
+                    RowLayout {
+                        anchors.fill: parent; anchors.leftMargin: 8; anchors.rightMargin: 8
+                        spacing: 10
+                        Icon { name: "user"; size: 18; colour: Theme.textSecondary }
+                        ColumnLayout {
+                            Layout.fillWidth: true; spacing: 0
+                            KitText { Layout.fillWidth: true; role: "label"; text: modelData.name }
+                            KitText { visible: modelData.role !== ""; role: "caption"; colour: Theme.textSecondary; text: modelData.role }
+                        }
+                    }
+                }
             }
         }
     }
@@ -521,12 +576,29 @@ Item {
         }
     }
 
+    // A stage row's round sign whose colour can carry state (the responsible member).
+    component StageSign: Rectangle {
+        id: sign
+        property string icon
+        property string tooltip
+        property color tone: Theme.textPrimary
+        signal tapped()
+        width: 26; height: 26; radius: 13
+        color: signArea.pressed ? Theme.mix(Theme.glassFill, Theme.textPrimary, 0.12) : Theme.glassFill
+        border.width: 1; border.color: Theme.glassEdge
+        Icon { anchors.centerIn: parent; name: sign.icon; size: 16; colour: sign.tone }
+        MouseArea { id: signArea; anchors.fill: parent; hoverEnabled: true; cursorShape: Qt.PointingHandCursor; onClicked: sign.tapped() }
+        ToolTip.visible: tooltip.length > 0 && signArea.containsMouse
+        ToolTip.text: tooltip
+        ToolTip.delay: 500
+    }
+
     component StagesBlock: SurfaceCard {
         Layout.fillWidth: true
         ColumnLayout {
             width: parent.width
             spacing: 6
-            BlockHeader { title: "Этапы" }
+            BlockHeader { title: "Чек-лист" }
             KitText {
                 objectName: "stagesReadOnly"
                 visible: card.stagesReadOnly
@@ -536,7 +608,7 @@ Item {
             KitText {
                 visible: !card.stagesReadOnly && card.stages.length === 0
                 Layout.fillWidth: true; wrapMode: Text.Wrap; role: "caption"; colour: Theme.textSecondary
-                text: "Этапов пока нет"
+                text: "Пунктов пока нет"
             }
             Repeater {
                 model: card.stages
@@ -562,14 +634,25 @@ Item {
                         }
                         KitText { visible: modelData.memberName !== ""; role: "caption"; colour: Theme.textSecondary; text: modelData.memberName }
                     }
-                    RoundIconButton { visible: !card.stagesReadOnly; icon: "x"; diameter: 26; tooltip: "Убрать этап"; onTapped: card.stageRemove(index) }
+                    StageSign {
+                        objectName: "stageAssign"
+                        visible: !card.stagesReadOnly; icon: "user"; tooltip: "Ответственный"
+                        tone: modelData.hasMember ? Theme.accentBright : Theme.textPrimary
+                        onTapped: card.loadMemberChoices(index)
+                    }
+                    RoundIconButton {
+                        objectName: "stageReschedule"
+                        visible: !card.stagesReadOnly; icon: "calendar"; diameter: 26; tooltip: "Срок этапа"
+                        onTapped: dayPicker.ask("Срок этапа", modelData.dueDay, (d) => card.stageReschedule(index, d), null)
+                    }
+                    RoundIconButton { objectName: "stageRemove"; visible: !card.stagesReadOnly; icon: "x"; diameter: 26; tooltip: "Убрать этап"; onTapped: card.stageRemove(index) }
                 }
             }
             TextField {
                 objectName: "stageField"
                 visible: !card.stagesReadOnly
                 Layout.fillWidth: true
-                placeholderText: "Новый этап и Enter"
+                placeholderText: "Пункт чек-листа"
                 placeholderTextColor: Theme.alpha(Theme.textSecondary, 0.7)
                 color: Theme.textPrimary
                 font: TextStyles.font("body", 0, 0)
