@@ -1,0 +1,262 @@
+// The client screens' view-models over a real database: search and filter of
+// the list, the narrow page's texts, the edit form's save and its failure,
+// and a returning client found again instead of written twice.
+#include "../common/testenv.h"
+#include "clients/clientstore.h"
+#include "clients/ui/clientcard.h"
+#include "clients/ui/clientsscreen.h"
+#include "orders/orderstore.h"
+#include "platform/isotime.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <memory>
+
+using namespace tarvolen;
+using namespace tarvolen::test;
+
+namespace {
+
+QStringList shownNames(const ClientsScreenState &s)
+{
+    QStringList out;
+    for (const Row &c : s.shownClients())
+        out << c.value(QStringLiteral("name")).toString();
+    return out;
+}
+
+qint64 addClient(const QString &name, const QString &phone, const QString &email = {}, const QString &company = {},
+                 const QString &notes = {})
+{
+    Row r{{QStringLiteral("name"), name}, {QStringLiteral("createdAt"), isoNow()}};
+    if (!phone.isEmpty())
+        r.insert(QStringLiteral("phone"), phone);
+    if (!email.isEmpty())
+        r.insert(QStringLiteral("email"), email);
+    if (!company.isEmpty())
+        r.insert(QStringLiteral("company"), company);
+    if (!notes.isEmpty())
+        r.insert(QStringLiteral("notes"), notes);
+    return await(insertClient(r));
+}
+
+qint64 addOrder(qint64 clientId, const QString &status, const QString &fee)
+{
+    Row r{{QStringLiteral("type"), kOrderType},
+          {QStringLiteral("title"), QStringLiteral("Заказ")},
+          {QStringLiteral("body"), QStringLiteral("Заказ")},
+          {QStringLiteral("status"), status},
+          {QStringLiteral("fee"), fee},
+          {QStringLiteral("createdAt"), isoNow()}};
+    if (clientId)
+        r.insert(QStringLiteral("clientId"), clientId);
+    return await(insertNote(r));
+}
+
+} // namespace
+
+class TstClientsUi : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestEnv> env;
+    qint64 anna = 0, leto = 0, boris = 0, nobody = 0;
+
+    void fill()
+    {
+        env = std::make_unique<TestEnv>();
+        Clock::setInstance(new FakeClock(QDateTime(QDate(2026, 3, 14), QTime(10, 30))));
+        // Complete, with an order in work.
+        anna = addClient(QStringLiteral("Анна Смирнова"), QStringLiteral("+7 912 000-11-22"), QStringLiteral("anna@example.ru"),
+                         QStringLiteral("Студия «Север»"), QStringLiteral("дизайн меню"));
+        // The company repeats the name in another case; no email, no notes.
+        leto = addClient(QStringLiteral("ООО Лето"), QStringLiteral("8 (495) 111-22-33"), {}, QStringLiteral("ооо лето"));
+        // Complete, only a finished order.
+        boris = addClient(QStringLiteral("Борис Ёлкин"), QStringLiteral("+7 903 555-66-77"), QStringLiteral("b@example.ru"), {},
+                          QStringLiteral("монтаж роликов"));
+        // Nothing but a name.
+        nobody = addClient(QStringLiteral("Вера"), {});
+        addOrder(anna, QStringLiteral("В работе"), QStringLiteral("30000"));
+        addOrder(boris, QStringLiteral("Завершено"), QStringLiteral("12000"));
+        addOrder(0, QStringLiteral("Новые"), QStringLiteral("5000"));
+    }
+private Q_SLOTS:
+    void init()
+    {
+        try {
+            fill();
+        } catch (const AppError &e) {
+            QFAIL(qPrintable(errorText(e)));
+        }
+    }
+    void cleanup() { env.reset(); }
+
+    void searchAndFilter_data()
+    {
+        QTest::addColumn<int>("filter");
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QStringList>("names");
+        const QStringList all{QStringLiteral("Вера"), QStringLiteral("Борис Ёлкин"), QStringLiteral("ООО Лето"), QStringLiteral("Анна Смирнова")};
+        QTest::newRow("all, newest first") << 0 << QString() << all;
+        QTest::newRow("in work") << 1 << QString() << QStringList{QStringLiteral("Анна Смирнова")};
+        QTest::newRow("missing data") << 2 << QString() << QStringList{QStringLiteral("Вера"), QStringLiteral("ООО Лето")};
+        QTest::newRow("name, any case") << 0 << QStringLiteral("смирн") << QStringList{QStringLiteral("Анна Смирнова")};
+        QTest::newRow("ё typed as е") << 0 << QStringLiteral("елкин") << QStringList{QStringLiteral("Борис Ёлкин")};
+        QTest::newRow("company") << 0 << QStringLiteral("север") << QStringList{QStringLiteral("Анна Смирнова")};
+        QTest::newRow("phone in another form") << 0 << QStringLiteral("89120001122") << QStringList{QStringLiteral("Анна Смирнова")};
+        QTest::newRow("email") << 0 << QStringLiteral("b@example") << QStringList{QStringLiteral("Борис Ёлкин")};
+        QTest::newRow("query within the filter") << 2 << QStringLiteral("анна") << QStringList{};
+        QTest::newRow("every word must occur") << 0 << QStringLiteral("анна ёлкин") << QStringList{};
+        QTest::newRow("blank query is no query") << 0 << QStringLiteral("   ") << all;
+    }
+    void searchAndFilter()
+    {
+        QFETCH(int, filter);
+        QFETCH(QString, query);
+        QFETCH(QStringList, names);
+        ClientsScreenState s;
+        await(s.loadClientsScreen());
+        s.setFilter(filter);
+        s.setQuery(query);
+        QCOMPARE(shownNames(s), names);
+        QCOMPARE(s.shown()->rowCount(), names.size());
+    }
+
+    void narrowPageTexts()
+    {
+        ClientsScreenState s;
+        await(s.loadClientsScreen());
+        QCOMPARE(s.filterTitle(), QStringLiteral("Все клиенты"));
+        QCOMPARE(s.emptyResultText(), QString());
+        QCOMPARE(s.turnover().value(QStringLiteral("caption")).toString(), QStringLiteral("признано по 4 клиентам"));
+        // The order without a client shows under "Все" only.
+        const QVariantMap u = s.unassigned();
+        QVERIFY(u.value(QStringLiteral("pageVisible")).toBool());
+        QVERIFY(u.value(QStringLiteral("pageCountText")).toString().startsWith(QStringLiteral("1 заказ без имени заказчика")));
+        s.setFilter(1);
+        QCOMPARE(s.filterTitle(), QStringLiteral("С активными заказами"));
+        QVERIFY(!s.unassigned().value(QStringLiteral("pageVisible")).toBool());
+        s.setQuery(QStringLiteral("вера"));
+        QCOMPARE(s.shown()->rowCount(), 0);
+        QCOMPARE(s.emptyResultText(), QStringLiteral("Ни у кого нет активных заказов."));
+        s.setQuery({});
+        s.setFilter(2);
+        QCOMPARE(s.filterTitle(), QStringLiteral("Не хватает данных"));
+
+        // Row subtitles: a company equal to the name gives way to the phone.
+        const auto subtitle = [&](qint64 id) {
+            for (int i = 0; i < s.shown()->rowCount(); ++i) {
+                const QModelIndex at = s.shown()->index(i);
+                if (qint64(at.data(s.shown()->roleNames().key("recordId")).toDouble()) == id)
+                    return at.data(s.shown()->roleNames().key("view")).toMap().value(QStringLiteral("subtitle")).toString();
+            }
+            return QString();
+        };
+        QVERIFY(subtitle(leto).startsWith(QStringLiteral("8 (495) 111-22-33  ·  CLI-")));
+        QVERIFY(subtitle(nobody).startsWith(QStringLiteral("Нет контактов  ·  CLI-")));
+    }
+
+    void noClientsHidesTheWithoutClientCard()
+    {
+        env.reset(); // a profile of its own, with no clients at all
+        env = std::make_unique<TestEnv>();
+        addOrder(0, QStringLiteral("Новые"), QStringLiteral("5000"));
+        ClientsScreenState s;
+        await(s.loadClientsScreen());
+        QVERIFY(!s.hasClients());
+        QVERIFY(s.unassigned().value(QStringLiteral("visible")).toBool());
+        QVERIFY(!s.unassigned().value(QStringLiteral("pageVisible")).toBool());
+    }
+
+    void editorSavesAndTheCardReadsItBack()
+    {
+        ClientCardPageState card;
+        card.setInitialClient(await(getClient(nobody)).value());
+        await(card.loadClientCard());
+        ClientEditorState editor;
+        editor.setClient(card.client());
+        QSignalSpy saved(&editor, &ClientEditorState::saved);
+        editor.setTexts(QStringLiteral("  Вера Павлова "), QStringLiteral("+7 900 000-00-01"), QStringLiteral("v@example.ru"), {},
+                        QStringLiteral("букет на свадьбу"));
+        QVERIFY(await(editor.saveClientEdits()));
+        QCOMPARE(saved.count(), 1);
+        const Row stored = await(getClient(nobody)).value();
+        QCOMPARE(stored.value(QStringLiteral("name")).toString(), QStringLiteral("Вера Павлова"));
+        await(card.refreshEditedClient());
+        QCOMPARE(card.name(), QStringLiteral("Вера Павлова"));
+        QCOMPARE(card.missingText(), QString());
+    }
+
+    void editorRefusesAnEmptyName()
+    {
+        ClientEditorState editor;
+        editor.setClient(await(getClient(anna)).value());
+        QSignalSpy message(&editor, &ClientEditorState::message);
+        editor.setTexts(QStringLiteral("   "), {}, {}, {}, {});
+        QVERIFY(!await(editor.saveClientEdits()));
+        QVERIFY(!editor.saving());
+        QCOMPARE(message.value(0).value(0).toString(), QStringLiteral("ФИО обязательно для заполнения"));
+        QCOMPARE(await(getClient(anna)).value().value(QStringLiteral("name")).toString(), QStringLiteral("Анна Смирнова"));
+    }
+
+    void failedSaveClearsTheSavingFlag()
+    {
+        openDb()->execute(QStringLiteral("CREATE TRIGGER refuse_client_edits BEFORE UPDATE ON clients "
+                                         "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+        ClientEditorState editor;
+        editor.setClient(await(getClient(anna)).value());
+        QSignalSpy saved(&editor, &ClientEditorState::saved);
+        QSignalSpy message(&editor, &ClientEditorState::message);
+        QSignalSpy saving(&editor, &ClientEditorState::savingChanged);
+        editor.setTexts(QStringLiteral("Анна Новая"), {}, {}, {}, {});
+        QVERIFY(!await(editor.saveClientEdits()));
+        QVERIFY(!editor.saving());
+        QCOMPARE(saving.count(), 2); // on, then off again
+        QCOMPARE(saved.count(), 0);
+        QCOMPARE(message.value(0).value(0).toString(), QStringLiteral("Не удалось сохранить клиента. Попробуйте ещё раз"));
+        // The form can try again once the store takes writes.
+        openDb()->execute(QStringLiteral("DROP TRIGGER refuse_client_edits"));
+        QVERIFY(await(editor.saveClientEdits()));
+        QCOMPARE(await(getClient(anna)).value().value(QStringLiteral("name")).toString(), QStringLiteral("Анна Новая"));
+    }
+
+    void returningClientIsMatched_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("phone");
+        QTest::addColumn<QString>("who");
+        QTest::addColumn<QString>("by");
+        QTest::newRow("same phone, other form") << QStringLiteral("Анюта") << QStringLiteral("8 912 000 11 22") << "anna" << "phone";
+        QTest::newRow("name in other case") << QStringLiteral("анна смирнова") << QString() << "anna" << "name";
+        QTest::newRow("ё written as е") << QStringLiteral("Борис Елкин") << QString() << "boris" << "name";
+        QTest::newRow("first name is a whole word") << QStringLiteral("Вера") << QString() << "nobody" << "name";
+    }
+    void returningClientIsMatched()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, phone);
+        QFETCH(QString, who);
+        QFETCH(QString, by);
+        const qint64 expected = who == QLatin1String("anna") ? anna : who == QLatin1String("boris") ? boris : nobody;
+        const ClientMatch m = await(findClient(name, phone));
+        QVERIFY(m.client.has_value());
+        QCOMPARE(rowId(*m.client), expected);
+        QCOMPARE(m.matchedBy, by);
+        // Found again, so the list still holds each client once.
+        ClientsScreenState s;
+        await(s.loadClientsScreen());
+        QCOMPARE(s.shown()->rowCount(), 4);
+    }
+
+    void unknownClientIsNotMatched()
+    {
+        // "Иван" must not pick a longer name that merely starts the same.
+        addClient(QStringLiteral("Иванова Ольга"), {});
+        const ClientMatch m = await(findClient(QStringLiteral("Иван"), QStringLiteral("+7 999 999-99-99")));
+        QVERIFY(!m.client.has_value());
+        QCOMPARE(m.matchedBy, QStringLiteral("none"));
+    }
+};
+
+QTEST_MAIN(TstClientsUi)
+#include "tst_clientsui.moc"
