@@ -23,17 +23,18 @@ namespace tarvolen {
 
 namespace {
 
-template <typename Fn>
-void detach(Fn fn)
+// Started, not awaited: a failure is logged and leaves the screen as it was.
+// Callers pass what the coroutine needs as parameters, never as lambda
+// captures: a capturing coroutine lambda outlives its closure here.
+void detach(QCoro::Task<void> task)
 {
-    // Started, not awaited: a failure is logged and leaves the screen as it was.
-    [](Fn f) -> QCoro::Task<void> {
+    [](QCoro::Task<void> t) -> QCoro::Task<void> {
         try {
-            co_await f();
+            co_await std::move(t);
         } catch (const std::exception &e) {
             logError(QStringLiteral("money"), QStringLiteral("load failed: ") + QString::fromUtf8(e.what()));
         }
-    }(std::move(fn));
+    }(std::move(task));
 }
 
 Row expenseRow(qint64 taskId, const QString &category, const QString &title, const QString &amount, const QString &payer)
@@ -143,7 +144,7 @@ void FindingActionsBase::runAction(int index, const QString &actionId, const QSt
         if (x.id == actionId)
             a = x;
     QPointer<FindingActionsBase> self(this);
-    detach([self, f, a, input]() -> QCoro::Task<void> {
+    detach([](QPointer<FindingActionsBase> self, AdvisorFinding f, FindingAction a, QString input) -> QCoro::Task<void> {
         const QString text = co_await runFindingAction(f, a, input, [self] {
             if (self)
                 self->reloadNow();
@@ -153,7 +154,7 @@ void FindingActionsBase::runAction(int index, const QString &actionId, const QSt
                 Q_EMIT self->toast(text);
             Q_EMIT self->actionDone();
         }
-    });
+    }(self, f, a, input));
 }
 
 void FindingActionsBase::hide(int index) { runAction(index, QStringLiteral("hide")); }
@@ -238,10 +239,10 @@ QStringList MoneyScreenState::fixedExpenseCategories() const
 void MoneyScreenState::reload()
 {
     QPointer<MoneyScreenState> self(this);
-    detach([self]() -> QCoro::Task<void> {
+    detach([](QPointer<MoneyScreenState> self) -> QCoro::Task<void> {
         if (self)
             co_await self->loadMoneyScreen();
-    });
+    }(self));
 }
 
 QCoro::Task<void> MoneyScreenState::loadMoneyScreen()
@@ -273,7 +274,7 @@ QCoro::Task<void> MoneyScreenState::loadMoneyScreen()
 void MoneyScreenState::saveFixedExpense(const QString &category, const QString &title, const QString &amountText)
 {
     QPointer<MoneyScreenState> self(this);
-    detach([self, category, title, amountText]() -> QCoro::Task<void> {
+    detach([](QPointer<MoneyScreenState> self, QString category, QString title, QString amountText) -> QCoro::Task<void> {
         const QString refused = co_await storeBusinessExpense(category, title, amountText);
         if (!self)
             co_return;
@@ -281,17 +282,17 @@ void MoneyScreenState::saveFixedExpense(const QString &category, const QString &
             Q_EMIT self->expenseRefused(refused);
         else
             Q_EMIT self->expenseSaved();
-    });
+    }(self, category, title, amountText));
 }
 
 void MoneyScreenState::deleteExpense(double id)
 {
     if (id <= 0)
         return;
-    detach([id]() -> QCoro::Task<void> {
+    detach([](double id) -> QCoro::Task<void> {
         co_await tarvolen::deleteExpense(qint64(id));
         notifyDataChanged();
-    });
+    }(id));
 }
 
 void MoneyScreenState::showHiddenFindings() { tarvolen::showHiddenFindings(); }
@@ -315,10 +316,10 @@ void MoneyTabPageState::setView(int v)
 void MoneyTabPageState::reload()
 {
     QPointer<MoneyTabPageState> self(this);
-    detach([self]() -> QCoro::Task<void> {
+    detach([](QPointer<MoneyTabPageState> self) -> QCoro::Task<void> {
         if (self)
             co_await self->loadMoneyPageRows();
-    });
+    }(self));
 }
 
 QCoro::Task<void> MoneyTabPageState::loadMoneyPageRows()
@@ -356,7 +357,7 @@ QStringList MoneyTabPageState::businessCategories() const
 void MoneyTabPageState::loadBusinessExpenses()
 {
     QPointer<MoneyTabPageState> self(this);
-    detach([self]() -> QCoro::Task<void> {
+    detach([](QPointer<MoneyTabPageState> self) -> QCoro::Task<void> {
         Rows rows;
         try {
             rows = co_await loadOrderExpenses(0);
@@ -380,13 +381,13 @@ void MoneyTabPageState::loadBusinessExpenses()
         }
         self->m_business = out;
         Q_EMIT self->businessExpensesChanged();
-    });
+    }(self));
 }
 
 void MoneyTabPageState::saveBusinessExpense(const QString &category, const QString &title, const QString &amountText)
 {
     QPointer<MoneyTabPageState> self(this);
-    detach([self, category, title, amountText]() -> QCoro::Task<void> {
+    detach([](QPointer<MoneyTabPageState> self, QString category, QString title, QString amountText) -> QCoro::Task<void> {
         const QString refused = co_await storeBusinessExpense(category, title, amountText);
         if (!self)
             co_return;
@@ -394,19 +395,19 @@ void MoneyTabPageState::saveBusinessExpense(const QString &category, const QStri
             Q_EMIT self->expenseRefused(refused);
         self->loadBusinessExpenses();
         self->reload();
-    });
+    }(self, category, title, amountText));
 }
 
 void MoneyTabPageState::deleteBusinessExpense(double id)
 {
     QPointer<MoneyTabPageState> self(this);
-    detach([self, id]() -> QCoro::Task<void> {
+    detach([](QPointer<MoneyTabPageState> self, double id) -> QCoro::Task<void> {
         co_await deleteExpense(qint64(id));
         if (!self)
             co_return;
         self->loadBusinessExpenses();
         self->reload();
-    });
+    }(self, id));
 }
 
 // ---------------------------------------------------------------- scheme
@@ -414,10 +415,10 @@ void MoneyTabPageState::deleteBusinessExpense(double id)
 TaxSchemeScreenState::TaxSchemeScreenState(QObject *parent) : QObject(parent)
 {
     QPointer<TaxSchemeScreenState> self(this);
-    detach([self]() -> QCoro::Task<void> {
+    detach([](QPointer<TaxSchemeScreenState> self) -> QCoro::Task<void> {
         if (self)
             co_await self->loadTaxComparison();
-    });
+    }(self));
 }
 
 QCoro::Task<void> TaxSchemeScreenState::loadTaxComparison()
@@ -498,10 +499,10 @@ CheckPanelState::CheckPanelState(QObject *parent) : FindingActionsBase(parent)
 void CheckPanelState::reload()
 {
     QPointer<CheckPanelState> self(this);
-    detach([self]() -> QCoro::Task<void> {
+    detach([](QPointer<CheckPanelState> self) -> QCoro::Task<void> {
         if (self)
             co_await self->loadCheckPanel();
-    });
+    }(self));
 }
 
 QCoro::Task<void> CheckPanelState::loadCheckPanel()
@@ -528,11 +529,11 @@ QStringList CheckPanelState::businessCategories() const
 void CheckPanelState::saveBusinessExpense(const QString &category, const QString &title, const QString &amountText)
 {
     QPointer<CheckPanelState> self(this);
-    detach([self, category, title, amountText]() -> QCoro::Task<void> {
+    detach([](QPointer<CheckPanelState> self, QString category, QString title, QString amountText) -> QCoro::Task<void> {
         const QString refused = co_await storeBusinessExpense(category, title, amountText);
         if (self && !refused.isEmpty())
             Q_EMIT self->expenseRefused(refused);
-    });
+    }(self, category, title, amountText));
 }
 
 // ---------------------------------------------------------------- all clear
@@ -552,7 +553,7 @@ QString AllClearState::text() const
 void AllClearState::reload()
 {
     QPointer<AllClearState> self(this);
-    detach([self]() -> QCoro::Task<void> {
+    detach([](QPointer<AllClearState> self) -> QCoro::Task<void> {
         AdvisorResult r = co_await loadAdvisorFindings();
         if (!self)
             co_return;
@@ -560,7 +561,7 @@ void AllClearState::reload()
         self->m_failed = r.failed;
         self->m_count = int(r.findings.size());
         Q_EMIT self->changed();
-    });
+    }(self));
 }
 
 // ---------------------------------------------------------------- order money block
@@ -597,10 +598,10 @@ QVariantMap OrderMoneyBlock::block() const
 void OrderMoneyBlock::reload()
 {
     QPointer<OrderMoneyBlock> self(this);
-    detach([self]() -> QCoro::Task<void> {
+    detach([](QPointer<OrderMoneyBlock> self) -> QCoro::Task<void> {
         if (self)
             co_await self->loadAll();
-    });
+    }(self));
 }
 
 QCoro::Task<void> OrderMoneyBlock::loadAll()
@@ -678,7 +679,7 @@ void OrderMoneyBlock::saveExpense(double expenseId, const QString &category, con
     }
     QPointer<OrderMoneyBlock> self(this);
     const qint64 orderId = m_orderId;
-    detach([self, expenseId, category, title, amountText, payer, orderId]() -> QCoro::Task<void> {
+    detach([](QPointer<OrderMoneyBlock> self, double expenseId, QString category, QString title, QString amountText, QString payer, qint64 orderId) -> QCoro::Task<void> {
         if (expenseId > 0)
         {
             Row values;
@@ -693,7 +694,7 @@ void OrderMoneyBlock::saveExpense(double expenseId, const QString &category, con
         if (self)
             co_await self->loadAll();
         notifyDataChanged();
-    });
+    }(self, expenseId, category, title, amountText, payer, orderId));
 }
 
 void OrderMoneyBlock::deleteExpense(double expenseId)
@@ -703,12 +704,12 @@ void OrderMoneyBlock::deleteExpense(double expenseId)
         return;
     }
     QPointer<OrderMoneyBlock> self(this);
-    detach([self, expenseId]() -> QCoro::Task<void> {
+    detach([](QPointer<OrderMoneyBlock> self, double expenseId) -> QCoro::Task<void> {
         co_await tarvolen::deleteExpense(qint64(expenseId));
         if (self)
             co_await self->loadAll();
         notifyDataChanged();
-    });
+    }(self, expenseId));
 }
 
 void OrderMoneyBlock::togglePayer(double expenseId)
@@ -722,13 +723,13 @@ void OrderMoneyBlock::togglePayer(double expenseId)
         if (e.value("id").toLongLong() == qint64(expenseId))
             client = isClientPayer(e.value("payer"));
     QPointer<OrderMoneyBlock> self(this);
-    detach([self, expenseId, client]() -> QCoro::Task<void> {
+    detach([](QPointer<OrderMoneyBlock> self, double expenseId, bool client) -> QCoro::Task<void> {
         Row values;
         values.insert(QStringLiteral("payer"), client ? QString() : QStringLiteral("client"));
         co_await updateExpense(qint64(expenseId), values);
         if (self)
             co_await self->loadAll();
-    });
+    }(self, expenseId, client));
 }
 
 } // namespace tarvolen

@@ -1,0 +1,108 @@
+import QtQuick
+import QtTest
+import Tarvolen.Ui
+import Tarvolen.Money
+
+Item {
+    id: top
+    width: 1600; height: 1000
+
+    Component { id: screenC; MoneyScreen { width: 1600; height: 1000 } }
+    Component { id: blockC; OrderMoneySection { width: 600 } }
+    Component { id: pageC; MoneyTabPage { width: 700; height: 900 } }
+    Component { id: schemeC; FinancialSchemeScreen { width: 1200; height: 900 } }
+
+    TestCase {
+        name: "MoneyViews"
+        when: windowShown
+
+        function find(item, name) {
+            if (!item) return null
+            if (item.objectName === name) return item
+            const kids = item.children || []
+            for (let i = 0; i < kids.length; ++i) { const f = find(kids[i], name); if (f) return f }
+            if (item.contentItem && item.contentItem !== item) { const f = find(item.contentItem, name); if (f) return f }
+            return null
+        }
+        function loadedScreen() {
+            const s = createTemporaryObject(screenC, top)
+            tryVerify(() => !s.state.loading, 5000)
+            return s
+        }
+
+        function test_overviewShowsTheCoreFigures() {
+            const s = loadedScreen()
+            tryVerify(() => find(s, "cashFigure") !== null)
+            compare(find(s, "cashFigure").text, core.cash)
+            compare(find(s, "receivableTotal").text, core.receivable)
+            verify(find(s, "whereMoneyWent").visible, "1600 px is extra wide")
+        }
+
+        function test_addingAnExpenseUpdatesTabBlockAndPulse() {
+            const s = loadedScreen()
+            s.state.tab = 1
+            s.state.expensePeriod = 3
+            tryVerify(() => find(s, "expenseCount") !== null)
+            const before = find(s, "expenseCount").text
+            const block = createTemporaryObject(blockC, top, { orderId: 101 })
+            tryVerify(() => !block.state.expensesLoading, 5000)
+            const resultBefore = find(block, "resultValue").text
+            const page = createTemporaryObject(pageC, top)
+            tryVerify(() => !page.state.loading, 5000)
+            const netBefore = find(page, "netFigure").text
+            const loads = s.state.loadCount
+            block.state.saveExpense(0, "Прочее", "реквизит", "70000", "")
+            tryVerify(() => s.state.loadCount > loads, 5000)
+            tryVerify(() => find(s, "expenseCount").text !== before, 5000)
+            tryVerify(() => find(block, "resultValue").text !== resultBefore, 5000)
+            tryVerify(() => find(page, "netFigure").text !== netBefore, 5000)
+        }
+
+        function test_unreadableFixedExpenseIsRefused() {
+            const s = loadedScreen()
+            s.state.tab = 0
+            const loads = s.state.loadCount
+            let refused = ""
+            s.state.expenseRefused.connect(t => refused = t)
+            s.state.saveFixedExpense("Аренда", "студия", "сорок тысяч")
+            tryVerify(() => refused !== "", 3000)
+            wait(200)
+            compare(s.state.loadCount, loads, "nothing stored, nothing reloaded")
+        }
+
+        function test_findingActionRemovesTheFinding() {
+            const s = loadedScreen()
+            s.state.tab = 3
+            let ck = s.state.checkTab(1600)
+            let target = null
+            for (const g of ck.groups) for (const col of g.columns) for (const f of col)
+                if (f.actions.some(a => a.id === "set_cancelled")) target = f
+            verify(target !== null)
+            const loads = s.state.loadCount
+            s.state.runAction(target.index, "set_cancelled")
+            tryVerify(() => s.state.loadCount > loads, 5000)
+            ck = s.state.checkTab(1600)
+            for (const g of ck.groups) for (const col of g.columns) for (const f of col)
+                verify(f.key !== target.key, "the fixed finding is gone")
+            verify(find(s, "checkHeader") !== null)
+        }
+
+        function test_switchingRegimeChangesEstimateAndCalendar() {
+            const s = loadedScreen()
+            s.state.tab = 2
+            const before = s.state.taxTab
+            const scheme = createTemporaryObject(schemeC, top)
+            tryVerify(() => !scheme.state.loading, 5000)
+            scheme.state.chooseStatus("ip")
+            compare(scheme.state.mode, "usn6")
+            scheme.state.saveFinancialScheme()
+            const loads = s.state.loadCount
+            s.state.reload() // the panel closed
+            tryVerify(() => s.state.loadCount > loads, 5000)
+            const after = s.state.taxTab
+            verify(after.totalText !== before.totalText || after.regimeTitle !== before.regimeTitle)
+            verify(JSON.stringify(after.payments) !== JSON.stringify(before.payments), "the calendar follows the regime")
+            compare(s.state.regimeShortName, "УСН 6%")
+        }
+    }
+}

@@ -1,0 +1,460 @@
+#include "../common/testenv.h"
+#include "money/expenses.h"
+#include "money/ui/moneystates.h"
+#include "money/ui/moneyviews.h"
+#include "moneyscreenfixture.h"
+#include "orders/orderstore.h"
+#include "tax/taxsettings.h"
+#include "ui/moneyformat.h"
+
+#include <QSignalSpy>
+
+using namespace tarvolen;
+using namespace tarvolen::test;
+
+class TstMoneyScreens : public QObject
+{
+    Q_OBJECT
+    std::optional<TestEnv> env;
+
+    void seed()
+    {
+        Clock::setInstance(new FakeClock(fixtureNow()));
+        seedMoneyBusiness(*openDb());
+    }
+
+private Q_SLOTS:
+    void init() { env.emplace(); }
+    // Loads started by a test finish before its database goes away.
+    void cleanup()
+    {
+        QTest::qWait(300);
+        env.reset();
+    }
+
+    void amountField_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("readable");
+        QTest::addColumn<double>("value");
+        QTest::newRow("empty clears") << "" << true << 0.0;
+        QTest::newRow("blanks clear") << "   " << true << 0.0;
+        QTest::newRow("grouped") << "30 000" << true << 30000.0;
+        QTest::newRow("comma") << "1,5" << true << 1.5;
+        QTest::newRow("rouble sign") << "2500.50 ₽" << true << 2500.5;
+        QTest::newRow("zero") << "0" << true << 0.0;
+        QTest::newRow("word") << "много" << false << 0.0;
+        QTest::newRow("digits and word") << "12abc" << false << 0.0;
+        QTest::newRow("two numbers") << "3 заказа по 10 000" << false << 0.0;
+        QTest::newRow("negative") << "-500" << false << 0.0;
+    }
+    void amountField()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, readable);
+        QFETCH(double, value);
+        const auto v = readAmountField(text);
+        QCOMPARE(v.has_value(), readable);
+        if (readable)
+            QCOMPARE(*v, value);
+    }
+
+    void findingColumns_data()
+    {
+        QTest::addColumn<double>("width");
+        QTest::addColumn<int>("columns");
+        QTest::newRow("1535") << 1535.0 << 1;
+        QTest::newRow("1536") << 1536.0 << 2;
+        QTest::newRow("2311") << 2311.0 << 2;
+        QTest::newRow("2312") << 2312.0 << 3;
+        QTest::newRow("very wide") << 9000.0 << 3;
+        QTest::newRow("narrow") << 300.0 << 1;
+    }
+    void findingColumns()
+    {
+        QFETCH(double, width);
+        QFETCH(int, columns);
+        QCOMPARE(tarvolen::findingColumns(width), columns);
+    }
+
+    void findingsDealtByColumn()
+    {
+        QList<AdvisorFinding> f;
+        for (int i = 0; i < 7; ++i) {
+            AdvisorFinding a;
+            a.id = QStringLiteral("w%1").arg(i);
+            a.level = ObsLevel::Warn;
+            f << a;
+        }
+        const QVariantMap v = checkTabView(f, false, 3);
+        const QVariantList groups = v["groups"].toList();
+        QCOMPARE(groups.size(), 1); // no alert or hint group at all
+        const QVariantList cols = groups[0].toMap()["columns"].toList();
+        QCOMPARE(cols[0].toList().size(), 3);
+        QCOMPARE(cols[1].toList().size(), 3);
+        QCOMPARE(cols[2].toList().size(), 1);
+        QCOMPARE(cols[2].toList()[0].toMap()["id"].toString(), QStringLiteral("w6"));
+    }
+
+    void failedCheckNeverSaysAllClear()
+    {
+        QVERIFY(checkTabView({}, false, 1)["allClear"].toBool());
+        QVERIFY(!checkTabView({}, true, 1)["allClear"].toBool());
+        const QVariantMap panel = checkPanelView({}, true, 0);
+        QVERIFY(!panel["allClear"].toBool());
+        QVERIFY(panel["headline"].toString() != QStringLiteral("Всё сходится"));
+        QCOMPARE(checkPanelView({}, false, 0)["headline"].toString(), QStringLiteral("Всё сходится"));
+    }
+
+    void expenseSlices_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("period");
+        QTest::addColumn<QDate>("today");
+        QTest::addColumn<QStringList>("titles");
+        QTest::newRow("client-paid business row is client-paid") << 3 << 3 << QDate(2026, 3, 15) << QStringList{"клиент", "сайт"};
+        QTest::newRow("fixed excludes client-paid") << 2 << 3 << QDate(2026, 3, 15) << QStringList{"аренда"};
+        QTest::newRow("january previous is december") << 0 << 1 << QDate(2026, 1, 10) << QStringList{"декабрь"};
+        QTest::newRow("unparsable date only all time") << 0 << 3 << QDate(2026, 3, 15)
+                                                       << QStringList{"аренда", "клиент", "декабрь", "без даты", "сайт"};
+        QTest::newRow("year") << 0 << 2 << QDate(2026, 3, 15) << QStringList{"аренда", "клиент", "сайт"};
+    }
+    void expenseSlices()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, period);
+        QFETCH(QDate, today);
+        QFETCH(QStringList, titles);
+        const Rows rows{
+            Row{{"id", 1}, {"taskId", 0}, {"title", "аренда"}, {"amount", "1000"}, {"payer", ""}, {"createdAt", "2026-03-02T10:00:00.000"}},
+            Row{{"id", 2}, {"taskId", 0}, {"title", "клиент"}, {"amount", "500"}, {"payer", " Client "}, {"createdAt", "2026-03-03T10:00:00.000"}},
+            Row{{"id", 3}, {"taskId", 7}, {"title", "декабрь"}, {"amount", "200"}, {"payer", ""}, {"createdAt", "2025-12-20T10:00:00.000"}},
+            Row{{"id", 4}, {"taskId", 7}, {"title", "без даты"}, {"amount", "50"}, {"payer", ""}, {"createdAt", "вчера"}},
+            Row{{"id", 5}, {"taskId", 7}, {"title", "сайт"}, {"amount", "70"}, {"payer", "client"}, {"createdAt", "2026-02-01T10:00:00.000"}}};
+        const QVariantMap v = expensesTabView(rows, {}, MoneyPulse{}, kind, period, today);
+        QStringList got;
+        for (const auto &r : v["rows"].toList())
+            got << r.toMap()["title"].toString();
+        QCOMPARE(got, titles);
+    }
+
+    void expenseSummaryLeavesClientMoneyOut()
+    {
+        const Rows rows{
+            Row{{"id", 1}, {"taskId", 0}, {"category", "Аренда"}, {"amount", "1000"}, {"payer", ""}, {"createdAt", "2026-03-02T10:00:00.000"}},
+            Row{{"id", 2}, {"taskId", 0}, {"category", "Аренда"}, {"amount", "500"}, {"payer", "client"}, {"createdAt", "2026-03-03T10:00:00.000"}}};
+        const QVariantMap v = expensesTabView(rows, {}, MoneyPulse{}, 0, 0, QDate(2026, 3, 15));
+        QCOMPARE(v["ownText"].toString(), formatMoney(1000));
+        QCOMPARE(v["countText"].toString(), QStringLiteral("2 записи · ") + formatMoney(1500));
+        // The categories still count the client's money.
+        QCOMPARE(v["categories"].toList()[0].toMap()["value"].toDouble(), 1500.0);
+    }
+
+    void emptySliceOffersShowAll()
+    {
+        const Rows rows{Row{{"id", 1}, {"taskId", 0}, {"amount", "1"}, {"createdAt", "2025-01-02T10:00:00.000"}}};
+        QVariantMap v = expensesTabView(rows, {}, MoneyPulse{}, 0, 0, QDate(2026, 3, 15));
+        QCOMPARE(v["emptyTitle"].toString(), QStringLiteral("В этом срезе записей нет"));
+        QVERIFY(v["emptyText"].toString().contains(QStringLiteral("за этот месяц")));
+        QVERIFY(v["showAllOffered"].toBool());
+        v = expensesTabView({}, {}, MoneyPulse{}, 0, 0, QDate(2026, 3, 15));
+        QCOMPARE(v["emptyTitle"].toString(), QStringLiteral("Здесь пока пусто"));
+        QVERIFY(!v["showAllOffered"].toBool());
+    }
+
+    void deleteTextNamesTheExpense()
+    {
+        QVERIFY(expenseDeleteText(Row{{"title", ""}, {"category", "Прочее"}, {"amount", "500"}})
+                    .startsWith(QStringLiteral("Прочее на ") + formatMoney(500)));
+        QVERIFY(expenseDeleteText(Row{{"amount", "1"}}).startsWith(QStringLiteral("Расход на ")));
+    }
+
+    void orderMoneyBlock_data()
+    {
+        QTest::addColumn<QString>("budget");
+        QTest::addColumn<QString>("fee");
+        QTest::addColumn<double>("own");
+        QTest::addColumn<double>("client");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<double>("net");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("free budget") << "450000" << "90000" << 20000.0 << 300000.0 << "Ваш доход" << 90000.0
+                                     << "Свободно в бюджете — можно перераспределить";
+        QTest::newRow("overspend") << "450000" << "90000" << 100000.0 << 300000.0 << "Чистыми" << 50000.0
+                                   << "Потрачено больше бюджета — разница легла на гонорар";
+        QTest::newRow("break even") << "50000" << "" << 50000.0 << 0.0 << "В ноль" << 0.0 << "";
+        QTest::newRow("loss") << "50000" << "" << 60000.0 << 0.0 << "Убыток" << -10000.0 << "";
+    }
+    void orderMoneyBlock()
+    {
+        QFETCH(QString, budget);
+        QFETCH(QString, fee);
+        QFETCH(double, own);
+        QFETCH(double, client);
+        QFETCH(QString, label);
+        QFETCH(double, net);
+        QFETCH(QString, caption);
+        Rows ex;
+        if (own > 0)
+            ex << Row{{"amount", QString::number(own)}, {"payer", ""}};
+        if (client > 0)
+            ex << Row{{"amount", QString::number(client)}, {"payer", "client"}};
+        const QVariantMap v = orderMoneyBlockView(Row{{"amount", budget}, {"fee", fee}}, ex, 0);
+        QCOMPARE(v["resultLabel"].toString(), label);
+        QCOMPARE(v["resultText"].toString(), formatMoney(net));
+        QCOMPARE(v["caption"].toString(), caption);
+    }
+
+    void afterTaxLine()
+    {
+        const QVariantMap v = orderMoneyBlockView(Row{{"amount", "90000"}, {"fee", "90000"}}, {}, 6);
+        QCOMPARE(v["afterTax"].toString(), QStringLiteral("После налога 6%: ") + formatMoney(84600));
+    }
+
+    void profitLadder()
+    {
+        MoneyPulse p;
+        p.periods[PulsePeriod::Month] = PeriodTotals{100000, 30000, 0, 0};
+        p.overheadThisMonth = 20000;
+        const QVariantMap ladder = overviewView(p, {}, QDate(2026, 3, 15))["ladder"].toMap();
+        QList<double> fills;
+        for (const auto &r : ladder["rows"].toList())
+            fills << r.toMap()["fill"].toDouble();
+        QCOMPARE(fills, (QList<double>{1.0, 0.1, 0.9, 0.2, 0.7}));
+        QCOMPARE(ladder["profitText"].toString(), formatMoney(70000));
+        QCOMPARE(ladder["rows"].toList()[2].toMap()["note"].toString(), QStringLiteral("маржа 90%"));
+        QVERIFY(!ladder["trendShown"].toBool());
+    }
+
+    void monthsTableSkipsQuietMonths()
+    {
+        MoneyPulse p;
+        const QStringList labels{"янв", "фев", "мар", "апр", "мая", "июн"};
+        for (int i = 0; i < 6; ++i)
+            p.monthlyRecognised << MonthAmount{labels[i], i >= 3 ? 10000.0 : 0.0};
+        p.monthlyReceived = {0, 0, 0, 5000, 0, 0};
+        p.monthlyOwnExpenses = {0, 0, 0, 0, 12000, 0};
+        const QVariantMap t = overviewView(p, {}, QDate(2026, 6, 15))["months"].toMap();
+        QCOMPARE(t["skippedText"].toString(), QStringLiteral("янв–мар · движения не было"));
+        QCOMPARE(t["rows"].toList().size(), 3);
+        QCOMPARE(t["rows"].toList()[1].toMap()["margin"].toString(), QStringLiteral("-20%"));
+        QCOMPARE(t["average"].toMap()["margin"].toString(), QStringLiteral("за 3 мес"));
+    }
+
+    void stackedWeights()
+    {
+        QCOMPARE(tarvolen::stackedWeights({30, 0, 70}), (QList<int>{300, 1, 700}));
+        QVERIFY(tarvolen::stackedWeights({0, 0}).isEmpty());
+    }
+
+    void statusChoiceKeepsOrPicksMode_data()
+    {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("next");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("ip usn15 to self") << "ip" << "usn15" << "self" << "npd";
+        QTest::newRow("ipNpd keeps npd") << "self" << "npd" << "ipNpd" << "npd";
+        QTest::newRow("psn to physical") << "ip" << "psn" << "physical" << "ndfl";
+    }
+    void statusChoiceKeepsOrPicksMode()
+    {
+        QFETCH(QString, status);
+        QFETCH(QString, mode);
+        QFETCH(QString, next);
+        QFETCH(QString, expected);
+        TaxSettings s;
+        s.status = status;
+        s.mode = mode;
+        QCOMPARE(applyStatusChoice(s, next).mode, expected);
+    }
+
+    // --- over the database ---
+
+    void screenShowsTheCoreFigures()
+    {
+        seed();
+        const MoneyPulse core = await(computeMoneyPulse());
+        MoneyScreenState s;
+        QTRY_VERIFY(!s.loading());
+        QCOMPARE(s.overview()["cash"].toMap()["receivedText"].toString(), formatMoney(core.receivedThisMonth));
+        QCOMPARE(s.taxTab()["totalText"].toString(), formatMoney(core.taxEstimate.taxPlusContributions));
+        QCOMPARE(s.regimeShortName(), QStringLiteral("НПД"));
+        // The tab and the switches survive a reload.
+        s.setTab(1);
+        s.setExpensePeriod(3);
+        const int loads = s.loadCount();
+        notifyDataChanged();
+        QTRY_VERIFY(s.loadCount() > loads);
+        QCOMPARE(s.tab(), 1);
+        QCOMPARE(s.expensePeriod(), 3);
+    }
+
+    void requestedTabIsClamped()
+    {
+        seed();
+        MoneyScreenState s;
+        QTRY_VERIFY(!s.loading());
+        MoneyTabRequest::instance().setValue(7);
+        QCOMPARE(s.tab(), 3);
+        MoneyTabRequest::instance().setValue(-2);
+        QCOMPARE(s.tab(), 0);
+        QSignalSpy spy(&s, &MoneyScreenState::tabChanged);
+        MoneyTabRequest::instance().setValue(0);
+        QCOMPARE(spy.count(), 0);
+    }
+
+    void businessExpenseRefusesUnreadableAmounts_data()
+    {
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<bool>("stored");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("readable") << " 30 000 " << true << false;
+        QTest::newRow("empty") << "" << false << false;
+        QTest::newRow("zero") << "0" << false << false;
+        QTest::newRow("unreadable") << "тридцать" << false << true;
+    }
+    void businessExpenseRefusesUnreadableAmounts()
+    {
+        QFETCH(QString, amount);
+        QFETCH(bool, stored);
+        QFETCH(bool, refused);
+        seed();
+        const int before = int(await(loadOrderExpenses(0)).size());
+        const QString message = await(storeBusinessExpense(QStringLiteral("Аренда"), QStringLiteral("  аренда студии "), amount));
+        QCOMPARE(!message.isEmpty(), refused);
+        const Rows rows = await(loadOrderExpenses(0));
+        QCOMPARE(int(rows.size()), before + (stored ? 1 : 0));
+        if (stored) {
+            QCOMPARE(rows.first().value("title").toString(), QStringLiteral("аренда студии"));
+            QCOMPARE(rows.first().value("amount").toString(), QStringLiteral("30 000"));
+            QCOMPARE(rows.first().value("taskId").toLongLong(), 0);
+        }
+    }
+
+    void schemeFieldsRefuseUnreadableText()
+    {
+        seed();
+        TaxSchemeScreenState s;
+        QTRY_VERIFY(!s.loading());
+        s.chooseStatus(QStringLiteral("ip"));
+        QCOMPARE(s.mode(), QStringLiteral("usn6"));
+        QVERIFY(s.editNumber(QStringLiteral("regionRate"), QStringLiteral("1,5")).isEmpty());
+        QCOMPARE(s.settings().regionRate, 1.5);
+        QVERIFY(!s.editNumber(QStringLiteral("regionRate"), QStringLiteral("полтора")).isEmpty());
+        QCOMPARE(s.settings().regionRate, 1.5);
+        QVERIFY(s.editNumber(QStringLiteral("regionRate"), QString()).isEmpty());
+        QCOMPARE(s.settings().regionRate, 0.0);
+        QVERIFY(s.dirty());
+        QSignalSpy saved(&s, &TaxSchemeScreenState::saved);
+        s.saveFinancialScheme();
+        QCOMPARE(saved.count(), 1);
+        QCOMPARE(saved.first().first().toString(), QStringLiteral("Финансовая схема настроена: УСН 6%"));
+        QCOMPARE(loadTaxSettings().mode, QStringLiteral("usn6"));
+    }
+
+    void orderBlockRefusesUnreadableButStoresEmpty()
+    {
+        seed();
+        OrderMoneyBlock b;
+        b.setOrderId(101);
+        QTRY_VERIFY(!b.expensesLoading());
+        const int rows = int(b.block()["expenses"].toList().size());
+        QSignalSpy notice(&b, &OrderMoneyBlock::notice);
+        b.saveExpense(0, QStringLiteral("Налоги"), QStringLiteral("бензин"), QStringLiteral("много"), QString());
+        QCOMPARE(notice.count(), 1);
+        b.saveExpense(0, QStringLiteral("Налоги"), QStringLiteral("бензин"), QString(), QString());
+        QTRY_COMPARE(int(b.block()["expenses"].toList().size()), rows + 1);
+        // The new expense's default payer follows the order's transit money.
+        QCOMPARE(b.editorDefaults(0)["payer"].toString(), QStringLiteral("client"));
+    }
+
+    void findingActionsChangeTheDataAndTheFindingGoes()
+    {
+        seed();
+        MoneyScreenState s;
+        QTRY_VERIFY(!s.loading());
+        auto findIndex = [&](const QString &action) {
+            const QVariantList groups = s.checkTab(800)["groups"].toList();
+            for (const auto &g : groups)
+                for (const auto &col : g.toMap()["columns"].toList())
+                    for (const auto &f : col.toList())
+                        for (const auto &a : f.toMap()["actions"].toList())
+                            if (a.toMap()["id"].toString() == action)
+                                return std::make_pair(f.toMap()["index"].toInt(), f.toMap()["key"].toString());
+            return std::make_pair(-1, QString());
+        };
+        const auto [cancelIndex, cancelKey] = findIndex(QStringLiteral("set_cancelled"));
+        QVERIFY2(cancelIndex >= 0, "the cancelled-title order gives a finding");
+        QSignalSpy toast(&s, &FindingActionsBase::toast);
+        int loads = s.loadCount();
+        s.runAction(cancelIndex, QStringLiteral("set_cancelled"));
+        QTRY_VERIFY(toast.count() == 1 && s.loadCount() > loads);
+        QCOMPARE(await(getOrder(104))->value("status").toString(), QStringLiteral("Отменено"));
+        QCOMPARE(findIndex(QStringLiteral("set_cancelled")).second == cancelKey, false);
+
+        // Hiding: the finding's key goes to the preference and the finding leaves.
+        const QVariantList all = s.checkTab(800)["groups"].toList();
+        QVERIFY(!all.isEmpty());
+        const QVariantMap first = all[0].toMap()["columns"].toList()[0].toList()[0].toMap();
+        loads = s.loadCount();
+        s.hide(first["index"].toInt());
+        QTRY_VERIFY(s.loadCount() > loads);
+        QVERIFY(loadHiddenFindings().contains(first["key"].toString()));
+        bool still = false;
+        for (const auto &g : s.checkTab(800)["groups"].toList())
+            for (const auto &col : g.toMap()["columns"].toList())
+                for (const auto &f : col.toList())
+                    still |= f.toMap()["key"] == first["key"];
+        QVERIFY(!still);
+    }
+
+    void feeInputRefusals()
+    {
+        seed();
+        QCOMPARE(await(applyFeeInput(101, QString())), QStringLiteral("Введите сумму гонорара"));
+        QCOMPARE(await(applyFeeInput(101, QStringLiteral("много"))), kUnreadableAmount);
+        QCOMPARE(await(applyFeeInput(999, QStringLiteral("100"))), QStringLiteral("Заказа больше нет"));
+        QVERIFY(await(applyFeeInput(102, QStringLiteral("70000"))).startsWith(QStringLiteral("Гонорар больше бюджета клиента")));
+        const QString ok = await(applyFeeInput(102, QStringLiteral("40000")));
+        QVERIFY(ok.contains(QStringLiteral("записан")));
+        QVERIFY(ok.contains(QStringLiteral("ушли в транзит")));
+        QCOMPARE(parseAmount(await(getOrder(102))->value("fee")), 40000.0);
+    }
+
+    void sayWithoutAssistantTellsToOpenIt()
+    {
+        AdvisorFinding f;
+        FindingAction a;
+        a.id = QStringLiteral("say");
+        a.sayText = QStringLiteral("напомни");
+        MoneyHooks::instance().fillAssistantInput = nullptr;
+        QCOMPARE(await(runFindingAction(f, a, {}, {})), QStringLiteral("Откройте Ассистента и продиктуйте команду"));
+        QString got;
+        MoneyHooks::instance().fillAssistantInput = [&](const QString &t) { got = t; return true; };
+        QCOMPARE(await(runFindingAction(f, a, {}, {})), QStringLiteral("Фраза в поле ассистента — договорите и отправьте"));
+        QCOMPARE(got, QStringLiteral("напомни"));
+        MoneyHooks::instance().fillAssistantInput = nullptr;
+    }
+
+    void narrowPageRows()
+    {
+        seed();
+        MoneyTabPageState p;
+        QTRY_VERIFY(!p.loading());
+        const MoneyPulse core = await(computeMoneyPulse());
+        QCOMPARE(p.page()["netText"].toString(), formatMoney(core.totalIncome - core.ownExpensesAllTime));
+        QStringList titles;
+        for (const auto &r : p.page()["projects"].toList())
+            titles << r.toMap()["title"].toString();
+        QVERIFY(titles.contains(QStringLiteral("Свадьба Морозовых")));
+        // Order 102 has a budget and no fee.
+        bool without = false;
+        for (const auto &o : p.ordersWithoutFee())
+            without |= o.toMap()["id"].toLongLong() == 102;
+        QVERIFY(without);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstMoneyScreens)
+#include "tst_moneyscreens.moc"
