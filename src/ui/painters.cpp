@@ -183,12 +183,14 @@ void MonthBarsPainter::paint(QPainter *p)
     }
 }
 
-TourChartPainter::TourChartPainter(QQuickItem *parent) : QQuickPaintedItem(parent) { setupItem(this); }
+ProgressPainter::ProgressPainter(QQuickItem *parent) : QQuickPaintedItem(parent) { setupItem(this); }
+
+TourChartPainter::TourChartPainter(QQuickItem *parent) : ProgressPainter(parent) {}
 
 void TourChartPainter::paint(QPainter *p)
 {
     const double w = width(), h = height();
-    const double t = clamp01(m_progress);
+    const double t = clamp01(progress());
     if (w <= 0 || h <= 0 || t <= 0)
         return;
     static const double f[7] = {0.85, 0.7, 0.75, 0.5, 0.55, 0.32, 0.2};
@@ -211,7 +213,7 @@ void TourChartPainter::paint(QPainter *p)
     p->drawPath(part);
 }
 
-PomodoroRingPainter::PomodoroRingPainter(QQuickItem *parent) : QQuickPaintedItem(parent) { setupItem(this); }
+PomodoroRingPainter::PomodoroRingPainter(QQuickItem *parent) : ProgressPainter(parent) {}
 
 void PomodoroRingPainter::paint(QPainter *p)
 {
@@ -224,8 +226,8 @@ void PomodoroRingPainter::paint(QPainter *p)
     p->setBrush(Qt::NoBrush);
     p->setPen(QPen(m_trackColour, 10, Qt::SolidLine, Qt::RoundCap));
     p->drawEllipse(box);
-    const double t = clamp01(m_progress);
-    if (m_progress > 0) {
+    const double t = clamp01(progress());
+    if (progress() > 0) {
         // Qt counts angles anticlockwise from 3 o'clock in 1/16 degrees.
         QColor soft = m_colour;
         soft.setAlphaF(float(m_colour.alphaF() * 0.35));
@@ -263,11 +265,11 @@ void LogoOrbitPainter::paint(QPainter *p)
     }
 }
 
-LockRingPainter::LockRingPainter(QQuickItem *parent) : QQuickPaintedItem(parent) { setupItem(this); }
+LockRingPainter::LockRingPainter(QQuickItem *parent) : ProgressPainter(parent) {}
 
 void LockRingPainter::paint(QPainter *p)
 {
-    const double t = m_progress;
+    const double t = progress();
     const double r = 46 + 32 * t;
     p->setRenderHint(QPainter::Antialiasing);
     p->setBrush(Qt::NoBrush);
@@ -275,11 +277,11 @@ void LockRingPainter::paint(QPainter *p)
     p->drawEllipse(QPointF(width() / 2, height() / 2), r, r);
 }
 
-FarewellRingPainter::FarewellRingPainter(QQuickItem *parent) : QQuickPaintedItem(parent) { setupItem(this); }
+FarewellRingPainter::FarewellRingPainter(QQuickItem *parent) : ProgressPainter(parent) {}
 
 void FarewellRingPainter::paint(QPainter *p)
 {
-    const double t = m_progress;
+    const double t = progress();
     const double r = 78 - 38 * t;
     p->setRenderHint(QPainter::Antialiasing);
     p->setBrush(Qt::NoBrush);

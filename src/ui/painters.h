@@ -73,28 +73,36 @@ Q_SIGNALS:
     void valuesChanged();
 };
 
-class TourChartPainter : public QQuickPaintedItem
+// A painter driven by one 0..1 progress value.
+class ProgressPainter : public QQuickPaintedItem
 {
     Q_OBJECT
-    QML_ELEMENT
+    QML_ANONYMOUS
     Q_PROPERTY(qreal progress READ progress WRITE setProgress NOTIFY progressChanged)
     TARVOLEN_PAINTER_PROP(qreal, progress, setProgress) = 0;
 
 public:
-    explicit TourChartPainter(QQuickItem *parent = nullptr);
-    void paint(QPainter *p) override;
+    explicit ProgressPainter(QQuickItem *parent = nullptr);
 Q_SIGNALS:
     void progressChanged();
 };
 
-class PomodoroRingPainter : public QQuickPaintedItem
+class TourChartPainter : public ProgressPainter
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(qreal progress READ progress WRITE setProgress NOTIFY progressChanged)
+
+public:
+    explicit TourChartPainter(QQuickItem *parent = nullptr);
+    void paint(QPainter *p) override;
+};
+
+class PomodoroRingPainter : public ProgressPainter
+{
+    Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(QColor colour READ colour WRITE setColour NOTIFY colourChanged)
     Q_PROPERTY(QColor trackColour READ trackColour WRITE setTrackColour NOTIFY trackColourChanged)
-    TARVOLEN_PAINTER_PROP(qreal, progress, setProgress) = 0;
     TARVOLEN_PAINTER_PROP(QColor, colour, setColour);
     TARVOLEN_PAINTER_PROP(QColor, trackColour, setTrackColour);
 
@@ -102,7 +110,6 @@ public:
     explicit PomodoroRingPainter(QQuickItem *parent = nullptr);
     void paint(QPainter *p) override;
 Q_SIGNALS:
-    void progressChanged();
     void colourChanged();
     void trackColourChanged();
 };
@@ -128,32 +135,24 @@ Q_SIGNALS:
 };
 
 // The lock screen's ripple and the farewell's closing ring.
-class LockRingPainter : public QQuickPaintedItem
+class LockRingPainter : public ProgressPainter
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(qreal progress READ progress WRITE setProgress NOTIFY progressChanged)
-    TARVOLEN_PAINTER_PROP(qreal, progress, setProgress) = 0;
 
 public:
     explicit LockRingPainter(QQuickItem *parent = nullptr);
     void paint(QPainter *p) override;
-Q_SIGNALS:
-    void progressChanged();
 };
 
-class FarewellRingPainter : public QQuickPaintedItem
+class FarewellRingPainter : public ProgressPainter
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(qreal progress READ progress WRITE setProgress NOTIFY progressChanged)
-    TARVOLEN_PAINTER_PROP(qreal, progress, setProgress) = 0;
 
 public:
     explicit FarewellRingPainter(QQuickItem *parent = nullptr);
     void paint(QPainter *p) override;
-Q_SIGNALS:
-    void progressChanged();
 };
 
 class TourSpotlightPainter : public QQuickPaintedItem
