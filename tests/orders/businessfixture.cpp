@@ -78,7 +78,9 @@ QCoro::Task<BusinessFixture> fillBusiness(QDateTime today, int orders, int clien
         if (i % 5 == 1)
             o.insert(QStringLiteral("checklist"),
                      QStringLiteral("[{\"text\":\"Бриф и референсы\",\"done\":true},{\"text\":\"Черновик\",\"done\":%1},"
-                                    "{\"text\":\"Правки\",\"done\":false}]")
+                                    "{\"text\":\"❗ Правки — до 20.03\",\"done\":false,\"title\":\"Правки\","
+                                    "\"datetime\":\"2026-03-20T10:00:00.000\",\"priority\":\"высокий\","
+                                    "\"memberId\":1,\"memberName\":\"Анна Ветрова\"}]")
                          .arg(i % 2 ? QStringLiteral("true") : QStringLiteral("false")));
         if (i % 4 == 0)
             o.insert(QStringLiteral("location"), QStringLiteral("Москва, ул. Лесная, %1").arg(i + 1));

@@ -2,10 +2,10 @@
 // PNG, for a person to look at.
 //
 //   orders-shots [--theme dark|light] [--size 1280x800] [--order N] [--client N]
-//                --out shot.png Module/File
+//                [--show objectName] --out shot.png Module/File
 //
 // --order N passes the N-th live order (newest first) as the page's `order`;
-// --client N the N-th client as `client`.
+// --client N the N-th client as `client`; --show scrolls the named item into view.
 
 #include "../common/testenv.h"
 #include "businessfixture.h"
@@ -23,6 +23,7 @@
 #include <QQuickWindow>
 #include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
+#include <algorithm>
 #include <cstdio>
 
 Q_IMPORT_QML_PLUGIN(Tarvolen_UiPlugin)
@@ -46,6 +47,7 @@ int main(int argc, char **argv)
     cli.addOption({"clients", "clients in the fixture", "n", "15"});
     cli.addOption({"wait", "ms before grabbing", "ms", "1200"});
     cli.addOption({"out", "PNG to write", "file", "shot.png"});
+    cli.addOption({"show", "scroll the item with this objectName into view", "name"});
     cli.addPositionalArgument("view", "Module/File");
     cli.process(app);
     if (cli.positionalArguments().isEmpty())
@@ -96,6 +98,23 @@ int main(int argc, char **argv)
 
     int rc = 0;
     QTimer::singleShot(cli.value("wait").toInt(), &app, [&] {
+        if (cli.isSet("show")) {
+            auto *target = item->findChild<QQuickItem *>(cli.value("show"));
+            QQuickItem *flick = target ? target->parentItem() : nullptr;
+            while (flick && !flick->inherits("QQuickFlickable"))
+                flick = flick->parentItem();
+            if (flick) {
+                auto *content = flick->property("contentItem").value<QQuickItem *>();
+                // List views keep their own origin; stay within what can be scrolled.
+                const qreal origin = flick->property("originY").toReal();
+                const qreal y = target->mapToItem(content, QPointF(0, 0)).y() - 20;
+                const qreal most = origin + std::max<qreal>(0, flick->property("contentHeight").toReal() - flick->height());
+                flick->setProperty("contentY", std::clamp<qreal>(y, origin, most));
+                QCoreApplication::processEvents();
+            } else {
+                std::fprintf(stderr, "nothing to scroll to %s\n", qPrintable(cli.value("show")));
+            }
+        }
         const QImage img = window.grabWindow();
         const QString out = cli.value("out");
         if (img.isNull() || !img.save(out)) {

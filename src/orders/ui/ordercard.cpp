@@ -411,7 +411,14 @@ QVariantList OrderCardState::stagesView() const
     QVariantList out;
     for (const QVariantMap &s : m_stages) {
         const QString member = s.value(QStringLiteral("memberName")).toString().trimmed();
+        // The app's fonts lack the "❗" glyph: the view draws the marker itself.
+        QString text = s.value(QStringLiteral("text")).toString();
+        const bool urgent = text.startsWith(QStringLiteral("❗ "));
+        if (urgent)
+            text = text.mid(QStringLiteral("❗ ").size());
         out.append(QVariantMap{{QStringLiteral("text"), s.value(QStringLiteral("text"))},
+                               {QStringLiteral("shownText"), text},
+                               {QStringLiteral("urgent"), urgent},
                                {QStringLiteral("done"), s.value(QStringLiteral("done")).toBool()},
                                {QStringLiteral("memberName"), member},
                                {QStringLiteral("hasMember"), !member.isEmpty()},

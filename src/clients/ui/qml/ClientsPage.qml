@@ -268,23 +268,27 @@ Item {
                         RowLayout {
                             Layout.fillWidth: true
                             KitText { Layout.fillWidth: true; role: "body"; styleWeight: 600; colour: Theme.textSecondary; text: "Без клиента" }
-                            Figure {
-                                objectName: "withoutClientAmount"
-                                text: u.pageAmountText || ""; size: 15; weight: 700
-                                colour: u.pageOwes ? Theme.warningColor : Theme.textSecondary
+                            ColumnLayout {
+                                spacing: 0
+                                Figure {
+                                    objectName: "withoutClientAmount"
+                                    Layout.alignment: Qt.AlignRight
+                                    text: u.pageAmountText || ""; size: 15; weight: 700
+                                    colour: u.pageOwes ? Theme.warningColor : Theme.textSecondary
+                                }
                             }
                         }
                         KitText {
-                            Layout.fillWidth: true; Layout.topMargin: 4; wrapMode: Text.Wrap
+                            Layout.fillWidth: true; Layout.preferredWidth: 0; Layout.topMargin: 4; wrapMode: Text.Wrap
                             role: "caption"; colour: Theme.alpha(Theme.textSecondary, 0.55); text: u.pageCountText || ""
                         }
                         KitText {
                             visible: (u.pageTitles || "") !== ""
-                            Layout.fillWidth: true; Layout.topMargin: 2; elide: Text.ElideRight; maximumLineCount: 1
+                            Layout.fillWidth: true; Layout.preferredWidth: 0; Layout.topMargin: 2; elide: Text.ElideRight; maximumLineCount: 1
                             role: "caption"; colour: Theme.alpha(Theme.textSecondary, 0.55); text: u.pageTitles || ""
                         }
                         KitText {
-                            Layout.fillWidth: true; Layout.topMargin: 6; wrapMode: Text.Wrap
+                            Layout.fillWidth: true; Layout.preferredWidth: 0; Layout.topMargin: 6; wrapMode: Text.Wrap
                             role: "caption"; colour: Theme.alpha(Theme.textSecondary, 0.55)
                             text: "Впишите клиента в карточке заказа — сумма встанет в его строку."
                         }

@@ -68,7 +68,8 @@ Item {
         id: flick
         objectName: "scroll"
         visible: !card.loading
-        anchors { left: parent.left; right: parent.right; top: header.bottom; bottom: parent.bottom }
+        // The header's title reaches a little below the header's box.
+        anchors { left: parent.left; right: parent.right; top: header.bottom; topMargin: 8; bottom: parent.bottom }
         contentWidth: width
         contentHeight: (layout.item ? layout.item.implicitHeight : 0) + 40
         clip: true
@@ -594,6 +595,7 @@ Item {
     }
 
     component StagesBlock: SurfaceCard {
+        objectName: "stagesBlock"
         Layout.fillWidth: true
         ColumnLayout {
             width: parent.width
@@ -627,10 +629,22 @@ Item {
                         TapHandler { enabled: !card.stagesReadOnly; onTapped: card.stageToggle(index) }
                     }
                     ColumnLayout {
-                        Layout.fillWidth: true; spacing: 0
-                        KitText {
-                            Layout.fillWidth: true; role: "label"; wrapMode: Text.Wrap; text: modelData.text
-                            font.strikeout: modelData.done; colour: modelData.done ? Theme.textSecondary : Theme.textPrimary
+                        Layout.fillWidth: true; Layout.alignment: Qt.AlignVCenter; spacing: 0
+                        RowLayout {
+                            Layout.fillWidth: true; spacing: 4
+                            KitText { visible: modelData.urgent; role: "label"; styleWeight: 800; colour: Theme.dangerColor; text: "!" }
+                            KitText {
+                                objectName: "stageText"
+                                Layout.fillWidth: true; role: "label"; maximumLineCount: 1; text: modelData.shownText
+                                colour: modelData.done ? Theme.textSecondary : Theme.textPrimary
+                                // The strike is drawn: it then sits on the text's middle whatever the line height.
+                                Rectangle {
+                                    visible: modelData.done
+                                    y: parent.height / 2; height: 1
+                                    width: Math.min(parent.width, parent.contentWidth)
+                                    color: Theme.textSecondary
+                                }
+                            }
                         }
                         KitText { visible: modelData.memberName !== ""; role: "caption"; colour: Theme.textSecondary; text: modelData.memberName }
                     }
