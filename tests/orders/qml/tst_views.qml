@@ -11,6 +11,7 @@ Item {
     Component { id: boardComponent; WorkBoard { width: 1280; height: 800 } }
     Component { id: cardComponent; OrderCard { width: 1280; height: 800 } }
     Component { id: clientsComponent; ClientsScreen { width: 1280; height: 800 } }
+    Component { id: clientsPageComponent; ClientsPage { width: 800; height: 700 } }
 
     TestCase {
         name: "WorkBoard"
@@ -286,5 +287,55 @@ Item {
         }
 
         Component { id: signalSpy; SignalSpy { } }
+    }
+
+    TestCase {
+        name: "NarrowClientsPage"
+        when: windowShown
+
+        function init() { fixture.reset() }
+
+        function loadedPage() {
+            const page = createTemporaryObject(clientsPageComponent, top)
+            tryVerify(() => !page.state.loading)
+            return page
+        }
+
+        function test_noClientsShowsTheInvitationEvenWithOrders() {
+            fixture.addOrder("Без заказчика", "Новые", "5000")
+            const page = loadedPage()
+            verify(findChild(page, "emptyState").visible)
+            verify(!findChild(page, "clientList").visible)
+        }
+
+        function test_filterWithNobodyInWork() {
+            fixture.addClient("Ольга", "+7 900 111-22-33")
+            fixture.addOrder("Без заказчика", "Новые", "5000")
+            const page = loadedPage()
+            let card = null
+            tryVerify(() => (card = findChild(page, "withoutClientCard")) !== null && card.visible)
+            page.state.filter = 1
+            const line = findChild(page, "emptyResult")
+            tryVerify(() => line.visible)
+            compare(line.text, "Ни у кого нет активных заказов.")
+            compare(findChild(page, "sectionLabel").title, "С активными заказами")
+            compare(findChild(page, "sectionLabel").badge, "0")
+            tryVerify(() => !findChild(page, "withoutClientCard").visible)
+        }
+
+        function test_rowOpensTheClientCard() {
+            const id = fixture.addClient("Ольга", "+7 900 111-22-33")
+            const page = loadedPage()
+            const opened = pageSpy.createObject(top, { target: page, signalName: "openClient" })
+            let row = null
+            tryVerify(() => (row = findChild(page, "client_" + id)) !== null)
+            compare(findChild(row, "subtitle").text.split("  ·  ")[0], "+7 900 111-22-33")
+            mouseClick(row)
+            tryVerify(() => opened.count === 1)
+            compare(opened.signalArguments[0][0].name, "Ольга")
+            opened.destroy()
+        }
+
+        Component { id: pageSpy; SignalSpy { } }
     }
 }

@@ -177,69 +177,69 @@ Item {
             objectName: "client_" + recordId
             width: list.width
             implicitHeight: card.implicitHeight
-          StaggeredEntrance {
-            anchors.fill: parent
-            index: entry.index + 1
-            animated: !clients.entrancePlayed
-            PanelCard {
-                id: card
-                width: parent.width
-                scale: tap.pressed ? 0.97 : 1
-                Behavior on scale { NumberAnimation { duration: 120 } }
-                TapHandler {
-                    id: tap
-                    onTapped: root.open(entry.recordId)
-                    onLongPressed: root.askTrash(entry.recordId)
-                }
-                ColumnLayout {
+            StaggeredEntrance {
+                anchors.fill: parent
+                index: entry.index + 1
+                animated: !clients.entrancePlayed
+                PanelCard {
+                    id: card
                     width: parent.width
-                    spacing: 0
-                    RowLayout {
-                        Layout.fillWidth: true
-                        spacing: 0
-                        InitialsAvatar { name: entry.view.name === "Без имени" ? "?" : entry.view.name; size: 46 }
-                        ColumnLayout {
-                            Layout.fillWidth: true
-                            Layout.leftMargin: 12
-                            spacing: 3
-                            KitText {
-                                objectName: "name"
-                                Layout.fillWidth: true; role: "body"; styleWeight: 700
-                                elide: Text.ElideRight; maximumLineCount: 1; text: entry.view.name
-                            }
-                            KitText {
-                                objectName: "subtitle"
-                                Layout.fillWidth: true; role: "caption"; colour: Theme.textSecondary
-                                elide: Text.ElideRight; maximumLineCount: 1; text: entry.view.subtitle
-                            }
-                        }
-                        ColumnLayout {
-                            visible: entry.view.pageMoney !== ""
-                            Layout.leftMargin: 8
-                            spacing: 2
-                            Figure { objectName: "money"; Layout.alignment: Qt.AlignRight; text: entry.view.pageMoney; size: 15 }
-                            KitText {
-                                objectName: "moneyNote"
-                                visible: entry.view.pageNote !== ""
-                                Layout.alignment: Qt.AlignRight
-                                role: "caption"
-                                colour: entry.view.pageNoteKind === "warn" ? Theme.warningColor : Theme.alpha(Theme.textSecondary, 0.55)
-                                text: entry.view.pageNote
-                            }
-                        }
-                        Icon { Layout.leftMargin: 8; name: "chevron-right"; size: 20; colour: Theme.textSecondary }
+                    scale: tap.pressed ? 0.97 : 1
+                    Behavior on scale { NumberAnimation { duration: 120 } }
+                    TapHandler {
+                        id: tap
+                        onTapped: root.open(entry.recordId)
+                        onLongPressed: root.askTrash(entry.recordId)
                     }
-                    KitText {
-                        objectName: "missing"
-                        visible: !entry.view.complete
-                        Layout.fillWidth: true; Layout.topMargin: 8
-                        role: "caption"; colour: Theme.warningColor
-                        wrapMode: Text.Wrap; maximumLineCount: 2; elide: Text.ElideRight
-                        text: entry.view.missingText
+                    ColumnLayout {
+                        width: parent.width
+                        spacing: 0
+                        RowLayout {
+                            Layout.fillWidth: true
+                            spacing: 0
+                            InitialsAvatar { name: entry.view.name === "Без имени" ? "?" : entry.view.name; size: 46 }
+                            ColumnLayout {
+                                Layout.fillWidth: true
+                                Layout.leftMargin: 12
+                                spacing: 3
+                                KitText {
+                                    objectName: "name"
+                                    Layout.fillWidth: true; role: "body"; styleWeight: 700
+                                    elide: Text.ElideRight; maximumLineCount: 1; text: entry.view.name
+                                }
+                                KitText {
+                                    objectName: "subtitle"
+                                    Layout.fillWidth: true; role: "caption"; colour: Theme.textSecondary
+                                    elide: Text.ElideRight; maximumLineCount: 1; text: entry.view.subtitle
+                                }
+                            }
+                            ColumnLayout {
+                                visible: entry.view.pageMoney !== ""
+                                Layout.leftMargin: 8
+                                spacing: 2
+                                Figure { objectName: "money"; Layout.alignment: Qt.AlignRight; text: entry.view.pageMoney; size: 15 }
+                                KitText {
+                                    objectName: "moneyNote"
+                                    visible: entry.view.pageNote !== ""
+                                    Layout.alignment: Qt.AlignRight
+                                    role: "caption"
+                                    colour: entry.view.pageNoteKind === "warn" ? Theme.warningColor : Theme.alpha(Theme.textSecondary, 0.55)
+                                    text: entry.view.pageNote
+                                }
+                            }
+                            Icon { Layout.leftMargin: 8; name: "chevron-right"; size: 20; colour: Theme.textSecondary }
+                        }
+                        KitText {
+                            objectName: "missing"
+                            visible: !entry.view.complete
+                            Layout.fillWidth: true; Layout.topMargin: 8
+                            role: "caption"; colour: Theme.warningColor
+                            wrapMode: Text.Wrap; maximumLineCount: 2; elide: Text.ElideRight
+                            text: entry.view.missingText
+                        }
                     }
                 }
             }
-          }
         }
     }
 
