@@ -16,6 +16,9 @@ Item {
         name: "MoneyViews"
         when: windowShown
 
+        // Loads started by a test end before its views go away.
+        function cleanup() { wait(400) }
+
         function find(item, name) {
             if (!item) return null
             if (item.objectName === name) return item
@@ -30,7 +33,7 @@ Item {
             return s
         }
 
-        function test_overviewShowsTheCoreFigures() {
+        function test_0_overviewShowsTheCoreFigures() {
             const s = loadedScreen()
             tryVerify(() => find(s, "cashFigure") !== null)
             compare(find(s, "cashFigure").text, core.cash)

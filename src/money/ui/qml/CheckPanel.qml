@@ -51,7 +51,7 @@ Item {
                     Repeater { model: g.modelData.items; FindingCard { required property var modelData; width: g.width; finding: modelData; actions: vm } }
                 }
             }
-            OutlineActionButton { objectName: "unhideAll"; visible: (root.pn.hiddenCount || 0) > 0; label: root.pn.hiddenText || ""; onTapped: vm.unhideAll() }
+            TextButton { objectName: "unhideAll"; visible: (root.pn.hiddenCount || 0) > 0; label: root.pn.hiddenText || ""; onTapped: vm.unhideAll() }
         }
     }
     ExpenseDialog { id: dialog; heading: "Расход бизнеса"; categories: vm.businessCategories()

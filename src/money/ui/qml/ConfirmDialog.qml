@@ -20,7 +20,7 @@ Popup {
         KitText { objectName: "confirmText"; Layout.fillWidth: true; wrapMode: Text.Wrap; colour: Theme.textSecondary; text: dlg.text }
         RowLayout {
             Layout.alignment: Qt.AlignRight
-            OutlineActionButton { label: "Отмена"; onTapped: dlg.close() }
+            TextButton { label: "Отмена"; onTapped: dlg.close() }
             AccentButton { objectName: "confirmButton"; label: dlg.confirmLabel; onTapped: { dlg.close(); dlg.confirmed() } }
         }
     }

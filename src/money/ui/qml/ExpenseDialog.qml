@@ -31,7 +31,7 @@ Popup {
         RowLayout {
             Layout.alignment: Qt.AlignRight
             spacing: 10
-            OutlineActionButton { label: "Отмена"; onTapped: dlg.close() }
+            TextButton { label: "Отмена"; onTapped: dlg.close() }
             AccentButton { objectName: "saveButton"; label: "Сохранить"; onTapped: dlg.saveRequested(categoryBox.currentText, nameField.text, amountField.text) }
         }
     }

@@ -60,7 +60,7 @@ Item {
                 Row {
                     spacing: 10
                     AccentButton { icon: "plus"; label: "Добавить расход"; onTapped: root.addExpense() }
-                    OutlineActionButton { objectName: "showAll"; visible: root.ex.showAllOffered === true; label: "Показать все записи"; onTapped: root.state.showAllExpenses() }
+                    TextButton { objectName: "showAll"; visible: root.ex.showAllOffered === true; label: "Показать все записи"; onTapped: root.state.showAllExpenses() }
                 }
             }
         }

@@ -33,7 +33,9 @@ Item {
                 spacing: 12
                 MoneyCard { Layout.fillWidth: true; caption: "ЗАЧЕМ ЭТО"
                     KitText { width: parent.width; wrapMode: Text.Wrap; text: "Приложение считает налог и резерв само. Чтобы цифры были ваши, а не средние по палате, ему нужно знать три вещи: кто вы по документам, по какой системе платите и сколько хотите зарабатывать." }
-                    KitText { width: parent.width; wrapMode: Text.Wrap; role: "caption"; colour: Theme.textSecondary; text: "ⓘ Ставки и лимиты — правила 2026 года. Режим можно переключить когда угодно, всё пересчитается." } }
+                    Row { width: parent.width; spacing: 8
+                        Icon { name: "info"; size: 14; colour: Theme.textSecondary }
+                        KitText { width: parent.width - 22; wrapMode: Text.Wrap; role: "caption"; colour: Theme.textSecondary; text: "Ставки и лимиты — правила 2026 года. Режим можно переключить когда угодно, всё пересчитается." } } }
                 StepCard { Layout.fillWidth: true; step: "1"; title: "Кто вы по документам"
                     Repeater { model: root.sc.statuses || []
                         ChoiceTile { required property var modelData; objectName: "status_" + modelData.code; width: parent.width; title: modelData.title; description: modelData.description; selected: modelData.selected; onTapped: vm.chooseStatus(modelData.code) } } }

@@ -3,6 +3,7 @@ import QtQuick.Shapes
 
 // The forecast's S-curve from the view-model's nine points, filled under it.
 Shape {
+    antialiasing: true
     id: s
     property var curve: ({})
     property color colour: "#23C98C"
@@ -11,7 +12,6 @@ Shape {
     readonly property real hi: curve.max || 1
     function px(i) { return s.width * i / 8 }
     function py(v) { return s.height - (v - s.lo) / (s.hi - s.lo) * s.height }
-    preferredRendererType: Shape.CurveRenderer
     ShapePath {
         strokeWidth: 0; strokeColor: "transparent"
         fillGradient: LinearGradient { y1: 0; y2: s.height; GradientStop { position: 0; color: Qt.rgba(s.colour.r, s.colour.g, s.colour.b, 0.28) } GradientStop { position: 1; color: Qt.rgba(s.colour.r, s.colour.g, s.colour.b, 0) } }

@@ -94,7 +94,7 @@ Item {
                             LabelRow { label: root.pg.tax ? root.pg.tax.limitLabel : ""; value: root.pg.tax ? root.pg.tax.limitPercent : ""; tone: root.pg.tax ? root.pg.tax.limitPercentTone : "secondary" }
                             FillBar { width: parent.width; height: 5; fill: root.pg.tax ? root.pg.tax.limitFill : 0; fillColour: Tones.of(root.pg.tax ? root.pg.tax.limitTone : "green") }
                             ToneText { role: "caption"; tone: root.pg.tax ? root.pg.tax.limitBaseTone : "secondary"; text: root.pg.tax ? root.pg.tax.limitBase : "" } }
-                        ToneText { visible: root.pg.tax && root.pg.tax.nextPayment !== ""; width: parent.width; role: "caption"; tone: root.pg.tax ? (root.pg.tax.nextTone || "secondary") : "secondary"; text: root.pg.tax ? "📅 " + root.pg.tax.nextPayment : "" }
+                        ToneText { visible: root.pg.tax && root.pg.tax.nextPayment !== ""; width: parent.width; role: "caption"; tone: root.pg.tax ? (root.pg.tax.nextTone || "secondary") : "secondary"; text: root.pg.tax ? root.pg.tax.nextPayment : "" }
                         Repeater { model: root.pg.tax ? root.pg.tax.warnings : []
                             Rectangle { required property var modelData; width: parent.width; height: wt.implicitHeight + 16; radius: 12; color: Theme.alpha("#F5A623", 0.12); border.width: 1; border.color: Theme.alpha("#F5A623", 0.4)
                                 KitText { id: wt; anchors.fill: parent; anchors.margins: 8; wrapMode: Text.Wrap; role: "caption"; text: modelData } } }

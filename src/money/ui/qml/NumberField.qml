@@ -10,7 +10,8 @@ Column {
     spacing: 4
     LabeledField { id: input; objectName: "field_" + f.field.key; width: parent.width; label: f.field.label || ""; hint: f.field.hint || ""
         inputMethodHints: Qt.ImhFormattedNumbersOnly
-        Component.onCompleted: text = f.field.initial || ""
-        onTextChanged: f.edited(f.field.key, text) }
+        property bool ready: false
+        Component.onCompleted: { text = f.field.initial || ""; ready = true }
+        onTextChanged: if (ready) f.edited(f.field.key, text) }
     KitText { objectName: "fieldError"; visible: f.error !== ""; width: parent.width; wrapMode: Text.Wrap; role: "caption"; colour: "#FF5A6A"; text: f.error }
 }

@@ -77,8 +77,8 @@ Column {
                 PillChip { Layout.fillWidth: true; label: "Клиент"; selected: editor.payer === "client"; onTapped: editor.payer = "client" } }
             KitText { visible: editor.payer === "client"; role: "caption"; colour: Theme.alpha(Theme.textSecondary, 0.55); text: "Из бюджета клиента — в «Чистыми» не вычитается" }
             RowLayout { Layout.alignment: Qt.AlignRight
-                OutlineActionButton { visible: editor.d.editing === true; label: "Удалить"; onTapped: { vm.deleteExpense(editor.expenseId); editor.close() } }
-                OutlineActionButton { label: "Отмена"; onTapped: editor.close() }
+                TextButton { visible: editor.d.editing === true; label: "Удалить"; onTapped: { vm.deleteExpense(editor.expenseId); editor.close() } }
+                TextButton { label: "Отмена"; onTapped: editor.close() }
                 AccentButton { label: "Сохранить"; onTapped: { vm.saveExpense(editor.expenseId, cat.currentText, nameF.text, amountF.text, editor.payer); editor.close() } } }
         }
     }

@@ -10,7 +10,7 @@ Item {
     property color secondColour: "#F5A623"
     property var valueLabels: []
     property var labels: []
-    readonly property real top: { let t = 0; for (const v of first) t = Math.max(t, v); for (const v of second) t = Math.max(t, v); return t }
+    readonly property real topValue: { let t = 0; for (const v of first) t = Math.max(t, v); for (const v of second) t = Math.max(t, v); return t }
     readonly property int n: Math.max(first.length, second.length)
     Repeater {
         model: 4
@@ -40,7 +40,7 @@ Item {
                             Rectangle {
                                 anchors.bottom: parent.bottom
                                 width: parent.width; radius: 3
-                                height: root.top > 0 ? Math.max(modelData > 0 ? 2 : 0, parent.height * modelData / root.top) : 0
+                                height: root.topValue > 0 ? Math.max(modelData > 0 ? 2 : 0, parent.height * modelData / root.topValue) : 0
                                 color: index === 0 ? root.firstColour : root.secondColour
                             }
                         }
