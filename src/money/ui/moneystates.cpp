@@ -145,10 +145,13 @@ void FindingActionsBase::runAction(int index, const QString &actionId, const QSt
             a = x;
     QPointer<FindingActionsBase> self(this);
     detach([](QPointer<FindingActionsBase> self, AdvisorFinding f, FindingAction a, QString input) -> QCoro::Task<void> {
-        const QString text = co_await runFindingAction(f, a, input, [self] {
+        // The callback is a named local: GCC 12 destroys a lambda with captures
+        // twice when it is a temporary inside a co_await expression.
+        std::function<void()> reload = [self] {
             if (self)
                 self->reloadNow();
-        });
+        };
+        const QString text = co_await runFindingAction(f, a, input, std::move(reload));
         if (self) {
             if (!text.isEmpty())
                 Q_EMIT self->toast(text);
