@@ -6,6 +6,7 @@
 
 Q_IMPORT_QML_PLUGIN(Tarvolen_IntegrationsPlugin)
 Q_IMPORT_QML_PLUGIN(Tarvolen_SettingsPlugin)
+Q_IMPORT_QML_PLUGIN(Tarvolen_MoneyPlugin)
 Q_IMPORT_QML_PLUGIN(Tarvolen_OrdersPlugin)
 Q_IMPORT_QML_PLUGIN(Tarvolen_ClientsPlugin)
 
@@ -24,6 +25,10 @@ void registerScreens()
     r.registerScreen(QStringLiteral("integrations"), qml("Integrations", "LeadInboxPanel.qml"));
     r.registerScreen(QStringLiteral("leadInbox"), qml("Integrations", "LeadInboxPanel.qml"));
     r.registerScreen(QStringLiteral("connections"), qml("Integrations", "IntegrationsScreen.qml"));
+    r.registerScreen(QStringLiteral("finance"), qml("Money", "MoneyScreen.qml"));
+    r.registerScreen(QStringLiteral("narrow:finance"), qml("Money", "MoneyTabPage.qml"));
+    r.registerScreen(QStringLiteral("financialScheme"), qml("Money", "FinancialSchemeScreen.qml"));
+    r.registerScreen(QStringLiteral("orderMoneyBlock"), qml("Money", "OrderMoneySection.qml"));
     r.registerScreen(QStringLiteral("profile"), qml("Settings", "ProfileScreen.qml"));
     r.registerScreen(QStringLiteral("narrow:profile"), qml("Settings", "MobileProfileScreen.qml"));
     r.registerScreen(QStringLiteral("work"), qml("Orders", "WorkBoard.qml"));

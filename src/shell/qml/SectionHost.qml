@@ -30,6 +30,8 @@ Item {
         ignoreUnknownSignals: true
         function onOpenPage(key) { Screens.openPage(key) }
         function onClosePages() { Screens.closePages() }
+        function onSchemeRequested() { Screens.openPage("financialScheme") }
+        function onClosed() { Screens.closePages() }
     }
     SectionPage {
         anchors.fill: parent

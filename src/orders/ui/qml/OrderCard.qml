@@ -98,7 +98,7 @@ Item {
             EmptyBlock { title: "Команда проекта" }
             LinksBlock { }
             StagesBlock { }
-            EmptyBlock { title: "Финансы заказа" }
+            MoneySlot {}
             PaymentsBlock { }
             EmptyBlock { title: "Рабочее время" }
             EmptyBlock { title: "Расходы" }
@@ -137,7 +137,7 @@ Item {
                     Layout.fillWidth: true; Layout.preferredWidth: 5; Layout.alignment: Qt.AlignTop
                     spacing: 14
                     ColumnCaption { text: "ДЕНЬГИ И ВРЕМЯ" }
-                    EmptyBlock { title: "Финансы заказа" }
+                    MoneySlot {}
                     PaymentsBlock { }
                     EmptyBlock { title: "Рабочее время" }
                 }
@@ -375,6 +375,21 @@ Item {
         KitText { role: "kicker"; colour: Theme.textSecondary; text: title.toUpperCase() }
         Rectangle { Layout.fillWidth: true; height: 1; color: Theme.alpha(Theme.hairline, 0.5) }
         PillChip { visible: addLabel !== ""; label: "+ " + addLabel.trim(); tight: true; onTapped: add() }
+    }
+
+    // The money block comes from the money screens when the app has them.
+    component MoneySlot: Item {
+        id: slot
+        Layout.fillWidth: true
+        readonly property url blockUrl: Screens.urlFor("orderMoneyBlock")
+        implicitHeight: moneyLoader.active ? moneyLoader.implicitHeight : moneyEmpty.implicitHeight
+        Loader {
+            id: moneyLoader
+            width: parent.width
+            active: slot.blockUrl.toString() !== ""
+            Component.onCompleted: if (active) setSource(slot.blockUrl, { orderId: card.orderId, canEditFinances: card.canEditFinances })
+        }
+        EmptyBlock { id: moneyEmpty; visible: !moneyLoader.active; width: parent.width; title: "Финансы заказа" }
     }
 
     component EmptyBlock: SurfaceCard {
