@@ -27,6 +27,9 @@ Item {
 
     ColumnLayout {
         anchors.fill: parent
+        // The section gives the page no margin of its own.
+        anchors.margins: 24
+        anchors.topMargin: 16
         visible: !vm.loading
         spacing: 16
         RowLayout {
