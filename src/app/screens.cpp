@@ -1,6 +1,8 @@
 #include "screens.h"
 
+#include "money/ui/moneystates.h"
 #include "shell/screenregistry.h"
+#include "shell/shellhooks.h"
 
 #include <QQmlEngineExtensionPlugin>
 
@@ -21,6 +23,14 @@ QUrl qml(const char *module, const char *file)
 
 void registerScreens()
 {
+    // A money finding's "say" puts its phrase into the assistant's input and shows the assistant.
+    MoneyHooks::instance().fillAssistantInput = [](const QString &text) {
+        AssistantInput::instance().deliver(text);
+        if (ShellHooks::instance().startVoice)
+            ShellHooks::instance().startVoice();
+        return true;
+    };
+
     auto &r = ScreenRegistry::instance();
     r.registerScreen(QStringLiteral("integrations"), qml("Integrations", "LeadInboxPanel.qml"));
     r.registerScreen(QStringLiteral("leadInbox"), qml("Integrations", "LeadInboxPanel.qml"));
