@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLocale>
+#include <QMutex>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQmlEngineExtensionPlugin>
@@ -105,10 +106,16 @@ double cascadeP95Ms(int *frames)
         std::fprintf(stderr, "cards page did not load: %s\n", qPrintable(c.errorString()));
         return -1;
     }
+    // Frames are swapped on the render thread where there is one: the stamps
+    // are taken there, under a lock, and the connection is cut before reading.
     QList<qint64> stamps;
+    QMutex lock;
     QElapsedTimer clock;
     clock.start();
-    QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] { stamps << clock.nsecsElapsed(); }, Qt::DirectConnection);
+    const auto conn = QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
+        QMutexLocker guard(&lock);
+        stamps << clock.nsecsElapsed();
+    }, Qt::DirectConnection);
     // The longest entrance is 260 + 440 ms; watch a little longer.
     QElapsedTimer run;
     run.start();
@@ -116,6 +123,9 @@ double cascadeP95Ms(int *frames)
         window->requestUpdate();
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
+    QObject::disconnect(conn);
+    window->hide();
+    QMutexLocker guard(&lock);
     QList<double> gaps;
     for (int i = 1; i < stamps.size(); ++i)
         gaps << (stamps[i] - stamps[i - 1]) / 1e6;
