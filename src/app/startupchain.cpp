@@ -96,19 +96,6 @@ QStringList pendingStartupSteps(const QList<StartupStep> &steps)
     return out;
 }
 
-void runDetached(std::function<QCoro::Task<void>()> job)
-{
-    [](std::function<QCoro::Task<void>()> job) -> QCoro::Task<void> {
-        try {
-            co_await job();
-        } catch (const std::exception &e) {
-            logError(QStringLiteral("platform"), QStringLiteral("необработанная ошибка"), ErrorInfo::fromException(e));
-        } catch (...) {
-            logError(QStringLiteral("platform"), QStringLiteral("необработанная ошибка"));
-        }
-    }(std::move(job));
-}
-
 ServicesReady &ServicesReady::instance()
 {
     static ServicesReady *ready = new ServicesReady;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "diagnostics/log/detached.h"
+
 #include <QCoroTask>
 #include <QList>
 #include <QObject>
@@ -26,10 +28,6 @@ struct StartupStep
 QList<StartupStep> defaultStartupSteps();
 // Names of the steps that are still no-ops.
 QStringList pendingStartupSteps(const QList<StartupStep> &steps);
-
-// Starts a coroutine that nothing awaits; whatever it throws reaches the
-// uncaught-error hook instead of vanishing.
-void runDetached(std::function<QCoro::Task<void>()> job);
 
 // The future of the chain, kept for the life of the process: pending, then
 // done or failed with the reason and the step that failed. A retry runs the

@@ -1,4 +1,5 @@
 #include "leadinboxpanelstate.h"
+#include "diagnostics/log/detached.h"
 
 #include "assistanthandoff.h"
 #include "avitobridge.h"
@@ -216,11 +217,7 @@ QCoro::Task<void> LeadInboxPanelState::sendLeadTask(int row)
 
 namespace {
 // Fire-and-forget from QML; the tasks check that the panel still exists.
-void detach(QCoro::Task<void> task)
-{
-    auto run = [](QCoro::Task<void> t) -> QCoro::Task<void> { co_await std::move(t); };
-    run(std::move(task));
-}
+void detach(QCoro::Task<void> task) { runDetached(std::move(task)); }
 } // namespace
 
 void LeadInboxPanelState::load() { detach(loadLeadPanel()); }

@@ -1,5 +1,7 @@
 #include "moneystates.h"
 
+#include "diagnostics/log/detached.h"
+
 #include "data/datachange.h"
 #include "diagnostics/framemonitor.h"
 #include "diagnostics/log/logservice.h"
@@ -26,16 +28,7 @@ namespace {
 // Started, not awaited: a failure is logged and leaves the screen as it was.
 // Callers pass what the coroutine needs as parameters, never as lambda
 // captures: a capturing coroutine lambda outlives its closure here.
-void detach(QCoro::Task<void> task)
-{
-    [](QCoro::Task<void> t) -> QCoro::Task<void> {
-        try {
-            co_await std::move(t);
-        } catch (const std::exception &e) {
-            logError(QStringLiteral("money"), QStringLiteral("load failed: ") + QString::fromUtf8(e.what()));
-        }
-    }(std::move(task));
-}
+void detach(QCoro::Task<void> task) { runDetached(std::move(task), QStringLiteral("money"), QStringLiteral("load failed")); }
 
 Row expenseRow(qint64 taskId, const QString &category, const QString &title, const QString &amount, const QString &payer)
 {
