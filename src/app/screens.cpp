@@ -38,12 +38,14 @@ void registerScreens()
     r.registerScreen(QStringLiteral("finance"), qml("Money", "MoneyScreen.qml"));
     r.registerScreen(QStringLiteral("narrow:finance"), qml("Money", "MoneyTabPage.qml"));
     r.registerScreen(QStringLiteral("financialScheme"), qml("Money", "FinancialSchemeScreen.qml"));
+    r.registerScreen(QStringLiteral("narrow:reconciliation"), qml("Money", "CheckPanel.qml"));
     r.registerScreen(QStringLiteral("orderMoneyBlock"), qml("Money", "OrderMoneySection.qml"));
     r.registerScreen(QStringLiteral("profile"), qml("Settings", "ProfileScreen.qml"));
     r.registerScreen(QStringLiteral("narrow:profile"), qml("Settings", "MobileProfileScreen.qml"));
     r.registerScreen(QStringLiteral("work"), qml("Orders", "WorkBoard.qml"));
     r.registerScreen(QStringLiteral("clients"), qml("Clients", "ClientsScreen.qml"));
     r.registerScreen(QStringLiteral("orderCard"), qml("Orders", "OrderCard.qml"));
+    r.registerScreen(QStringLiteral("orderList"), qml("Orders", "OrderListPage.qml"));
     r.registerScreen(QStringLiteral("narrow:work"), qml("Orders", "OrdersTab.qml"));
     r.registerScreen(QStringLiteral("clientCard"), qml("Clients", "ClientCardPage.qml"));
     r.registerScreen(QStringLiteral("narrow:clients"), qml("Clients", "ClientsPage.qml"));

@@ -64,6 +64,7 @@ const QList<ShellPage> &shellPages()
         {QStringLiteral("connections"), QStringLiteral("ТАРВОЛЕН"), QStringLiteral("Подключения"), 1040},
         {QStringLiteral("orderCard"), QStringLiteral("ЗАКАЗ"), QStringLiteral("Карточка заказа"), 1720},
         {QStringLiteral("clientCard"), QStringLiteral("КЛИЕНТ"), QStringLiteral("Карточка клиента"), 1440},
+        {QStringLiteral("orderList"), QStringLiteral("ЗАКАЗЫ"), QStringLiteral("Заказы"), 1040},
         {QStringLiteral("sync"), QStringLiteral("ТАРВОЛЕН"), QStringLiteral("Синхронизация"), 1040},
         {QStringLiteral("financialScheme"), QStringLiteral("НАСТРОЙКА УЧЁТА"), QStringLiteral("Финансовая схема"), 1500},
         {QStringLiteral("developer"), QStringLiteral("ПОДДЕРЖКА"), QStringLiteral("Разработчик"), 920},

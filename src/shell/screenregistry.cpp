@@ -22,6 +22,8 @@ void ScreenRegistry::openPage(const QString &key, const QVariantMap &properties)
 
 void ScreenRegistry::closePages() { Q_EMIT closePagesRequested(); }
 
+void ScreenRegistry::closePage() { Q_EMIT closePageRequested(); }
+
 void ScreenRegistry::openSection(const QString &key) { Q_EMIT sectionRequested(key); }
 
 } // namespace tarvolen

@@ -32,11 +32,14 @@ public:
     Q_INVOKABLE void openSection(const QString &key);
     // Back to the section under every open page.
     Q_INVOKABLE void closePages();
+    // Back to what was under the top page.
+    Q_INVOKABLE void closePage();
 
 Q_SIGNALS:
     void pageRequested(const QString &key, const QVariantMap &properties);
     void sectionRequested(const QString &key);
     void closePagesRequested();
+    void closePageRequested();
 
 private:
     ScreenRegistry() = default;

@@ -16,6 +16,9 @@
 
 Q_IMPORT_QML_PLUGIN(Tarvolen_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Tarvolen_MoneyPlugin)
+Q_IMPORT_QML_PLUGIN(Tarvolen_OrdersPlugin)
+Q_IMPORT_QML_PLUGIN(Tarvolen_ClientsPlugin)
+Q_IMPORT_QML_PLUGIN(Tarvolen_ShellPlugin)
 
 using namespace tarvolen;
 

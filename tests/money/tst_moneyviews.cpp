@@ -1,5 +1,7 @@
 #include "../common/testenv.h"
 #include "money/moneypulse.h"
+#include "orders/orderstatus.h"
+#include "orders/orderstore.h"
 #include "moneyscreenfixture.h"
 #include "platform/appenv.h"
 #include "ui/moneyformat.h"
@@ -12,8 +14,26 @@
 
 Q_IMPORT_QML_PLUGIN(Tarvolen_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Tarvolen_MoneyPlugin)
+Q_IMPORT_QML_PLUGIN(Tarvolen_OrdersPlugin)
+Q_IMPORT_QML_PLUGIN(Tarvolen_ClientsPlugin)
+Q_IMPORT_QML_PLUGIN(Tarvolen_ShellPlugin)
 
 using namespace tarvolen;
+
+// Figures that earlier tests may have changed, read when asked.
+class LiveBusiness : public QObject
+{
+    Q_OBJECT
+public:
+    Q_INVOKABLE int liveOrders() const
+    {
+        int n = 0;
+        for (const Row &o : test::await(listOrders()))
+            if (!isCancelledStatus(o.value(QStringLiteral("status"))))
+                ++n;
+        return n;
+    }
+};
 
 // One fixture business for the run; the core's own figures go to QML for comparison.
 class Setup : public QObject
@@ -31,13 +51,16 @@ public Q_SLOTS:
         QVariantMap core{{"cash", formatMoney(p.receivedThisMonth)},
                          {"tax", formatMoney(p.taxEstimate.taxPlusContributions)},
                          {"receivable", formatMoney(p.receivableTotal)},
-                         {"net", formatMoney(p.totalIncome - p.ownExpensesAllTime)}};
+                         {"net", formatMoney(p.totalIncome - p.ownExpensesAllTime)},
+                         {"withoutFee", p.ordersWithoutFee}};
         engine->rootContext()->setContextProperty(QStringLiteral("core"), core);
+        engine->rootContext()->setContextProperty(QStringLiteral("business"), &m_business);
         engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
     }
 
 private:
     std::optional<test::TestEnv> m_env;
+    LiveBusiness m_business;
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(tst_moneyviews, Setup)

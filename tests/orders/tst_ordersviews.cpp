@@ -3,6 +3,7 @@
 #include "businessfixture.h"
 #include "clients/clientstore.h"
 #include "data/databaseservice.h"
+#include "data/datachange.h"
 #include "orders/orderstore.h"
 #include "platform/appenv.h"
 #include "platform/isotime.h"
@@ -57,6 +58,8 @@ public:
                                           {QStringLiteral("phone"), phone},
                                           {QStringLiteral("createdAt"), isoNow()}})));
     }
+    // What every screen's write does after it stored something.
+    Q_INVOKABLE void notifyChanged() { notifyDataChanged(); }
     Q_INVOKABLE QVariantMap orderRow(double id) { return await(getOrder(qint64(id))).value_or(Row{}); }
     Q_INVOKABLE QString storedStatus(double id) { return orderRow(id).value(QStringLiteral("status")).toString(); }
     Q_INVOKABLE QVariantList payments(double id)

@@ -35,21 +35,12 @@ Item {
         contentHeight: body.height + 10 + 28
         boundsBehavior: Flickable.DragOverBounds
         clip: true
-        readonly property bool pulled: contentY < -72
-        onDragEnded: if (pulled) panel.refresh()
 
-        Rectangle {
+        PullRefreshIndicator {
             objectName: "refreshIndicator"
-            visible: flick.contentY < -8
-            x: (flick.width - width) / 2
-            y: -flick.contentY / 2 - height / 2 + flick.contentY
-            width: 34; height: 34; radius: 17
-            color: Theme.surfaceRaised
-            Icon {
-                anchors.centerIn: parent
-                name: "refresh-cw"; size: 18; colour: "#6E59F0"
-                rotation: Math.min(1, -flick.contentY / 72) * 270
-            }
+            flickable: flick
+            colour: "#6E59F0"
+            onRefresh: panel.refresh()
         }
 
         Item {

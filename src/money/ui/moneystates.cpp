@@ -157,7 +157,21 @@ void FindingActionsBase::hide(int index) { runAction(index, QStringLiteral("hide
 
 // ---------------------------------------------------------------- money screen
 
-MoneyScreenState::MoneyScreenState(QObject *parent) : FindingActionsBase(parent)
+namespace {
+// View maps become model rows keyed by their "id".
+Rows toRows(const QVariant &list)
+{
+    Rows out;
+    const QVariantList l = list.toList();
+    out.reserve(l.size());
+    for (const QVariant &v : l)
+        out << v.toMap();
+    return out;
+}
+} // namespace
+
+MoneyScreenState::MoneyScreenState(QObject *parent)
+    : FindingActionsBase(parent), m_expenseRows(new RowListModel(this))
 {
     connect(&DataVersion::instance(), &DataVersion::changed, this, [this] { reload(); });
     connect(&MoneyTabRequest::instance(), &MoneyTabRequest::changed, this,
@@ -191,11 +205,12 @@ QString MoneyScreenState::regimeShortName() const
     return findTaxRegime(m_pulse ? m_pulse->taxSettings.mode : loadTaxSettings().mode).shortName;
 }
 
-QVariantMap MoneyScreenState::expensesTab() const
+void MoneyScreenState::rebuildExpenses()
 {
-    if (!m_pulse)
-        return {};
-    return expensesTabView(m_expenses, m_orderTitles, *m_pulse, m_kind, m_period, Clock::instance().now().date());
+    m_expensesTab = m_pulse ? expensesTabView(m_expenses, m_orderTitles, *m_pulse, m_kind, m_period, Clock::instance().now().date())
+                            : QVariantMap{};
+    m_expenseRows->apply(toRows(m_expensesTab.value(QStringLiteral("rows"))));
+    Q_EMIT expensesChanged();
 }
 
 void MoneyScreenState::setExpenseKindFilter(int k)
@@ -203,7 +218,7 @@ void MoneyScreenState::setExpenseKindFilter(int k)
     if (k == m_kind)
         return;
     m_kind = k;
-    Q_EMIT expensesChanged();
+    rebuildExpenses();
 }
 
 void MoneyScreenState::setExpensePeriod(int p)
@@ -211,14 +226,14 @@ void MoneyScreenState::setExpensePeriod(int p)
     if (p == m_period)
         return;
     m_period = p;
-    Q_EMIT expensesChanged();
+    rebuildExpenses();
 }
 
 void MoneyScreenState::showAllExpenses()
 {
     m_kind = 0;
     m_period = 3;
-    Q_EMIT expensesChanged();
+    rebuildExpenses();
 }
 
 QVariantMap MoneyScreenState::checkTab(double width) const
@@ -264,7 +279,7 @@ QCoro::Task<void> MoneyScreenState::loadMoneyScreen()
     self->m_loading = false;
     ++self->m_loadCount;
     Q_EMIT self->loaded();
-    Q_EMIT self->expensesChanged();
+    self->rebuildExpenses();
 }
 
 void MoneyScreenState::saveFixedExpense(const QString &category, const QString &title, const QString &amountText)
@@ -295,7 +310,8 @@ void MoneyScreenState::showHiddenFindings() { tarvolen::showHiddenFindings(); }
 
 // ---------------------------------------------------------------- narrow page
 
-MoneyTabPageState::MoneyTabPageState(QObject *parent) : QObject(parent)
+MoneyTabPageState::MoneyTabPageState(QObject *parent)
+    : QObject(parent), m_projectRows(new RowListModel(this)), m_business(new RowListModel(this))
 {
     connect(&DataVersion::instance(), &DataVersion::changed, this, [this] { reload(); });
     reload();
@@ -307,6 +323,29 @@ void MoneyTabPageState::setView(int v)
         return;
     m_view = v;
     Q_EMIT viewChanged();
+}
+
+void MoneyTabPageState::refresh()
+{
+    ++m_refreshing;
+    Q_EMIT refreshingChanged();
+    QPointer<MoneyTabPageState> self(this);
+    detach([](QPointer<MoneyTabPageState> self) -> QCoro::Task<void> {
+        // The indicator goes away also when the load fails.
+        struct Done
+        {
+            QPointer<MoneyTabPageState> self;
+            ~Done()
+            {
+                if (self) {
+                    --self->m_refreshing;
+                    Q_EMIT self->refreshingChanged();
+                }
+            }
+        } done{self};
+        if (self)
+            co_await self->loadMoneyPageRows();
+    }(self));
 }
 
 void MoneyTabPageState::reload()
@@ -331,6 +370,7 @@ QCoro::Task<void> MoneyTabPageState::loadMoneyPageRows()
     self->m_ordersById = ordersById(orders);
     self->m_orderList = orders;
     self->m_page = moneyPageView(pulse, self->m_rows, Clock::instance().now());
+    self->m_projectRows->apply(toRows(self->m_page.value(QStringLiteral("projects"))));
     self->m_loading = false;
     Q_EMIT self->loaded();
 }
@@ -362,7 +402,7 @@ void MoneyTabPageState::loadBusinessExpenses()
         }
         if (!self)
             co_return;
-        QVariantList out;
+        Rows out;
         for (const Row &e : rows) {
             const QString title = e.value("title").toString();
             QString second = e.value("category").toString();
@@ -375,8 +415,7 @@ void MoneyTabPageState::loadBusinessExpenses()
                                {"subtitle", second},
                                {"amountText", formatMoney(parseAmount(e.value("amount")))}};
         }
-        self->m_business = out;
-        Q_EMIT self->businessExpensesChanged();
+        self->m_business->apply(out);
     }(self));
 }
 
@@ -562,7 +601,17 @@ void AllClearState::reload()
 
 // ---------------------------------------------------------------- order money block
 
-OrderMoneyBlock::OrderMoneyBlock(QObject *parent) : QObject(parent) {}
+OrderMoneyBlock::OrderMoneyBlock(QObject *parent) : QObject(parent), m_expenseRows(new RowListModel(this))
+{
+    m_block = makeBlock();
+}
+
+void OrderMoneyBlock::publish()
+{
+    m_block = makeBlock();
+    m_expenseRows->apply(toRows(m_block.value(QStringLiteral("expenses"))));
+    Q_EMIT changed();
+}
 
 void OrderMoneyBlock::setOrderId(double id)
 {
@@ -578,7 +627,7 @@ QStringList OrderMoneyBlock::expenseCategories() const
     return {QStringLiteral("Налоги"), QStringLiteral("Аренда"), QStringLiteral("Транспорт"), QStringLiteral("Прочее")};
 }
 
-QVariantMap OrderMoneyBlock::block() const
+QVariantMap OrderMoneyBlock::makeBlock() const
 {
     double P = parseAmount(m_order.value("taxPercent"));
     if (P <= 0)
@@ -607,7 +656,7 @@ QCoro::Task<void> OrderMoneyBlock::loadAll()
     if (id == 0) {
         m_expenses.clear();
         m_expensesLoading = false;
-        Q_EMIT changed();
+        publish();
         co_return;
     }
     const auto order = co_await getOrder(id);
@@ -634,7 +683,7 @@ QCoro::Task<void> OrderMoneyBlock::loadAll()
         if (f.orderId == id)
             ++n;
     self->m_findingCount = n;
-    Q_EMIT self->changed();
+    self->publish();
 }
 
 QVariantMap OrderMoneyBlock::editorDefaults(double expenseId) const
@@ -726,6 +775,24 @@ void OrderMoneyBlock::togglePayer(double expenseId)
         if (self)
             co_await self->loadAll();
     }(self, expenseId, client));
+}
+
+// ---------------------------------------------------------------- opening an order
+
+void OrderOpener::open(double orderId)
+{
+    QPointer<OrderOpener> self(this);
+    detach([](QPointer<OrderOpener> self, qint64 id) -> QCoro::Task<void> {
+        std::optional<Row> order;
+        if (id > 0)
+            order = co_await getOrder(id);
+        if (!self)
+            co_return;
+        if (order)
+            Q_EMIT self->ready(*order);
+        else
+            Q_EMIT self->missing();
+    }(self, qint64(orderId)));
 }
 
 } // namespace tarvolen

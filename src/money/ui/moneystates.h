@@ -2,6 +2,7 @@
 
 #include "money/advisor.h"
 #include "money/moneypulse.h"
+#include "orders/ui/rowlistmodel.h"
 #include "tax/taxsettings.h"
 
 #include <QCoroTask>
@@ -89,6 +90,7 @@ class MoneyScreenState : public FindingActionsBase
     Q_PROPERTY(int expenseKindFilter READ expenseKindFilter WRITE setExpenseKindFilter NOTIFY expensesChanged)
     Q_PROPERTY(int expensePeriod READ expensePeriod WRITE setExpensePeriod NOTIFY expensesChanged)
     Q_PROPERTY(int loadCount READ loadCount NOTIFY loaded)
+    Q_PROPERTY(RowListModel *expenseRows READ expenseRows CONSTANT)
 public:
     explicit MoneyScreenState(QObject *parent = nullptr);
 
@@ -100,7 +102,8 @@ public:
     QString description() const;
     QString regimeShortName() const;
     QVariantMap overview() const { return m_overview; }
-    QVariantMap expensesTab() const;
+    QVariantMap expensesTab() const { return m_expensesTab; }
+    RowListModel *expenseRows() const { return m_expenseRows; }
     QVariantMap taxTab() const { return m_taxTab; }
     int expenseKindFilter() const { return m_kind; }
     void setExpenseKindFilter(int k);
@@ -131,6 +134,8 @@ protected:
     void reloadNow() override { reload(); }
 
 private:
+    // The expense slice and its rows, made once per change of data or switches.
+    void rebuildExpenses();
     int m_tab = 0;
     bool m_loading = true;
     int m_kind = 0, m_period = 0, m_loadCount = 0;
@@ -138,7 +143,8 @@ private:
     std::optional<MoneyPulse> m_pulse;
     Rows m_expenses;
     QHash<qint64, QString> m_orderTitles;
-    QVariantMap m_overview, m_taxTab;
+    QVariantMap m_overview, m_taxTab, m_expensesTab;
+    RowListModel *m_expenseRows;
 };
 
 // The narrow layout's money page.
@@ -149,20 +155,28 @@ class MoneyTabPageState : public QObject
     Q_PROPERTY(bool loading READ loading NOTIFY loaded)
     Q_PROPERTY(int view READ view WRITE setView NOTIFY viewChanged)
     Q_PROPERTY(QVariantMap page READ page NOTIFY loaded)
+    Q_PROPERTY(bool refreshing READ refreshing NOTIFY refreshingChanged)
     Q_PROPERTY(int projectCount READ projectCount NOTIFY loaded)
-    Q_PROPERTY(QVariantList businessExpenses READ businessExpenses NOTIFY businessExpensesChanged)
+    Q_PROPERTY(RowListModel *projectRows READ projectRows CONSTANT)
+    Q_PROPERTY(RowListModel *businessExpenses READ businessExpenses CONSTANT)
 public:
     explicit MoneyTabPageState(QObject *parent = nullptr);
     bool loading() const { return m_loading; }
     int view() const { return m_view; }
     void setView(int v);
     QVariantMap page() const { return m_page; }
+    bool refreshing() const { return m_refreshing > 0; }
     int projectCount() const { return int(m_rows.size()); }
-    QVariantList businessExpenses() const { return m_business; }
+    RowListModel *projectRows() const { return m_projectRows; }
+    RowListModel *businessExpenses() const { return m_business; }
     // Orders with a budget but no fee, not cancelled, in the orders' order.
     Q_INVOKABLE QVariantList ordersWithoutFee() const;
     Q_INVOKABLE bool hasOrder(double id) const { return m_ordersById.contains(qint64(id)); }
+    // The stored row of a live order of the last load, empty when unknown.
+    Q_INVOKABLE QVariantMap orderRow(double id) const { return m_ordersById.value(qint64(id)); }
     Q_INVOKABLE void reload();
+    // A pull on the list: reloads, `refreshing` holds until the load ends.
+    Q_INVOKABLE void refresh();
     Q_INVOKABLE void loadBusinessExpenses();
     Q_INVOKABLE void saveBusinessExpense(const QString &category, const QString &title, const QString &amountText);
     Q_INVOKABLE void deleteBusinessExpense(double id);
@@ -173,18 +187,20 @@ public:
 Q_SIGNALS:
     void loaded();
     void viewChanged();
-    void businessExpensesChanged();
+    void refreshingChanged();
     void expenseRefused(const QString &text);
 
 private:
     bool m_loading = true;
+    int m_refreshing = 0;
     int m_view = 0;
     std::optional<MoneyPulse> m_pulse;
     Rows m_rows;
     QHash<qint64, Row> m_ordersById;
     Rows m_orderList;
     QVariantMap m_page;
-    QVariantList m_business;
+    RowListModel *m_projectRows;
+    RowListModel *m_business;
 };
 
 // The financial scheme wizard.
@@ -290,15 +306,17 @@ class OrderMoneyBlock : public QObject
     Q_PROPERTY(QStringList expenseCategories READ expenseCategories CONSTANT)
     Q_PROPERTY(int findingCount READ findingCount NOTIFY changed)
     Q_PROPERTY(bool checkFailed READ checkFailed NOTIFY changed)
+    Q_PROPERTY(RowListModel *expenseRows READ expenseRows CONSTANT)
 public:
     explicit OrderMoneyBlock(QObject *parent = nullptr);
     double orderId() const { return double(m_orderId); }
     void setOrderId(double id);
     bool expensesLoading() const { return m_expensesLoading; }
-    QVariantMap block() const;
+    QVariantMap block() const { return m_block; }
     QStringList expenseCategories() const;
     int findingCount() const { return m_findingCount; }
     bool checkFailed() const { return m_checkFailed; }
+    RowListModel *expenseRows() const { return m_expenseRows; }
 
     // Editor starting values for a row (or a new expense when the id is 0).
     Q_INVOKABLE QVariantMap editorDefaults(double expenseId) const;
@@ -325,6 +343,25 @@ private:
     Row m_order;
     Rows m_expenses;
     TaxSettings m_tax;
+    QVariantMap makeBlock() const;
+    // Makes the block and its rows, then tells the views.
+    void publish();
+    QVariantMap m_block;
+    RowListModel *m_expenseRows;
+};
+
+// Reads an order by id for a view that opens its card; `ready` carries the
+// stored row, `missing` says the order is gone.
+class OrderOpener : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+public:
+    using QObject::QObject;
+    Q_INVOKABLE void open(double orderId);
+Q_SIGNALS:
+    void ready(const QVariantMap &order);
+    void missing();
 };
 
 } // namespace tarvolen

@@ -778,6 +778,7 @@ QVariantMap moneyPageView(const MoneyPulse &p, const Rows &pageRows, const QDate
     const double net = p.totalIncome - p.ownExpensesAllTime;
     const bool positive = net >= 0;
     v["netText"] = formatMoney(net);
+    v["net"] = net;
     v["netTone"] = positive ? tone::green : tone::red;
     v["marginShown"] = p.totalIncome > 0;
     v["marginText"] = p.totalIncome > 0 ? QStringLiteral("маржа ") + QString::number(roundHalfAway(net / p.totalIncome * 100)) + QLatin1Char('%') : QString();
@@ -796,6 +797,7 @@ QVariantMap moneyPageView(const MoneyPulse &p, const Rows &pageRows, const QDate
 
     // Cash card.
     v["receivedTotalText"] = formatMoney(p.receivedAllTime);
+    v["receivedTotal"] = p.receivedAllTime;
     v["receivedTotalTone"] = p.receivedAllTime > 0 ? tone::green : tone::secondary;
     QVariantList cashRows;
     cashRows << QVariantMap{{"label", "Получено за месяц"}, {"value", formatMoney(p.receivedThisMonth)},
@@ -897,6 +899,7 @@ QVariantMap moneyPageView(const MoneyPulse &p, const Rows &pageRows, const QDate
     // Forecast.
     const double f = p.expectedCashThisMonth;
     v["forecastText"] = formatMoney(f);
+    v["forecast"] = f;
     v["forecastTone"] = f >= 0 ? tone::primary : tone::red;
     v["forecastSignTone"] = f >= 0 ? tone::green : tone::red;
     v["forecastEmpty"] = f <= 0 && p.overduePromised <= 0;
@@ -958,7 +961,8 @@ QVariantMap moneyPageView(const MoneyPulse &p, const Rows &pageRows, const QDate
         const double income = r.value("income").toDouble(), expense = r.value("expense").toDouble(), profit = r.value("profit").toDouble();
         const auto w = incomeExpenseWeights(income, expense);
         const QString client = r.value("client").toString();
-        rows << QVariantMap{{"orderId", r.value("task").toMap().value("id")},
+        rows << QVariantMap{{"id", r.value("task").toMap().value("id")},
+                            {"orderId", r.value("task").toMap().value("id")},
                             {"title", r.value("title")},
                             {"client", client},
                             {"avatarName", client.isEmpty() ? r.value("title").toString() : client},

@@ -152,7 +152,8 @@ QVariantList StatusStatsPanelState::counters() const
                                {QStringLiteral("colour"), boardStatusColour(entries.at(i).first)},
                                {QStringLiteral("count"), counts.at(i)},
                                {QStringLiteral("leading"), i == leading},
-                               {QStringLiteral("enlarged"), best > 0 && counts.at(i) == best}});
+                               {QStringLiteral("enlarged"), best > 0 && counts.at(i) == best},
+                               {QStringLiteral("share"), m_live.isEmpty() ? 0.0 : double(counts.at(i)) / double(m_live.size())}});
     return out;
 }
 

@@ -62,7 +62,9 @@ public:
     bool loading() const { return m_loading; }
     int total() const { return int(m_live.size()); }
     int clientCount() const { return m_clientCount; }
-    // [{label, key, colour, count, leading, share}] in panel order.
+    // [{label, key, colour, count, leading, enlarged, share}] in panel order;
+    // `share` is the count over all live orders (orders of other statuses
+    // make the shares add up to less than 1).
     QVariantList counters() const;
     // The live orders of one key, for the list page.
     Q_INVOKABLE QVariantList ordersOf(const QString &key) const;

@@ -91,6 +91,12 @@ Item {
             shellState.openShellPage(key)
         }
         function onSectionRequested(key) { shellState.openSection(key) }
+        function onClosePageRequested() {
+            if (content.depth > 1) {
+                content.pop()
+                shellState.shellPageClosed()
+            }
+        }
         function onClosePagesRequested() {
             while (content.depth > 1) {
                 content.pop(StackView.Immediate)

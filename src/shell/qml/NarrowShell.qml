@@ -50,14 +50,35 @@ Item {
         }
     }
 
-    function openPage(key) {
-        stack.push(titledPage, { key: key })
+    function openPage(key, properties) {
+        stack.push(selfHeaded.indexOf(key) >= 0 ? hostedPage : titledPage, { key: key, pageProperties: properties || ({}) })
+    }
+    // Cards and lists that draw their own header and back button.
+    readonly property var selfHeaded: ["orderCard", "clientCard", "orderList"]
+
+    // Pages a screen opens through the registry (an order card, a list) draw
+    // their own header.
+    Component {
+        id: hostedPage
+        Rectangle {
+            property string key
+            property var pageProperties: ({})
+            color: Theme.dark ? Theme.backgroundBottom : Theme.backgroundTop
+            SectionHost { layout: "narrow"; anchors.fill: parent; destinationKey: parent.key; screenProperties: parent.pageProperties; showHeader: false }
+        }
+    }
+    Connections {
+        target: Screens
+        function onPageRequested(key, properties) { root.openPage(key, properties) }
+        function onClosePageRequested() { if (stack.depth > 1) stack.pop() }
+        function onClosePagesRequested() { while (stack.depth > 1) stack.pop(StackView.Immediate) }
     }
 
     Component {
         id: titledPage
         Rectangle {
             property string key
+            property var pageProperties: ({})
             color: Theme.dark ? Theme.backgroundBottom : Theme.backgroundTop
             PageHeader {
                 id: ph
@@ -70,10 +91,10 @@ Item {
                     timeTracking: "Учёт времени", pomodoro: "Помидор", templates: "Шаблоны", achievements: "Достижения",
                     trash: "Корзина", marketDemo: "Демо маркета", news: "Новости", sync: "Синхронизация",
                     integrations: "Интеграции", notifications: "Уведомления", access: "Доступ и роли",
-                    about: "О приложении", profile: "Профиль" })
+                    about: "О приложении", profile: "Профиль", financialScheme: "Финансовая схема" })
                 RoundIconButton { diameter: 42; icon: "chevron-left"; tooltip: "Назад"; onTapped: stack.pop() }
             }
-            SectionHost { layout: "narrow"; anchors.top: ph.bottom; anchors.bottom: parent.bottom; width: parent.width; destinationKey: parent.key; title: ph.title; showHeader: false }
+            SectionHost { layout: "narrow"; anchors.top: ph.bottom; anchors.bottom: parent.bottom; width: parent.width; destinationKey: parent.key; title: ph.title; showHeader: false; screenProperties: parent.pageProperties }
         }
     }
 

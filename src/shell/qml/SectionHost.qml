@@ -31,7 +31,7 @@ Item {
         function onOpenPage(key) { Screens.openPage(key) }
         function onClosePages() { Screens.closePages() }
         function onSchemeRequested() { Screens.openPage("financialScheme") }
-        function onClosed() { Screens.closePages() }
+        function onClosed() { Screens.closePage() }
     }
     SectionPage {
         anchors.fill: parent

@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Tarvolen.Ui
 import Tarvolen.Money
+import Tarvolen.Shell
 
 Item {
     id: top
@@ -11,6 +12,8 @@ Item {
     Component { id: blockC; OrderMoneySection { width: 600 } }
     Component { id: pageC; MoneyTabPage { width: 700; height: 900 } }
     Component { id: schemeC; FinancialSchemeScreen { width: 1200; height: 900 } }
+    Component { id: countC; AnimatedMoneyText { width: 300 } }
+    Component { id: spyC; SignalSpy { } }
 
     TestCase {
         name: "MoneyViews"
@@ -106,6 +109,81 @@ Item {
             verify(after.totalText !== before.totalText || after.regimeTitle !== before.regimeTitle)
             verify(JSON.stringify(after.payments) !== JSON.stringify(before.payments), "the calendar follows the regime")
             compare(s.state.regimeShortName, "УСН 6%")
+        }
+
+        function loadedPage() {
+            const page = createTemporaryObject(pageC, top)
+            tryVerify(() => !page.state.loading, 5000)
+            return page
+        }
+
+        function test_narrowPageSwitchesToTheStatusPanelAndBack() {
+            const page = loadedPage()
+            const net = find(page, "netFigure").text
+            page.state.view = 1
+            const panel = find(page, "statusPanel")
+            verify(panel.visible)
+            tryVerify(() => panel.item !== null && !panel.item.state.loading, 5000)
+            compare(panel.item.state.total, business.liveOrders())
+            page.state.view = 0
+            verify(!panel.visible)
+            compare(find(page, "netFigure").text, net, "the money figures stay")
+        }
+
+        function test_ordersWithoutFeeOpenTheirList() {
+            const page = loadedPage()
+            verify(core.withoutFee > 0, "the fixture has an order with a budget and no fee")
+            const spy = createTemporaryObject(spyC, top, { target: Screens, signalName: "pageRequested" })
+            page.openOrdersWithoutFee()
+            compare(spy.count, 1)
+            compare(spy.signalArguments[0][0], "orderList")
+            compare(spy.signalArguments[0][1].title, "Заказы без гонорара")
+            compare(spy.signalArguments[0][1].orders.length, core.withoutFee)
+            for (const o of spy.signalArguments[0][1].orders)
+                verify(Fmt.parseAmount(o.fee) <= 0 && Fmt.parseAmount(o.amount) > 0)
+        }
+
+        function test_pullingTheListDownReloads() {
+            const page = loadedPage()
+            const list = find(page, "moneyList")
+            let loads = 0
+            page.state.loaded.connect(() => ++loads)
+            let sawRefreshing = false
+            page.state.refreshingChanged.connect(() => { if (page.state.refreshing) sawRefreshing = true })
+            mousePress(list, list.width / 2, 20)
+            for (let y = 30; y <= 260; y += 10)
+                mouseMove(list, list.width / 2, y, 10)
+            mouseRelease(list, list.width / 2, 260)
+            tryVerify(() => loads > 0, 5000)
+            verify(sawRefreshing)
+            tryVerify(() => !page.state.refreshing, 5000)
+        }
+
+        function test_projectRowOpensTheOrderCard() {
+            const page = loadedPage()
+            verify(page.state.projectCount > 0)
+            const spy = createTemporaryObject(spyC, top, { target: Screens, signalName: "pageRequested" })
+            const row = page.state.projectRows.get(0).row
+            page.orderRequested(row.orderId)
+            compare(spy.count, 1)
+            compare(spy.signalArguments[0][0], "orderCard")
+            compare(spy.signalArguments[0][1].order.id, row.orderId)
+        }
+
+        function test_countingAmount() {
+            Motion.setDisabledForTest(false)
+            try {
+                const t = createTemporaryObject(countC, top, { amount: 0 })
+                compare(t.text, "0 ₽", "zero shows at once")
+                t.amount = 50000
+                verify(t.shown < 50000, "counts up")
+                tryCompare(t, "text", Fmt.money(50000), 2000)
+                t.amount = 20000
+                verify(t.shown < 1000, "a new amount starts again from 0")
+                tryCompare(t, "text", Fmt.money(20000), 2000)
+            } finally {
+                Motion.setDisabledForTest(true)
+            }
         }
     }
 }

@@ -3,6 +3,7 @@ import QtTest
 import Tarvolen.Ui
 import Tarvolen.Orders
 import Tarvolen.Clients
+import Tarvolen.Shell
 
 Item {
     id: top
@@ -12,6 +13,8 @@ Item {
     Component { id: cardComponent; OrderCard { width: 1280; height: 800 } }
     Component { id: clientsComponent; ClientsScreen { width: 1280; height: 800 } }
     Component { id: clientsPageComponent; ClientsPage { width: 800; height: 700 } }
+    Component { id: listPageComponent; OrderListPage { width: 800; height: 700 } }
+    Component { id: statusPanelComponent; StatusStatsPanel { width: 800; height: 700 } }
 
     TestCase {
         name: "WorkBoard"
@@ -334,6 +337,66 @@ Item {
             tryVerify(() => opened.count === 1)
             compare(opened.signalArguments[0][0].name, "Ольга")
             opened.destroy()
+        }
+
+        function test_orderListWithNothingSaysEmptyAndStillSorts() {
+            const page = createTemporaryObject(listPageComponent, top, { title: "Новые", orders: [] })
+            verify(findChild(page, "emptyText").visible)
+            compare(findChild(page, "pageHeader").title, "Новые")
+            page.state.sortLabel = "Сумма по убыванию"
+            compare(page.state.sorted.count, 0)
+            verify(findChild(page, "emptyText").visible)
+        }
+
+        function test_orderListShowsStoredStatusAndOpensTheCard() {
+            fixture.reset()
+            const small = fixture.addOrder("Лендинг", "активна", "5000")
+            const big = fixture.addOrder("Сайт", "Новые", "12000")
+            const none = fixture.addOrder("Черновик", "Новые", "")
+            const rows = [fixture.orderRow(small), fixture.orderRow(big), fixture.orderRow(none)]
+            const page = createTemporaryObject(listPageComponent, top, { title: "Заказы без гонорара", orders: rows })
+            verify(!findChild(page, "emptyText").visible)
+            page.state.sortLabel = "Сумма по убыванию"
+            const ids = () => { const out = []; for (let i = 0; i < page.state.sorted.count; ++i) out.push(page.state.sorted.get(i).recordId); return out }
+            compare(ids(), [big, small, none])
+            page.state.sortLabel = "Сумма по возрастанию"
+            compare(ids(), [none, small, big])
+            // The tag keeps the stored text and its colour, not the canonical status.
+            const v = page.state.sorted.get(1).view
+            compare(v.status, "активна")
+            compare(String(v.statusColour).toUpperCase(), "#F5A623")
+            const opened = pageSpy.createObject(top, { target: Screens, signalName: "pageRequested" })
+            let row = null
+            tryVerify(() => (row = findChild(page, "orderRow_0")) !== null)
+            mouseClick(row)
+            tryVerify(() => opened.count === 1)
+            compare(opened.signalArguments[0][0], "orderCard")
+            compare(opened.signalArguments[0][1].order.id, none)
+            opened.destroy()
+        }
+
+        function test_statusCounterOpensItsOrders() {
+            fixture.reset()
+            fixture.addOrder("Лендинг", "активна", "5000")
+            fixture.addOrder("Сайт", "В работе", "12000")
+            fixture.addOrder("Отменили", "Отменено", "12000")
+            fixture.addOrder("Логотип", "Новые", "")
+            const panel = createTemporaryObject(statusPanelComponent, top)
+            tryVerify(() => !panel.state.loading)
+            compare(findChild(panel, "totalText").text, "Всего 3")
+            const opened = pageSpy.createObject(top, { target: Screens, signalName: "pageRequested" })
+            const counter = findChild(panel, "counter_progress")
+            waitForRendering(panel)
+            mouseClick(counter)
+            tryVerify(() => opened.count === 1)
+            compare(opened.signalArguments[0][0], "orderList")
+            compare(opened.signalArguments[0][1].title, "В работе")
+            compare(opened.signalArguments[0][1].orders.length, 2)
+            opened.destroy()
+            // A new order reaches the open panel.
+            fixture.addOrder("Визитки", "Новые", "")
+            fixture.notifyChanged()
+            tryVerify(() => findChild(panel, "totalText").text === "Всего 4")
         }
 
         Component { id: pageSpy; SignalSpy { } }

@@ -17,7 +17,7 @@ Item {
     ClientCardPageState { id: page; objectName: "cardState"; client: root.client }
     Connections {
         target: page
-        function onCloseRequested() { root.closed(); Screens.closePages() }
+        function onCloseRequested() { root.closed() }
     }
 
     function openOrder(index) {
@@ -32,7 +32,7 @@ Item {
         title: page.name
         fitTitle: true
         canGoBack: true
-        onBack: { root.closed(); Screens.closePages() }
+        onBack: { root.closed() }
         RoundIconButton { objectName: "editButton"; icon: "pencil"; diameter: 42; tooltip: "Изменить"; onTapped: editPopup.open() }
         RoundIconButton { objectName: "deleteButton"; icon: "trash-2"; diameter: 42; tooltip: "Удалить клиента"; onTapped: deleteConfirm.open() }
     }

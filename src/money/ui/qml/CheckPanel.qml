@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Tarvolen.Ui
 import Tarvolen.Money
+import Tarvolen.Shell
 
 // The narrow layout's "Проверка" page: summary card, groups, hidden button.
 Item {
@@ -9,11 +10,14 @@ Item {
     property alias state: vm
     readonly property var pn: vm.panel
     signal orderRequested(var orderId)
+    onOrderRequested: (id) => opener.open(id)
+    OrderOpener { id: opener; onReady: (row) => Screens.openPage("orderCard", { order: row }); onMissing: Overlay.showToast("Заказ не найден") }
     CheckPanelState { id: vm; onToast: (t) => Overlay.showFloatingToast(t, false)
         onOpenOrderRequested: (id) => { if (id > 0) root.orderRequested(id) }
         onAddExpenseRequested: dialog.open()
         onExpenseRefused: (t) => Overlay.showToast(t) }
-    PageHeader { id: header; anchors.left: parent.left; anchors.right: parent.right; title: "Проверка"; eyebrow: "ТАРВОЛЕН" }
+    // The page that hosts the panel carries its title and back button.
+    PageHeader { id: header; anchors.left: parent.left; anchors.right: parent.right; title: "Проверка"; eyebrow: "ТАРВОЛЕН"; embedded: true }
     BusyIndicator { anchors.centerIn: parent; running: vm.loading; visible: vm.loading }
     Flickable {
         anchors.top: header.bottom; anchors.bottom: parent.bottom; width: parent.width

@@ -40,13 +40,13 @@ Item {
                     columns: Math.max(1, Math.min(3, Math.floor(width / 560)))
                     columnSpacing: 8; rowSpacing: 6
                     Repeater {
-                        model: root.ex.rows || []
+                        model: root.state ? root.state.expenseRows : null
                         ExpenseRow {
-                            required property var modelData
+                            id: expenseRow
+                            required row
                             Layout.fillWidth: true; Layout.preferredWidth: 1
-                            row: modelData
-                            onOpen: root.openOrder(modelData.orderId)
-                            onRemove: { confirm.row = modelData; confirm.open() }
+                            onOpen: root.openOrder(expenseRow.row.orderId)
+                            onRemove: { confirm.row = expenseRow.row; confirm.open() }
                         }
                     }
                 }

@@ -3,15 +3,18 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Tarvolen.Ui
 import Tarvolen.Money
+import Tarvolen.Shell
 
 // The wide money screen: header row, four tabs, the tab body.
 Item {
     id: root
     property int initialTab: 0
     property alias state: vm
-    // The shell opens the financial scheme and order cards; unset, they open here.
+    // The shell opens the financial scheme; order cards open through the registry.
     signal schemeRequested()
     signal orderRequested(var orderId)
+    onOrderRequested: (id) => opener.open(id)
+    OrderOpener { id: opener; onReady: (row) => Screens.openPage("orderCard", { order: row }); onMissing: Overlay.showToast("Заказ не найден") }
 
     MoneyScreenState {
         id: vm

@@ -3,6 +3,8 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Tarvolen.Ui
 import Tarvolen.Money
+import Tarvolen.Orders
+import Tarvolen.Shell
 
 // The narrow layout's money page: one scrolling column of money blocks.
 Item {
@@ -11,6 +13,15 @@ Item {
     readonly property var pg: vm.page
     signal schemeRequested()
     signal orderRequested(var orderId)
+    onOrderRequested: (id) => { if (vm.hasOrder(id)) Screens.openPage("orderCard", { order: vm.orderRow(id) }) }
+    function openOrdersWithoutFee() {
+        const list = vm.ordersWithoutFee()
+        if (list.length === 0)
+            return
+        // The sheet is a popup above every page, so it steps aside for the list.
+        explain.close()
+        Screens.openPage("orderList", { title: "Заказы без гонорара", orders: list })
+    }
     MoneyTabPageState { id: vm; onExpenseRefused: (t) => Overlay.showToast(t) }
     BusyIndicator { anchors.centerIn: parent; running: vm.loading; visible: vm.loading }
     ColumnLayout {
@@ -24,14 +35,20 @@ Item {
             onChanged: (v) => vm.view = v
         }
         Flickable {
+            id: flick
+            objectName: "moneyList"
             visible: vm.view === 0
             Layout.fillWidth: true; Layout.fillHeight: true
             contentHeight: list.implicitHeight + 24
+            boundsBehavior: Flickable.DragOverBounds
             clip: true
+            PullRefreshIndicator { objectName: "refreshIndicator"; flickable: flick; refreshing: vm.refreshing; onRefresh: vm.refresh() }
             Column {
                 id: list
                 width: parent.width; spacing: 12
+                StaggeredEntrance { index: 0; width: parent.width; implicitHeight: netTile.implicitHeight
                 MoneyCard {
+                    id: netTile
                     objectName: "netTile"
                     width: parent.width
                     tappable: true
@@ -39,7 +56,7 @@ Item {
                     RowLayout { width: parent.width
                         KitText { Layout.fillWidth: true; role: "kicker"; colour: Theme.textSecondary; text: "ЧИСТЫМИ ЗА ВСЁ ВРЕМЯ" }
                         ColorTag { visible: root.pg.marginShown === true; text: root.pg.marginText || ""; colour: Tones.of(root.pg.netTone) } }
-                    ToneText { objectName: "netFigure"; role: "displayLarge"; styleWeight: 800; tone: root.pg.netTone || "green"; text: root.pg.netText || "" }
+                    AnimatedMoneyText { objectName: "netFigure"; width: parent.width; role: "displayLarge"; styleWeight: 800; colour: Tones.of(root.pg.netTone || "green"); amount: root.pg.net || 0 }
                     KitText { role: "caption"; colour: Theme.textSecondary; text: "доход − расход по всем заказам" }
                     RowLayout { width: parent.width
                         Repeater { model: [["Доход", root.pg.incomeText, "green"], ["Расход", root.pg.expenseText, "red"], ["Ждут оплаты", root.pg.receivableCompact, "primary"]]
@@ -47,7 +64,9 @@ Item {
                                 KitText { role: "caption"; colour: Theme.textSecondary; text: modelData[0] }
                                 ToneText { role: "label"; styleWeight: 700; tone: modelData[2]; text: modelData[1] || "" } } } }
                     IncomeExpenseBar { width: parent.width; weights: root.pg.netBar || [0, 1000] }
-                }
+                } }
+                StaggeredEntrance { index: 1; width: parent.width; implicitHeight: nowBlock.implicitHeight
+                Column { id: nowBlock; width: parent.width; spacing: 12
                 SectionLabel { title: "Сейчас в работе" }
                 RowLayout {
                     width: parent.width; spacing: 10
@@ -61,26 +80,32 @@ Item {
                         KitText { role: "heading"; styleWeight: 800; colour: "#F5A623"; text: root.pg.receivableText || "" }
                         KitText { role: "caption"; colour: Theme.textSecondary; text: root.pg.receivableCaption || "" }
                         KitText { visible: (root.pg.overdueText || "") !== ""; role: "caption"; colour: "#FF5A6A"; text: root.pg.overdueText || "" } }
-                }
+                } } }
                 SectionLabel { title: "Деньги на руках" }
+                StaggeredEntrance { index: 2; width: parent.width; implicitHeight: cashCard.implicitHeight
                 MoneyCard {
+                    id: cashCard
                     width: parent.width
-                    ToneText { role: "displayLarge"; styleWeight: 800; tone: root.pg.receivedTotalTone || "secondary"; text: root.pg.receivedTotalText || "" }
+                    AnimatedMoneyText { objectName: "receivedFigure"; width: parent.width; role: "displayLarge"; styleWeight: 800; colour: Tones.of(root.pg.receivedTotalTone || "secondary"); amount: root.pg.receivedTotal || 0 }
                     KitText { role: "caption"; colour: Theme.textSecondary; text: "получено по платежам · за всё время" }
                     Rectangle { width: parent.width; height: 1; color: Theme.hairline }
                     Repeater { model: root.pg.cashRows || []
                         LabelRow { required property var modelData; label: modelData.label; value: modelData.value + (modelData.chevron ? "  ›" : ""); tone: modelData.tone
                             TapHandler { enabled: modelData.opens; onTapped: debtors.open() } } }
                     KitText { visible: (root.pg.cashHint || "") !== ""; width: parent.width; wrapMode: Text.Wrap; role: "caption"; colour: Theme.textSecondary; text: root.pg.cashHint || "" }
-                }
+                } }
+                StaggeredEntrance { index: 3; width: parent.width; implicitHeight: chartCard.implicitHeight
                 MoneyCard {
+                    id: chartCard
                     width: parent.width
                     RowLayout { width: parent.width; KitText { Layout.fillWidth: true; role: "label"; text: "Признано и получено" } KitText { role: "caption"; colour: Theme.textSecondary; text: "6 месяцев" } }
                     PairedBars { visible: root.pg.chartShown === true; width: parent.width; height: 150; first: root.pg.chartRecognised || []; second: root.pg.chartReceived || []; firstColour: "#7B6BFF"; secondColour: "#23C98C"; labels: root.pg.chartLabels || [] }
                     KitText { visible: root.pg.chartShown !== true; width: parent.width; wrapMode: Text.Wrap; colour: Theme.textSecondary; text: "График оживёт с первым заказом и платежом: индиго — заработанное по сроку проекта, зелёное — деньги на руках." }
-                }
+                } }
                 SectionLabel { title: "Налоги и экономика" }
+                StaggeredEntrance { index: 4; width: parent.width; implicitHeight: taxCard.implicitHeight
                 MoneyCard {
+                    id: taxCard
                     objectName: "taxCard"
                     width: parent.width
                     tappable: true; onTapped: root.schemeRequested()
@@ -99,8 +124,10 @@ Item {
                             Rectangle { required property var modelData; width: parent.width; height: wt.implicitHeight + 16; radius: 12; color: Theme.alpha("#F5A623", 0.12); border.width: 1; border.color: Theme.alpha("#F5A623", 0.4)
                                 KitText { id: wt; anchors.fill: parent; anchors.margins: 8; wrapMode: Text.Wrap; role: "caption"; text: modelData } } }
                     }
-                }
+                } }
+                StaggeredEntrance { index: 5; width: parent.width; implicitHeight: economyCard.implicitHeight
                 MoneyCard {
+                    id: economyCard
                     width: parent.width
                     KitText { role: "label"; text: "Экономика дела" }
                     GridLayout { width: parent.width; columns: 2; columnSpacing: 10; rowSpacing: 10
@@ -110,12 +137,14 @@ Item {
                                 ToneText { width: parent.width; role: "label"; styleWeight: 800; tone: modelData.tone; text: modelData.value + (modelData.opens ? " ›" : "") }
                                 KitText { width: parent.width; wrapMode: Text.Wrap; maximumLineCount: 2; role: "caption"; colour: Theme.alpha(Theme.textSecondary, 0.55); text: modelData.caption }
                                 TapHandler { enabled: modelData.opens; onTapped: { vm.loadBusinessExpenses(); business.open() } } } } }
-                }
+                } }
                 SectionLabel { title: "Прогноз и анализ" }
+                StaggeredEntrance { index: 6; width: parent.width; implicitHeight: forecastCard.implicitHeight
                 MoneyCard {
+                    id: forecastCard
                     width: parent.width
                     RowLayout { width: parent.width; KitText { Layout.fillWidth: true; role: "label"; text: "На счёт до конца месяца" } ColorTag { text: "оценка"; colour: Theme.textSecondary; TapHandler { onTapped: explain.open() } } }
-                    ToneText { role: "displayLarge"; styleWeight: 800; tone: root.pg.forecastTone || "primary"; text: root.pg.forecastText || "" }
+                    AnimatedMoneyText { objectName: "forecastFigure"; width: parent.width; role: "displayLarge"; styleWeight: 800; colour: Tones.of(root.pg.forecastTone || "primary"); amount: root.pg.forecast || 0 }
                     KitText { role: "caption"; colour: Theme.textSecondary; text: "уже пришло плюс обещанные платежи" }
                     KitText { visible: root.pg.forecastEmpty === true; height: 52; width: parent.width; horizontalAlignment: Text.AlignHCenter; verticalAlignment: Text.AlignVCenter; wrapMode: Text.Wrap; colour: Theme.textSecondary; text: "Появится с первым платежом или обещанием оплаты" }
                     ForecastCurve { visible: root.pg.forecastEmpty !== true; width: parent.width; height: 52; curve: root.pg.forecastCurve || ({}); colour: Tones.of(root.pg.forecastSignTone || "green") }
@@ -124,8 +153,10 @@ Item {
                             Column { required property var modelData; Layout.fillWidth: true
                                 KitText { role: "caption"; colour: Theme.textSecondary; text: modelData.label }
                                 ToneText { role: "label"; styleWeight: 700; tone: modelData.cell.tone; text: modelData.cell.text } } } }
-                }
+                } }
+                StaggeredEntrance { index: 7; width: parent.width; implicitHeight: analysisCard.implicitHeight
                 MoneyCard {
+                    id: analysisCard
                     width: parent.width
                     caption: "АНАЛИЗ ДЕЛА"
                     KitText { width: parent.width; wrapMode: Text.Wrap; role: "label"; text: root.pg.analysisSummary || "" }
@@ -133,12 +164,20 @@ Item {
                         Row { required property var modelData; width: parent.width; spacing: 8
                             Rectangle { width: 7; height: 7; radius: 3.5; color: Tones.of(modelData.tone); y: 6 }
                             KitText { width: parent.width - 15; wrapMode: Text.Wrap; colour: Theme.textSecondary; text: modelData.text } } }
-                }
+                } }
                 SectionLabel { title: "По проектам"; badge: vm.projectCount > 0 ? String(vm.projectCount) : ""; colour: Theme.accentColor }
                 Repeater {
-                    model: root.pg.projects || []
+                    model: vm.projectRows
+                    Item {
+                        id: projectEntry
+                        required property var row
+                        required property int index
+                        readonly property var modelData: row
+                        objectName: "project_" + index
+                        width: list.width; height: projectCard.implicitHeight
+                    StaggeredEntrance { index: 8 + projectEntry.index; anchors.fill: parent
                     MoneyCard {
-                        required property var modelData
+                        id: projectCard
                         width: list.width
                         tappable: true; onTapped: root.orderRequested(modelData.orderId)
                         RowLayout { width: parent.width; spacing: 10
@@ -151,7 +190,7 @@ Item {
                         Row { spacing: 14
                             KitText { role: "caption"; colour: Theme.textSecondary; text: "● " + modelData.incomeText }
                             KitText { role: "caption"; colour: Theme.textSecondary; text: "● " + modelData.expenseText } }
-                    }
+                    } } }
                 }
                 Column {
                     visible: vm.projectCount === 0
@@ -161,8 +200,14 @@ Item {
                 }
             }
         }
-        Item { visible: vm.view === 1; Layout.fillWidth: true; Layout.fillHeight: true
-            KitText { anchors.centerIn: parent; colour: Theme.textSecondary; text: "Выполнение" } }
+        // Made on first use and kept, so switching back and forth keeps both views' figures.
+        Loader {
+            objectName: "statusPanel"
+            visible: vm.view === 1
+            active: vm.view === 1 || item !== null
+            Layout.fillWidth: true; Layout.fillHeight: true
+            sourceComponent: StatusStatsPanel {}
+        }
     }
     MoneySheet { id: debtors; kicker: "ДЕБИТОРКА"; heading: "Кто должен"; headingValue: root.pg.receivableText || ""
         footnote: "Возраст долга — дни с обещанной даты платежа. Активный заказ без платежей числится в ожидании целиком."
@@ -170,18 +215,19 @@ Item {
             LabelRow { required property var modelData; label: modelData.name + "\n" + modelData.line; value: modelData.owedText
                 TapHandler { enabled: vm.hasOrder(modelData.orderId); onTapped: { debtors.close(); root.orderRequested(modelData.orderId) } } } } }
     MoneySheet { id: business; kicker: "ПОСТОЯНКА"; heading: "Расходы бизнеса"
-        footnote: vm.businessExpenses.length > 0 ? "Удалить строку — долгий тап" : ""
+        footnote: vm.businessExpenses.count > 0 ? "Удалить строку — долгий тап" : ""
         KitText { width: parent.width; wrapMode: Text.Wrap; colour: Theme.textSecondary; text: "Не привязаны к заказам: аренда, подписки, связь. Входят в «Расходы» и точку безубыточности." }
-        KitText { visible: vm.businessExpenses.length === 0; width: parent.width; wrapMode: Text.Wrap; colour: Theme.textSecondary; text: "Пока пусто. Скажите ассистенту «аренда студии за июль 30000» или добавьте вручную." }
+        KitText { visible: vm.businessExpenses.count === 0; width: parent.width; wrapMode: Text.Wrap; colour: Theme.textSecondary; text: "Пока пусто. Скажите ассистенту «аренда студии за июль 30000» или добавьте вручную." }
         Repeater { model: vm.businessExpenses
-            LabelRow { required property var modelData; label: modelData.title + "\n" + modelData.subtitle; value: modelData.amountText
+            LabelRow { required property var row; readonly property var modelData: row; label: modelData.title + "\n" + modelData.subtitle; value: modelData.amountText
                 TapHandler { onLongPressed: vm.deleteBusinessExpense(modelData.id) } } }
         AccentButton { icon: "plus"; label: "Добавить расход"; onTapped: businessDialog.open() } }
     MoneySheet { id: explain; kicker: "КАК СЧИТАЮТСЯ ДЕНЬГИ"; heading: "Ваши деньги и чужие"
         footnote: "Складываются только платежи с датой: полученные и обещанные. Средние за прошлые месяцы сюда не входят — из-за них карточка обещала вдвое больше, чем месяц способен принести. Просроченные обещания стоят отдельной строкой и в эту сумму не включены."
         KitText { width: parent.width; wrapMode: Text.Wrap; text: "БЮДЖЕТ КЛИЕНТА — вся сумма, которую он переводит. ГОНОРАР — ваша работа в этой сумме. Разница между ними ТРАНЗИТ: деньги на площадку, технику, подрядчиков. Транзит проходит через ваш счёт, но доходом не является и в налог не попадает." }
         Repeater { model: root.pg.explainRows || []; LabelRow { required property var modelData; label: modelData.label; value: modelData.value; bold: modelData.bold; tone: modelData.bold ? "primary" : "secondary" } }
-        KitText { visible: (root.pg.feeMissingNote || "") !== ""; width: parent.width; wrapMode: Text.Wrap; colour: "#F5A623"; text: root.pg.feeMissingNote || "" }
+        KitText { objectName: "feeMissingNote"; visible: (root.pg.feeMissingNote || "") !== ""; width: parent.width; wrapMode: Text.Wrap; colour: "#F5A623"; text: (root.pg.feeMissingNote || "") + "  ›"
+            TapHandler { onTapped: root.openOrdersWithoutFee() } }
         KitText { role: "kicker"; colour: Theme.textSecondary; text: "НА СЧЁТ ДО КОНЦА МЕСЯЦА — только деньги с датой" }
         Repeater { model: root.pg.explainCash || []; LabelRow { required property var modelData; label: modelData.label; value: modelData.value; tone: "secondary" } }
         LabelRow { label: root.pg.explainTotal ? root.pg.explainTotal.label : ""; value: root.pg.explainTotal ? root.pg.explainTotal.value : ""; bold: true } }

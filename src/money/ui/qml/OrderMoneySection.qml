@@ -40,9 +40,9 @@ Column {
         Rectangle { Layout.fillWidth: true; height: 1; color: Theme.hairline }
         KitText { visible: vm.canEditFinances; objectName: "addExpenseLink"; colour: Theme.accentBright; text: "+ Добавить"; TapHandler { onTapped: editor.openFor(0) } }
         KitText { visible: !vm.canEditFinances; role: "caption"; colour: Theme.alpha(Theme.textSecondary, 0.55); text: "🔒 Только просмотр" } }
-    KitText { visible: (root.bl.expenses || []).length === 0; topPadding: 12; bottomPadding: 12; colour: Theme.textSecondary; text: "Расходов пока нет" }
-    Repeater { model: root.bl.expenses || []
-        HoverRow { id: er; required property var modelData; width: root.width; tappable: vm.canEditFinances; onTapped: editor.openFor(modelData.id)
+    KitText { visible: vm.expenseRows.count === 0; topPadding: 12; bottomPadding: 12; colour: Theme.textSecondary; text: "Расходов пока нет" }
+    Repeater { model: vm.expenseRows
+        HoverRow { id: er; required property var row; readonly property var modelData: row; width: root.width; tappable: vm.canEditFinances; onTapped: editor.openFor(modelData.id)
             RowLayout { width: parent.width; spacing: 10
                 Icon { name: "receipt"; size: 16; colour: Theme.textSecondary }
                 Column { Layout.fillWidth: true

@@ -20,7 +20,7 @@ Item {
 
     Connections {
         target: card
-        function onCloseRequested() { root.closed(); Screens.closePages() }
+        function onCloseRequested() { root.closed() }
         function onOpenClientRequested(client) { Screens.openPage("clientCard", { client: client }) }
         function onClientChoicesReady(clients, canUnlink) { clientSheet.show(clients, canUnlink) }
         function onMemberChoicesReady(stageIndex, members, allowClear) { memberSheet.show(stageIndex, members, allowClear) }
@@ -56,7 +56,7 @@ Item {
         title: card.pageTitle
         fitTitle: true
         canGoBack: true
-        onBack: { root.closed(); Screens.closePages() }
+        onBack: { root.closed() }
         RoundIconButton { icon: "message-circle"; diameter: 42; tooltip: "Чат проекта"; onTapped: Overlay.showToast("Чат проекта появится вместе с командой") }
         RoundIconButton { id: statusButton; objectName: "statusMenu"; icon: "flag"; diameter: 42; tooltip: "Сменить статус"; onTapped: root.optionsMenu(statusButton, "status") }
         RoundIconButton { objectName: "trashButton"; icon: "trash-2"; diameter: 42; tooltip: "Удалить заказ"; onTapped: trashConfirm.open() }
