@@ -76,16 +76,17 @@ Item {
                         Rectangle { x: 10; y: 5; width: 232; height: 1; color: Theme.glassEdge }
                     }
                     Rectangle {
+                        id: menuRow
                         objectName: "menuRow" + index
-                        readonly property bool destructive: modelData.destructive
+                        readonly property bool destructive: modelData.destructive === true
                         x: 6; width: 240; height: 38; radius: 9
-                        color: menu.hovered === index ? (destructive ? Theme.alpha(Theme.dangerColor, 0.14) : Theme.alpha(Theme.accentColor, 0.16)) : "transparent"
+                        color: menu.hovered === index ? (menuRow.destructive ? Theme.alpha(Theme.dangerColor, 0.14) : Theme.alpha(Theme.accentColor, 0.16)) : "transparent"
                         Row {
                             anchors { left: parent.left; leftMargin: 10; verticalCenter: parent.verticalCenter }
                             spacing: 11
-                            Icon { name: modelData.icon; size: 17; colour: destructive ? Theme.dangerColor : Theme.textSecondary; anchors.verticalCenter: parent.verticalCenter }
+                            Icon { name: modelData.icon; size: 17; colour: menuRow.destructive ? Theme.dangerColor : Theme.textSecondary; anchors.verticalCenter: parent.verticalCenter }
                             KitText { role: "labelLarge"; width: 240 - 20 - 28; maximumLineCount: 1; text: modelData.label
-                                      colour: destructive ? Theme.dangerColor : Theme.textPrimary; anchors.verticalCenter: parent.verticalCenter }
+                                      colour: menuRow.destructive ? Theme.dangerColor : Theme.textPrimary; anchors.verticalCenter: parent.verticalCenter }
                         }
                         MouseArea {
                             anchors.fill: parent

@@ -49,6 +49,7 @@ int main(int argc, char **argv)
         {"tax", "MoneyScreen { initialTab: 2 }"},
         {"check", "MoneyScreen { initialTab: 3 }"},
         {"narrow-page", "MoneyTabPage {}"},
+        {"narrow-status", "MoneyTabPage { Component.onCompleted: state.view = 1 }"},
         {"scheme", "FinancialSchemeScreen {}"},
         {"check-panel", "CheckPanel {}"},
         {"order-money", "OrderMoneySection { orderId: 101 }"}};

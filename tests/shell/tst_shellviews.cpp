@@ -8,6 +8,7 @@
 #include "shell/shelldata.h"
 #include "shell/windowtrayservice.h"
 #include "ui/appearance.h"
+#include "ui/overlayhost.h"
 
 #include <QKeyEvent>
 #include <QQmlComponent>
@@ -124,6 +125,28 @@ private Q_SLOTS:
         QCOMPARE(qRound(loader->width() * scale), width);
     }
 
+    // Toasts, snack bars and context menus of every screen need the kit's
+    // overlay above the shell, at the shell's scale.
+    void overlayIsHostedAboveEitherShell_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("desktop") << 1280;
+        QTest::newRow("narrow") << 800;
+    }
+    void overlayIsHostedAboveEitherShell()
+    {
+        QFETCH(int, width);
+        Appearance::instance().setUiScale(1.0);
+        resize(width);
+        auto *menu = m_shell->findChild<QQuickItem *>(QStringLiteral("contextMenu"));
+        QVERIFY(menu);
+        QVERIFY(!menu->isVisible());
+        OverlayHost::instance().showContextMenu(QPointF(40, 40), QJSValue());
+        QVERIFY(menu->isVisible());
+        OverlayHost::instance().closeMenu();
+        QVERIFY(!menu->isVisible());
+    }
+
     void crossingTheLineStartsAFreshShell()
     {
         desktop()->openSection(QStringLiteral("team"));
@@ -141,7 +164,8 @@ private Q_SLOTS:
         QVERIFY(m_shell->findChild<QQuickItem *>(QStringLiteral("compactPanel")));
         auto *loader = m_shell->findChild<QQuickItem *>(QStringLiteral("layoutLoader"));
         Appearance::instance().setUiScale(1.25);
-        QCOMPARE(loader->scale(), 1.0); // the UI scale never enlarges the compact panel
+        // The UI scale never enlarges the compact panel.
+        QCOMPARE(loader->mapRectToScene(QRectF(0, 0, 100, 100)).width(), 100.0);
         WindowTrayService::instance().exitCompactMode();
         QCOMPARE(layout(), QStringLiteral("desktop"));
     }

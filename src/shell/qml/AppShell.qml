@@ -11,14 +11,17 @@ Item {
     readonly property string layout: ShellLayout.choose(width, Appearance.uiScale, WindowTray.compactMode)
     readonly property Item shell: loader.item
 
-    Loader {
-        id: loader
-        objectName: "layoutLoader"
-        width: root.width / root.uiScale
-        height: root.height / root.uiScale
-        scale: root.uiScale
-        transformOrigin: Item.TopLeft
-        sourceComponent: root.layout === "compact" ? compact : root.layout === "desktop" ? desktop : narrow
+    // The host also carries the kit's overlay (toasts, snack bars, context
+    // menu) above whichever shell is shown, at the same scale.
+    UiScaleHost {
+        anchors.fill: parent
+        uiScale: root.uiScale
+        Loader {
+            id: loader
+            objectName: "layoutLoader"
+            anchors.fill: parent
+            sourceComponent: root.layout === "compact" ? compact : root.layout === "desktop" ? desktop : narrow
+        }
     }
     Component { id: compact; CompactPanel {} }
     Component { id: desktop; DesktopShell {} }

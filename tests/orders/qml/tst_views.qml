@@ -356,7 +356,12 @@ Item {
             const rows = [fixture.orderRow(small), fixture.orderRow(big), fixture.orderRow(none)]
             const page = createTemporaryObject(listPageComponent, top, { title: "Заказы без гонорара", orders: rows })
             verify(!findChild(page, "emptyText").visible)
-            page.state.sortLabel = "Сумма по убыванию"
+            mouseClick(findChild(page, "sortMenu"))
+            tryVerify(() => Overlay.menuOpen)
+            compare(Overlay.menuItems.map(i => i.label), ["Сначала новые", "Сначала старые", "Сумма по убыванию", "Сумма по возрастанию"])
+            Overlay.chooseMenuItem(2)
+            tryVerify(() => !Overlay.menuOpen)
+            compare(page.state.sortLabel, "Сумма по убыванию")
             const ids = () => { const out = []; for (let i = 0; i < page.state.sorted.count; ++i) out.push(page.state.sorted.get(i).recordId); return out }
             compare(ids(), [big, small, none])
             page.state.sortLabel = "Сумма по возрастанию"

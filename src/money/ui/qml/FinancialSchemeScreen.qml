@@ -19,6 +19,7 @@ Item {
     BusyIndicator { anchors.centerIn: parent; running: vm.loading; visible: vm.loading }
     Flickable {
         anchors.top: header.bottom; anchors.bottom: parent.bottom; anchors.left: parent.left; anchors.right: parent.right
+        anchors.leftMargin: 20; anchors.rightMargin: 20; anchors.topMargin: 12
         visible: !vm.loading
         contentHeight: grid.implicitHeight + 96
         clip: true

@@ -55,7 +55,7 @@ Item {
                             required property var modelData
                             required property int index
                             objectName: "counter_" + modelData.key
-                            Layout.fillWidth: true; Layout.preferredWidth: 1
+                            Layout.fillWidth: true; Layout.preferredWidth: 1; Layout.fillHeight: true
                             tappable: true
                             tint: Theme.alpha(modelData.colour, 0.35)
                             onTapped: Screens.openPage("orderList", { title: counter.modelData.label, orders: panel.ordersOf(counter.modelData.key) })
