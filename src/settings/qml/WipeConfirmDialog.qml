@@ -14,10 +14,14 @@ Popup {
     modal: true
     focus: true
     parent: T.Overlay.overlay
-    anchors.centerIn: parent
+    // The overlay is drawn at the UI scale; its own size is the window's.
+    readonly property real areaW: parent ? parent.width / parent.scale : 800
+    readonly property real areaH: parent ? parent.height / parent.scale : 600
+    x: (areaW - width) / 2
+    y: (areaH - height) / 2
     // Tests answer the save request themselves.
     property bool systemSaveDialog: true
-    width: Math.min(480, parent ? parent.width - 32 : 480)
+    width: Math.min(480, areaW - 32)
     padding: 22
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     property bool confirmed: false

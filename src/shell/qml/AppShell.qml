@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Templates as T
 import Tarvolen.Ui
 import Tarvolen.Shell
 
@@ -23,6 +24,12 @@ Item {
             sourceComponent: root.layout === "compact" ? compact : root.layout === "desktop" ? desktop : narrow
         }
     }
+    // Qt Quick Controls' pop-ups live in the window's overlay, outside the
+    // scaled shell; the overlay is scaled alike so dialogs match the screens.
+    // (Read again once the shell is in a window: the overlay is the window's.)
+    readonly property Item overlayItem: root.Window.window ? T.Overlay.overlay : null
+    Binding { target: root.overlayItem; when: root.overlayItem !== null; property: "transformOrigin"; value: Item.TopLeft }
+    Binding { target: root.overlayItem; when: root.overlayItem !== null; property: "scale"; value: root.uiScale }
     Component { id: compact; CompactPanel {} }
     Component { id: desktop; DesktopShell {} }
     Component { id: narrow; NarrowShell {} }

@@ -10,10 +10,13 @@ Popup {
     signal finished(string text, bool sent)
     property bool answered: false
     parent: C.Overlay.overlay
+    // The overlay is drawn at the UI scale; its own size is the window's.
+    readonly property real areaW: parent ? parent.width / parent.scale : 800
+    readonly property real areaH: parent ? parent.height / parent.scale : 600
     modal: true
-    x: (parent.width - width) / 2
-    y: (parent.height - height) / 2
-    width: Math.min(560, parent.width - 40)
+    x: (areaW - width) / 2
+    y: (areaH - height) / 2
+    width: Math.min(560, areaW - 40)
     padding: 22
     C.Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.5) }
     background: Rectangle { radius: 22; color: Theme.surfaceRaised; border.width: 1; border.color: Theme.glassEdge }

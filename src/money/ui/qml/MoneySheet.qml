@@ -12,13 +12,14 @@ Popup {
     default property alias body: col.data
     modal: true
     width: parent ? parent.width : 400
-    height: Math.min(parent ? parent.height * 0.9 : 600, flick.contentHeight + 48)
+    readonly property real footRoom: foot.visible ? foot.implicitHeight + 12 : 0
+    height: Math.min(parent ? parent.height * 0.9 : 600, flick.contentHeight + 48 + footRoom)
     y: parent ? parent.height - height : 0
     padding: 0
     background: RaisedCard {}
     Flickable {
         id: flick
-        anchors.fill: parent; anchors.margins: 24
+        anchors.fill: parent; anchors.margins: 24; anchors.bottomMargin: 24 + sheet.footRoom
         contentHeight: col.implicitHeight
         clip: true
         Column {
@@ -30,5 +31,5 @@ Popup {
                 KitText { id: hv; role: "heading"; text: sheet.headingValue } }
         }
     }
-    KitText { visible: sheet.footnote !== ""; anchors.bottom: parent.bottom; anchors.bottomMargin: 8; anchors.horizontalCenter: parent.horizontalCenter; width: parent.width - 48; wrapMode: Text.Wrap; role: "caption"; colour: Theme.alpha(Theme.textSecondary, 0.7); text: sheet.footnote }
+    KitText { id: foot; visible: sheet.footnote !== ""; anchors.bottom: parent.bottom; anchors.bottomMargin: 14; anchors.horizontalCenter: parent.horizontalCenter; width: parent.width - 48; wrapMode: Text.Wrap; role: "caption"; colour: Theme.alpha(Theme.textSecondary, 0.7); text: sheet.footnote }
 }
