@@ -15,6 +15,9 @@
 
 Q_IMPORT_QML_PLUGIN(Tarvolen_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Tarvolen_MoneyPlugin)
+Q_IMPORT_QML_PLUGIN(Tarvolen_OrdersPlugin)
+Q_IMPORT_QML_PLUGIN(Tarvolen_ClientsPlugin)
+Q_IMPORT_QML_PLUGIN(Tarvolen_ShellPlugin)
 
 using namespace tarvolen;
 
@@ -101,7 +104,10 @@ int main(int argc, char **argv)
     const int runs = 3;
     for (int i = 0; i < runs; ++i) {
         pulse += pulseMs();
-        screen += screenMs();
+        const double ms = screenMs();
+        if (ms < 0)
+            return 1; // a screen that never drew has no figure
+        screen += ms;
     }
     pulse /= runs;
     screen /= runs;
