@@ -28,13 +28,32 @@ Item {
             onChipChosen: (key) => hubState.selectSection(key)
         }
 
+        // Below 1100 px the navigation stands above the pane; the two scroll
+        // together and the pane keeps a full view's height, so a chosen
+        // section is always reachable (it is scrolled to).
+        Flickable {
+            id: body
+            objectName: "profileBody"
+            y: header.height + 18
+            width: parent.width
+            height: parent.height - y
+            contentHeight: root.wide ? height : pane.y + pane.height
+            interactive: !root.wide
+            clip: true
+            Behavior on contentY { enabled: Motion.active; NumberAnimation { duration: 260; easing.type: Easing.Bezier; easing.bezierCurve: Theme.softEase } }
+            Connections {
+                target: hubState
+                function onSectionChanged() { if (!root.wide) body.contentY = Math.max(0, Math.min(pane.y, body.contentHeight - body.height)) }
+            }
+            onWidthChanged: if (root.wide) contentY = 0
+
         Flickable {
             id: navScroll
             objectName: "navColumn"
             x: 0
-            y: header.height + 18
+            y: 0
             width: root.wide ? 292 : parent.width
-            height: root.wide ? parent.height - y : navCard.implicitHeight
+            height: root.wide ? body.height : navCard.implicitHeight
             contentHeight: navCard.implicitHeight
             clip: true
             interactive: root.wide
@@ -45,9 +64,9 @@ Item {
             id: pane
             objectName: "sectionPane"
             x: root.wide ? 292 + 24 : 0
-            y: root.wide ? navScroll.y : navScroll.y + navScroll.height + 20
-            width: parent.width - x
-            height: parent.height - y
+            y: root.wide ? 0 : navScroll.height + 20
+            width: body.width - x
+            height: body.height
             Column {
                 id: titleBlock
                 x: 2
@@ -68,6 +87,7 @@ Item {
                 property string key: hubState.section
                 onKeyChanged: { sourceComponent = null; sourceComponent = viewComponent }
             }
+        }
         }
     }
 

@@ -25,6 +25,13 @@ Item {
             onStatusChanged: if (status === Loader.Error) sourceComponent = inWorkView
         }
     }
+    Component {
+        id: taxView
+        Loader {
+            source: "qrc:/qt/qml/Tarvolen/Money/FinancialSchemeScreen.qml"
+            onStatusChanged: if (status === Loader.Error) sourceComponent = inWorkView
+        }
+    }
     Component { id: inWorkView; Item { SectionInWork { width: parent.width; title: root.sectionTitle } } }
 
     function viewFor(key) {
@@ -35,6 +42,7 @@ Item {
         case "about": return aboutView
         case "market": return marketView
         case "connections": return connectionsView
+        case "tax": return taxView
         default: return inWorkView
         }
     }

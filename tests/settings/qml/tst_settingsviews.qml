@@ -13,6 +13,7 @@ Item {
     Component { id: zoneComp; DangerZoneCard { width: 600 } }
     Component { id: securityComp; DatabaseSecuritySection { width: 700 } }
     Component { id: hubComp; ProfileScreen { width: 1280; height: 900 } }
+    Component { id: narrowHubComp; ProfileScreen { width: 1000; height: 700 } }
 
     TestCase {
         name: "SettingsViews"
@@ -117,6 +118,21 @@ Item {
             compare(findChild(hub, "paneTitle").text, "Оформление")
             mouseClick(findChild(hub, "nav_tour"))
             compare(hub.hub.section, "look")
+        }
+
+        // Below 1100 px the navigation stands above the pane; a chosen section
+        // must come into view instead of lying below the window.
+        function test_narrowHubBringsTheChosenSectionIntoView() {
+            const hub = createTemporaryObject(narrowHubComp, top)
+            tryCompare(hub.hub, "loading", false)
+            const body = findChild(hub, "profileBody")
+            const pane = findChild(hub, "sectionPane")
+            verify(pane.y + 40 > body.height, "the pane starts below the fold")
+            hub.hub.selectSection("look") // as a status chip of the header does
+            compare(hub.hub.section, "look")
+            tryVerify(() => pane.y - body.contentY < 40, 2000)
+            verify(pane.height >= body.height - 1, "the pane keeps a full view")
+            compare(findChild(hub, "paneTitle").text, "Оформление")
         }
     }
 }
