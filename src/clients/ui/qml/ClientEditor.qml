@@ -41,7 +41,7 @@ Item {
         RowLayout {
             Layout.fillWidth: true
             Item { Layout.fillWidth: true }
-            Button { objectName: "cancelButton"; text: "Отмена"; flat: true; enabled: !editor.saving; onClicked: root.done(false) }
+            TextButton { objectName: "cancelButton"; label: "Отмена"; enabled: !editor.saving; onTapped: root.done(false) }
             AccentButton {
                 objectName: "saveButton"
                 label: editor.saving ? "Сохраняем…" : "Сохранить"

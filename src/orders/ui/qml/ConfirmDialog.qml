@@ -30,11 +30,10 @@ Popup {
             Layout.fillWidth: true; Layout.margins: 22; Layout.topMargin: 6
             spacing: 10
             Item { Layout.fillWidth: true }
-            Button {
+            TextButton {
                 objectName: "cancelButton"
-                text: "Отмена"; flat: true
-                palette.buttonText: Theme.textSecondary
-                onClicked: root.answer(false)
+                label: "Отмена"; colour: Theme.textSecondary
+                onTapped: root.answer(false)
             }
             Button {
                 id: yes

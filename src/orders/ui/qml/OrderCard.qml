@@ -201,7 +201,7 @@ Item {
             RowLayout {
                 Layout.fillWidth: true
                 Item { Layout.fillWidth: true }
-                Button { objectName: "editorCancel"; text: "Отмена"; flat: true; onClicked: textEditor.close() }
+                TextButton { objectName: "editorCancel"; label: "Отмена"; onTapped: textEditor.close() }
                 AccentButton { objectName: "editorSave"; label: "Сохранить"; onTapped: textEditor.save() }
             }
         }
@@ -239,10 +239,10 @@ Item {
                     }
                 }
             }
-            Button {
+            TextButton {
                 visible: clientSheet.canUnlink
-                text: "Отвязать клиента"; flat: true
-                onClicked: { card.setClient(0, ""); clientSheet.close() }
+                label: "Отвязать клиента"; colour: Theme.dangerColor; framed: false
+                onTapped: { card.setClient(0, ""); clientSheet.close() }
             }
         }
     }
@@ -343,9 +343,9 @@ Item {
             KitText { id: bad; visible: false; role: "caption"; colour: Theme.dangerColor; text: "Дата в виде ДД.ММ.ГГГГ" }
             RowLayout {
                 Layout.fillWidth: true
-                Button { visible: dayPicker.clearable; text: "Очистить"; flat: true; onClicked: { dayPicker.close(); dayPicker.onClear() } }
+                TextButton { visible: dayPicker.clearable; label: "Очистить"; colour: Theme.textSecondary; framed: false; onTapped: { dayPicker.close(); dayPicker.onClear() } }
                 Item { Layout.fillWidth: true }
-                Button { text: "Отмена"; flat: true; onClicked: dayPicker.close() }
+                TextButton { label: "Отмена"; onTapped: dayPicker.close() }
                 AccentButton { label: "Готово"; onTapped: dayPicker.accept() }
             }
         }

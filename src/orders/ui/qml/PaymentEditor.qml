@@ -114,14 +114,13 @@ Popup {
         KitText { objectName: "editorError"; visible: root.error !== ""; Layout.fillWidth: true; wrapMode: Text.Wrap; role: "caption"; colour: Theme.dangerColor; text: root.error }
         RowLayout {
             Layout.fillWidth: true
-            Button {
+            TextButton {
                 objectName: "editorDelete"
-                visible: root.editing; text: "Удалить"; flat: true
-                palette.buttonText: Theme.dangerColor
-                onClicked: root.deleteRequested(root.editView, root.defaults.paymentId)
+                visible: root.editing; label: "Удалить"; colour: Theme.dangerColor; framed: false
+                onTapped: root.deleteRequested(root.editView, root.defaults.paymentId)
             }
             Item { Layout.fillWidth: true }
-            Button { objectName: "editorCancel"; text: "Отмена"; flat: true; onClicked: root.close() }
+            TextButton { objectName: "editorCancel"; label: "Отмена"; onTapped: root.close() }
             AccentButton { objectName: "editorSave"; label: "Сохранить"; onTapped: root.save() }
         }
     }
