@@ -1,13 +1,33 @@
-// The work board after a data change: one order changes, the board reloads and
-// applies the change by rows. 2,000 live orders against 200, in one run.
+// The work board after a data change: one order's title changes, the change
+// is announced, and the clock stops at the first frame of the board view that
+// was synchronised after the board applied the reload. 2,000 live orders
+// against 200, in one run; the ratio and the board's memory are printed.
 #include "../tests/common/testenv.h"
+#include "data/datachange.h"
 #include "orders/orderstore.h"
 #include "orders/ui/workboard.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQmlEngineExtensionPlugin>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <algorithm>
+#include <atomic>
 #include <benchmark/benchmark.h>
+#include <cstdio>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <string>
+#include <vector>
+
+Q_IMPORT_QML_PLUGIN(Tarvolen_UiPlugin)
+Q_IMPORT_QML_PLUGIN(Tarvolen_ShellPlugin)
+Q_IMPORT_QML_PLUGIN(Tarvolen_OrdersPlugin)
+Q_IMPORT_QML_PLUGIN(Tarvolen_ClientsPlugin)
 
 using namespace tarvolen;
 
@@ -47,36 +67,201 @@ void fill(Database &db, int orders)
     });
 }
 
+QQuickItem *findItem(QQuickItem *from, const QString &name)
+{
+    if (from->objectName() == name)
+        return from;
+    for (QQuickItem *child : from->childItems())
+        if (QQuickItem *found = findItem(child, name))
+            return found;
+    return nullptr;
+}
+
+// The text the board draws as the title of that order's card, or a null
+// string when no such card is built.
+QString shownTitle(QQuickItem *root, qint64 id)
+{
+    QQuickItem *card = findItem(root, QStringLiteral("card_%1").arg(id));
+    QQuickItem *title = card ? findItem(card, QStringLiteral("title")) : nullptr;
+    return title ? title->property("text").toString() : QString();
+}
+
+double median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+struct Figures
+{
+    double medianMs = 0;
+    double applyMs = 0; // data change to the board's applied signal
+    double frameMs = 0; // applied signal to the frame
+    long boardKb = 0;
+};
+std::map<int, Figures> g_figures;
+
+// The board view in an offscreen window, and the frames it draws.
+class BoardWindow
+{
+public:
+    bool open(QString *error)
+    {
+        m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        m_window.resize(1280, 800);
+        QQmlComponent c(&m_engine, QUrl(QStringLiteral("qrc:/qt/qml/Tarvolen/Orders/WorkBoard.qml")));
+        m_root.reset(c.create());
+        m_item = qobject_cast<QQuickItem *>(m_root.get());
+        if (!m_item) {
+            *error = c.errorString();
+            return false;
+        }
+        m_item->setParentItem(m_window.contentItem());
+        m_item->setSize(QSizeF(1280, 800));
+        m_state = qobject_cast<WorkBoardState *>(m_item->property("state").value<QObject *>());
+        if (!m_state) {
+            *error = QStringLiteral("no board state");
+            return false;
+        }
+        QObject::connect(m_state, &WorkBoardState::applied, &m_window, [this] {
+            m_appliedNs = m_clock.nsecsElapsed();
+            m_applied = true;
+        });
+        // The sync runs with the GUI thread blocked, so a frame synchronised
+        // after the board applied its rows is the first to show them.
+        QObject::connect(&m_window, &QQuickWindow::beforeSynchronizing, &m_window, [this] {
+            if (m_applied.load())
+                m_syncedAfter = true;
+        }, Qt::DirectConnection);
+        QObject::connect(&m_window, &QQuickWindow::frameSwapped, &m_window, [this] {
+            if (m_syncedAfter.load())
+                m_drawn = true;
+        }, Qt::DirectConnection);
+        m_clock.start();
+        m_window.show();
+        // The first full frame after the first load.
+        arm();
+        if (!m_state->loading())
+            m_applied = true;
+        return waitForFrame(error);
+    }
+
+    void arm()
+    {
+        m_applied = false;
+        m_syncedAfter = false;
+        m_drawn = false;
+    }
+
+    bool waitForFrame(QString *error)
+    {
+        QElapsedTimer guard;
+        guard.start();
+        while (!m_drawn.load()) {
+            if (guard.elapsed() > 30000) {
+                *error = QStringLiteral("the board drew no frame after the change");
+                return false;
+            }
+            if (m_applied.load() && !m_syncedAfter.load())
+                m_window.requestUpdate();
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+        return true;
+    }
+
+    qint64 nowNs() const { return m_clock.nsecsElapsed(); }
+    qint64 appliedNs() const { return m_appliedNs; }
+    WorkBoardState *state() const { return m_state; }
+    QQuickItem *item() const { return m_item; }
+
+private:
+    QQmlEngine m_engine;
+    QQuickWindow m_window;
+    std::unique_ptr<QObject> m_root;
+    QQuickItem *m_item = nullptr;
+    WorkBoardState *m_state = nullptr;
+    QElapsedTimer m_clock;
+    qint64 m_appliedNs = 0;
+    std::atomic<bool> m_applied{false};
+    std::atomic<bool> m_syncedAfter{false};
+    std::atomic<bool> m_drawn{false};
+};
+
 void BM_BoardAfterDataChange(benchmark::State &state)
 {
+    const int orders = int(state.range(0));
     test::TestEnv env;
-    auto db = test::openDb();
-    fill(*db, int(state.range(0)));
+    fill(*test::openDb(), orders);
+    QCoreApplication::processEvents();
+
     const long before = rssKb();
-    WorkBoardState board;
-    test::await(board.loadWorkBoard());
-    const qint64 id = rowId(board.column(0)->cards()->rowAt(0));
-    bool flip = false;
-    for (auto _ : state) {
-        // One order's title changes; the board reads everything again and
-        // touches one card.
-        test::await(updateNote(id, {{QStringLiteral("title"), flip ? QStringLiteral("А") : QStringLiteral("Б")}}));
-        flip = !flip;
-        test::await(board.loadWorkBoard());
-        QCoreApplication::processEvents();
+    BoardWindow board;
+    QString error;
+    if (!board.open(&error)) {
+        state.SkipWithError(qPrintable(QStringLiteral("board did not open: ") + error));
+        return;
     }
-    state.counters["board_kb"] = double(rssKb() - before);
+    const long boardKb = rssKb() - before;
+    if (board.state()->column(0)->cards()->count() == 0) {
+        state.SkipWithError("no cards in the first column");
+        return;
+    }
+    // The top card of the first column: always built, always on screen.
+    const qint64 id = rowId(board.state()->column(0)->cards()->rowAt(0));
+
+    std::vector<double> total, apply, frame;
+    int n = 0;
+    for (auto _ : state) {
+        const QString title = QStringLiteral("Заказ, правка %1").arg(n++);
+        test::await(updateNote(id, {{QStringLiteral("title"), title}}));
+        QCoreApplication::processEvents();
+        board.arm();
+        const qint64 t0 = board.nowNs();
+        notifyDataChanged();
+        if (!board.waitForFrame(&error)) {
+            state.SkipWithError(qPrintable(error));
+            return;
+        }
+        const qint64 t1 = board.nowNs();
+        state.SetIterationTime(double(t1 - t0) / 1e9);
+        total.push_back((t1 - t0) / 1e6);
+        apply.push_back((board.appliedNs() - t0) / 1e6);
+        frame.push_back((t1 - board.appliedNs()) / 1e6);
+        if (shownTitle(board.item(), id) != title) {
+            state.SkipWithError("the frame does not show the changed title");
+            return;
+        }
+    }
+    Figures f{median(total), median(apply), median(frame), boardKb};
+    g_figures[orders] = f;
+    state.counters["median_ms"] = f.medianMs;
+    state.counters["to_applied_ms"] = f.applyMs;
+    state.counters["to_frame_ms"] = f.frameMs;
+    state.counters["board_kb"] = double(boardKb);
 }
-BENCHMARK(BM_BoardAfterDataChange)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoardAfterDataChange)->Arg(200)->Arg(2000)->Iterations(40)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    if (g_figures.count(200) && g_figures.count(2000)) {
+        const Figures &small = g_figures[200], &large = g_figures[2000];
+        std::printf("work board, data change to updated frame (median):\n"
+                    "  200 orders %.2f ms (to applied %.2f, to frame %.2f)\n"
+                    "  2000 orders %.2f ms (to applied %.2f, to frame %.2f)\n"
+                    "  ratio %.2f (target <= 3)\n"
+                    "  board memory at 2000 orders: %ld KiB (RSS growth from opening the view to its first frame)\n",
+                    small.medianMs, small.applyMs, small.frameMs, large.medianMs, large.applyMs, large.frameMs,
+                    small.medianMs > 0 ? large.medianMs / small.medianMs : 0.0, large.boardKb);
+    }
     return 0;
 }
