@@ -9,6 +9,8 @@
 #include "shell/windowtrayservice.h"
 #include "ui/appearance.h"
 #include "ui/overlayhost.h"
+#include "platform/prefs.h"
+#include "settings/appearancesettings.h"
 
 #include <QKeyEvent>
 #include <QQmlComponent>
@@ -18,6 +20,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(Tarvolen_ShellPlugin)
+Q_IMPORT_QML_PLUGIN(Tarvolen_SettingsPlugin)
 Q_IMPORT_QML_PLUGIN(Tarvolen_UiPlugin)
 
 using namespace tarvolen;
@@ -145,6 +148,24 @@ private Q_SLOTS:
         QVERIFY(menu->isVisible());
         OverlayHost::instance().closeMenu();
         QVERIFY(!menu->isVisible());
+    }
+
+    void narrowMenuFollowsTheStoredHand()
+    {
+        Appearance::instance().setUiScale(1.0);
+        resize(800);
+        auto *handle = m_shell->findChild<QQuickItem *>(QStringLiteral("menuHandle"));
+        auto *menu = m_shell->findChild<QQuickItem *>(QStringLiteral("mobileMenu"));
+        QVERIFY(handle && menu);
+        NavHandedness::instance().setRightHanded(false);
+        QCOMPARE(handle->x(), 0.0);
+        NavHandedness::instance().setRightHanded(true);
+        QCOMPARE(handle->x() + handle->width(), menu->width());
+        // A choice in the menu is stored and moves the handle.
+        QMetaObject::invokeMethod(menu, "handChosen", Q_ARG(bool, false));
+        QCOMPARE(Prefs::instance().boolean(QStringLiteral("nav_right_handed"), true), false);
+        QCOMPARE(handle->x(), 0.0);
+        NavHandedness::instance().setRightHanded(true);
     }
 
     void crossingTheLineStartsAFreshShell()

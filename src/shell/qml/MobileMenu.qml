@@ -3,17 +3,42 @@ import QtQuick.Controls.Basic
 import Tarvolen.Ui
 import Tarvolen.Shell
 
-// The narrow shell's side menu: the four pages and every other section.
-Drawer {
+// The narrow shell's side menu: the four pages and every other section. A
+// panel of the shell itself rather than a toolkit drawer, so it scales with
+// the shell and slides from the chosen hand's edge.
+Item {
     id: drawer
+    objectName: "mobileMenu"
     required property NarrowShellState shell
     property bool rightHanded: true
+    property bool opened: false
+    readonly property real panelWidth: ShellLayout.menuWidth(width)
+    property real position: opened ? 1 : 0
     signal pageChosen(string key)
-    edge: rightHanded ? Qt.RightEdge : Qt.LeftEdge
-    width: ShellLayout.menuWidth(parent ? parent.width : 375)
-    height: parent ? parent.height : 700
-    padding: 0
-    background: Rectangle {
+    signal handChosen(bool right)
+    function open() { opened = true; panel.forceActiveFocus() }
+    function close() { opened = false }
+    anchors.fill: parent
+    z: 100
+    visible: position > 0
+    Behavior on position { enabled: Motion.active; NumberAnimation { duration: 240; easing.type: Easing.Bezier; easing.bezierCurve: Theme.softEase } }
+
+    Rectangle {
+        anchors.fill: parent
+        color: "black"
+        opacity: 0.45 * drawer.position
+        MouseArea { anchors.fill: parent; onClicked: drawer.close() }
+    }
+    Item {
+        id: panel
+        width: drawer.panelWidth
+        height: drawer.height
+        x: drawer.rightHanded ? drawer.width - width * drawer.position : -width * (1 - drawer.position)
+        Keys.onEscapePressed: drawer.close()
+        // Taps on the panel stay on it.
+        MouseArea { anchors.fill: parent }
+    Rectangle {
+        anchors.fill: parent
         gradient: Gradient {
             GradientStop { position: 0; color: Theme.dark ? "#14141C" : "#FFFFFF" }
             GradientStop { position: 1; color: Theme.dark ? "#0C0C12" : "#F5F5F8" }
@@ -24,7 +49,8 @@ Drawer {
             color: Theme.dark ? Qt.rgba(Theme.accentColor.r, Theme.accentColor.g, Theme.accentColor.b, 0.22) : Theme.glassEdge
         }
     }
-    contentItem: Item {
+    Item {
+        anchors.fill: parent
         Item {
             id: header
             width: parent.width; height: 56
@@ -127,14 +153,15 @@ Drawer {
                     Rectangle {
                         required property var modelData
                         readonly property bool chosen: drawer.rightHanded === modelData[1]
-                        width: (drawer.width - 32) / 2; height: 34; radius: 17
+                        width: (drawer.panelWidth - 32) / 2; height: 34; radius: 17
                         color: chosen ? Theme.accentColor : Theme.glassFill
                         border.width: 1; border.color: Theme.glassEdge
                         KitText { anchors.centerIn: parent; role: "label"; colour: parent.chosen ? "white" : Theme.textPrimary; text: parent.modelData[0] }
-                        MouseArea { anchors.fill: parent; onClicked: { drawer.close(); drawer.rightHanded = parent.modelData[1] } }
+                        MouseArea { anchors.fill: parent; onClicked: { drawer.close(); drawer.handChosen(parent.modelData[1]) } }
                     }
                 }
             }
         }
+    }
     }
 }

@@ -2,13 +2,15 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Tarvolen.Ui
 import Tarvolen.Shell
+import Tarvolen.Settings
 
 // Below 900 px: four swipeable pages, a header with the greeting, the menu
 // handle at the screen edge and the side menu for everything else.
 Item {
     id: root
     property alias state: shellState
-    property bool rightHanded: true
+    // The stored hand: the menu and its handle follow it live.
+    readonly property bool rightHanded: NavHandedness.rightHanded
     NarrowShellState { id: shellState }
 
     StackView {
@@ -103,7 +105,7 @@ Item {
         parent: root
         shell: shellState
         rightHanded: root.rightHanded
-        onRightHandedChanged: root.rightHanded = rightHanded
+        onHandChosen: (right) => AppearanceSettings.setNavHandednessStored(right)
         onPageChosen: (key) => root.openPage(key)
     }
 
