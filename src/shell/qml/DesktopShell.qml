@@ -59,6 +59,7 @@ Item {
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: Math.min(parent.width, parent.maxWidth)
                 screenProperties: parent.pageProperties
+                embedScreen: true
                 destinationKey: parent.pageKey
                 title: parent.title
                 showHeader: false

@@ -13,6 +13,9 @@ Item {
     property var screenProperties: ({})
     // "narrow" asks for the narrow layout's own view first, when one is registered.
     property string layout: ""
+    // Desktop pages are side panels: a screen that can drop its own title and
+    // back button (an `embedded` property) is told to.
+    property bool embedScreen: false
     readonly property url screenUrl: layout !== "" && Screens.has(layout + ":" + destinationKey)
                                      ? Screens.urlFor(layout + ":" + destinationKey) : Screens.urlFor(destinationKey)
     readonly property bool hasScreen: screenUrl.toString() !== ""
@@ -23,6 +26,7 @@ Item {
         anchors.fill: parent
         active: root.hasScreen
         Component.onCompleted: if (root.hasScreen) setSource(root.screenUrl, root.screenProperties)
+        onLoaded: if (root.embedScreen && item.embedded !== undefined) item.embedded = true
     }
     // Screens that speak in signals reach the shell through the registry.
     Connections {

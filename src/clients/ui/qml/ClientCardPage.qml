@@ -12,6 +12,8 @@ Item {
     id: root
     property var client: ({})
     property alias state: page
+    // In the desktop shell's side panel the shell's bar carries title and back.
+    property bool embedded: false
     signal closed()
 
     ClientCardPageState { id: page; objectName: "cardState"; client: root.client }
@@ -32,6 +34,7 @@ Item {
         title: page.name
         fitTitle: true
         canGoBack: true
+        embedded: root.embedded
         onBack: { root.closed() }
         RoundIconButton { objectName: "editButton"; icon: "pencil"; diameter: 42; tooltip: "Изменить"; onTapped: editPopup.open() }
         RoundIconButton { objectName: "deleteButton"; icon: "trash-2"; diameter: 42; tooltip: "Удалить клиента"; onTapped: deleteConfirm.open() }

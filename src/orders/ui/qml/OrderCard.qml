@@ -13,6 +13,8 @@ Item {
     // The order row the card starts from (copied once by the state).
     property var order: ({})
     property alias state: card
+    // In the desktop shell's side panel the shell's bar carries title and back.
+    property bool embedded: false
     readonly property bool wide: width >= 1100
     signal closed()
 
@@ -56,6 +58,7 @@ Item {
         title: card.pageTitle
         fitTitle: true
         canGoBack: true
+        embedded: root.embedded
         onBack: { root.closed() }
         RoundIconButton { icon: "message-circle"; diameter: 42; tooltip: "Чат проекта"; onTapped: Overlay.showToast("Чат проекта появится вместе с командой") }
         RoundIconButton { id: statusButton; objectName: "statusMenu"; icon: "flag"; diameter: 42; tooltip: "Сменить статус"; onTapped: root.optionsMenu(statusButton, "status") }
