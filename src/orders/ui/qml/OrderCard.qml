@@ -15,6 +15,8 @@ Item {
     property alias state: card
     // In the desktop shell's side panel the shell's bar carries title and back.
     property bool embedded: false
+    // The money screens' block brings the order's expenses with it.
+    readonly property bool hasMoneyBlock: Screens.urlFor("orderMoneyBlock").toString() !== ""
     readonly property bool wide: width >= 1100
     signal closed()
 
@@ -104,7 +106,7 @@ Item {
             MoneySlot {}
             PaymentsBlock { }
             EmptyBlock { title: "Рабочее время" }
-            EmptyBlock { title: "Расходы" }
+            EmptyBlock { title: "Расходы"; visible: !root.hasMoneyBlock }
             OpenClientButton { Layout.fillWidth: true }
         }
     }
@@ -134,7 +136,7 @@ Item {
                     EmptyBlock { title: "Команда проекта" }
                     LinksBlock { }
                     StagesBlock { }
-                    EmptyBlock { title: "Расходы" }
+                    EmptyBlock { title: "Расходы"; visible: !root.hasMoneyBlock }
                 }
                 ColumnLayout {
                     Layout.fillWidth: true; Layout.preferredWidth: 5; Layout.alignment: Qt.AlignTop
