@@ -168,6 +168,21 @@ private Q_SLOTS:
         NavHandedness::instance().setRightHanded(true);
     }
 
+    void narrowTitledPageGoesBack()
+    {
+        Appearance::instance().setUiScale(1.0);
+        resize(800);
+        auto *stack = m_shell->findChild<QQuickItem *>(QStringLiteral("narrowStack"));
+        QVERIFY(stack);
+        QVERIFY(QMetaObject::invokeMethod(m_shell->property("shell").value<QQuickItem *>(), "openPage",
+                                          Q_ARG(QVariant, QStringLiteral("profile")), Q_ARG(QVariant, QVariant())));
+        QTRY_COMPARE(stack->property("depth").toInt(), 2);
+        auto *header = m_shell->findChild<QQuickItem *>(QStringLiteral("titledHeader"));
+        QVERIFY(header);
+        QVERIFY(QMetaObject::invokeMethod(header, "back"));
+        QTRY_COMPARE(stack->property("depth").toInt(), 1);
+    }
+
     void crossingTheLineStartsAFreshShell()
     {
         desktop()->openSection(QStringLiteral("team"));
