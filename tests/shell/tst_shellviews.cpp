@@ -150,6 +150,26 @@ private Q_SLOTS:
         QVERIFY(!menu->isVisible());
     }
 
+    // Dialogs live in the window's overlay; at a UI scale it is drawn scaled
+    // and its own size is the window's in scaled units, so what fits it fits.
+    void overlayFollowsTheScale()
+    {
+        Appearance::instance().setUiScale(1.25);
+        resize(1280, 800);
+        QQuickItem *overlay = nullptr;
+        for (QQuickItem *i : m_window->contentItem()->childItems())
+            if (QByteArray(i->metaObject()->className()) == "QQuickOverlay")
+                overlay = i;
+        QVERIFY(overlay);
+        QCOMPARE(overlay->scale(), 1.25);
+        QCOMPARE(overlay->width() * overlay->scale(), 1280.0);
+        QCOMPARE(overlay->height() * overlay->scale(), 800.0);
+        resize(1000, 700);
+        QCOMPARE(overlay->width() * overlay->scale(), 1000.0);
+        Appearance::instance().setUiScale(1.0);
+        QCOMPARE(overlay->width(), 1000.0);
+    }
+
     void narrowMenuFollowsTheStoredHand()
     {
         Appearance::instance().setUiScale(1.0);

@@ -14,9 +14,9 @@ Popup {
     modal: true
     focus: true
     parent: T.Overlay.overlay
-    // The overlay is drawn at the UI scale; its own size is the window's.
-    readonly property real areaW: parent ? parent.width / parent.scale : 800
-    readonly property real areaH: parent ? parent.height / parent.scale : 600
+    // The overlay's own size, in the shell's scaled units.
+    readonly property real areaW: parent ? parent.width : 800
+    readonly property real areaH: parent ? parent.height : 600
     x: (areaW - width) / 2
     y: (areaH - height) / 2
     // Tests answer the save request themselves.

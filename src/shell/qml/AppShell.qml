@@ -26,10 +26,27 @@ Item {
     }
     // Qt Quick Controls' pop-ups live in the window's overlay, outside the
     // scaled shell; the overlay is scaled alike so dialogs match the screens.
-    // (Read again once the shell is in a window: the overlay is the window's.)
+    // Its logical size is the window's divided by the scale, so a pop-up
+    // that fits the overlay fits the window. The toolkit sizes the overlay
+    // to the window whenever the window's content item changes size; the
+    // size signals come after that, so the fit is redone there.
     readonly property Item overlayItem: root.Window.window ? T.Overlay.overlay : null
-    Binding { target: root.overlayItem; when: root.overlayItem !== null; property: "transformOrigin"; value: Item.TopLeft }
-    Binding { target: root.overlayItem; when: root.overlayItem !== null; property: "scale"; value: root.uiScale }
+    readonly property Item windowContent: root.Window.window ? root.Window.window.contentItem : null
+    function fitOverlay() {
+        if (!overlayItem || !windowContent)
+            return
+        overlayItem.transformOrigin = Item.TopLeft
+        overlayItem.scale = uiScale
+        overlayItem.width = windowContent.width / uiScale
+        overlayItem.height = windowContent.height / uiScale
+    }
+    onOverlayItemChanged: fitOverlay()
+    onUiScaleChanged: fitOverlay()
+    Connections {
+        target: root.windowContent
+        function onWidthChanged() { root.fitOverlay() }
+        function onHeightChanged() { root.fitOverlay() }
+    }
     Component { id: compact; CompactPanel {} }
     Component { id: desktop; DesktopShell {} }
     Component { id: narrow; NarrowShell {} }

@@ -11,9 +11,9 @@ Popup {
     required property DesktopShellState shell
     readonly property PaletteModel model: shell.palette
     parent: C.Overlay.overlay
-    // The overlay is drawn at the UI scale; its own size is the window's.
-    readonly property real areaW: parent ? parent.width / parent.scale : 800
-    readonly property real areaH: parent ? parent.height / parent.scale : 600
+    // The overlay's own size, in the shell's scaled units.
+    readonly property real areaW: parent ? parent.width : 800
+    readonly property real areaH: parent ? parent.height : 600
     modal: true
     focus: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
+import QtQuick.Templates as T
 import Tarvolen.Ui
 import Tarvolen.Orders
 import Tarvolen.Clients
@@ -265,19 +266,33 @@ Item {
         }
     }
 
+    // Centred on the window and never taller than it: the form scrolls.
     Popup {
         id: editPopup
         objectName: "editPopup"
+        parent: T.Overlay.overlay
+        readonly property real areaW: parent ? parent.width : 800
+        readonly property real areaH: parent ? parent.height : 600
         modal: true
-        x: (root.width - width) / 2; y: Math.max(20, (root.height - height) / 2)
-        width: Math.min(480, root.width - 40)
+        width: Math.min(480, areaW - 40)
+        height: Math.min(implicitHeight, areaH - 24)
+        x: (areaW - width) / 2; y: (areaH - height) / 2
         padding: 22
         background: DialogPanel { }
-        contentItem: Loader {
-            active: editPopup.visible
-            sourceComponent: ClientEditor {
-                client: page.client
-                onDone: (saved) => { editPopup.close(); if (saved) page.refreshClient() }
+        contentItem: Flickable {
+            implicitHeight: editLoader.implicitHeight
+            contentHeight: editLoader.implicitHeight
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollBar.vertical: ScrollBar { }
+            Loader {
+                id: editLoader
+                width: parent.width
+                active: editPopup.visible
+                sourceComponent: ClientEditor {
+                    client: page.client
+                    onDone: (saved) => { editPopup.close(); if (saved) page.refreshClient() }
+                }
             }
         }
     }
