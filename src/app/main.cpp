@@ -134,7 +134,7 @@ int main(int argc, char *argv[])
 
     auto firstFrame = std::make_shared<QMetaObject::Connection>();
     auto frameLogged = std::make_shared<bool>(false);
-    *firstFrame = QObject::connect(quickWindow, &QQuickWindow::frameSwapped, &app, [&boot, firstFrame, frameLogged] {
+    *firstFrame = QObject::connect(quickWindow, &QQuickWindow::frameSwapped, &app, [&boot, quickWindow, firstFrame, frameLogged] {
         // Frames are swapped on the render thread: several may be queued
         // before the disconnect lands, and only the first one counts.
         QObject::disconnect(*firstFrame);
@@ -143,6 +143,8 @@ int main(int argc, char *argv[])
         *frameLogged = true;
         logInfo(QStringLiteral("boot"), QStringLiteral("первый кадр: %1мс").arg(boot.elapsed()));
         reportForBench("first-frame");
+        // What the boot screen does not draw yet is built from here on.
+        QMetaObject::invokeMethod(quickWindow, "firstFrameShown");
         if (qEnvironmentVariableIsSet("TARVOLEN_BENCH_EXIT"))
             QTimer::singleShot(3000, [] {
                 reportForBench("settled");

@@ -1,9 +1,11 @@
 import QtQuick
 import Tarvolen.Ui
-import Tarvolen.Shell
 import Tarvolen.App
 
 // Which phase fills the window; a change of phase (and only that) cross-fades.
+// Only the boot screen is compiled with the window: every other phase is a
+// file of its own, compiled off the GUI thread once the first frame is out
+// (preload) or when the gate first needs it.
 Item {
     id: gate
     property alias state: gateState
@@ -11,21 +13,70 @@ Item {
 
     readonly property int transitionMs: Motion.animationsDisabled ? 0 : 380
     property Item current: null
+    readonly property var pageFiles: ({
+        intro: "IntroPage.qml",
+        setup: "SetupPage.qml",
+        lock: "LockPage.qml",
+        legal: "LegalPage.qml",
+        error: "StartErrorPage.qml",
+        root: "ShellPhase.qml"
+    })
+    property var pages: ({})
+    // A phase whose file is still compiling; shown as soon as it is ready.
+    property string waitingFor: ""
 
-    function componentFor(phase) {
-        switch (phase) {
-        case "loading": return boot
-        case "intro": return intro
-        case "setup": return setup
-        case "lock": return lock
-        case "legal": return legal
-        case "error": return failure
-        default: return root
+    function pageKey(phase) { return pageFiles[phase] !== undefined ? phase : "root" }
+    function pageComponent(key) {
+        let c = pages[key]
+        if (!c) {
+            c = Qt.createComponent(Qt.resolvedUrl(pageFiles[key]), Component.Asynchronous)
+            pages[key] = c
+            c.statusChanged.connect(function() {
+                if (c.status === Component.Error)
+                    console.error("AppGate: " + c.errorString())
+                if (c.status !== Component.Loading && gate.waitingFor !== "" && gate.pageKey(gate.waitingFor) === key)
+                    gate.show(gate.waitingFor)
+            })
+        }
+        return c
+    }
+    // Set by the window once its first frame is out.
+    property bool firstFrameOut: false
+    onFirstFrameOutChanged: if (firstFrameOut) preload()
+    function preload() {
+        for (const key in pageFiles)
+            pageComponent(key)
+    }
+    function wire(key, page) {
+        switch (key) {
+        case "intro": page.done.connect(() => gateState.markIntroSeen()); break
+        case "setup": page.done.connect(() => gateState.setupCompleted()); break
+        case "lock": page.retry.connect(() => gateState.retry()); break
+        case "legal": page.done.connect(() => gateState.legalAccepted()); break
         }
     }
     function show(phase) {
+        let component = boot
+        let key = "loading"
+        if (phase !== "loading") {
+            key = pageKey(phase)
+            component = pageComponent(key)
+            if (component.status === Component.Loading) {
+                waitingFor = phase
+                return
+            }
+        }
+        waitingFor = ""
+        if (component.status !== Component.Ready)
+            return
         const old = current
-        const next = componentFor(phase).createObject(gate, { opacity: transitionMs > 0 ? 0 : 1, scale: transitionMs > 0 ? 0.965 : 1 })
+        const props = { opacity: transitionMs > 0 ? 0 : 1, scale: transitionMs > 0 ? 0.965 : 1 }
+        if (key === "error" || key === "root")
+            props[key === "error" ? "gate" : "gateState"] = gateState
+        const next = component.createObject(gate, props)
+        if (!next)
+            return
+        wire(key, next)
         next.anchors.fill = gate
         next.objectName = "phase_" + phase
         current = next
@@ -61,23 +112,5 @@ Item {
         ScriptAction { script: if (fadeOut.target) fadeOut.target.destroy() }
     }
 
-    Component { id: boot; BootScreen {} }
-    Component { id: intro; IntroPage { onDone: gateState.markIntroSeen() } }
-    Component { id: setup; SetupPage { onDone: gateState.setupCompleted() } }
-    Component { id: lock; LockPage { onRetry: gateState.retry() } }
-    Component { id: legal; LegalPage { onDone: gateState.legalAccepted() } }
-    Component { id: failure; StartErrorPage { gate: gateState } }
-    Component {
-        id: root
-        Item {
-            AppShell { id: shell; anchors.fill: parent }
-            // Presses, drags and wheel turns count as activity; hovering does not.
-            MouseArea {
-                anchors.fill: parent
-                acceptedButtons: Qt.NoButton
-                onWheel: (wheel) => { gateState.noteActivity(); wheel.accepted = false }
-            }
-            TapHandler { gesturePolicy: TapHandler.DragThreshold; grabPermissions: PointerHandler.ApprovesTakeOverByAnything; onPressedChanged: gateState.noteActivity() }
-        }
-    }
+    Component { id: boot; BootScreen { firstFrameOut: gate.firstFrameOut } }
 }

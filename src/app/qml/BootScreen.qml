@@ -7,6 +7,10 @@ import Tarvolen.App
 Item {
     id: screen
     BootStatus { id: status }
+    // The rows fade in from 0.3 of the entrance on, so while it runs they are
+    // built once the first frame is out (the gate says when) and stay off its path.
+    property bool firstFrameOut: true
+    readonly property bool rowsBuilt: firstFrameOut || Motion.animationsDisabled
     property real entrance: Motion.animationsDisabled ? 1 : 0
     property real pulse: 0
     readonly property real d: Math.min(1, entrance / 0.3)
@@ -63,7 +67,7 @@ Item {
             anchors.horizontalCenter: parent.horizontalCenter
             width: Math.min(parent.width, 360)
             Repeater {
-                model: status.rows
+                model: screen.rowsBuilt ? status.rows : []
                 Item {
                     id: row
                     required property var modelData

@@ -1,11 +1,12 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import Tarvolen.Ui
-import Tarvolen.Shell
 import Tarvolen.App
 
 // The one window: the root gate over the app background, the farewell on top.
-ApplicationWindow {
+// Only what the boot screen draws is built with the window; main() calls
+// firstFrameShown() once that frame is out, and the rest follows from there.
+// A plain Window: the controls' modules are the shell's to load, later.
+Window {
     id: window
     width: 1280
     height: 800
@@ -15,12 +16,25 @@ ApplicationWindow {
     title: "ТАРВОЛЕН"
     color: Theme.backgroundBottom
 
-    background: Rectangle {
+    Rectangle {
+        anchors.fill: parent
         gradient: Gradient {
             GradientStop { position: 0; color: Theme.backgroundTop }
             GradientStop { position: 1; color: Theme.backgroundBottom }
         }
     }
-    AppGate { id: gate; anchors.fill: parent }
-    FarewellOverlay {}
+    function firstFrameShown() {
+        gate.firstFrameOut = true
+        farewell.active = true
+    }
+
+    AppGate { id: gate; objectName: "gate"; anchors.fill: parent }
+    Loader {
+        id: farewell
+        anchors.fill: parent
+        z: 1000
+        active: false
+        asynchronous: true
+        source: "qrc:/qt/qml/Tarvolen/Shell/FarewellOverlay.qml"
+    }
 }

@@ -1,0 +1,18 @@
+import QtQuick
+import Tarvolen.Shell
+import Tarvolen.App
+
+// The main layout behind the gate. Its own file, so the shell is compiled only
+// when the gate asks for it and not before the boot screen's first frame.
+Item {
+    id: phase
+    required property AppGateState gateState
+    AppShell { id: shell; anchors.fill: parent }
+    // Presses, drags and wheel turns count as activity; hovering does not.
+    MouseArea {
+        anchors.fill: parent
+        acceptedButtons: Qt.NoButton
+        onWheel: (wheel) => { phase.gateState.noteActivity(); wheel.accepted = false }
+    }
+    TapHandler { gesturePolicy: TapHandler.DragThreshold; grabPermissions: PointerHandler.ApprovesTakeOverByAnything; onPressedChanged: phase.gateState.noteActivity() }
+}
