@@ -18,6 +18,7 @@
 #include <atomic>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -86,6 +87,15 @@ QString shownTitle(QQuickItem *root, qint64 id)
     return title ? title->property("text").toString() : QString();
 }
 
+// CPU time of this thread: the board, its view and the software renderer all
+// run on it, and this figure moves less than the wall clock on a busy machine.
+double threadCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
 double median(std::vector<double> v)
 {
     if (v.empty())
@@ -99,7 +109,9 @@ struct Figures
     double medianMs = 0;
     double applyMs = 0; // data change to the board's applied signal
     double frameMs = 0; // applied signal to the frame
-    long boardKb = 0;
+    double cpuMs = 0;   // CPU time of the same span
+    long boardKb = 0;      // RSS growth from opening the view to its first frame
+    long afterChangesKb = 0; // the same after all the changes
 };
 std::map<int, Figures> g_figures;
 
@@ -211,13 +223,14 @@ void BM_BoardAfterDataChange(benchmark::State &state)
     // The top card of the first column: always built, always on screen.
     const qint64 id = rowId(board.state()->column(0)->cards()->rowAt(0));
 
-    std::vector<double> total, apply, frame;
+    std::vector<double> total, apply, frame, cpu;
     int n = 0;
     for (auto _ : state) {
         const QString title = QStringLiteral("Заказ, правка %1").arg(n++);
         test::await(updateNote(id, {{QStringLiteral("title"), title}}));
         QCoreApplication::processEvents();
         board.arm();
+        const double c0 = threadCpuMs();
         const qint64 t0 = board.nowNs();
         notifyDataChanged();
         if (!board.waitForFrame(&error)) {
@@ -225,6 +238,7 @@ void BM_BoardAfterDataChange(benchmark::State &state)
             return;
         }
         const qint64 t1 = board.nowNs();
+        cpu.push_back(threadCpuMs() - c0);
         state.SetIterationTime(double(t1 - t0) / 1e9);
         total.push_back((t1 - t0) / 1e6);
         apply.push_back((board.appliedNs() - t0) / 1e6);
@@ -234,12 +248,14 @@ void BM_BoardAfterDataChange(benchmark::State &state)
             return;
         }
     }
-    Figures f{median(total), median(apply), median(frame), boardKb};
+    Figures f{median(total), median(apply), median(frame), median(cpu), boardKb, rssKb() - before};
     g_figures[orders] = f;
     state.counters["median_ms"] = f.medianMs;
     state.counters["to_applied_ms"] = f.applyMs;
     state.counters["to_frame_ms"] = f.frameMs;
+    state.counters["cpu_ms"] = f.cpuMs;
     state.counters["board_kb"] = double(boardKb);
+    state.counters["after_changes_kb"] = double(f.afterChangesKb);
 }
 BENCHMARK(BM_BoardAfterDataChange)->Arg(200)->Arg(2000)->Iterations(40)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -249,6 +265,11 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Without a display the platform holds each update request for 5 ms, a
+    // wait of its own that would hide what the board costs. 1 ms, not 0:
+    // a zero wait now and then came 6 ms late.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_UPDATE_IDLE_TIME"))
+        qputenv("QT_QPA_UPDATE_IDLE_TIME", "1");
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
@@ -256,12 +277,14 @@ int main(int argc, char **argv)
     if (g_figures.count(200) && g_figures.count(2000)) {
         const Figures &small = g_figures[200], &large = g_figures[2000];
         std::printf("work board, data change to updated frame (median):\n"
-                    "  200 orders %.2f ms (to applied %.2f, to frame %.2f)\n"
-                    "  2000 orders %.2f ms (to applied %.2f, to frame %.2f)\n"
-                    "  ratio %.2f (target <= 3)\n"
-                    "  board memory at 2000 orders: %ld KiB (RSS growth from opening the view to its first frame)\n",
-                    small.medianMs, small.applyMs, small.frameMs, large.medianMs, large.applyMs, large.frameMs,
-                    small.medianMs > 0 ? large.medianMs / small.medianMs : 0.0, large.boardKb);
+                    "  200 orders %.2f ms (to applied %.2f, to frame %.2f; CPU %.2f)\n"
+                    "  2000 orders %.2f ms (to applied %.2f, to frame %.2f; CPU %.2f)\n"
+                    "  ratio %.2f (target <= 3), CPU ratio %.2f\n"
+                    "  board memory at 2000 orders: %ld KiB (RSS growth from opening the view to its first frame),"
+                    " %ld KiB after the changes\n",
+                    small.medianMs, small.applyMs, small.frameMs, small.cpuMs, large.medianMs, large.applyMs, large.frameMs,
+                    large.cpuMs, small.medianMs > 0 ? large.medianMs / small.medianMs : 0.0,
+                    small.cpuMs > 0 ? large.cpuMs / small.cpuMs : 0.0, large.boardKb, large.afterChangesKb);
     }
     return 0;
 }

@@ -3,6 +3,7 @@
 #include "money/orderfinance.h"
 #include "orders/orderstatus.h"
 #include "orders/ui/rowlistmodel.h"
+#include "platform/clock.h"
 #include "ui/datetexts.h"
 #include "ui/moneyformat.h"
 #include "ui/palette.h"
@@ -48,7 +49,9 @@ OrderBoardFigures boardFigures(const Row &order, const Rows &payments)
                            + formatMoney(f.income);
     }
     if (!done) {
-        if (auto chip = dueChipFor(orderDeadline(order), 21)) {
+        const auto due = orderDeadline(order);
+        f.overdue = due && due->date() < Clock::instance().now().date();
+        if (auto chip = dueChipFor(due, 21)) {
             f.dueText = chip->text;
             f.dueColour = chip->colour;
         }
@@ -58,7 +61,11 @@ OrderBoardFigures boardFigures(const Row &order, const Rows &payments)
 
 QVariantMap boardCardView(const Row &order, const Rows &payments)
 {
-    const OrderBoardFigures f = boardFigures(order, payments);
+    return boardCardView(order, boardFigures(order, payments));
+}
+
+QVariantMap boardCardView(const Row &order, const OrderBoardFigures &f)
+{
     return {
         {QStringLiteral("title"), orderTitleOrPlaceholder(order)},
         {QStringLiteral("clientName"), order.value(QStringLiteral("clientName")).toString()},

@@ -21,12 +21,14 @@ struct OrderBoardFigures
     bool paidInFull = false;
     QString dueText; // empty: no chip
     QColor dueColour;
+    bool overdue = false; // an open order whose deadline day has passed
 };
 
 const Rows &paymentsOf(const PaymentsByOrder &payments, const Row &order);
 OrderBoardFigures boardFigures(const Row &order, const Rows &payments);
 // The delegate map of a board card.
 QVariantMap boardCardView(const Row &order, const Rows &payments);
+QVariantMap boardCardView(const Row &order, const OrderBoardFigures &figures);
 QString orderTitleOrPlaceholder(const Row &order);
 
 // The canonical status colour of the work screens ("Новые" and "Отменено" grey).

@@ -1,13 +1,54 @@
 #include "rowlistmodel.h"
 
+#include <QHash>
+#include <QSet>
+#include <algorithm>
+
 namespace tarvolen {
 
 qint64 rowId(const Row &row)
 {
     const QVariant v = row.value(QStringLiteral("id"));
+    // Stored ids read back as integers; only other values go through their text.
+    if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int)
+        return v.toLongLong();
     bool ok = false;
     const qint64 id = v.toString().trimmed().toLongLong(&ok);
     return ok ? id : 0;
+}
+
+bool sameRow(const Row &a, const Row &b)
+{
+    if (a.size() != b.size())
+        return false;
+    if (a.isSharedWith(b))
+        return true;
+    for (auto i = a.cbegin(), j = b.cbegin(); i != a.cend(); ++i, ++j) {
+        if (i.key() != j.key())
+            return false;
+        const QVariant &u = i.value();
+        const QVariant &v = j.value();
+        if (u.typeId() == QMetaType::QString && v.typeId() == QMetaType::QString) {
+            if (*static_cast<const QString *>(u.constData()) != *static_cast<const QString *>(v.constData()))
+                return false;
+        } else if (u.typeId() == QMetaType::LongLong && v.typeId() == QMetaType::LongLong) {
+            if (*static_cast<const qlonglong *>(u.constData()) != *static_cast<const qlonglong *>(v.constData()))
+                return false;
+        } else if (u != v) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool sameRows(const Rows &x, const Rows &y)
+{
+    if (x.size() != y.size())
+        return false;
+    for (qsizetype i = 0; i < x.size(); ++i)
+        if (!sameRow(x.at(i), y.at(i)))
+            return false;
+    return true;
 }
 
 RowListModel::RowListModel(QObject *parent)
@@ -53,66 +94,137 @@ QVariantMap RowListModel::get(int i) const
             {QStringLiteral("view"), m_items.at(i).view}};
 }
 
-RowListModel::Item RowListModel::make(const Row &row, int position) const
+namespace {
+
+// Positions (into `seq`) of one longest strictly increasing run of `seq`.
+QList<int> longestIncreasing(const QList<int> &seq)
 {
-    const qint64 id = rowId(row);
-    Item it;
-    it.key = id ? QString::number(id) : QStringLiteral("#%1").arg(position);
-    it.row = row;
-    if (m_view)
-        it.view = m_view(row);
-    return it;
+    QList<int> tails; // tails[k]: index into seq of the smallest tail of a run of length k + 1
+    QList<int> prev(seq.size(), -1);
+    for (int i = 0; i < seq.size(); ++i) {
+        auto it = std::lower_bound(tails.begin(), tails.end(), seq.at(i),
+                                   [&seq](int at, int value) { return seq.at(at) < value; });
+        if (it != tails.begin())
+            prev[i] = *(it - 1);
+        if (it == tails.end())
+            tails.append(i);
+        else
+            *it = i;
+    }
+    QList<int> out(tails.size());
+    for (int k = int(tails.size()) - 1, i = tails.isEmpty() ? -1 : tails.last(); k >= 0; --k, i = prev.at(i))
+        out[k] = i;
+    return out;
 }
+
+} // namespace
 
 void RowListModel::apply(const Rows &rows)
 {
-    QList<Item> next;
-    next.reserve(rows.size());
-    QSet<QString> nextKeys;
-    for (int i = 0; i < rows.size(); ++i) {
-        Item it = make(rows.at(i), i);
+    QList<Entry> entries;
+    entries.reserve(rows.size());
+    for (const Row &row : rows)
+        entries.append({row, m_view ? m_view(row) : QVariantMap()});
+    applyEntries(entries);
+}
+
+void RowListModel::applyEntries(const QList<Entry> &entries)
+{
+    const int n = int(entries.size());
+    QList<Key> keys;
+    keys.reserve(n);
+    QSet<Key> nextKeys;
+    nextKeys.reserve(n);
+    for (int i = 0; i < n; ++i) {
+        Key key{rowId(entries.at(i).row), -1};
         // A repeated id would confuse the diff; the later copy is keyed apart.
-        if (nextKeys.contains(it.key))
-            it.key += QStringLiteral("#%1").arg(i);
-        nextKeys.insert(it.key);
-        next.append(std::move(it));
+        if (!key.id || nextKeys.contains(key))
+            key.position = i;
+        nextKeys.insert(key);
+        keys.append(key);
     }
     const int before = int(m_items.size());
 
-    // 1. Removals, from the back so indexes stay valid.
+    // 1. Removals, from the back so indexes stay valid; a run goes at once.
     for (int i = int(m_items.size()) - 1; i >= 0; --i) {
-        if (!nextKeys.contains(m_items.at(i).key)) {
-            beginRemoveRows({}, i, i);
-            m_items.removeAt(i);
-            endRemoveRows();
+        if (nextKeys.contains(m_items.at(i).key))
+            continue;
+        const int last = i;
+        while (i > 0 && !nextKeys.contains(m_items.at(i - 1).key))
+            --i;
+        beginRemoveRows({}, i, last);
+        m_items.remove(i, last - i + 1);
+        endRemoveRows();
+    }
+
+    // 2. The rows kept in their old relative order are the longest run of
+    // old positions increasing along the new list; they stay put, and every
+    // other row is placed right behind the row that precedes it in the new
+    // list, in new-list order, so each moves at most once.
+    QHash<Key, int> pos;
+    pos.reserve(m_items.size());
+    for (int j = 0; j < m_items.size(); ++j)
+        pos.insert(m_items.at(j).key, j);
+    QList<int> keptAt, keptOld;
+    for (int i = 0; i < n; ++i) {
+        const auto it = pos.constFind(keys.at(i));
+        if (it != pos.cend()) {
+            keptAt.append(i);
+            keptOld.append(*it);
         }
     }
-    // 2. Walk the new order: keep, move up, or insert; then compare contents.
-    for (int i = 0; i < next.size(); ++i) {
-        const Item &want = next.at(i);
-        if (i < m_items.size() && m_items.at(i).key == want.key) {
-            // in place
-        } else {
-            int from = -1;
-            for (int j = i + 1; j < m_items.size(); ++j) {
-                if (m_items.at(j).key == want.key) {
-                    from = j;
-                    break;
-                }
-            }
-            if (from >= 0) {
-                beginMoveRows({}, from, from, {}, i);
-                m_items.move(from, i);
-                endMoveRows();
-            } else {
-                beginInsertRows({}, i, i);
-                m_items.insert(i, want);
-                endInsertRows();
-                continue;
-            }
+    QList<bool> stays(n, false);
+    for (int k : longestIncreasing(keptOld))
+        stays[keptAt.at(k)] = true;
+
+    const auto reindex = [this, &pos](int from, int to) {
+        for (int k = from; k <= to; ++k)
+            pos[m_items.at(k).key] = k;
+    };
+    for (int i = 0; i < n; ++i) {
+        if (stays.at(i))
+            continue;
+        const int after = i == 0 ? -1 : pos.value(keys.at(i - 1));
+        const auto found = pos.constFind(keys.at(i));
+        if (found == pos.cend()) {
+            // New rows side by side in the new list go in as one range.
+            int end = i + 1;
+            while (end < n && !stays.at(end) && !pos.contains(keys.at(end)))
+                ++end;
+            const int at = after + 1;
+            beginInsertRows({}, at, at + (end - i) - 1);
+            QList<Item> fresh;
+            fresh.reserve(end - i);
+            for (int k = i; k < end; ++k)
+                fresh.append({keys.at(k), entries.at(k).row, entries.at(k).view});
+            m_items.insert(at, fresh.size(), Item{});
+            std::move(fresh.begin(), fresh.end(), m_items.begin() + at);
+            endInsertRows();
+            reindex(at, int(m_items.size()) - 1);
+            i = end - 1;
+            continue;
         }
+        const int from = *found;
+        if (from == after + 1)
+            continue; // already right behind its predecessor
+        const int to = from < after ? after : after + 1;
+        beginMoveRows({}, from, from, {}, after + 1);
+        m_items.move(from, to);
+        endMoveRows();
+        reindex(std::min(from, to), std::max(from, to));
+    }
+
+    // 3. Same keys in the same order now; hand over what changed.
+    Q_ASSERT(m_items.size() == n);
+    for (int i = 0; i < n; ++i) {
         Item &have = m_items[i];
-        if (have.row != want.row || have.view != want.view) {
+        Q_ASSERT(have.key == keys.at(i));
+        const Entry &want = entries.at(i);
+        if (want.unchanged) {
+            Q_ASSERT(sameRow(have.row, want.row) && have.view == want.view);
+            have.row = want.row;
+            have.view = want.view;
+        } else if (!sameRow(have.row, want.row) || have.view != want.view) {
             have.row = want.row;
             have.view = want.view;
             const QModelIndex ix = index(i);

@@ -35,9 +35,22 @@ public:
     QHash<int, QByteArray> roleNames() const override;
     int count() const { return int(m_items.size()); }
 
+    // A row with the view a delegate shows for it. `unchanged` says the
+    // caller has found the row and view equal to what it applied last time
+    // under the same id: the model then takes the new maps as they are,
+    // without comparing them again and without a change signal.
+    struct Entry
+    {
+        Row row;
+        QVariantMap view;
+        bool unchanged = false;
+    };
+
     // Applies the new list in place. Rows without an integer id are keyed by
     // their position.
     void apply(const Rows &rows);
+    // The same with views made by the caller.
+    void applyEntries(const QList<Entry> &entries);
     const Row &rowAt(int i) const { return m_items.at(i).row; }
     Q_INVOKABLE QVariantMap get(int i) const;
     // Row-level change counters, for tests and the benchmark.
@@ -47,13 +60,21 @@ Q_SIGNALS:
     void countChanged();
 
 private:
+    // The row's id; a row without one, or a later row with an id seen
+    // before, is told apart by its position.
+    struct Key
+    {
+        qint64 id = 0;
+        int position = -1;
+        friend bool operator==(const Key &a, const Key &b) { return a.id == b.id && a.position == b.position; }
+        friend size_t qHash(const Key &k, size_t seed = 0) { return qHashMulti(seed, k.id, k.position); }
+    };
     struct Item
     {
-        QString key;
+        Key key;
         Row row;
         QVariantMap view;
     };
-    Item make(const Row &row, int position) const;
     QList<Item> m_items;
     ViewFn m_view;
     int m_resets = 0;
@@ -62,5 +83,10 @@ private:
 // The integer `id` of a row (the value, or its text when that is an integer);
 // 0 when there is none.
 qint64 rowId(const Row &row);
+
+// The same as `a == b` and `x == y`, quicker for rows read back from the store
+// (texts compared as texts without the variant's type dispatch).
+bool sameRow(const Row &a, const Row &b);
+bool sameRows(const Rows &x, const Rows &y);
 
 } // namespace tarvolen

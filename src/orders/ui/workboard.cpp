@@ -53,7 +53,6 @@ WorkBoardState::WorkBoardState(QObject *parent)
 {
     for (int i = 0; i < boardStatuses().size(); ++i) {
         auto *c = new BoardColumn(boardStatuses().at(i), columnHints().at(i), this);
-        c->cards()->setViewFunction([this](const Row &row) { return boardCardView(row, paymentsOf(m_payments, row)); });
         m_columns << c;
         m_columnObjects << c;
     }
@@ -91,39 +90,75 @@ QCoro::Task<void> WorkBoardState::loadWorkBoard()
     self->applyRows(orders, payments);
 }
 
+WorkBoardState::BoardOrder WorkBoardState::boardOrder(const Row &row, const Rows &payments) const
+{
+    BoardOrder o;
+    o.row = row;
+    o.payments = payments;
+    const QVariant st = row.value(QStringLiteral("status"));
+    o.cancelled = isCancelledStatus(st);
+    if (o.cancelled)
+        return o;
+    o.completed = isCompletedStatus(st);
+    o.figures = boardFigures(row, payments);
+    o.column = int(boardStatuses().indexOf(canonicalStatus(st)));
+    if (o.column >= 0)
+        o.view = boardCardView(row, o.figures);
+    return o;
+}
+
 void WorkBoardState::applyRows(const Rows &orders, const PaymentsByOrder &payments)
 {
-    m_orders = orders;
-    m_payments = payments;
     const QDate today = Clock::instance().now().date();
+    // Due chips and overdue counts move with the day, so a new day builds every card.
+    const bool sameDay = today == m_boardDay;
+    QHash<qint64, BoardOrder> board;
+    board.reserve(orders.size());
 
-    QList<Rows> perColumn(m_columns.size());
+    QList<QList<RowListModel::Entry>> perColumn(m_columns.size());
     QList<double> totals(m_columns.size(), 0.0);
     int live = 0, active = 0, overdue = 0;
     double inWork = 0, awaiting = 0;
-    for (const Row &o : m_orders) {
-        const QVariant st = o.value(QStringLiteral("status"));
-        if (isCancelledStatus(st))
+    for (const Row &fresh : orders) {
+        const qint64 id = rowId(fresh);
+        const Rows &pays = paymentsOf(payments, fresh);
+        BoardOrder o;
+        // Only the first row of an id is remembered (ids are unique in the store).
+        const bool indexed = id && !board.contains(id);
+        const auto old = sameDay && indexed ? m_board.find(id) : m_board.end();
+        const bool unchanged = old != m_board.end() && sameRow(old->row, fresh) && sameRows(old->payments, pays);
+        if (unchanged) {
+            // Keep what was made of it, over the maps just read (the old
+            // ones go, so one copy of each row stays alive).
+            o = std::move(*old);
+            o.row = fresh;
+            o.payments = pays;
+        } else {
+            o = boardOrder(fresh, pays);
+        }
+        if (indexed)
+            board.insert(id, o);
+        if (o.cancelled)
             continue;
         ++live;
-        const double income = computeOrderIncome(o);
-        const Rows &pays = paymentsOf(m_payments, o);
-        const double received = computeReceivedIncome(isCompletedStatus(st), pays, getClientBudget(o), income);
-        awaiting += std::max(0.0, income - received);
-        if (!isCompletedStatus(st)) {
+        const OrderBoardFigures &f = o.figures;
+        awaiting += std::max(0.0, f.income - f.received);
+        if (!o.completed) {
             ++active;
-            inWork += income;
-            if (auto d = orderDeadline(o); d && d->date() < today)
+            inWork += f.income;
+            if (f.overdue)
                 ++overdue;
         }
-        const int col = boardStatuses().indexOf(canonicalStatus(st));
-        if (col >= 0) {
-            perColumn[col].append(o);
-            totals[col] += income;
+        if (o.column >= 0) {
+            perColumn[o.column].append({o.row, o.view, unchanged});
+            totals[o.column] += f.income;
         }
     }
+    m_orders = orders;
+    m_board = std::move(board);
+    m_boardDay = today;
     for (int i = 0; i < m_columns.size(); ++i) {
-        m_columns[i]->cards()->apply(perColumn.at(i));
+        m_columns[i]->cards()->applyEntries(perColumn.at(i));
         m_columns[i]->setTotal(totals.at(i) > 0 ? formatMoney(totals.at(i)) : QString());
     }
     const int cancelled = int(m_orders.size()) - live;
@@ -142,6 +177,18 @@ void WorkBoardState::applyRows(const Rows &orders, const PaymentsByOrder &paymen
     Q_EMIT applied();
 }
 
+const Row *WorkBoardState::findOrder(qint64 orderId) const
+{
+    const auto it = m_board.constFind(orderId);
+    if (it != m_board.cend())
+        return &it->row;
+    // Rows the index does not hold (no id, or an id twice) are looked for in order.
+    for (const Row &o : m_orders)
+        if (rowId(o) == orderId)
+            return &o;
+    return nullptr;
+}
+
 QString WorkBoardState::overdueCaption() const
 {
     return m_overdue > 0 ? QStringLiteral("дедлайн уже прошёл") : QStringLiteral("все сроки целы");
@@ -150,13 +197,7 @@ QString WorkBoardState::overdueCaption() const
 QCoro::Task<void> WorkBoardState::moveOrderOnBoard(qint64 orderId, QString target)
 {
     QPointer<WorkBoardState> self(this);
-    const Row *found = nullptr;
-    for (const Row &o : m_orders) {
-        if (rowId(o) == orderId) {
-            found = &o;
-            break;
-        }
-    }
+    const Row *found = findOrder(orderId);
     if (!found || canonicalStatus(found->value(QStringLiteral("status"))) == target)
         co_return;
     co_await setOrderStatus(orderId, target);
@@ -191,10 +232,8 @@ QStringList WorkBoardState::moveTargets(double orderId) const
 
 QVariantMap WorkBoardState::orderRow(double orderId) const
 {
-    for (const Row &o : m_orders)
-        if (rowId(o) == qint64(orderId))
-            return o;
-    return {};
+    const Row *found = findOrder(qint64(orderId));
+    return found ? *found : QVariantMap();
 }
 
 void WorkBoardState::copyOrderTitle(const QString &title)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "orders/orderstore.h"
+#include "orders/ui/orderfigures.h"
 #include "orders/ui/rowlistmodel.h"
 
 #include <QColor>
@@ -100,10 +101,27 @@ Q_SIGNALS:
     void toast(const QString &text);
 
 private:
+    // What the board made of one order at the last load. An order whose row
+    // and payments read back equal on the same day keeps it (and so the very
+    // maps its card already holds); any difference builds it again.
+    struct BoardOrder
+    {
+        Row row;
+        Rows payments;
+        OrderBoardFigures figures;
+        QVariantMap view; // empty for an order on no column
+        bool cancelled = false;
+        bool completed = false;
+        int column = -1;
+    };
+    BoardOrder boardOrder(const Row &row, const Rows &payments) const;
+    const Row *findOrder(qint64 orderId) const;
+
     bool m_started = false;
     bool m_loading = true;
     Rows m_orders;
-    PaymentsByOrder m_payments;
+    QHash<qint64, BoardOrder> m_board;
+    QDate m_boardDay;
     QList<BoardColumn *> m_columns;
     QList<QObject *> m_columnObjects;
     int m_activeCount = 0;
