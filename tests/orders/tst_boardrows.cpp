@@ -1,0 +1,281 @@
+// Card lists applied by rows: the signals a view sees must rebuild the new
+// list exactly; and the work board, which keeps what it made of an unchanged
+// order, must still follow every change of row, payment and day.
+#include "../common/testenv.h"
+#include "orders/orderstore.h"
+#include "orders/ui/rowlistmodel.h"
+#include "orders/ui/workboard.h"
+#include "platform/isotime.h"
+
+#include <QAbstractItemModelTester>
+#include <QRandomGenerator>
+#include <QSignalSpy>
+
+using namespace tarvolen;
+using namespace tarvolen::test;
+
+namespace {
+
+// "5" is the row with id 5 titled "5"; "5*" the same id with a new title;
+// "-" a row without an id.
+Rows rowsOf(const QStringList &spec)
+{
+    Rows out;
+    for (const QString &s : spec) {
+        Row r;
+        if (s != QLatin1String("-"))
+            r.insert(QStringLiteral("id"), s.chopped(s.endsWith(u'*') ? 1 : 0).toLongLong());
+        r.insert(QStringLiteral("title"), s);
+        out.append(r);
+    }
+    return out;
+}
+
+// Replays the model's row signals on a plain list of titles, as a view would.
+struct Shadow
+{
+    QStringList titles;
+    int moves = 0;
+    int changes = 0;
+
+    explicit Shadow(RowListModel *m)
+    {
+        for (int i = 0; i < m->count(); ++i)
+            titles << m->rowAt(i).value(QStringLiteral("title")).toString();
+        QObject::connect(m, &QAbstractItemModel::rowsRemoved, m, [this](const QModelIndex &, int first, int last) {
+            titles.remove(first, last - first + 1);
+        });
+        QObject::connect(m, &QAbstractItemModel::rowsInserted, m, [this, m](const QModelIndex &, int first, int last) {
+            for (int i = first; i <= last; ++i)
+                titles.insert(i, m->rowAt(i).value(QStringLiteral("title")).toString());
+        });
+        QObject::connect(m, &QAbstractItemModel::rowsMoved, m,
+                         [this](const QModelIndex &, int start, int end, const QModelIndex &, int row) {
+                             ++moves;
+                             const QStringList block = titles.mid(start, end - start + 1);
+                             titles.remove(start, end - start + 1);
+                             const int at = row > start ? row - int(block.size()) : row;
+                             for (int k = 0; k < block.size(); ++k)
+                                 titles.insert(at + k, block.at(k));
+                         });
+        QObject::connect(m, &QAbstractItemModel::dataChanged, m, [this, m](const QModelIndex &from, const QModelIndex &to) {
+            ++changes;
+            for (int i = from.row(); i <= to.row(); ++i)
+                titles[i] = m->rowAt(i).value(QStringLiteral("title")).toString();
+        });
+    }
+};
+
+QStringList titlesOf(const Rows &rows)
+{
+    QStringList out;
+    for (const Row &r : rows)
+        out << r.value(QStringLiteral("title")).toString();
+    return out;
+}
+
+const QDateTime kNow(QDate(2026, 3, 14), QTime(9, 0));
+
+Row order(const QString &title, const QString &status, const QVariantMap &extra = {})
+{
+    Row r{{QStringLiteral("type"), kOrderType},
+          {QStringLiteral("title"), title},
+          {QStringLiteral("body"), QStringLiteral("бриф")},
+          {QStringLiteral("status"), status},
+          {QStringLiteral("createdAt"), QStringLiteral("2026-03-01T10:00:00.000")}};
+    for (auto it = extra.begin(); it != extra.end(); ++it)
+        r.insert(it.key(), it.value());
+    return r;
+}
+
+QVariantMap cardView(WorkBoardState &board, int column, int i)
+{
+    return board.column(column)->cards()->get(i).value(QStringLiteral("view")).toMap();
+}
+
+} // namespace
+
+class TestBoardRows : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void applyMatchesTheNewList_data()
+    {
+        QTest::addColumn<QStringList>("before");
+        QTest::addColumn<QStringList>("after");
+        QTest::addColumn<int>("moves");   // at most this many move signals
+        QTest::addColumn<int>("changes"); // exactly this many changed rows
+        const auto L = [](const char *s) { return QString::fromLatin1(s).split(u' ', Qt::SkipEmptyParts); };
+        QTest::newRow("same") << L("5 4 3 2 1") << L("5 4 3 2 1") << 0 << 0;
+        QTest::newRow("one title") << L("5 4 3 2 1") << L("5 4 3* 2 1") << 0 << 1;
+        QTest::newRow("new on top") << L("5 4 3") << L("6 5 4 3") << 0 << 0;
+        QTest::newRow("new in the middle") << L("5 4 3") << L("5 7 8 4 3") << 0 << 0;
+        QTest::newRow("one gone") << L("5 4 3 2") << L("5 3 2") << 0 << 0;
+        QTest::newRow("a run gone") << L("5 4 3 2 1") << L("5 1") << 0 << 0;
+        QTest::newRow("first to last") << L("1 2 3 4 5 6") << L("2 3 4 5 6 1") << 1 << 0;
+        QTest::newRow("last to first") << L("1 2 3 4 5 6") << L("6 1 2 3 4 5") << 1 << 0;
+        QTest::newRow("swap two") << L("1 2 3 4 5") << L("1 4 3 2 5") << 2 << 0;
+        QTest::newRow("reversed") << L("1 2 3 4 5") << L("5 4 3 2 1") << 4 << 0;
+        QTest::newRow("moved and changed") << L("1 2 3 4") << L("4* 1 2 3") << 1 << 1;
+        QTest::newRow("all at once") << L("1 2 3 4 5 6 7") << L("9 7 2* 8 5 1 4") << 4 << 1;
+        QTest::newRow("from empty") << QStringList() << L("3 2 1") << 0 << 0;
+        QTest::newRow("to empty") << L("3 2 1") << QStringList() << 0 << 0;
+        QTest::newRow("without ids") << L("- 2 -") << L("- - 2 -") << 1 << 0;
+        QTest::newRow("an id twice") << L("2 1") << L("2 1 2") << 0 << 0;
+        QTest::newRow("twice then once") << L("3 2 3") << L("3 2") << 0 << 0;
+    }
+    void applyMatchesTheNewList()
+    {
+        QFETCH(QStringList, before);
+        QFETCH(QStringList, after);
+        QFETCH(int, moves);
+        QFETCH(int, changes);
+        RowListModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.apply(rowsOf(before));
+        Shadow shadow(&model);
+        QCOMPARE(shadow.titles, titlesOf(rowsOf(before)));
+        QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+        model.apply(rowsOf(after));
+        QCOMPARE(shadow.titles, after);
+        for (int i = 0; i < after.size(); ++i)
+            QCOMPARE(model.rowAt(i).value(QStringLiteral("title")).toString(), after.at(i));
+        QVERIFY2(shadow.moves <= moves, qPrintable(QString::number(shadow.moves)));
+        QCOMPARE(shadow.changes, changes);
+        QCOMPARE(reset.count(), 0);
+    }
+
+    // Random lists against the same replay: removals, inserts, moves and edits mixed.
+    void applyMatchesRandomLists()
+    {
+        QRandomGenerator rng(20260314);
+        RowListModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        Shadow shadow(&model);
+        for (int round = 0; round < 300; ++round) {
+            QStringList next;
+            for (int id = 1; id <= 40; ++id)
+                if (rng.bounded(3) != 0)
+                    next << (rng.bounded(8) == 0 ? QString::number(id) + u'*' : QString::number(id));
+            // Mostly a few rows out of place, now and then a shuffle.
+            const int swaps = rng.bounded(10) == 0 ? int(next.size()) : int(rng.bounded(4));
+            for (int s = 0; s < swaps && next.size() > 1; ++s)
+                next.swapItemsAt(int(rng.bounded(int(next.size()))), int(rng.bounded(int(next.size()))));
+            // Only a row whose title differs under the same id is a change;
+            // anything more means rows were rewritten instead of moved.
+            int edited = 0;
+            for (const QString &t : next) {
+                const QString id = t.chopped(t.endsWith(u'*') ? 1 : 0);
+                const QString other = t.endsWith(u'*') ? id : id + u'*';
+                edited += shadow.titles.contains(other) ? 1 : 0;
+            }
+            shadow.changes = 0;
+            model.apply(rowsOf(next));
+            QCOMPARE(shadow.titles, next);
+            QCOMPARE(shadow.changes, edited);
+        }
+    }
+
+    void viewsComeFromTheViewFunction()
+    {
+        RowListModel model;
+        model.setViewFunction([](const Row &r) { return QVariantMap{{QStringLiteral("section"), r.value(QStringLiteral("title"))}}; });
+        model.apply(rowsOf({QStringLiteral("2"), QStringLiteral("1")}));
+        QCOMPARE(model.data(model.index(1), RowListModel::SectionRole).toString(), QStringLiteral("1"));
+        QCOMPARE(model.data(model.index(0), RowListModel::RecordIdRole).toDouble(), 2.0);
+    }
+
+    void sameRowAgreesWithEquality_data()
+    {
+        QTest::addColumn<QVariant>("a");
+        QTest::addColumn<QVariant>("b");
+        QTest::newRow("texts") << QVariant(QStringLiteral("x")) << QVariant(QStringLiteral("x"));
+        QTest::newRow("other texts") << QVariant(QStringLiteral("x")) << QVariant(QStringLiteral("y"));
+        QTest::newRow("numbers") << QVariant(qint64(5)) << QVariant(qint64(5));
+        QTest::newRow("other numbers") << QVariant(qint64(5)) << QVariant(qint64(6));
+        QTest::newRow("number and its text") << QVariant(qint64(5)) << QVariant(QStringLiteral("5"));
+        QTest::newRow("null and empty text") << QVariant() << QVariant(QString());
+        QTest::newRow("nulls") << QVariant() << QVariant();
+        QTest::newRow("real and integer") << QVariant(5.0) << QVariant(qint64(5));
+    }
+    void sameRowAgreesWithEquality()
+    {
+        QFETCH(QVariant, a);
+        QFETCH(QVariant, b);
+        const Row x{{QStringLiteral("id"), 1}, {QStringLiteral("v"), a}};
+        const Row y{{QStringLiteral("id"), 1}, {QStringLiteral("v"), b}};
+        QCOMPARE(sameRow(x, y), x == y);
+        const Row z{{QStringLiteral("id"), 1}, {QStringLiteral("w"), a}};
+        QCOMPARE(sameRow(x, z), x == z);
+        QCOMPARE(sameRows({x, x}, {x, y}), (Rows{x, x} == Rows{x, y}));
+    }
+
+    // An order's card depends on its payments too: a payment alone reaches it.
+    void boardFollowsAPaymentWithoutARowChange()
+    {
+        TestEnv env;
+        Clock::setInstance(new FakeClock(kNow));
+        const qint64 id = await(insertNote(order(QStringLiteral("Сайт"), QStringLiteral("В работе"),
+                                                 {{QStringLiteral("amount"), QStringLiteral("30000")}})));
+        await(insertNote(order(QStringLiteral("Другой"), QStringLiteral("В работе"))));
+        WorkBoardState board;
+        await(board.loadWorkBoard());
+        RowListModel *cards = board.column(1)->cards();
+        const int at = rowId(cards->rowAt(0)) == id ? 0 : 1;
+        QCOMPARE(cardView(board, 1, at).value(QStringLiteral("progressText")).toString(), QStringLiteral("оплаты пока нет"));
+        QSignalSpy changed(cards, &QAbstractItemModel::dataChanged);
+        PaymentFields f;
+        f.paidAt = kNow.addDays(-1);
+        await(insertPayment(id, 10000, f));
+        await(board.loadWorkBoard());
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed.at(0).at(0).toModelIndex().row(), at);
+        QCOMPARE(cardView(board, 1, at).value(QStringLiteral("progressText")).toString(),
+                 QStringLiteral("получено 10 000 ₽ из 30 000 ₽"));
+        QCOMPARE(board.awaitingText(), QStringLiteral("20 000 ₽"));
+    }
+
+    // Due chips and the overdue count move with the day, with nothing written.
+    void boardFollowsANewDay()
+    {
+        TestEnv env;
+        auto *clock = new FakeClock(kNow);
+        Clock::setInstance(clock);
+        await(insertNote(order(QStringLiteral("Сайт"), QStringLiteral("В работе"),
+                               {{QStringLiteral("deadline"), toIsoLocal(QDateTime(kNow.date().addDays(1), QTime(18, 0)))}})));
+        WorkBoardState board;
+        await(board.loadWorkBoard());
+        QCOMPARE(cardView(board, 1, 0).value(QStringLiteral("dueText")).toString(), QStringLiteral("завтра"));
+        await(board.loadWorkBoard());
+        QCOMPARE(cardView(board, 1, 0).value(QStringLiteral("dueText")).toString(), QStringLiteral("завтра"));
+        clock->set(kNow.addDays(2));
+        await(board.loadWorkBoard());
+        QCOMPARE(cardView(board, 1, 0).value(QStringLiteral("dueText")).toString(), QStringLiteral("просроч. 1 дн"));
+        QCOMPARE(board.overdueCount(), 1);
+    }
+
+    // A column no card shows still reaches the row the card opens with.
+    void boardFollowsAHiddenColumn()
+    {
+        TestEnv env;
+        Clock::setInstance(new FakeClock(kNow));
+        const qint64 id = await(insertNote(order(QStringLiteral("Сайт"), QStringLiteral("Новые"))));
+        WorkBoardState board;
+        await(board.loadWorkBoard());
+        RowListModel *cards = board.column(0)->cards();
+        QSignalSpy changed(cards, &QAbstractItemModel::dataChanged);
+        await(updateNote(id, {{QStringLiteral("body"), QStringLiteral("новый бриф")}}));
+        await(board.loadWorkBoard());
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(cards->rowAt(0).value(QStringLiteral("body")).toString(), QStringLiteral("новый бриф"));
+        QCOMPARE(board.orderRow(double(id)).value(QStringLiteral("body")).toString(), QStringLiteral("новый бриф"));
+        // Read again with nothing changed: no signal at all.
+        await(board.loadWorkBoard());
+        QCOMPARE(changed.count(), 1);
+        QVERIFY(board.orderRow(double(id + 1)).isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBoardRows)
+#include "tst_boardrows.moc"
