@@ -32,6 +32,8 @@ Item {
             c = Qt.createComponent(Qt.resolvedUrl(pageFiles[key]), Component.Asynchronous)
             pages[key] = c
             c.statusChanged.connect(function() {
+                if (!gate)
+                    return // the gate went while the file was compiling
                 if (c.status === Component.Error)
                     console.error("AppGate: " + c.errorString())
                 if (c.status !== Component.Loading && gate.waitingFor !== "" && gate.pageKey(gate.waitingFor) === key)

@@ -1,0 +1,176 @@
+// Drives the real gate offscreen: the boot screen comes up with the window,
+// every other phase is compiled later and must still show when its turn comes.
+#include "../common/testenv.h"
+
+#include "app/appgatestate.h"
+#include "app/gateseams.h"
+#include "app/startupchain.h"
+#include "platform/apperror.h"
+#include "platform/lifecycle.h"
+#include "platform/windowcontrol.h"
+#include "shell/session.h"
+#include "shell/shelldata.h"
+#include "shell/windowtrayservice.h"
+#include "ui/appearance.h"
+#include "ui/motion.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Tarvolen_AppPlugin)
+Q_IMPORT_QML_PLUGIN(Tarvolen_ShellPlugin)
+Q_IMPORT_QML_PLUGIN(Tarvolen_SettingsPlugin)
+Q_IMPORT_QML_PLUGIN(Tarvolen_UiPlugin)
+
+using namespace tarvolen;
+using namespace tarvolen::test;
+
+class TestGateView : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestEnv> m_env;
+    std::unique_ptr<QQmlEngine> m_engine;
+    std::unique_ptr<QQuickWindow> m_window;
+    QQuickItem *m_gate = nullptr;
+
+    AppGateState *state() const { return m_gate->property("state").value<AppGateState *>(); }
+    QQuickItem *phaseItem(const QString &phase) const
+    {
+        return m_gate->findChild<QQuickItem *>(QStringLiteral("phase_") + phase, Qt::FindDirectChildrenOnly);
+    }
+    // Repeater rows are visual children only, outside the object tree.
+    static int countVisual(QQuickItem *item, const QString &prefix)
+    {
+        int n = item->objectName().startsWith(prefix) ? 1 : 0;
+        for (QQuickItem *c : item->childItems())
+            n += countVisual(c, prefix);
+        return n;
+    }
+    int bootRows() const
+    {
+        QQuickItem *boot = phaseItem(QStringLiteral("loading"));
+        return boot ? countVisual(boot, QStringLiteral("bootRow_")) : -1;
+    }
+
+    // The gate as the window builds it; the first frame is reported by the test.
+    void createGate(bool animations = true)
+    {
+        SystemAppearance::instance().overrideForTest(true, animations);
+        m_engine = std::make_unique<QQmlEngine>();
+        m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQmlComponent c(m_engine.get(), QUrl(QStringLiteral("qrc:/qt/qml/Tarvolen/App/AppGate.qml")));
+        QObject *o = c.create();
+        QVERIFY2(o, qPrintable(c.errorString()));
+        m_gate = qobject_cast<QQuickItem *>(o);
+        state()->setMinimumBootMs(0);
+        m_window = std::make_unique<QQuickWindow>();
+        m_gate->setParentItem(m_window->contentItem());
+        m_gate->setSize(QSizeF(1280, 800));
+        m_window->resize(1280, 800);
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_env = std::make_unique<TestEnv>();
+        ServicesReady::instance().resetForTest();
+        Lifecycle::setInstance(nullptr);
+        AccountFacts::instance() = AccountFacts{};
+        ShellData::reset();
+        WindowControl::setInstance(new FakeWindowControl);
+        WindowTrayService::instance().resetForTest();
+        Appearance::instance().setUiScale(1.0);
+    }
+    void cleanup()
+    {
+        delete m_gate;
+        m_gate = nullptr;
+        m_window.reset();
+        m_engine.reset();
+        m_env.reset();
+    }
+
+    // While the entrance runs the rows are still invisible in the first
+    // frame, so they are built after it; without animations they are there
+    // from the start, as the screen shows them at once.
+    void bootRowsFollowTheFirstFrame_data()
+    {
+        QTest::addColumn<bool>("animations");
+        QTest::addColumn<int>("rowsBeforeFrame");
+        QTest::newRow("entrance runs") << true << 0;
+        QTest::newRow("animations off") << false << 8;
+    }
+    void bootRowsFollowTheFirstFrame()
+    {
+        QFETCH(bool, animations);
+        QFETCH(int, rowsBeforeFrame);
+        createGate(animations);
+        state()->setAutoStart(false); // the boot screen stays while the rows are counted
+        QVERIFY(phaseItem(QStringLiteral("loading")));
+        QCOMPARE(bootRows(), rowsBeforeFrame);
+        m_gate->setProperty("firstFrameOut", true);
+        QTRY_COMPARE(bootRows(), 8);
+    }
+
+    // Each phase comes from a file compiled only after the first frame (or on
+    // demand when it is needed sooner) and still replaces the boot screen.
+    void laterPhasesShowOnceCompiled_data()
+    {
+        QTest::addColumn<QVariantMap>("prefs");
+        QTest::addColumn<bool>("chainFails");
+        QTest::addColumn<bool>("frameOut");
+        QTest::addColumn<QString>("phase");
+        const QVariantMap setUp{{"intro_seen", true}, {"acc_setup", true}, {"legal_accept_version", kLegalEdition}};
+        QTest::newRow("intro, preloaded") << QVariantMap{} << false << true << "intro";
+        QTest::newRow("intro, before the first frame") << QVariantMap{} << false << false << "intro";
+        QTest::newRow("setup") << QVariantMap{{"intro_seen", true}} << false << true << "setup";
+        QTest::newRow("legal") << QVariantMap{{"intro_seen", true}, {"acc_setup", true}} << false << true << "legal";
+        QTest::newRow("error page gets the gate") << QVariantMap{} << true << true << "error";
+        QTest::newRow("shell") << setUp << false << true << "root";
+        QTest::newRow("shell, before the first frame") << setUp << false << false << "root";
+    }
+    void laterPhasesShowOnceCompiled()
+    {
+        QFETCH(QVariantMap, prefs);
+        QFETCH(bool, chainFails);
+        QFETCH(bool, frameOut);
+        QFETCH(QString, phase);
+        for (auto it = prefs.begin(); it != prefs.end(); ++it)
+            Prefs::instance().setValue(it.key(), it.value());
+        QList<StartupStep> steps;
+        if (chainFails)
+            steps.append({QStringLiteral("openDatabase"), true, []() -> QCoro::Task<void> {
+                              throw AppError(QStringLiteral("db_open_failed"), QStringLiteral("file is not a database"));
+                              co_return;
+                          }});
+        await(ServicesReady::instance().startServices(std::move(steps)));
+        createGate();
+        if (frameOut)
+            m_gate->setProperty("firstFrameOut", true);
+        QTRY_VERIFY_WITH_TIMEOUT(phaseItem(phase), 10000);
+        QCOMPARE(state()->phase(), phase);
+        QVERIFY(!m_gate->property("waitingFor").toString().size());
+        QTRY_VERIFY(!phaseItem(QStringLiteral("loading")));
+    }
+
+    // A page's own signal still moves the gate on: the intro's "Начать" leads
+    // to the setup page.
+    void pageSignalsReachTheGate()
+    {
+        await(ServicesReady::instance().startServices({}));
+        createGate();
+        m_gate->setProperty("firstFrameOut", true);
+        QTRY_VERIFY_WITH_TIMEOUT(phaseItem(QStringLiteral("intro")), 10000);
+        QVERIFY(QMetaObject::invokeMethod(phaseItem(QStringLiteral("intro")), "done"));
+        QCOMPARE(state()->phase(), QStringLiteral("setup"));
+        QTRY_VERIFY_WITH_TIMEOUT(phaseItem(QStringLiteral("setup")), 10000);
+        QVERIFY(Prefs::instance().boolean(QStringLiteral("intro_seen")));
+    }
+};
+
+QTEST_MAIN(TestGateView)
+#include "tst_gateview.moc"
