@@ -20,6 +20,20 @@ namespace {
 
 QString str(const Row &r, const char *key) { return r.value(QString::fromLatin1(key)).toString(); }
 
+// Sums per expense category in first-seen order; no category counts as "Прочее".
+using CategorySums = QList<QPair<QString, double>>;
+void addToCategory(CategorySums &sums, const Row &expense, double amount)
+{
+    QString cat = str(expense, "category").trimmed();
+    if (cat.isEmpty())
+        cat = QStringLiteral("Прочее");
+    auto it = std::find_if(sums.begin(), sums.end(), [&](const auto &p) { return p.first == cat; });
+    if (it == sums.end())
+        sums.append({cat, amount});
+    else
+        it->second += amount;
+}
+
 QString moneyTone(double v, const QString &positive) { return v == 0 ? tone::secondary : positive; }
 
 QVariantMap labelValue(const QString &label, const QString &value, const QString &colour = tone::primary)
@@ -180,7 +194,7 @@ QVariantMap expensesTabView(const Rows &expenses, const QHash<qint64, QString> &
 
     double total = 0, own = 0, fixed = 0, client = 0;
     QVariantList rows;
-    QList<QPair<QString, double>> byCategory;
+    CategorySums byCategory;
     for (const Row &e : expenses) {
         const ExpenseKind kind = expenseKindOf(e);
         const bool kindOk = kindFilter == 0 || (kindFilter == 1 && kind == ExpenseKind::Project) ||
@@ -195,14 +209,7 @@ QVariantMap expensesTabView(const Rows &expenses, const QHash<qint64, QString> &
             own += amount;
         if (kind == ExpenseKind::Fixed)
             fixed += amount;
-        QString cat = str(e, "category").trimmed();
-        if (cat.isEmpty())
-            cat = QStringLiteral("Прочее");
-        auto it = std::find_if(byCategory.begin(), byCategory.end(), [&](const auto &p) { return p.first == cat; });
-        if (it == byCategory.end())
-            byCategory.append({cat, amount});
-        else
-            it->second += amount;
+        addToCategory(byCategory, e, amount);
 
         bool okId = false;
         const qint64 taskId = e.value("taskId").toLongLong(&okId);
@@ -314,7 +321,7 @@ QVariantMap overviewView(const MoneyPulse &p, const Rows &expenses, const QDate 
 
     // Where the money went this month.
     double T = 0;
-    QList<QPair<QString, double>> cats;
+    CategorySums cats;
     for (const Row &e : expenses) {
         if (isClientPayer(e.value("payer")))
             continue;
@@ -323,14 +330,7 @@ QVariantMap overviewView(const MoneyPulse &p, const Rows &expenses, const QDate 
             continue;
         const double a = parseAmount(e.value("amount"));
         T += a;
-        QString c = str(e, "category").trimmed();
-        if (c.isEmpty())
-            c = QStringLiteral("Прочее");
-        auto it = std::find_if(cats.begin(), cats.end(), [&](const auto &x) { return x.first == c; });
-        if (it == cats.end())
-            cats.append({c, a});
-        else
-            it->second += a;
+        addToCategory(cats, e, a);
     }
     QVariantMap went;
     bool anyMonthExpense = false;
