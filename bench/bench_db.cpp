@@ -111,6 +111,18 @@ void BM_QueryCached(benchmark::State &state)
         benchmark::DoNotOptimize(f.db->query(QStringLiteral("notes"), {}, where, {QStringLiteral("задача")}, QStringLiteral("id ASC"), 50));
 }
 
+// What every screen's reload pays: 2,000 whole order rows read into maps.
+void BM_ReadWholeRows(benchmark::State &state)
+{
+    Fixture f;
+    insertThroughService(*f.db);
+    const QString where = QStringLiteral("type = ? AND deletedAt IS NULL");
+    for (auto _ : state) {
+        QueryCache::instance().clear();
+        benchmark::DoNotOptimize(f.db->query(QStringLiteral("notes"), {}, where, {QStringLiteral("задача")}, QStringLiteral("id DESC"), 2000));
+    }
+}
+
 void BM_QueryUncached(benchmark::State &state)
 {
     Fixture f;
@@ -122,6 +134,7 @@ void BM_QueryUncached(benchmark::State &state)
     }
 }
 
+BENCHMARK(BM_ReadWholeRows)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InsertService)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_InsertRawExec)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_InsertEncrypted)->Unit(benchmark::kMillisecond)->Iterations(5);
