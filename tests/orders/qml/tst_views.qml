@@ -13,6 +13,7 @@ Item {
     Component { id: cardComponent; OrderCard { width: 1280; height: 800 } }
     Component { id: clientsComponent; ClientsScreen { width: 1280; height: 800 } }
     Component { id: clientsPageComponent; ClientsPage { width: 800; height: 700 } }
+    Component { id: ordersTabComponent; OrdersTab { width: 800; height: 700 } }
     Component { id: listPageComponent; OrderListPage { width: 800; height: 700 } }
     Component { id: statusPanelComponent; StatusStatsPanel { width: 800; height: 700 } }
 
@@ -402,6 +403,18 @@ Item {
             fixture.addOrder("Визитки", "Новые", "")
             fixture.notifyChanged()
             tryVerify(() => findChild(panel, "totalText").text === "Всего 4")
+        }
+
+        function test_nearestDeliveryShowsItsCaptionAndTheOtherOverdue() {
+            fixture.reset()
+            fixture.fillBusiness(40, 15)
+            const tab = createTemporaryObject(ordersTabComponent, top)
+            tryVerify(() => !tab.state.loading)
+            const hero = tab.state.hero
+            verify(hero.kind === "order", "the fixture has deadlines")
+            compare(findChild(tab, "heroCaption").text, hero.caption)
+            verify(hero.caption !== "")
+            compare(findChild(tab, "heroMoreOverdue").visible, hero.moreOverdueText !== "")
         }
 
         Component { id: pageSpy; SignalSpy { } }

@@ -40,22 +40,40 @@ Item {
         visible: !tab.loading
 
         // The nearest delivery, or the summary when there is none.
-        SectionCard {
+        SurfaceCard {
             objectName: "hero"
             Layout.fillWidth: true
             visible: tab.hero.kind !== undefined
             tappable: tab.hero.kind === "order"
+            // The nearest delivery's edge is its due colour.
+            tint: tab.hero.kind === "order" ? Theme.alpha(tab.hero.colour, 0.42) : "transparent"
             onTapped: root.openCard(tab.hero.orderId)
             ColumnLayout {
                 width: parent.width
                 spacing: 4
-                KitText { role: "kicker"; colour: tab.hero.colour || Theme.textSecondary; text: tab.hero.header || tab.hero.caption || "" }
-                Figure { text: tab.hero.figure || ""; size: 26; colour: tab.hero.colour || Theme.accentBright }
-                KitText { visible: !!tab.hero.title; Layout.fillWidth: true; role: "label"; wrapMode: Text.Wrap; maximumLineCount: 2; text: tab.hero.title || "" }
+                KitText { role: "kicker"; colour: tab.hero.colour || Theme.textSecondary; text: tab.hero.header || "" }
+                RowLayout {
+                    spacing: 8
+                    Figure { text: tab.hero.figure || ""; size: 26; colour: tab.hero.colour || Theme.accentBright }
+                    KitText { objectName: "heroCaption"; Layout.alignment: Qt.AlignBaseline; role: "caption"; colour: Theme.textSecondary; text: tab.hero.caption || "" }
+                }
+                KitText { visible: !!tab.hero.title; Layout.fillWidth: true; role: "label"; wrapMode: Text.Wrap; maximumLineCount: 4; text: tab.hero.title || "" }
                 RowLayout {
                     Layout.fillWidth: true
                     KitText { Layout.fillWidth: true; role: "caption"; colour: Theme.textSecondary; text: tab.hero.clientText || tab.hero.note || ""; wrapMode: Text.Wrap }
                     KitText { role: "label"; colour: Theme.accentBright; text: tab.hero.incomeText || "" }
+                }
+                ColumnLayout {
+                    objectName: "heroMoreOverdue"
+                    visible: (tab.hero.moreOverdueText || "") !== ""
+                    Layout.fillWidth: true
+                    spacing: 8
+                    Rectangle { Layout.fillWidth: true; Layout.topMargin: 4; height: 1; color: Theme.alpha("#FF5A6A", 0.3) }
+                    RowLayout {
+                        spacing: 6
+                        Icon { name: "triangle-alert"; size: 15; colour: "#FF5A6A" }
+                        KitText { role: "caption"; colour: "#FF5A6A"; text: tab.hero.moreOverdueText || "" }
+                    }
                 }
             }
         }
