@@ -70,6 +70,7 @@ public:
         return out;
     }
 
+    Q_INVOKABLE void setFields(double id, const QVariantMap &values) { await(updateNote(qint64(id), values)); }
     Q_INVOKABLE void setChecklist(double id, const QString &text)
     {
         await(updateNote(qint64(id), {{QStringLiteral("checklist"), text}}));

@@ -14,6 +14,7 @@ Item {
     Component { id: schemeC; FinancialSchemeScreen { width: 1200; height: 900 } }
     Component { id: countC; AnimatedMoneyText { width: 300 } }
     Component { id: spyC; SignalSpy { } }
+    Component { id: findingC; FindingCard { width: 500 } }
 
     TestCase {
         name: "MoneyViews"
@@ -93,6 +94,17 @@ Item {
             verify(find(s, "checkHeader") !== null)
         }
 
+        function test_feeFindingAsksForTheFeeWithItsHint() {
+            const fee = { id: "input_fee", label: "Вписать гонорар", sayText: "", inputHint: "Гонорар, ₽", destructive: false }
+            const open = { id: "open", label: "Открыть заказ", sayText: "", inputHint: "", destructive: false }
+            const card = createTemporaryObject(findingC, top, { finding: { index: 0, title: "Нет гонорара", body: "", level: "warn", actions: [open, fee] } })
+            const input = find(card, "feeInput")
+            verify(input.visible)
+            compare(input.placeholderText, "Гонорар, ₽")
+            const plain = createTemporaryObject(findingC, top, { finding: { index: 1, title: "Просрочка", body: "", level: "alert", actions: [open] } })
+            verify(!find(plain, "feeInput").visible, "no fee to enter, no field")
+        }
+
         function test_switchingRegimeChangesEstimateAndCalendar() {
             const s = loadedScreen()
             s.state.tab = 2
@@ -115,6 +127,16 @@ Item {
             const page = createTemporaryObject(pageC, top)
             tryVerify(() => !page.state.loading, 5000)
             return page
+        }
+
+        function test_monthChartLeavesHeadroomOverTheTallestBar() {
+            const page = loadedPage()
+            const chart = find(page, "monthChart")
+            verify(chart.visible, "the fixture has recognised income")
+            verify(chart.topValue > 0)
+            // The range is the tallest month plus 15 %.
+            compare(chart.scaleTop, page.pg.chartTop)
+            fuzzyCompare(chart.scaleTop, chart.topValue * 1.15, chart.topValue * 1e-9)
         }
 
         function test_narrowPageSwitchesToTheStatusPanelAndBack() {

@@ -159,6 +159,20 @@ Item {
             tryCompare(screen.state.shown, "count", 3)
             compare(field.text, "")
         }
+
+        function test_detailPaneSaysWhenFeeIsNotSet() {
+            const client = fixture.addClient("Студия Лайм", "+7 912 000-11-22")
+            const order = fixture.addOrder("Сайт", "В работе", "")
+            fixture.setFields(order, { clientId: client, clientName: "Студия Лайм", amount: "40000" })
+            const screen = createTemporaryObject(clientsComponent, top)
+            tryVerify(() => !screen.state.loading)
+            let note = null
+            tryVerify(() => (note = findChild(screen, "paneFeeMissing")) !== null && note.visible)
+            compare(note.text, "В части заказов гонорар не выделен — доходом считается вся сумма клиента")
+            fixture.setFields(order, { fee: "30000" })
+            fixture.notifyChanged()
+            tryVerify(() => !note.visible)
+        }
     }
 
     TestCase {
@@ -415,6 +429,31 @@ Item {
             compare(findChild(tab, "heroCaption").text, hero.caption)
             verify(hero.caption !== "")
             compare(findChild(tab, "heroMoreOverdue").visible, hero.moreOverdueText !== "")
+        }
+
+        function test_statusCardShowsPriorityMoneyCaptionAndSource() {
+            const urgent = fixture.addOrder("Сайт", "В работе", "")
+            fixture.setFields(urgent, { priority: "высокий", amount: "40000" })
+            const bare = fixture.addOrder("Идея", "Новые", "")
+            const sourced = fixture.addOrder("Баннер", "Новые", "")
+            fixture.setFields(sourced, { source: "Avito", clientName: "Ольга" })
+            const tab = createTemporaryObject(ordersTabComponent, top)
+            tryVerify(() => !tab.state.loading)
+            let row = null
+            tryVerify(() => (row = findChild(tab, "row_" + urgent)) !== null)
+            verify(findChild(row, "priorityIcon").visible)
+            compare(findChild(row, "incomeCaption").text, "сумма клиента")
+            verify(findChild(row, "incomeCaption").visible)
+            verify(!findChild(row, "noMoney").visible)
+            tryVerify(() => (row = findChild(tab, "row_" + bare)) !== null)
+            verify(!findChild(row, "priorityIcon").visible)
+            compare(findChild(row, "noMoney").text, "без суммы · без срока")
+            verify(findChild(row, "noMoney").visible)
+            tryVerify(() => (row = findChild(tab, "row_" + sourced)) !== null)
+            verify(!findChild(row, "noMoney").visible, "a client name leaves the money place empty")
+            compare(findChild(row, "sourceTag").text, "Avito")
+            verify(findChild(row, "sourceTag").visible)
+            verify(!findChild(row, "dueTag").visible)
         }
 
         Component { id: pageSpy; SignalSpy { } }

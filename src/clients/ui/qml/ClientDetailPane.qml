@@ -82,6 +82,12 @@ SectionCard {
                 }
                 KitText { Layout.fillWidth: true; role: "caption"; colour: Theme.textSecondary; text: root.pane.shareText || "" }
             }
+            KitText {
+                objectName: "paneFeeMissing"
+                visible: root.pane.feeMissing === true
+                Layout.fillWidth: true; wrapMode: Text.Wrap; role: "caption"; colour: Theme.textSecondary
+                text: "В части заказов гонорар не выделен — доходом считается вся сумма клиента"
+            }
 
             KitText { role: "kicker"; colour: Theme.textSecondary; text: root.pane.ordersHeader || "ЗАКАЗЫ" }
             KitText {

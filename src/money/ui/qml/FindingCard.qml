@@ -24,9 +24,10 @@ SectionCard {
         TextField {
             id: feeInput
             objectName: "feeInput"
-            visible: (card.finding.actions || []).some(a => a.id === "input_fee")
+            readonly property var action: (card.finding.actions || []).find(a => a.id === "input_fee")
+            visible: action !== undefined
             width: Math.min(parent.width, 260)
-            placeholderText: "Гонорар, ₽"
+            placeholderText: action ? action.inputHint : ""
             inputMethodHints: Qt.ImhFormattedNumbersOnly
         }
         Flow {

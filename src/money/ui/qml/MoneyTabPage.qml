@@ -99,7 +99,7 @@ Item {
                     id: chartCard
                     width: parent.width
                     RowLayout { width: parent.width; KitText { Layout.fillWidth: true; role: "label"; text: "Признано и получено" } KitText { role: "caption"; colour: Theme.textSecondary; text: "6 месяцев" } }
-                    PairedBars { visible: root.pg.chartShown === true; width: parent.width; height: 150; first: root.pg.chartRecognised || []; second: root.pg.chartReceived || []; firstColour: "#7B6BFF"; secondColour: "#23C98C"; labels: root.pg.chartLabels || [] }
+                    PairedBars { objectName: "monthChart"; visible: root.pg.chartShown === true; width: parent.width; height: 150; rangeTop: root.pg.chartTop || 0; first: root.pg.chartRecognised || []; second: root.pg.chartReceived || []; firstColour: "#7B6BFF"; secondColour: "#23C98C"; labels: root.pg.chartLabels || [] }
                     KitText { visible: root.pg.chartShown !== true; width: parent.width; wrapMode: Text.Wrap; colour: Theme.textSecondary; text: "График оживёт с первым заказом и платежом: индиго — заработанное по сроку проекта, зелёное — деньги на руках." }
                 } }
                 SectionLabel { title: "Налоги и экономика" }

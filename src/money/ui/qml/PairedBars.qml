@@ -10,7 +10,10 @@ Item {
     property color secondColour: "#F5A623"
     property var valueLabels: []
     property var labels: []
+    // The value at the chart's top when the view-model gives one (headroom over the tallest bar).
+    property real rangeTop: 0
     readonly property real topValue: { let t = 0; for (const v of first) t = Math.max(t, v); for (const v of second) t = Math.max(t, v); return t }
+    readonly property real scaleTop: rangeTop > 0 ? rangeTop : topValue
     readonly property int n: Math.max(first.length, second.length)
     Repeater {
         model: 4
@@ -40,7 +43,7 @@ Item {
                             Rectangle {
                                 anchors.bottom: parent.bottom
                                 width: parent.width; radius: 3
-                                height: root.topValue > 0 ? Math.max(modelData > 0 ? 2 : 0, parent.height * modelData / root.topValue) : 0
+                                height: root.scaleTop > 0 ? Math.max(modelData > 0 ? 2 : 0, parent.height * modelData / root.scaleTop) : 0
                                 color: index === 0 ? root.firstColour : root.secondColour
                             }
                         }

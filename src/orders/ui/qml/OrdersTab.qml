@@ -117,18 +117,27 @@ Item {
                 id: rowItem
                 required property double recordId
                 required property var view
+                // The date view's rows carry a ready line; the status view builds its card.
+                readonly property bool byStatus: view.line === undefined
+                readonly property bool hasPriority: byStatus && (view.priorityKind || "") !== ""
+                objectName: "row_" + recordId
                 width: list.width
-                implicitHeight: Math.max(60, col.implicitHeight + 20)
+                implicitHeight: Math.max(60, (byStatus ? statusCard.implicitHeight : col.implicitHeight) + 20)
                 TapHandler {
                     onTapped: root.openCard(rowItem.recordId)
                     onLongPressed: root.moveSheet(rowItem, rowItem.recordId)
                 }
                 TapHandler { acceptedButtons: Qt.RightButton; onTapped: root.moveSheet(rowItem, rowItem.recordId) }
-                Rectangle { anchors.fill: parent; radius: 14; color: Theme.surface; border.width: 1; border.color: Theme.glassEdge; z: -1 }
+                Rectangle {
+                    anchors.fill: parent; radius: 14; color: Theme.surface; z: -1
+                    border.width: 1
+                    border.color: rowItem.hasPriority ? rowItem.view.priorityColour : Theme.glassEdge
+                }
                 RowLayout {
+                    visible: !rowItem.byStatus
                     anchors.fill: parent; anchors.leftMargin: 12; anchors.rightMargin: 12
                     spacing: 10
-                    Rectangle { width: 4; Layout.fillHeight: true; Layout.topMargin: 10; Layout.bottomMargin: 10; radius: 2; color: rowItem.view.dotColour || rowItem.view.barColour || Theme.mutedColor }
+                    Rectangle { width: 4; Layout.fillHeight: true; Layout.topMargin: 10; Layout.bottomMargin: 10; radius: 2; color: rowItem.view.barColour || Theme.mutedColor }
                     ColumnLayout {
                         id: col
                         Layout.fillWidth: true; spacing: 2
@@ -136,11 +145,47 @@ Item {
                         KitText {
                             Layout.fillWidth: true; role: "caption"
                             colour: rowItem.view.overdue ? Theme.dangerColor : Theme.textSecondary
-                            text: rowItem.view.line !== undefined ? rowItem.view.line : (rowItem.view.clientName || "")
+                            text: rowItem.view.line || ""
                         }
                     }
-                    ColorTag { visible: (rowItem.view.dueText || "") !== ""; text: rowItem.view.dueText || ""; colour: rowItem.view.dueColour || Theme.mutedColor }
                     KitText { role: "label"; colour: Theme.accentBright; text: rowItem.view.incomeText || "" }
+                }
+                ColumnLayout {
+                    id: statusCard
+                    visible: rowItem.byStatus
+                    anchors.left: parent.left; anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    anchors.leftMargin: 14; anchors.rightMargin: 14
+                    spacing: 8
+                    RowLayout {
+                        Layout.fillWidth: true; spacing: 8
+                        Rectangle { Layout.alignment: Qt.AlignTop; Layout.topMargin: 6; width: 8; height: 8; radius: 4; color: rowItem.view.dotColour || Theme.mutedColor }
+                        KitText { Layout.fillWidth: true; role: "heading"; wrapMode: Text.Wrap; maximumLineCount: 4; elide: Text.ElideRight; text: rowItem.view.title || "" }
+                        Icon {
+                            objectName: "priorityIcon"
+                            visible: rowItem.hasPriority
+                            Layout.alignment: Qt.AlignTop
+                            name: rowItem.view.priorityKind === "high" ? "flame" : "chevrons-up"
+                            size: 16; colour: rowItem.view.priorityColour || Theme.textSecondary
+                        }
+                    }
+                    RowLayout {
+                        visible: (rowItem.view.clientName || "") !== ""
+                        Layout.fillWidth: true; spacing: 8
+                        InitialsAvatar { name: rowItem.view.clientName || ""; size: 26 }
+                        KitText { Layout.fillWidth: true; role: "caption"; colour: Theme.textSecondary; wrapMode: Text.Wrap; maximumLineCount: 2; elide: Text.ElideRight; text: rowItem.view.clientName || "" }
+                    }
+                    RowLayout {
+                        Layout.fillWidth: true; spacing: 8
+                        ColumnLayout {
+                            Layout.fillWidth: true; spacing: 1
+                            KitText { visible: (rowItem.view.incomeText || "") !== ""; role: "label"; colour: Theme.accentBright; text: rowItem.view.incomeText || "" }
+                            KitText { objectName: "incomeCaption"; visible: text !== ""; role: "caption"; colour: Theme.textSecondary; text: rowItem.view.incomeCaption || "" }
+                            KitText { objectName: "noMoney"; visible: text !== ""; role: "caption"; colour: Theme.textSecondary; text: rowItem.view.noMoneyText || "" }
+                        }
+                        ColorTag { objectName: "dueTag"; visible: (rowItem.view.dueText || "") !== ""; dot: true; text: rowItem.view.dueText || ""; colour: rowItem.view.dueColour || Theme.mutedColor }
+                        ColorTag { objectName: "sourceTag"; visible: (rowItem.view.sourceText || "") !== ""; text: rowItem.view.sourceText || ""; colour: Theme.textSecondary }
+                    }
                 }
             }
             KitText {
