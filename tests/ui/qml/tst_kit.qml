@@ -24,6 +24,7 @@ Item {
         options: [ { value: "a", label: "А" }, { value: "b", label: "Б" }, { value: "c", label: "В" } ]
     } }
     Component { id: headerComp; PageHeader { width: 400 } }
+    Component { id: outlineComp; OutlineActionButton { } }
     Component { id: entranceComp; StaggeredEntrance { width: 100; height: 40; index: 8 } }
     Component { id: hostComp; UiScaleHost { width: 1000; height: 600 } }
     Component { id: rankedComp; RankedBarList { width: 300 } }
@@ -65,6 +66,21 @@ Item {
             // Slides rather than jumps.
             verify(thumb.x < 4 + 2 * sw.share)
             tryCompare(thumb, "x", 4 + 2 * sw.share, 1000)
+        }
+
+        // A button sized by its label keeps the whole label, with or without
+        // an icon (its width once fed back into itself and shrank in a loop).
+        function test_outlineButtonKeepsItsLabel_data() {
+            return [{ tag: "label only", icon: "" }, { tag: "with icon", icon: "plus" }]
+        }
+        function test_outlineButtonKeepsItsLabel(data) {
+            const b = createTemporaryObject(outlineComp, top, { icon: data.icon, label: "Показать все записи" })
+            const label = findChild(b, "outlineLabel")
+            compare(label.width, label.implicitWidth)
+            compare(b.width, b.implicitWidth)
+            b.width = 80
+            verify(label.width < label.implicitWidth, "a narrow button cuts its label")
+            verify(label.width >= 0)
         }
 
         function test_embeddedHeaderWithoutActionsTakesNoSpace() {
