@@ -2,6 +2,7 @@
 // list exactly; and the work board, which keeps what it made of an unchanged
 // order, must still follow every change of row, payment and day.
 #include "../common/testenv.h"
+#include "orderrows.h"
 #include "orders/orderstore.h"
 #include "orders/ui/rowlistmodel.h"
 #include "orders/ui/workboard.h"
@@ -76,17 +77,6 @@ QStringList titlesOf(const Rows &rows)
 
 const QDateTime kNow(QDate(2026, 3, 14), QTime(9, 0));
 
-Row order(const QString &title, const QString &status, const QVariantMap &extra = {})
-{
-    Row r{{QStringLiteral("type"), kOrderType},
-          {QStringLiteral("title"), title},
-          {QStringLiteral("body"), QStringLiteral("бриф")},
-          {QStringLiteral("status"), status},
-          {QStringLiteral("createdAt"), QStringLiteral("2026-03-01T10:00:00.000")}};
-    for (auto it = extra.begin(); it != extra.end(); ++it)
-        r.insert(it.key(), it.value());
-    return r;
-}
 
 QVariantMap cardView(WorkBoardState &board, int column, int i)
 {

@@ -1,6 +1,7 @@
 #include "../common/testenv.h"
 #include "money/orderfinance.h"
 #include "orders/orderstatus.h"
+#include "orderrows.h"
 #include "orders/orderstore.h"
 #include "orders/ui/ordercard.h"
 #include "orders/ui/orderfigures.h"
@@ -18,17 +19,6 @@ using namespace tarvolen::test;
 namespace {
 const QDateTime kNow(QDate(2026, 3, 14), QTime(9, 0));
 
-Row order(const QString &title, const QString &status, const QVariantMap &extra = {})
-{
-    Row r{{QStringLiteral("type"), kOrderType},
-          {QStringLiteral("title"), title},
-          {QStringLiteral("body"), QStringLiteral("бриф")},
-          {QStringLiteral("status"), status},
-          {QStringLiteral("createdAt"), QStringLiteral("2026-03-01T10:00:00.000")}};
-    for (auto it = extra.begin(); it != extra.end(); ++it)
-        r.insert(it.key(), it.value());
-    return r;
-}
 qint64 add(const Row &r) { return await(insertNote(r)); }
 Row stored(qint64 id) { return openDb()->query(QStringLiteral("notes"), {}, QStringLiteral("id = ?"), {id}).value(0); }
 QString iso(const QDate &d, const QTime &t = QTime(0, 0)) { return toIsoLocal(QDateTime(d, t)); }
