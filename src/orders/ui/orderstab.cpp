@@ -160,6 +160,8 @@ void OrdersTabState::setStatusFilter(const QString &label)
     rebuild();
 }
 
+bool OrdersTabState::emptyOffersCreate() const { return m_statusFilter == kAll; }
+
 QString OrdersTabState::emptyText() const
 {
     if (m_statusFilter == kAll)

@@ -25,6 +25,8 @@ class OrdersTabState : public QObject, public QQmlParserStatus
     Q_PROPERTY(QVariantList tabs READ tabs NOTIFY contentChanged)
     Q_PROPERTY(QVariantMap hero READ hero NOTIFY contentChanged)
     Q_PROPERTY(QString emptyText READ emptyText NOTIFY contentChanged)
+    // The empty "Все" list invites to create the first order.
+    Q_PROPERTY(bool emptyOffersCreate READ emptyOffersCreate NOTIFY contentChanged)
     Q_PROPERTY(RowListModel *statusList READ statusList CONSTANT)
     Q_PROPERTY(RowListModel *dateList READ dateList CONSTANT)
 public:
@@ -43,6 +45,7 @@ public:
     QVariantList tabs() const { return m_tabs; }
     QVariantMap hero() const { return m_hero; }
     QString emptyText() const;
+    bool emptyOffersCreate() const;
     RowListModel *statusList() const { return m_statusList; }
     RowListModel *dateList() const { return m_dateList; }
 

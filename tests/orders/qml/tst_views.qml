@@ -456,6 +456,30 @@ Item {
             verify(!findChild(row, "dueTag").visible)
         }
 
+        function test_quickAddFromTheEmptyTabAndThePlusButton() {
+            fixture.reset()
+            const tab = createTemporaryObject(ordersTabComponent, top)
+            tryVerify(() => !tab.state.loading)
+            verify(findChild(tab, "emptyCreate").visible, "an empty list invites to create")
+            mouseClick(findChild(tab, "emptyCreate"))
+            const sheet = findChild(tab, "quickSheet")
+            tryVerify(() => sheet.opened)
+            const field = findChild(sheet.contentItem, "quickField")
+            field.text = "  Монтаж ролика  "
+            mouseClick(findChild(sheet.contentItem, "quickCreate"))
+            tryVerify(() => !sheet.visible)
+            tryVerify(() => tab.state.statusList.count === 1)
+            compare(tab.state.statusList.get(0).row.title, "Монтаж ролика")
+            // "Отмена" writes nothing.
+            mouseClick(findChild(tab, "newOrderButton"))
+            tryVerify(() => sheet.opened)
+            findChild(sheet.contentItem, "quickField").text = "Не надо"
+            mouseClick(findChild(sheet.contentItem, "quickCancel"))
+            tryVerify(() => !sheet.visible)
+            wait(100)
+            compare(tab.state.statusList.count, 1)
+        }
+
         Component { id: pageSpy; SignalSpy { } }
     }
 }

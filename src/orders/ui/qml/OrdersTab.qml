@@ -78,11 +78,16 @@ Item {
             }
         }
 
-        SegmentedTabs {
-            objectName: "viewTabs"
-            labels: ["Доска", "По датам"]
-            selectedIndex: tab.viewMode
-            onChanged: (i) => tab.viewMode = i
+        RowLayout {
+            Layout.fillWidth: true
+            SegmentedTabs {
+                objectName: "viewTabs"
+                labels: ["Доска", "По датам"]
+                selectedIndex: tab.viewMode
+                onChanged: (i) => tab.viewMode = i
+            }
+            Item { Layout.fillWidth: true }
+            RoundIconButton { objectName: "newOrderButton"; icon: "plus"; diameter: 42; tooltip: "Новый заказ"; onTapped: quickSheet.open() }
         }
 
         Flow {
@@ -188,23 +193,58 @@ Item {
                     }
                 }
             }
-            KitText {
+            Column {
+                objectName: "emptyState"
                 anchors.centerIn: parent
                 visible: list.count === 0
-                width: parent.width - 40; horizontalAlignment: Text.AlignHCenter; wrapMode: Text.Wrap
-                role: "body"; colour: Theme.textSecondary; text: tab.emptyText
+                width: parent.width - 40
+                spacing: 12
+                KitText { width: parent.width; horizontalAlignment: Text.AlignHCenter; wrapMode: Text.Wrap; role: "body"; colour: Theme.textSecondary; text: tab.emptyText }
+                AccentButton { objectName: "emptyCreate"; visible: tab.emptyOffersCreate; anchors.horizontalCenter: parent.horizontalCenter; icon: "plus"; label: "Создать заказ"; onTapped: quickSheet.open() }
+                KitText { visible: tab.emptyOffersCreate; width: parent.width; horizontalAlignment: Text.AlignHCenter; role: "caption"; colour: Theme.textSecondary; text: "или продиктуйте Ассистенту" }
             }
         }
+    }
 
-        TextField {
-            objectName: "quickAdd"
-            Layout.fillWidth: true
-            placeholderText: "Новый заказ одной строкой и Enter"
-            placeholderTextColor: Theme.alpha(Theme.textSecondary, 0.7)
-            color: Theme.textPrimary
-            font: TextStyles.font("body", 0, 0)
-            background: Rectangle { radius: 14; color: Theme.inputFill; border.width: 1; border.color: Theme.glassEdge; implicitHeight: 46 }
-            onAccepted: { tab.quickAdd(text); text = "" }
+    // "Коротко суть": one line becomes a new order; the card or the assistant adds the rest.
+    Popup {
+        id: quickSheet
+        objectName: "quickSheet"
+        modal: true
+        focus: true
+        width: root.width
+        x: 0; y: root.height - height - 12
+        padding: 22
+        background: RaisedCard { }
+        onOpened: { quickField.text = ""; quickField.forceActiveFocus() }
+        function submit() {
+            const t = quickField.text
+            close()
+            tab.quickAdd(t)
+        }
+        contentItem: ColumnLayout {
+            spacing: 10
+            Rectangle { Layout.alignment: Qt.AlignHCenter; width: 40; height: 4; radius: 2; color: Theme.alpha(Theme.textSecondary, 0.4) }
+            KitText { role: "kicker"; colour: Theme.textSecondary; text: "НОВЫЙ ЗАКАЗ" }
+            KitText { role: "heading"; text: "Коротко суть" }
+            TextField {
+                id: quickField
+                objectName: "quickField"
+                Layout.fillWidth: true
+                placeholderText: "Например, монтаж ролика для «Восхода»"
+                placeholderTextColor: Theme.alpha(Theme.textSecondary, 0.7)
+                color: Theme.textPrimary
+                font: TextStyles.font("body", 0, 0)
+                background: Rectangle { radius: 14; color: Theme.inputFill; border.width: 1; border.color: Theme.glassEdge; implicitHeight: 46 }
+                onAccepted: quickSheet.submit()
+            }
+            KitText { Layout.fillWidth: true; wrapMode: Text.Wrap; role: "caption"; colour: Theme.textSecondary; text: "Детали — сумму, клиента, срок — допишет карточка заказа или Ассистент с ваших слов." }
+            RowLayout {
+                Layout.fillWidth: true
+                Item { Layout.fillWidth: true }
+                TextButton { objectName: "quickCancel"; label: "Отмена"; onTapped: quickSheet.close() }
+                AccentButton { objectName: "quickCreate"; icon: "plus"; label: "Создать"; onTapped: quickSheet.submit() }
+            }
         }
     }
 }
