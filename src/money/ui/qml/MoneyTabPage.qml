@@ -99,7 +99,23 @@ Item {
                     id: chartCard
                     width: parent.width
                     RowLayout { width: parent.width; KitText { Layout.fillWidth: true; role: "label"; text: "Признано и получено" } KitText { role: "caption"; colour: Theme.textSecondary; text: "6 месяцев" } }
-                    PairedBars { objectName: "monthChart"; visible: root.pg.chartShown === true; width: parent.width; height: 150; rangeTop: root.pg.chartTop || 0; first: root.pg.chartRecognised || []; second: root.pg.chartReceived || []; firstColour: "#7B6BFF"; secondColour: "#23C98C"; labels: root.pg.chartLabels || [] }
+                    PairedBars { objectName: "monthChart"; visible: root.pg.chartShown === true; width: parent.width; height: 142; grid: false; tracks: true; barWidth: 7; barRadius: 2; rangeTop: root.pg.chartTop || 0; first: root.pg.chartRecognised || []; second: root.pg.chartReceived || []; firstColour: "#7B6BFF"; secondColour: "#23C98C"; labels: root.pg.chartLabels || [] }
+                    Row {
+                        objectName: "chartLegend"
+                        visible: root.pg.chartShown === true
+                        spacing: 16
+                        Repeater {
+                            model: [["Признано", "#7B6BFF"], ["Получено", "#23C98C"]]
+                            Row {
+                                required property var modelData
+                                spacing: 6
+                                Item { width: 10; height: 10; anchors.verticalCenter: parent.verticalCenter
+                                    Rectangle { anchors.centerIn: parent; width: 14; height: 14; radius: 7; color: Theme.alpha(parent.parent.modelData[1], 0.25) }
+                                    Rectangle { anchors.centerIn: parent; width: 8; height: 8; radius: 4; color: parent.parent.modelData[1] } }
+                                KitText { role: "caption"; colour: Theme.textSecondary; text: parent.modelData[0] }
+                            }
+                        }
+                    }
                     KitText { visible: root.pg.chartShown !== true; width: parent.width; wrapMode: Text.Wrap; colour: Theme.textSecondary; text: "График оживёт с первым заказом и платежом: индиго — заработанное по сроку проекта, зелёное — деньги на руках." }
                 } }
                 SectionLabel { title: "Налоги и экономика" }

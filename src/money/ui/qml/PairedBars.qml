@@ -2,8 +2,14 @@ import QtQuick
 import Tarvolen.Ui
 
 // Two series per month side by side, a value label over each group, month labels under.
+// The compact form (tracks, no grid, thin bars) is the narrow page's.
 Item {
     id: root
+    property bool grid: true
+    property bool tracks: false
+    property real barWidth: 0 // 0: from the group's width
+    property real barRadius: 3
+    readonly property real topSpace: valueLabels.length > 0 ? 18 : 0
     property var first: []
     property var second: []
     property color firstColour: "#23C98C"
@@ -16,8 +22,8 @@ Item {
     readonly property real scaleTop: rangeTop > 0 ? rangeTop : topValue
     readonly property int n: Math.max(first.length, second.length)
     Repeater {
-        model: 4
-        Rectangle { required property int index; width: root.width; height: 1; y: 18 + (root.height - 40) * index / 3; color: Theme.alpha(Theme.hairline, 0.35) }
+        model: root.grid ? 4 : 0
+        Rectangle { required property int index; width: root.width; height: 1; y: root.topSpace + (root.height - root.topSpace - 22) * index / 3; color: Theme.alpha(Theme.hairline, 0.35) }
     }
     Row {
         anchors.fill: parent
@@ -27,11 +33,11 @@ Item {
                 id: group
                 required property int index
                 width: root.width / Math.max(1, root.n); height: root.height
-                readonly property real chartH: root.height - 40
+                readonly property real chartH: root.height - root.topSpace - 22
                 KitText { anchors.horizontalCenter: parent.horizontalCenter; role: "caption"; colour: Theme.textSecondary; text: root.valueLabels[group.index] || "" }
                 Row {
                     anchors.horizontalCenter: parent.horizontalCenter
-                    y: 18
+                    y: root.topSpace
                     height: group.chartH
                     spacing: 3
                     Repeater {
@@ -39,10 +45,11 @@ Item {
                         Item {
                             required property var modelData
                             required property int index
-                            width: Math.min(14, group.width * 0.28); height: group.chartH
+                            width: root.barWidth > 0 ? root.barWidth : Math.min(14, group.width * 0.28); height: group.chartH
+                            Rectangle { visible: root.tracks; anchors.fill: parent; radius: root.barRadius; color: Theme.alpha(Theme.textSecondary, 0.10) }
                             Rectangle {
                                 anchors.bottom: parent.bottom
-                                width: parent.width; radius: 3
+                                width: parent.width; radius: root.barRadius
                                 height: root.scaleTop > 0 ? Math.max(modelData > 0 ? 2 : 0, parent.height * modelData / root.scaleTop) : 0
                                 color: index === 0 ? root.firstColour : root.secondColour
                             }
