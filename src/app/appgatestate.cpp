@@ -110,6 +110,12 @@ void AppGateState::fail(const QString &reason, bool database)
     apply();
 }
 
+void AppGateState::pageFailed(const QString &detail)
+{
+    logError(QStringLiteral("gate"), QStringLiteral("экран не собрался: ") + detail);
+    fail(QStringLiteral("Экран приложения не загрузился — переустановите приложение. Подробности в журнале."), false);
+}
+
 QCoro::Task<void> AppGateState::runStartGate()
 {
     const auto alive = m_alive;

@@ -73,6 +73,9 @@ public:
     Q_INVOKABLE void retry();
     // The error page's restore: the backup replaces the file, then a retry.
     Q_INVOKABLE void restoreFromBackup(const QUrl &file);
+    // A page of the gate could not be built (a broken install): the error page
+    // says so instead of the boot screen staying up.
+    Q_INVOKABLE void pageFailed(const QString &detail);
     QCoro::Task<void> restoreFromBackupTask(QString path);
     // A counted pointer event or key press in the main layout.
     Q_INVOKABLE void noteActivity();

@@ -127,6 +127,18 @@ private Q_SLOTS:
         waitForPhase(gate, phase);
     }
 
+    void aPageThatCannotBeBuiltShowsTheErrorPage()
+    {
+        readyChain();
+        AppGateState gate;
+        gate.setMinimumBootMs(0);
+        waitForPhase(gate, QStringLiteral("intro"));
+        gate.pageFailed(QStringLiteral("IntroPage.qml:3 module is not installed"));
+        QCOMPARE(gate.phase(), QStringLiteral("error"));
+        QVERIFY(gate.errorText().contains(QStringLiteral("Экран приложения не загрузился")));
+        QVERIFY(!gate.databaseError());
+    }
+
     void unreadableKeyringKeepsTheLockClosed()
     {
         Prefs::instance().setValue(QStringLiteral("intro_seen"), true);

@@ -69,6 +69,12 @@ Item {
             }
         }
         waitingFor = ""
+        if (component.status === Component.Error && key !== "error") {
+            // A needed page that cannot be built goes to the error page
+            // (when that page is the broken one, the boot screen stays).
+            gateState.pageFailed(component.errorString())
+            return
+        }
         if (component.status !== Component.Ready)
             return
         const old = current
