@@ -39,6 +39,13 @@ Item {
         overlayItem.scale = uiScale
         overlayItem.width = windowContent.width / uiScale
         overlayItem.height = windowContent.height / uiScale
+        // The toolkit keeps a tooltip inside the window's unscaled size; its
+        // far margins make up the difference.
+        const tip = T.ToolTip.toolTip
+        if (tip) {
+            tip.rightMargin = windowContent.width - overlayItem.width + 6
+            tip.bottomMargin = windowContent.height - overlayItem.height + 6
+        }
     }
     onOverlayItemChanged: fitOverlay()
     onUiScaleChanged: fitOverlay()
