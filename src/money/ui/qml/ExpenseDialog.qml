@@ -24,7 +24,7 @@ Popup {
         spacing: 12
         KitText { role: "heading"; text: dlg.heading; Layout.fillWidth: true; wrapMode: Text.Wrap }
         KitText { visible: dlg.text !== ""; role: "caption"; colour: Theme.textSecondary; text: dlg.text; Layout.fillWidth: true; wrapMode: Text.Wrap }
-        ComboBox { id: categoryBox; objectName: "categoryBox"; Layout.fillWidth: true; model: dlg.categories }
+        KitComboBox { id: categoryBox; objectName: "categoryBox"; Layout.fillWidth: true; model: dlg.categories }
         LabeledField { id: nameField; objectName: "nameField"; Layout.fillWidth: true; label: "Название"; hint: "например: аренда студии" }
         LabeledField { id: amountField; objectName: "amountField"; Layout.fillWidth: true; label: dlg.amountLabel; inputMethodHints: Qt.ImhDigitsOnly; onTextChanged: dlg.error = "" }
         KitText { objectName: "amountError"; visible: dlg.error !== ""; role: "caption"; colour: "#FF5A6A"; text: dlg.error; Layout.fillWidth: true; wrapMode: Text.Wrap }

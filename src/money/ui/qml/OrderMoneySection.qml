@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
+import QtQuick.Templates as T
 import Tarvolen.Ui
 import Tarvolen.Money
 
@@ -64,11 +65,14 @@ Column {
             cat.currentIndex = Math.max(0, vm.expenseCategories.indexOf(d.category)); nameF.text = d.name; amountF.text = d.amount
             open()
         }
-        modal: true; width: 420; padding: 24
+        // Centred on the window: the block may be scrolled anywhere in the card.
+        parent: T.Overlay.overlay
+        x: (parent.width - width) / 2; y: Math.max(12, (parent.height - height) / 2)
+        modal: true; width: Math.min(420, parent.width - 24); padding: 24
         background: Rectangle { radius: 20; color: Theme.surfaceRaised; border.width: 1; border.color: Theme.glassEdge }
         contentItem: ColumnLayout { spacing: 10
             KitText { role: "heading"; text: editor.d.title || "" }
-            ComboBox { id: cat; Layout.fillWidth: true; model: vm.expenseCategories }
+            KitComboBox { id: cat; Layout.fillWidth: true; model: vm.expenseCategories }
             LabeledField { id: nameF; Layout.fillWidth: true; label: "Название"; hint: "например: бензин" }
             LabeledField { id: amountF; objectName: "expenseAmount"; Layout.fillWidth: true; label: "Сумма"; inputMethodHints: Qt.ImhFormattedNumbersOnly }
             KitText { role: "caption"; colour: Theme.textSecondary; text: "Кто платит" }
