@@ -14,14 +14,10 @@ Popup {
     modal: true
     focus: true
     parent: T.Overlay.overlay
-    // The overlay's own size, in the shell's scaled units.
-    readonly property real areaW: parent ? parent.width : 800
-    readonly property real areaH: parent ? parent.height : 600
-    x: (areaW - width) / 2
-    y: (areaH - height) / 2
+    anchors.centerIn: parent
     // Tests answer the save request themselves.
     property bool systemSaveDialog: true
-    width: Math.min(480, areaW - 32)
+    width: Math.min(480, parent ? parent.width - 32 : 480)
     padding: 22
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     property bool confirmed: false

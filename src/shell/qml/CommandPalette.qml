@@ -11,20 +11,17 @@ Popup {
     required property DesktopShellState shell
     readonly property PaletteModel model: shell.palette
     parent: C.Overlay.overlay
-    // The overlay's own size, in the shell's scaled units.
-    readonly property real areaW: parent ? parent.width : 800
-    readonly property real areaH: parent ? parent.height : 600
     modal: true
     focus: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-    x: (areaW - width) / 2
-    y: areaH * 0.11
-    width: Math.min(640, areaW - 40)
+    x: (parent.width - width) / 2
+    y: parent.height * 0.11
+    width: Math.min(640, parent.width - 40)
     padding: 0
     C.Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.5) }
     enter: Transition {
         NumberAnimation { property: "opacity"; from: 0; to: 1; duration: Motion.active ? 320 : 0; easing.type: Easing.BezierSpline; easing.bezierCurve: [0.23, 1, 0.32, 1, 1, 1] }
-        NumberAnimation { property: "y"; from: popup.areaH * 0.11 - 14; to: popup.areaH * 0.11; duration: Motion.active ? 320 : 0; easing.type: Easing.BezierSpline; easing.bezierCurve: [0.23, 1, 0.32, 1, 1, 1] }
+        NumberAnimation { property: "y"; from: popup.parent.height * 0.11 - 14; to: popup.parent.height * 0.11; duration: Motion.active ? 320 : 0; easing.type: Easing.BezierSpline; easing.bezierCurve: [0.23, 1, 0.32, 1, 1, 1] }
     }
     exit: Transition { NumberAnimation { property: "opacity"; to: 0; duration: Motion.active ? 200 : 0 } }
     onOpened: field.forceActiveFocus()
@@ -72,7 +69,7 @@ Popup {
             // Sized from the rows (46 px) and a header per group (about 34 px), so the
             // list never measures itself.
             height: popup.model.count === 0 ? empty.implicitHeight + 80
-                  : Math.min(popup.model.count * 46 + popup.model.groupCount * 34 + 16, popup.areaH * 0.62)
+                  : Math.min(popup.model.count * 46 + popup.model.groupCount * 34 + 16, (popup.parent ? popup.parent.height : 800) * 0.62)
             KitText {
                 id: empty
                 visible: popup.model.count === 0

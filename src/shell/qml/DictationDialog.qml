@@ -10,13 +10,10 @@ Popup {
     signal finished(string text, bool sent)
     property bool answered: false
     parent: C.Overlay.overlay
-    // The overlay's own size, in the shell's scaled units.
-    readonly property real areaW: parent ? parent.width : 800
-    readonly property real areaH: parent ? parent.height : 600
     modal: true
-    x: (areaW - width) / 2
-    y: (areaH - height) / 2
-    width: Math.min(560, areaW - 40)
+    x: (parent.width - width) / 2
+    y: (parent.height - height) / 2
+    width: Math.min(560, parent.width - 40)
     padding: 22
     C.Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.5) }
     background: Rectangle { radius: 22; color: Theme.surfaceRaised; border.width: 1; border.color: Theme.glassEdge }

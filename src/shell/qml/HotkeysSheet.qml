@@ -9,13 +9,10 @@ import Tarvolen.Shell
 Popup {
     id: sheet
     parent: C.Overlay.overlay
-    // The overlay's own size, in the shell's scaled units.
-    readonly property real areaW: parent ? parent.width : 800
-    readonly property real areaH: parent ? parent.height : 600
     modal: true
-    x: (areaW - width) / 2
-    y: (areaH - height) / 2
-    width: Math.min(460, areaW - 40)
+    x: (parent.width - width) / 2
+    y: (parent.height - height) / 2
+    width: Math.min(460, parent.width - 40)
     padding: 0
     C.Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.5) }
     background: Rectangle { radius: 22; color: Theme.surfaceRaised; border.width: 1; border.color: Theme.glassEdge }
@@ -34,7 +31,7 @@ Popup {
         Item { width: 1; height: 14 }
         ListView {
             width: sheet.width - 40
-            height: Math.min(contentHeight, 520, sheet.areaH - 200)
+            height: Math.min(contentHeight, 520, (sheet.parent ? sheet.parent.height : 800) - 200)
             clip: true
             model: sheet.rows
             delegate: Item {

@@ -271,12 +271,10 @@ Item {
         id: editPopup
         objectName: "editPopup"
         parent: T.Overlay.overlay
-        readonly property real areaW: parent ? parent.width : 800
-        readonly property real areaH: parent ? parent.height : 600
         modal: true
-        width: Math.min(480, areaW - 40)
-        height: Math.min(implicitHeight, areaH - 24)
-        x: (areaW - width) / 2; y: (areaH - height) / 2
+        width: Math.min(480, parent.width - 40)
+        height: Math.min(implicitHeight, parent.height - 24)
+        x: (parent.width - width) / 2; y: (parent.height - height) / 2
         padding: 22
         background: DialogPanel { }
         contentItem: Flickable {
