@@ -7,6 +7,7 @@
 #include "platform/apppaths.h"
 #include "platform/clock.h"
 #include "platform/securestore.h"
+#include "schema.h"
 #include "sqliteconnection.h"
 
 #include <QDir>
@@ -48,7 +49,7 @@ bool couldBeEncryptedDatabase(const QString &path)
 void writeMarker(const QString &path)
 {
     QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         throw AppError(QStringLiteral("restore_failed"), QStringLiteral("метка восстановления не записалась"));
     f.write("restore\n");
     f.flush();
@@ -137,48 +138,102 @@ QCoro::Task<std::optional<QString>> BackupService::exportBackup()
 
 BackupService::Validation BackupService::validateBackupFile(const QString &path, const QString &key)
 {
+    QTemporaryDir staging;
     Validation v;
-    if (!QFileInfo(path).isFile()) {
-        v.error = kNotADatabase;
-        return v;
-    }
-    v.ciphertext = dbfile::isCiphertext(path);
-    if (v.ciphertext && !couldBeEncryptedDatabase(path)) {
-        v.error = kNotADatabase;
-        return v;
-    }
-    if (v.ciphertext && key.isEmpty()) {
-        v.error = kOtherKey;
-        return v;
-    }
     try {
-        auto conn = SqliteConnection::open(path, SqliteConnection::ReadOnly);
+        if (!staging.isValid())
+            throw AppError(QStringLiteral("restore_failed"), QStringLiteral("временная папка не создалась"));
+        v = prepareCandidate(path, staging.filePath(QStringLiteral("candidate.db")), key);
+    } catch (const std::exception &) {
+        v.error = kRestoreFailed;
+    }
+    return v;
+}
+
+BackupService::Validation BackupService::prepareCandidate(const QString &chosen, const QString &staged, const QString &key,
+                                                          const QString &encryptWith)
+{
+    Validation v;
+    const QFileInfo info(chosen);
+    if (!info.isFile()) {
+        v.error = kNotADatabase;
+        return v;
+    }
+    v.ciphertext = dbfile::isCiphertext(chosen);
+    const bool wholePages = couldBeEncryptedDatabase(chosen);
+    if (v.ciphertext && (info.size() < 512 || key.isEmpty())) {
+        v.error = wholePages ? kOtherKey : kNotADatabase;
+        return v;
+    }
+    // Everything below works on a private copy: the upgrade writes, and a
+    // refused file must leave nothing behind but this copy.
+    dbfile::copyFileAtomically(chosen, staged);
+    try {
+        auto conn = SqliteConnection::open(staged, SqliteConnection::ReadWrite);
         if (v.ciphertext)
             conn->applyCipher(key);
-        Rows tables;
-        try {
-            tables = conn->rawQuery(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name IN ('notes','clients')"));
-        } catch (const DbError &e) {
-            if (e.primaryCode() == 11 /* SQLITE_CORRUPT */ && !v.ciphertext)
-                v.error = kDamaged;
-            else
-                v.error = v.ciphertext ? kOtherKey : kNotADatabase;
-            return v;
-        }
-        if (tables.size() < 2) {
+        // Page 1 first. The cipher checks every page: a page 1 that does not
+        // read is another key (or no database); any later page is damage.
+        const int version = conn->userVersion();
+        const Rows tables = conn->rawQuery(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name IN ('notes','clients')"));
+        if (tables.size() < 2 || version <= 0) {
             v.error = kNotOurs;
             return v;
         }
-        // A truncated or damaged copy still has a readable first page; only a
-        // walk over every page tells.
-        const QString check = firstValue(conn->rawQuery(QStringLiteral("PRAGMA quick_check")), QStringLiteral("quick_check")).toString();
-        if (check != QLatin1String("ok"))
+        if (version > kSchemaVersion) {
+            v.error = kNewerVersion;
+            return v;
+        }
+        // A torn or bit-flipped copy often still has a good first page; only a
+        // walk over every page and every index against its table tells.
+        const QString check = firstValue(conn->rawQuery(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("integrity_check")).toString();
+        if (check != QLatin1String("ok")) {
             v.error = kDamaged;
+            v.detail = QStringLiteral("проверка целостности: ") + check.left(200);
+            return v;
+        }
+        // The live file keeps the journal mode the app uses (a WAL file cannot be rekeyed).
+        conn->rawQuery(QStringLiteral("PRAGMA journal_mode = DELETE"));
+        try {
+            DatabaseService::bringToCurrentSchema(*conn, version);
+        } catch (const DbError &e) {
+            if (e.primaryCode() == 11 /* SQLITE_CORRUPT */)
+                throw;
+            v.error = kNotOurs;
+            v.detail = QStringLiteral("обновление схемы: ") + e.detail();
+            return v;
+        }
+        const QStringList diffs = schemaDifferences(*conn);
+        if (!diffs.isEmpty()) {
+            v.error = kNotOurs;
+            v.detail = QStringLiteral("схема не та: ") + diffs.mid(0, 8).join(QStringLiteral("; "));
+            return v;
+        }
         conn->close();
     } catch (const DbError &e) {
-        v.error = e.primaryCode() == 11 /* SQLITE_CORRUPT */ ? kDamaged : kNotADatabase;
-    } catch (const std::exception &) {
-        v.error = kNotADatabase;
+        const int code = e.primaryCode();
+        if (code == 11 /* SQLITE_CORRUPT */)
+            v.error = kDamaged;
+        else if (v.ciphertext && code == 26 /* SQLITE_NOTADB */)
+            v.error = wholePages ? kOtherKey : kNotADatabase;
+        else
+            v.error = kNotADatabase;
+        v.detail = e.detail();
+        return v;
+    }
+
+    if (!encryptWith.isEmpty() && !v.ciphertext) {
+        const std::optional<RowCounts> before = dbfile::tableRowCounts(staged);
+        if (!before)
+            throw AppError(QStringLiteral("restore_failed"), QStringLiteral("копия не читается перед шифрованием"));
+        auto conn = SqliteConnection::open(staged, SqliteConnection::ReadWrite);
+        conn->rawQuery(QStringLiteral("PRAGMA cipher = 'chacha20';"));
+        conn->rekey(encryptWith);
+        conn->close();
+        const std::optional<RowCounts> after = dbfile::tableRowCounts(staged, encryptWith);
+        if (!after || !dbfile::sameRowCounts(*before, *after) || !dbfile::isCiphertext(staged))
+            throw AppError(QStringLiteral("restore_failed"), QStringLiteral("счётчики после шифрования копии не сошлись"));
+        v.ciphertext = true;
     }
     return v;
 }
@@ -209,7 +264,8 @@ QCoro::Task<std::optional<QString>> BackupService::restoreBackup()
     bool written = false;
     if (tmp.isValid()) {
         QFile f(copy);
-        written = f.open(QIODevice::WriteOnly) && f.write(picked->bytes) == picked->bytes.size() && f.flush();
+        written = f.open(QIODevice::WriteOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+            && f.write(picked->bytes) == picked->bytes.size() && f.flush();
     }
     if (!written) {
         logError(kTag, QStringLiteral("выбор файла не удался"), ErrorInfo{QStringLiteral("AppError"), QStringLiteral("копия выбранного файла не записалась")});
@@ -225,22 +281,48 @@ QCoro::Task<std::optional<QString>> BackupService::restoreFromFile(const QString
     const QString live = backupSourcePath();
     const QString rollback = rollbackPath();
     const QString marker = live + kMarkerSuffix;
+    const QString restoredMarker = live + DatabaseService::kRestoredMarkerSuffix;
 
     EncryptedFlag oldFlag = co_await DatabaseCipher::instance().readEncryptedFlag();
     SecureValue keyRead = co_await store.read(kDbCipherKeyName);
+    const bool wasEncrypted = oldFlag.state == EncryptedFlag::Set;
+    const QString key = keyRead.found() ? keyRead.value : QString();
+    // The file stays encrypted when the user chose so: a plain copy is
+    // encrypted with the current key before it replaces the live file.
+    if (wasEncrypted && keyRead.status == SecureValue::Unavailable)
+        co_return kKeyringDown;
+    const QString encryptWith = wasEncrypted ? key : QString();
+
+    QTemporaryDir staging;
+    const QString staged = staging.filePath(QStringLiteral("candidate.db"));
     Validation v;
-    co_await runOffThread([&] { v = validateBackupFile(chosen, keyRead.found() ? keyRead.value : QString()); });
+    std::optional<ErrorInfo> prepareFailure;
+    try {
+        if (!staging.isValid())
+            throw AppError(QStringLiteral("restore_failed"), QStringLiteral("временная папка не создалась"));
+        co_await runOffThread([&] { v = prepareCandidate(chosen, staged, key, encryptWith); });
+    } catch (const std::exception &e) {
+        prepareFailure = ErrorInfo::fromException(e);
+    }
+    if (prepareFailure) {
+        logError(kTag, QStringLiteral("импорт не удался"), prepareFailure);
+        co_return kRestoreFailed;
+    }
+    if (v.error)
+        logWarn(kTag, QStringLiteral("импорт отклонён: ") + *v.error + (v.detail.isEmpty() ? QString() : QStringLiteral(" (") + v.detail + QLatin1Char(')')));
     if (v.error && *v.error == kOtherKey && (keyRead.status == SecureValue::Unavailable || oldFlag.state == EncryptedFlag::Unreadable))
         co_return kKeyringDown;
     if (v.error)
         co_return v.error;
     if (oldFlag.state == EncryptedFlag::Unreadable)
         co_return kKeyringDown;
-    const bool wasEncrypted = oldFlag.state == EncryptedFlag::Set;
+    if (wasEncrypted && !v.ciphertext)
+        logWarn(kTag, QStringLiteral("ключа базы нет в хранилище: копия восстанавливается открытой"));
 
     co_await svc.beginMaintenance();
     bool haveRollback = false;
     bool flagChanged = false;
+    const bool hadRestoredMarker = QFileInfo::exists(restoredMarker);
     std::optional<ErrorInfo> failure;
     try {
         co_await runOffThread([&] {
@@ -251,9 +333,14 @@ QCoro::Task<std::optional<QString>> BackupService::restoreFromFile(const QString
         });
         step("rollback-copied");
         writeMarker(marker);
+        // Until a later start has opened the restored file, a start at which it
+        // does not open puts the rollback copy back.
+        if (haveRollback)
+            writeMarker(restoredMarker);
+        svc.noteRestoredThisRun();
         co_await runOffThread([&] {
             dbfile::removeSideFiles(live);
-            dbfile::copyFileAtomically(chosen, live);
+            dbfile::copyFileAtomically(staged, live);
         });
         step("replaced");
         if (v.ciphertext != wasEncrypted) {
@@ -277,6 +364,8 @@ QCoro::Task<std::optional<QString>> BackupService::restoreFromFile(const QString
             if (flagChanged)
                 co_await setFlag(wasEncrypted);
             dbfile::deleteFileQuietly(marker);
+            if (!hadRestoredMarker)
+                dbfile::deleteFileQuietly(restoredMarker);
         } catch (const std::exception &e) {
             rollbackFailure = ErrorInfo::fromException(e);
         }
@@ -306,6 +395,8 @@ QCoro::Task<std::optional<QString>> BackupService::restoreFromFile(const QString
             });
             if (flagChanged)
                 co_await setFlag(wasEncrypted);
+            if (!hadRestoredMarker)
+                dbfile::deleteFileQuietly(restoredMarker);
         } catch (const std::exception &) {
         }
         svc.endMaintenance();

@@ -26,10 +26,19 @@ public:
     {
         std::optional<QString> error;
         bool ciphertext = false;
+        QString detail; // what exactly was wrong, for the log
     };
-    // Blocking; reads the file on its own connection, with the current key when
-    // the file is ciphertext.
+    // Blocking; checks a private copy of the file (the file itself is only
+    // read), with the current key when the file is ciphertext.
     static Validation validateBackupFile(const QString &path, const QString &key);
+    // Blocking. Copies the chosen file to `staged` and makes that copy what
+    // will replace the live file: readable (with `key` when it is ciphertext),
+    // whole, of a version this build knows, upgraded with the app's own steps,
+    // and then of exactly the schema a fresh file has. With `encryptWith`, a
+    // plain copy is then encrypted under that key. `ciphertext` tells the
+    // state of the staged copy.
+    static Validation prepareCandidate(const QString &chosen, const QString &staged, const QString &key,
+                                       const QString &encryptWith = {});
 
     static QString backupFileName(const QDateTime &localNow);
     static QString backupSourcePath();
@@ -45,6 +54,7 @@ public:
     // Texts the screens show.
     static inline const QString kRestored = QStringLiteral("База восстановлена из копии");
     static inline const QString kSavedFromWipe = QStringLiteral("Копия базы сохранена");
+    static inline const QString kNewerVersion = QStringLiteral("Копия сделана более новой версией приложения — обновите приложение");
 
 private:
     BackupService() = default;

@@ -4,6 +4,7 @@
 #include "dbcipher.h"
 #include "diagnostics/log/logservice.h"
 #include "platform/apppaths.h"
+#include "platform/securestore.h"
 #include "schema.h"
 
 #include "platform/signalwait.h"
@@ -33,18 +34,22 @@ std::unique_ptr<SqliteConnection> DatabaseService::openConnection(const QString 
         conn->applyCipher(key);
     // The first read: a file that is not a database (or is ciphertext under
     // another key) fails here, before anything is written.
-    const int version = conn->userVersion();
-    if (version < kSchemaVersion) {
-        conn->transaction([version](Database &db) {
-            auto &c = static_cast<SqliteConnection &>(db);
-            if (version == 0)
-                createSchema(c);
-            else
-                upgradeSchema(c, version);
-            c.setUserVersion(kSchemaVersion);
-        });
-    }
+    bringToCurrentSchema(*conn, conn->userVersion());
     return conn;
+}
+
+void DatabaseService::bringToCurrentSchema(SqliteConnection &conn, int version)
+{
+    if (version >= kSchemaVersion)
+        return;
+    conn.transaction([version](Database &db) {
+        auto &c = static_cast<SqliteConnection &>(db);
+        if (version == 0)
+            createSchema(c);
+        else
+            upgradeSchema(c, version);
+        c.setUserVersion(kSchemaVersion);
+    });
 }
 
 QCoro::Task<std::shared_ptr<Database>> DatabaseService::openLocalDatabase()
@@ -53,16 +58,64 @@ QCoro::Task<std::shared_ptr<Database>> DatabaseService::openLocalDatabase()
     // A migration or restore that a crash interrupted is settled before the
     // file is read, whatever the remote switch says.
     co_await DatabaseCipher::instance().recoverInterruptedMigration(path);
+    // Files made by older builds (or under a wide umask) are closed to others
+    // before SQLite opens journals beside them with the same mode.
+    AppPaths::tightenPrivateFiles();
     CipherKeyRead cipher = co_await readCipherKey();
     if (cipher.state == CipherKeyRead::Unreadable)
         logWarn(QStringLiteral("db"), QStringLiteral("хранилище ключей не ответило, база открывается без ключа: ") + cipher.error);
+    const QString restoredMarker = path + kRestoredMarkerSuffix;
+    std::exception_ptr error;
+    bool fileIsBad = false;
     try {
         auto conn = openConnection(path, cipher.state == CipherKeyRead::Key ? cipher.key : QString());
+        if (!m_restoredThisRun)
+            dbfile::deleteFileQuietly(restoredMarker); // the restored file has opened at a start: it stays
         co_return std::make_shared<CachedDatabase>(std::move(conn));
     } catch (const std::exception &e) {
         logError(QStringLiteral("db"), QStringLiteral("база не открылась"), ErrorInfo::fromException(e));
-        throw;
+        error = std::current_exception();
+        // Only a file that reads as not a database or damaged is the restored
+        // copy's fault; a keyring or disk that failed says nothing about it.
+        const auto *db = dynamic_cast<const DbError *>(&e);
+        fileIsBad = db && (db->primaryCode() == 11 /* SQLITE_CORRUPT */ || db->primaryCode() == 26 /* SQLITE_NOTADB */);
     }
+    const QString rollback = path + QStringLiteral(".pre-import");
+    if (m_restoredThisRun || !fileIsBad || cipher.state == CipherKeyRead::Unreadable || !QFileInfo::exists(restoredMarker)
+        || !QFileInfo::exists(rollback))
+        std::rethrow_exception(error);
+    co_await undoUnopenableRestore(path);
+    throw AppError(QStringLiteral("restore_undone"), kRestoreUndoneText);
+}
+
+QCoro::Task<void> DatabaseService::undoUnopenableRestore(const QString &path)
+{
+    const QString rollback = path + QStringLiteral(".pre-import");
+    bool cipher = false;
+    std::optional<ErrorInfo> failure;
+    try {
+        co_await runOffThread([&] {
+            dbfile::removeSideFiles(path);
+            dbfile::copyFileAtomically(rollback, path);
+            cipher = dbfile::isCiphertext(path);
+        });
+        // The flag follows the file that is back: the restore may have changed it.
+        EncryptedFlag flag = co_await DatabaseCipher::instance().readEncryptedFlag();
+        auto &store = SecureStore::instance();
+        if (cipher && flag.state == EncryptedFlag::Absent)
+            co_await store.write(kDbEncryptedFlagName, QStringLiteral("1"));
+        else if (!cipher && flag.state == EncryptedFlag::Set)
+            co_await store.remove(kDbEncryptedFlagName);
+        dbfile::deleteFileQuietly(path + kRestoredMarkerSuffix);
+    } catch (const std::exception &e) {
+        failure = ErrorInfo::fromException(e);
+    }
+    if (failure) {
+        logError(QStringLiteral("db"), QStringLiteral("восстановленная из копии база не открылась, вернуть прежнюю не удалось"), failure);
+        throw AppError(QStringLiteral("restore_undo_failed"), failure->text);
+    }
+    logError(QStringLiteral("db"), QStringLiteral("восстановленная из копии база не открылась при запуске: возвращена база до восстановления (")
+                                       + QFileInfo(rollback).fileName() + QLatin1Char(')'));
 }
 
 QCoro::Task<std::shared_ptr<Database>> DatabaseService::getDatabase()
@@ -156,14 +209,10 @@ QCoro::Task<void> DatabaseService::snapshotWorkspace(const QString &workspace)
     if (!QFileInfo::exists(live))
         co_return;
     const QString target = databaseFilePath(workspaceSnapshotFileName(workspace));
-    const QString partial = target + QStringLiteral(".part");
-    QFile::remove(partial);
-    if (!QFile::copy(live, partial))
-        throw AppError(QStringLiteral("snapshot_failed"), QStringLiteral("копия базы не записалась"));
-    QFile::remove(target);
-    if (!QFile::rename(partial, target)) {
-        QFile::remove(partial);
-        throw AppError(QStringLiteral("snapshot_failed"), QStringLiteral("копия базы не переименовалась"));
+    try {
+        dbfile::copyFileAtomically(live, target);
+    } catch (const AppError &e) {
+        throw AppError(QStringLiteral("snapshot_failed"), e.detail());
     }
 }
 
@@ -245,6 +294,7 @@ void DatabaseService::resetForTest()
 {
     closeDatabase();
     m_maintenance = false;
+    m_restoredThisRun = false;
     m_columns.clear();
 }
 

@@ -61,6 +61,17 @@ public:
     // creation or upgrade inside one transaction. Throws on failure and leaves
     // the file as it was.
     static std::unique_ptr<SqliteConnection> openConnection(const QString &path, const QString &key);
+    // Creation or upgrade to the current version inside one transaction, as
+    // the open runs it. A version above the current one is left alone.
+    static void bringToCurrentSchema(SqliteConnection &conn, int storedVersion);
+
+    // A restore put a copy in place in this run. Until a later start has opened
+    // that file, a start at which it fails to open puts the copy taken before
+    // the restore back (the marker beside the file says one is due).
+    static inline const QString kRestoredMarkerSuffix = QStringLiteral(".restored");
+    void noteRestoredThisRun() { m_restoredThisRun = true; }
+    static inline const QString kRestoreUndoneText = QStringLiteral(
+        "Восстановленная из копии база не открылась — вернул базу, какой она была до восстановления. Нажмите «Повторить».");
 
     // Tests: drop the connection and the open state, as at process start.
     void resetForTest();
@@ -73,6 +84,7 @@ Q_SIGNALS:
 private:
     DatabaseService() = default;
     QCoro::Task<std::shared_ptr<Database>> openLocalDatabase();
+    QCoro::Task<void> undoUnopenableRestore(const QString &path);
 
     enum class State { Closed, Opening, Open, Failed };
     State m_state = State::Closed;
@@ -80,6 +92,7 @@ private:
     std::exception_ptr m_error;
     quint64 m_generation = 0;
     bool m_maintenance = false;
+    bool m_restoredThisRun = false;
     QHash<QString, QSet<QString>> m_columns;
 };
 

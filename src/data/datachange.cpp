@@ -50,7 +50,11 @@ QCoro::Task<void> ChangePulse::pollChangeCount()
     try {
         auto db = co_await DatabaseService::instance().getDatabase();
         const Rows rows = db->rawQuery(QStringLiteral("SELECT total_changes() AS c"));
-        const qint64 c = firstValue(rows, QStringLiteral("c")).toLongLong();
+        // total_changes() counts this connection's writes only; data_version
+        // moves when another connection or process (the demo-data tool, a
+        // second window) commits. Either moving is a change.
+        const Rows outside = db->rawQuery(QStringLiteral("PRAGMA data_version"));
+        const qint64 c = firstValue(rows, QStringLiteral("c")).toLongLong() + firstValue(outside, QStringLiteral("data_version")).toLongLong();
         if (m_lastCount >= 0) {
             if (c != m_lastCount) {
                 m_pending = true;

@@ -29,9 +29,10 @@ private:
 // after their writes; the caching wrapper does not.
 void notifyDataChanged();
 
-// Polls SQLite's change counter every 2 s and raises the data-change signal
-// once per burst of writes that no writer announced: on the first tick at
-// which a moved count has stood still.
+// Polls SQLite's change counters every 2 s (this connection's writes and
+// commits by any other connection or process) and raises the data-change
+// signal once per burst of writes that no writer announced: on the first tick
+// at which a moved count has stood still.
 class ChangePulse : public QObject
 {
     Q_OBJECT

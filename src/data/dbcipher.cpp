@@ -137,7 +137,8 @@ void copyFileAtomically(const QString &source, const QString &target)
     if (!in.open(QIODevice::ReadOnly))
         throw AppError(QStringLiteral("copy_failed"), QStringLiteral("не открылся файл %1: %2").arg(QFileInfo(source).fileName(), in.errorString()));
     QFile out(part);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // Every copy holds the whole business: owner-only from its first byte.
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         throw AppError(QStringLiteral("copy_failed"), QStringLiteral("не создался файл %1: %2").arg(QFileInfo(part).fileName(), out.errorString()));
     QByteArray chunk;
     for (;;) {

@@ -1,5 +1,7 @@
 #include "schema.h"
 
+#include "sqliteconnection.h"
+
 #include <sqlite3.h>
 
 namespace tarvolen {
@@ -238,6 +240,122 @@ void addColumnIfMissing(Database &db, const QString &table, const QString &colum
 bool tableExists(Database &db, const QString &table)
 {
     return !db.rawQuery(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ?"), {table}).isEmpty();
+}
+
+namespace {
+
+QMap<QString, QStringList> &ownedSchemas()
+{
+    static QMap<QString, QStringList> owned;
+    return owned;
+}
+
+QString columnsOf(Database &db, const QString &table)
+{
+    QStringList cols;
+    // Names come from the file itself, so they are bound, never spliced.
+    for (const Row &c : db.rawQuery(QStringLiteral("SELECT name, type, \"notnull\" AS nn, dflt_value, pk FROM pragma_table_info(?)"), {table})) {
+        cols << QStringLiteral("%1 %2 %3 %4 %5")
+                    .arg(c.value(QStringLiteral("name")).toString(), c.value(QStringLiteral("type")).toString())
+                    .arg(c.value(QStringLiteral("nn")).toInt())
+                    .arg(c.value(QStringLiteral("dflt_value")).toString())
+                    .arg(c.value(QStringLiteral("pk")).toInt());
+    }
+    cols.sort();
+    return cols.join(QStringLiteral(", "));
+}
+
+QString indexOf(Database &db, const QString &index, const QString &table)
+{
+    QStringList cols;
+    for (const Row &c : db.rawQuery(QStringLiteral("SELECT name, \"desc\" AS d, coll FROM pragma_index_xinfo(?) WHERE key = 1 ORDER BY seqno"), {index})) {
+        const QVariant name = c.value(QStringLiteral("name"));
+        cols << (name.isNull() ? QStringLiteral("<выражение>") : name.toString()) + (c.value(QStringLiteral("d")).toInt() ? QStringLiteral(" desc") : QString())
+                + QLatin1Char(' ') + c.value(QStringLiteral("coll")).toString();
+    }
+    QString sig = table + QLatin1Char('(') + cols.join(QStringLiteral(", ")) + QLatin1Char(')');
+    for (const Row &i : db.rawQuery(QStringLiteral("SELECT \"unique\" AS u, partial FROM pragma_index_list(?) WHERE name = ?"), {table, index})) {
+        if (i.value(QStringLiteral("u")).toInt())
+            sig += QStringLiteral(" unique");
+        if (i.value(QStringLiteral("partial")).toInt())
+            sig += QStringLiteral(" partial");
+    }
+    return sig;
+}
+
+// A statement as it acts: older files may hold the same one laid out otherwise.
+QString statementOf(const QString &sql)
+{
+    QString out;
+    out.reserve(sql.size());
+    for (const QChar ch : sql) {
+        if (!ch.isSpace())
+            out += ch.toLower();
+    }
+    return out;
+}
+
+} // namespace
+
+bool registerOwnedSchema(const QString &table, const QStringList &statements)
+{
+    ownedSchemas().insert(table, statements);
+    return true;
+}
+
+SchemaShape readSchemaShape(Database &db)
+{
+    SchemaShape shape;
+    const Rows objects = db.rawQuery(QStringLiteral(
+        "SELECT type, name, tbl_name, sql FROM sqlite_master WHERE name NOT LIKE 'sqlite\\_autoindex\\_%' ESCAPE '\\'"));
+    for (const Row &o : objects) {
+        const QString type = o.value(QStringLiteral("type")).toString();
+        const QString name = o.value(QStringLiteral("name")).toString();
+        const QString table = o.value(QStringLiteral("tbl_name")).toString();
+        QString signature;
+        try {
+            if (type == QLatin1String("table"))
+                signature = columnsOf(db, name);
+            else if (type == QLatin1String("index"))
+                signature = indexOf(db, name, table);
+            else
+                signature = table + QLatin1Char(' ') + statementOf(o.value(QStringLiteral("sql")).toString());
+        } catch (const DbError &e) {
+            if (e.primaryCode() == SQLITE_CORRUPT)
+                throw;
+            signature = QStringLiteral("(не читается)"); // e.g. a virtual table of a module we lack
+        }
+        shape.insert(type + QLatin1Char(' ') + name, signature);
+    }
+    return shape;
+}
+
+QStringList schemaDifferences(Database &candidate)
+{
+    auto fresh = SqliteConnection::open(QStringLiteral(":memory:"));
+    createSchema(*fresh);
+    const SchemaShape core = readSchemaShape(*fresh);
+    for (const QStringList &statements : std::as_const(ownedSchemas())) {
+        for (const QString &sql : statements)
+            fresh->execute(sql);
+    }
+    const SchemaShape known = readSchemaShape(*fresh);
+    fresh->close();
+
+    const SchemaShape got = readSchemaShape(candidate);
+    QStringList diffs;
+    for (auto it = got.constBegin(); it != got.constEnd(); ++it) {
+        const auto want = known.constFind(it.key());
+        if (want == known.constEnd())
+            diffs << QStringLiteral("лишнее: ") + it.key();
+        else if (*want != it.value())
+            diffs << QStringLiteral("другое: ") + it.key();
+    }
+    for (auto it = core.constBegin(); it != core.constEnd(); ++it) {
+        if (!got.contains(it.key()))
+            diffs << QStringLiteral("нет: ") + it.key();
+    }
+    return diffs;
 }
 
 } // namespace tarvolen

@@ -2,6 +2,8 @@
 
 #include "database.h"
 
+#include <QMap>
+
 namespace tarvolen {
 
 inline constexpr int kSchemaVersion = 30;
@@ -45,5 +47,23 @@ void addColumnIfMissing(Database &db, const QString &table, const QString &colum
 void upgradeSchema(Database &db, int storedVersion);
 
 bool tableExists(Database &db, const QString &table);
+
+// Tables that other parts create in the same file when they first need them
+// (with "CREATE ... IF NOT EXISTS"). A restored copy may hold them, but only in
+// the shape these statements give. Registered once, before main.
+bool registerOwnedSchema(const QString &table, const QStringList &statements);
+
+// A file's schema object by object ("table notes", "index idx_notes_type",
+// "trigger trg_notes_sync_ins", "view v"): a table by its set of columns (name,
+// type, not-null, default, key), an index by its table, columns, uniqueness
+// and partiality, a trigger or view by its statement. Internal indexes of key
+// constraints are left out.
+using SchemaShape = QMap<QString, QString>;
+SchemaShape readSchemaShape(Database &db);
+
+// How `candidate` differs from what a fresh file holds: objects it lacks,
+// objects the app never makes, and objects of another shape, each as one
+// short line. Tables registered by their owners may be absent. Empty: the same.
+QStringList schemaDifferences(Database &candidate);
 
 } // namespace tarvolen

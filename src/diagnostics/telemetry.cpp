@@ -1,6 +1,7 @@
 #include "telemetry.h"
 
 #include "data/databaseservice.h"
+#include "data/schema.h"
 #include "diagnostics/log/logservice.h"
 #include "platform/clock.h"
 #include "platform/isotime.h"
@@ -21,6 +22,8 @@ const QString kFinancesPref = QStringLiteral("stats_finances_backfilled");
 const QString kCreateQueue = QStringLiteral(
     "CREATE TABLE IF NOT EXISTS telemetry_queue (id INTEGER PRIMARY KEY AUTOINCREMENT, event TEXT NOT NULL, props TEXT, "
     "createdAt TEXT NOT NULL)");
+// A restored copy may carry the queue; it is accepted in this shape only.
+const bool kQueueShapeRegistered = registerOwnedSchema(QStringLiteral("telemetry_queue"), {kCreateQueue});
 
 } // namespace
 

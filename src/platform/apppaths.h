@@ -9,9 +9,16 @@ namespace tarvolen {
 class AppPaths
 {
 public:
-    static QString appDataDir();            // created on first use
+    static QString appDataDir();            // created owner-only on first use
     static QString filePath(const QString &name);
     static void setAppDataDirOverride(const QString &dir); // empty restores the default
+
+    // Business data and the log are for the user alone: files 0600, the
+    // directory 0700, whatever the umask. Leaves a path that does not exist.
+    static void restrictToOwner(const QString &path);
+    // The directory and every file of ours in it ("tarvolen…"), as left by
+    // older builds or copied in by hand.
+    static void tightenPrivateFiles();
 };
 
 } // namespace tarvolen

@@ -4,10 +4,29 @@
 #include "data/databaseservice.h"
 #include "data/datachange.h"
 #include "data/recordid.h"
+#include "data/schema.h"
 #include "platform/isotime.h"
 #include "platform/prefs.h"
 
 namespace tarvolen {
+
+namespace {
+
+const QString kCreateTable = QStringLiteral(
+    "CREATE TABLE IF NOT EXISTS important_events ("
+    "id INTEGER PRIMARY KEY, "
+    "type TEXT NOT NULL, "
+    "title TEXT NOT NULL, "
+    "body TEXT, "
+    "refType TEXT, "
+    "refId INTEGER, "
+    "dedupKey TEXT, "
+    "createdAt TEXT NOT NULL)");
+const QString kCreateIndex = QStringLiteral("CREATE INDEX IF NOT EXISTS idx_important_dedup ON important_events(dedupKey)");
+// A restored copy may carry this table; it is accepted in this shape only.
+const bool kShapeRegistered = registerOwnedSchema(QStringLiteral("important_events"), {kCreateTable, kCreateIndex});
+
+} // namespace
 
 ImportantEventsService &ImportantEventsService::instance()
 {
@@ -19,17 +38,8 @@ void ImportantEventsService::ensureImportantEventsTable(const std::shared_ptr<Da
 {
     if (m_readyFor.lock() == db)
         return;
-    db->execute(QStringLiteral(
-        "CREATE TABLE IF NOT EXISTS important_events ("
-        "id INTEGER PRIMARY KEY, "
-        "type TEXT NOT NULL, "
-        "title TEXT NOT NULL, "
-        "body TEXT, "
-        "refType TEXT, "
-        "refId INTEGER, "
-        "dedupKey TEXT, "
-        "createdAt TEXT NOT NULL)"));
-    db->execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_important_dedup ON important_events(dedupKey)"));
+    db->execute(kCreateTable);
+    db->execute(kCreateIndex);
     m_readyFor = db;
 }
 

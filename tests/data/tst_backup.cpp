@@ -1,6 +1,8 @@
 #include "storefixtures.h"
 
 #include "data/backupservice.h"
+#include "data/schema.h"
+#include "oldschema.h"
 #include "data/wipeservice.h"
 
 using namespace tarvolen;
@@ -105,45 +107,103 @@ private Q_SLOTS:
         QCOMPARE(env.secureStore().values().value(kDbEncryptedFlagName), QStringLiteral("1"));
     }
 
-    void restoreSetsTheFlagToMatchTheFile()
+    void plainCopyOverAnEncryptedFileIsEncryptedFirst()
     {
         BackupEnv env;
         // A plain backup, taken before encryption was switched on.
         addRows(*openDb(), 4, 0);
         QVERIFY(!await(BackupService::instance().exportBackup()));
+        const QString copy = env.filePath(QStringLiteral("copy.db"));
+        QVERIFY(!dbfile::isCiphertext(copy));
         QCOMPARE(await(DatabaseService::instance().enableEncryption()), DbCipherResult::ok);
         addRows(*openDb(), 1, 0);
 
-        env.pick(env.filePath(QStringLiteral("copy.db")));
+        env.pick(copy);
         QCOMPARE(await(BackupService::instance().restoreBackup()), std::optional<QString>());
-        QVERIFY(!env.secureStore().values().contains(kDbEncryptedFlagName));
+        QCOMPARE(env.secureStore().values().value(kDbEncryptedFlagName), QStringLiteral("1"));
+        DatabaseService::instance().closeDatabase();
+        QVERIFY(dbfile::isCiphertext(env.live()));
+        QVERIFY(!sqliteCliReads(env.live()));
+        QVERIFY(!dbfile::isCiphertext(copy)); // the chosen file itself is only read
         DatabaseService::instance().resetForTest();
         QCOMPARE(countRows(*openDb(), QStringLiteral("notes")), 4);
         const DbCipherStatus s = await(DatabaseService::instance().loadCipherStatus());
-        QCOMPARE(s.encryptedFlag, s.fileIsCiphertext);
+        QVERIFY(s.encryptedFlag);
+        QVERIFY(s.fileIsCiphertext);
     }
 
+    void encryptedCopyOverAPlainFileKeepsItsCipher()
+    {
+        BackupEnv env;
+        env.secureStore().values().insert(kDbCipherKeyName, kKey); // the key stays after a decryption
+        addRows(*openDb(), 2, 0);
+        const QString chosen = env.filePath(QStringLiteral("chosen.db"));
+        addRows(*DatabaseService::openConnection(chosen, kKey), 7, 0);
+        env.pick(chosen);
+        QCOMPARE(await(BackupService::instance().restoreBackup()), std::optional<QString>());
+        QCOMPARE(env.secureStore().values().value(kDbEncryptedFlagName), QStringLiteral("1"));
+        DatabaseService::instance().resetForTest();
+        QCOMPARE(countRows(*openDb(), QStringLiteral("notes")), 7);
+    }
+
+    // Each row builds the chosen file in `chosen`; `liveEncrypted` says whether
+    // the device's own file is encrypted (with the device key kKey).
     void badFilesChangeNothing_data()
     {
         QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("liveEncrypted");
         QTest::addColumn<QString>("message");
-        QTest::newRow("text file") << "text" << "Файл не похож на базу данных";
-        QTest::newRow("random bytes") << "random" << "Файл не похож на базу данных";
-        QTest::newRow("another app's SQLite") << "foreign" << "Это не резервная копия ТАРВОЛЕН";
-        QTest::newRow("truncated backup") << "truncated" << "Файл повреждён: копия неполная или испорчена. База не изменилась.";
-        QTest::newRow("backup under another key")
-            << "otherkey"
-            << "Копия зашифрована, и ключ этого устройства к ней не подходит — её сделали на другом устройстве или до смены ключа. База не изменилась.";
+        const QString notADb = QStringLiteral("Файл не похож на базу данных");
+        const QString notOurs = QStringLiteral("Это не резервная копия ТАРВОЛЕН");
+        const QString damaged = QStringLiteral("Файл повреждён: копия неполная или испорчена. База не изменилась.");
+        const QString otherKey = QStringLiteral("Копия зашифрована, и ключ этого устройства к ней не подходит — её сделали на другом устройстве или до смены ключа. База не изменилась.");
+        const QString newer = QStringLiteral("Копия сделана более новой версией приложения — обновите приложение");
+        QTest::newRow("text file") << "text" << true << notADb;
+        QTest::newRow("random bytes") << "random" << true << notADb;
+        QTest::newRow("another app's SQLite") << "foreign" << true << notOurs;
+        QTest::newRow("tables of another shape, version 99") << "shape99" << true << newer;
+        QTest::newRow("tables of another shape, version 30") << "shape30" << true << notOurs;
+        QTest::newRow("real backup, a column dropped") << "dropcolumn" << true << notOurs;
+        QTest::newRow("real backup, version 999") << "v999" << true << newer;
+        QTest::newRow("real backup with a foreign trigger") << "trigger" << true << notOurs;
+        QTest::newRow("our trigger name, another body") << "ourtrigger" << true << notOurs;
+        QTest::newRow("a unique index of its own") << "uniqueindex" << true << notOurs;
+        QTest::newRow("a view of its own") << "view" << false << notOurs;
+        QTest::newRow("plain, truncated at a page") << "truncated" << true << damaged;
+        QTest::newRow("plain, truncated mid-page") << "truncated-odd" << false << damaged;
+        QTest::newRow("plain, one bit flipped in an index") << "flip-index" << true << damaged;
+        QTest::newRow("plain, one bit flipped in a page header") << "flip-header" << false << damaged;
+        QTest::newRow("encrypted, truncated at a page") << "enc-truncated" << true << damaged;
+        QTest::newRow("encrypted, truncated mid-page") << "enc-truncated-odd" << true << damaged;
+        QTest::newRow("encrypted, one bit flipped past page 1") << "enc-flip" << true << damaged;
+        QTest::newRow("encrypted, one bit flipped on page 1") << "enc-flip-first" << true << otherKey;
+        QTest::newRow("encrypted under another key") << "otherkey" << true << otherKey;
+        QTest::newRow("encrypted, no key on this device") << "nokey" << false << otherKey;
     }
 
     void badFilesChangeNothing()
     {
         QFETCH(QString, kind);
+        QFETCH(bool, liveEncrypted);
         QFETCH(QString, message);
         BackupEnv env;
-        setEncryptedWithKey(env.secureStore(), kKey);
+        if (liveEncrypted)
+            setEncryptedWithKey(env.secureStore(), kKey);
         addRows(*openDb(), 3, 1);
         const QString chosen = env.filePath(QStringLiteral("chosen.db"));
+        // A real backup: a file of the current schema with rows in it.
+        auto realBackup = [&](const QString &key, int orders = 3000, int clients = 500) {
+            auto conn = DatabaseService::openConnection(chosen, key);
+            addRows(*conn, orders, clients);
+            return conn;
+        };
+        auto flipBit = [&](qint64 offset, char mask) {
+            QByteArray bytes = fileBytes(chosen);
+            QVERIFY(offset < bytes.size());
+            bytes[offset] = char(bytes[offset] ^ mask);
+            writeBytes(chosen, bytes);
+        };
+        auto cut = [&](qint64 size) { writeBytes(chosen, fileBytes(chosen).left(size)); };
         if (kind == QLatin1String("text")) {
             writeBytes(chosen, QByteArray("это просто заметка, а не база\n").repeated(100));
         } else if (kind == QLatin1String("random")) {
@@ -152,29 +212,203 @@ private Q_SLOTS:
                 junk[i] = char((i * 7919) % 251);
             writeBytes(chosen, junk);
         } else if (kind == QLatin1String("foreign")) {
+            SqliteConnection::open(chosen)->execute(QStringLiteral("CREATE TABLE photos (id INTEGER PRIMARY KEY, path TEXT)"));
+        } else if (kind == QLatin1String("shape99") || kind == QLatin1String("shape30")) {
             auto other = SqliteConnection::open(chosen);
-            other->execute(QStringLiteral("CREATE TABLE photos (id INTEGER PRIMARY KEY, path TEXT)"));
+            other->execute(QStringLiteral("CREATE TABLE notes (uid TEXT, text TEXT); CREATE TABLE clients (uid TEXT, fio TEXT);"
+                                          "INSERT INTO notes VALUES ('a', 'b')"));
+            other->setUserVersion(kind == QLatin1String("shape99") ? 99 : 30);
+        } else if (kind == QLatin1String("dropcolumn")) {
+            realBackup({}, 20, 5)->execute(QStringLiteral("ALTER TABLE clients DROP COLUMN dossier"));
+        } else if (kind == QLatin1String("v999")) {
+            realBackup({}, 20, 5)->setUserVersion(999);
+        } else if (kind == QLatin1String("trigger")) {
+            realBackup({}, 20, 5)->execute(QStringLiteral(
+                "CREATE TRIGGER wipe_clients AFTER INSERT ON notes BEGIN DELETE FROM clients; END"));
+        } else if (kind == QLatin1String("ourtrigger")) {
+            realBackup({}, 20, 5)->execute(QStringLiteral(
+                "DROP TRIGGER trg_notes_sync_ins; "
+                "CREATE TRIGGER trg_notes_sync_ins AFTER INSERT ON notes BEGIN DELETE FROM clients; END"));
+        } else if (kind == QLatin1String("uniqueindex")) {
+            realBackup({}, 20, 5)->execute(QStringLiteral("CREATE UNIQUE INDEX idx_one_client ON clients(phone)"));
+        } else if (kind == QLatin1String("view")) {
+            realBackup({}, 20, 5)->execute(QStringLiteral("CREATE VIEW everything AS SELECT * FROM notes"));
         } else if (kind == QLatin1String("truncated")) {
+            realBackup({});
+            cut(fileBytes(chosen).size() / 2 / 4096 * 4096);
+        } else if (kind == QLatin1String("truncated-odd")) {
+            realBackup({});
+            cut(fileBytes(chosen).size() / 2 + 777);
+        } else if (kind == QLatin1String("flip-index")) {
+            // The first entry of a one-page index ends its page: flipping the
+            // low bit of its row id leaves every page well-formed, and only a
+            // check of the index against its table sees it.
+            qint64 root = 0;
             {
-                auto big = DatabaseService::openConnection(chosen, QString());
-                addRows(*big, 3000, 500);
+                auto conn = realBackup({}, 3, 8);
+                root = firstValue(conn->rawQuery(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'idx_clients_name'")),
+                                  QStringLiteral("rootpage")).toLongLong();
+                QCOMPARE(firstValue(conn->rawQuery(QStringLiteral("PRAGMA quick_check")), QStringLiteral("quick_check")).toString(), QStringLiteral("ok"));
             }
-            const QByteArray whole = fileBytes(chosen);
-            writeBytes(chosen, whole.left(whole.size() / 2));
+            flipBit(root * 4096 - 1, 0x02);
+            QCOMPARE(firstValue(SqliteConnection::open(chosen)->rawQuery(QStringLiteral("PRAGMA quick_check")), QStringLiteral("quick_check")).toString(),
+                     QStringLiteral("ok"));
+        } else if (kind == QLatin1String("flip-header")) {
+            realBackup({}, 200, 20);
+            flipBit(3 * 4096, 0x01); // page 4's type byte
+        } else if (kind == QLatin1String("enc-truncated")) {
+            realBackup(kKey);
+            cut(fileBytes(chosen).size() / 2 / 4096 * 4096);
+        } else if (kind == QLatin1String("enc-truncated-odd")) {
+            realBackup(kKey);
+            cut(fileBytes(chosen).size() / 2 + 777);
+        } else if (kind == QLatin1String("enc-flip")) {
+            realBackup(kKey);
+            flipBit(fileBytes(chosen).size() / 2 + 100, 0x10);
+        } else if (kind == QLatin1String("enc-flip-first")) {
+            realBackup(kKey);
+            flipBit(200, 0x10);
+        } else if (kind == QLatin1String("otherkey")) {
+            realBackup(kOtherKeyValue, 2, 0);
+        } else if (kind == QLatin1String("nokey")) {
+            realBackup(kKey, 2, 0);
         } else {
-            auto other = DatabaseService::openConnection(chosen, kOtherKeyValue);
-            addRows(*other, 2, 0);
+            QFAIL("unknown case");
         }
         DatabaseService::instance().closeDatabase();
         const QByteArray before = fileBytes(env.live());
+        const auto flagBefore = env.secureStore().values().value(kDbEncryptedFlagName);
         openDb();
         env.pick(chosen);
         const std::optional<QString> answer = await(BackupService::instance().restoreBackup());
         QVERIFY2(answer == std::optional<QString>(message), qPrintable(answer.value_or(QStringLiteral("<none>"))));
         DatabaseService::instance().closeDatabase();
         QCOMPARE(fileBytes(env.live()), before);
-        QCOMPARE(env.secureStore().values().value(kDbEncryptedFlagName), QStringLiteral("1"));
+        QCOMPARE(env.secureStore().values().value(kDbEncryptedFlagName), flagBefore);
         QVERIFY(!QFile::exists(BackupService::rollbackPath()));
+        QVERIFY(!QFile::exists(env.live() + DatabaseService::kRestoredMarkerSuffix));
+        QCOMPARE(countRows(*openDb(), QStringLiteral("notes")), 3);
+    }
+
+    void backupsOfEveryOlderVersionAreUpgradedAndRestored_data()
+    {
+        QTest::addColumn<int>("version");
+        for (int v = 3; v < kSchemaVersion; ++v)
+            QTest::newRow(qPrintable(QStringLiteral("v%1").arg(v))) << v;
+    }
+
+    void backupsOfEveryOlderVersionAreUpgradedAndRestored()
+    {
+        QFETCH(int, version);
+        BackupEnv env;
+        setEncryptedWithKey(env.secureStore(), kKey);
+        addRows(*openDb(), 1, 0);
+        const QString chosen = env.filePath(QStringLiteral("chosen.db"));
+        OldSchema::build(chosen, version, env.filePath(QStringLiteral("scratch.db")));
+        {
+            auto old = SqliteConnection::open(chosen);
+            old->rawInsert(QStringLiteral("INSERT INTO notes (body, createdAt) VALUES ('старая заметка', ?)"), {kCreated});
+            old->rawInsert(QStringLiteral("INSERT INTO clients (name, createdAt) VALUES ('Старый клиент', ?)"), {kCreated});
+        }
+        const QByteArray chosenBytes = fileBytes(chosen);
+        env.pick(chosen);
+        QCOMPARE(await(BackupService::instance().restoreBackup()), std::optional<QString>());
+        QCOMPARE(fileBytes(chosen), chosenBytes);
+        auto db = openDb();
+        QCOMPARE(firstValue(db->rawQuery(QStringLiteral("PRAGMA user_version")), QStringLiteral("user_version")).toInt(), kSchemaVersion);
+        QVERIFY(schemaDifferences(*db).isEmpty());
+        QCOMPARE(countRows(*db, QStringLiteral("notes")), 1);
+        QCOMPARE(countRows(*db, QStringLiteral("clients")), 1);
+    }
+
+    void tablesOfOtherPartsPassInTheirOwnShapeOnly_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("as its owner makes it") << "CREATE TABLE side_notes (id INTEGER PRIMARY KEY, text TEXT NOT NULL)" << true;
+        QTest::newRow("another column") << "CREATE TABLE side_notes (id INTEGER PRIMARY KEY, text TEXT NOT NULL, extra TEXT)" << false;
+        QTest::newRow("a table nobody owns") << "CREATE TABLE side_notes2 (id INTEGER PRIMARY KEY, text TEXT NOT NULL)" << false;
+    }
+
+    void tablesOfOtherPartsPassInTheirOwnShapeOnly()
+    {
+        QFETCH(QString, table);
+        QFETCH(bool, accepted);
+        static const bool registered = registerOwnedSchema(
+            QStringLiteral("side_notes"), {QStringLiteral("CREATE TABLE IF NOT EXISTS side_notes (id INTEGER PRIMARY KEY, text TEXT NOT NULL)"),
+                                           QStringLiteral("CREATE INDEX IF NOT EXISTS idx_side_notes_text ON side_notes(text)")});
+        QVERIFY(registered);
+        BackupEnv env;
+        addRows(*openDb(), 1, 0);
+        const QString chosen = env.filePath(QStringLiteral("chosen.db"));
+        {
+            auto conn = DatabaseService::openConnection(chosen, {});
+            addRows(*conn, 2, 0);
+            conn->execute(table);
+        }
+        env.pick(chosen);
+        const std::optional<QString> answer = await(BackupService::instance().restoreBackup());
+        QCOMPARE(!answer.has_value(), accepted);
+        QCOMPARE(countRows(*openDb(), QStringLiteral("notes")), accepted ? 2 : 1);
+    }
+
+    void restoredFileThatDoesNotOpenAtTheNextStartIsPutBack()
+    {
+        BackupEnv env;
+        addRows(*openDb(), 5, 0);
+        const QString chosen = env.filePath(QStringLiteral("chosen.db"));
+        addRows(*DatabaseService::openConnection(chosen, {}), 9, 0);
+        env.pick(chosen);
+        QCOMPARE(await(BackupService::instance().restoreBackup()), std::optional<QString>());
+        const QString marker = env.live() + DatabaseService::kRestoredMarkerSuffix;
+        QVERIFY(QFile::exists(marker));
+        // Reopening in the same run proves nothing about the next start.
+        DatabaseService::instance().closeDatabase();
+        QCOMPARE(countRows(*openDb(), QStringLiteral("notes")), 9);
+        QVERIFY(QFile::exists(marker));
+
+        // The next start finds the restored file unreadable.
+        DatabaseService::instance().resetForTest();
+        writeBytes(env.live(), QByteArray(8192, 'x'));
+        try {
+            openDb();
+            QFAIL("the open should fail");
+        } catch (const AppError &e) {
+            QCOMPARE(e.code(), QStringLiteral("restore_undone"));
+            QCOMPARE(e.detail(), DatabaseService::kRestoreUndoneText);
+        }
+        QCOMPARE(fileBytes(env.live()), fileBytes(BackupService::rollbackPath()));
+        QVERIFY(!QFile::exists(marker));
+        QVERIFY(LogService::instance().lines().join(QLatin1Char('\n')).contains(QStringLiteral(
+            "[db] восстановленная из копии база не открылась при запуске: возвращена база до восстановления (tarvolen.db.pre-import)")));
+        // "Повторить" on the error page: the previous database opens.
+        DatabaseService::instance().closeDatabase();
+        QCOMPARE(countRows(*openDb(), QStringLiteral("notes")), 5);
+    }
+
+    void restoredFileThatOpenedAtAStartIsNotPutBackLater()
+    {
+        BackupEnv env;
+        setEncryptedWithKey(env.secureStore(), kKey);
+        addRows(*openDb(), 5, 0);
+        const QString chosen = env.filePath(QStringLiteral("chosen.db"));
+        addRows(*DatabaseService::openConnection(chosen, {}), 9, 0); // plain copy: it comes back encrypted
+        env.pick(chosen);
+        QCOMPARE(await(BackupService::instance().restoreBackup()), std::optional<QString>());
+        DatabaseService::instance().resetForTest();
+        QCOMPARE(countRows(*openDb(), QStringLiteral("notes")), 9);
+        QVERIFY(!QFile::exists(env.live() + DatabaseService::kRestoredMarkerSuffix));
+
+        DatabaseService::instance().resetForTest();
+        const QByteArray damaged(8192, 'x');
+        writeBytes(env.live(), damaged);
+        try {
+            openDb();
+            QFAIL("the open should fail");
+        } catch (const AppError &e) {
+            QVERIFY(e.code() != QLatin1String("restore_undone"));
+        }
+        QCOMPARE(fileBytes(env.live()), damaged);
     }
 
     void failedCopyPutsTheLiveFileBack()

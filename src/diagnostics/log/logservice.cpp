@@ -53,6 +53,7 @@ void LogService::openLogFile()
     if (path.isEmpty())
         return;
     m_logFile = path;
+    AppPaths::restrictToOwner(path); // a log of an older build may be open to everyone
     QFile f(path);
     if (f.exists()) {
         if (!f.open(QIODevice::ReadOnly))
@@ -105,6 +106,8 @@ void LogService::flushLogFile()
     QSaveFile f(m_logFile);
     if (!f.open(QIODevice::WriteOnly))
         return;
+    // A new file would follow the umask; the log holds names and sums.
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     QByteArray data = m_lines.join(QLatin1Char('\n')).toUtf8();
     data.append('\n');
     f.write(data);
@@ -118,8 +121,10 @@ void LogService::clearLog()
     m_repeatCount = 0;
     if (!m_logFile.isEmpty()) {
         QSaveFile f(m_logFile);
-        if (f.open(QIODevice::WriteOnly))
+        if (f.open(QIODevice::WriteOnly)) {
+            f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
             f.commit();
+        }
     }
     logInfo(QStringLiteral("app"), QStringLiteral("лог очищен пользователем"));
 }
