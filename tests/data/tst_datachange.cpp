@@ -1,8 +1,10 @@
 #include "../common/testenv.h"
 #include "data/datachange.h"
 #include "data/recordid.h"
+#include "data/sqliteconnection.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QSignalSpy>
 
 using namespace tarvolen;
@@ -52,6 +54,44 @@ private Q_SLOTS:
             await(pulse.pollChangeCount());
             QVERIFY2((DataVersion::instance().value() == before + 1) == fires[i], qPrintable(QStringLiteral("tick %1").arg(i)));
         }
+    }
+
+    // A commit that never passes this process's connection: the demo-data
+    // tool, or a second window, writing the same file.
+    void pulseSeesCommitsOfOtherWriters_data()
+    {
+        QTest::addColumn<bool>("otherProcess");
+        QTest::newRow("second connection") << false;
+        QTest::newRow("second process") << true;
+    }
+
+    void pulseSeesCommitsOfOtherWriters()
+    {
+        QFETCH(bool, otherProcess);
+        TestEnv env;
+        auto db = openDb();
+        auto &pulse = ChangePulse::instance();
+        QCOMPARE(db->query(QStringLiteral("life_days")).size(), 0); // now cached
+        await(pulse.pollChangeCount());
+        const QString path = DatabaseService::instance().databasePath();
+        if (otherProcess) {
+            QProcess p;
+            p.start(QStringLiteral("sqlite3"), {path, QStringLiteral("INSERT INTO life_days (date) VALUES ('2026-03-01');")});
+            QVERIFY(p.waitForFinished(10000));
+            QCOMPARE(p.exitCode(), 0);
+        } else {
+            auto other = SqliteConnection::open(path);
+            other->rawInsert(QStringLiteral("INSERT INTO life_days (date) VALUES ('2026-03-01')"));
+        }
+        const int before = DataVersion::instance().value();
+        await(pulse.pollChangeCount());
+        QVERIFY(pulse.pending());
+        QCOMPARE(DataVersion::instance().value(), before);
+        await(pulse.pollChangeCount());
+        QCOMPARE(DataVersion::instance().value(), before + 1);
+        QCOMPARE(db->query(QStringLiteral("life_days")).size(), 1);
+        await(pulse.pollChangeCount());
+        QCOMPARE(DataVersion::instance().value(), before + 1);
     }
 
     void failingCountLogsAndKeepsState()
