@@ -5,6 +5,8 @@
 #include "app/errorhooks.h"
 #include "app/gateseams.h"
 #include "app/startupchain.h"
+#include "data/backupservice.h"
+#include "reminders/importantevents.h"
 #include "platform/apperror.h"
 #include "platform/lifecycle.h"
 #include "shell/session.h"
@@ -334,6 +336,54 @@ private Q_SLOTS:
         QVERIFY(ServicesReady::instance().databaseFailed());
         BootStatus status;
         QCOMPARE(tarvolen::bootRows(status.facts()).at(1).status, QStringLiteral("не открылась"));
+    }
+
+    void restoredFileThatDoesNotOpenIsPutBackAndTheErrorPageSaysSo()
+    {
+        const QString live = DatabaseService::instance().databasePath();
+        {
+            auto before = DatabaseService::openConnection(live + QStringLiteral(".pre-import"), {});
+            before->rawInsert(QStringLiteral("INSERT INTO notes (body, createdAt) VALUES ('до восстановления', '2026-01-01T10:00:00.000')"));
+        }
+        QFile marker(live + DatabaseService::kRestoredMarkerSuffix);
+        QVERIFY(marker.open(QIODevice::WriteOnly));
+        marker.close();
+        QFile f(live);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(8192, 'x')); // the restored file, as the next start finds it
+        f.close();
+
+        readyChain(defaultStartupSteps());
+        QVERIFY(ServicesReady::instance().databaseFailed());
+        AppGateState gate;
+        gate.setMinimumBootMs(0);
+        waitForPhase(gate, QStringLiteral("error"));
+        QVERIFY(gate.databaseError());
+        QVERIFY2(gate.errorText().contains(DatabaseService::kRestoreUndoneText), qPrintable(gate.errorText()));
+        QVERIFY(LogService::instance().lines().join('\n').contains(QStringLiteral("возвращена база до восстановления")));
+
+        gate.retry();
+        waitForPhase(gate, QStringLiteral("intro"));
+        auto db = openDb();
+        QCOMPARE(db->rawQuery(QStringLiteral("SELECT body FROM notes")).value(0).value(QStringLiteral("body")).toString(),
+                 QStringLiteral("до восстановления"));
+    }
+
+    // The tables other parts add to the same file pass a restore's check in
+    // the shape their owners give them.
+    void backupOfAFileEveryPartHasWrittenRestores()
+    {
+        readyChain(defaultStartupSteps());
+        QVERIFY(ServicesReady::instance().done());
+        QVERIFY(await(ImportantEventsService::instance().addImportantEvent(QStringLiteral("test"), QStringLiteral("Событие"), {}, {}, 0, {})));
+        auto db = openDb();
+        QVERIFY(!db->rawQuery(QStringLiteral("SELECT name FROM sqlite_master WHERE name = 'telemetry_queue'")).isEmpty());
+        QVERIFY(!db->rawQuery(QStringLiteral("SELECT name FROM sqlite_master WHERE name = 'important_events'")).isEmpty());
+        db->rawQuery(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        const QString copy = m_env->filePath(QStringLiteral("copy.db"));
+        QVERIFY(QFile::copy(DatabaseService::instance().databasePath(), copy));
+        const std::optional<QString> answer = await(BackupService::instance().restoreFromFile(copy));
+        QVERIFY2(!answer, qPrintable(answer.value_or(QString())));
     }
 
     void bootRows_data()
