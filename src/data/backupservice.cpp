@@ -38,8 +38,8 @@ const QString kMarkerSuffix = QStringLiteral(".restore-pending");
 
 QString padTwo(int v) { return v < 10 ? QStringLiteral("0") + QString::number(v) : QString::number(v); }
 
-// A SQLite file is whole pages; ciphertext of ours is too. Anything else that
-// lacks the plain header is simply not a database.
+// A SQLite file is whole pages; ciphertext of ours is too. Ciphertext of
+// another length that the key does not open is simply not a database.
 bool couldBeEncryptedDatabase(const QString &path)
 {
     const qint64 size = QFileInfo(path).size();

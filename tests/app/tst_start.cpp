@@ -6,6 +6,7 @@
 #include "app/gateseams.h"
 #include "app/startupchain.h"
 #include "data/backupservice.h"
+#include "diagnostics/telemetry.h"
 #include "reminders/importantevents.h"
 #include "platform/apperror.h"
 #include "platform/lifecycle.h"
@@ -373,8 +374,8 @@ private Q_SLOTS:
     // the shape their owners give them.
     void backupOfAFileEveryPartHasWrittenRestores()
     {
-        readyChain(defaultStartupSteps());
-        QVERIFY(ServicesReady::instance().done());
+        TelemetryService::instance().resetForTest();
+        await(TelemetryService::instance().initTelemetry());
         QVERIFY(await(ImportantEventsService::instance().addImportantEvent(QStringLiteral("test"), QStringLiteral("Событие"), {}, {}, 0, {})));
         auto db = openDb();
         QVERIFY(!db->rawQuery(QStringLiteral("SELECT name FROM sqlite_master WHERE name = 'telemetry_queue'")).isEmpty());
