@@ -1,5 +1,7 @@
 #include "screens.h"
 
+#include "assistantroute.h"
+
 #include "money/ui/moneystates.h"
 #include "shell/screenregistry.h"
 #include "shell/shellhooks.h"
@@ -25,11 +27,10 @@ void registerScreens()
 {
     // A money finding's "say" puts its phrase into the assistant's input and shows the assistant.
     MoneyHooks::instance().fillAssistantInput = [](const QString &text) {
-        AssistantInput::instance().deliver(text);
-        if (ShellHooks::instance().startVoice)
-            ShellHooks::instance().startVoice();
+        AssistantInput::instance().handToAssistant(text);
         return true;
     };
+    routeLeadsToAssistant();
 
     auto &r = ScreenRegistry::instance();
     r.registerScreen(QStringLiteral("integrations"), qml("Integrations", "LeadInboxPanel.qml"));

@@ -4,6 +4,9 @@
 
 #include <QRegularExpression>
 
+#include <cmath>
+#include <limits>
+
 namespace tarvolen {
 
 QString normalizeText(const QString &text)
@@ -112,19 +115,48 @@ QString base36Code(qint64 id)
     return code;
 }
 
+std::optional<qint64> integerRecordId(const QVariant &id)
+{
+    switch (id.typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+    case QMetaType::Long:
+    case QMetaType::Short:
+    case QMetaType::UInt:
+    case QMetaType::ULong:
+    case QMetaType::UShort:
+        return id.toLongLong();
+    case QMetaType::ULongLong: {
+        const qulonglong v = id.toULongLong();
+        if (v > qulonglong(std::numeric_limits<qint64>::max()))
+            return std::nullopt;
+        return qint64(v);
+    }
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        // A row that went through QML carries its id as a JS number: still the
+        // same integer as long as it is whole and exact.
+        const double v = id.toDouble();
+        constexpr double exact = 9007199254740992.0; // 2^53
+        if (!std::isfinite(v) || v != std::trunc(v) || std::abs(v) > exact)
+            return std::nullopt;
+        return qint64(v);
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
 QString recordCode(const QString &prefix, const Row &row)
 {
     const QVariant created = row.value(QStringLiteral("createdAt"));
     const QString day = dateCode(created.isNull() ? QString() : created.toString());
     const QVariant id = row.value(QStringLiteral("id"));
     QString idCode;
-    const int type = id.typeId();
-    if (type == QMetaType::LongLong || type == QMetaType::Int || type == QMetaType::ULongLong
-        || type == QMetaType::UInt || type == QMetaType::Long || type == QMetaType::ULong) {
-        idCode = base36Code(id.toLongLong()).rightJustified(3, u'0');
-    } else {
+    if (const std::optional<qint64> n = integerRecordId(id))
+        idCode = base36Code(*n).rightJustified(3, u'0');
+    else
         idCode = id.isNull() ? QString() : id.toString();
-    }
     return prefix + u'-' + day + u'-' + idCode;
 }
 

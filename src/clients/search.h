@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <optional>
 
 namespace tarvolen {
 
@@ -32,6 +33,9 @@ bool isPhoneLikeQuery(const QString &normalizedQuery);
 
 // Upper-case base 36; "0" below 1; 7 or more digits keep their last 5.
 QString base36Code(qint64 id);
+// The id as an integer when it is one: any integer type, or a whole number
+// carried as a double (rows that crossed into QML and back).
+std::optional<qint64> integerRecordId(const QVariant &id);
 // PREFIX-YYMMDD-IDCODE ("ORD" orders, "CLI" clients, "TM" team members).
 // An integer id is base 36 padded to 3; any other id stays as its text.
 QString recordCode(const QString &prefix, const Row &row);

@@ -16,13 +16,19 @@ AssistantHandoff *AssistantHandoff::create(QQmlEngine *, QJSEngine *)
     return &instance();
 }
 
-void AssistantHandoff::publish(const void *owner, std::function<void(const QString &)> setInputText)
+void AssistantHandoff::publish(const void *owner, Route route)
 {
     m_owner = owner;
-    m_hook = std::move(setInputText);
-    // A text that waited for the assistant to mount goes in now.
-    if (m_hook && !m_pending.isEmpty())
-        m_hook(takePending());
+    m_route = std::move(route);
+    // A text that waited for the route goes on now.
+    if (m_route && !m_pending.isEmpty()) {
+        const QString text = m_pending;
+        Landed landed = std::move(m_landed);
+        m_pending.clear();
+        m_landed = nullptr;
+        Q_EMIT pendingChanged();
+        m_route(text, std::move(landed));
+    }
 }
 
 void AssistantHandoff::withdraw(const void *owner)
@@ -30,34 +36,42 @@ void AssistantHandoff::withdraw(const void *owner)
     if (m_owner != owner)
         return;
     m_owner = nullptr;
-    m_hook = nullptr;
+    m_route = nullptr;
 }
 
-void AssistantHandoff::handOver(const QString &text)
+void AssistantHandoff::handOver(const QString &text, Landed landed)
 {
-    if (m_hook) {
-        m_hook(text);
-    } else {
-        m_pending = text;
-        Q_EMIT pendingChanged();
+    if (m_route) {
+        // A copy: the route may publish anew while it runs.
+        const Route route = m_route;
+        route(text, std::move(landed));
+        return;
     }
-    Q_EMIT assistantRequested();
+    m_pending = text;
+    m_landed = std::move(landed);
+    Q_EMIT pendingChanged();
 }
 
 QString AssistantHandoff::takePending()
 {
     const QString text = m_pending;
+    const Landed landed = std::move(m_landed);
     m_pending.clear();
-    if (!text.isEmpty())
-        Q_EMIT pendingChanged();
+    m_landed = nullptr;
+    if (text.isEmpty())
+        return text;
+    Q_EMIT pendingChanged();
+    if (landed)
+        landed();
     return text;
 }
 
 void AssistantHandoff::resetForTest()
 {
     m_owner = nullptr;
-    m_hook = nullptr;
+    m_route = nullptr;
     m_pending.clear();
+    m_landed = nullptr;
 }
 
 } // namespace tarvolen

@@ -10,9 +10,10 @@ class QJSEngine;
 
 namespace tarvolen {
 
-// Hands a lead's text to the assistant's input. The assistant screen
-// publishes its input hook while it is mounted; until then the text waits
-// here, and either way the shell is asked to bring the assistant forward.
+// Hands a lead's text to the assistant's input. The app publishes the route
+// to the assistant while a shell can show it; until then the text waits here.
+// Whoever sends a text learns when it is in the input through `landed`, and
+// only then may it forget where the text came from.
 class AssistantHandoff : public QObject
 {
     Q_OBJECT
@@ -20,32 +21,38 @@ class AssistantHandoff : public QObject
     QML_SINGLETON
     Q_PROPERTY(QString pendingText READ pendingText NOTIFY pendingChanged)
 public:
+    using Landed = std::function<void()>;
+    // Brings the assistant forward and puts the text into its input; calls
+    // `landed` once the text is there (never, when it does not get there).
+    using Route = std::function<void(const QString &text, Landed landed)>;
+
     static AssistantHandoff &instance();
     static AssistantHandoff *create(QQmlEngine *, QJSEngine *);
 
-    // The assistant's setInputText; the owner withdraws only its own hook.
-    void publish(const void *owner, std::function<void(const QString &)> setInputText);
+    // The owner withdraws only its own route.
+    void publish(const void *owner, Route route);
     void withdraw(const void *owner);
-    bool isPublished() const { return bool(m_hook); }
+    bool isPublished() const { return bool(m_route); }
 
-    void handOver(const QString &text);
+    // A newer text replaces one still waiting here; the replaced one's
+    // `landed` never runs.
+    void handOver(const QString &text, Landed landed = {});
 
     QString pendingText() const { return m_pending; }
-    // The waiting text, once; empty when none.
+    // The waiting text, once (its `landed` runs); empty when none.
     Q_INVOKABLE QString takePending();
 
     void resetForTest();
 
 Q_SIGNALS:
     void pendingChanged();
-    // Show the assistant: desktop tab 2, narrow destination 2.
-    void assistantRequested();
 
 private:
     AssistantHandoff() = default;
     const void *m_owner = nullptr;
-    std::function<void(const QString &)> m_hook;
+    Route m_route;
     QString m_pending;
+    Landed m_landed;
 };
 
 } // namespace tarvolen

@@ -201,18 +201,31 @@ QCoro::Task<void> LeadInboxPanelState::checkBridgeTask()
         co_await fetchPanelLeads();
 }
 
+namespace {
+QCoro::Task<void> acknowledgeLead(qint64 id)
+{
+    co_await AvitoBridge::instance().ackLead(id); // a failed acknowledgement is not reported
+}
+} // namespace
+
 QCoro::Task<void> LeadInboxPanelState::sendLeadTask(int row)
 {
     if (row < 0 || row >= m_leads->count())
         co_return;
     const AvitoLead lead = m_leads->leads().at(row);
-    QPointer<LeadInboxPanelState> self(this);
-    AssistantHandoff::instance().handOver(lead.brief.isEmpty() ? lead.text : lead.brief);
-    co_await AvitoBridge::instance().ackLead(lead.id); // a failed acknowledgement is not reported
-    if (!self)
-        co_return;
-    m_leads->removeLeadId(lead.id);
+    const qint64 id = lead.id;
+    const QString text = lead.brief.isEmpty() ? lead.text : lead.brief;
+    m_leads->removeLeadId(id);
+    // Closing the pages may take this panel with it: nothing below touches it.
     Q_EMIT closePagesRequested();
+    if (text.isEmpty()) {
+        // Nothing to lose on the way.
+        co_await acknowledgeLead(id);
+        co_return;
+    }
+    // The bridge forgets the lead only once its text is in the assistant's
+    // input; until then it stays in the inbox and comes back on the next fetch.
+    AssistantHandoff::instance().handOver(text, [id] { runDetached(acknowledgeLead(id)); });
 }
 
 namespace {

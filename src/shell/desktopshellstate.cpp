@@ -24,6 +24,8 @@ DesktopShellState::DesktopShellState(QObject *parent)
     ShellHooks &hooks = ShellHooks::instance();
     hooks.startVoice = [this] { selectTab(Tab::Assistant); };
     hooks.desktopTourMenu.set(this, [] {});
+    // Unlike the start-voice slot, this lasts as long as the shell itself.
+    connect(&AssistantInput::instance(), &AssistantInput::assistantRequested, this, [this] { selectTab(Tab::Assistant); });
     refreshShellBadges();
 }
 

@@ -57,6 +57,7 @@ NarrowShellState::NarrowShellState(QObject *parent)
     ShellHooks &hooks = ShellHooks::instance();
     hooks.selectMobileDestination.set(this, [this](int code) { selectMobileDestination(code); });
     hooks.startVoice = [this] { selectMobileDestination(2); };
+    connect(&AssistantInput::instance(), &AssistantInput::assistantRequested, this, [this] { selectMobileDestination(2); });
     hooks.mobileTourMenu.set(this, [] {});
     refreshGreetingName();
 }

@@ -3,6 +3,9 @@
 #ifdef TARVOLEN_HAVE_ORDERS
 #include "orders/orderstore.h"
 #endif
+#ifdef TARVOLEN_HAVE_CLIENT_SEARCH
+#include "clients/clientstore.h"
+#endif
 
 namespace tarvolen {
 
@@ -14,7 +17,11 @@ QCoro::Task<int> zero() { co_return 0; }
 ShellData builtIn()
 {
     ShellData d;
+#ifdef TARVOLEN_HAVE_CLIENT_SEARCH
+    d.listClients = [] { return listClients(); };
+#else
     d.listClients = noRows;
+#endif
 #ifdef TARVOLEN_HAVE_ORDERS
     d.listOrders = [] { return listOrders(); };
 #else

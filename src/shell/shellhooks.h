@@ -48,8 +48,10 @@ struct ShellHooks
     static ShellHooks &instance();
 };
 
-// Text dictated from the shell for the assistant's input. It waits here until
-// the assistant view takes it, however long the view takes to mount.
+// Text for the assistant's input (dictation, a lead, a finding's phrase). It
+// waits here until an assistant input view takes it, however long that view
+// takes to mount. Only the input that attached last takes it: a page on its
+// way out (a destination switch builds the view anew) never swallows it.
 class AssistantInput : public QObject
 {
     Q_OBJECT
@@ -57,20 +59,43 @@ class AssistantInput : public QObject
     QML_SINGLETON
     Q_PROPERTY(bool hasPending READ hasPending NOTIFY pendingChanged)
 public:
+    // Runs once the text is in an input field.
+    using Landed = std::function<void()>;
+
     static AssistantInput &instance();
     static AssistantInput *create(QQmlEngine *, QJSEngine *);
 
     bool hasPending() const { return !m_pending.isEmpty(); }
-    void deliver(const QString &text);
-    // The pending text, once; empty when there is none.
+    // A newer text replaces a waiting one; the replaced text's `landed` never runs.
+    void deliver(const QString &text, Landed landed = {});
+    // Asks the mounted shell to show the assistant first, so the view built
+    // for it is the one that takes the text, then delivers.
+    void handToAssistant(const QString &text, Landed landed = {});
+
+    // An assistant input view while it exists; the last attached is current.
+    Q_INVOKABLE void attach(QObject *input);
+    Q_INVOKABLE void detach(QObject *input);
+    bool hasInput() const;
+    // The waiting text when `input` is the current view, else empty.
+    Q_INVOKABLE QString takePendingFor(QObject *input);
+    // The waiting text, once, for whoever asks; empty when none.
     Q_INVOKABLE QString takePending();
+
+    void resetForTest();
 
 Q_SIGNALS:
     void pendingChanged();
+    // Show the assistant: desktop tab 2, narrow destination 2. Every mounted
+    // shell follows it for as long as it lives.
+    void assistantRequested();
 
 private:
     AssistantInput() = default;
+    QObject *current() const;
+
     QString m_pending;
+    Landed m_landed;
+    QList<QPointer<QObject>> m_inputs;
 };
 
 } // namespace tarvolen

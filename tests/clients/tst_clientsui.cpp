@@ -5,9 +5,13 @@
 #include "clients/clientstore.h"
 #include "clients/ui/clientcard.h"
 #include "clients/ui/clientsscreen.h"
+#include "clients/search.h"
+#include "orders/ui/ordercard.h"
 #include "orders/orderstore.h"
 #include "platform/isotime.h"
 
+#include <QJSEngine>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <memory>
@@ -154,6 +158,41 @@ private Q_SLOTS:
         };
         QVERIFY(subtitle(leto).startsWith(QStringLiteral("8 (495) 111-22-33  ·  CLI-")));
         QVERIFY(subtitle(nobody).startsWith(QStringLiteral("Нет контактов  ·  CLI-")));
+    }
+
+    // Every screen shows one code per record. A row handed to a card went
+    // through QML, where its id is a JS number.
+    void recordCodesAgreeAcrossScreens()
+    {
+        const Row stored = await(getClient(anna)).value();
+        QJSEngine js;
+        const QVariantMap viaQml = js.toScriptValue(stored).toVariant().toMap();
+        QCOMPARE(viaQml.value(QStringLiteral("id")).typeId(), QMetaType::Double);
+
+        const QString expected = recordCode(QStringLiteral("CLI"), stored);
+        QVERIFY2(QRegularExpression(QStringLiteral("^CLI-\\d{6}-[0-9A-Z]{5}$")).match(expected).hasMatch(), qPrintable(expected));
+
+        ClientsScreenState list;
+        await(list.loadClientsScreen());
+        QString listed;
+        for (int i = 0; i < list.shown()->rowCount(); ++i) {
+            const QModelIndex at = list.shown()->index(i);
+            if (qint64(at.data(list.shown()->roleNames().key("recordId")).toDouble()) == anna)
+                listed = at.data(list.shown()->roleNames().key("view")).toMap().value(QStringLiteral("code")).toString();
+        }
+        QCOMPARE(listed, expected);
+
+        ClientCardPageState card;
+        card.setInitialClient(viaQml);
+        QCOMPARE(card.code(), expected);
+
+        const Rows orders = await(listClientNotes(anna));
+        QVERIFY(!orders.isEmpty());
+        const Row order = orders.first();
+        OrderCardState orderCard;
+        orderCard.setInitialOrder(js.toScriptValue(order).toVariant().toMap());
+        QCOMPARE(orderCard.property("recordCode").toString(), recordCode(QStringLiteral("ORD"), order));
+        QVERIFY(orderCard.property("recordCode").toString().contains(QRegularExpression(QStringLiteral("^ORD-\\d{6}-[0-9A-Z]{5}$"))));
     }
 
     void noClientsHidesTheWithoutClientCard()

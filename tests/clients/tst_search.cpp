@@ -141,6 +141,13 @@ private Q_SLOTS:
         QTest::newRow("no date") << "CLI" << QVariant(qint64(1)) << QVariant() << "CLI-000000-001";
         QTest::newRow("text id") << "CLI" << QVariant(QStringLiteral("abc")) << created << "CLI-260305-abc";
         QTest::newRow("long id") << "ORD" << QVariant(qint64(1851470643323456)) << created << "ORD-260305-DH9A8";
+        // A row that went through QML carries its id as a JS number.
+        QTest::newRow("id as whole double") << "CLI" << QVariant(1851470643323456.0) << created << "CLI-260305-DH9A8";
+        QTest::newRow("small id as double") << "CLI" << QVariant(1234.0) << created << "CLI-260305-0YA";
+        QTest::newRow("fractional double stays text") << "CLI" << QVariant(12.5) << created << "CLI-260305-12.5";
+        QTest::newRow("unsigned id") << "ORD" << QVariant(qulonglong(1234)) << created << "ORD-260305-0YA";
+        QTest::newRow("digits as text stay text") << "CLI" << QVariant(QStringLiteral("1234")) << created << "CLI-260305-1234";
+        QTest::newRow("no id") << "CLI" << QVariant() << created << "CLI-260305-";
     }
     void codes()
     {

@@ -174,53 +174,99 @@ private Q_SLOTS:
         QVERIFY(!Prefs::instance().contains(AvitoBridge::kLegacyTokenKey));
     }
 
+    // The lead leaves the panel at once; the bridge forgets it only once its
+    // text is in the assistant's input.
     void sendLeadToAssistant_data()
     {
-        QTest::addColumn<bool>("hookPublished");
-        QTest::newRow("assistant mounted") << true;
-        QTest::newRow("assistant not yet there") << false;
+        QTest::addColumn<QString>("route");
+        QTest::newRow("assistant input takes it at once") << "lands";
+        QTest::newRow("assistant still on its way") << "later";
+        QTest::newRow("no route yet: held by the hand-off") << "none";
     }
     void sendLeadToAssistant()
     {
-        QFETCH(bool, hookPublished);
+        QFETCH(QString, route);
         BridgeFixture f;
         QJsonObject noBrief = BridgeFixture::lead(8, QStringLiteral("Анна"), QStringLiteral("Снимите 40 товаров"));
         noBrief.insert(QStringLiteral("brief"), QString());
         f.server.setLeads({BridgeFixture::lead(7), noBrief});
         f.configure(true);
         QStringList typed;
+        QList<AssistantHandoff::Landed> waiting;
         int owner = 0;
-        if (hookPublished)
-            AssistantHandoff::instance().publish(&owner, [&](const QString &t) { typed << t; });
-        QSignalSpy shown(&AssistantHandoff::instance(), &AssistantHandoff::assistantRequested);
+        if (route == QLatin1String("lands")) {
+            AssistantHandoff::instance().publish(&owner, [&](const QString &t, AssistantHandoff::Landed landed) {
+                typed << t;
+                landed();
+            });
+        } else if (route == QLatin1String("later")) {
+            AssistantHandoff::instance().publish(&owner, [&](const QString &t, AssistantHandoff::Landed landed) {
+                typed << t;
+                waiting << landed;
+            });
+        }
         auto p = openPanel();
         QSignalSpy closed(p.get(), &LeadInboxPanelState::closePagesRequested);
 
         await(p->sendLeadTask(1));
-        const QString handed = hookPublished ? typed.value(0) : AssistantHandoff::instance().takePending();
-        // An empty brief sends the text.
-        QCOMPARE(handed, QStringLiteral("Снимите 40 товаров"));
-        QCOMPARE(shown.size(), 1);
         QCOMPARE(closed.size(), 1);
         QCOMPARE(p->leads()->count(), 1);
         QCOMPARE(p->leads()->leads().first().id, 7);
-        QCOMPARE(f.server.leads().size(), 1); // acknowledged
+        if (route != QLatin1String("lands")) {
+            QTest::qWait(100);
+            QCOMPARE(f.server.leads().size(), 2); // not in the input yet: still in the inbox
+            if (route == QLatin1String("later")) {
+                QCOMPARE(waiting.size(), 1);
+                waiting.takeFirst()();
+            } else {
+                typed << AssistantHandoff::instance().takePending();
+            }
+        }
+        // An empty brief sends the text.
+        QCOMPARE(typed.value(0), QStringLiteral("Снимите 40 товаров"));
+        QTRY_COMPARE(f.server.leads().size(), 1);
+        QCOMPARE(f.server.leads().first().value(QStringLiteral("id")).toInteger(), 7);
+    }
 
+    // Nothing ever took the text: the lead stays in the bridge's inbox and the
+    // panel lists it again on the next fetch.
+    void leadThatNeverReachesTheAssistantComesBack()
+    {
+        BridgeFixture f;
+        f.server.setLeads({BridgeFixture::lead(7), BridgeFixture::lead(9)});
+        f.configure(true);
+        auto p = openPanel();
         await(p->sendLeadTask(0));
-        const QString second = hookPublished ? typed.value(1) : AssistantHandoff::instance().takePending();
-        QCOMPARE(second, QStringLiteral("бриф 7"));
+        QCOMPARE(AssistantHandoff::instance().pendingText(), QStringLiteral("бриф 7"));
+        // A second lead replaces the first while neither reached the input.
+        await(p->sendLeadTask(0));
+        QCOMPARE(AssistantHandoff::instance().pendingText(), QStringLiteral("бриф 9"));
         QCOMPARE(p->leads()->count(), 0);
+        QCOMPARE(AssistantHandoff::instance().takePending(), QStringLiteral("бриф 9"));
+        QTRY_COMPARE(f.server.leads().size(), 1);
+        QCOMPARE(f.server.leads().first().value(QStringLiteral("id")).toInteger(), 7);
+        await(p->fetchPanelLeads());
+        QCOMPARE(p->leads()->count(), 1);
+        QCOMPARE(p->leads()->leads().first().id, 7);
     }
 
     void pendingTextReachesAssistantWhenItMounts()
     {
-        AssistantHandoff::instance().handOver(QStringLiteral("бриф"));
+        bool landed = false;
+        AssistantHandoff::instance().handOver(QStringLiteral("бриф"), [&] { landed = true; });
         QCOMPARE(AssistantHandoff::instance().pendingText(), QStringLiteral("бриф"));
         QString got;
+        AssistantHandoff::Landed forwarded;
         int owner = 0;
-        AssistantHandoff::instance().publish(&owner, [&](const QString &t) { got = t; });
+        AssistantHandoff::instance().publish(&owner, [&](const QString &t, AssistantHandoff::Landed l) {
+            got = t;
+            forwarded = std::move(l);
+        });
         QCOMPARE(got, QStringLiteral("бриф"));
         QVERIFY(AssistantHandoff::instance().pendingText().isEmpty());
+        QVERIFY(!landed); // on its way, not there yet
+        forwarded();
+        QVERIFY(landed);
         int other = 0;
         AssistantHandoff::instance().withdraw(&other);
         QVERIFY(AssistantHandoff::instance().isPublished());

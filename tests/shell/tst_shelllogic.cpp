@@ -9,6 +9,9 @@
 #include "shell/shellhooks.h"
 #include "shell/windowtrayservice.h"
 #include "platform/windowcontrol.h"
+#include "clients/clientstore.h"
+#include "orders/orderstore.h"
+#include "platform/isotime.h"
 
 #include <QKeyEvent>
 #include <QSignalSpy>
@@ -57,7 +60,7 @@ private Q_SLOTS:
         WindowControl::setInstance(fake);
         m_window = fake;
         WindowTrayService::instance().resetForTest();
-        AssistantInput::instance().takePending();
+        AssistantInput::instance().resetForTest();
     }
     void cleanup() { m_env.reset(); }
 
@@ -333,6 +336,98 @@ private Q_SLOTS:
         shell.palette()->runSelected();
         QVERIFY(!shell.paletteOpen());
         QCOMPARE(shell.section(), QStringLiteral("clients"));
+    }
+
+    // The palette lists the stored clients and orders; choosing one asks for its card.
+    void paletteRecordsFromTheStoreOpenTheirCards()
+    {
+        const qint64 client = await(insertClient({{QStringLiteral("name"), QStringLiteral("Олег Лебедев")},
+                                                  {QStringLiteral("company"), QStringLiteral("Барбершоп «Борода»")},
+                                                  {QStringLiteral("phone"), QStringLiteral("+7 922 410-20-30")},
+                                                  {QStringLiteral("createdAt"), isoNow()}}));
+        await(insertNote({{QStringLiteral("type"), kOrderType},
+                          {QStringLiteral("title"), QStringLiteral("Вывеска")},
+                          {QStringLiteral("body"), QStringLiteral("Вывеска")},
+                          {QStringLiteral("clientName"), QStringLiteral("Олег Лебедев")},
+                          {QStringLiteral("createdAt"), isoNow()}}));
+        DesktopShellState shell;
+        QSignalSpy clientCard(&shell, &DesktopShellState::clientCardRequested);
+        QSignalSpy orderCard(&shell, &DesktopShellState::orderCardRequested);
+        await(shell.openCommandPaletteTask());
+        for (const QString &q : {QStringLiteral("барбершоп"), QStringLiteral("лебедев"), QStringLiteral("922")}) {
+            shell.palette()->setQuery(q);
+            QVERIFY2(shell.palette()->rowCount() >= 1, qPrintable(q));
+            QCOMPARE(shell.palette()->shown().first().group, PaletteGroup::Clients);
+        }
+        QVERIFY(shell.palette()->runSelected());
+        QCOMPARE(shell.section(), QStringLiteral("clients"));
+        QCOMPARE(clientCard.count(), 1);
+        QCOMPARE(clientCard.first().first().toMap().value(QStringLiteral("id")).toLongLong(), client);
+
+        await(shell.openCommandPaletteTask());
+        shell.palette()->setQuery(QStringLiteral("вывеска"));
+        QCOMPARE(shell.palette()->shown().first().group, PaletteGroup::Orders);
+        QVERIFY(shell.palette()->runSelected());
+        QCOMPARE(shell.tab(), 0);
+        QVERIFY(shell.section().isEmpty());
+        QCOMPARE(orderCard.count(), 1);
+        QCOMPARE(orderCard.first().first().toMap().value(QStringLiteral("title")).toString(), QStringLiteral("Вывеска"));
+    }
+
+    // Only the input view that attached last takes a text, and the sender
+    // hears once it got there.
+    void assistantInputGoesToTheCurrentView()
+    {
+        AssistantInput &in = AssistantInput::instance();
+        QObject older, newer;
+        in.attach(&older);
+        in.attach(&newer);
+        int landed = 0;
+        in.deliver(QStringLiteral("первый"), [&] { ++landed; });
+        QVERIFY(in.takePendingFor(&older).isEmpty()); // a view on its way out
+        QCOMPARE(landed, 0);
+        QCOMPARE(in.takePendingFor(&newer), QStringLiteral("первый"));
+        QCOMPARE(landed, 1);
+        QVERIFY(in.takePendingFor(&newer).isEmpty());
+
+        // A newer text replaces a waiting one, whose sender never hears back.
+        int replaced = 0;
+        in.deliver(QStringLiteral("второй"), [&] { ++replaced; });
+        in.deliver(QStringLiteral("третий"), [&] { ++landed; });
+        in.detach(&newer);
+        QCOMPARE(in.takePendingFor(&older), QStringLiteral("третий"));
+        QCOMPARE(replaced, 0);
+        QCOMPARE(landed, 2);
+
+        {
+            QObject gone;
+            in.attach(&gone);
+        }
+        QVERIFY(in.hasInput()); // the destroyed view gives way to the one below
+        in.detach(&older);
+        QVERIFY(!in.hasInput());
+    }
+
+    // Shown first, then delivered: the view built for the switch takes it.
+    // Each mounted shell follows the request as long as it lives, also after
+    // another shell's disposal emptied the start-voice slot.
+    void handToAssistantShowsTheAssistantFirst()
+    {
+        QStringList order;
+        QObject::connect(&AssistantInput::instance(), &AssistantInput::pendingChanged, this, [&] {
+            if (AssistantInput::instance().hasPending())
+                order << QStringLiteral("deliver");
+        });
+        DesktopShellState desktop;
+        QObject::connect(&desktop, &DesktopShellState::destinationChanged, this, [&] { order << QStringLiteral("show"); });
+        {
+            NarrowShellState gone;
+        }
+        QVERIFY(!ShellHooks::instance().startVoice);
+        AssistantInput::instance().handToAssistant(QStringLiteral("бриф"));
+        QObject::disconnect(&AssistantInput::instance(), &AssistantInput::pendingChanged, this, nullptr);
+        QCOMPARE(order, (QStringList{QStringLiteral("show"), QStringLiteral("deliver")}));
+        QCOMPARE(desktop.tab(), 2);
     }
 
     void secondPaletteOpenDuringLoadDoesNothing()

@@ -6,6 +6,10 @@
 #include "shell/desktopshellstate.h"
 #include "shell/hotkeys.h"
 #include "shell/shelldata.h"
+#include "shell/shellhooks.h"
+#include "clients/clientstore.h"
+#include "orders/orderstore.h"
+#include "platform/isotime.h"
 #include "shell/windowtrayservice.h"
 #include "ui/appearance.h"
 #include "ui/overlayhost.h"
@@ -13,6 +17,7 @@
 #include "settings/appearancesettings.h"
 
 #include <QKeyEvent>
+#include <QQuickTextDocument>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -68,6 +73,43 @@ class TestShellViews : public QObject
         QKeyEvent up(QEvent::KeyRelease, qtKey, mods, scan, 0, 0);
         QCoreApplication::sendEvent(m_window.get(), &up);
     }
+    static void collect(QQuickItem *root, const QString &name, QList<QQuickItem *> &out)
+    {
+        if (!root)
+            return;
+        if (root->objectName() == name)
+            out << root;
+        for (QQuickItem *c : root->childItems())
+            collect(c, name, out);
+    }
+    // The assistant input the user sees; null unless there is exactly one.
+    QQuickItem *shownAssistantInput() const
+    {
+        QList<QQuickItem *> all, shown;
+        collect(m_window->contentItem(), QStringLiteral("assistantInput"), all);
+        for (QQuickItem *i : all)
+            if (i->isVisible() && i->window())
+                shown << i;
+        return shown.size() == 1 ? shown.first() : nullptr;
+    }
+    QString assistantText() const
+    {
+        QQuickItem *i = shownAssistantInput();
+        return i ? i->property("text").toString() : QStringLiteral("<no single assistant input>");
+    }
+    QQuickItem *content() const { return m_shell->findChild<QQuickItem *>(QStringLiteral("content")); }
+    void click(QQuickItem *item)
+    {
+        QVERIFY(item);
+        const QPointF at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(m_window.get(), Qt::LeftButton, Qt::NoModifier, at.toPoint());
+    }
+    void typeText(const QString &text)
+    {
+        for (QChar ch : text)
+            QTest::sendKeyEvent(QTest::Click, m_window.get(), Qt::Key_unknown, ch, Qt::NoModifier);
+    }
+
     void resize(int w, int h = 800)
     {
         m_window->resize(w, h);
@@ -80,6 +122,7 @@ private Q_SLOTS:
     {
         m_env = std::make_unique<TestEnv>();
         ShellData::reset();
+        AssistantInput::instance().resetForTest();
         WindowControl::setInstance(new FakeWindowControl);
         WindowTrayService::instance().resetForTest();
         Appearance::instance().setUiScale(1.0);
@@ -277,6 +320,116 @@ private Q_SLOTS:
         QTRY_VERIFY(!s->paletteOpen());
         key(ScanCode::B, Qt::Key_B);
         QVERIFY(s->panelCollapsed());
+    }
+
+    // The dictation dialog's text lands in the assistant's input whether the
+    // assistant is already shown or not, sent by Enter or by the button.
+    void dictationLandsInTheAssistantInput_data()
+    {
+        QTest::addColumn<int>("fromTab");
+        QTest::addColumn<bool>("byEnter");
+        QTest::newRow("assistant shown, Enter") << 2 << true;
+        QTest::newRow("assistant shown, button") << 2 << false;
+        QTest::newRow("from Работа, Enter") << 0 << true;
+        QTest::newRow("from Работа, button") << 0 << false;
+        QTest::newRow("assistant visited before, from Пульс") << -1 << true;
+    }
+    void dictationLandsInTheAssistantInput()
+    {
+        QFETCH(int, fromTab);
+        QFETCH(bool, byEnter);
+        DesktopShellState *s = desktop();
+        if (fromTab < 0) {
+            s->selectTab(2); // an earlier assistant view must not keep the text
+            s->selectTab(1);
+        } else {
+            s->selectTab(fromTab);
+        }
+        key(ScanCode::N, Qt::Key_N);
+        QQuickItem *field = visual(QStringLiteral("dictationField"));
+        QVERIFY(field);
+        QTRY_VERIFY(field->hasActiveFocus());
+        typeText(QStringLiteral("Съёмка для Ирины"));
+        if (byEnter)
+            QTest::keyClick(m_window.get(), Qt::Key_Return);
+        else
+            click(visual(QStringLiteral("dictationSend")));
+        QTRY_COMPARE(s->tab(), 2);
+        QTRY_COMPARE(assistantText(), QStringLiteral("Съёмка для Ирины"));
+        QVERIFY(!AssistantInput::instance().hasPending());
+        QTRY_VERIFY(shownAssistantInput()->hasActiveFocus());
+    }
+
+    // Switching destinations leaves exactly one view alive in the content area.
+    void destinationSwitchesDestroyTheOldView()
+    {
+        DesktopShellState *s = desktop();
+        for (int tab : {2, 0, 2, 1, 2})
+            s->selectTab(tab);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QList<QQuickItem *> inputs;
+        collect(m_window->contentItem(), QStringLiteral("assistantInput"), inputs);
+        QCOMPARE(content()->property("depth").toInt(), 1);
+        QVERIFY(shownAssistantInput());
+        QCOMPARE(AssistantInput::instance().hasInput(), true);
+        // A text delivered now reaches the one shown view.
+        AssistantInput::instance().handToAssistant(QStringLiteral("бриф"));
+        QCOMPARE(assistantText(), QStringLiteral("бриф"));
+    }
+
+    // The palette finds clients by name, company and phone and orders by title;
+    // choosing one opens its card over its section.
+    void paletteOpensRecordCards_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("page");
+        QTest::newRow("company") << "барбершоп" << "Олег Лебедев" << "clientCard";
+        QTest::newRow("surname") << "лебедев" << "Олег Лебедев" << "clientCard";
+        QTest::newRow("phone fragment") << "922" << "Олег Лебедев" << "clientCard";
+        QTest::newRow("phone in another form") << "8 922 41" << "Олег Лебедев" << "clientCard";
+        QTest::newRow("order title") << "вывеска" << "Вывеска для барбершопа" << "orderCard";
+    }
+    void paletteOpensRecordCards()
+    {
+        QFETCH(QString, query);
+        QFETCH(QString, label);
+        QFETCH(QString, page);
+        const qint64 client = await(insertClient({{QStringLiteral("name"), QStringLiteral("Олег Лебедев")},
+                                                  {QStringLiteral("company"), QStringLiteral("Барбершоп «Борода»")},
+                                                  {QStringLiteral("phone"), QStringLiteral("+7 922 410-20-30")},
+                                                  {QStringLiteral("createdAt"), isoNow()}}));
+        await(insertNote({{QStringLiteral("type"), kOrderType},
+                          {QStringLiteral("title"), QStringLiteral("Вывеска для барбершопа")},
+                          {QStringLiteral("body"), QStringLiteral("Вывеска")},
+                          {QStringLiteral("clientId"), client},
+                          {QStringLiteral("clientName"), QStringLiteral("Олег Лебедев")},
+                          {QStringLiteral("status"), QStringLiteral("Новые")},
+                          {QStringLiteral("createdAt"), isoNow()}}));
+        DesktopShellState *s = desktop();
+        key(ScanCode::K, Qt::Key_K);
+        QTRY_VERIFY(s->paletteOpen());
+        QQuickItem *field = visual(QStringLiteral("paletteField"));
+        QTRY_VERIFY(field && field->hasActiveFocus());
+        typeText(query);
+        QVERIFY(s->palette()->rowCount() >= 1);
+        const QModelIndex first = s->palette()->index(0);
+        QCOMPARE(first.data(PaletteModel::LabelRole).toString(), label);
+        QTest::keyClick(m_window.get(), Qt::Key_Return);
+        QTRY_VERIFY(!s->paletteOpen());
+        QTRY_COMPARE(content()->property("depth").toInt(), 2);
+        auto *top = content()->property("currentItem").value<QQuickItem *>();
+        QVERIFY(top);
+        QCOMPARE(top->property("pageKey").toString(), page);
+        const QVariantMap props = top->property("pageProperties").toMap();
+        if (page == QLatin1String("clientCard")) {
+            QCOMPARE(s->section(), QStringLiteral("clients"));
+            QCOMPARE(props.value(QStringLiteral("client")).toMap().value(QStringLiteral("name")).toString(), label);
+        } else {
+            QCOMPARE(s->tab(), 0);
+            QVERIFY(s->section().isEmpty());
+            QCOMPARE(props.value(QStringLiteral("order")).toMap().value(QStringLiteral("title")).toString(), label);
+        }
     }
 };
 

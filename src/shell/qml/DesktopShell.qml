@@ -70,8 +70,10 @@ Item {
     Connections {
         target: shellState
         function onRootRequested(key) {
-            content.replace(null, sectionComponent.createObject(null, {
-                destinationKey: key, kicker: shellState.kicker, title: shellState.title, showHeader: false }), StackView.Immediate)
+            // Made by the stack from the component, so the stack destroys the old
+            // destination's view instead of leaving it alive and unparented.
+            content.replace(null, sectionComponent, {
+                destinationKey: key, kicker: shellState.kicker, title: shellState.title, showHeader: false }, StackView.Immediate)
         }
         function onPageRequested(key, maxWidth) {
             content.push(pageComponent, { pageKey: key, kicker: shellState.pageKicker, title: shellState.pageTitle,
@@ -81,6 +83,9 @@ Item {
         function onPaletteRequested() { palette.open() }
         function onHotkeysSheetRequested() { hotkeys.open() }
         function onDictationRequested() { dictation.open() }
+        // A palette result opens its card over the section it belongs to.
+        function onClientCardRequested(row) { Screens.openPage("clientCard", { client: row }) }
+        function onOrderCardRequested(row) { Screens.openPage("orderCard", { order: row }) }
     }
 
     // Screens open pages and sections through the registry.

@@ -55,6 +55,7 @@ Popup {
                 MouseArea { anchors.fill: parent; onClicked: dialog.close() }
             }
             Rectangle {
+                objectName: "dictationSend"
                 radius: 20; width: sendText.implicitWidth + 32; height: 40
                 color: Theme.accentColor
                 KitText { id: sendText; anchors.centerIn: parent; role: "labelLarge"; colour: "white"; text: "Отправить ассистенту" }

@@ -13,6 +13,19 @@ Item {
     property bool showHeader: true
     readonly property bool isAssistant: destinationKey === "assistant"
 
+    // The assistant's input is the current one while this page shows it.
+    function attachInput() {
+        if (isAssistant) {
+            AssistantInput.attach(assistantInput)
+            assistantInput.takePending()
+        } else {
+            AssistantInput.detach(assistantInput)
+        }
+    }
+    onIsAssistantChanged: attachInput()
+    Component.onCompleted: attachInput()
+    Component.onDestruction: AssistantInput.detach(assistantInput)
+
     Column {
         anchors.top: parent.top
         anchors.topMargin: 36
@@ -72,7 +85,7 @@ Item {
                 background: null
                 font: TextStyles.font("body")
                 function takePending() {
-                    const t = AssistantInput.takePending()
+                    const t = AssistantInput.takePendingFor(assistantInput)
                     if (t.length > 0) {
                         text = t
                         cursorPosition = text.length
@@ -85,7 +98,6 @@ Item {
                 enabled: root.isAssistant
                 function onPendingChanged() { if (AssistantInput.hasPending) assistantInput.takePending() }
             }
-            Component.onCompleted: if (root.isAssistant) assistantInput.takePending()
         }
     }
 }
