@@ -93,8 +93,12 @@ int main(int argc, char **argv)
     window.resize(size);
     root->setSize(size);
     window.show();
+    auto *content = root->findChild<QQuickItem *>(QStringLiteral("content"));
     auto shot = [&](const QString &name) {
-        QTest::qWait(700);
+        // A sliding page takes no taps and shows half-way.
+        QTest::qWait(300);
+        QTRY_VERIFY(!content || !content->property("busy").toBool());
+        QTest::qWait(400);
         const QString file = out + QStringLiteral("/leads-%1.png").arg(name);
         window.grabWindow().save(file);
         fprintf(stdout, "%s\n", qPrintable(file));
