@@ -1,6 +1,6 @@
 // Formatter costs against QLocale, and frame times of a page of 200 cards
 // entering in cascade, measured in one run.
-#include "ui/moneyformat.h"
+#include "ui/format/moneyformat.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>

@@ -11,7 +11,7 @@
 #include "platform/isotime.h"
 #include "platform/prefs.h"
 #include "tax/taxregime.h"
-#include "ui/moneyformat.h"
+#include "ui/format/moneyformat.h"
 
 #include <QRegularExpression>
 #include <algorithm>

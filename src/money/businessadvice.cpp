@@ -1,7 +1,7 @@
 #include "businessadvice.h"
 
 #include "ui/datetexts.h"
-#include "ui/moneyformat.h"
+#include "ui/format/moneyformat.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,7 +7,7 @@
 #include "orders/orderstatus.h"
 #include "platform/clock.h"
 #include "platform/isotime.h"
-#include "ui/moneyformat.h"
+#include "ui/format/moneyformat.h"
 
 #include <QSet>
 #include <algorithm>
@@ -310,15 +310,16 @@ MoneyPulse buildMoneyPulse(const MoneyPulseInputs &in)
     const double lastMonthExpenses = expensesCount ? std::max(0.0, ownSince(prevMonthStart) - ownSince(monthStart)) : 0.0;
     TaxEstimateOptions monthOptions;
     monthOptions.now = now;
+    const int oneMonth = 1;
     const TaxEstimate monthEstimate =
-        estimateTax(tax, lastMonthCompanies, lastMonthPersons, lastMonthExpenses, p.taxBaseYear, monthOptions);
+        estimateTax(tax, lastMonthCompanies, lastMonthPersons, lastMonthExpenses, p.taxBaseYear, oneMonth, monthOptions);
     TaxEstimateOptions yearOptions;
     yearOptions.now = now;
     yearOptions.ordersWithoutFee = int(std::min<qint64>(p.ordersWithoutFee, 1 << 30));
     yearOptions.previousMonthTax = monthEstimate.tax;
-    yearOptions.periodMonths = calendarMonthsTouched(yearStart.date(), todayDate);
+    p.taxBaseMonths = calendarMonthsTouched(yearStart.date(), todayDate);
     p.taxEstimate = estimateTax(tax, p.taxBaseFromCompanies, p.taxBaseFromPersons, p.ownExpensesThisYear,
-                                p.taxBaseYear, yearOptions);
+                                p.taxBaseYear, p.taxBaseMonths, yearOptions);
 
     p.topReceivables = receivables.mid(0, 8);
     return p;

@@ -107,6 +107,9 @@ struct MoneyPulse
     double receivedThisYear = 0;   // full
     double feeReceivedThisMonth = 0;
     double taxBaseYear = 0;
+    // Calendar months from 1 January to today: the period taxBaseYear covers,
+    // which every estimate over it passes on.
+    int taxBaseMonths = 0;
     double ownExpensesThisYear = 0;
     TaxSettings taxSettings;
     TaxEstimate taxEstimate;

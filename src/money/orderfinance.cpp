@@ -2,7 +2,7 @@
 
 #include "platform/clock.h"
 #include "platform/isotime.h"
-#include "ui/moneyformat.h"
+#include "ui/format/moneyformat.h"
 
 #include <cmath>
 

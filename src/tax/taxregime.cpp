@@ -1,6 +1,7 @@
 #include "taxregime.h"
 
 #include "platform/clock.h"
+#include "ui/format/moneyformat.h"
 
 #include <algorithm>
 #include <cmath>
@@ -201,13 +202,13 @@ QList<TaxPayment> buildTaxSchedule(const TaxSettings &s, const QDateTime &now, s
     }
     if (owesOwnContributions(s)) {
         // What was paid goes to the fixed part first, then to the 1% part;
-        // each row shows what is still owed of its own part.
+        // each row shows what is still owed of its own part. The fixed part
+        // stays listed when paid in full, at 0, so the year's calendar keeps it.
         const double due = std::max(finite(contributionsDue), 0.0);
         const double fixedOwed = std::min(std::max(kFixedContributions - std::max(finite(s.contributionsPaid), 0.0), 0.0), due);
         const double onePercentOwed = due - fixedOwed;
-        if (fixedOwed > 0)
-            out << TaxPayment{QStringLiteral("Взносы ИП, фиксированная часть"), QDate(today.year(), 12, 28), fixedOwed,
-                              QStringLiteral("платится раз в год до 28 декабря, можно частями")};
+        out << TaxPayment{QStringLiteral("Взносы ИП, фиксированная часть"), QDate(today.year(), 12, 28), fixedOwed,
+                          QStringLiteral("платится раз в год до 28 декабря, можно частями")};
         if (onePercentOwed > 0)
             out << TaxPayment{QStringLiteral("Взносы ИП, 1% свыше 300 тыс."), QDate(today.year() + 1, 7, 1),
                               onePercentOwed, QStringLiteral("считается по итогам года, платится до 1 июля следующего")};
@@ -218,7 +219,7 @@ QList<TaxPayment> buildTaxSchedule(const TaxSettings &s, const QDateTime &now, s
 }
 
 TaxEstimate estimateTax(const TaxSettings &s, double incomeCompanies, double incomePersons, double expenses,
-                        double yearIncome, const TaxEstimateOptions &options)
+                        double yearIncome, int periodMonths, const TaxEstimateOptions &options)
 {
     TaxEstimate e;
     if (s.mode == QLatin1String("none"))
@@ -305,7 +306,7 @@ TaxEstimate estimateTax(const TaxSettings &s, double incomeCompanies, double inc
         e.lines << TaxLine{QStringLiteral("Стоимость патента"), cost, QStringLiteral("фиксирована на год, от выручки не зависит")};
         if (cost <= 0)
             e.warnings << QStringLiteral("Не указана стоимость патента — впишите её в настройках налогов, иначе считать нечего.");
-        T = cost / 12.0 * std::clamp(options.periodMonths, 1, 12);
+        T = cost / 12.0 * std::clamp(periodMonths, 1, 12);
     } else if (s.mode == QLatin1String("ndfl")) {
         T = computeNdflProgressive(g);
         e.lines << TaxLine{QStringLiteral("Доход за год"), g, QStringLiteral("прогрессия 13–22%: каждая ступень считается отдельно")};
@@ -367,9 +368,7 @@ QList<RegimeTotal> compareRegimes(const TaxSettings &s, double incomeCompanies, 
         TaxSettings copy = s;
         copy.mode = r.code;
         copy.regionRate = 0;
-        TaxEstimateOptions options;
-        options.periodMonths = periodMonths;
-        out << RegimeTotal{r, estimateTax(copy, incomeCompanies, incomePersons, expenses, yearIncome, options).taxPlusContributions};
+        out << RegimeTotal{r, estimateTax(copy, incomeCompanies, incomePersons, expenses, yearIncome, periodMonths).taxPlusContributions};
     }
     std::stable_sort(out.begin(), out.end(), [](const RegimeTotal &a, const RegimeTotal &b) { return a.total < b.total; });
     return out;
@@ -419,12 +418,7 @@ double computeMedianHourRate(const QList<QPair<double, qint64>> &pairs)
 
 QString formatRubles(double x)
 {
-    x = finite(x);
-    const double rounded = std::round(x); // halves away from zero
-    QString digits = plainWhole(std::fabs(rounded));
-    for (qsizetype i = digits.size() - 3; i > 0; i -= 3)
-        digits.insert(i, QLatin1Char(' '));
-    return (rounded < 0 ? QStringLiteral("-") : QString()) + digits + QStringLiteral(" ₽");
+    return formatMoney(x);
 }
 
 QString formatRatePercent(double x)

@@ -88,15 +88,15 @@ struct TaxEstimateOptions
     int ordersWithoutFee = 0;
     std::optional<double> previousMonthTax;
     QDateTime now; // invalid = Clock::instance().now()
-    // Calendar months the incomes cover; the patent costs one twelfth of its
-    // yearly price per month.
-    int periodMonths = 1;
 };
 
 // Incomes of the period from companies and from persons, own expenses of the
-// period, income since 1 January (replaced by the period's income when not above 0).
+// period, income since 1 January (replaced by the period's income when not above 0),
+// and the calendar months the period covers: the patent costs one twelfth of its
+// yearly price per month, so every caller names its period's length.
 TaxEstimate estimateTax(const TaxSettings &settings, double incomeCompanies, double incomePersons,
-                        double expenses, double yearIncome, const TaxEstimateOptions &options = {});
+                        double expenses, double yearIncome, int periodMonths,
+                        const TaxEstimateOptions &options = {});
 
 // `contributionsDue`: contributions still owed this year (after what was paid).
 QList<TaxPayment> buildTaxSchedule(const TaxSettings &settings, const QDateTime &now,
@@ -104,7 +104,7 @@ QList<TaxPayment> buildTaxSchedule(const TaxSettings &settings, const QDateTime 
 QDate nextUsnAdvanceDate(const QDateTime &now);
 double computeNdflProgressive(double income);
 QList<RegimeTotal> compareRegimes(const TaxSettings &settings, double incomeCompanies, double incomePersons,
-                                  double expenses, double yearIncome, int periodMonths = 1);
+                                  double expenses, double yearIncome, int periodMonths);
 double computeRateFloor(const TaxSettings &settings, double monthlyFixedCosts); // roubles per hour
 QList<TaxRegime> regimesForStatus(const QString &status);
 // Pairs of (income in roubles, logged seconds); roubles per hour.

@@ -2,7 +2,7 @@
 
 #include "datetexts.h"
 #include "kitmath.h"
-#include "moneyformat.h"
+#include "ui/format/moneyformat.h"
 
 #include <QDateTime>
 #include <QVariantMap>

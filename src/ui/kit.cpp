@@ -3,7 +3,7 @@
 #include "appearance.h"
 #include "glyphatlas.h"
 #include "kitmath.h"
-#include "moneyformat.h"
+#include "ui/format/moneyformat.h"
 
 #include <QEasingCurve>
 #include <QQmlEngine>

@@ -231,6 +231,7 @@ private Q_SLOTS:
         s.patentCost = 60000;
         saveTaxSettings(s);
         const MoneyPulse p = await(computeMoneyPulse());
+        QCOMPARE(p.taxBaseMonths, 5);
         QCOMPARE(p.taxEstimate.tax, 25000.0);
     }
 

@@ -5,12 +5,47 @@
 #include "moneyscreenfixture.h"
 #include "orders/orderstore.h"
 #include "tax/taxsettings.h"
-#include "ui/moneyformat.h"
+#include "ui/format/moneyformat.h"
 
+#include <QRegularExpression>
 #include <QSignalSpy>
 
 using namespace tarvolen;
 using namespace tarvolen::test;
+
+namespace {
+
+// Every text of a view-model, nested lists and maps included.
+void collectTexts(const QVariant &v, QStringList &out)
+{
+    if (v.typeId() == QMetaType::QString)
+        out << v.toString();
+    else if (v.typeId() == QMetaType::QVariantMap)
+        for (const QVariant &x : v.toMap())
+            collectTexts(x, out);
+    else if (v.typeId() == QMetaType::QVariantList)
+        for (const QVariant &x : v.toList())
+            collectTexts(x, out);
+}
+
+// A minus put before a money text by hand: U+2212, or a sign parted from the digits.
+const QRegularExpression kHandMadeMinus(QStringLiteral("\u2212\\s*\\d[\\d ]*₽|[-+]\\s+\\d[\\d ]*₽"));
+
+QVariantMap rowLabelled(const QVariant &rows, const QString &key, const QString &label)
+{
+    for (const QVariant &r : rows.toList())
+        if (r.toMap().value(key).toString() == label)
+            return r.toMap();
+    return {};
+}
+
+double whatIfTotal(const QVariant &rows, const QString &code)
+{
+    const QVariantMap r = rowLabelled(rows, QStringLiteral("code"), code);
+    return r.isEmpty() ? -1 : r.value("total").toDouble();
+}
+
+} // namespace
 
 class TstMoneyScreens : public QObject
 {
@@ -47,6 +82,12 @@ private Q_SLOTS:
         QTest::newRow("digits and word") << "12abc" << false << 0.0;
         QTest::newRow("two numbers") << "3 заказа по 10 000" << false << 0.0;
         QTest::newRow("negative") << "-500" << false << 0.0;
+        // What formatters, banks' pages and copied text put between the groups.
+        QTest::newRow("narrow no-break space") << QString("50\u202F000\u202F₽") << true << 50000.0;
+        QTest::newRow("thin space") << QString("1\u2009250\u2009000") << true << 1250000.0;
+        QTest::newRow("no-break space") << QString("7\u00A0500") << true << 7500.0;
+        QTest::newRow("ideographic space") << QString("12\u3000000") << true << 12000.0;
+        QTest::newRow("two blanks between groups") << QString("50\u2009 000") << false << 0.0;
     }
     void amountField()
     {
@@ -205,6 +246,50 @@ private Q_SLOTS:
         QCOMPARE(v["caption"].toString(), caption);
     }
 
+    // One minus on every money screen: the formatter's, never one put before it.
+    void negativeMoneyHasTheFormattersForm()
+    {
+        MoneyPulse p;
+        p.periods[PulsePeriod::Month] = PeriodTotals{100000, 34490, 0, 0};
+        p.overheadThisMonth = 3500;
+        p.receivedThisMonth = 5000;
+        p.overduePromised = 30990;
+        p.receivableTotal = 7615;
+        const QDateTime now = fixtureNow();
+        const Rows expenses{{{"id", 1}, {"amount", "3500"}, {"payer", ""}, {"title", "Бензин"}},
+                            {{"id", 2}, {"amount", "40000"}, {"payer", "client"}, {"title", "Аренда"}}};
+        const QVariantMap overview = overviewView(p, expenses, now.date());
+        const QVariantMap page = moneyPageView(p, {}, now);
+        const QVariantMap block = orderMoneyBlockView(Row{{"amount", "50000"}}, {expenses[0]}, 0);
+        const QVariantMap transitBlock = orderMoneyBlockView(Row{{"amount", "450000"}, {"fee", "90000"}}, expenses, 0);
+
+        QCOMPARE(rowLabelled(overview["ladder"].toMap()["rows"], "label", "Постоянные расходы")["amountText"].toString(),
+                 QStringLiteral("-3 500 ₽"));
+        QCOMPARE(rowLabelled(page["forecastCells"], "label", "Просрочено")["cell"].toMap()["text"].toString(),
+                 QStringLiteral("-30 990 ₽"));
+        QCOMPARE(rowLabelled(page["forecastCells"], "label", "Пришло")["cell"].toMap()["text"].toString(),
+                 QStringLiteral("+5 000 ₽"));
+        QCOMPARE(rowLabelled(page["explainRows"], "label", "Ждёт поступления")["value"].toString(),
+                 QStringLiteral("-7 615 ₽"));
+        QCOMPARE(rowLabelled(page["explainRows"], "label", "Получено за месяц")["value"].toString(),
+                 QStringLiteral("+5 000 ₽"));
+        QCOMPARE(rowLabelled(block["rows"], "label", "Расходы")["value"].toString(), QStringLiteral("-3 500 ₽"));
+        QCOMPARE(rowLabelled(transitBlock["rows"], "label", "Расходы проекта")["value"].toString(),
+                 QStringLiteral("-43 500 ₽"));
+        QCOMPARE(rowLabelled(transitBlock["expenses"], "title", "Бензин")["amountText"].toString(), QStringLiteral("-3 500 ₽"));
+        QCOMPARE(rowLabelled(transitBlock["expenses"], "title", "Аренда")["amountText"].toString(), QStringLiteral("40 000 ₽"));
+        // No expenses: nothing to subtract, so no minus at all.
+        QCOMPARE(rowLabelled(orderMoneyBlockView(Row{{"amount", "50000"}}, {}, 0)["rows"], "label", "Расходы")["value"].toString(),
+                 QStringLiteral("0 ₽"));
+
+        QStringList texts;
+        for (const QVariant &v : {QVariant(overview), QVariant(page), QVariant(block), QVariant(transitBlock),
+                                  QVariant(taxTabView(p, now))})
+            collectTexts(v, texts);
+        for (const QString &t : texts)
+            QVERIFY2(!kHandMadeMinus.match(t).hasMatch(), qPrintable(t));
+    }
+
     void afterTaxLine()
     {
         const QVariantMap v = orderMoneyBlockView(Row{{"amount", "90000"}, {"fee", "90000"}}, {}, 6);
@@ -288,6 +373,73 @@ private Q_SLOTS:
         QTRY_VERIFY(s.loadCount() > loads);
         QCOMPARE(s.tab(), 1);
         QCOMPARE(s.expensePeriod(), 3);
+    }
+
+    // The patent is the share of its yearly price for the months since
+    // 1 January on the tax tab's what-if and on the scheme screen alike.
+    void patentOnBothScreensCoversTheYearSoFar_data()
+    {
+        QTest::addColumn<QDate>("today");
+        QTest::addColumn<double>("patent");
+        QTest::newRow("december: the whole year") << QDate(2026, 12, 20) << 60000.0;
+        QTest::newRow("march: three months") << QDate(2026, 3, 15) << 15000.0;
+    }
+    void patentOnBothScreensCoversTheYearSoFar()
+    {
+        QFETCH(QDate, today);
+        QFETCH(double, patent);
+        Clock::setInstance(new FakeClock(QDateTime(today, QTime(12, 0))));
+        seedMoneyBusiness(*openDb());
+        TaxSettings t;
+        t.status = QStringLiteral("ip");
+        t.mode = QStringLiteral("psn");
+        t.patentCost = 60000;
+        t.contributionsPaid = 1000000; // nothing left to owe: every total is the tax alone
+        t.contributionsPaidSet = true;
+        saveTaxSettings(t);
+
+        MoneyScreenState money;
+        QTRY_VERIFY(!money.loading());
+        const QVariantMap tab = money.taxTab();
+        QCOMPARE(tab["totalText"].toString(), formatMoney(patent));
+        QVERIFY(tab["whatIfShown"].toBool());
+        QCOMPARE(whatIfTotal(tab["whatIf"], "psn"), patent);
+
+        TaxSchemeScreenState scheme;
+        QTRY_VERIFY(!scheme.loading());
+        const QVariantMap v = scheme.scheme();
+        QCOMPARE(v["totalText"].toString(), formatMoney(patent));
+        QVERIFY(v["whatIfShown"].toBool());
+        QCOMPARE(whatIfTotal(v["whatIf"], "psn"), patent);
+    }
+
+    // The fixed contributions stay in the payment calendar once paid, at 0 ₽.
+    void paidFixedContributionsStayListed_data()
+    {
+        QTest::addColumn<double>("paid");
+        QTest::addColumn<QString>("fixedText");
+        QTest::newRow("nothing paid") << 0.0 << "57 390 ₽";
+        QTest::newRow("part paid") << 20000.0 << "37 390 ₽";
+        QTest::newRow("paid in full") << 57390.0 << "0 ₽";
+        QTest::newRow("paid more") << 100000.0 << "0 ₽";
+    }
+    void paidFixedContributionsStayListed()
+    {
+        QFETCH(double, paid);
+        QFETCH(QString, fixedText);
+        seed();
+        TaxSettings t;
+        t.status = QStringLiteral("ip");
+        t.mode = QStringLiteral("usn6");
+        t.contributionsPaid = paid;
+        t.contributionsPaidSet = paid > 0;
+        saveTaxSettings(t);
+        MoneyScreenState money;
+        QTRY_VERIFY(!money.loading());
+        const QVariantMap fixed = rowLabelled(money.taxTab()["payments"], "title", "Взносы ИП, фиксированная часть");
+        QVERIFY(!fixed.isEmpty());
+        QCOMPARE(fixed["amountText"].toString(), fixedText);
+        QCOMPARE(fixed["month"].toString(), QStringLiteral("дек"));
     }
 
     void requestedTabIsClamped()

@@ -4,7 +4,7 @@
 #include "orders/orderstore.h"
 #include "moneyscreenfixture.h"
 #include "platform/appenv.h"
-#include "ui/moneyformat.h"
+#include "ui/format/moneyformat.h"
 #include "ui/motion.h"
 
 #include <QQmlContext>

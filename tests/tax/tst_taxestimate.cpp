@@ -15,6 +15,8 @@ TaxSettings settings(const QString &mode, const QString &status = QStringLiteral
 }
 
 const QDateTime kNow(QDate(2026, 3, 14), QTime(9, 5));
+// Estimates over one month's income unless a test is about the period's length.
+constexpr int kOneMonth = 1;
 
 TaxEstimateOptions at(const QDateTime &now)
 {
@@ -143,7 +145,7 @@ private Q_SLOTS:
         s.contributionsPaidSet = contribPaid > 0;
         s.npdDeduction = npdDeduction;
         s.patentCost = patentCost;
-        const TaxEstimate e = estimateTax(s, companies, persons, expenses, yearIncome, at(kNow));
+        const TaxEstimate e = estimateTax(s, companies, persons, expenses, yearIncome, kOneMonth, at(kNow));
         QCOMPARE(e.tax, tax);
         QCOMPARE(e.taxPlusContributions, total);
         QStringList labels;
@@ -155,7 +157,7 @@ private Q_SLOTS:
 
     void npdBonusLineNamesWhatIsLeft()
     {
-        const TaxEstimate e = estimateTax(settings("npd"), 100000, 50000, 0, 0, at(kNow));
+        const TaxEstimate e = estimateTax(settings("npd"), 100000, 50000, 0, 0, kOneMonth, at(kNow));
         const TaxLine *bonus = lineLabelled(e, "Бонус новичка");
         QVERIFY(bonus);
         QCOMPARE(bonus->amount, -2500.0);
@@ -167,7 +169,7 @@ private Q_SLOTS:
     {
         TaxSettings s = settings("usn6");
         s.contributionsPaid = 100000;
-        const TaxEstimate e = estimateTax(s, 0, 1000000, 0, 0, at(kNow));
+        const TaxEstimate e = estimateTax(s, 0, 1000000, 0, 0, kOneMonth, at(kNow));
         QCOMPARE(lineLabelled(e, "Минус уплаченные взносы")->amount, -60000.0);
     }
 
@@ -175,17 +177,17 @@ private Q_SLOTS:
     {
         TaxSettings s = settings("usn6");
         s.regionRate = 4;
-        QCOMPARE(estimateTax(s, 0, 1000000, 0, 0, at(kNow)).tax, 40000.0);
+        QCOMPARE(estimateTax(s, 0, 1000000, 0, 0, kOneMonth, at(kNow)).tax, 40000.0);
         s.mode = "npd"; // the professional-income tax ignores it
         s.npdDeduction = 0;
-        QCOMPARE(estimateTax(s, 0, 100000, 0, 0, at(kNow)).tax, 4000.0);
+        QCOMPARE(estimateTax(s, 0, 100000, 0, 0, kOneMonth, at(kNow)).tax, 4000.0);
     }
 
     void patentCoversTheMonthsOfItsPeriod_data()
     {
         QTest::addColumn<int>("months");
         QTest::addColumn<double>("tax");
-        QTest::newRow("default one month") << 1 << 5000.0;
+        QTest::newRow("one month") << 1 << 5000.0;
         QTest::newRow("january to may") << calendarMonthsTouched(QDate(2026, 1, 1), QDate(2026, 5, 15)) << 25000.0;
         QTest::newRow("whole year") << 12 << 60000.0;
         QTest::newRow("nonsense months") << 0 << 5000.0;
@@ -197,9 +199,7 @@ private Q_SLOTS:
         QFETCH(double, tax);
         TaxSettings s = settings("psn", "ip");
         s.patentCost = 60000;
-        TaxEstimateOptions o = at(kNow);
-        o.periodMonths = months;
-        const TaxEstimate e = estimateTax(s, 0, 500000, 0, 0, o);
+        const TaxEstimate e = estimateTax(s, 0, 500000, 0, 0, months, at(kNow));
         QCOMPARE(e.tax, tax);
         const TaxPayment *patent = paymentTitled(e, "Оплата патента");
         QVERIFY(patent);
@@ -222,19 +222,22 @@ private Q_SLOTS:
         QTest::addColumn<double>("yearIncome");
         QTest::addColumn<double>("paid");
         QTest::addColumn<double>("contributionsLine"); // -1: no line
-        QTest::addColumn<double>("fixedRow");          // -1: no row
+        QTest::addColumn<double>("fixedRow");          // -1: no row; 0: listed, paid in full
         QTest::addColumn<double>("onePercentRow");     // -1: no row
 
         QTest::newRow("ip usn6 1m nothing paid") << "usn6" << "ip" << 1000000.0 << 0.0 << 64390.0 << 57390.0 << 7000.0;
         QTest::newRow("ip usn6 capped 1%") << "usn6" << "ip" << 40000000.0 << 0.0 << 57390.0 + 321818.0 << 57390.0
                                            << 321818.0;
         QTest::newRow("ip usn6 below threshold") << "usn6" << "ip" << 250000.0 << 0.0 << 57390.0 << 57390.0 << -1.0;
-        // Payments go to the fixed part first; the 1% still owed stays.
-        QTest::newRow("ip fixed paid") << "usn6" << "ip" << 1000000.0 << 57390.0 << 64390.0 << -1.0 << 7000.0;
+        // Payments go to the fixed part first; the 1% still owed stays, and the
+        // fixed part paid in full stays listed at 0.
+        QTest::newRow("ip fixed paid") << "usn6" << "ip" << 1000000.0 << 57390.0 << 64390.0 << 0.0 << 7000.0;
         QTest::newRow("ip part of fixed paid") << "usn15" << "ip" << 1000000.0 << 20000.0 << 64390.0 << 37390.0
                                                << 7000.0;
-        QTest::newRow("ip paid into the 1%") << "psn" << "ip" << 1000000.0 << 60000.0 << 64390.0 << -1.0 << 4390.0;
-        QTest::newRow("ip all paid") << "usn6" << "ip" << 1000000.0 << 70000.0 << 64390.0 << -1.0 << -1.0;
+        QTest::newRow("ip paid into the 1%") << "psn" << "ip" << 1000000.0 << 60000.0 << 64390.0 << 0.0 << 4390.0;
+        QTest::newRow("ip all paid") << "usn6" << "ip" << 1000000.0 << 70000.0 << 64390.0 << 0.0 << -1.0;
+        QTest::newRow("ip below threshold all paid") << "usn6" << "ip" << 250000.0 << 57390.0 << 57390.0 << 0.0 << -1.0;
+        QTest::newRow("ip ndfl paid more than owed") << "ndfl" << "ip" << 1000000.0 << 90000.0 << 64390.0 << 0.0 << -1.0;
         QTest::newRow("ipNpd on ndfl") << "ndfl" << "ipNpd" << 1000000.0 << 0.0 << 64390.0 << 57390.0 << 7000.0;
         QTest::newRow("ip ndfl") << "ndfl" << "ip" << 1000000.0 << 0.0 << 64390.0 << 57390.0 << 7000.0;
         QTest::newRow("self usn6") << "usn6" << "self" << 1000000.0 << 0.0 << -1.0 << -1.0 << -1.0;
@@ -258,7 +261,7 @@ private Q_SLOTS:
         s.contributionsPaid = paid;
         s.contributionsPaidSet = paid > 0;
         s.patentCost = 60000;
-        const TaxEstimate e = estimateTax(s, 0, 100000, 0, yearIncome, at(kNow));
+        const TaxEstimate e = estimateTax(s, 0, 100000, 0, yearIncome, kOneMonth, at(kNow));
         const TaxLine *line = lineLabelled(e, "Взносы ИП за себя");
         QCOMPARE(line ? line->amount : -1.0, contributionsLine);
         const TaxPayment *fixed = paymentTitled(e, "Взносы ИП, фиксированная часть");
@@ -318,7 +321,7 @@ private Q_SLOTS:
         QFETCH(QStringList, warnings);
         TaxEstimateOptions o = at(kNow);
         o.ordersWithoutFee = withoutFee;
-        const TaxEstimate e = estimateTax(settings(mode), 0, 1000, 0, yearIncome, o);
+        const TaxEstimate e = estimateTax(settings(mode), 0, 1000, 0, yearIncome, kOneMonth, o);
         QCOMPARE(e.warnings, warnings);
     }
 
@@ -326,7 +329,7 @@ private Q_SLOTS:
     {
         TaxEstimateOptions o = at(kNow);
         o.ordersWithoutFee = 3;
-        const TaxEstimate e = estimateTax(settings("none", "ip"), 500000, 500000, 0, 0, o);
+        const TaxEstimate e = estimateTax(settings("none", "ip"), 500000, 500000, 0, 0, kOneMonth, o);
         QCOMPARE(e.tax, 0.0);
         QCOMPARE(e.taxPlusContributions, 0.0);
         QVERIFY(e.lines.isEmpty() && e.warnings.isEmpty() && e.payments.isEmpty());
@@ -335,9 +338,9 @@ private Q_SLOTS:
 
     void effectiveRateIsPercentOfIncome()
     {
-        const TaxEstimate e = estimateTax(settings("usn6", "ip"), 0, 3000000, 0, 0, at(kNow));
+        const TaxEstimate e = estimateTax(settings("usn6", "ip"), 0, 3000000, 0, 0, kOneMonth, at(kNow));
         QCOMPARE(e.effectiveRate, e.taxPlusContributions / 3000000 * 100);
-        QCOMPARE(estimateTax(settings("usn6"), 0, 0, 0, 0, at(kNow)).effectiveRate, 0.0);
+        QCOMPARE(estimateTax(settings("usn6"), 0, 0, 0, 0, kOneMonth, at(kNow)).effectiveRate, 0.0);
     }
 
     void dueDates_data()
@@ -364,7 +367,7 @@ private Q_SLOTS:
         QFETCH(QDate, today);
         QFETCH(QString, title);
         QFETCH(QDate, due);
-        const TaxEstimate e = estimateTax(settings(mode), 0, 100000, 0, 0, at(QDateTime(today, QTime(23, 30))));
+        const TaxEstimate e = estimateTax(settings(mode), 0, 100000, 0, 0, kOneMonth, at(QDateTime(today, QTime(23, 30))));
         const TaxPayment *p = paymentTitled(e, title);
         QVERIFY(p);
         QCOMPARE(p->dueDate, due);
@@ -374,11 +377,11 @@ private Q_SLOTS:
     {
         TaxEstimateOptions o = at(kNow);
         o.previousMonthTax = 1234.0;
-        const TaxEstimate e = estimateTax(settings("npd"), 0, 1000000, 0, 0, o);
+        const TaxEstimate e = estimateTax(settings("npd"), 0, 1000000, 0, 0, kOneMonth, o);
         QCOMPARE(e.payments.size(), 1);
         QCOMPARE(e.payments.first().amount, 1234.0);
         QVERIFY(e.payments.first().note.startsWith("за прошлый месяц"));
-        const TaxEstimate year = estimateTax(settings("npd"), 0, 1000000, 0, 0, at(kNow));
+        const TaxEstimate year = estimateTax(settings("npd"), 0, 1000000, 0, 0, kOneMonth, at(kNow));
         QCOMPARE(year.payments.first().amount, year.tax);
         QVERIFY(year.payments.first().note.startsWith("с базы с 1 января"));
     }
@@ -386,7 +389,7 @@ private Q_SLOTS:
     void scheduleIsSortedByDate()
     {
         // USN advance (28 July) before the fixed part (28 December) before the 1% (1 July next year).
-        const TaxEstimate e = estimateTax(settings("usn15", "ip"), 0, 5000000, 1000000, 0,
+        const TaxEstimate e = estimateTax(settings("usn15", "ip"), 0, 5000000, 1000000, 0, kOneMonth,
                                           at(QDateTime(QDate(2026, 5, 10), QTime(10, 0))));
         QStringList titles;
         for (const TaxPayment &p : e.payments)
@@ -443,19 +446,19 @@ private Q_SLOTS:
                 out << t.regime.code;
             return out;
         };
-        const QStringList underUsn = codes(compareRegimes(s, 0, 3000000, 0, 3000000));
+        const QStringList underUsn = codes(compareRegimes(s, 0, 3000000, 0, 3000000, kOneMonth));
         QVERIFY(!underUsn.contains("npd"));
         QVERIFY(!underUsn.contains("psn")); // no patent price
         QVERIFY(!underUsn.contains("none"));
         s.mode = "npd";
-        QVERIFY(codes(compareRegimes(s, 0, 3000000, 0, 3000000)).contains("npd"));
+        QVERIFY(codes(compareRegimes(s, 0, 3000000, 0, 3000000, kOneMonth)).contains("npd"));
 
         // Sorted by total; a regional rate changes no total.
         TaxSettings plain = settings("usn6", "ip");
         TaxSettings regional = plain;
         regional.regionRate = 1;
-        const auto a = compareRegimes(plain, 0, 1000000, 200000, 0);
-        const auto b = compareRegimes(regional, 0, 1000000, 200000, 0);
+        const auto a = compareRegimes(plain, 0, 1000000, 200000, 0, kOneMonth);
+        const auto b = compareRegimes(regional, 0, 1000000, 200000, 0, kOneMonth);
         QCOMPARE(a.size(), b.size());
         for (int i = 0; i < a.size(); ++i) {
             QCOMPARE(a[i].regime.code, b[i].regime.code);

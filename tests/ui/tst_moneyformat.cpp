@@ -1,6 +1,7 @@
-#include "ui/moneyformat.h"
+#include "ui/format/moneyformat.h"
 
 #include <QTest>
+#include <cmath>
 
 using namespace tarvolen;
 
@@ -10,8 +11,14 @@ class TestMoneyFormat : public QObject
 private Q_SLOTS:
     void formatMoney_data();
     void formatMoney();
+    void negativeForms_data();
+    void negativeForms();
     void parseAmount_data();
     void parseAmount();
+    void everySpaceSeparatorGroups_data();
+    void everySpaceSeparatorGroups();
+    void blanks_data();
+    void blanks();
     void parseAmountOfStoredValues_data();
     void parseAmountOfStoredValues();
     void roundTrip();
@@ -50,6 +57,37 @@ void TestMoneyFormat::formatMoney()
     // Grouping is a plain space, never QLocale's no-break space.
     QVERIFY(!got.contains(QChar(0x00A0)));
     QCOMPARE(tarvolen::formatCompact(amount), compact);
+}
+
+void TestMoneyFormat::negativeForms_data()
+{
+    QTest::addColumn<double>("amount");
+    QTest::addColumn<QString>("money");
+    QTest::addColumn<QString>("signedText");
+    QTest::newRow("outflow") << -3500.0 << "-3 500 ₽" << "-3 500 ₽";
+    QTest::newRow("large outflow") << -30990.0 << "-30 990 ₽" << "-30 990 ₽";
+    QTest::newRow("small outflow keeps its minus") << -0.4 << "-0 ₽" << "-0 ₽";
+    QTest::newRow("negative zero has none") << -0.0 << "0 ₽" << "0 ₽";
+    QTest::newRow("zero has no sign") << 0.0 << "0 ₽" << "0 ₽";
+    QTest::newRow("inflow") << 5000.0 << "5 000 ₽" << "+5 000 ₽";
+    QTest::newRow("small inflow keeps its plus") << 0.4 << "0 ₽" << "+0 ₽";
+    QTest::newRow("not a number") << qQNaN() << "0 ₽" << "0 ₽";
+    QTest::newRow("minus infinity") << -qInf() << "0 ₽" << "0 ₽";
+}
+
+// The one form of a signed amount: a hyphen-minus or a plus right before the digits.
+void TestMoneyFormat::negativeForms()
+{
+    QFETCH(double, amount);
+    QFETCH(QString, money);
+    QFETCH(QString, signedText);
+    QCOMPARE(tarvolen::formatMoney(amount), money);
+    QCOMPARE(tarvolen::formatMoneySigned(amount), signedText);
+    QVERIFY(!signedText.contains(QChar(0x2212)));
+    QVERIFY(!signedText.startsWith(QLatin1String("- ")) && !signedText.startsWith(QLatin1String("+ ")));
+    // A signed text reads back with its sign.
+    if (std::isfinite(amount) && std::abs(amount) >= 1)
+        QCOMPARE(tarvolen::parseAmount(signedText), amount);
 }
 
 void TestMoneyFormat::parseAmount_data()
@@ -98,6 +136,76 @@ void TestMoneyFormat::parseAmount()
     QFETCH(QString, text);
     QFETCH(double, amount);
     QCOMPARE(tarvolen::parseAmount(text), amount);
+}
+
+namespace {
+// Unicode's space separators (category Zs), written out here rather than
+// taken from the library under test.
+const QList<char16_t> kSpaceSeparators{0x0020, 0x00A0, 0x1680, 0x2000, 0x2001, 0x2002, 0x2003, 0x2004, 0x2005,
+                                       0x2006, 0x2007, 0x2008, 0x2009, 0x200A, 0x202F, 0x205F, 0x3000};
+} // namespace
+
+void TestMoneyFormat::everySpaceSeparatorGroups_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("amount");
+    struct Form
+    {
+        const char *name;
+        const char *text; // '_' stands for the blank under test
+        double amount;
+    };
+    const Form forms[] = {{"bare", "50_000", 50000},
+                          {"rouble sign", "50_000_₽", 50000},
+                          {"three groups with decimals", "1_234_567,89", 1234567.89},
+                          {"minus", "-_50_000", -50000},
+                          {"minus sign", "−_3_500_₽", -3500},
+                          {"in a sentence", "Итого:_1_500_руб.", 1500},
+                          {"grouped wins over an earlier plain number", "3 заказа по_10_000", 10000},
+                          {"copied with blanks around", "__7_615__", 7615}};
+    for (char16_t blank : kSpaceSeparators)
+        for (const Form &f : forms) {
+            QString text = QString::fromUtf8(f.text);
+            text.replace(QLatin1Char('_'), QChar(blank));
+            QTest::addRow("U+%04X %s", unsigned(blank), f.name) << text << f.amount;
+        }
+    // The other blanks a regular expression's \s takes.
+    for (char16_t blank : {u'\t', u'\n', u'\r', u'\v', u'\f', char16_t(0x2028), char16_t(0x2029), char16_t(0xFEFF)}) {
+        QString text = QStringLiteral("50_000_₽");
+        text.replace(QLatin1Char('_'), QChar(blank));
+        QTest::addRow("U+%04X", unsigned(blank)) << text << 50000.0;
+    }
+    // Look-alikes that are not blanks keep the groups apart.
+    QTest::newRow("zero-width space") << QString("50\u200B000") << 50.0;
+    QTest::newRow("soft hyphen") << QString("50\u00AD000") << 50.0;
+    QTest::newRow("word joiner") << QString("50\u2060000") << 50.0;
+    QTest::newRow("two blanks are no group space") << QString("50\u202F\u2009000") << 50.0;
+}
+
+void TestMoneyFormat::everySpaceSeparatorGroups()
+{
+    QFETCH(QString, text);
+    QFETCH(double, amount);
+    QCOMPARE(tarvolen::parseAmount(text), amount);
+}
+
+void TestMoneyFormat::blanks_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<bool>("blank");
+    for (char16_t c : kSpaceSeparators)
+        QTest::addRow("U+%04X", unsigned(c)) << int(c) << true;
+    for (int c : {0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x2028, 0x2029, 0xFEFF})
+        QTest::addRow("U+%04X", unsigned(c)) << c << true;
+    for (int c : {0x00, 0x1F, 0x30, 0x61, 0x2D, 0x2C, 0x0085, 0x180E, 0x200B, 0x200C, 0x2060, 0x00AD, 0x2212, 0x20BD})
+        QTest::addRow("U+%04X not", unsigned(c)) << c << false;
+}
+
+void TestMoneyFormat::blanks()
+{
+    QFETCH(int, code);
+    QFETCH(bool, blank);
+    QCOMPARE(tarvolen::isMoneyBlank(QChar(char16_t(code))), blank);
 }
 
 void TestMoneyFormat::parseAmountOfStoredValues_data()

@@ -11,7 +11,7 @@
 #include "orders/ui/orderfigures.h"
 #include "orders/ui/trash.h"
 #include "ui/datetexts.h"
-#include "ui/moneyformat.h"
+#include "ui/format/moneyformat.h"
 #include "ui/overlayhost.h"
 
 #include <QPointer>
@@ -53,7 +53,7 @@ ClientCardPageState::ClientCardPageState(QObject *parent)
                            {QStringLiteral("dueText"), due},
                            {QStringLiteral("dueColour"), dueColour},
                            {QStringLiteral("incomeText"), income > 0 ? formatMoney(income) : QString()},
-                           {QStringLiteral("transitText"), transit > 0 ? QString(QStringLiteral("+") + formatMoney(transit) + QStringLiteral(" транзит")) : QString()}};
+                           {QStringLiteral("transitText"), transit > 0 ? QString(formatMoneySigned(transit) + QStringLiteral(" транзит")) : QString()}};
     });
 }
 

@@ -10,7 +10,7 @@
 #include "orders/ui/orderfigures.h"
 #include "orders/ui/trash.h"
 #include "ui/datetexts.h"
-#include "ui/moneyformat.h"
+#include "ui/format/moneyformat.h"
 #include "ui/overlayhost.h"
 #include "ui/palette.h"
 

@@ -6,7 +6,7 @@
 #include "orders/orderstore.h"
 #include "platform/clock.h"
 #include "platform/isotime.h"
-#include "ui/moneyformat.h"
+#include "ui/format/moneyformat.h"
 
 #include <QHash>
 #include <QSaveFile>

@@ -16,7 +16,7 @@
 #include "platform/prefs.h"
 #include "data/databaseservice.h"
 #include "tax/taxregime.h"
-#include "ui/moneyformat.h"
+#include "ui/format/moneyformat.h"
 
 #include <QPointer>
 #include <QSettings>

@@ -7,7 +7,7 @@
 #include "platform/isotime.h"
 #include "tax/taxregime.h"
 #include "ui/datetexts.h"
-#include "ui/moneyformat.h"
+#include "ui/format/moneyformat.h"
 
 #include <QMap>
 #include <QRegularExpression>
@@ -65,8 +65,6 @@ QVariantMap stackedBar(const QList<QVariantMap> &segments)
     return QVariantMap{{"segments", segs}, {"legend", legend}, {"empty", weights.isEmpty()}};
 }
 
-QString signedMoney(double v) { return v < 0 ? QStringLiteral("\u2212") + formatMoney(-v) : formatMoney(v); }
-
 const PeriodTotals monthTotals(const MoneyPulse &p)
 {
     return p.periods.value(PulsePeriod::Month, PeriodTotals{});
@@ -101,12 +99,18 @@ QString levelName(ObsLevel l)
 
 std::optional<double> readAmountField(const QString &text)
 {
-    const QString t = text.trimmed();
+    // Every blank (a narrow or thin space from a formatter or a bank's page
+    // among them) reads as a plain space.
+    QString t = text;
+    for (QChar &c : t)
+        if (isMoneyBlank(c))
+            c = QLatin1Char(' ');
+    t = t.trimmed();
     if (t.isEmpty())
         return 0.0;
     // Digits grouped by blanks, one decimal mark, an optional rouble sign.
     static const QRegularExpression re(QStringLiteral(
-        "^[+]?\\d{1,3}(?:[ \\x{00A0}\\x{202F}]?\\d{3})*(?:[.,]\\d+)?\\s*(?:₽|р\\.?|руб\\.?)?$|^[+]?\\d+(?:[.,]\\d+)?\\s*(?:₽|р\\.?|руб\\.?)?$"),
+        "^[+]?\\d{1,3}(?: ?\\d{3})*(?:[.,]\\d+)? *(?:₽|р\\.?|руб\\.?)?$|^[+]?\\d+(?:[.,]\\d+)? *(?:₽|р\\.?|руб\\.?)?$"),
         QRegularExpression::CaseInsensitiveOption);
     if (!re.match(t).hasMatch())
         return std::nullopt;
@@ -299,7 +303,7 @@ QVariantMap overviewView(const MoneyPulse &p, const Rows &expenses, const QDate 
     ladder["previousText"] = O > 0 ? QStringLiteral("прошлый месяц: ") + formatMoney(O) : QString();
     auto fill = [R](double a) { return R > 0 ? std::clamp(std::abs(a) / R, 0.0, 1.0) : (a != 0 ? 1.0 : 0.0); };
     auto row = [&](const QString &label, const QString &colour, double amount, const QString &note, bool total) {
-        return QVariantMap{{"label", label}, {"tone", colour}, {"amountText", signedMoney(amount)},
+        return QVariantMap{{"label", label}, {"tone", colour}, {"amountText", formatMoney(amount)},
                            {"fill", fill(amount)}, {"note", note}, {"total", total}};
     };
     ladder["rows"] = QVariantList{
@@ -627,7 +631,8 @@ QVariantMap taxTabView(const MoneyPulse &p, const QDateTime &now)
     bool hasCurrent = false;
     QVariantList rows;
     if (p.taxBaseYear > 0) {
-        const auto list = compareRegimes(s, p.taxBaseFromCompanies, p.taxBaseFromPersons, p.ownExpensesThisYear, p.taxBaseYear);
+        const auto list = compareRegimes(s, p.taxBaseFromCompanies, p.taxBaseFromPersons, p.ownExpensesThisYear,
+                                         p.taxBaseYear, p.taxBaseMonths);
         if (list.size() >= 2)
             rows = whatIfRows(list, s.mode, hasCurrent);
     }
@@ -905,8 +910,7 @@ QVariantMap moneyPageView(const MoneyPulse &p, const Rows &pageRows, const QDate
     v["forecastEmpty"] = f <= 0 && p.overduePromised <= 0;
     v["forecastCurve"] = forecastCurve(f);
     auto signedCell = [](double x, const QString &colour) {
-        const QString sign = x > 0 ? QStringLiteral("+") : x < 0 ? QStringLiteral("\u2212") : QString();
-        return QVariantMap{{"text", sign + formatMoney(std::abs(x))}, {"tone", x == 0 ? tone::secondary : colour}};
+        return QVariantMap{{"text", formatMoneySigned(x)}, {"tone", x == 0 ? tone::secondary : colour}};
     };
     v["forecastCells"] = QVariantList{
         QVariantMap{{"label", "Пришло"}, {"cell", signedCell(p.receivedThisMonth, tone::green)}},
@@ -934,11 +938,11 @@ QVariantMap moneyPageView(const MoneyPulse &p, const Rows &pageRows, const QDate
     v["advice"] = advice;
 
     // Explanation sheet figures.
+    // An added row reads "+…", a subtracted one "-…", a row with its own prefix ("= ") keeps the amount's sign.
     auto explain = [](const QString &label, double amount, bool positive, bool bold, const QString &prefix = QStringLiteral("\x01")) {
-        QString pre = prefix;
-        if (prefix == QStringLiteral("\x01"))
-            pre = amount == 0 ? QString() : positive ? QStringLiteral("+ ") : QStringLiteral("− ");
-        return QVariantMap{{"label", label}, {"value", pre + formatMoney(std::abs(amount))}, {"bold", bold}};
+        const QString value = prefix != QStringLiteral("\x01") ? prefix + formatMoney(amount)
+            : positive ? formatMoneySigned(std::abs(amount)) : formatMoney(-std::abs(amount));
+        return QVariantMap{{"label", label}, {"value", value}, {"bold", bold}};
     };
     QVariantList ex;
     ex << explain(QStringLiteral("Признано за месяц"), monthTotals(p).income, true, false);
@@ -1051,7 +1055,8 @@ QVariantMap taxSchemeView(const TaxSettings &s, const std::optional<MoneyPulse> 
         TaxEstimateOptions opt;
         opt.ordersWithoutFee = int(std::min<qint64>(pulse->ordersWithoutFee, 1 << 30));
         opt.now = now;
-        E = estimateTax(s, pulse->taxBaseFromCompanies, pulse->taxBaseFromPersons, pulse->ownExpensesThisYear, pulse->taxBaseYear, opt);
+        E = estimateTax(s, pulse->taxBaseFromCompanies, pulse->taxBaseFromPersons, pulse->ownExpensesThisYear,
+                        pulse->taxBaseYear, pulse->taxBaseMonths, opt);
     }
     const double base = pulse ? pulse->taxBaseYear : 0;
     v["totalText"] = formatMoney(E.taxPlusContributions);
@@ -1075,7 +1080,8 @@ QVariantMap taxSchemeView(const TaxSettings &s, const std::optional<MoneyPulse> 
     bool hasCurrent = false;
     QVariantList rows;
     if (pulse && pulse->taxBaseYear > 0)
-        rows = whatIfRows(compareRegimes(s, pulse->taxBaseFromCompanies, pulse->taxBaseFromPersons, pulse->ownExpensesThisYear, pulse->taxBaseYear),
+        rows = whatIfRows(compareRegimes(s, pulse->taxBaseFromCompanies, pulse->taxBaseFromPersons,
+                                         pulse->ownExpensesThisYear, pulse->taxBaseYear, pulse->taxBaseMonths),
                           s.mode, hasCurrent);
     if (!hasCurrent)
         for (auto &r : rows) {
@@ -1116,18 +1122,17 @@ QVariantMap orderMoneyBlockView(const Row &order, const Rows &expenses, double P
     auto row = [&](const QString &label, const QString &value, const QString &colour, bool dimmed = false) {
         rows << QVariantMap{{"label", label}, {"value", value}, {"tone", colour}, {"dimmed", dimmed}};
     };
-    const QString minus = QStringLiteral("− ");
     if (f.transit) {
         row(QStringLiteral("Бюджет клиента"), formatMoney(f.budget), tone::primary);
         row(QStringLiteral("Наш гонорар"), formatMoney(f.fee), tone::primary);
         row(QStringLiteral("Бюджет под расходы"), formatMoney(f.expenseBudget), tone::primary, true);
         if (f.own + f.clientPaid > 0)
-            row(QStringLiteral("Расходы проекта"), minus + formatMoney(f.own + f.clientPaid), tone::red);
+            row(QStringLiteral("Расходы проекта"), formatMoney(-(f.own + f.clientPaid)), tone::red);
         if (f.clientPaid > 0 && f.own > 0)
             row(QStringLiteral("из них оплачено клиентом"), formatMoney(f.clientPaid), tone::primary, true);
         row(QStringLiteral("Свободно в бюджете"), formatMoney(f.freeLeft), f.freeLeft > 0 ? tone::violet : tone::faded);
         if (f.overspend > 0)
-            row(QStringLiteral("Перерасход сверх бюджета"), minus + formatMoney(f.overspend), tone::red);
+            row(QStringLiteral("Перерасход сверх бюджета"), formatMoney(-f.overspend), tone::red);
     } else {
         if (f.hasFee)
             row(QStringLiteral("Бюджет клиента"), formatMoney(f.budget), tone::primary, true);
@@ -1135,7 +1140,7 @@ QVariantMap orderMoneyBlockView(const Row &order, const Rows &expenses, double P
             row(QStringLiteral("Сумма заказа"), formatMoney(f.budget), tone::primary);
         if (f.hasFee)
             row(QStringLiteral("Наш гонорар"), formatMoney(f.fee), tone::primary);
-        row(f.clientPaid > 0 ? QStringLiteral("Наши расходы") : QStringLiteral("Расходы"), minus + formatMoney(f.own),
+        row(f.clientPaid > 0 ? QStringLiteral("Наши расходы") : QStringLiteral("Расходы"), formatMoney(-f.own),
             f.own > 0 ? tone::red : tone::faded);
         if (f.clientPaid > 0)
             row(QStringLiteral("Оплачивает клиент"), formatMoney(f.clientPaid), tone::primary, true);
@@ -1163,7 +1168,7 @@ QVariantMap orderMoneyBlockView(const Row &order, const Rows &expenses, double P
         ex << QVariantMap{{"id", e.value("id")},
                           {"title", title.isEmpty() ? str(e, "category") : title},
                           {"category", title.isEmpty() ? QString() : str(e, "category")},
-                          {"amountText", client ? formatMoney(a) : QStringLiteral("− ") + formatMoney(a)},
+                          {"amountText", formatMoney(client ? a : -a)},
                           {"clientPaid", client},
                           {"rawTitle", title},
                           {"rawCategory", str(e, "category")},

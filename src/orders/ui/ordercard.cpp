@@ -17,7 +17,7 @@
 #include "platform/urlopener.h"
 #include "tax/taxregime.h"
 #include "ui/datetexts.h"
-#include "ui/moneyformat.h"
+#include "ui/format/moneyformat.h"
 #include "ui/overlayhost.h"
 #include "ui/palette.h"
 
@@ -1040,7 +1040,7 @@ QVariantMap OrderCardState::paymentsSection() const
     const double O = F - I;
     s.insert(QStringLiteral("leftLabel"), L > 0 ? (B > I ? QStringLiteral("Осталось получить гонораром") : QStringLiteral("Осталось получить"))
                                                 : QStringLiteral("Оплачен целиком"));
-    s.insert(QStringLiteral("leftFigure"), L > 0 ? formatMoney(L) : (O > 0.005 ? QString(QStringLiteral("+") + formatMoney(O)) : QStringLiteral("✓")));
+    s.insert(QStringLiteral("leftFigure"), L > 0 ? formatMoney(L) : (O > 0.005 ? formatMoneySigned(O) : QStringLiteral("✓")));
     s.insert(QStringLiteral("leftDone"), L <= 0);
     s.insert(QStringLiteral("overpaid"), I > 0 && O > 0.005);
     QString note;

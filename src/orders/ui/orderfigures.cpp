@@ -5,7 +5,7 @@
 #include "orders/ui/rowlistmodel.h"
 #include "platform/clock.h"
 #include "ui/datetexts.h"
-#include "ui/moneyformat.h"
+#include "ui/format/moneyformat.h"
 #include "ui/palette.h"
 
 #include <cmath>

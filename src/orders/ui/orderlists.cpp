@@ -8,7 +8,7 @@
 #include "orders/orderstore.h"
 #include "orders/ui/orderfigures.h"
 #include "platform/clock.h"
-#include "ui/moneyformat.h"
+#include "ui/format/moneyformat.h"
 #include "ui/palette.h"
 
 #include <QPointer>

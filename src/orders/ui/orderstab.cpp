@@ -9,7 +9,7 @@
 #include "platform/clock.h"
 #include "platform/isotime.h"
 #include "ui/datetexts.h"
-#include "ui/moneyformat.h"
+#include "ui/format/moneyformat.h"
 #include "ui/palette.h"
 
 #include <QPointer>

@@ -7,7 +7,7 @@
 #include "orders/orderstatus.h"
 #include "orders/ui/orderfigures.h"
 #include "platform/clock.h"
-#include "ui/moneyformat.h"
+#include "ui/format/moneyformat.h"
 #include "ui/overlayhost.h"
 
 #include <QClipboard>

@@ -1,4 +1,4 @@
-#include "moneyformat.h"
+#include "ui/format/moneyformat.h"
 
 #include <charconv>
 #include <cmath>
@@ -7,16 +7,19 @@ namespace tarvolen {
 
 namespace {
 
-const QChar kNbsp(0x00A0);
 const QChar kMinusSign(0x2212);
 
 inline bool isDigit(QChar c) { return c.unicode() >= '0' && c.unicode() <= '9'; }
 inline bool isSep(QChar c) { return c.unicode() == '.' || c.unicode() == ','; }
-// What the grouped pattern accepts between groups: ASCII white space or a no-break space.
-inline bool isGroupSpace(QChar c)
+
+QStringView trimmedBlanks(QStringView s)
 {
-    const char16_t u = c.unicode();
-    return u == ' ' || u == '\t' || u == '\n' || u == '\r' || u == '\f' || u == '\v' || u == 0x00A0;
+    qsizetype b = 0, e = s.size();
+    while (b < e && isMoneyBlank(s[b]))
+        ++b;
+    while (e > b && isMoneyBlank(s[e - 1]))
+        --e;
+    return s.sliced(b, e - b);
 }
 
 // Digits of `v` (non-negative, already whole) grouped by three with plain spaces.
@@ -40,7 +43,7 @@ struct Span
     qsizetype end = -1; // exclusive
 };
 
-// First match of  (?<!\d)\d{1,3}(?:[\s\u00A0]\d{3})+(?:[.,]\d{1,2})?
+// First match of  (?<!\d)\d{1,3}(?:[\s\u00A0]\d{3})+(?:[.,]\d{1,2})?  where \s is any blank
 Span findGrouped(QStringView s)
 {
     const qsizetype n = s.size();
@@ -54,7 +57,7 @@ Span findGrouped(QStringView s)
             continue; // a fourth digit can never be followed by the group space
         qsizetype end = j;
         int groups = 0;
-        while (end + 3 < n && isGroupSpace(s[end]) && isDigit(s[end + 1]) && isDigit(s[end + 2])
+        while (end + 3 < n && isMoneyBlank(s[end]) && isDigit(s[end + 1]) && isDigit(s[end + 2])
                && isDigit(s[end + 3])) {
             end += 4;
             ++groups;
@@ -93,6 +96,17 @@ Span findPlain(QStringView s)
 
 } // namespace
 
+bool isMoneyBlank(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u == ' ' || (u >= '\t' && u <= '\r'))
+        return true;
+    if (u < 0x80)
+        return false;
+    // Category Zs holds U+00A0, U+1680, U+2000..U+200A, U+202F, U+205F and U+3000.
+    return c.category() == QChar::Separator_Space || u == 0x2028 || u == 0x2029 || u == 0xFEFF;
+}
+
 QString formatMoney(double amount)
 {
     if (!std::isfinite(amount))
@@ -104,6 +118,12 @@ QString formatMoney(double amount)
     out.append(groupedDigits(whole));
     out.append(QStringLiteral(" ₽"));
     return out;
+}
+
+QString formatMoneySigned(double amount)
+{
+    const QString text = formatMoney(amount);
+    return std::isfinite(amount) && amount > 0 ? QLatin1Char('+') + text : text;
 }
 
 QString formatCompact(double amount)
@@ -137,7 +157,7 @@ double parseAmount(const QString &text)
     if (m.start < 0)
         return 0;
 
-    const QStringView before = s.first(m.start).trimmed();
+    const QStringView before = trimmedBlanks(s.first(m.start));
     const bool negative = before.size() == 1 && (before[0] == QLatin1Char('-') || before[0] == kMinusSign);
 
     // The match without its spaces, as ASCII.
@@ -145,7 +165,7 @@ double parseAmount(const QString &text)
     raw.reserve(size_t(m.end - m.start));
     for (qsizetype i = m.start; i < m.end; ++i) {
         const QChar c = s[i];
-        if (c.isSpace() || c == kNbsp)
+        if (isMoneyBlank(c))
             continue;
         raw.push_back(char(c.unicode()));
     }
