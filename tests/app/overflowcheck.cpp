@@ -141,20 +141,25 @@ bool isCard(const QQuickItem *item, const QQuickItem *not_)
     return false;
 }
 
-// Where the visible texts inside `item` are drawn, in `item`'s own coordinates.
-QRectF textExtent(const QQuickItem *item, const QQuickItem *in)
+// Where each visible text inside `item` is drawn, in `in`'s coordinates.
+void textInk(const QQuickItem *item, const QQuickItem *in, QList<QRectF> &out, const QRectF &clip = {})
 {
     if (!shown(item))
-        return {};
-    QRectF out;
-    if (item->inherits("QQuickText") && !item->property("text").toString().trimmed().isEmpty())
-        out = item->mapRectToItem(in, textContentRect(item));
-    QRectF inner;
+        return;
+    QRectF within = clip;
+    if (item->clip()) {
+        const QRectF own = item->mapRectToItem(in, item->boundingRect());
+        within = within.isNull() ? own : within & own;
+    }
+    if (item->inherits("QQuickText") && !item->property("text").toString().trimmed().isEmpty()) {
+        QRectF r = item->mapRectToItem(in, textContentRect(item));
+        if (!within.isNull())
+            r &= within;
+        if (!r.isEmpty())
+            out << r;
+    }
     for (const QQuickItem *c : item->childItems())
-        inner |= textExtent(c, in);
-    if (item->clip())
-        inner &= item->mapRectToItem(in, item->boundingRect());
-    return out | inner;
+        textInk(c, in, out, within);
 }
 
 } // namespace
@@ -267,8 +272,11 @@ void OverflowWalker::checkOverlap(QQuickItem *item, const QString &path)
     if (positioner && !item->inherits("QQuickFlow")) {
         const bool wide = item->implicitWidth() > item->width() + kOverflowSlack;
         const bool tall = item->implicitHeight() > item->height() + kOverflowSlack;
-        const QRectF ink = textExtent(item, item);
-        const bool inkPast = ink.right() > item->width() + kOverflowSlack || ink.bottom() > item->height() + kOverflowSlack;
+        QList<QRectF> ink;
+        textInk(item, item, ink);
+        bool inkPast = false;
+        for (const QRectF &r : std::as_const(ink))
+            inkPast = inkPast || r.right() > item->width() + kOverflowSlack || r.bottom() > item->height() + kOverflowSlack;
         if ((wide || tall) && inkPast && !clipState(item, item->boundingRect()).hidden)
             m_out.append({QStringLiteral("text-overflow"), path,
                           QStringLiteral("%1 holds %2 × %3 px, has %4 × %5")
@@ -301,10 +309,17 @@ void OverflowWalker::checkOverlap(QQuickItem *item, const QString &path)
                 for (int k = 0; k < 2; ++k) {
                     QQuickItem *from = k ? kids[j] : kids[i];
                     QQuickItem *onto = k ? kids[i] : kids[j];
-                    const QRectF ink = textExtent(from, item) & QRectF(onto->position(), onto->size());
-                    if (ink.width() <= kOverlapSlack || ink.height() <= kOverlapSlack)
+                    QList<QRectF> inks;
+                    textInk(from, item, inks);
+                    QRectF ink;
+                    for (const QRectF &r : std::as_const(inks)) {
+                        const QRectF on = r & QRectF(onto->position(), onto->size());
+                        if (on.width() > kOverlapSlack && on.height() > kOverlapSlack && on.width() * on.height() > ink.width() * ink.height())
+                            ink = on;
+                    }
+                    if (ink.isEmpty())
                         continue;
-                    m_out.append({QStringLiteral("overlap"), path + sep + segment(from) + QStringLiteral(" > ") + segment(onto),
+                    m_out.append({QStringLiteral("overlap"), path + sep + segment(from) + QStringLiteral(">") + segment(onto),
                                   QStringLiteral("text of the first runs %1 × %2 px into the second (%3)")
                                       .arg(ink.width(), 0, 'f', 1)
                                       .arg(ink.height(), 0, 'f', 1)
@@ -313,7 +328,7 @@ void OverflowWalker::checkOverlap(QQuickItem *item, const QString &path)
                 }
                 continue;
             }
-            m_out.append({QStringLiteral("overlap"), path + sep + segment(kids[i]) + QStringLiteral(" & ") + segment(kids[j]),
+            m_out.append({QStringLiteral("overlap"), path + sep + segment(kids[i]) + QStringLiteral("&") + segment(kids[j]),
                           QStringLiteral("%1 and %2 share %3 × %4 px")
                               .arg(rectText(a), rectText(b))
                               .arg(both.width(), 0, 'f', 1)

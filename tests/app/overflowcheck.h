@@ -14,7 +14,8 @@ namespace tarvolen::test {
 struct OverflowFinding
 {
     QString kind;       // text-overflow, text-clip, text-outside, overlap, warning
-    QString path;       // "WorkBoard.qml:Flickable/Row/Text[1]"; for a warning "File.qml:line"
+    QString path;       // "WorkBoard.qml:Flickable/Row/Text[1]"; two siblings as "Row/a&b" (boxes
+                        // overlap) or "Row/a>b" (text of a drawn over b); a warning "File.qml:line"
     QString detail;     // the figures that failed
     QStringList files;  // the QML files that declare the items involved
 };
