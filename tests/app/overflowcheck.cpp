@@ -290,25 +290,31 @@ void OverflowWalker::checkOverlap(QQuickItem *item, const QString &path)
     const bool layout = item->inherits("QQuickLayout") && !item->inherits("QQuickStackLayout");
     if (!positioner && !layout)
         return;
+    // A child the layout squeezed to nothing still draws what it holds, over
+    // its neighbours: it takes part by its text, not by its box.
     QList<QQuickItem *> kids;
     for (QQuickItem *c : item->childItems()) {
-        if (!shown(c) || c->width() <= kOverlapSlack || c->height() <= kOverlapSlack)
+        if (!shown(c))
             continue;
-        if (clipState(c, c->boundingRect()).hidden)
+        const bool sized = c->width() > kOverlapSlack && c->height() > kOverlapSlack;
+        if (sized && clipState(c, c->boundingRect()).hidden)
             continue;
         kids << c;
     }
+    const auto sized = [](const QQuickItem *c) { return c->width() > kOverlapSlack && c->height() > kOverlapSlack; };
     const QString sep = path.indexOf(QLatin1Char(':')) < 0 || m_viewRoots.contains(item) ? QStringLiteral(":") : QStringLiteral("/");
     for (int i = 0; i < kids.size(); ++i) {
         for (int j = i + 1; j < kids.size(); ++j) {
             const QRectF a(kids[i]->position(), kids[i]->size());
             const QRectF b(kids[j]->position(), kids[j]->size());
             const QRectF both = a & b;
-            if (both.width() <= kOverlapSlack || both.height() <= kOverlapSlack) {
+            if (!sized(kids[i]) || !sized(kids[j]) || both.width() <= kOverlapSlack || both.height() <= kOverlapSlack) {
                 // Boxes apart, but the text of one drawn over the other.
                 for (int k = 0; k < 2; ++k) {
                     QQuickItem *from = k ? kids[j] : kids[i];
                     QQuickItem *onto = k ? kids[i] : kids[j];
+                    if (!sized(onto))
+                        continue;
                     QList<QRectF> inks;
                     textInk(from, item, inks);
                     QRectF ink;

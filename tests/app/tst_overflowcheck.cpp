@@ -91,6 +91,10 @@ private Q_SLOTS:
             << QByteArray("Column { Item { width: 200; height: 10; Text { text: \"tall\"; font.pixelSize: 30 } }\n"
                           " Item { width: 200; height: 20 } }")
             << QStringList{"overlap"};
+        QTest::newRow("block squeezed to nothing by its layout")
+            << QByteArray("Column { Item { width: 200; height: 0; Text { text: \"drawn anyway\" } }\n"
+                          " Rectangle { width: 200; height: 30 } }")
+            << QStringList{"overlap"};
         QTest::newRow("text past its card")
             << QByteArray("Rectangle { color: \"grey\"; width: 60; height: 30; Text { x: 40; text: \"figure\" } }")
             << QStringList{"text-outside"};
