@@ -141,7 +141,7 @@ class TestOverflow : public QObject
     {
         const QString viewFile = host ? host->property("screenUrl").toUrl().toString() : QString();
         QList<QQuickItem *> loaders;
-        collectLoaders(m_stage->shell(), loaders);
+        collectLoaders(m_stage->window().contentItem(), loaders);
         QHash<const QQuickItem *, QString> roots;
         QSet<const QQuickItem *> others;
         for (QQuickItem *l : loaders) {
@@ -164,11 +164,12 @@ class TestOverflow : public QObject
             for (QQuickItem *c : i->childItems())
                 hosts(c);
         };
-        hosts(m_stage->shell());
+        hosts(m_stage->window().contentItem());
         OverflowWalker walker;
         walker.setViewRoots(roots);
         walker.setSkipped(others);
-        findings += walker.walk(m_stage->shell(), QStringLiteral("shell"));
+        // From the window's own content: the toolkit's pop-ups live beside the shell.
+        findings += walker.walk(m_stage->window().contentItem(), QStringLiteral("shell"));
 
         QStringList failures;
         for (const OverflowFinding &f : std::as_const(findings)) {
@@ -230,15 +231,49 @@ private Q_SLOTS:
                     qInfo().noquote() << "not needed at" << g_config.tag() << ":" << e.source;
     }
 
-    // The shell at its start page, with the warnings of building it.
+    // The shell itself: at its start page (with the warnings of building it),
+    // with the command palette open on the desktop, the side menu when narrow.
+    void shell_data()
+    {
+        QTest::addColumn<QString>("part");
+        QTest::newRow("start") << QString();
+        if (m_stage->layout() == QLatin1String("narrow"))
+            QTest::newRow("menu") << QStringLiteral("menu");
+        else
+            QTest::newRow("palette") << QStringLiteral("palette");
+    }
     void shell()
     {
+        QFETCH(QString, part);
         QList<OverflowFinding> findings;
         takeWarnings(findings);
         m_stage->reset();
         m_stage->settle();
+        auto *current = m_stage->shell()->property("shell").value<QQuickItem *>();
+        QQuickItem *menu = current->findChild<QQuickItem *>(QStringLiteral("mobileMenu"));
+        if (part == QLatin1String("menu")) {
+            QVERIFY(menu);
+            QMetaObject::invokeMethod(menu, "open");
+        } else if (part == QLatin1String("palette")) {
+            QMetaObject::invokeMethod(current->property("state").value<QObject *>(), "openCommandPalette");
+        }
+        m_stage->settle();
+        if (part == QLatin1String("palette")) {
+            QObject *palette = nullptr;
+            for (QObject *o : current->findChildren<QObject *>())
+                if (QByteArray(o->metaObject()->className()).startsWith("CommandPalette"))
+                    palette = o;
+            QVERIFY(palette && palette->property("opened").toBool());
+        } else if (part == QLatin1String("menu")) {
+            QVERIFY(menu->property("opened").toBool() && menu->isVisible());
+        }
         takeWarnings(findings);
-        check(nullptr, QStringLiteral("shell"), findings);
+        check(nullptr, part.isEmpty() ? QStringLiteral("shell") : QStringLiteral("shell ") + part, findings);
+        if (menu)
+            QMetaObject::invokeMethod(menu, "close");
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(&m_stage->window(), &esc);
+        m_stage->settle();
     }
 
     void views_data()
