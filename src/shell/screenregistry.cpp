@@ -16,6 +16,13 @@ ScreenRegistry *ScreenRegistry::create(QQmlEngine *, QJSEngine *)
     return &instance();
 }
 
+QStringList ScreenRegistry::keys() const
+{
+    QStringList out = m_urls.keys();
+    out.sort();
+    return out;
+}
+
 void ScreenRegistry::registerScreen(const QString &key, const QUrl &url) { m_urls.insert(key, url); }
 
 void ScreenRegistry::openPage(const QString &key, const QVariantMap &properties) { Q_EMIT pageRequested(key, properties); }

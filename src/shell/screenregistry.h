@@ -26,6 +26,8 @@ public:
     void registerScreen(const QString &key, const QUrl &url);
     Q_INVOKABLE QUrl urlFor(const QString &key) const { return m_urls.value(key); }
     Q_INVOKABLE bool has(const QString &key) const { return m_urls.contains(key); }
+    // Every registered key, sorted (narrow variants with their "narrow:" prefix).
+    QStringList keys() const;
 
     // Screens ask the mounted shell to open a page or a section.
     Q_INVOKABLE void openPage(const QString &key, const QVariantMap &properties = {});

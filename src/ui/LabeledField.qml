@@ -18,8 +18,13 @@ Column {
     spacing: 7
 
     Row {
-        KitText { role: "label"; colour: Theme.textSecondary; text: root.label }
-        KitText { visible: root.required; role: "label"; colour: Theme.dangerColor; text: " *" }
+        // A label longer than the field wraps under itself.
+        KitText {
+            width: Math.min(implicitWidth, root.width - (star.visible ? star.implicitWidth : 0))
+            wrapMode: Text.Wrap
+            role: "label"; colour: Theme.textSecondary; text: root.label
+        }
+        KitText { id: star; visible: root.required; role: "label"; colour: Theme.dangerColor; text: " *" }
     }
     Rectangle {
         id: box

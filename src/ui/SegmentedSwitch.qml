@@ -41,11 +41,13 @@ Rectangle {
                 readonly property bool selected: index === root.selectedIndex
                 readonly property color tone: selected ? (Theme.dark ? Theme.accentBright : Theme.accentColor) : Theme.textSecondary
                 Row {
+                    id: segment
                     anchors.centerIn: parent
                     spacing: 6
-                    width: Math.min(implicitWidth, parent.width - 8)
-                    Icon { visible: !!modelData.icon; name: modelData.icon || ""; size: 17; colour: tone; anchors.verticalCenter: parent.verticalCenter }
+                    Icon { id: segmentIcon; visible: !!modelData.icon; name: modelData.icon || ""; size: 17; colour: tone; anchors.verticalCenter: parent.verticalCenter }
                     Text {
+                        // A label longer than its share is elided inside the share.
+                        width: Math.min(implicitWidth, segment.parent.width - 8 - (segmentIcon.visible ? segmentIcon.width + segment.spacing : 0))
                         text: modelData.label; color: tone
                         font.family: "Inter"; font.pixelSize: 14; font.letterSpacing: -0.2
                         font.weight: selected ? 700 : 500

@@ -1,10 +1,9 @@
 // Writes a demo business into the app's own database, to look at the screens
 // with figures in them. Run it in the same session (keyring) as the app.
-#include "../../tests/orders/businessfixture.h"
 #include "data/databaseservice.h"
 #include "data/dbcipher.h"
+#include "demobusiness.h"
 #include "diagnostics/log/logservice.h"
-#include "money/expenses.h"
 #include "orders/orderstore.h"
 #include "platform/keychainstore.h"
 #include "platform/securestore.h"
@@ -18,17 +17,6 @@
 using namespace tarvolen;
 
 namespace {
-struct BusinessExpense
-{
-    const char *title, *category;
-    int amount, daysAgo;
-};
-// Kept outside the coroutine: GCC 12 cannot put an initialised array into its frame.
-constexpr BusinessExpense kBusiness[] = {{"Аренда студии", "Аренда", 30000, 3},
-                                         {"Облако для фото", "Подписки", 990, 10},
-                                         {"Мобильная связь", "Связь", 650, 20},
-                                         {"Аренда студии", "Аренда", 30000, 34}};
-
 QCoro::Task<int> seed()
 {
     co_await DatabaseCipher::instance().autoEncryptDatabase();
@@ -41,18 +29,8 @@ QCoro::Task<int> seed()
         std::fprintf(stderr, "the database already has orders; nothing written\n");
         co_return 2;
     }
-    const QDateTime now = QDateTime::currentDateTime();
-    const test::BusinessFixture f = co_await test::fillBusiness(now, 40, 15);
-    for (const BusinessExpense &e : kBusiness) {
-        Row row;
-        row.insert(QStringLiteral("taskId"), 0);
-        row.insert(QStringLiteral("title"), QString::fromUtf8(e.title));
-        row.insert(QStringLiteral("category"), QString::fromUtf8(e.category));
-        row.insert(QStringLiteral("amount"), QString::number(e.amount));
-        row.insert(QStringLiteral("createdAt"), now.addDays(-e.daysAgo).toString(Qt::ISODateWithMs));
-        co_await insertExpense(row);
-    }
-    std::printf("%d orders, %d clients, %d business expenses\n", f.orders, f.clients, int(std::size(kBusiness)));
+    const DemoBusiness d = co_await seedDemoBusiness(QDateTime::currentDateTime());
+    std::printf("%d orders, %d clients, %d business expenses\n", d.orders, d.clients, d.expenses);
     co_return 0;
 }
 } // namespace

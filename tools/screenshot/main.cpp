@@ -2,37 +2,129 @@
 //
 //   tarvolen-screenshot [--theme dark|light] [--size 1280x800] [--scale 1.0]
 //                       [--wait 900] [--no-motion] --out shot.png <file.qml | Module/Component>
+//   tarvolen-screenshot [--theme ...] [--size ...] [--scale ...] --key work --out shot.png
+//   tarvolen-screenshot [--theme ...] [--size ...] [--scale ...] --contact-sheet --out sheet.png
 //
 // A file path is loaded as is; "Ui/Gallery" means qrc:/qt/qml/Tarvolen/Ui/Gallery.qml.
+// --key shows the view registered under that key inside the app's shell, over
+// the demo business in a private profile; --contact-sheet does so for every
+// registered view and lays them out on one PNG. Both switch motion off.
 // Run it under `xvfb-run -a` (Mesa) so shaders draw; QT_QPA_PLATFORM=offscreen works
 // for everything but the shader backdrops.
 
+#include "../../tests/common/testenv.h"
+#include "app/screens.h"
+#include "demobusiness.h"
 #include "grabview.h"
 #include "platform/appenv.h"
 #include "platform/clock.h"
 #include "platform/prefs.h"
+#include "platform/windowcontrol.h"
+#include "shellstage.h"
 #include "ui/appearance.h"
 #include "ui/motion.h"
 
+#include <QApplication>
 #include <QCommandLineParser>
 #include <QFileInfo>
-#include <QGuiApplication>
-#include <QQmlComponent>
+#include <QPainter>
 #include <QQmlEngine>
-#include <QQuickItem>
-#include <QQuickWindow>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 #include <cstdio>
 
 Q_IMPORT_QML_PLUGIN(Tarvolen_UiPlugin)
+Q_IMPORT_QML_PLUGIN(Tarvolen_ShellPlugin)
 
 using namespace tarvolen;
 
+namespace {
+
+struct Tile
+{
+    QString label;
+    QImage image;
+};
+
+// The views side by side, a caption under each, four or more to a row.
+QImage contactSheet(const QList<Tile> &tiles, QSize window, bool dark)
+{
+    const qreal shrink = window.width() > 900 ? 0.5 : 1.0;
+    const QSize cell(qRound(window.width() * shrink), qRound(window.height() * shrink));
+    const int caption = 30, gap = 16;
+    const int columns = std::max(1, std::min<int>(int(tiles.size()), window.width() > 900 ? 4 : 6));
+    const int rows = int((tiles.size() + columns - 1) / columns);
+    QImage sheet(gap + columns * (cell.width() + gap), gap + rows * (cell.height() + caption + gap), QImage::Format_RGB32);
+    sheet.fill(dark ? QColor(0x20, 0x20, 0x26) : QColor(0xD8, 0xDA, 0xE0));
+    QPainter p(&sheet);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    QFont f(QStringLiteral("Inter"));
+    f.setPixelSize(15);
+    p.setFont(f);
+    p.setPen(dark ? Qt::white : Qt::black);
+    for (int i = 0; i < tiles.size(); ++i) {
+        const int x = gap + (i % columns) * (cell.width() + gap);
+        const int y = gap + (i / columns) * (cell.height() + caption + gap);
+        p.drawImage(QRect(QPoint(x, y), cell), tiles[i].image);
+        p.drawText(QRect(x, y + cell.height(), cell.width(), caption), Qt::AlignLeft | Qt::AlignVCenter, tiles[i].label);
+    }
+    return sheet;
+}
+
+int showInShell(QApplication &app, const QCommandLineParser &cli, QSize size, bool dark)
+{
+    test::TestEnv env;
+    Clock::setInstance(new FakeClock(QDateTime(QDate(2026, 3, 14), QTime(10, 30))));
+    Prefs::instance().setValue(QStringLiteral("nameFirst"), QStringLiteral("Анна"));
+    WindowControl::setInstance(new FakeWindowControl);
+    Motion::instance().setDisabledForTest(true);
+    test::await(seedDemoBusiness(Clock::instance().now()));
+    registerScreens();
+
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    ShellStage stage(engine);
+    QString error;
+    if (!stage.build({size, cli.value("scale").toDouble(), dark}, &error)) {
+        std::fprintf(stderr, "the shell did not load: %s\n", qPrintable(error));
+        return 1;
+    }
+    const QString out = cli.value("out");
+    QList<Tile> tiles;
+    const QStringList keys = cli.isSet("contact-sheet") ? QStringList{QString()} + stage.mountableKeys()
+                                                        : QStringList{cli.value("key")};
+    for (const QString &key : keys) {
+        if (key.isEmpty()) {
+            stage.reset();
+            stage.settle();
+            tiles.append({QStringLiteral("shell (%1)").arg(stage.layout()), stage.grab()});
+            continue;
+        }
+        QQuickItem *host = stage.show(key, test::await(demoPageProperties(key)));
+        if (!host) {
+            std::fprintf(stderr, "%s: the %s layout shows no view for it\n", qPrintable(key), qPrintable(stage.layout()));
+            if (!cli.isSet("contact-sheet"))
+                return 1;
+            continue;
+        }
+        stage.settle(int(cli.value("wait").toInt()));
+        tiles.append({key + QStringLiteral(" · ") + QUrl(hostedViewFile(host)).fileName(), stage.grab()});
+    }
+    const QImage img = cli.isSet("contact-sheet") ? contactSheet(tiles, size, dark) : tiles.value(0).image;
+    if (img.isNull() || !img.save(out)) {
+        std::fprintf(stderr, "could not write %s\n", qPrintable(out));
+        return 1;
+    }
+    std::printf("%s %dx%d\n", qPrintable(out), img.width(), img.height());
+    Q_UNUSED(app);
+    return 0;
+}
+
+} // namespace
+
 int main(int argc, char **argv)
 {
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     QCommandLineParser cli;
     cli.addHelpOption();
     cli.addOption({"theme", "dark or light", "theme", "dark"});
@@ -40,28 +132,32 @@ int main(int argc, char **argv)
     cli.addOption({"scale", "UI scale (0.8..1.4)", "scale", "1.0"});
     cli.addOption({"wait", "ms to wait before grabbing", "ms", "900"});
     cli.addOption({"no-motion", "switch animations off (final frames at once)"});
+    cli.addOption({"key", "show the view registered under this key, inside the shell", "key"});
+    cli.addOption({"contact-sheet", "every registered view, inside the shell, on one PNG"});
     cli.addOption({"out", "PNG to write", "file", "shot.png"});
     cli.addPositionalArgument("view", "QML file or Module/Component");
     cli.process(app);
+
+    const bool dark = cli.value("theme") != QLatin1String("light");
+    const QStringList wh = cli.value("size").split(QLatin1Char('x'));
+    const int w = wh.value(0).toInt() > 0 ? wh.value(0).toInt() : 1280;
+    const int h = wh.value(1).toInt() > 0 ? wh.value(1).toInt() : 800;
+    setUnderTest(true);
+    if (cli.isSet("key") || cli.isSet("contact-sheet"))
+        return showInShell(app, cli, QSize(w, h), dark);
     if (cli.positionalArguments().isEmpty())
         cli.showHelp(2);
 
     // A private profile: the harness never reads or writes the user's.
     QTemporaryDir profile;
-    setUnderTest(true);
     Prefs::setInstance(new Prefs(profile.filePath(QStringLiteral("prefs.ini"))));
     Clock::setInstance(new FakeClock(QDateTime(QDate(2026, 3, 14), QTime(10, 30))));
 
-    const bool dark = cli.value("theme") != QLatin1String("light");
     SystemAppearance::instance().overrideForTest(dark, true);
     Appearance::instance().setThemeMode(dark ? Appearance::ThemeMode::Dark : Appearance::ThemeMode::Light);
     Appearance::instance().setUiScale(cli.value("scale").toDouble());
     if (cli.isSet("no-motion"))
         Motion::instance().setDisabledForTest(true);
-
-    const QStringList wh = cli.value("size").split(QLatin1Char('x'));
-    const int w = wh.value(0).toInt() > 0 ? wh.value(0).toInt() : 1280;
-    const int h = wh.value(1).toInt() > 0 ? wh.value(1).toInt() : 800;
 
     const QString view = cli.positionalArguments().first();
     QUrl url;

@@ -41,7 +41,7 @@ Item {
                     Repeater { model: root.sc.statuses || []
                         ChoiceTile { required property var modelData; objectName: "status_" + modelData.code; width: parent.width; title: modelData.title; description: modelData.description; selected: modelData.selected; onTapped: vm.chooseStatus(modelData.code) } } }
                 StepCard { Layout.fillWidth: true; step: "2"; title: "Как платите налог"
-                    KitText { role: "caption"; colour: Theme.textSecondary; text: "Показаны только режимы, доступные при вашем статусе." }
+                    KitText { width: parent.width; wrapMode: Text.Wrap; role: "caption"; colour: Theme.textSecondary; text: "Показаны только режимы, доступные при вашем статусе." }
                     Repeater { model: root.sc.regimes || []
                         ChoiceTile { required property var modelData; objectName: "regime_" + modelData.code; width: parent.width; title: modelData.title; shortText: modelData.short; description: modelData.description; third: modelData.third; selected: modelData.selected; onTapped: vm.chooseMode(modelData.code) } } }
                 StepCard { visible: (root.sc.fine || []).length > 0; Layout.fillWidth: true; step: "3"; title: "Тонкости режима"
@@ -58,7 +58,7 @@ Item {
                     Layout.fillWidth: true
                     Column { visible: root.sc.off === true; width: parent.width; spacing: 8
                         KitText { role: "kicker"; colour: Theme.textSecondary; text: "ИТОГ" }
-                        KitText { role: "heading"; text: "Налоги не считаются" }
+                        KitText { width: parent.width; wrapMode: Text.Wrap; role: "heading"; text: "Налоги не считаются" }
                         KitText { width: parent.width; wrapMode: Text.Wrap; colour: Theme.textSecondary; text: "Налоговые блоки на Финансах и Пульсе скрыты. Доход, расходы и дебиторка считаются как обычно." } }
                     Column { visible: root.sc.off !== true; width: parent.width; spacing: 8
                         KitText { role: "kicker"; colour: "#7B6BFF"; text: "ИТОГ НА ВАШИХ ЧИСЛАХ" }
@@ -77,7 +77,7 @@ Item {
                 MoneyCard {
                     visible: root.sc.whatIfShown === true
                     Layout.fillWidth: true; caption: "ЧТО ЕСЛИ"
-                    KitText { role: "heading"; text: "Сколько бы вышло на других режимах" }
+                    KitText { width: parent.width; wrapMode: Text.Wrap; role: "heading"; text: "Сколько бы вышло на других режимах" }
                     Flow { width: parent.width; spacing: 10
                         Repeater { model: root.sc.whatIf || []
                             Rectangle { required property var modelData; width: 176; height: tcol.implicitHeight + 20; radius: 14

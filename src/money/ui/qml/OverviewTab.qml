@@ -136,7 +136,9 @@ Flickable {
             columnSpacing: 16; rowSpacing: 16
             ReceivablesCard {
                 Layout.fillWidth: true; Layout.preferredWidth: 4
-                Layout.preferredHeight: root.wide ? 360 : implicitHeight
+                // Side by side the two cards share a row at least 360 high; a longer
+                // list of debtors makes the row taller rather than running past the card.
+                Layout.preferredHeight: root.wide ? Math.max(360, implicitHeight) : implicitHeight
                 data_: root.ov.receivables
                 scrolls: root.wide
                 onOpenOrder: (id) => root.openOrder(id)
@@ -145,6 +147,7 @@ Flickable {
                 objectName: "cashChart"
                 Layout.fillWidth: true; Layout.preferredWidth: 6
                 Layout.preferredHeight: root.wide ? 360 : 260
+                Layout.fillHeight: root.wide
                 caption: "ПРИШЛО НА СЧЁТ ПРОТИВ ПРИЗНАННОГО"
                 Row {
                     spacing: 14

@@ -1,0 +1,420 @@
+#include "overflowcheck.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QRegularExpression>
+#include <QUrl>
+
+namespace tarvolen::test {
+
+namespace {
+
+constexpr qreal kOverflowSlack = 0.5; // sub-pixel layout rounding
+constexpr qreal kClipSlack = 1.0;     // antialiased glyph edges
+constexpr qreal kOverlapSlack = 1.0;  // hairline borders that touch
+
+bool isFlickable(const QQuickItem *item) { return item->inherits("QQuickFlickable"); }
+
+// Where a clipping ancestor (or the window) leaves `rect` of `item`: entirely
+// out of sight, or cut at an edge, on an axis no Flickable in between scrolls.
+struct ClipState
+{
+    bool hidden = false;
+    bool cut = false;
+    const QQuickItem *by = nullptr;
+    QRectF rect, bounds;
+};
+
+ClipState clipState(const QQuickItem *item, const QRectF &rect)
+{
+    ClipState s;
+    bool scrollX = false, scrollY = false;
+    for (const QQuickItem *a = item->parentItem(); a; a = a->parentItem()) {
+        if (isFlickable(a)) {
+            scrollX = scrollX || a->property("contentWidth").toReal() > a->width() + kOverflowSlack;
+            scrollY = scrollY || a->property("contentHeight").toReal() > a->height() + kOverflowSlack;
+        }
+        // The window's own content item has no parent and clips to the window.
+        if (!a->clip() && a->parentItem())
+            continue;
+        const QRectF r = item->mapRectToItem(a, rect);
+        const QRectF b(0, 0, a->width(), a->height());
+        // Out of sight entirely in a clipper too small to hold it is a
+        // collapsed part, hidden on purpose; out of sight in one that could
+        // hold it is a part nobody can reach (below the fold, no scroll).
+        const bool outX = r.right() <= b.left() || r.left() >= b.right();
+        const bool outY = r.bottom() <= b.top() || r.top() >= b.bottom();
+        if ((!scrollX && outX && b.width() < r.width()) || (!scrollY && outY && b.height() < r.height())) {
+            s.hidden = true;
+            return s;
+        }
+        const bool cutX = !scrollX && (r.left() < b.left() - kClipSlack || r.right() > b.right() + kClipSlack);
+        const bool cutY = !scrollY && (r.top() < b.top() - kClipSlack || r.bottom() > b.bottom() + kClipSlack);
+        if ((cutX || cutY) && !s.cut) {
+            s.cut = true;
+            s.by = a;
+            s.rect = r;
+            s.bounds = b;
+        }
+    }
+    return s;
+}
+
+// The box a Text's glyphs take inside the item, by its alignment.
+QRectF textContentRect(const QQuickItem *t)
+{
+    const qreal cw = t->property("contentWidth").toReal();
+    const qreal ch = t->property("contentHeight").toReal();
+    const int h = t->property("effectiveHorizontalAlignment").toInt();
+    const int v = t->property("verticalAlignment").toInt();
+    qreal x = 0, y = 0;
+    if (h & Qt::AlignRight)
+        x = t->width() - cw;
+    else if (h & Qt::AlignHCenter)
+        x = (t->width() - cw) / 2;
+    if (v & Qt::AlignBottom)
+        y = t->height() - ch;
+    else if (v & Qt::AlignVCenter)
+        y = (t->height() - ch) / 2;
+    return QRectF(x, y, cw, ch);
+}
+
+QString shortText(const QString &s)
+{
+    QString t = s.simplified();
+    return t.size() > 48 ? t.left(47) + QChar(0x2026) : t;
+}
+
+QString rectText(const QRectF &r)
+{
+    return QStringLiteral("%1,%2 %3×%4").arg(r.x(), 0, 'f', 1).arg(r.y(), 0, 'f', 1).arg(r.width(), 0, 'f', 1).arg(r.height(), 0, 'f', 1);
+}
+
+QString segment(const QQuickItem *item)
+{
+    const QString own = item->objectName().isEmpty() ? qmlTypeName(item) : item->objectName();
+    const QQuickItem *parent = item->parentItem();
+    if (!parent)
+        return own;
+    int index = 0, same = 0;
+    for (const QQuickItem *sibling : parent->childItems()) {
+        const QString name = sibling->objectName().isEmpty() ? qmlTypeName(sibling) : sibling->objectName();
+        if (name != own)
+            continue;
+        if (sibling == item)
+            index = same;
+        ++same;
+    }
+    return same > 1 ? own + QStringLiteral("[%1]").arg(index) : own;
+}
+
+bool shown(const QQuickItem *item) { return item->isVisible() && item->opacity() > 0.01; }
+
+// A card, tile or chip: a Rectangle that paints a fill or an edge.
+bool isSurface(const QQuickItem *item)
+{
+    if (!item->inherits("QQuickRectangle") || !shown(item))
+        return false;
+    const QColor fill = item->property("color").value<QColor>();
+    QObject *border = item->property("border").value<QObject *>();
+    const bool edge = border && border->property("width").toReal() > 0
+                      && border->property("color").value<QColor>().alpha() > 0;
+    return fill.alpha() > 0 || edge;
+}
+
+// A card: a painted Rectangle, or an item whose first painted child fills it
+// (the kit's cards draw their face as a background child).
+bool isCard(const QQuickItem *item, const QQuickItem *not_)
+{
+    if (isSurface(item))
+        return true;
+    for (const QQuickItem *c : item->childItems()) {
+        if (c == not_ || !isSurface(c))
+            continue;
+        return qAbs(c->x()) < 1 && qAbs(c->y()) < 1 && qAbs(c->width() - item->width()) < 1
+               && qAbs(c->height() - item->height()) < 1;
+    }
+    return false;
+}
+
+// Where each visible text inside `item` is drawn, in `in`'s coordinates.
+void textInk(const QQuickItem *item, const QQuickItem *in, QList<QRectF> &out, const QRectF &clip = {})
+{
+    if (!shown(item))
+        return;
+    QRectF within = clip;
+    if (item->clip()) {
+        const QRectF own = item->mapRectToItem(in, item->boundingRect());
+        within = within.isNull() ? own : within & own;
+    }
+    if (item->inherits("QQuickText") && !item->property("text").toString().trimmed().isEmpty()) {
+        QRectF r = item->mapRectToItem(in, textContentRect(item));
+        if (!within.isNull())
+            r &= within;
+        if (!r.isEmpty())
+            out << r;
+    }
+    for (const QQuickItem *c : item->childItems())
+        textInk(c, in, out, within);
+}
+
+} // namespace
+
+QString qmlTypeName(const QQuickItem *item)
+{
+    QString n = QString::fromLatin1(item->metaObject()->className());
+    for (const QLatin1String mark : {QLatin1String("_QMLTYPE_"), QLatin1String("_QML_")}) {
+        const qsizetype at = n.indexOf(mark);
+        if (at > 0)
+            n.truncate(at);
+    }
+    n = n.section(QStringLiteral("::"), -1);
+    if (n.startsWith(QLatin1String("QQuick")) && n.size() > 6)
+        n = n.mid(6);
+    return n;
+}
+
+QString declaringFile(const QQuickItem *item)
+{
+    const QQmlContext *ctx = qmlContext(item);
+    return ctx ? ctx->baseUrl().toString() : QString();
+}
+
+QList<OverflowFinding> OverflowWalker::walk(QQuickItem *root, const QString &rootLabel)
+{
+    m_out.clear();
+    if (root)
+        visit(root, rootLabel);
+    return m_out;
+}
+
+void OverflowWalker::visit(QQuickItem *item, const QString &path)
+{
+    if (m_skipped.contains(item) || !shown(item))
+        return;
+    checkText(item, path);
+    checkOverlap(item, path);
+    const bool viewRoot = m_viewRoots.contains(item);
+    for (QQuickItem *child : item->childItems()) {
+        const QString childPath = m_viewRoots.contains(child)
+                                      ? m_viewRoots.value(child)
+                                      : path + (viewRoot || path.indexOf(QLatin1Char(':')) < 0 ? QStringLiteral(":") : QStringLiteral("/"))
+                                            + segment(child);
+        visit(child, childPath);
+    }
+}
+
+void OverflowWalker::checkText(QQuickItem *item, const QString &path)
+{
+    if (!item->inherits("QQuickText"))
+        return;
+    const QString text = item->property("text").toString();
+    if (text.trimmed().isEmpty())
+        return;
+    const QRectF content = textContentRect(item);
+    const ClipState clip = clipState(item, content);
+    if (clip.hidden)
+        return;
+
+    constexpr int kElideNone = 3;  // Text.ElideNone
+    constexpr int kNoWrap = 0;     // Text.NoWrap
+    constexpr int kFixedSize = 0;  // Text.FixedSize
+    const bool elides = item->property("elide").toInt() != kElideNone;
+    const bool wraps = item->property("wrapMode").toInt() != kNoWrap;
+    const bool truncated = item->property("truncated").toBool();
+    // A Text that shrinks its font to fit is measured as drawn.
+    const qreal natural = item->property("fontSizeMode").toInt() != kFixedSize ? item->property("contentWidth").toReal()
+                                                                                : item->implicitWidth();
+    if (!elides && !wraps && !truncated && natural > item->width() + kOverflowSlack) {
+        m_out.append({QStringLiteral("text-overflow"), path,
+                      QStringLiteral("\"%1\" needs %2 px, has %3").arg(shortText(text)).arg(natural, 0, 'f', 1).arg(item->width(), 0, 'f', 1),
+                      {declaringFile(item)}});
+    }
+    // The card it sits on: the nearest painted Rectangle at least a line high.
+    bool scrollX = false, scrollY = false;
+    const QQuickItem *below = item;
+    for (const QQuickItem *a = item->parentItem(); a && a->parentItem(); below = a, a = a->parentItem()) {
+        if (isFlickable(a)) {
+            scrollX = scrollX || a->property("contentWidth").toReal() > a->width() + kOverflowSlack;
+            scrollY = scrollY || a->property("contentHeight").toReal() > a->height() + kOverflowSlack;
+        }
+        if (a->clip())
+            break; // what a clipper holds is judged by the clip
+        if (!isCard(a, below) || a->height() < content.height() || a->width() < 4)
+            continue;
+        const QRectF r = item->mapRectToItem(a, content);
+        const bool pastX = !scrollX && (r.left() < -kClipSlack || r.right() > a->width() + kClipSlack);
+        const bool pastY = !scrollY && (r.top() < -kClipSlack || r.bottom() > a->height() + kClipSlack);
+        if (pastX || pastY)
+            m_out.append({QStringLiteral("text-outside"), path,
+                          QStringLiteral("\"%1\" at %2 runs past %3 (%4)")
+                              .arg(shortText(text), rectText(r), segment(a), rectText(a->boundingRect())),
+                          {declaringFile(item), declaringFile(a)}});
+        break;
+    }
+    if (clip.cut) {
+        m_out.append({QStringLiteral("text-clip"), path,
+                      QStringLiteral("\"%1\" at %2 is cut by %3 (%4)")
+                          .arg(shortText(text), rectText(clip.rect), segment(clip.by), rectText(clip.bounds)),
+                      {declaringFile(item), declaringFile(clip.by)}});
+    }
+}
+
+void OverflowWalker::checkOverlap(QQuickItem *item, const QString &path)
+{
+    const bool positioner = item->inherits("QQuickBasePositioner");
+    // A positioner given less room than its content: its texts run past the box
+    // (a figure of digit cells wider than its tile). Flows wrap; Layouts shrink.
+    if (positioner && !item->inherits("QQuickFlow")) {
+        const bool wide = item->implicitWidth() > item->width() + kOverflowSlack;
+        const bool tall = item->implicitHeight() > item->height() + kOverflowSlack;
+        QList<QRectF> ink;
+        textInk(item, item, ink);
+        bool inkPast = false;
+        for (const QRectF &r : std::as_const(ink))
+            inkPast = inkPast || r.right() > item->width() + kOverflowSlack || r.bottom() > item->height() + kOverflowSlack;
+        if ((wide || tall) && inkPast && !clipState(item, item->boundingRect()).hidden)
+            m_out.append({QStringLiteral("text-overflow"), path,
+                          QStringLiteral("%1 holds %2 × %3 px, has %4 × %5")
+                              .arg(qmlTypeName(item))
+                              .arg(item->implicitWidth(), 0, 'f', 1)
+                              .arg(item->implicitHeight(), 0, 'f', 1)
+                              .arg(item->width(), 0, 'f', 1)
+                              .arg(item->height(), 0, 'f', 1),
+                          {declaringFile(item)}});
+    }
+    const bool layout = item->inherits("QQuickLayout") && !item->inherits("QQuickStackLayout");
+    if (!positioner && !layout)
+        return;
+    // A child the layout squeezed to nothing still draws what it holds, over
+    // its neighbours: it takes part by its text, not by its box.
+    QList<QQuickItem *> kids;
+    for (QQuickItem *c : item->childItems()) {
+        if (!shown(c))
+            continue;
+        const bool sized = c->width() > kOverlapSlack && c->height() > kOverlapSlack;
+        if (sized && clipState(c, c->boundingRect()).hidden)
+            continue;
+        kids << c;
+    }
+    const auto sized = [](const QQuickItem *c) { return c->width() > kOverlapSlack && c->height() > kOverlapSlack; };
+    const QString sep = path.indexOf(QLatin1Char(':')) < 0 || m_viewRoots.contains(item) ? QStringLiteral(":") : QStringLiteral("/");
+    for (int i = 0; i < kids.size(); ++i) {
+        for (int j = i + 1; j < kids.size(); ++j) {
+            const QRectF a(kids[i]->position(), kids[i]->size());
+            const QRectF b(kids[j]->position(), kids[j]->size());
+            const QRectF both = a & b;
+            if (!sized(kids[i]) || !sized(kids[j]) || both.width() <= kOverlapSlack || both.height() <= kOverlapSlack) {
+                // Boxes apart, but the text of one drawn over the other.
+                for (int k = 0; k < 2; ++k) {
+                    QQuickItem *from = k ? kids[j] : kids[i];
+                    QQuickItem *onto = k ? kids[i] : kids[j];
+                    if (!sized(onto))
+                        continue;
+                    QList<QRectF> inks;
+                    textInk(from, item, inks);
+                    QRectF ink;
+                    for (const QRectF &r : std::as_const(inks)) {
+                        const QRectF on = r & QRectF(onto->position(), onto->size());
+                        if (on.width() > kOverlapSlack && on.height() > kOverlapSlack && on.width() * on.height() > ink.width() * ink.height())
+                            ink = on;
+                    }
+                    if (ink.isEmpty())
+                        continue;
+                    m_out.append({QStringLiteral("overlap"), path + sep + segment(from) + QStringLiteral(">") + segment(onto),
+                                  QStringLiteral("text of the first runs %1 × %2 px into the second (%3)")
+                                      .arg(ink.width(), 0, 'f', 1)
+                                      .arg(ink.height(), 0, 'f', 1)
+                                      .arg(rectText(QRectF(onto->position(), onto->size()))),
+                                  {declaringFile(item), declaringFile(from), declaringFile(onto)}});
+                }
+                continue;
+            }
+            m_out.append({QStringLiteral("overlap"), path + sep + segment(kids[i]) + QStringLiteral("&") + segment(kids[j]),
+                          QStringLiteral("%1 and %2 share %3 × %4 px")
+                              .arg(rectText(a), rectText(b))
+                              .arg(both.width(), 0, 'f', 1)
+                              .arg(both.height(), 0, 'f', 1),
+                          {declaringFile(item), declaringFile(kids[i]), declaringFile(kids[j])}});
+        }
+    }
+}
+
+bool AllowList::load(const QString &file, const QString &module, QString *error)
+{
+    m_module = module;
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        *error = file + QStringLiteral(": cannot read");
+        return false;
+    }
+    static const QStringList kinds = {QStringLiteral("text-overflow"), QStringLiteral("text-clip"),
+                                      QStringLiteral("text-outside"), QStringLiteral("overlap"),
+                                      QStringLiteral("warning")};
+    int n = 0;
+    while (!f.atEnd()) {
+        ++n;
+        const QString line = QString::fromUtf8(f.readLine()).trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        static const QRegularExpression split(QStringLiteral("^(\\S+)\\s+(\\S+)\\s+(.+)$"));
+        const QRegularExpressionMatch m = split.match(line);
+        const QString where = QStringLiteral("%1:%2").arg(file).arg(n);
+        if (!m.hasMatch() || !kinds.contains(m.captured(1))) {
+            *error = where + QStringLiteral(": expected \"<kind> <path pattern> <reason>\", kind one of ") + kinds.join(QStringLiteral(", "));
+            return false;
+        }
+        m_entries.append({m.captured(1), m.captured(2), m.captured(3).trimmed(), where, 0});
+    }
+    return true;
+}
+
+AllowList::Entry *AllowList::match(const OverflowFinding &f)
+{
+    for (Entry &e : m_entries) {
+        if (e.kind != f.kind)
+            continue;
+        QStringList parts = e.pattern.split(QLatin1Char('*'));
+        for (QString &p : parts)
+            p = QRegularExpression::escape(p);
+        const QRegularExpression re(QRegularExpression::anchoredPattern(parts.join(QStringLiteral(".*"))));
+        if (re.match(f.path).hasMatch()) {
+            ++e.hits;
+            return &e;
+        }
+    }
+    return nullptr;
+}
+
+QString moduleOfFile(const QString &url)
+{
+    const QString path = QUrl(url).path();
+    const qsizetype at = path.indexOf(QLatin1String("/qt/qml/"));
+    if (at < 0)
+        return {};
+    QString dir = QFileInfo(path.mid(at + 8)).path();
+    return dir == QLatin1String(".") ? QString() : dir.replace(QLatin1Char('/'), QLatin1Char('.'));
+}
+
+QString moduleOfFolder(const QString &folder)
+{
+    static const QRegularExpression uri(QStringLiteral("\\bURI\\s+([A-Za-z0-9_.]+)"));
+    QDir dir(folder);
+    for (int up = 0; up < 3; ++up) {
+        QFile f(dir.filePath(QStringLiteral("CMakeLists.txt")));
+        if (f.open(QIODevice::ReadOnly)) {
+            const QRegularExpressionMatch m = uri.match(QString::fromUtf8(f.readAll()));
+            if (m.hasMatch())
+                return m.captured(1);
+        }
+        if (!dir.cdUp())
+            break;
+    }
+    return {};
+}
+
+} // namespace tarvolen::test

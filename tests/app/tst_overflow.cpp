@@ -1,0 +1,346 @@
+// Every registered view, shown in the app's shell over the demo business at
+// one window size, UI scale and theme, laid out with motion off and checked
+// for what a person would see as broken: text that does not fit and is not
+// elided, text cut by a clipping parent, siblings drawn over each other in a
+// positioner or layout, and any warning the QML engine gives while the view
+// loads. CTest runs one process per size and theme:
+//   tst_overflow --size 1280x800 --scale 1.25 --theme dark
+//
+// A deliberate overlap is allowed by an entry in overflow-allow.txt in the
+// view's own source folder; faults being mended elsewhere wait in
+// overflow-pending.txt beside this test, to leave when they are mended.
+#include "../common/testenv.h"
+
+#include "app/screens.h"
+#include "demobusiness.h"
+#include "overflowcheck.h"
+#include "platform/appenv.h"
+#include "platform/windowcontrol.h"
+#include "shell/screenregistry.h"
+#include "shellstage.h"
+#include "ui/motion.h"
+
+#include <QApplication>
+#include <QDirIterator>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtQml/qqmlextensionplugin.h>
+#include <functional>
+
+Q_IMPORT_QML_PLUGIN(Tarvolen_UiPlugin)
+Q_IMPORT_QML_PLUGIN(Tarvolen_ShellPlugin)
+
+using namespace tarvolen;
+using namespace tarvolen::test;
+
+namespace {
+
+struct Config
+{
+    QSize size{1280, 800};
+    double scale = 1.0;
+    bool dark = true;
+    QString tag() const
+    {
+        return QStringLiteral("%1x%2@%3 %4").arg(size.width()).arg(size.height()).arg(scale).arg(dark ? "dark" : "light");
+    }
+};
+Config g_config;
+
+// Engine warnings that come past the engine (a polish loop has no QML context).
+QStringList *g_loose = nullptr;
+QtMessageHandler g_previous = nullptr;
+void catchLoose(QtMsgType type, const QMessageLogContext &ctx, const QString &msg)
+{
+    if (g_loose && (type == QtWarningMsg || type == QtCriticalMsg)
+        && (msg.contains(QLatin1String("polish() loop")) || msg.contains(QLatin1String("Binding loop"))
+            || msg.contains(QLatin1String("TypeError")) || msg.contains(QLatin1String("ReferenceError"))))
+        g_loose->append(msg);
+    if (g_previous)
+        g_previous(type, ctx, msg);
+}
+
+void collectLoaders(QQuickItem *item, QList<QQuickItem *> &out)
+{
+    if (item->inherits("QQuickLoader"))
+        out << item;
+    for (QQuickItem *c : item->childItems())
+        collectLoaders(c, out);
+}
+
+} // namespace
+
+class TestOverflow : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestEnv> m_env;
+    std::unique_ptr<QQmlEngine> m_engine;
+    std::unique_ptr<ShellStage> m_stage;
+    QList<AllowList> m_allow;     // one per view folder
+    AllowList m_pending;          // faults being mended elsewhere
+    QList<OverflowFinding> m_warnings;
+    QStringList m_loose;
+    QSet<QString> m_reported;     // shell findings are reported once, with the first view that shows them
+    QSet<QString> m_reachedUrls;
+
+    QString registeredFile(const QUrl &url) const
+    {
+        for (const QString &key : ScreenRegistry::instance().keys())
+            if (ScreenRegistry::instance().urlFor(key) == url)
+                return url.fileName();
+        return {};
+    }
+
+    // Loads the per-folder allow-lists and the pending list.
+    void loadAllowLists()
+    {
+        QDirIterator it(QStringLiteral(TARVOLEN_SOURCE_DIR "/src"), {QStringLiteral("overflow-allow.txt")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString file = it.next();
+            const QString module = moduleOfFolder(QFileInfo(file).path());
+            QVERIFY2(!module.isEmpty(), qPrintable(file + QStringLiteral(": no QML module at or above this folder")));
+            AllowList list;
+            QString error;
+            QVERIFY2(list.load(file, module, &error), qPrintable(error));
+            m_allow << list;
+        }
+        QString error;
+        QVERIFY2(m_pending.load(QStringLiteral(TARVOLEN_TEST_DIR "/overflow-pending.txt"), {}, &error), qPrintable(error));
+    }
+
+    // The entry that allows the finding: the pending list, or the list of a
+    // module that declares one of its items or the view it is in.
+    const AllowList::Entry *allowed(const OverflowFinding &f, const QString &viewFile)
+    {
+        if (const AllowList::Entry *e = m_pending.match(f))
+            return e;
+        QSet<QString> modules{moduleOfFile(viewFile)};
+        for (const QString &file : f.files)
+            modules << moduleOfFile(file);
+        for (AllowList &list : m_allow)
+            if (modules.contains(list.module()))
+                if (const AllowList::Entry *e = list.match(f))
+                    return e;
+        return nullptr;
+    }
+
+    void takeWarnings(QList<OverflowFinding> &out)
+    {
+        out += m_warnings;
+        m_warnings.clear();
+        for (const QString &m : std::as_const(m_loose))
+            out.append({QStringLiteral("warning"), QStringLiteral("(no file)"), m, {}});
+        m_loose.clear();
+    }
+
+    // Walks the shown view (and the shell around it) and fails on what is not allowed.
+    void check(QQuickItem *host, const QString &name, QList<OverflowFinding> findings)
+    {
+        const QString viewFile = host ? host->property("screenUrl").toUrl().toString() : QString();
+        QList<QQuickItem *> loaders;
+        collectLoaders(m_stage->window().contentItem(), loaders);
+        QHash<const QQuickItem *, QString> roots;
+        QSet<const QQuickItem *> others;
+        for (QQuickItem *l : loaders) {
+            auto *item = l->property("item").value<QQuickItem *>();
+            const QUrl source = l->property("source").toUrl();
+            if (!item || registeredFile(source).isEmpty())
+                continue;
+            m_reachedUrls << source.toString();
+            roots.insert(item, source.fileName());
+        }
+        // Other sections' hosts (the narrow pager's neighbours) are their own views.
+        std::function<void(QQuickItem *)> hosts = [&](QQuickItem *i) {
+            if (i != host && QByteArray(i->metaObject()->className()).startsWith("SectionHost")) {
+                bool inside = false;
+                for (QQuickItem *p = i->parentItem(); p && !inside; p = p->parentItem())
+                    inside = p == host;
+                if (!inside && (!host || !i->isAncestorOf(host)))
+                    others << i;
+            }
+            for (QQuickItem *c : i->childItems())
+                hosts(c);
+        };
+        hosts(m_stage->window().contentItem());
+        OverflowWalker walker;
+        walker.setViewRoots(roots);
+        walker.setSkipped(others);
+        // From the window's own content: the toolkit's pop-ups live beside the shell.
+        findings += walker.walk(m_stage->window().contentItem(), QStringLiteral("shell"));
+
+        QStringList failures;
+        for (const OverflowFinding &f : std::as_const(findings)) {
+            if (allowed(f, viewFile))
+                continue;
+            const QString key = f.kind + f.path;
+            if (m_reported.contains(key))
+                continue;
+            m_reported << key;
+            failures << QStringLiteral("[%1] %2 at %3: %4 — %5").arg(f.kind, name, g_config.tag(), f.path, f.detail);
+        }
+        // One line each: a failure message is cut short by the test log.
+        for (const QString &line : std::as_const(failures))
+            qInfo().noquote() << line;
+        QVERIFY2(failures.isEmpty(), qPrintable(QStringLiteral("%1 fault(s) in %2 at %3, listed above")
+                                                    .arg(failures.size()).arg(name, g_config.tag())));
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        setUnderTest(true);
+        m_env = std::make_unique<TestEnv>();
+        Clock::setInstance(new FakeClock(QDateTime(QDate(2026, 3, 14), QTime(10, 30))));
+        Prefs::instance().setValue(QStringLiteral("nameFirst"), QStringLiteral("Анна"));
+        WindowControl::setInstance(new FakeWindowControl);
+        Motion::instance().setDisabledForTest(true);
+        await(seedDemoBusiness(Clock::instance().now()));
+        registerScreens();
+        loadAllowLists();
+
+        g_loose = &m_loose;
+        g_previous = qInstallMessageHandler(catchLoose);
+        m_engine = std::make_unique<QQmlEngine>();
+        m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        m_engine->setOutputWarningsToStandardError(false);
+        connect(m_engine.get(), &QQmlEngine::warnings, this, [this](const QList<QQmlError> &errors) {
+            for (const QQmlError &e : errors) {
+                qInfo().noquote() << e.toString();
+                m_warnings.append({QStringLiteral("warning"), QStringLiteral("%1:%2").arg(e.url().fileName()).arg(e.line()),
+                                   e.description(), {e.url().toString()}});
+            }
+        });
+        m_stage = std::make_unique<ShellStage>(*m_engine);
+        QString error;
+        QVERIFY2(m_stage->build({g_config.size, g_config.scale, g_config.dark}, &error), qPrintable(error));
+        qInfo().noquote() << g_config.tag() << "lays out as" << m_stage->layout();
+    }
+
+    void cleanupTestCase()
+    {
+        m_stage.reset();
+        m_engine.reset();
+        qInstallMessageHandler(g_previous);
+        g_loose = nullptr;
+        for (const AllowList &list : std::as_const(m_allow))
+            for (const AllowList::Entry &e : list.entries())
+                if (!e.hits)
+                    qInfo().noquote() << "not needed at" << g_config.tag() << ":" << e.source;
+    }
+
+    // The shell itself: at its start page (with the warnings of building it),
+    // with the command palette open on the desktop, the side menu when narrow.
+    void shell_data()
+    {
+        QTest::addColumn<QString>("part");
+        QTest::newRow("start") << QString();
+        if (m_stage->layout() == QLatin1String("narrow"))
+            QTest::newRow("menu") << QStringLiteral("menu");
+        else
+            QTest::newRow("palette") << QStringLiteral("palette");
+    }
+    void shell()
+    {
+        QFETCH(QString, part);
+        QList<OverflowFinding> findings;
+        takeWarnings(findings);
+        m_stage->reset();
+        m_stage->settle();
+        auto *current = m_stage->shell()->property("shell").value<QQuickItem *>();
+        QQuickItem *menu = current->findChild<QQuickItem *>(QStringLiteral("mobileMenu"));
+        if (part == QLatin1String("menu")) {
+            QVERIFY(menu);
+            QMetaObject::invokeMethod(menu, "open");
+        } else if (part == QLatin1String("palette")) {
+            QMetaObject::invokeMethod(current->property("state").value<QObject *>(), "openCommandPalette");
+        }
+        m_stage->settle();
+        if (part == QLatin1String("palette")) {
+            QObject *palette = nullptr;
+            for (QObject *o : current->findChildren<QObject *>())
+                if (QByteArray(o->metaObject()->className()).startsWith("CommandPalette"))
+                    palette = o;
+            QVERIFY(palette && palette->property("opened").toBool());
+        } else if (part == QLatin1String("menu")) {
+            QVERIFY(menu->property("opened").toBool() && menu->isVisible());
+        }
+        takeWarnings(findings);
+        check(nullptr, part.isEmpty() ? QStringLiteral("shell") : QStringLiteral("shell ") + part, findings);
+        if (menu)
+            QMetaObject::invokeMethod(menu, "close");
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(&m_stage->window(), &esc);
+        m_stage->settle();
+    }
+
+    void views_data()
+    {
+        QTest::addColumn<QString>("key");
+        for (const QString &key : m_stage->mountableKeys())
+            QTest::newRow(qPrintable(key)) << key;
+    }
+    void views()
+    {
+        QFETCH(QString, key);
+        QList<OverflowFinding> findings;
+        takeWarnings(findings); // what the last view left behind is its own
+        findings.clear();
+        const QVariantMap props = await(demoPageProperties(key));
+        QQuickItem *host = m_stage->show(key, props);
+        QVERIFY2(host, qPrintable(key + QStringLiteral(": the shell shows no view for it")));
+        QVERIFY2(host->property("hasScreen").toBool(), qPrintable(key + QStringLiteral(": not registered")));
+        auto *screen = host->property("screen").value<QQuickItem *>();
+        QVERIFY2(screen, qPrintable(key + QStringLiteral(": the view did not load")));
+        m_stage->settle();
+        takeWarnings(findings);
+        check(host, key + QStringLiteral(" (") + QUrl(hostedViewFile(host)).fileName() + QStringLiteral(")"), findings);
+    }
+
+    // Every registered view was shown at this size: a new screen is checked
+    // as soon as it is registered, or this says why not.
+    void everyViewReached()
+    {
+        const bool narrow = m_stage->layout() == QLatin1String("narrow");
+        const QStringList keys = ScreenRegistry::instance().keys();
+        QStringList missed;
+        for (const QString &key : keys) {
+            const bool narrowKey = key.startsWith(QLatin1String("narrow:"));
+            // The narrow layout shows a narrow variant in place of the wide view.
+            const bool wanted = narrow ? narrowKey || !keys.contains(QStringLiteral("narrow:") + key) : !narrowKey;
+            if (wanted && !m_reachedUrls.contains(ScreenRegistry::instance().urlFor(key).toString()))
+                missed << key;
+        }
+        QVERIFY2(missed.isEmpty(), qPrintable(QStringLiteral("never shown at %1: %2").arg(g_config.tag(), missed.join(", "))));
+    }
+};
+
+int main(int argc, char **argv)
+{
+    // Our own options first; QTest takes the rest.
+    QList<char *> rest;
+    for (int i = 0; i < argc; ++i) {
+        const QByteArray a(argv[i]);
+        if ((a == "--size" || a == "--scale" || a == "--theme") && i + 1 < argc) {
+            const QByteArray v(argv[++i]);
+            if (a == "--size") {
+                const QList<QByteArray> wh = v.split('x');
+                g_config.size = QSize(wh.value(0).toInt(), wh.value(1).toInt());
+            } else if (a == "--scale") {
+                g_config.scale = v.toDouble();
+            } else {
+                g_config.dark = v != "light";
+            }
+            continue;
+        }
+        rest << argv[i];
+    }
+    int n = int(rest.size());
+    QApplication app(n, rest.data());
+    TestOverflow t;
+    return QTest::qExec(&t, n, rest.data());
+}
+
+#include "tst_overflow.moc"

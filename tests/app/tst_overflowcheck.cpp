@@ -1,0 +1,185 @@
+// The overflow walker on small scenes: what it must report, and what it must
+// leave alone (elided, wrapped, scrolled, collapsed, hidden); the allow-list's
+// reading and matching.
+#include "overflowcheck.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace tarvolen::test;
+
+class TestOverflowCheck : public QObject
+{
+    Q_OBJECT
+
+    QStringList kindsIn(const QByteArray &qml, QList<OverflowFinding> *all = nullptr)
+    {
+        QQmlEngine engine;
+        QQmlComponent c(&engine);
+        c.setData("import QtQuick\nItem { width: 400; height: 300\n" + qml + "\n}", QUrl(QStringLiteral("qrc:/qt/qml/Tarvolen/Probe/Scene.qml")));
+        std::unique_ptr<QQuickItem> root(qobject_cast<QQuickItem *>(c.create()));
+        if (!root) {
+            qWarning() << c.errorString();
+            return {QStringLiteral("did not load")};
+        }
+        QQuickWindow window;
+        window.resize(400, 300);
+        root->setParentItem(window.contentItem());
+        window.show();
+        if (!QTest::qWaitForWindowExposed(&window))
+            return {QStringLiteral("no window")};
+        QTest::qWait(50);
+        OverflowWalker walker;
+        const QList<OverflowFinding> found = walker.walk(root.get(), QStringLiteral("Scene.qml"));
+        if (all)
+            *all = found;
+        QStringList kinds;
+        for (const OverflowFinding &f : found)
+            kinds << f.kind;
+        kinds.sort();
+        kinds.removeDuplicates();
+        root.reset();
+        return kinds;
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void scenes_data()
+    {
+        QTest::addColumn<QByteArray>("qml");
+        QTest::addColumn<QStringList>("kinds");
+        const QStringList none;
+        QTest::newRow("text wider than its box") << QByteArray("Text { width: 40; text: \"a line far wider than forty\" }")
+                                                 << QStringList{"text-overflow"};
+        QTest::newRow("elided") << QByteArray("Text { width: 40; elide: Text.ElideRight; text: \"a line far wider than forty\" }") << none;
+        QTest::newRow("wrapped") << QByteArray("Text { width: 60; wrapMode: Text.Wrap; text: \"a line far wider than forty\" }") << none;
+        QTest::newRow("fits") << QByteArray("Text { text: \"short\" }") << none;
+        QTest::newRow("transparent") << QByteArray("Text { opacity: 0; width: 40; text: \"a line far wider than forty\" }") << none;
+        QTest::newRow("invisible parent") << QByteArray("Item { visible: false; Text { width: 40; text: \"a line far wider than forty\" } }") << none;
+        QTest::newRow("cut by a clipping parent")
+            << QByteArray("Item { clip: true; width: 60; height: 40; Text { text: \"a line far wider than sixty\" } }")
+            << QStringList{"text-clip"};
+        QTest::newRow("cut by the window") << QByteArray("Text { x: 380; text: \"past the right edge\" }") << QStringList{"text-clip"};
+        QTest::newRow("below the fold of a panel that does not scroll")
+            << QByteArray("Item { clip: true; width: 200; height: 60; Text { y: 80; text: \"out of reach\" } }")
+            << QStringList{"text-clip"};
+        QTest::newRow("inside a collapsed section")
+            << QByteArray("Item { clip: true; width: 200; height: 0; Text { text: \"folded away\" } }") << none;
+        QTest::newRow("scrolled in a list")
+            << QByteArray("Flickable { width: 200; height: 50; clip: true; contentHeight: col.height\n"
+                          " Column { id: col; Repeater { model: 12; Text { text: \"row \" + index } } } }")
+            << none;
+        QTest::newRow("cut across the scroll of a list")
+            << QByteArray("Flickable { width: 80; height: 50; clip: true; contentHeight: col.height\n"
+                          " Column { id: col; Repeater { model: 12; Text { text: \"row number \" + index + \" is long\" } } } }")
+            << QStringList{"text-clip"};
+        QTest::newRow("overlapping siblings in a Row")
+            << QByteArray("Row { spacing: -20; Rectangle { width: 40; height: 20 } Rectangle { width: 40; height: 20 } }")
+            << QStringList{"overlap"};
+        QTest::newRow("siblings touching by a hairline")
+            << QByteArray("Row { spacing: -1; Rectangle { width: 40; height: 20 } Rectangle { width: 40; height: 20 } }") << none;
+        QTest::newRow("hidden sibling")
+            << QByteArray("Row { spacing: -20; Rectangle { width: 40; height: 20 } Rectangle { visible: false; width: 40; height: 20 } }")
+            << none;
+        QTest::newRow("text of one block drawn over the next")
+            << QByteArray("Column { Item { width: 200; height: 10; Text { text: \"tall\"; font.pixelSize: 30 } }\n"
+                          " Item { width: 200; height: 20 } }")
+            << QStringList{"overlap"};
+        QTest::newRow("block squeezed to nothing by its layout")
+            << QByteArray("Column { Item { width: 200; height: 0; Text { text: \"drawn anyway\" } }\n"
+                          " Rectangle { width: 200; height: 30 } }")
+            << QStringList{"overlap"};
+        QTest::newRow("text past its card")
+            << QByteArray("Rectangle { color: \"grey\"; width: 60; height: 30; Text { x: 40; text: \"figure\" } }")
+            << QStringList{"text-outside"};
+        QTest::newRow("text past a card drawn by its background child")
+            << QByteArray("Item { width: 60; height: 30; Rectangle { anchors.fill: parent; color: \"grey\" }\n"
+                          " Text { x: 40; text: \"figure\" } }")
+            << QStringList{"text-outside"};
+        QTest::newRow("label beside a dot")
+            << QByteArray("Rectangle { width: 8; height: 8; color: \"red\"; Text { x: 12; text: \"a caption\" } }") << none;
+        QTest::newRow("row of digits wider than its box")
+            << QByteArray("Row { width: 30; Text { text: \"1 114\" } Text { text: \" 700 ₽\" } }") << QStringList{"text-overflow"};
+        QTest::newRow("a Flow wraps") << QByteArray("Flow { width: 60; Text { text: \"1 114\" } Text { text: \" 700 ₽\" } }") << none;
+    }
+    void scenes()
+    {
+        QFETCH(QByteArray, qml);
+        QFETCH(QStringList, kinds);
+        QList<OverflowFinding> all;
+        const QStringList got = kindsIn(qml, &all);
+        QStringList lines;
+        for (const OverflowFinding &f : std::as_const(all))
+            lines << f.kind + QLatin1Char(' ') + f.path + QStringLiteral(" — ") + f.detail;
+        QVERIFY2(got == kinds, qPrintable(lines.join(QLatin1Char('\n'))));
+    }
+
+    // A finding names the file, the item path and the figures.
+    void findingNamesThePath()
+    {
+        QList<OverflowFinding> all;
+        kindsIn("Row { objectName: \"tiles\"; spacing: -20; Rectangle { objectName: \"a\"; width: 40; height: 20 }"
+                " Rectangle { objectName: \"b\"; width: 40; height: 20 } }",
+                &all);
+        QCOMPARE(all.size(), 1);
+        QCOMPARE(all[0].path, QStringLiteral("Scene.qml:tiles/a&b"));
+        QVERIFY(all[0].files.contains(QStringLiteral("qrc:/qt/qml/Tarvolen/Probe/Scene.qml")));
+        QVERIFY(all[0].detail.contains(QStringLiteral("20.0 × 20.0")));
+    }
+
+    void allowList()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("overflow-allow.txt"));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("# comment\n\noverlap  Board.qml:*/countBadge&*   the count sits on the column's corner\n");
+        f.close();
+        AllowList list;
+        QString error;
+        QVERIFY2(list.load(file, QStringLiteral("Tarvolen.Orders"), &error), qPrintable(error));
+        QCOMPARE(list.entries().size(), 1);
+        QCOMPARE(list.entries()[0].reason, QStringLiteral("the count sits on the column's corner"));
+        QVERIFY(list.match({QStringLiteral("overlap"), QStringLiteral("Board.qml:Row/col[1]/countBadge&title"), {}, {}}));
+        QVERIFY(!list.match({QStringLiteral("text-clip"), QStringLiteral("Board.qml:Row/col[1]/countBadge&title"), {}, {}}));
+        QVERIFY(!list.match({QStringLiteral("overlap"), QStringLiteral("Other.qml:Row/countBadge&title"), {}, {}}));
+        QCOMPARE(list.entries()[0].hits, 1);
+    }
+
+    void allowListWithoutReasonIsRefused_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::newRow("no reason") << QByteArray("overlap Board.qml:*\n");
+        QTest::newRow("unknown kind") << QByteArray("overlapping Board.qml:* a reason\n");
+    }
+    void allowListWithoutReasonIsRefused()
+    {
+        QFETCH(QByteArray, line);
+        QTemporaryDir dir;
+        QFile f(dir.filePath(QStringLiteral("overflow-allow.txt")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(line);
+        f.close();
+        AllowList list;
+        QString error;
+        QVERIFY(!list.load(f.fileName(), {}, &error));
+        QVERIFY(error.contains(QStringLiteral(":1:")));
+    }
+
+    void modules()
+    {
+        QCOMPARE(moduleOfFile(QStringLiteral("qrc:/qt/qml/Tarvolen/Orders/WorkBoard.qml")), QStringLiteral("Tarvolen.Orders"));
+        QCOMPARE(moduleOfFile(QStringLiteral("qrc:/stage/ShellStage.qml")), QString());
+        QCOMPARE(moduleOfFolder(QStringLiteral(TARVOLEN_SOURCE_DIR "/src/orders/ui/qml")), QStringLiteral("Tarvolen.Orders"));
+        QCOMPARE(moduleOfFolder(QStringLiteral(TARVOLEN_SOURCE_DIR "/src/ui")), QStringLiteral("Tarvolen.Ui"));
+    }
+};
+
+QTEST_MAIN(TestOverflowCheck)
+#include "tst_overflowcheck.moc"

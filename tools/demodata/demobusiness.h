@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QDateTime>
+#include <QVariantMap>
+
+namespace tarvolen {
+
+struct DemoBusiness
+{
+    int orders = 0;
+    int clients = 0;
+    int expenses = 0;
+};
+
+// The demo business: 40 orders over every status with fees, stages and
+// payments, 15 clients, and the studio's own running costs. Writes into the
+// open database; deterministic for the same `now`.
+QCoro::Task<DemoBusiness> seedDemoBusiness(QDateTime now);
+
+// What a page of the demo business is opened with, as the screens open it:
+// the order card with its fullest order, the client card with its fullest
+// client, an order list with a few orders. Empty for any other page.
+QCoro::Task<QVariantMap> demoPageProperties(QString key);
+
+} // namespace tarvolen
