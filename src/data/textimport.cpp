@@ -2,90 +2,230 @@
 
 #include "diagnostics/log/logservice.h"
 #include "platform/apperror.h"
+#include "textscan.h"
 
+#include <QCoroFuture>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
-#include <QStringDecoder>
+#include <QSet>
+#include <QtConcurrent/QtConcurrentRun>
 #include <zip.h>
+#include <algorithm>
 #include <memory>
 
 namespace tarvolen {
 
 namespace {
 
+using textscan::isJsSpace;
+
 constexpr int kLineMax = 200;
 constexpr int kLinesTotalMax = 1500;
 constexpr int kFallbackMax = 600;
 
-// ECMAScript's \s also takes the no-break and other Unicode spaces (even
-// without Unicode mode); PCRE's does not, so they are spelled out.
-#define WS "\\s\\x{00A0}\\x{1680}\\x{2000}-\\x{200A}\\x{2028}\\x{2029}\\x{202F}\\x{205F}\\x{3000}\\x{FEFF}"
-
-const QRegularExpression &re(const char *pattern, bool caseless)
-{
-    // One compiled expression per pattern text for the life of the process.
-    static QHash<QByteArray, QRegularExpression> cache[2];
-    auto &c = cache[caseless ? 1 : 0];
-    auto it = c.find(pattern);
-    if (it == c.end()) {
-        QRegularExpression::PatternOptions opts = QRegularExpression::NoPatternOption;
-        if (caseless)
-            opts |= QRegularExpression::CaseInsensitiveOption;
-        it = c.insert(pattern, QRegularExpression(QString::fromUtf8(pattern), opts));
-    }
-    return *it;
-}
-
-const QRegularExpression &phonePattern() { return re("(?:\\+7|8)?[" WS "(-]*\\d{3}[" WS ")-]*\\d{3}[" WS "-]*\\d{2}[" WS "-]*\\d{2}", false); }
-const QRegularExpression &emailPattern() { return re("[\\w.\\-]+@[\\w\\-]+\\.\\w{2,}", false); }
-const QRegularExpression &moneyPattern() { return re("\\d[\\d" WS "]{2,}[" WS "]*(?:₽|руб|р\\.|тыс|к\\b)|₽|\\bруб", true); }
-const QRegularExpression &datePattern()
-{
-    return re("\\d{1,2}[.\\/]\\d{1,2}(?:[.\\/]\\d{2,4})?|\\b(?:янв|фев|мар|апр|ма[йя]|июн|июл|авг|сен|окт|ноя|дек)", true);
-}
-const QRegularExpression &addressPattern() { return re("\\b(?:г\\.|город|ул\\.|улица|просп|пр-кт|д\\.|дом|кв\\.|адрес|локац|студи[яи])", true); }
-const QRegularExpression &orderWordsPattern()
-{
-    return re("заказ|съёмк|съемк|клип|монтаж|фото|видео|договор|услуг|оплат|бриф|reels|рилс|сваде?б|репортаж|предоплат|аванс|смет|"
-              "источник|бюджет|клиент|контакт|заказчик|проект",
-              true);
-}
-
 // JavaScript's trim: white space and line terminators at both ends.
-bool isJsSpace(QChar c)
-{
-    const char16_t u = c.unicode();
-    return u == 0x09 || u == 0x0A || u == 0x0B || u == 0x0C || u == 0x0D || u == 0x20 || u == 0xA0 || u == 0x1680 ||
-           (u >= 0x2000 && u <= 0x200A) || u == 0x2028 || u == 0x2029 || u == 0x202F || u == 0x205F || u == 0x3000 || u == 0xFEFF;
-}
-
-QString jsTrim(QStringView s)
+QStringView jsTrimmed(QStringView s)
 {
     qsizetype b = 0, e = s.size();
-    while (b < e && isJsSpace(s[b]))
+    while (b < e && isJsSpace(s[b].unicode()))
         ++b;
-    while (e > b && isJsSpace(s[e - 1]))
+    while (e > b && isJsSpace(s[e - 1].unicode()))
         --e;
-    return s.mid(b, e - b).toString();
+    return s.mid(b, e - b);
 }
 
-QString decodeUtf8(const QByteArray &bytes)
+QString jsTrim(QStringView s) { return jsTrimmed(s).toString(); }
+
+// The regular expressions' \s: ASCII white space.
+inline bool isAsciiSpace(QChar c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); }
+
+// Every step below is one pass over the text, so a file of any shape costs
+// time in proportion to its size (a regular expression or QString::replace
+// turns quadratic on some of them: tags that never close, a million
+// paragraphs).
+
+// "<w:tab\s*/>" (or another empty element) replaced by one character.
+QString replaceEmptyElement(const QString &s, QStringView open, QChar with)
 {
-    // Malformed sequences become U+FFFD; a leading byte-order mark is dropped.
-    QStringDecoder dec(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    return dec.decode(bytes);
+    QString out;
+    out.reserve(s.size());
+    qsizetype i = 0;
+    for (;;) {
+        const qsizetype lt = s.indexOf(open, i);
+        if (lt < 0)
+            break;
+        qsizetype j = lt + open.size();
+        while (j < s.size() && isAsciiSpace(s[j]))
+            ++j;
+        if (j + 1 < s.size() && s[j] == u'/' && s[j + 1] == u'>') {
+            out += QStringView(s).mid(i, lt - i);
+            out += with;
+            i = j + 2;
+        } else {
+            out += QStringView(s).mid(i, lt + 1 - i);
+            i = lt + 1;
+        }
+    }
+    out += QStringView(s).mid(i);
+    return out;
 }
 
-QString replaceEntities(QString s)
+QString replaceText(const QString &s, QStringView what, QStringView with)
 {
-    s.replace(QStringLiteral("&lt;"), QStringLiteral("<"));
-    s.replace(QStringLiteral("&gt;"), QStringLiteral(">"));
-    s.replace(QStringLiteral("&quot;"), QStringLiteral("\""));
-    s.replace(QStringLiteral("&apos;"), QStringLiteral("'"));
-    s.replace(QStringLiteral("&#39;"), QStringLiteral("'"));
-    s.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
-    return s;
+    QString out;
+    out.reserve(s.size());
+    qsizetype i = 0;
+    for (qsizetype at; (at = s.indexOf(what, i)) >= 0; i = at + what.size()) {
+        out += QStringView(s).mid(i, at - i);
+        out += with;
+    }
+    out += QStringView(s).mid(i);
+    return out;
+}
+
+// "<[^>]+>" removed.
+QString stripTags(const QString &s)
+{
+    QString out;
+    out.reserve(s.size());
+    qsizetype i = 0;
+    for (;;) {
+        const qsizetype lt = s.indexOf(u'<', i);
+        if (lt < 0)
+            break;
+        const qsizetype gt = s.indexOf(u'>', lt + 1);
+        if (gt < 0)
+            break; // no tag can close any more
+        if (gt == lt + 1) { // "<>" is text
+            out += QStringView(s).mid(i, gt - i);
+            i = gt;
+            continue;
+        }
+        out += QStringView(s).mid(i, lt - i);
+        i = gt + 1;
+    }
+    out += QStringView(s).mid(i);
+    return out;
+}
+
+// The entities, as if each were replaced in turn: "&lt;", "&gt;", "&quot;",
+// "&apos;", "&#39;", then "&amp;" (so "&amp;lt;" reads "&lt;"). None of them
+// holds another's start, so one pass gives the same text.
+QString replaceEntities(QStringView s)
+{
+    struct Entity
+    {
+        QStringView text;
+        QChar ch;
+    };
+    static const Entity entities[] = {{u"&lt;", u'<'},   {u"&gt;", u'>'},   {u"&quot;", u'"'},
+                                      {u"&apos;", u'\''}, {u"&#39;", u'\''}, {u"&amp;", u'&'}};
+    QString out;
+    out.reserve(s.size());
+    qsizetype i = 0;
+    for (;;) {
+        qsizetype amp = s.indexOf(u'&', i);
+        if (amp < 0)
+            break;
+        out += s.mid(i, amp - i);
+        i = amp + 1;
+        out += u'&';
+        for (const Entity &e : entities) {
+            if (s.mid(amp).startsWith(e.text)) {
+                out.back() = e.ch;
+                i = amp + e.text.size();
+                break;
+            }
+        }
+    }
+    out += s.mid(i);
+    return out;
+}
+
+// "[ \t]+\n" by a line feed, then "\n{3,}" by two line feeds.
+QString tidyLineBreaks(const QString &s)
+{
+    QString once;
+    once.reserve(s.size());
+    for (QChar c : s) {
+        if (c == u'\n') {
+            while (!once.isEmpty() && (once.back() == u' ' || once.back() == u'\t'))
+                once.chop(1);
+        }
+        once += c;
+    }
+    QString out;
+    out.reserve(once.size());
+    qsizetype run = 0;
+    for (QChar c : once) {
+        run = c == u'\n' ? run + 1 : 0;
+        if (run <= 2)
+            out += c;
+    }
+    return out;
+}
+
+// The captured texts of "<t[^>]*>(.*?)</t>" (the dot matching line breaks),
+// entities replaced and trimmed, the empty ones left out.
+void collectTexts(QStringView xml, QStringList &kept)
+{
+    qsizetype i = 0;
+    qsizetype gt = -1;    // the first ">" after the latest "<t"
+    qsizetype close = -1; // the first "</t>" after it
+    for (;;) {
+        const qsizetype start = xml.indexOf(u"<t", i);
+        if (start < 0)
+            return;
+        if (gt < start + 2) {
+            gt = xml.indexOf(u'>', start + 2);
+            if (gt < 0)
+                return;
+        }
+        if (close < gt + 1) {
+            close = xml.indexOf(u"</t>", gt + 1);
+            if (close < 0)
+                return;
+        }
+        QString t = jsTrim(replaceEntities(xml.mid(gt + 1, close - gt - 1)));
+        if (!t.isEmpty())
+            kept << t;
+        i = close + 4;
+    }
+}
+
+// The texts of the inline-string cells of a sheet: each "<is>…</is>" read
+// like an entry of the shared strings.
+void collectInlineTexts(QStringView xml, QStringList &kept)
+{
+    qsizetype i = 0;
+    qsizetype close = -1;
+    for (;;) {
+        const qsizetype start = xml.indexOf(u"<is", i);
+        if (start < 0)
+            return;
+        const qsizetype after = start + 3;
+        if (after >= xml.size())
+            return;
+        const QChar c = xml[after];
+        if (c != u'>' && !isAsciiSpace(c)) { // "<isFoo", or "<is/>": no text
+            i = after;
+            continue;
+        }
+        const qsizetype gt = xml.indexOf(u'>', after);
+        if (gt < 0)
+            return;
+        if (xml[gt - 1] == u'/') {
+            i = gt + 1;
+            continue;
+        }
+        if (close < gt + 1) {
+            close = xml.indexOf(u"</is>", gt + 1);
+            if (close < 0)
+                return;
+        }
+        collectTexts(xml.mid(gt + 1, close - gt - 1), kept);
+        i = close + 5;
+    }
 }
 
 struct ZipCloser
@@ -95,41 +235,62 @@ struct ZipCloser
 
 [[noreturn]] void archiveError(const QString &what) { throw AppError(QStringLiteral("archive_error"), what); }
 
-// The first member of that exact name that is a file, read within the cap.
-// None when the archive has no such member.
-std::optional<QByteArray> zipMember(const QByteArray &bytes, const char *memberName)
+const QString kArchiveTooLarge = QStringLiteral("внутри архива больше 20 МБ текста");
+
+// A docx or xlsx archive. What its members inflate to counts against one cap
+// for the whole file, whatever their headers declare.
+class ZipArchive
 {
-    zip_error_t err;
-    zip_error_init(&err);
-    zip_source_t *src = zip_source_buffer_create(bytes.constData(), zip_uint64_t(bytes.size()), 0, &err);
-    if (!src) {
-        const QString why = QString::fromUtf8(zip_error_strerror(&err));
+public:
+    explicit ZipArchive(const QByteArray &bytes)
+    {
+        zip_error_t err;
+        zip_error_init(&err);
+        zip_source_t *src = zip_source_buffer_create(bytes.constData(), zip_uint64_t(bytes.size()), 0, &err);
+        if (!src) {
+            const QString why = QString::fromUtf8(zip_error_strerror(&err));
+            zip_error_fini(&err);
+            archiveError(why);
+        }
+        m_zip.reset(zip_open_from_source(src, ZIP_RDONLY, &err));
+        if (!m_zip) {
+            zip_source_free(src);
+            const QString why = QString::fromUtf8(zip_error_strerror(&err));
+            zip_error_fini(&err);
+            archiveError(why);
+        }
         zip_error_fini(&err);
-        archiveError(why);
     }
-    std::unique_ptr<zip_t, ZipCloser> archive(zip_open_from_source(src, ZIP_RDONLY, &err));
-    if (!archive) {
-        zip_source_free(src);
-        const QString why = QString::fromUtf8(zip_error_strerror(&err));
-        zip_error_fini(&err);
-        archiveError(why);
+
+    zip_int64_t count() const { return zip_get_num_entries(m_zip.get(), 0); }
+    const char *name(zip_int64_t i) const { return zip_get_name(m_zip.get(), zip_uint64_t(i), ZIP_FL_ENC_RAW); }
+
+    // The first member of that exact name that is a file; none when there is none.
+    std::optional<QByteArray> member(const char *memberName)
+    {
+        const zip_int64_t n = count();
+        for (zip_int64_t i = 0; i < n; ++i) {
+            const char *nm = name(i);
+            if (nm && qstrcmp(nm, memberName) == 0)
+                return read(i);
+        }
+        return std::nullopt;
     }
-    zip_error_fini(&err);
-    const zip_int64_t n = zip_get_num_entries(archive.get(), 0);
-    for (zip_int64_t i = 0; i < n; ++i) {
-        const char *name = zip_get_name(archive.get(), zip_uint64_t(i), ZIP_FL_ENC_RAW);
-        if (!name || qstrcmp(name, memberName) != 0)
-            continue;
+
+    QByteArray read(zip_int64_t i)
+    {
         zip_stat_t st;
         zip_stat_init(&st);
-        if (zip_stat_index(archive.get(), zip_uint64_t(i), 0, &st) != 0)
-            archiveError(QString::fromUtf8(zip_strerror(archive.get())));
-        if ((st.valid & ZIP_STAT_SIZE) && st.size > zip_uint64_t(kImportMaxBytes))
-            archiveError(QStringLiteral("внутри архива больше 20 МБ текста"));
-        zip_file_t *f = zip_fopen_index(archive.get(), zip_uint64_t(i), 0);
+        if (zip_stat_index(m_zip.get(), zip_uint64_t(i), 0, &st) != 0)
+            archiveError(QString::fromUtf8(zip_strerror(m_zip.get())));
+        if ((st.valid & ZIP_STAT_SIZE) && st.size > zip_uint64_t(kImportMaxBytes - m_inflated))
+            archiveError(kArchiveTooLarge);
+        zip_file_t *f = zip_fopen_index(m_zip.get(), zip_uint64_t(i), 0);
         if (!f)
-            archiveError(QString::fromUtf8(zip_strerror(archive.get())));
+            archiveError(QString::fromUtf8(zip_strerror(m_zip.get())));
         QByteArray out;
+        if (st.valid & ZIP_STAT_SIZE)
+            out.reserve(qsizetype(st.size));
         char buf[64 * 1024];
         for (;;) {
             const zip_int64_t got = zip_fread(f, buf, sizeof buf);
@@ -141,16 +302,39 @@ std::optional<QByteArray> zipMember(const QByteArray &bytes, const char *memberN
             if (got == 0)
                 break;
             // The declared size can lie: the cap holds on what is actually inflated.
-            if (out.size() + got > kImportMaxBytes) {
+            m_inflated += got;
+            if (m_inflated > kImportMaxBytes) {
                 zip_fclose(f);
-                archiveError(QStringLiteral("внутри архива больше 20 МБ текста"));
+                archiveError(kArchiveTooLarge);
             }
             out.append(buf, qsizetype(got));
         }
         zip_fclose(f);
         return out;
     }
-    return std::nullopt;
+
+private:
+    std::unique_ptr<zip_t, ZipCloser> m_zip;
+    qint64 m_inflated = 0;
+};
+
+// "xl/worksheets/sheetN.xml" in the order of N.
+QList<QPair<qint64, zip_int64_t>> sheetMembers(const ZipArchive &zip)
+{
+    static const QByteArray prefix = "xl/worksheets/sheet";
+    QList<QPair<qint64, zip_int64_t>> sheets;
+    const zip_int64_t n = zip.count();
+    for (zip_int64_t i = 0; i < n; ++i) {
+        const QByteArray nm(zip.name(i));
+        if (!nm.startsWith(prefix) || !nm.endsWith(".xml"))
+            continue;
+        bool ok = false;
+        const qint64 number = nm.mid(prefix.size(), nm.size() - prefix.size() - 4).toLongLong(&ok);
+        if (ok)
+            sheets.append({number, i});
+    }
+    std::sort(sheets.begin(), sheets.end());
+    return sheets;
 }
 
 const QStringList kExtensions = {QStringLiteral("txt"), QStringLiteral("csv"), QStringLiteral("docx"), QStringLiteral("xlsx"),
@@ -160,43 +344,116 @@ const QString kRead = QStringLiteral("Файл прочитан — провер
 const QString kNothing = QStringLiteral("В файле не нашёл текста для разбора");
 const QString kUnsupported = QStringLiteral("Формат пока не поддержан");
 const QString kTooLarge = QStringLiteral("Не получилось прочитать файл: файл больше 20 МБ");
+const QString kReadFailed = QStringLiteral("Не получилось прочитать файл: ");
+
+bool isRelevantLine(QStringView line)
+{
+    return textscan::hasPhone(line) || textscan::hasEmail(line) || textscan::hasMoney(line) || textscan::hasDate(line) ||
+           textscan::hasAddress(line) || textscan::hasOrderWords(line);
+}
+
+ImportOutcome outcomeOf(const QString &name, const FileTextResult &result)
+{
+    ImportOutcome outcome;
+    if (result.supported && !result.error) {
+        if (!jsTrimmed(result.text).isEmpty()) {
+            outcome.prompt = importPrompt(name, result.text);
+            outcome.message = kRead;
+        } else {
+            outcome.message = kNothing;
+        }
+    } else {
+        outcome.message = result.error ? *result.error : kUnsupported;
+    }
+    return outcome;
+}
+
+// The file's bytes, never more than the cap and one byte more, even when the
+// file grows meanwhile.
+QByteArray readCapped(QFile &f)
+{
+    QByteArray bytes;
+    qint64 want = std::min<qint64>(f.size(), kImportMaxBytes) + 1;
+    for (;;) {
+        const qsizetype have = bytes.size();
+        bytes.resize(have + qsizetype(want));
+        const qint64 got = f.read(bytes.data() + have, want);
+        bytes.resize(have + qsizetype(std::max<qint64>(got, 0)));
+        if (got < want || bytes.size() > kImportMaxBytes)
+            return bytes;
+        want = std::min<qint64>(64 * 1024, kImportMaxBytes + 1 - bytes.size());
+    }
+}
+
+// Reading, extraction and the prompt: everything that grows with the file.
+// Runs on a worker thread and touches nothing shared.
+ImportOutcome importPicked(const PickedFile &picked)
+{
+    const QString name = picked.name.isEmpty() ? QFileInfo(picked.path).fileName() : picked.name;
+    try {
+        if (!picked.bytes.isEmpty() || picked.path.isEmpty())
+            return outcomeOf(name, extractFileText(name, picked.bytes));
+        QFile f(picked.path);
+        QByteArray bytes;
+        bool tooLarge = f.size() > kImportMaxBytes;
+        if (!tooLarge && f.open(QIODevice::ReadOnly)) {
+            bytes = readCapped(f);
+            tooLarge = bytes.size() > kImportMaxBytes;
+        }
+        if (tooLarge) {
+            FileTextResult result = extractFileText(name, QByteArray());
+            if (result.supported)
+                result.error = kTooLarge;
+            return outcomeOf(name, result);
+        }
+        return outcomeOf(name, extractFileText(name, bytes));
+    } catch (const std::exception &e) {
+        ImportOutcome failed;
+        failed.message = kReadFailed + errorText(e);
+        return failed;
+    } catch (...) {
+        ImportOutcome failed;
+        failed.message = kReadFailed + QStringLiteral("ошибка");
+        return failed;
+    }
+}
 
 } // namespace
 
 bool looksLikeBrief(const QString &text)
 {
-    return moneyPattern().match(text).hasMatch() || phonePattern().match(text).hasMatch() || emailPattern().match(text).hasMatch() ||
-           orderWordsPattern().match(text.toLower()).hasMatch();
+    return textscan::hasMoney(text) || textscan::hasPhone(text) || textscan::hasEmail(text) || textscan::hasOrderWords(text);
 }
 
 QString docxText(const QByteArray &bytes)
 {
-    const std::optional<QByteArray> member = zipMember(bytes, "word/document.xml");
+    ZipArchive zip(bytes);
+    std::optional<QByteArray> member = zip.member("word/document.xml");
     if (!member)
         return {};
-    QString s = decodeUtf8(*member);
-    s.replace(QRegularExpression(QStringLiteral("<w:tab\\s*/>")), QStringLiteral("\t"));
-    s.replace(QRegularExpression(QStringLiteral("<w:br\\s*/>")), QStringLiteral("\n"));
-    s.replace(QStringLiteral("</w:p>"), QStringLiteral("\n"));
-    s.replace(QRegularExpression(QStringLiteral("<[^>]+>")), QString());
+    QString s = textscan::decodeUtf8(*member);
+    member.reset();
+    s = replaceEmptyElement(s, u"<w:tab", u'\t');
+    s = replaceEmptyElement(s, u"<w:br", u'\n');
+    s = replaceText(s, u"</w:p>", u"\n");
+    s = stripTags(s);
     s = replaceEntities(s);
-    s.replace(QRegularExpression(QStringLiteral("[ \\t]+\\n")), QStringLiteral("\n"));
-    s.replace(QRegularExpression(QStringLiteral("\\n{3,}")), QStringLiteral("\n\n"));
+    s = tidyLineBreaks(s);
     return jsTrim(s);
 }
 
 QString xlsxText(const QByteArray &bytes)
 {
-    const std::optional<QByteArray> member = zipMember(bytes, "xl/sharedStrings.xml");
-    if (!member || member->isEmpty())
-        return {};
-    const QString xml = decodeUtf8(*member);
-    static const QRegularExpression cell(QStringLiteral("<t[^>]*>(.*?)</t>"), QRegularExpression::DotMatchesEverythingOption);
+    ZipArchive zip(bytes);
     QStringList kept;
-    for (auto it = cell.globalMatch(xml); it.hasNext();) {
-        const QString t = jsTrim(replaceEntities(it.next().captured(1)));
-        if (!t.isEmpty())
-            kept << t;
+    if (const std::optional<QByteArray> shared = zip.member("xl/sharedStrings.xml"))
+        collectTexts(textscan::decodeUtf8(*shared), kept);
+    // Generators that write their texts into the cells themselves write no
+    // shared strings (Excel moves such texts into them when it saves), so the
+    // sheets are read only when the shared strings hold nothing.
+    if (kept.isEmpty()) {
+        for (const auto &sheet : sheetMembers(zip))
+            collectInlineTexts(textscan::decodeUtf8(zip.read(sheet.second)), kept);
     }
     return kept.join(QLatin1Char('\n'));
 }
@@ -223,11 +480,11 @@ FileTextResult extractFileText(const QString &fileName, const QByteArray &bytes)
         else if (ext == QLatin1String("xlsx"))
             r.text = xlsxText(bytes);
         else
-            r.text = decodeUtf8(bytes);
+            r.text = textscan::decodeText(bytes);
     } catch (const std::exception &e) {
         const auto *app = dynamic_cast<const AppError *>(&e);
         r.text.clear();
-        r.error = QStringLiteral("Не получилось прочитать файл: ") + (app ? app->detail() : QString::fromUtf8(e.what()));
+        r.error = kReadFailed + (app ? app->detail() : QString::fromUtf8(e.what()));
     }
     return r;
 }
@@ -239,23 +496,26 @@ QString relevantLines(const QString &text)
     int total = 0;
     qsizetype pos = 0;
     const qsizetype n = text.size();
+    // The next carriage return and line feed, each found once (-1: none
+    // left, -2: not looked for yet).
+    qsizetype cr = -2, lf = -2;
+    auto nextBreak = [&](qsizetype from) {
+        if (cr == -2 || (cr >= 0 && cr < from))
+            cr = text.indexOf(QLatin1Char('\r'), from);
+        if (lf == -2 || (lf >= 0 && lf < from))
+            lf = text.indexOf(QLatin1Char('\n'), from);
+        const qsizetype a = cr < 0 ? n : cr, b = lf < 0 ? n : lf;
+        return std::min(a, b);
+    };
     while (pos < n) {
-        qsizetype end = pos;
-        while (end < n && text[end] != QLatin1Char('\r') && text[end] != QLatin1Char('\n'))
-            ++end;
-        QString line = jsTrim(QStringView(text).mid(pos, end - pos));
+        const qsizetype end = nextBreak(pos);
+        const QStringView piece = jsTrimmed(QStringView(text).mid(pos, end - pos));
         pos = end;
         while (pos < n && (text[pos] == QLatin1Char('\r') || text[pos] == QLatin1Char('\n')))
             ++pos;
-        if (line.size() < 2)
+        if (piece.size() < 2 || !isRelevantLine(piece))
             continue;
-        const bool relevant = phonePattern().match(line).hasMatch() || emailPattern().match(line).hasMatch() ||
-                              moneyPattern().match(line).hasMatch() || datePattern().match(line).hasMatch() ||
-                              addressPattern().match(line).hasMatch() || orderWordsPattern().match(line.toLower()).hasMatch();
-        if (!relevant)
-            continue;
-        if (line.size() > kLineMax)
-            line = line.left(kLineMax) + QStringLiteral("…");
+        const QString line = piece.size() > kLineMax ? piece.left(kLineMax).toString() + QStringLiteral("…") : piece.toString();
         if (seen.contains(line))
             continue;
         if (total + line.size() > kLinesTotalMax)
@@ -275,9 +535,8 @@ QString importPrompt(const QString &fileName, const QString &text)
         : QStringLiteral("Импорт из файла «") + fileName + QStringLiteral("». На заказ не похоже — проверь, нужно ли заводить:");
     QString body = lines;
     if (body.isEmpty()) {
-        body = jsTrim(text);
-        if (body.size() > kFallbackMax)
-            body = body.left(kFallbackMax) + QStringLiteral("…");
+        const QStringView trimmed = jsTrimmed(text);
+        body = trimmed.size() > kFallbackMax ? trimmed.left(kFallbackMax).toString() + QStringLiteral("…") : trimmed.toString();
     }
     return head + QLatin1Char('\n') + body;
 }
@@ -320,38 +579,13 @@ QCoro::Task<std::optional<ImportOutcome>> FileImport::attachFileToAssistant()
     if (!picked)
         co_return std::nullopt;
     setBusy(true);
-    FileTextResult result;
-    QByteArray bytes = picked->bytes;
-    const QString name = picked->name.isEmpty() ? QFileInfo(picked->path).fileName() : picked->name;
-    if (bytes.isEmpty() && !picked->path.isEmpty()) {
-        QFile f(picked->path);
-        // Never read more than the cap into memory.
-        if (f.size() > kImportMaxBytes)
-            bytes = QByteArray(); // handled below as too large
-        else if (f.open(QIODevice::ReadOnly))
-            bytes = f.readAll();
-        if (f.size() > kImportMaxBytes) {
-            result = extractFileText(name, QByteArray());
-            if (result.supported)
-                result.error = kTooLarge;
-        } else {
-            result = extractFileText(name, bytes);
-        }
-    } else {
-        result = extractFileText(name, bytes);
-    }
+    // A large or hostile file takes its time on a worker; the window keeps
+    // drawing and shows the busy state meanwhile.
+    const PickedFile file = *picked;
+    picked.reset();
+    QFuture<ImportOutcome> future = QtConcurrent::run([file]() { return importPicked(file); });
+    ImportOutcome outcome = co_await future;
     setBusy(false);
-    ImportOutcome outcome;
-    if (result.supported && !result.error) {
-        if (!jsTrim(result.text).isEmpty()) {
-            outcome.prompt = importPrompt(name, result.text);
-            outcome.message = kRead;
-        } else {
-            outcome.message = kNothing;
-        }
-    } else {
-        outcome.message = result.error ? *result.error : kUnsupported;
-    }
     co_return outcome;
 }
 

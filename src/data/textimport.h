@@ -23,6 +23,7 @@ inline constexpr qint64 kImportMaxBytes = 20 * 1024 * 1024;
 
 FileTextResult extractFileText(const QString &fileName, const QByteArray &bytes);
 QString docxText(const QByteArray &bytes); // throws AppError on a broken archive
+// The shared strings; when they hold none, the inline strings of the sheets.
 QString xlsxText(const QByteArray &bytes);
 QString relevantLines(const QString &text);
 QString importPrompt(const QString &fileName, const QString &text);

@@ -2,7 +2,8 @@
 tarvolen_add_test(tst_dbcipher SOURCES tst_dbcipher.cpp storefixtures.h LIBS data TIMEOUT 180)
 tarvolen_add_test(tst_backup SOURCES tst_backup.cpp storefixtures.h oldschema.h LIBS data TIMEOUT 180)
 tarvolen_add_test(tst_wipehygiene SOURCES tst_wipehygiene.cpp storefixtures.h LIBS data)
-tarvolen_add_test(tst_textimport SOURCES tst_textimport.cpp LIBS data PkgConfig::LIBZIP)
+find_package(ZLIB REQUIRED)
+tarvolen_add_test(tst_textimport SOURCES tst_textimport.cpp LIBS data PkgConfig::LIBZIP ZLIB::ZLIB TIMEOUT 300)
 tarvolen_add_test(tst_keychainstore SOURCES tst_keychainstore.cpp LIBS data keychainstore)
 
 add_executable(tst_store_child store_child.cpp storefixtures.h)

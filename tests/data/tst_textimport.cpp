@@ -1,13 +1,27 @@
 #include "data/textimport.h"
+#include "data/textscan.h"
 
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QStringDecoder>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <zip.h>
+#include <zlib.h>
+#ifdef Q_OS_UNIX
+#include <time.h>
+#endif
 
 using namespace tarvolen;
 
 namespace {
 
-// A zip archive built here, so no opaque binary is checked in.
+// A zip archive built here, so no opaque binary is checked in. Small members
+// are stored, so an archive of many members builds quickly.
 QByteArray makeZip(const QList<QPair<QByteArray, QByteArray>> &members)
 {
     zip_error_t err;
@@ -15,11 +29,11 @@ QByteArray makeZip(const QList<QPair<QByteArray, QByteArray>> &members)
     zip_source_t *src = zip_source_buffer_create(nullptr, 0, 0, &err);
     zip_source_keep(src);
     zip_t *z = zip_open_from_source(src, ZIP_TRUNCATE, &err);
-    QList<QByteArray> keep = {};
     for (const auto &m : members) {
-        keep << m.second;
-        zip_source_t *data = zip_source_buffer(z, keep.last().constData(), zip_uint64_t(keep.last().size()), 0);
-        zip_file_add(z, m.first.constData(), data, ZIP_FL_OVERWRITE);
+        zip_source_t *data = zip_source_buffer(z, m.second.constData(), zip_uint64_t(m.second.size()), 0);
+        const zip_int64_t index = zip_file_add(z, m.first.constData(), data, ZIP_FL_OVERWRITE);
+        if (m.second.size() < 4096)
+            zip_set_file_compression(z, zip_uint64_t(index), ZIP_CM_STORE, 0);
     }
     zip_close(z);
     QByteArray out;
@@ -35,13 +49,226 @@ QByteArray makeZip(const QList<QPair<QByteArray, QByteArray>> &members)
     return out;
 }
 
+void putLe(QByteArray &b, quint32 v, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        b.append(char((v >> (8 * i)) & 0xFF));
+}
+
+// One deflated member that inflates to `megabytes` MB of "a" while its
+// headers declare 1000 bytes. Written by hand: one flushed block of 1 MB,
+// repeated, costs nothing to build.
+QByteArray lyingZip(const QByteArray &name, int megabytes)
+{
+    z_stream zs{};
+    deflateInit2(&zs, Z_BEST_COMPRESSION, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY);
+    QByteArray mb(1024 * 1024, 'a');
+    QByteArray block(64 * 1024, '\0');
+    zs.next_in = reinterpret_cast<Bytef *>(mb.data());
+    zs.avail_in = uInt(mb.size());
+    zs.next_out = reinterpret_cast<Bytef *>(block.data());
+    zs.avail_out = uInt(block.size());
+    deflate(&zs, Z_FULL_FLUSH);
+    block.resize(block.size() - qsizetype(zs.avail_out));
+    QByteArray tail(64, '\0');
+    zs.next_out = reinterpret_cast<Bytef *>(tail.data());
+    zs.avail_out = uInt(tail.size());
+    deflate(&zs, Z_FINISH);
+    tail.resize(tail.size() - qsizetype(zs.avail_out));
+    deflateEnd(&zs);
+    const QByteArray data = block.repeated(megabytes) + tail;
+
+    auto header = [&](bool central) -> QByteArray {
+        QByteArray h;
+        putLe(h, central ? 0x02014b50 : 0x04034b50, 4);
+        if (central)
+            putLe(h, 20, 2); // made by
+        putLe(h, 20, 2);     // needed
+        putLe(h, 0, 2);      // flags
+        putLe(h, 8, 2);      // deflate
+        putLe(h, 0, 2);      // time
+        putLe(h, 0x21, 2);   // date
+        putLe(h, 0x12345678, 4);
+        putLe(h, quint32(data.size()), 4);
+        putLe(h, 1000, 4); // the lie
+        putLe(h, quint32(name.size()), 2);
+        putLe(h, 0, 2);
+        if (central) {
+            putLe(h, 0, 2); // comment
+            putLe(h, 0, 2); // disk
+            putLe(h, 0, 2); // internal attributes
+            putLe(h, 0, 4); // external attributes
+            putLe(h, 0, 4); // local header offset
+        }
+        return h + name;
+    };
+    QByteArray zip = header(false) + data;
+    const QByteArray central = header(true);
+    const quint32 centralAt = quint32(zip.size());
+    zip += central;
+    putLe(zip, 0x06054b50, 4);
+    putLe(zip, 0, 2);
+    putLe(zip, 0, 2);
+    putLe(zip, 1, 2);
+    putLe(zip, 1, 2);
+    putLe(zip, quint32(central.size()), 4);
+    putLe(zip, centralAt, 4);
+    putLe(zip, 0, 2);
+    return zip;
+}
+
 QByteArray docx(const QByteArray &bodyXml)
 {
     return makeZip({{"[Content_Types].xml", "<Types/>"},
                     {"word/document.xml", "<?xml version=\"1.0\"?><w:document><w:body>" + bodyXml + "</w:body></w:document>"}});
 }
 
+QByteArray sheet(const QByteArray &rows)
+{
+    return "<?xml version=\"1.0\"?><worksheet><sheetData>" + rows + "</sheetData></worksheet>";
+}
+
+QByteArray inlineCell(const QByteArray &ref, const QByteArray &is)
+{
+    return "<c r=\"" + ref + "\" t=\"inlineStr\">" + is + "</c>";
+}
+
+// Ordinary Russian prose with no order details in it: every line has to be
+// looked at, none is kept.
+QByteArray prose(qsizetype bytes)
+{
+    static const char *const words[] = {"утро", "было", "тихим", "и", "над", "рекой", "стоял", "туман", "он", "шёл", "медленно",
+                                        "вдоль", "берега", "думая", "о", "том", "что", "скажет", "ей", "вечером", "когда",
+                                        "вернётся", "домой", "в", "1998", "году", "всё", "было", "иначе", "лес", "молчал"};
+    QRandomGenerator rng(7);
+    QByteArray out;
+    out.reserve(bytes + 64);
+    int inLine = 0;
+    while (out.size() < bytes) {
+        out += words[rng.bounded(int(std::size(words)))];
+        ++inLine;
+        if (inLine % 11 == 0)
+            out += ". ";
+        else if (inLine % 7 == 0)
+            out += ", ";
+        else
+            out += ' ';
+        if (inLine > 60 + rng.bounded(40)) {
+            out += "\n";
+            inLine = 0;
+        }
+    }
+    out.truncate(bytes);
+    return out;
+}
+
+const QString kReadFailed = QStringLiteral("Не получилось прочитать файл: ");
+const QString kRead = QStringLiteral("Файл прочитан — проверьте и отправьте");
+const QString kNothing = QStringLiteral("В файле не нашёл текста для разбора");
+const QString kNotBrief = QStringLiteral("». На заказ не похоже — проверь, нужно ли заводить:\n");
+const QString kBrief = QStringLiteral("». Похоже на заказ — проверь и оформи:\n");
+
+// The patterns the detectors stand in for, as regular expressions.
+#define WS "\\s\\x{00A0}\\x{1680}\\x{2000}-\\x{200A}\\x{2028}\\x{2029}\\x{202F}\\x{205F}\\x{3000}\\x{FEFF}"
+const char *const kMoneyPattern = "\\d[\\d" WS "]{2,}[" WS "]*(?:₽|руб|р\\.|тыс|к\\b)|₽|\\bруб";
+const char *const kPhonePattern = "(?:\\+7|8)?[" WS "(-]*\\d{3}[" WS ")-]*\\d{3}[" WS "-]*\\d{2}[" WS "-]*\\d{2}";
+const char *const kEmailPattern = "[\\w.\\-]+@[\\w\\-]+\\.\\w{2,}";
+const char *const kDatePattern =
+    "\\d{1,2}[.\\/]\\d{1,2}(?:[.\\/]\\d{2,4})?|\\b(?:янв|фев|мар|апр|ма[йя]|июн|июл|авг|сен|окт|ноя|дек)";
+const char *const kAddressPattern = "\\b(?:г\\.|город|ул\\.|улица|просп|пр-кт|д\\.|дом|кв\\.|адрес|локац|студи[яи])";
+const char *const kOrderWordsPattern = "заказ|съёмк|съемк|клип|монтаж|фото|видео|договор|услуг|оплат|бриф|reels|рилс|сваде?б|"
+                                       "репортаж|предоплат|аванс|смет|источник|бюджет|клиент|контакт|заказчик|проект";
+
+using Detector = bool (*)(QStringView);
+
+// CPU time of the calling thread: on a loaded machine a late timer may only
+// mean the thread waited for a core; time spent working is what blocks it.
+qint64 threadCpuMs(const QElapsedTimer &wall)
+{
+#ifdef Q_OS_UNIX
+    Q_UNUSED(wall);
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return qint64(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+#else
+    return wall.elapsed();
+#endif
+}
+
+// What a picked file ended with, and how the event loop fared meanwhile.
+struct ImportRun
+{
+    std::optional<ImportOutcome> outcome;
+    qint64 longestStallMs = 0; // wall time between two ticks
+    qint64 longestBusyMs = 0;  // the UI thread's own work between two ticks
+    bool busySeen = false;
+    qint64 elapsedMs = 0;
+};
+
+ImportRun importThroughPicker(const PickedFile &file)
+{
+    auto &imp = FileImport::instance();
+    imp.setFilePicker([file](const QStringList &) -> QCoro::Task<std::optional<PickedFile>> {
+        std::optional<PickedFile> picked = file;
+        co_return picked;
+    });
+    ImportRun run;
+    QEventLoop loop;
+    QElapsedTimer clock;
+    qint64 lastTick = 0;
+    qint64 lastCpu = 0;
+    // Stands in for the window's frames: it has to keep firing while the file is read.
+    QTimer frames;
+    frames.setTimerType(Qt::PreciseTimer);
+    frames.setInterval(4);
+    QObject::connect(&frames, &QTimer::timeout, [&] {
+        const qint64 now = clock.elapsed();
+        const qint64 cpu = threadCpuMs(clock);
+        run.longestStallMs = std::max(run.longestStallMs, now - lastTick);
+        run.longestBusyMs = std::max(run.longestBusyMs, cpu - lastCpu);
+        lastTick = now;
+        lastCpu = cpu;
+        run.busySeen = run.busySeen || imp.importBusy();
+    });
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    bool done = false;
+    auto attach = [&]() -> QCoro::Task<void> {
+        std::optional<ImportOutcome> o = co_await imp.attachFileToAssistant();
+        run.outcome = o;
+        done = true;
+        loop.quit();
+    };
+    clock.start();
+    lastCpu = threadCpuMs(clock);
+    frames.start();
+    QCoro::Task<void> task = attach();
+    if (!done)
+        loop.exec();
+    run.longestStallMs = std::max(run.longestStallMs, clock.elapsed() - lastTick);
+    run.longestBusyMs = std::max(run.longestBusyMs, threadCpuMs(clock) - lastCpu);
+    run.elapsedMs = clock.elapsed();
+    frames.stop();
+    return run;
+}
+
+enum class Hostile {
+    RandomDocx,
+    RandomXlsx,
+    LyingDocx,
+    LyingXlsx,
+    ManyMembersDocx,
+    ManySheetsXlsx,
+    DeepDocx,
+    DeepXlsx,
+    Ones,
+    Prose,
+    FiftyMegabytes,
+};
+
 } // namespace
+
+Q_DECLARE_METATYPE(Hostile)
+Q_DECLARE_METATYPE(Detector)
 
 class TestTextImport : public QObject
 {
@@ -56,13 +283,18 @@ private Q_SLOTS:
         QTest::addColumn<bool>("supported");
         QTest::addColumn<QString>("error");
         QTest::newRow("txt") << "бриф.TXT" << QByteArray("Свадьба 12.08") << "Свадьба 12.08" << true << "";
-        QTest::newRow("csv, malformed utf-8") << "a.csv" << QByteArray("a;\xff;b") << QString::fromUtf8("a;\xEF\xBF\xBD;b") << true << "";
+        QTest::newRow("utf-8 with a byte-order mark") << "a.txt" << QByteArray("\xEF\xBB\xBFСвадьба") << "Свадьба" << true << "";
+        QTest::newRow("windows-1251 csv") << "a.csv" << QByteArray("\xC8\xE2\xE0\xED;\xD1\xFA\xB8\xEC\xEA\xE0;15 000 \xF0\xF3\xE1\r\n")
+                                          << "Иван;Съёмка;15 000 руб\r\n" << true << "";
+        QTest::newRow("not utf-8 reads as windows-1251") << "a.csv" << QByteArray("a;\xff;b") << "a;я;b" << true << "";
+        QTest::newRow("utf-16 by its byte-order mark") << "a.txt" << QByteArray("\xFF\xFE\x18\x04\x32\x04", 6) << "Ив" << true << "";
+        QTest::newRow("utf-8 bom keeps utf-8") << "a.txt" << QByteArray("\xEF\xBB\xBF" "a\xff") << QString::fromUtf8("a\xEF\xBF\xBD") << true << "";
         QTest::newRow("pdf") << "scan.pdf" << QByteArray("%PDF") << "" << false << "PDF пока не поддержан — пришлите текст, DOCX, XLSX или фото";
         QTest::newRow("rtf") << "x.rtf" << QByteArray("{\\rtf}") << "" << false << "Формат .rtf пока не поддержан";
         QTest::newRow("no extension") << "README" << QByteArray("x") << "" << false << "Формат . пока не поддержан";
         QTest::newRow("empty docx") << "пусто.docx" << QByteArray() << "" << true << ""; // reads as nothing to parse
         QTest::newRow("random bytes named docx") << "r.docx" << QByteArray(4096, '\x37') << "" << true << "Не получилось прочитать файл: Not a zip archive";
-        QTest::newRow("xlsx without shared strings") << "t.xlsx" << makeZip({{"xl/workbook.xml", "<workbook/>"}}) << "" << true << "";
+        QTest::newRow("xlsx without any texts") << "t.xlsx" << makeZip({{"xl/workbook.xml", "<workbook/>"}}) << "" << true << "";
         QTest::newRow("docx without the document member") << "t.docx" << makeZip({{"word/", ""}, {"other.xml", "<x/>"}}) << "" << true << "";
     }
 
@@ -79,6 +311,94 @@ private Q_SLOTS:
         QCOMPARE(r.error.value_or(QString()), error);
     }
 
+    void windows1251IsTheCodePage()
+    {
+        QByteArray all;
+        for (int b = 0; b < 256; ++b)
+            all.append(char(b));
+        const QString mine = textscan::decodeWindows1251(all);
+        QCOMPARE(mine.size(), 256);
+        QCOMPARE(mine.mid(0xC0, 32), QStringLiteral("АБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ"));
+        QCOMPARE(mine.mid(0xE0, 32), QStringLiteral("абвгдежзийклмнопрстуфхцчшщъыьэюя"));
+        QCOMPARE(mine[0xA8], QChar(u'Ё'));
+        QCOMPARE(mine[0xB8], QChar(u'ё'));
+        QCOMPARE(mine[0xB9], QChar(u'№'));
+        QCOMPARE(mine[0x88], QChar(u'€'));
+        QCOMPARE(mine[0x96], QChar(u'–'));
+        QCOMPARE(mine[0x97], QChar(u'—'));
+        QCOMPARE(mine[0xAB], QChar(u'«'));
+        QCOMPARE(mine[0xBB], QChar(u'»'));
+        QCOMPARE(mine[0xA0], QChar(0xA0));
+        // Where the toolkit has the code page (through ICU), both agree byte for byte.
+        QStringDecoder system("windows-1251");
+        if (!system.isValid())
+            QSKIP("no windows-1251 codec in this Qt build");
+        QCOMPARE(mine, system.decode(all));
+    }
+
+    void detectorsMatchTheirPatterns_data()
+    {
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<bool>("caseless");
+        QTest::addColumn<bool>("lowered");
+        QTest::addColumn<Detector>("detector");
+        QTest::newRow("money") << QString::fromUtf8(kMoneyPattern) << true << false << Detector(&textscan::hasMoney);
+        QTest::newRow("phone") << QString::fromUtf8(kPhonePattern) << false << false << Detector(&textscan::hasPhone);
+        QTest::newRow("email") << QString::fromUtf8(kEmailPattern) << false << false << Detector(&textscan::hasEmail);
+        QTest::newRow("date") << QString::fromUtf8(kDatePattern) << true << false << Detector(&textscan::hasDate);
+        QTest::newRow("address") << QString::fromUtf8(kAddressPattern) << true << false << Detector(&textscan::hasAddress);
+        QTest::newRow("order words") << QString::fromUtf8(kOrderWordsPattern) << true << true << Detector(&textscan::hasOrderWords);
+    }
+
+    // Each detector answers what its regular expression answers: on ordinary
+    // lines, and on many short random texts built from the pieces that decide.
+    void detectorsMatchTheirPatterns()
+    {
+        QFETCH(QString, pattern);
+        QFETCH(bool, caseless);
+        QFETCH(bool, lowered);
+        QFETCH(Detector, detector);
+        const QRegularExpression re(pattern, caseless ? QRegularExpression::CaseInsensitiveOption : QRegularExpression::NoPatternOption);
+        QVERIFY(re.isValid());
+        auto expected = [&](const QString &s) { return re.match(lowered ? s.toLower() : s).hasMatch(); };
+        const QStringList ordinary = {
+            QStringLiteral("Свадьба 15.08, бюджет 80 000 ₽"), QStringLiteral("тел. +7 912 345-67-89"), QStringLiteral("8 (912) 345 67 89"),
+            QStringLiteral("пишите на ivan.petrov@mail.ru"), QStringLiteral("50 000 руб."), QStringLiteral("50\u202F000\u00A0р."),
+            QStringLiteral("от 30 тыс до 45 тыс"), QStringLiteral("100 000к"), QStringLiteral("100 000кг"), QStringLiteral("500руб"),
+            QStringLiteral("5янв"), QStringLiteral("15 января"), QStringLiteral("1/2"), QStringLiteral("Москва, ул. Ленина, д. 5, кв. 12"),
+            QStringLiteral("5ул. Ленина"), QStringLiteral("Съёмка клипа"), QStringLiteral("СВАДЕБНЫЙ РЕПОРТАЖ"), QStringLiteral("REELS для студии"),
+            QStringLiteral("просто болтовня"), QStringLiteral("утро было тихим и над рекой стоял туман"), QStringLiteral("в 1998 году"),
+            QStringLiteral("1 1 1 1 1 1 1 1"), QStringLiteral("12345678901"), QStringLiteral("a@b.c"), QStringLiteral("a@b.cd"),
+        };
+        for (const QString &s : ordinary)
+            QVERIFY2(detector(s) == expected(s), qPrintable(s));
+
+        const QStringList pieces = {
+            QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("7"), QStringLiteral("8"), QStringLiteral("9"), QStringLiteral(" "),
+            QStringLiteral("\u00A0"), QStringLiteral("\u202F"), QStringLiteral("\u2009"), QStringLiteral("\t"), QStringLiteral("\n"), QStringLiteral("\r"),
+            QStringLiteral("\u000B"), QStringLiteral("\uFEFF"), QStringLiteral("\u0085"), QStringLiteral("₽"), QStringLiteral("р"),
+            QStringLiteral("Р"), QStringLiteral("у"), QStringLiteral("б"), QStringLiteral("Т"), QStringLiteral("ы"), QStringLiteral("с"),
+            QStringLiteral("ᲃ"), QStringLiteral("ᲄ"), QStringLiteral("к"), QStringLiteral("К"), QStringLiteral("."), QStringLiteral("/"),
+            QStringLiteral("@"), QStringLiteral("a"), QStringLiteral("Z"), QStringLiteral("_"), QStringLiteral("-"), QStringLiteral("("),
+            QStringLiteral(")"), QStringLiteral("+"), QStringLiteral("ſ"), QStringLiteral("é"), QStringLiteral("ё"), QStringLiteral("İ"),
+            QStringLiteral("😀"), QStringLiteral("руб"), QStringLiteral("тыс"), QStringLiteral("янв"), QStringLiteral("МАЯ"),
+            QStringLiteral("ул."), QStringLiteral("г."), QStringLiteral("дом"), QStringLiteral("студии"), QStringLiteral("пр-кт"),
+            QStringLiteral("заказ"), QStringLiteral("СЪЁМК"), QStringLiteral("свадеб"), QStringLiteral("сваб"), QStringLiteral("reels"),
+            QStringLiteral("REELſ"), QStringLiteral("ᲀидео"), QStringLiteral("mail"), QStringLiteral(".ru"), QStringLiteral("123"),
+            QStringLiteral("45"), QStringLiteral("+7"), QStringLiteral("Ѐ"), QStringLiteral("Ё"), QStringLiteral("㐀"),
+            QStringLiteral("가"), QStringLiteral("abcdefgh"), QStringLiteral("12 345 678"),
+        };
+        QRandomGenerator rng(2024);
+        for (int round = 0; round < 30000; ++round) {
+            QString s;
+            const int n = rng.bounded(20);
+            for (int i = 0; i < n; ++i)
+                s += pieces[rng.bounded(int(pieces.size()))];
+            if (detector(s) != expected(s))
+                QFAIL(qPrintable(QStringLiteral("differs on \"%1\" (%2)").arg(s, s.toUtf8().toHex(' '))));
+        }
+    }
+
     void docxMarkupBecomesText()
     {
         const QByteArray xml = "<w:p><w:r><w:t>Иван &amp; Мария</w:t><w:tab/><w:t>&amp;lt;кв.&gt;</w:t></w:r></w:p>"
@@ -87,10 +407,56 @@ private Q_SLOTS:
         QCOMPARE(docxText(docx(xml)), QStringLiteral("Иван & Мария\t&lt;кв.>\nстрока\nдальше\n\nконец"));
     }
 
+    void docxEdgesOfMarkup_data()
+    {
+        QTest::addColumn<QByteArray>("xml");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("spaced empty elements") << QByteArray("<w:t>a</w:t><w:tab \n /><w:t>b</w:t><w:br\t/>c") << "a\tb\nc";
+        QTest::newRow("an element that is not empty") << QByteArray("<w:t>a</w:t><w:tab x/>b") << "ab";
+        QTest::newRow("<> is text") << QByteArray("<w:t>a<>b</w:t>") << "a<>b";
+        QTest::newRow("a < inside a tag") << QByteArray("<w:t a=\"<\">x</w:t>") << "x";
+        QTest::newRow("every entity") << QByteArray("&lt;&gt;&quot;&apos;&#39;&amp;&amp;amp;&unknown;")
+                                      << "<>\"''&&amp;&unknown;";
+        QTest::newRow("blank tails and runs of breaks") << QByteArray("a \t</w:p></w:p></w:p></w:p> b") << "a\n\n b";
+    }
+
+    void docxEdgesOfMarkup()
+    {
+        QFETCH(QByteArray, xml);
+        QFETCH(QString, text);
+        QCOMPARE(docxText(docx(xml)), text);
+    }
+
     void xlsxSharedStringsAreLines()
     {
         const QByteArray shared = "<sst><si><t>Фотосессия</t></si><si><t xml:space=\"preserve\"> 15 000 ₽ </t></si><si><t>  </t></si></sst>";
         QCOMPARE(xlsxText(makeZip({{"xl/sharedStrings.xml", shared}})), QStringLiteral("Фотосессия\n15 000 ₽"));
+    }
+
+    void xlsxInlineStringsAreLines()
+    {
+        // As generators write them: texts in the cells, no shared strings.
+        const QByteArray one = sheet("<row r=\"1\">" + inlineCell("A1", "<is><t>Свадьба</t></is>") + "<c r=\"B1\"><v>15000</v></c>" +
+                                     inlineCell("C1", "<is><r><rPr><b/></rPr><t>Иван</t></r><r><t xml:space=\"preserve\"> &amp; Мария </t></r></is>") +
+                                     inlineCell("D1", "<is/>") + inlineCell("E1", "<is><t>  </t></is>") + "</row>");
+        const QByteArray two = sheet("<row r=\"1\">" + inlineCell("A1", "<is>\n<t>второй лист</t></is>") + "</row>");
+        const QByteArray ten = sheet("<row r=\"1\">" + inlineCell("A1", "<is><t>десятый лист</t></is>") + "</row>");
+        const QByteArray book = makeZip({{"xl/workbook.xml", "<workbook/>"},
+                                         {"xl/worksheets/sheet10.xml", ten},
+                                         {"xl/worksheets/_rels/sheet1.xml.rels", "<Relationships><t>нет</t></Relationships>"},
+                                         {"xl/worksheets/sheet2.xml", two},
+                                         {"xl/worksheets/sheet1.xml", one}});
+        QCOMPARE(xlsxText(book), QStringLiteral("Свадьба\nИван\n& Мария\nвторой лист\nдесятый лист"));
+        const FileTextResult r = extractFileText(QStringLiteral("выгрузка.xlsx"), book);
+        QVERIFY(!r.error);
+        QVERIFY(r.text.contains(QStringLiteral("Свадьба")));
+    }
+
+    void xlsxWithSharedStringsReadsAsBefore()
+    {
+        const QByteArray book = makeZip({{"xl/sharedStrings.xml", "<sst><si><t>общий текст</t></si></sst>"},
+                                         {"xl/worksheets/sheet1.xml", sheet(inlineCell("A1", "<is><t>в ячейке</t></is>"))}});
+        QCOMPARE(xlsxText(book), QStringLiteral("общий текст"));
     }
 
     void archiveMembersAreCapped()
@@ -101,7 +467,16 @@ private Q_SLOTS:
         QVERIFY(bomb.size() < 1024 * 1024);
         const FileTextResult r = extractFileText(QStringLiteral("bomb.docx"), bomb);
         QVERIFY(r.text.isEmpty());
-        QVERIFY(r.error && r.error->startsWith(QStringLiteral("Не получилось прочитать файл: ")));
+        QCOMPARE(r.error.value_or(QString()), kReadFailed + QStringLiteral("внутри архива больше 20 МБ текста"));
+    }
+
+    void sheetsShareOneCap()
+    {
+        // Many sheets each below the cap must not inflate past it together.
+        const QByteArray big = sheet(QByteArray(8 * 1024 * 1024, ' '));
+        const QByteArray book = makeZip({{"xl/worksheets/sheet1.xml", big}, {"xl/worksheets/sheet2.xml", big}, {"xl/worksheets/sheet3.xml", big}});
+        const FileTextResult r = extractFileText(QStringLiteral("many.xlsx"), book);
+        QCOMPARE(r.error.value_or(QString()), kReadFailed + QStringLiteral("внутри архива больше 20 МБ текста"));
     }
 
     void aHugeTextFileIsRefused()
@@ -145,27 +520,189 @@ private Q_SLOTS:
 
     void attachSheetOutcomes()
     {
-        auto &imp = FileImport::instance();
-        auto run = [&](PickedFile f) -> std::optional<ImportOutcome> {
-            imp.setFilePicker([f](const QStringList &) -> QCoro::Task<std::optional<PickedFile>> { co_return f; });
-            std::optional<std::optional<ImportOutcome>> out;
-            auto t = [&]() -> QCoro::Task<void> { out = co_await imp.attachFileToAssistant(); }();
-            QTest::qWaitFor([&] { return out.has_value(); }, 5000);
-            return out ? *out : std::nullopt;
-        };
         PickedFile blank;
         blank.name = QStringLiteral("пусто.txt");
         blank.bytes = "   \n\t ";
-        auto o = run(blank);
-        QVERIFY(o && !o->prompt);
-        QCOMPARE(o->message.value_or(QString()), QStringLiteral("В файле не нашёл текста для разбора"));
+        ImportRun run = importThroughPicker(blank);
+        QVERIFY(run.outcome && !run.outcome->prompt);
+        QCOMPARE(run.outcome->message.value_or(QString()), kNothing);
         PickedFile brief;
         brief.name = QStringLiteral("бриф.txt");
         brief.bytes = "Съёмка 3 марта, 20 000 руб";
-        o = run(brief);
-        QVERIFY(o && o->prompt);
-        QCOMPARE(o->message.value_or(QString()), QStringLiteral("Файл прочитан — проверьте и отправьте"));
+        run = importThroughPicker(brief);
+        QVERIFY(run.outcome && run.outcome->prompt);
+        QCOMPARE(run.outcome->message.value_or(QString()), kRead);
+        QCOMPARE(*run.outcome->prompt, QStringLiteral("Импорт из файла «бриф.txt") + kBrief + QStringLiteral("Съёмка 3 марта, 20 000 руб"));
+        QVERIFY(!FileImport::instance().importBusy());
+    }
+
+    void aWindows1251FileThroughThePicker()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("заказы.csv"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("\xC7\xE0\xEA\xE0\xE7;\xD1\xE2\xE0\xE4\xFC\xE1\xE0 12.08;50 000 \xF0\xF3\xE1\r\n"); // Заказ;Свадьба 12.08;50 000 руб
+        f.close();
+        PickedFile picked;
+        picked.path = path;
+        const ImportRun run = importThroughPicker(picked);
+        QVERIFY(run.outcome && run.outcome->prompt);
+        QCOMPARE(*run.outcome->prompt, QStringLiteral("Импорт из файла «заказы.csv") + kBrief + QStringLiteral("Заказ;Свадьба 12.08;50 000 руб"));
+    }
+
+    void aSecondPickWhileReadingDoesNothing()
+    {
+        auto &imp = FileImport::instance();
+        PickedFile file;
+        file.name = QStringLiteral("ones.txt");
+        file.bytes = QByteArray("1 ").repeated(512 * 1024);
+        imp.setFilePicker([file](const QStringList &) -> QCoro::Task<std::optional<PickedFile>> {
+            std::optional<PickedFile> picked = file;
+            co_return picked;
+        });
+        QEventLoop loop;
+        int finished = 0;
+        std::optional<ImportOutcome> first, second = ImportOutcome{};
+        auto attachFirst = [&]() -> QCoro::Task<void> {
+            first = co_await imp.attachFileToAssistant();
+            ++finished;
+            loop.quit();
+        };
+        auto attachSecond = [&]() -> QCoro::Task<void> {
+            second = co_await imp.attachFileToAssistant();
+            ++finished;
+        };
+        QCoro::Task<void> a = attachFirst();
+        QVERIFY(imp.importBusy());
+        QCoro::Task<void> b = attachSecond();
+        QCOMPARE(finished, 1);
+        QVERIFY(!second);
+        if (finished < 2)
+            loop.exec();
+        QVERIFY(first && first->prompt);
         QVERIFY(!imp.importBusy());
+    }
+
+    // Hostile and huge files through the real import: each ends with its
+    // message or a prompt, and the event loop keeps turning meanwhile.
+    void hostileFiles_data()
+    {
+        QTest::addColumn<Hostile>("kind");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("promptHead"); // empty: no prompt
+        const QString notZip = kReadFailed + QStringLiteral("Not a zip archive");
+        const QString tooMuch = kReadFailed + QStringLiteral("внутри архива больше 20 МБ текста");
+        QTest::newRow("random bytes as docx") << Hostile::RandomDocx << "r.docx" << notZip << "";
+        QTest::newRow("random bytes as xlsx") << Hostile::RandomXlsx << "r.xlsx" << notZip << "";
+        QTest::newRow("docx member lying about its size, 1 GB") << Hostile::LyingDocx << "bomb.docx" << tooMuch << "";
+        QTest::newRow("xlsx shared strings lying about their size, 1 GB") << Hostile::LyingXlsx << "bomb.xlsx" << tooMuch << "";
+        QTest::newRow("docx with 100 000 members") << Hostile::ManyMembersDocx << "many.docx" << kRead << kBrief;
+        QTest::newRow("xlsx with 100 000 sheets") << Hostile::ManySheetsXlsx << "many.xlsx" << kRead << kBrief;
+        QTest::newRow("docx nested a million deep") << Hostile::DeepDocx << "deep.docx" << kRead << kBrief;
+        QTest::newRow("xlsx nested a million deep, never closed") << Hostile::DeepXlsx << "deep.xlsx" << kNothing << "";
+        QTest::newRow("1 1 1 … at 1 MB") << Hostile::Ones << "ones.txt" << kRead << kNotBrief;
+        QTest::newRow("19 MB of prose") << Hostile::Prose << "prose.txt" << kRead << kNotBrief;
+        QTest::newRow("50 MB of text") << Hostile::FiftyMegabytes << "big.txt" << QStringLiteral("Не получилось прочитать файл: файл больше 20 МБ") << "";
+    }
+
+    void hostileFiles()
+    {
+        QFETCH(Hostile, kind);
+        QFETCH(QString, name);
+        QFETCH(QString, message);
+        QFETCH(QString, promptHead);
+        QByteArray bytes;
+        switch (kind) {
+        case Hostile::RandomDocx:
+        case Hostile::RandomXlsx: {
+            QRandomGenerator rng(kind == Hostile::RandomDocx ? 1 : 2);
+            bytes.resize(256 * 1024);
+            rng.fillRange(reinterpret_cast<quint32 *>(bytes.data()), bytes.size() / 4);
+            break;
+        }
+        case Hostile::LyingDocx:
+            bytes = lyingZip("word/document.xml", 1024);
+            break;
+        case Hostile::LyingXlsx:
+            bytes = lyingZip("xl/sharedStrings.xml", 1024);
+            break;
+        case Hostile::ManyMembersDocx: {
+            QList<QPair<QByteArray, QByteArray>> members;
+            for (int i = 0; i < 99999; ++i)
+                members.emplaceBack(QByteArray("word/media/m" + QByteArray::number(i) + ".xml"), QByteArray("<x/>"));
+            members.emplaceBack(QByteArray("word/document.xml"), QByteArray("<w:p><w:t>Съёмка 12.08</w:t></w:p>"));
+            bytes = makeZip(members);
+            break;
+        }
+        case Hostile::ManySheetsXlsx: {
+            QList<QPair<QByteArray, QByteArray>> members;
+            for (int i = 1; i <= 100000; ++i)
+                members.emplaceBack(QByteArray("xl/worksheets/sheet" + QByteArray::number(i) + ".xml"),
+                                    QByteArray("<c t=\"inlineStr\"><is><t>заказ " + QByteArray::number(i) + "</t></is></c>"));
+            bytes = makeZip(members);
+            break;
+        }
+        case Hostile::DeepDocx:
+            bytes = docx(QByteArray("<w:p>").repeated(1000000) + "<w:t>Съёмка 12.08</w:t>" + QByteArray("</w:p>").repeated(1000000));
+            break;
+        case Hostile::DeepXlsx:
+            bytes = makeZip({{"xl/sharedStrings.xml", "<sst>" + QByteArray("<si><t>").repeated(1000000)}});
+            break;
+        case Hostile::Ones:
+            bytes = QByteArray("1 ").repeated(512 * 1024);
+            break;
+        case Hostile::Prose:
+            bytes = prose(19 * 1024 * 1024);
+            break;
+        case Hostile::FiftyMegabytes:
+            bytes = QByteArray(50 * 1024 * 1024, 'x');
+            break;
+        }
+        // Large files come by path, as the desktop picker gives them, so that
+        // reading them is part of what must not stall the loop.
+        QTemporaryDir dir;
+        PickedFile picked;
+        picked.name = name;
+        if (bytes.size() > 1024 * 1024) {
+            picked.path = dir.filePath(name);
+            QFile f(picked.path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QCOMPARE(f.write(bytes), bytes.size());
+            f.close();
+            bytes.clear();
+        } else {
+            picked.bytes = bytes;
+        }
+
+        ImportRun run = importThroughPicker(picked);
+        // Two frames at 60 Hz of the UI thread's own work at a stretch; the
+        // wall-clock bound is loose, for a machine where threads wait for a
+        // core, and catches a thread that sleeps until the import ends. A
+        // loaded machine (or its host) can stall one run; a stall that the
+        // import causes comes again.
+        auto withinFrames = [](const ImportRun &r) { return r.longestBusyMs <= 34 && r.longestStallMs <= 250; };
+        if (!withinFrames(run)) {
+            qInfo("%s: stalled for %lld ms, %lld ms of it working; once more", QTest::currentDataTag(), run.longestStallMs,
+                  run.longestBusyMs);
+            run = importThroughPicker(picked);
+        }
+        qInfo("%s: %lld ms; between two ticks at most %lld ms, %lld ms of them working", QTest::currentDataTag(), run.elapsedMs,
+              run.longestStallMs, run.longestBusyMs);
+        QVERIFY(run.outcome);
+        QCOMPARE(run.outcome->message.value_or(QString()), message);
+        if (promptHead.isEmpty()) {
+            QVERIFY(!run.outcome->prompt);
+        } else {
+            QVERIFY(run.outcome->prompt);
+            QVERIFY2(run.outcome->prompt->startsWith(QStringLiteral("Импорт из файла «") + name + promptHead), qPrintable(run.outcome->prompt->left(200)));
+        }
+        QVERIFY(!FileImport::instance().importBusy());
+        QVERIFY2(run.longestBusyMs <= 34, qPrintable(QStringLiteral("the UI thread worked %1 ms at a stretch").arg(run.longestBusyMs)));
+        QVERIFY2(run.longestStallMs <= 250, qPrintable(QStringLiteral("the event loop stalled for %1 ms").arg(run.longestStallMs)));
+        if (run.elapsedMs > 100)
+            QVERIFY(run.busySeen);
     }
 };
 
