@@ -7,6 +7,8 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFutureWatcher>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QRandomGenerator>
 #include <QStringDecoder>
 #include <QTemporaryDir>
@@ -61,6 +63,10 @@ QByteArray prose(qsizetype bytes)
         }
     }
     out.truncate(bytes);
+    while (!out.isEmpty() && (uchar(out.back()) & 0xC0) == 0x80) // never half a letter
+        out.chop(1);
+    if (!out.isEmpty() && uchar(out.back()) >= 0xC0)
+        out.chop(1);
     return out;
 }
 
@@ -83,7 +89,7 @@ Sample writeSample(const QString &name, const QByteArray &bytes)
 }
 
 // What a reader of the file does at the least: read it and decode it.
-qsizetype readAndDecode(const QString &path)
+qsizetype readAndDecodeHere(const QString &path)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
@@ -92,6 +98,19 @@ qsizetype readAndDecode(const QString &path)
     QStringDecoder dec(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = dec.decode(bytes);
     return text.size();
+}
+
+// The same on a worker of the same pool, awaited on the event loop like the
+// import, so that both pay the same hop and allocate alike.
+qsizetype readAndDecode(const QString &path)
+{
+    QFutureWatcher<qsizetype> watcher;
+    QEventLoop loop;
+    QObject::connect(&watcher, &QFutureWatcher<qsizetype>::finished, &loop, &QEventLoop::quit);
+    watcher.setFuture(QtConcurrent::run([path] { return readAndDecodeHere(path); }));
+    if (!watcher.isFinished())
+        loop.exec();
+    return watcher.result();
 }
 
 // The import as the attach sheet runs it: picked by path, read and scanned

@@ -44,6 +44,55 @@ inline qsizetype skipBelow(const char16_t *d, qsizetype i, qsizetype n, char16_t
     return i;
 }
 
+// The first index from i on whose character is not ASCII or is `letter` in
+// either case, or n.
+inline qsizetype skipAsciiBut(const char16_t *d, qsizetype i, qsizetype n, char16_t letter)
+{
+#if defined(__SSE2__) || defined(_M_X64)
+    const __m128i high = _mm_set1_epi16(short(0xFF80));
+    const __m128i lower = _mm_set1_epi16(0x20);
+    const __m128i wanted = _mm_set1_epi16(short(letter));
+    const __m128i zero = _mm_setzero_si128();
+    while (i + 8 <= n) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(d + i));
+        const __m128i hit = _mm_or_si128(_mm_cmpeq_epi16(_mm_or_si128(v, lower), wanted),
+                                         _mm_xor_si128(_mm_cmpeq_epi16(_mm_and_si128(v, high), zero), _mm_set1_epi16(-1)));
+        const int mask = _mm_movemask_epi8(hit);
+        if (mask)
+            return i + qsizetype(qCountTrailingZeroBits(quint32(mask)) / 2);
+        i += 8;
+    }
+#endif
+    while (i < n && d[i] < 0x80 && (d[i] | 0x20) != letter)
+        ++i;
+    return i;
+}
+
+// The first index from i at which three ASCII digits stand in a row, or n.
+inline qsizetype nextDigitTriple(const char16_t *d, qsizetype i, qsizetype n)
+{
+#if defined(__SSE2__) || defined(_M_X64)
+    const __m128i zeroChar = _mm_set1_epi16(u'0');
+    const __m128i nine = _mm_set1_epi16(9);
+    const __m128i zero = _mm_setzero_si128();
+    while (i + 8 <= n) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(d + i));
+        const __m128i digit = _mm_cmpeq_epi16(_mm_subs_epu16(_mm_sub_epi16(v, zeroChar), nine), zero);
+        const quint32 m = quint32(_mm_movemask_epi8(digit));
+        // Two bits a character: bit 2k set when characters k, k+1 and k+2 are digits (k up to 5).
+        const quint32 triple = m & (m >> 2) & (m >> 4) & 0x0FFF;
+        if (triple)
+            return i + qsizetype(qCountTrailingZeroBits(triple) / 2);
+        i += 6;
+    }
+#endif
+    for (; i + 2 < n; ++i) {
+        if (isDigit(d[i]) && isDigit(d[i + 1]) && isDigit(d[i + 2]))
+            return i;
+    }
+    return n;
+}
+
 // Case-insensitive comparison as the regular expressions do it: equal simple
 // case folds (so "ᲃ" is an "с" and "ſ" an "s").
 inline char16_t fold(char16_t c)
@@ -69,6 +118,9 @@ public:
             m_buckets[bucket(l.front())].push_back(l);
             m_pairs[bucket(l.front())].set(bucket(l[1]));
             if (l.front() < 0x80) {
+                // One ASCII first letter can be looked for eight characters at once.
+                m_asciiLetter = !m_anyAscii && l.front() >= u'a' && l.front() <= u'z' ? l.front() : 0;
+                m_anyAscii = true;
                 m_ascii[l.front()] = true;
                 if (l.front() >= u'a' && l.front() <= u'z')
                     m_ascii[l.front() - 32] = true;
@@ -122,11 +174,12 @@ public:
         const char16_t *d = s.utf16();
         const qsizetype n = s.size();
         for (qsizetype i = 0; i < n; ++i) {
-            if (d[i] < 0x80) {
-                // Of ASCII only the first letters of ASCII literals matter
-                // (an "ſ" or a Kelvin sign folds to ASCII but is above it).
-                if (!m_ascii[d[i]])
-                    continue;
+            // Of ASCII only the first letters of ASCII literals matter (an
+            // "ſ" or a Kelvin sign folds to ASCII but is above it).
+            if (d[i] < 0x80 && !m_ascii[d[i]]) {
+                if (m_asciiLetter)
+                    i = skipAsciiBut(d, i, n, m_asciiLetter) - 1;
+                continue;
             }
             if (at(s, i))
                 return true;
@@ -147,6 +200,8 @@ private:
     std::array<std::vector<std::u16string_view>, 256> m_buckets;
     std::array<std::bitset<256>, 256> m_pairs;
     std::array<bool, 128> m_ascii{};
+    bool m_anyAscii = false;
+    char16_t m_asciiLetter = 0;
 };
 
 inline bool foldedAt(QStringView s, qsizetype i, char16_t c) { return i < s.size() && fold(s[i].unicode()) == c; }
@@ -231,20 +286,10 @@ bool hasPhone(QStringView s)
     const char16_t *d = s.utf16();
     const qsizetype n = s.size();
     qsizetype i = 0;
-    while (i + 2 < n) {
-        // Skip to the next three digits in a row.
-        if (!isDigit(d[i + 2])) {
-            i += 3;
-            continue;
-        }
-        if (!isDigit(d[i + 1])) {
-            i += 2;
-            continue;
-        }
-        if (!isDigit(d[i])) {
-            i += 1;
-            continue;
-        }
+    for (;;) {
+        i = nextDigitTriple(d, i, n);
+        if (i >= n)
+            return false;
         quint32 cur = 0;
         for (; i < n; ++i) {
             const char16_t c = d[i];
@@ -341,6 +386,29 @@ QString decodeWindows1251(const QByteArray &bytes)
     return out;
 }
 
+namespace {
+
+// UTF-8 whose only fault is a character cut off at the end, as a file cut
+// short leaves it: still UTF-8, not another code page.
+bool isCutUtf8(const QByteArray &bytes)
+{
+    const qsizetype n = bytes.size();
+    qsizetype lead = n - 1;
+    while (lead >= 0 && lead > n - 4 && (uchar(bytes[lead]) & 0xC0) == 0x80)
+        --lead;
+    if (lead < 0)
+        return false;
+    const uchar b = uchar(bytes[lead]);
+    const qsizetype length = b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3 : b >= 0xF0 && b <= 0xF4 ? 4 : 0;
+    if (length == 0 || n - lead >= length)
+        return false;
+    QStringDecoder dec(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString head = dec.decode(QByteArrayView(bytes).first(lead));
+    return !dec.hasError();
+}
+
+} // namespace
+
 QString decodeText(const QByteArray &bytes)
 {
     if (const std::optional<QStringConverter::Encoding> bom = QStringConverter::encodingForData(bytes)) {
@@ -349,7 +417,7 @@ QString decodeText(const QByteArray &bytes)
     }
     QStringDecoder dec(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = dec.decode(bytes);
-    if (!dec.hasError())
+    if (!dec.hasError() || isCutUtf8(bytes))
         return text;
     text.clear();
     return decodeWindows1251(bytes);

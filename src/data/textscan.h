@@ -34,8 +34,8 @@ inline bool isJsSpace(char16_t u)
 }
 
 // Text of a plain-text file: by its byte-order mark when it has one, else as
-// UTF-8 when that is valid, else as Windows-1251 (what Russian spreadsheet
-// and text programs save).
+// UTF-8 when that is valid (or only its last character is cut off), else as
+// Windows-1251 (what Russian spreadsheet and text programs save).
 QString decodeText(const QByteArray &bytes);
 // UTF-8 with malformed sequences as U+FFFD; a leading byte-order mark dropped.
 QString decodeUtf8(const QByteArray &bytes);

@@ -159,6 +159,10 @@ QByteArray prose(qsizetype bytes)
         }
     }
     out.truncate(bytes);
+    while (!out.isEmpty() && (uchar(out.back()) & 0xC0) == 0x80) // never half a letter
+        out.chop(1);
+    if (!out.isEmpty() && uchar(out.back()) >= 0xC0)
+        out.chop(1);
     return out;
 }
 
@@ -287,6 +291,9 @@ private Q_SLOTS:
         QTest::newRow("windows-1251 csv") << "a.csv" << QByteArray("\xC8\xE2\xE0\xED;\xD1\xFA\xB8\xEC\xEA\xE0;15 000 \xF0\xF3\xE1\r\n")
                                           << "Иван;Съёмка;15 000 руб\r\n" << true << "";
         QTest::newRow("not utf-8 reads as windows-1251") << "a.csv" << QByteArray("a;\xff;b") << "a;я;b" << true << "";
+        QTest::newRow("utf-8 cut off mid-letter stays utf-8") << "a.txt" << QByteArray("\xD0\x98\xD0\xB2\xD0") << QString::fromUtf8("Ив\xEF\xBF\xBD")
+                                                        << true << "";
+        QTest::newRow("windows-1251 ending in a lead byte") << "a.txt" << QByteArray("\xC8\xE2\xE0\xED \xD0") << "Иван Р" << true << "";
         QTest::newRow("utf-16 by its byte-order mark") << "a.txt" << QByteArray("\xFF\xFE\x18\x04\x32\x04", 6) << "Ив" << true << "";
         QTest::newRow("utf-8 bom keeps utf-8") << "a.txt" << QByteArray("\xEF\xBB\xBF" "a\xff") << QString::fromUtf8("a\xEF\xBF\xBD") << true << "";
         QTest::newRow("pdf") << "scan.pdf" << QByteArray("%PDF") << "" << false << "PDF пока не поддержан — пришлите текст, DOCX, XLSX или фото";
