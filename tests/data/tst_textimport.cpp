@@ -149,7 +149,8 @@ private Q_SLOTS:
         auto run = [&](PickedFile f) -> std::optional<ImportOutcome> {
             imp.setFilePicker([f](const QStringList &) -> QCoro::Task<std::optional<PickedFile>> { co_return f; });
             std::optional<std::optional<ImportOutcome>> out;
-            auto t = [&]() -> QCoro::Task<void> { out = co_await imp.attachFileToAssistant(); }();
+            auto attach = [&]() -> QCoro::Task<void> { out = co_await imp.attachFileToAssistant(); };
+            auto t = attach();
             QTest::qWaitFor([&] { return out.has_value(); }, 5000);
             return out ? *out : std::nullopt;
         };
