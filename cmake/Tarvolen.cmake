@@ -1,5 +1,16 @@
 # Shared settings for the project's own targets.
 
+set(TARVOLEN_SANITIZE "" CACHE STRING
+    "Sanitizers for our code, tests and tools, as -fsanitize= takes them (e.g. address,undefined)")
+
+# Applies to the targets of the calling directory and below that are created after the call.
+macro(tarvolen_enable_sanitizers)
+    if(TARVOLEN_SANITIZE)
+        add_compile_options(-fsanitize=${TARVOLEN_SANITIZE} -fno-omit-frame-pointer)
+        add_link_options(-fsanitize=${TARVOLEN_SANITIZE})
+    endif()
+endmacro()
+
 # Warnings for our code only; dependencies build with their own flags.
 function(tarvolen_target_defaults target)
     target_compile_options(${target} PRIVATE -Wall -Wextra)

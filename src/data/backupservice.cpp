@@ -102,7 +102,9 @@ QCoro::Task<std::optional<QString>> BackupService::exportBackup()
             throw AppError(QStringLiteral("no_save_target"), QStringLiteral("некуда сохранить копию"));
         const QString name = backupFileName(Clock::instance().now());
         const QString shareText = QStringLiteral("Резервная копия ТАРВОЛЕН");
-        QString dest = co_await m_saveTarget(name, shareText);
+        // A copy of the picker: its coroutine must outlive a picker replaced or cleared meanwhile.
+        const SaveTargetPicker pickTarget = m_saveTarget;
+        QString dest = co_await pickTarget(name, shareText);
         if (dest.isEmpty())
             co_return std::nullopt;
         CipherKeyRead cipher = co_await readCipherKey();
@@ -245,7 +247,9 @@ QCoro::Task<std::optional<QString>> BackupService::restoreBackup()
     try {
         if (!m_picker)
             throw AppError(QStringLiteral("no_picker"), QStringLiteral("выбор файла недоступен"));
-        picked = co_await m_picker({});
+        const FilePicker pick = m_picker; // outlives a picker replaced while the dialog is open
+        const QStringList anyExtension;
+        picked = co_await pick(anyExtension);
     } catch (const std::exception &e) {
         pickFailure = ErrorInfo::fromException(e);
     }

@@ -564,7 +564,8 @@ QCoro::Task<std::optional<ImportOutcome>> FileImport::attachFileToAssistant()
     try {
         if (!m_picker)
             throw AppError(QStringLiteral("no_picker"), QStringLiteral("выбор файла недоступен"));
-        picked = co_await m_picker(kExtensions);
+        const FilePicker pick = m_picker; // outlives a picker replaced while the dialog is open
+        picked = co_await pick(kExtensions);
     } catch (const std::exception &e) {
         pickError = errorText(e);
         if (pickError.isEmpty())

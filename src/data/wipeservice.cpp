@@ -20,7 +20,8 @@ QString trimmed(const Row &row, const QString &field) { return row.value(field).
 QCoro::Task<void> appendChat(const QString &role, const QString &text)
 {
     if (g_appender) {
-        co_await g_appender(role, text);
+        const ChatAppender append = g_appender; // outlives an appender replaced meanwhile
+        co_await append(role, text);
         co_return;
     }
     auto db = co_await DatabaseService::instance().getDatabase();

@@ -4,6 +4,7 @@
 #include "data/datachange.h"
 #include "diagnostics/log/logservice.h"
 #include "platform/prefs.h"
+#include "platform/timelimit.h"
 #include "profiletexts.h"
 #include "requisites.h"
 
@@ -46,7 +47,7 @@ QCoro::Task<qint64> databaseTrashCount()
 
 // Without the team subsystem there is no backend to ask: a user with no team
 // is alone, a team member's count cannot be read here.
-QCoro::Task<int> noTeamBackend()
+QCoro::Task<int> noTeamBackend(std::stop_token)
 {
     if (Prefs::instance().string(QStringLiteral("team_id")).isEmpty())
         co_return 0;
@@ -228,14 +229,17 @@ QCoro::Task<void> ProfileHubState::load()
             note(QStringLiteral("статус"), e);
         }
         try {
-            hasKey = co_await src.hasPermanentAccount();
+            // Copies: a seam replaced meanwhile must not take the running coroutine's closure with it.
+            const auto readHasKey = src.hasPermanentAccount;
+            hasKey = co_await readHasKey();
         } catch (const std::exception &e) {
             note(QStringLiteral("ключ"), e);
         }
         if (!self)
             co_return;
         try {
-            trash = co_await src.trashCount();
+            const auto readTrash = src.trashCount;
+            trash = co_await readTrash();
         } catch (const std::exception &e) {
             note(QStringLiteral("корзина"), e);
         }
@@ -270,26 +274,19 @@ QCoro::Task<void> ProfileHubState::readTeamCount()
             Q_EMIT headerChanged();
         }
     }
-    // The fetch and its time limit race; whichever settles first wins.
-    auto settled = std::make_shared<bool>(false);
-    QTimer::singleShot(ProfileSources::instance().teamFetchTimeoutMs, this, [this, settled] {
-        if (*settled)
-            return;
-        *settled = true;
-        m_teamOffline = true;
-        Q_EMIT headerChanged();
-    });
-    int count = -1;
+    // A fetch that loses to its time limit is told to stop; its late answer is dropped.
+    std::optional<int> count;
     try {
-        count = co_await ProfileSources::instance().fetchTeamMembers();
+        const std::chrono::milliseconds limit(ProfileSources::instance().teamFetchTimeoutMs);
+        auto fetch = withTimeout<int>(this, limit, ProfileSources::instance().fetchTeamMembers);
+        count = co_await fetch;
     } catch (const std::exception &) {
-        count = -1;
+        count.reset();
     }
-    if (!self || *settled)
+    if (!self)
         co_return;
-    *settled = true;
-    if (count >= 0) {
-        m_teamCount = count;
+    if (count && *count >= 0) {
+        m_teamCount = *count;
         m_teamOffline = false;
     } else {
         m_teamOffline = true;

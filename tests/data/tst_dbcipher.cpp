@@ -3,6 +3,7 @@
 #include "data/databaseservice.h"
 
 #include <QSignalSpy>
+#include <optional>
 
 using namespace tarvolen;
 using namespace tarvolen::test;
@@ -209,18 +210,20 @@ private Q_SLOTS:
         std::shared_ptr<Database> during;
         bool migrated = false;
         DbCipherResult result = DbCipherResult::failed;
+        // Both coroutine lambdas are named: their captures must outlive the tasks.
+        auto askMidway = [&during]() -> QCoro::Task<void> { during = co_await DatabaseService::instance().getDatabase(); };
+        std::optional<QCoro::Task<void>> asked;
         DatabaseCipher::instance().setStepProbe([&](const char *step) {
             if (qstrcmp(step, "safety-copied") != 0)
                 return;
             // The change pulse or a screen asks for the database mid-migration.
-            [](std::shared_ptr<Database> &out) -> QCoro::Task<void> {
-                out = co_await DatabaseService::instance().getDatabase();
-            }(during);
+            asked.emplace(askMidway());
         });
-        auto job = [&]() -> QCoro::Task<void> {
+        auto migrate = [&]() -> QCoro::Task<void> {
             result = co_await svc.enableEncryption();
             migrated = true;
-        }();
+        };
+        auto job = migrate();
         QTRY_VERIFY(migrated);
         QCOMPARE(result, DbCipherResult::ok);
         QTRY_VERIFY(during);

@@ -5,6 +5,7 @@
 #include "platform/isotime.h"
 
 #include <QJsonDocument>
+#include <memory>
 
 using namespace tarvolen;
 using namespace tarvolen::test;
@@ -36,11 +37,15 @@ struct TelemetryEnv : TestEnv
     TelemetryEnv()
     {
         TelemetryService::instance().resetForTest();
-        Clock::setInstance(clock = new FakeClock);
+        Clock::setInstance(clock.get());
     }
-    ~TelemetryEnv() { TelemetryService::instance().resetForTest(); }
+    ~TelemetryEnv()
+    {
+        TelemetryService::instance().resetForTest();
+        Clock::setInstance(nullptr); // before the clock goes
+    }
     int queued() { return firstValue(openDb()->rawQuery(QStringLiteral("SELECT COUNT(*) AS n FROM telemetry_queue")), QStringLiteral("n")).toInt(); }
-    FakeClock *clock = nullptr;
+    std::unique_ptr<FakeClock> clock = std::make_unique<FakeClock>();
 };
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "platform/urlopener.h"
 
 #include <QSignalSpy>
+#include <memory>
 
 using namespace tarvolen;
 using namespace tarvolen::test;
@@ -26,8 +27,9 @@ QString iso(const QDate &d, const QTime &t = QTime(0, 0)) { return toIsoLocal(QD
 struct Env
 {
     TestEnv env;
-    FakeClock *clock = new FakeClock(kNow);
-    Env() { Clock::setInstance(clock); }
+    std::unique_ptr<FakeClock> clock = std::make_unique<FakeClock>(kNow);
+    Env() { Clock::setInstance(clock.get()); }
+    ~Env() { Clock::setInstance(nullptr); } // before the clock goes
 };
 void amountEditCases()
 {

@@ -37,6 +37,18 @@ std::unique_ptr<State> loadedHub()
     return s;
 }
 
+// A team backend that never answers: the request is aborted only when asked to stop.
+QCoro::Task<int> silentTeamFetch(std::stop_token stop, std::shared_ptr<int> ended)
+{
+    QTimer reply;
+    reply.setSingleShot(true);
+    reply.start(60000);
+    std::stop_callback abort(stop, [&reply] { reply.start(0); });
+    co_await reply;
+    ++*ended;
+    throw AppError(QStringLiteral("team_unreachable"), QStringLiteral("запрос прерван"));
+}
+
 void trashOneOrder(Database &db)
 {
     db.insert(QStringLiteral("notes"), {{QStringLiteral("type"), QStringLiteral("задача")},
@@ -273,24 +285,73 @@ private Q_SLOTS:
             QTRY_COMPARE(hub->teamCount(), 0); // no team: only you
         }
         Prefs::instance().setValue(QStringLiteral("team_id"), QStringLiteral("t1"));
-        // A fetch that never answers gives up after its time limit.
+        // A fetch that never answers is stopped at its time limit, and ends.
         ProfileSources::instance().teamFetchTimeoutMs = 100;
-        ProfileSources::instance().fetchTeamMembers = []() -> QCoro::Task<int> {
-            QTimer t;
-            t.start(60000);
-            co_await t;
-            co_return 9;
-        };
+        auto ended = std::make_shared<int>(0);
+        ProfileSources::instance().fetchTeamMembers = [ended](std::stop_token stop) { return silentTeamFetch(stop, ended); };
         auto hub = loadedHub<ProfileScreenState>();
         QCOMPARE(hub->teamCount(), -1);
         QTRY_VERIFY(hub->teamOffline());
         QCOMPARE(hub->statusChips().at(2).toMap().value(QStringLiteral("value")).toString(), QStringLiteral("нет связи"));
+        QTRY_COMPARE(*ended, 1);
 
         Prefs::instance().setValue(QStringLiteral("team_members_count_t1"), 3);
         auto cached = loadedHub<ProfileScreenState>();
         QCOMPARE(cached->teamCount(), 3);
         QTRY_VERIFY(cached->teamOffline());
         QCOMPARE(cached->teamCount(), 3); // the known count stays
+        QTRY_COMPARE(*ended, 2);
+    }
+
+    void teamCountAnsweredLateIsDropped()
+    {
+        TestEnv env;
+        Prefs::instance().setValue(QStringLiteral("team_id"), QStringLiteral("t1"));
+        ProfileSources::instance().teamFetchTimeoutMs = 50;
+        auto answered = std::make_shared<bool>(false);
+        // Deaf to the stop: it answers on its own time, after the limit.
+        ProfileSources::instance().fetchTeamMembers = [answered](std::stop_token) -> QCoro::Task<int> {
+            QTimer reply;
+            reply.setSingleShot(true);
+            reply.start(300);
+            co_await reply;
+            *answered = true;
+            co_return 9;
+        };
+        auto hub = loadedHub<ProfileScreenState>();
+        QTRY_VERIFY(hub->teamOffline());
+        QVERIFY(!*answered);
+        QTRY_VERIFY(*answered);
+        QTest::qWait(20);
+        QCOMPARE(hub->teamCount(), -1);
+        QVERIFY(hub->teamOffline());
+
+        ProfileSources::instance().teamFetchTimeoutMs = 2000;
+        ProfileSources::instance().fetchTeamMembers = [](std::stop_token) -> QCoro::Task<int> {
+            QTimer reply;
+            reply.setSingleShot(true);
+            reply.start(10);
+            co_await reply;
+            co_return 5;
+        };
+        auto inTime = loadedHub<ProfileScreenState>();
+        QTRY_COMPARE(inTime->teamCount(), 5);
+        QVERIFY(!inTime->teamOffline());
+    }
+
+    void closingTheHubStopsItsTeamFetch()
+    {
+        TestEnv env;
+        Prefs::instance().setValue(QStringLiteral("team_id"), QStringLiteral("t1"));
+        ProfileSources::instance().teamFetchTimeoutMs = 30000;
+        auto ended = std::make_shared<int>(0);
+        ProfileSources::instance().fetchTeamMembers = [ended](std::stop_token stop) { return silentTeamFetch(stop, ended); };
+        {
+            auto hub = loadedHub<ProfileScreenState>();
+            QTest::qWait(20);
+            QCOMPARE(*ended, 0);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(*ended, 1, 1000);
     }
 
     void confirmWord_data()
@@ -362,6 +423,24 @@ private Q_SLOTS:
         QCOMPARE(await(zone.runSaveCopy()), QStringLiteral("Копия базы сохранена"));
         QVERIFY(QFileInfo(target).size() > 0);
         QVERIFY(!BackupService::validateBackupFile(target, {}).error);
+    }
+
+    // The screen closing while its save dialog is open ends the copy quietly.
+    void saveCopyEndsWhenTheScreenClosesDuringTheDialog()
+    {
+        TestEnv env;
+        auto db = openDb();
+        addRows(*db, 1, 1);
+        auto *zone = new DangerZoneState;
+        bool asked = false;
+        connect(zone, &DangerZoneState::saveDialogRequested, zone, [&] { asked = true; });
+        std::optional<QString> snack;
+        auto save = [&]() -> QCoro::Task<void> { snack = co_await zone->runSaveCopy(); };
+        auto t = save();
+        QTRY_VERIFY(asked);
+        delete zone; // clears the picker whose coroutine is waiting for the dialog
+        QTRY_VERIFY(snack.has_value());
+        QCOMPARE(*snack, QString());
     }
 
     void encryptionRoundTripKeepsEveryRow()

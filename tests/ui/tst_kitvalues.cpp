@@ -231,7 +231,7 @@ void TestKitValues::rankedRows()
     QList<RankedBarItem> items;
     for (int i = 1; i <= 9; ++i)
         items.append({QString::number(i), double(i * 100), {}, QColor(i, 0, 0), {}});
-    const auto rows = rankedBarRows(items, 5, "Остальные", [](double v) { return QString::number(v) + " ₽"; });
+    const auto rows = rankedBarRows(items, 5, "Остальные", [](double v) -> QString { return QString::number(v) + " ₽"; });
     QCOMPARE(rows.size(), 6);
     QCOMPARE(rows.first().value, 900.0);
     QCOMPARE(rows[4].value, 500.0);

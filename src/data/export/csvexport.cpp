@@ -146,7 +146,8 @@ QCoro::Task<CsvExportResult> CsvExportService::exportCsv()
         // Written straight where the user chose, through a temporary name beside it.
         for (int i = 0; i < 2; ++i) {
             const QString &name = i == 0 ? ordersName : expensesName;
-            QString target = co_await m_saveTarget(name, kShareText);
+            const SaveTargetPicker pickTarget = m_saveTarget; // outlives a picker replaced meanwhile
+            QString target = co_await pickTarget(name, kShareText);
             if (target.isEmpty())
                 continue;
             QSaveFile f(target);
