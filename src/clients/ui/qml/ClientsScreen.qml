@@ -94,7 +94,11 @@ Item {
                         Layout.fillWidth: true; Layout.preferredWidth: 1
                         Layout.preferredHeight: 92
                         padding: 14
+                        // The card's own measure follows what its children fill, which
+                        // follows the card: the tile measures by its row instead.
+                        implicitWidth: tileRow.implicitWidth + 2 * padding
                         RowLayout {
+                            id: tileRow
                             width: parent.width
                             spacing: 12
                             Rectangle {
