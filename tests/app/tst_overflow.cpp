@@ -55,6 +55,7 @@ void catchLoose(QtMsgType type, const QMessageLogContext &ctx, const QString &ms
 {
     if (g_loose && (type == QtWarningMsg || type == QtCriticalMsg)
         && (msg.contains(QLatin1String("polish() loop")) || msg.contains(QLatin1String("Binding loop"))
+            || msg.contains(QLatin1String("Polish loop detected")) || msg.contains(QLatin1String("recursive rearrange"))
             || msg.contains(QLatin1String("TypeError")) || msg.contains(QLatin1String("ReferenceError"))))
         g_loose->append(msg);
     if (g_previous)
