@@ -1,11 +1,17 @@
-// Database core costs, measured side by side so the ratios hold on a noisy machine.
-#include "../tests/common/testenv.h"
+// Database core costs, each ratio measured side by side: the sides run in
+// turn within every round, their order rotated, and the medians compared.
+//   bench_db [rounds]
+#include "benchutil.h"
+
 #include "data/cacheddatabase.h"
+#include "data/databaseservice.h"
+#include "data/querycache.h"
 #include "data/sqliteconnection.h"
 
 #include <QCoreApplication>
-#include <benchmark/benchmark.h>
-#include <map>
+#include <QFile>
+#include <QTemporaryDir>
+#include <memory>
 #include <sqlite3.h>
 
 using namespace tarvolen;
@@ -14,21 +20,25 @@ namespace {
 
 constexpr int kRows = 10000;
 const QString kCreated = QStringLiteral("2026-01-01T10:00:00.000");
+const QString kKey = QStringLiteral("YmVuY2htYXJrLWtleS0zMi1ieXRlcy1sb25nLXRleHQ=");
 
-struct Fixture
+QTemporaryDir &dir()
 {
-    explicit Fixture(const QString &key = {})
-    {
-        env = std::make_unique<test::TestEnv>();
-        if (!key.isEmpty()) {
-            env->secureStore().values().insert(QStringLiteral("tarvolen_db_encrypted_v1"), QStringLiteral("1"));
-            env->secureStore().values().insert(QStringLiteral("tarvolen_db_cipher_key_v1"), key);
-        }
-        db = test::openDb();
-    }
-    std::unique_ptr<test::TestEnv> env;
-    std::shared_ptr<Database> db;
-};
+    static QTemporaryDir d;
+    return d;
+}
+
+// A fresh database opened the way the service opens its own (schema, cipher,
+// pragmas), behind the cache every caller gets.
+std::unique_ptr<CachedDatabase> openFresh(const QString &name, const QString &key = {})
+{
+    const QString path = dir().filePath(name);
+    for (const char *suffix : {"", "-journal", "-wal", "-shm"})
+        QFile::remove(path + QLatin1String(suffix));
+    return std::make_unique<CachedDatabase>(DatabaseService::openConnection(path, key));
+}
+
+SqliteConnection &bare(CachedDatabase &db) { return static_cast<SqliteConnection &>(db.inner()); }
 
 void insertThroughService(Database &db)
 {
@@ -43,126 +53,40 @@ void insertThroughService(Database &db)
     });
 }
 
-void BM_InsertService(benchmark::State &state)
+// The same rows straight through SQLite: one prepared statement, bound,
+// stepped and reset per row, as the service's statement cache does.
+void insertRaw(sqlite3 *h)
 {
-    for (auto _ : state) {
-        state.PauseTiming();
-        Fixture f;
-        state.ResumeTiming();
-        insertThroughService(*f.db);
+    sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt *stmt = nullptr;
+    sqlite3_prepare_v3(h, "INSERT INTO notes (type, title, body, amount, createdAt) VALUES (?, ?, ?, ?, ?)", -1,
+                       SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
+    const QByteArray type = QStringLiteral("задача").toUtf8(), body = QStringLiteral("описание заказа").toUtf8();
+    const QByteArray amount = QByteArrayLiteral("50000.0"), created = kCreated.toUtf8();
+    for (int i = 0; i < kRows; ++i) {
+        const QByteArray title = QStringLiteral("Заказ %1").arg(i).toUtf8();
+        sqlite3_bind_text(stmt, 1, type.constData(), int(type.size()), SQLITE_STATIC);
+        sqlite3_bind_text(stmt, 2, title.constData(), int(title.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(stmt, 3, body.constData(), int(body.size()), SQLITE_STATIC);
+        sqlite3_bind_text(stmt, 4, amount.constData(), int(amount.size()), SQLITE_STATIC);
+        sqlite3_bind_text(stmt, 5, created.constData(), int(created.size()), SQLITE_STATIC);
+        sqlite3_step(stmt);
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
     }
+    sqlite3_finalize(stmt);
+    sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
 }
 
-void BM_InsertRawExec(benchmark::State &state)
+// Reads of scattered rows and a small write, with the cache out of the way.
+void readMix(Database &db, int &i, int ops)
 {
-    for (auto _ : state) {
-        state.PauseTiming();
-        Fixture f;
-        sqlite3 *h = static_cast<SqliteConnection &>(static_cast<CachedDatabase &>(*f.db).inner()).handle();
-        state.ResumeTiming();
-        sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr);
-        for (int i = 0; i < kRows; ++i) {
-            const QByteArray sql = QStringLiteral("INSERT INTO notes (type, title, body, amount, createdAt) VALUES "
-                                                  "('задача', 'Заказ %1', 'описание заказа', '50000.0', '%2')")
-                                       .arg(i)
-                                       .arg(kCreated)
-                                       .toUtf8();
-            sqlite3_exec(h, sql.constData(), nullptr, nullptr, nullptr);
-        }
-        sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
-    }
-}
-
-void BM_InsertEncrypted(benchmark::State &state)
-{
-    for (auto _ : state) {
-        state.PauseTiming();
-        Fixture f(QStringLiteral("YmVuY2htYXJrLWtleS0zMi1ieXRlcy1sb25nLXRleHQ="));
-        state.ResumeTiming();
-        insertThroughService(*f.db);
-    }
-}
-
-void readMix(benchmark::State &state, const QString &key)
-{
-    Fixture f(key);
-    insertThroughService(*f.db);
-    int i = 0;
-    for (auto _ : state) {
-        // Reads of scattered rows and a small write, with the cache out of the way.
+    for (int k = 0; k < ops; ++k, ++i) {
         QueryCache::instance().clear();
-        benchmark::DoNotOptimize(f.db->rawQuery(QStringLiteral("SELECT * FROM notes WHERE id = ?"), {1 + (i * 7919) % kRows}));
-        benchmark::DoNotOptimize(f.db->rawQuery(QStringLiteral("SELECT COUNT(*) AS n, SUM(amount) AS s FROM notes WHERE type = ?"), {QStringLiteral("задача")}));
-        f.db->rawUpdate(QStringLiteral("UPDATE notes SET status = ? WHERE id = ?"), {QStringLiteral("В работе"), 1 + (i * 31) % kRows});
-        ++i;
+        db.rawQuery(QStringLiteral("SELECT * FROM notes WHERE id = ?"), {1 + (i * 7919) % kRows});
+        db.rawQuery(QStringLiteral("SELECT COUNT(*) AS n, SUM(amount) AS s FROM notes WHERE type = ?"), {QStringLiteral("задача")});
+        db.rawUpdate(QStringLiteral("UPDATE notes SET status = ? WHERE id = ?"), {QStringLiteral("В работе"), 1 + (i * 31) % kRows});
     }
-}
-
-void BM_MixPlain(benchmark::State &state) { readMix(state, {}); }
-void BM_MixEncrypted(benchmark::State &state) { readMix(state, QStringLiteral("YmVuY2htYXJrLWtleS0zMi1ieXRlcy1sb25nLXRleHQ=")); }
-
-void BM_QueryCached(benchmark::State &state)
-{
-    Fixture f;
-    insertThroughService(*f.db);
-    const QString where = QStringLiteral("type = ? AND deletedAt IS NULL");
-    f.db->query(QStringLiteral("notes"), {}, where, {QStringLiteral("задача")}, QStringLiteral("id ASC"), 50);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(f.db->query(QStringLiteral("notes"), {}, where, {QStringLiteral("задача")}, QStringLiteral("id ASC"), 50));
-}
-
-// What every screen's reload pays: 2,000 whole order rows read into maps.
-void BM_ReadWholeRows(benchmark::State &state)
-{
-    Fixture f;
-    insertThroughService(*f.db);
-    const QString where = QStringLiteral("type = ? AND deletedAt IS NULL");
-    for (auto _ : state) {
-        QueryCache::instance().clear();
-        benchmark::DoNotOptimize(f.db->query(QStringLiteral("notes"), {}, where, {QStringLiteral("задача")}, QStringLiteral("id DESC"), 2000));
-    }
-}
-
-void BM_QueryUncached(benchmark::State &state)
-{
-    Fixture f;
-    insertThroughService(*f.db);
-    const QString where = QStringLiteral("type = ? AND deletedAt IS NULL");
-    for (auto _ : state) {
-        QueryCache::instance().clear();
-        benchmark::DoNotOptimize(f.db->query(QStringLiteral("notes"), {}, where, {QStringLiteral("задача")}, QStringLiteral("id ASC"), 50));
-    }
-}
-
-BENCHMARK(BM_ReadWholeRows)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_InsertService)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_InsertRawExec)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_InsertEncrypted)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_MixPlain)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_MixEncrypted)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_QueryCached)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_QueryUncached)->Unit(benchmark::kMicrosecond);
-
-// Collects each run's time per iteration so the ratios can be printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    std::map<std::string, double> ns;
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &r : runs)
-            ns[r.benchmark_name()] = r.GetAdjustedRealTime() * (r.time_unit == benchmark::kMillisecond ? 1e6 : r.time_unit == benchmark::kMicrosecond ? 1e3 : 1);
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
-double get(const RatioReporter &r, const char *prefix)
-{
-    for (const auto &[name, v] : r.ns) {
-        if (name.rfind(prefix, 0) == 0)
-            return v;
-    }
-    return 0;
 }
 
 } // namespace
@@ -170,16 +94,62 @@ double get(const RatioReporter &r, const char *prefix)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double service = get(reporter, "BM_InsertService"), raw = get(reporter, "BM_InsertRawExec");
-    const double enc = get(reporter, "BM_InsertEncrypted");
-    const double mixPlain = get(reporter, "BM_MixPlain"), mixEnc = get(reporter, "BM_MixEncrypted");
-    const double hit = get(reporter, "BM_QueryCached"), miss = get(reporter, "BM_QueryUncached");
-    std::printf("\ninsert 10000 rows: service/raw exec = %.2f (target <= 1.5)\n", raw > 0 ? service / raw : 0);
-    std::printf("insert 10000 rows: encrypted/plain = %.2f (target <= 1.15)\n", service > 0 ? enc / service : 0);
-    std::printf("read-write mix: encrypted/plain = %.2f (target <= 1.15)\n", mixPlain > 0 ? mixEnc / mixPlain : 0);
-    std::printf("cached hit = %.2f us (target < 2 us), uncached = %.2f us, uncached/hit = %.1f\n", hit / 1e3, miss / 1e3, hit > 0 ? miss / hit : 0);
-    return 0;
+    const int rounds = argc > 1 ? std::max(3, atoi(argv[1])) : 7;
+    bool ok = true;
+
+    // Inserts: a fresh database per run, opened before the clock starts.
+    std::unique_ptr<CachedDatabase> db;
+    bench::Side service{"insert 10000, service", [&] { insertThroughService(*db); },
+                        [&] { db = openFresh(QStringLiteral("service.db")); }, [&] { db.reset(); }};
+    bench::Side raw{"insert 10000, raw prepared", [&] { insertRaw(bare(*db).handle()); },
+                    [&] { db = openFresh(QStringLiteral("raw.db")); }, [&] { db.reset(); }};
+    bench::Side encrypted{"insert 10000, service, encrypted", [&] { insertThroughService(*db); },
+                          [&] { db = openFresh(QStringLiteral("encrypted.db"), kKey); }, [&] { db.reset(); }};
+    bench::interleave({&service, &raw, &encrypted}, rounds);
+
+    // The read-write mix over two databases of 10000 rows, one encrypted.
+    auto plainDb = openFresh(QStringLiteral("mix-plain.db"));
+    auto encDb = openFresh(QStringLiteral("mix-encrypted.db"), kKey);
+    insertThroughService(*plainDb);
+    insertThroughService(*encDb);
+    int ip = 0, ie = 0;
+    bench::Side mixPlain{"read-write mix x300, plain", [&] { readMix(*plainDb, ip, 300); }};
+    bench::Side mixEnc{"read-write mix x300, encrypted", [&] { readMix(*encDb, ie, 300); }};
+    bench::interleave({&mixPlain, &mixEnc}, rounds);
+
+    // The query cache: a hit against the same query read from the file.
+    const QString where = QStringLiteral("type = ? AND deletedAt IS NULL");
+    auto query50 = [&] {
+        return plainDb->query(QStringLiteral("notes"), {}, where, {QStringLiteral("задача")}, QStringLiteral("id ASC"), 50);
+    };
+    query50();
+    bench::Side hit{"50-row query x1000, cached", [&] {
+                        for (int k = 0; k < 1000; ++k)
+                            query50();
+                    }};
+    bench::Side miss{"50-row query x1000, uncached", [&] {
+                         for (int k = 0; k < 1000; ++k) {
+                             QueryCache::instance().clear();
+                             query50();
+                         }
+                     }};
+    bench::Side whole{"2000 whole rows read into maps", [&] {
+                          QueryCache::instance().clear();
+                          plainDb->query(QStringLiteral("notes"), {}, where, {QStringLiteral("задача")}, QStringLiteral("id DESC"), 2000);
+                      }};
+    bench::interleave({&hit, &miss, &whole}, rounds);
+
+    std::printf("database core, %d rounds, sides interleaved:\n", rounds);
+    for (const bench::Side *s : {&service, &raw, &encrypted, &mixPlain, &mixEnc, &hit, &miss, &whole})
+        bench::printSide(*s);
+    std::printf("\n");
+    ok &= bench::checkRatio("insert 10000 rows: service / raw prepared statement", service, raw, 1.5);
+    ok &= bench::checkRatio("insert 10000 rows: encrypted / plain", encrypted, service, 1.15);
+    ok &= bench::checkRatio("read-write mix: encrypted / plain", mixEnc, mixPlain, 1.15);
+    const double hitUs = hit.wallMedian() * 1e6 / 1000;
+    const bool hitOk = hitUs < 2.0;
+    std::printf("%-58s %6.2f us            target <  2.00 us %s (uncached %.1f us)\n", "cached 50-row query",
+                hitUs, hitOk ? "ok" : "FAIL", miss.wallMedian() * 1e6 / 1000);
+    ok &= hitOk;
+    return ok ? 0 : 1;
 }

@@ -1,14 +1,22 @@
-// Costs of the at-rest encryption and of the backup, side by side in one run
-// so the ratios hold on a noisy machine.
+// Costs of the at-rest encryption, side by side in one run: plain and
+// encrypted rounds interleave (order rotated each round), wall and CPU time
+// both reported; then the encryption of a file and the backup.
+//   bench_store [rounds]
 #include "../tests/common/testenv.h"
+#include "benchutil.h"
+
 #include "data/backupservice.h"
+#include "data/databaseservice.h"
 #include "data/dbcipher.h"
+#include "data/sqliteconnection.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <benchmark/benchmark.h>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <cstdio>
+#include <sqlite3.h>
 
 using namespace tarvolen;
 
@@ -17,17 +25,22 @@ namespace {
 const QString kKey = QStringLiteral("YmVuY2gta2V5LTMyLWJ5dGVzLWxvbmctdGV4dC0tLS0=");
 const QString kCreated = QStringLiteral("2026-01-01T10:00:00.000");
 
+QTemporaryDir &dir()
+{
+    static QTemporaryDir d;
+    return d;
+}
+
+// A database file of its own, opened the way the service opens its own.
 struct Store
 {
-    explicit Store(bool encrypted)
+    Store(const QString &name, bool encrypted, int rows = 2000)
+        : path(dir().filePath(name))
     {
-        env = std::make_unique<test::TestEnv>();
-        if (encrypted) {
-            env->secureStore().values().insert(kDbEncryptedFlagName, QStringLiteral("1"));
-            env->secureStore().values().insert(kDbCipherKeyName, kKey);
-        }
-        db = test::openDb();
-        fill(2000);
+        for (const char *suffix : {"", "-journal", "-wal", "-shm"})
+            QFile::remove(path + QLatin1String(suffix));
+        db = DatabaseService::openConnection(path, encrypted ? kKey : QString());
+        fill(rows);
     }
     void fill(int rows)
     {
@@ -40,8 +53,9 @@ struct Store
                                                      {QStringLiteral("createdAt"), kCreated}});
         });
     }
-    std::unique_ptr<test::TestEnv> env;
-    std::shared_ptr<Database> db;
+    double megabytes() const { return double(QFileInfo(path).size()) / (1024.0 * 1024.0); }
+    QString path;
+    std::unique_ptr<SqliteConnection> db;
 };
 
 // A screen's reload and a user's edit: uncached reads and single writes.
@@ -53,64 +67,46 @@ void mix(Database &db, int round)
     db.rawUpdate(QStringLiteral("UPDATE notes SET status = ? WHERE id = ?"), {QStringLiteral("В работе"), 1 + round % 2000});
 }
 
-void BM_MixPlain(benchmark::State &state)
+// Every page of the table read: what a report or a search over all rows costs.
+qint64 fullScan(Database &db)
 {
-    Store s(false);
-    int round = 0;
-    for (auto _ : state)
-        mix(*s.db, round++);
-}
-
-void BM_MixEncrypted(benchmark::State &state)
-{
-    Store s(true);
-    int round = 0;
-    for (auto _ : state)
-        mix(*s.db, round++);
-}
-
-BENCHMARK(BM_MixPlain)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_MixEncrypted)->Unit(benchmark::kMicrosecond);
-
-double timeMix(bool encrypted, int rounds)
-{
-    Store s(encrypted);
-    for (int i = 0; i < 50; ++i)
-        mix(*s.db, i); // warm-up
-    QElapsedTimer t;
-    t.start();
-    for (int i = 0; i < rounds; ++i)
-        mix(*s.db, i);
-    return double(t.nsecsElapsed()) / 1e9;
-}
-
-// A plain database of about `mb` megabytes.
-std::unique_ptr<Store> bigStore(int mb)
-{
-    auto s = std::make_unique<Store>(false);
-    const QString path = DatabaseService::instance().databasePath();
-    while (QFileInfo(path).size() < qint64(mb) * 1024 * 1024)
-        s->fill(5000);
-    return s;
+    return firstValue(db.rawQuery(QStringLiteral("SELECT SUM(length(body)) + COUNT(*) AS n FROM notes")), QStringLiteral("n")).toLongLong();
 }
 
 void reportFileCosts()
 {
+    // The encryption of an existing file and the backup go through the service.
+    auto bigStore = [](test::TestEnv &, int mb) {
+        auto db = test::openDb();
+        const QString path = DatabaseService::instance().databasePath();
+        while (QFileInfo(path).size() < qint64(mb) * 1024 * 1024)
+            db->transaction([&](Database &txn) {
+                for (int i = 0; i < 5000; ++i)
+                    txn.insert(QStringLiteral("notes"), {{QStringLiteral("type"), QStringLiteral("задача")},
+                                                         {QStringLiteral("title"), QStringLiteral("Заказ %1").arg(i)},
+                                                         {QStringLiteral("body"), QString(400, QLatin1Char('x'))},
+                                                         {QStringLiteral("amount"), QStringLiteral("50000")},
+                                                         {QStringLiteral("createdAt"), kCreated}});
+            });
+        return db;
+    };
     {
-        auto s = bigStore(50);
+        test::TestEnv env;
+        auto db = bigStore(env, 50);
         const QString path = DatabaseService::instance().databasePath();
         const double mb = double(QFileInfo(path).size()) / (1024.0 * 1024.0);
         QElapsedTimer t;
         t.start();
         const DbCipherResult r = test::await(DatabaseService::instance().enableEncryption());
         const double secs = double(t.nsecsElapsed()) / 1e9;
-        std::printf("encrypting an existing %.1f MB database: %.2f s (%s), %.2f s per 100 MB\n", mb, secs,
+        std::printf("encrypting an existing %.1f MB database: %.2f s (%s), %.2f s per 100 MB (no target)\n", mb, secs,
                     qPrintable(dbCipherResultText(r)), secs * 100.0 / mb);
     }
     {
-        auto s = bigStore(50);
+        test::TestEnv env;
+        auto db = bigStore(env, 50);
         const QString path = DatabaseService::instance().databasePath();
-        const QString target = s->env->filePath(QStringLiteral("backup.db"));
+        const QString target = env.filePath(QStringLiteral("backup.db"));
         BackupService::instance().setSaveTargetPicker([target](const QString &, const QString &) -> QCoro::Task<QString> {
             QString t = target;
             co_return t;
@@ -120,9 +116,9 @@ void reportFileCosts()
         test::await(BackupService::instance().exportBackup());
         const double backup = double(t.nsecsElapsed()) / 1e9;
         t.restart();
-        QFile::copy(path, s->env->filePath(QStringLiteral("plain-copy.db")));
+        QFile::copy(path, env.filePath(QStringLiteral("plain-copy.db")));
         const double copy = double(t.nsecsElapsed()) / 1e9;
-        std::printf("backup of a %.1f MB database: %.3f s, plain file copy %.3f s, ratio %.2f\n",
+        std::printf("backup of a %.1f MB database: %.3f s, plain file copy %.3f s, ratio %.2f (no target)\n",
                     double(QFileInfo(path).size()) / (1024.0 * 1024.0), backup, copy, backup / copy);
         BackupService::instance().resetForTest();
     }
@@ -133,12 +129,55 @@ void reportFileCosts()
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    const double plain = timeMix(false, 3000);
-    const double encrypted = timeMix(true, 3000);
-    std::printf("read-and-write mix: plain %.3f s, encrypted %.3f s, ratio encrypted/plain %.3f\n", plain, encrypted, encrypted / plain);
+    const int rounds = argc > 1 ? std::max(3, atoi(argv[1])) : 9;
+    bool ok = true;
+
+    {
+        Store plain(QStringLiteral("mix-plain.db"), false), encrypted(QStringLiteral("mix-encrypted.db"), true);
+        int rp = 0, re = 0;
+        bench::Side p{"read-write mix x200, plain", [&] {
+                          for (int i = 0; i < 200; ++i)
+                              mix(*plain.db, rp++);
+                      }};
+        bench::Side e{"read-write mix x200, encrypted", [&] {
+                          for (int i = 0; i < 200; ++i)
+                              mix(*encrypted.db, re++);
+                      }};
+        bench::interleave({&p, &e}, rounds);
+        std::printf("at-rest encryption, %d rounds, plain and encrypted interleaved:\n", rounds);
+        bench::printSide(p);
+        bench::printSide(e);
+        ok &= bench::checkRatio("read-and-write mix: encrypted / plain", e, p, 1.15);
+    }
+    {
+        Store plain(QStringLiteral("scan-plain.db"), false, 0), encrypted(QStringLiteral("scan-encrypted.db"), true, 0);
+        while (plain.megabytes() < 30) {
+            plain.fill(5000);
+            encrypted.fill(5000);
+        }
+        // Opened again, as at start, so the filling leaves nothing in the cache.
+        plain.db = DatabaseService::openConnection(plain.path, {});
+        encrypted.db = DatabaseService::openConnection(encrypted.path, kKey);
+        qint64 n = 0;
+        bench::Side p{"full scan, plain", [&] { n += fullScan(*plain.db); }};
+        bench::Side e{"full scan, encrypted", [&] { n += fullScan(*encrypted.db); }};
+        bench::interleave({&p, &e}, rounds);
+        const qint64 cacheKiB = firstValue(encrypted.db->rawQuery(QStringLiteral("PRAGMA cache_size")), QStringLiteral("cache_size")).toLongLong();
+        int used = 0, highwater = 0;
+        sqlite3_db_status(encrypted.db->handle(), SQLITE_DBSTATUS_CACHE_USED, &used, &highwater, 0);
+        std::printf("repeated full scan of a %.1f MB database (plain %.1f MB), %d rounds, first pass excluded:\n",
+                    encrypted.megabytes(), plain.megabytes(), rounds);
+        bench::printSide(p);
+        bench::printSide(e);
+        std::printf("  page cache of the encrypted connection: limit %s, %.1f MiB in use after the scans\n",
+                    cacheKiB < 0 ? qPrintable(QStringLiteral("%1 MiB").arg(-cacheKiB / 1024.0, 0, 'f', 1))
+                                 : qPrintable(QStringLiteral("%1 pages").arg(cacheKiB)),
+                    double(used) / (1024.0 * 1024.0));
+        ok &= bench::checkRatio("repeated full scan of a 30 MB database: encrypted / plain", e, p, 1.15);
+        if (n == 0)
+            std::printf("(scans read nothing)\n");
+    }
+    std::fflush(stdout);
     reportFileCosts();
-    benchmark::Shutdown();
-    return 0;
+    return ok ? 0 : 1;
 }

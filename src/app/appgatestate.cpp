@@ -9,6 +9,7 @@
 #include "platform/prefs.h"
 #include "startupchain.h"
 
+#include <algorithm>
 #include <QCoreApplication>
 #include <QCoroTimer>
 #include <QElapsedTimer>
@@ -139,6 +140,7 @@ QCoro::Task<void> AppGateState::runStartGate()
     if (!*alive)
         co_return;
     const qint64 rest = m_minimumBootMs - shown.elapsed();
+    m_bootWaitMs = std::max<qint64>(rest, 0);
     if (rest > 0) {
         QTimer wait;
         wait.setSingleShot(true);

@@ -58,6 +58,9 @@ public:
     bool autoStart() const { return m_autoStart; }
     void setAutoStart(bool on);
     QDateTime lastActivity() const { return m_lastActivity; }
+    // How long the start waited only for the minimum boot time (0 when the
+    // checks took longer); the start-up benchmark takes it out.
+    qint64 bootWaitMs() const { return m_bootWaitMs; }
 
     // The start-up check; runs once from creation (unless autoStart is off).
     QCoro::Task<void> runStartGate();
@@ -104,6 +107,7 @@ private:
     QString m_errorText;
     bool m_databaseError = false;
     int m_minimumBootMs = kMinimumBootMs;
+    qint64 m_bootWaitMs = 0;
     bool m_autoStart = true;
     bool m_started = false;
     QDateTime m_lastActivity;

@@ -25,7 +25,9 @@
 #include <QFile>
 #include <QQmlApplicationEngine>
 #include <QQmlEngineExtensionPlugin>
+#include <QQuickItem>
 #include <QQuickWindow>
+#include <QTimer>
 
 Q_IMPORT_QML_PLUGIN(Tarvolen_AppPlugin)
 Q_IMPORT_QML_PLUGIN(Tarvolen_ShellPlugin)
@@ -35,29 +37,88 @@ using namespace tarvolen;
 
 namespace {
 
-// Resident memory in KiB, for the start-up benchmark.
-qint64 residentKiB()
+// Resident and peak resident memory in KiB, for the start-up benchmark.
+QPair<qint64, qint64> residentKiB()
 {
     QFile f(QStringLiteral("/proc/self/status"));
     if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : f.readAll().split('\n'))
+        return {-1, -1};
+    qint64 rss = -1, peak = -1;
+    for (const QByteArray &line : f.readAll().split('\n')) {
         if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-    return -1;
+            rss = line.mid(6).trimmed().split(' ').value(0).toLongLong();
+        else if (line.startsWith("VmHWM:"))
+            peak = line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    }
+    return {rss, peak};
 }
+
+bool benchRun() { return !qEnvironmentVariableIsEmpty("TARVOLEN_BENCH_T0"); }
 
 // The benchmark passes its launch time (ms since the epoch) so that the first
 // frame is measured from process start, not from main().
-void reportForBench(const char *what)
+void reportForBench(const char *what, const QString &extra = {})
 {
-    const QByteArray t0 = qgetenv("TARVOLEN_BENCH_T0");
-    if (t0.isEmpty())
+    if (!benchRun())
         return;
-    const qint64 sinceLaunch = QDateTime::currentMSecsSinceEpoch() - t0.toLongLong();
-    fprintf(stderr, "TRVBOOT %s %lld ms rss %lld KiB\n", what, static_cast<long long>(sinceLaunch),
-            static_cast<long long>(residentKiB()));
+    const qint64 sinceLaunch = QDateTime::currentMSecsSinceEpoch() - qgetenv("TARVOLEN_BENCH_T0").toLongLong();
+    const auto [rss, peak] = residentKiB();
+    fprintf(stderr, "TRVBOOT %s %lld ms rss %lld KiB peak %lld KiB%s\n", what, static_cast<long long>(sinceLaunch),
+            static_cast<long long>(rss), static_cast<long long>(peak), qPrintable(extra));
     fflush(stderr);
+}
+
+// For the start-up benchmark: the first frame that shows the boot screen's
+// content (its entrance starts at opacity 0), and the first frame of a real
+// page with how long the gate held the boot screen only for its minimum time.
+// The scene is read while the GUI thread is held for the sync; the frame that
+// sync produced is reported when it is swapped.
+void watchFramesForBench(QQuickWindow *window)
+{
+    if (!benchRun())
+        return;
+    auto *gate = window->findChild<QQuickItem *>(QStringLiteral("gate"));
+    if (!gate)
+        return;
+    struct Seen
+    {
+        bool contentPending = false, contentDone = false, pagePending = false, pageDone = false;
+        QString extra;
+    };
+    auto seen = std::make_shared<Seen>();
+    QObject::connect(window, &QQuickWindow::beforeSynchronizing, window, [gate, seen] {
+        if (seen->pageDone)
+            return;
+        auto *current = gate->property("current").value<QQuickItem *>();
+        if (!current)
+            return;
+        const QString name = current->objectName();
+        if (name == QLatin1String("phase_loading")) {
+            if (!seen->contentDone && current->property("d").toDouble() > 0)
+                seen->contentPending = true;
+        } else if (name.startsWith(QLatin1String("phase_")) && current->opacity() > 0) {
+            auto *state = gate->property("state").value<AppGateState *>();
+            seen->pagePending = true;
+            seen->extra = QStringLiteral(" wait %1 phase %2").arg(state ? state->bootWaitMs() : 0).arg(name.mid(6));
+        }
+    }, Qt::DirectConnection);
+    QObject::connect(window, &QQuickWindow::frameSwapped, window, [seen] {
+        if (seen->contentPending && !seen->contentDone) {
+            seen->contentDone = true;
+            reportForBench("content-frame");
+        }
+        if (seen->pagePending && !seen->pageDone) {
+            seen->pageDone = true;
+            reportForBench("first-page", seen->extra);
+            if (qEnvironmentVariableIsSet("TARVOLEN_BENCH_EXIT"))
+                QMetaObject::invokeMethod(qApp, [] {
+                    QTimer::singleShot(3000, [] {
+                        reportForBench("settled");
+                        QCoreApplication::exit(0);
+                    });
+                }, Qt::QueuedConnection);
+        }
+    }, Qt::DirectConnection);
 }
 
 void loadAppearance()
@@ -145,12 +206,14 @@ int main(int argc, char *argv[])
         reportForBench("first-frame");
         // What the boot screen does not draw yet is built from here on.
         QMetaObject::invokeMethod(quickWindow, "firstFrameShown");
+        // A start that never reaches a page still ends for the benchmark.
         if (qEnvironmentVariableIsSet("TARVOLEN_BENCH_EXIT"))
-            QTimer::singleShot(3000, [] {
+            QTimer::singleShot(120000, [] {
                 reportForBench("settled");
                 QCoreApplication::exit(0);
             });
     });
+    watchFramesForBench(quickWindow);
     quickWindow->show();
 
     const int rc = app.exec();

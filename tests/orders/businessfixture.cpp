@@ -60,7 +60,9 @@ QCoro::Task<BusinessFixture> fillBusiness(QDateTime today, int orders, int clien
               {QStringLiteral("title"), kTitles.at(i % kTitles.size())},
               {QStringLiteral("body"), QStringLiteral("Бриф: ") + kTitles.at(i % kTitles.size())},
               {QStringLiteral("status"), status},
-              {QStringLiteral("createdAt"), toIsoLocal(today.addDays(-60 + i))}};
+              // Up to 60 orders over the last two months (into the next one);
+              // a larger business one order a day, back from yesterday.
+              {QStringLiteral("createdAt"), toIsoLocal(today.addDays(orders > 60 ? i - orders : -60 + i))}};
         // Every sixth order comes without a client.
         if (i % 6 != 5 && !clientIds.isEmpty()) {
             const int c = i % clientIds.size();

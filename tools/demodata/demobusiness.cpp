@@ -58,9 +58,9 @@ QCoro::Task<QVariantMap> demoPageProperties(QString key)
     co_return out;
 }
 
-QCoro::Task<DemoBusiness> seedDemoBusiness(QDateTime now)
+QCoro::Task<DemoBusiness> seedDemoBusiness(QDateTime now, int orders, int clients)
 {
-    const test::BusinessFixture f = co_await test::fillBusiness(now, 40, 15);
+    const test::BusinessFixture f = co_await test::fillBusiness(now, orders, clients);
     for (const BusinessExpense &e : kBusiness) {
         Row row;
         row.insert(QStringLiteral("taskId"), 0);

@@ -14,9 +14,10 @@ struct DemoBusiness
 };
 
 // The demo business: 40 orders over every status with fees, stages and
-// payments, 15 clients, and the studio's own running costs. Writes into the
-// open database; deterministic for the same `now`.
-QCoro::Task<DemoBusiness> seedDemoBusiness(QDateTime now);
+// payments, 15 clients, and the studio's own running costs (or as many orders
+// and clients as asked). Writes into the open database; deterministic for the
+// same `now`.
+QCoro::Task<DemoBusiness> seedDemoBusiness(QDateTime now, int orders = 40, int clients = 15);
 
 // What a page of the demo business is opened with, as the screens open it:
 // the order card with its fullest order, the client card with its fullest

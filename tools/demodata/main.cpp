@@ -1,5 +1,6 @@
 // Writes a demo business into the app's own database, to look at the screens
 // with figures in them. Run it in the same session (keyring) as the app.
+//   tarvolen-demo-data [--orders N] [--clients M]     (40 orders, 15 clients by default)
 #include "data/databaseservice.h"
 #include "data/dbcipher.h"
 #include "demobusiness.h"
@@ -17,7 +18,7 @@
 using namespace tarvolen;
 
 namespace {
-QCoro::Task<int> seed()
+QCoro::Task<int> seed(int orders, int clients)
 {
     co_await DatabaseCipher::instance().autoEncryptDatabase();
     auto db = co_await DatabaseService::instance().getDatabase();
@@ -29,7 +30,10 @@ QCoro::Task<int> seed()
         std::fprintf(stderr, "the database already has orders; nothing written\n");
         co_return 2;
     }
-    const DemoBusiness d = co_await seedDemoBusiness(QDateTime::currentDateTime());
+    // A demo business of thousands of rows is written in minutes otherwise:
+    // each row is its own transaction, and nothing here needs a disk sync.
+    db->execute(QStringLiteral("PRAGMA synchronous = OFF"));
+    const DemoBusiness d = co_await seedDemoBusiness(QDateTime::currentDateTime(), orders, clients);
     std::printf("%d orders, %d clients, %d business expenses\n", d.orders, d.clients, d.expenses);
     co_return 0;
 }
@@ -39,13 +43,26 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tarvolen"));
+    int orders = 40, clients = 15;
+    const QStringList args = QCoreApplication::arguments();
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        bool number = false;
+        const int n = i + 1 < args.size() ? args.at(i + 1).toInt(&number) : 0;
+        if ((args.at(i) == QLatin1String("--orders") || args.at(i) == QLatin1String("--clients")) && number && n >= 0) {
+            (args.at(i) == QLatin1String("--orders") ? orders : clients) = n;
+            ++i;
+        } else {
+            std::fprintf(stderr, "usage: tarvolen-demo-data [--orders N] [--clients M]\n");
+            return 2;
+        }
+    }
     SecureStore::setInstance(new KeychainSecureStore);
     int rc = 1;
     QTimer::singleShot(0, [&] {
-        [](int *rc) -> QCoro::Task<void> {
-            *rc = co_await seed();
+        [](int *rc, int orders, int clients) -> QCoro::Task<void> {
+            *rc = co_await seed(orders, clients);
             QCoreApplication::quit();
-        }(&rc);
+        }(&rc, orders, clients);
     });
     app.exec();
     return rc;
