@@ -20,4 +20,18 @@ QDateTime parseIsoDateTime(const QString &text);
 // fields (date() and time() answer what was written) instead of moving to local time.
 QDateTime parseIsoDateTimeFields(const QString &text);
 
+// The same reading as parseIsoDateTime for loops over many rows: the same
+// instant and the same local date() and time(), held as a fixed offset from
+// UTC (the local one of that instant) instead of local time. A local-time
+// QDateTime asks the C library for the zone on every construction and every
+// conversion; here the zone's offsets are read once per calendar day and
+// kept until the zone changes. Compare such values with each other or with
+// localInstant()/asInstant() values: against a local-time QDateTime the
+// comparison is still right, only slow.
+QDateTime parseIsoInstant(const QString &text);
+// A local wall time (midnight when no time is given) as such a fixed-offset value.
+QDateTime localInstant(const QDate &date, const QTime &time = QTime(0, 0));
+// Any QDateTime as such a value; one that is not local time comes back as it is.
+QDateTime asInstant(const QDateTime &t);
+
 } // namespace tarvolen
