@@ -6,6 +6,7 @@
 
 #include "orders/orderstatus.h"
 #include "platform/clock.h"
+#include "platform/isotime.h"
 
 #include <QSet>
 #include <cmath>
@@ -62,7 +63,7 @@ const Rows &ordersWithoutClient(const OrdersByClient &index) { return index.with
 
 ClientMoney computeClientMoney(const Rows &orders, const PaymentsByOrder &payments, const QDateTime &nowIn)
 {
-    const QDateTime now = nowIn.isValid() ? nowIn : Clock::instance().now();
+    const QDateTime now = asInstant(nowIn.isValid() ? nowIn : Clock::instance().now());
     const QDate today = now.date();
     ClientMoney m;
     Rows all;
@@ -76,7 +77,7 @@ ClientMoney computeClientMoney(const Rows &orders, const PaymentsByOrder &paymen
         const double income = computeOrderIncome(order);
         const double budget = getClientBudget(order);
         const auto id = integerId(order.value(QStringLiteral("id")));
-        const Rows rows = id ? payments.value(*id) : Rows{};
+        const Rows rows = id ? withPaymentDatesRead(payments.value(*id)) : Rows{};
         all += rows;
         const double ours = computeReceivedIncome(done, rows, budget, income, now);
         for (const Row &p : rows) {

@@ -2,6 +2,7 @@
 
 #include "orderfinance.h"
 #include "platform/clock.h"
+#include "platform/isotime.h"
 
 #include <algorithm>
 #include <cmath>
@@ -83,8 +84,11 @@ double averagePayDelayDays(const Rows &payments)
     return count ? sum / count : 0.0;
 }
 
-OverdueBuckets bucketOverduePromises(const Rows &payments, const QDateTime &now)
+OverdueBuckets bucketOverduePromises(const Rows &payments, const QDateTime &nowIn)
 {
+    // Row dates are fixed-offset values; a local-time bound would ask the
+    // zone on every comparison.
+    const QDateTime now = asInstant(nowIn);
     OverdueBuckets b;
     for (const Row &p : payments) {
         const QDateTime planned = promisedAt(p);
@@ -106,7 +110,7 @@ OverdueBuckets bucketOverduePromises(const Rows &payments, const QDateTime &now)
 
 MonthMap receivedByMonth(const Rows &payments, const QDateTime &now)
 {
-    const QDateTime tomorrow(effectiveNow(now).date().addDays(1), QTime(0, 0));
+    const QDateTime tomorrow = localInstant(effectiveNow(now).date().addDays(1));
     MonthMap out;
     for (const Row &p : payments) {
         const QDateTime paidAt = rowDate(p, QStringLiteral("paidAt"));
@@ -119,8 +123,9 @@ MonthMap receivedByMonth(const Rows &payments, const QDateTime &now)
     return out;
 }
 
-double sumOverduePromises(const Rows &payments, const QDateTime &now)
+double sumOverduePromises(const Rows &payments, const QDateTime &nowIn)
 {
+    const QDateTime now = asInstant(nowIn);
     double sum = 0;
     for (const Row &p : payments) {
         const QDateTime planned = promisedAt(p);
@@ -130,8 +135,9 @@ double sumOverduePromises(const Rows &payments, const QDateTime &now)
     return sum;
 }
 
-double sumPromisedBetween(const Rows &payments, const QDateTime &from, const QDateTime &to)
+double sumPromisedBetween(const Rows &payments, const QDateTime &fromIn, const QDateTime &toIn)
 {
+    const QDateTime from = asInstant(fromIn), to = asInstant(toIn);
     double sum = 0;
     for (const Row &p : payments) {
         const QDateTime planned = promisedAt(p);

@@ -41,7 +41,8 @@ QString titleOf(const Row &row)
     return t.isEmpty() ? QStringLiteral("Без названия") : t;
 }
 
-QDateTime midnight(const QDate &d) { return QDateTime(d, QTime(0, 0)); }
+// Bounds as fixed-offset values, like the row dates they are compared with.
+QDateTime midnight(const QDate &d) { return localInstant(d); }
 
 QDate firstOfMonth(const QDate &d, int monthsOffset = 0) { return QDate(d.year(), d.month(), 1).addMonths(monthsOffset); }
 
@@ -74,7 +75,7 @@ QString shortMonthName(int month)
 MoneyPulse buildMoneyPulse(const MoneyPulseInputs &in)
 {
     MoneyPulse p;
-    const QDateTime now = in.now.isValid() ? in.now : Clock::instance().now();
+    const QDateTime now = asInstant(in.now.isValid() ? in.now : Clock::instance().now());
     const QDate todayDate = now.date();
     const QDateTime today = midnight(todayDate);
     const QDateTime monthStart = midnight(firstOfMonth(todayDate));
@@ -120,7 +121,8 @@ MoneyPulse buildMoneyPulse(const MoneyPulseInputs &in)
         const qint64 id = order.value(QStringLiteral("id")).toLongLong();
         const double I = computeOrderIncome(order);
         const double B = getClientBudget(order);
-        const Rows payments = in.payments.value(id);
+        // Each payment's dates are read once here, not in every sum below.
+        const Rows payments = withPaymentDatesRead(in.payments.value(id));
         const QString title = titleOf(order);
         const QString clientName = textOf(order, QStringLiteral("clientName"));
 

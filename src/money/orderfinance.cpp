@@ -12,10 +12,7 @@ namespace {
 
 QDateTime effectiveNow(const QDateTime &now) { return now.isValid() ? now : Clock::instance().now(); }
 
-QDateTime startOfTomorrow(const QDateTime &now)
-{
-    return QDateTime(effectiveNow(now).date().addDays(1), QTime(0, 0));
-}
+QDateTime startOfTomorrow(const QDateTime &now) { return localInstant(effectiveNow(now).date().addDays(1)); }
 
 } // namespace
 
@@ -44,7 +41,26 @@ QDateTime rowDate(const Row &row, const QString &column)
     const QVariant v = row.value(column);
     if (v.isNull() || !v.isValid())
         return {};
-    return parseIsoDateTime(v.toString());
+    if (v.typeId() == QMetaType::QDateTime)
+        return asInstant(v.toDateTime());
+    return parseIsoInstant(v.toString());
+}
+
+Rows withPaymentDatesRead(const Rows &payments)
+{
+    static const QString columns[] = {QStringLiteral("paidAt"), QStringLiteral("plannedAt"), QStringLiteral("createdAt")};
+    Rows out = payments;
+    for (Row &p : out) {
+        for (const QString &c : columns) {
+            auto it = p.find(c);
+            if (it == p.end() || it->isNull() || it->typeId() == QMetaType::QDateTime)
+                continue;
+            const QDateTime t = parseIsoInstant(it->toString());
+            // An unreadable date stays a missing one, as rowDate reads it.
+            *it = t.isValid() ? QVariant(t) : QVariant();
+        }
+    }
+    return out;
 }
 
 bool isPaidPayment(const Row &payment) { return rowDate(payment, QStringLiteral("paidAt")).isValid(); }
@@ -74,14 +90,16 @@ bool isOrderWithoutFee(const Row &order)
 double sumPaidPayments(const Rows &payments, const PaidWindow &window, const QDateTime &now)
 {
     const QDateTime tomorrow = startOfTomorrow(now);
+    const std::optional<QDateTime> from = window.from ? std::optional(asInstant(*window.from)) : std::nullopt;
+    const std::optional<QDateTime> until = window.until ? std::optional(asInstant(*window.until)) : std::nullopt;
     double sum = 0;
     for (const Row &p : payments) {
         const QDateTime paidAt = rowDate(p, QStringLiteral("paidAt"));
         if (!paidAt.isValid() || paidAt >= tomorrow)
             continue;
-        if (window.from && paidAt < *window.from)
+        if (from && paidAt < *from)
             continue;
-        if (window.until && paidAt >= *window.until)
+        if (until && paidAt >= *until)
             continue;
         sum += paymentAmount(p);
     }

@@ -18,8 +18,13 @@ namespace tarvolen {
 double amountValue(const QVariant &value);
 // A payment row's `amount` (client money).
 double paymentAmount(const Row &payment);
-// A stored date, or an invalid QDateTime when absent or not a date.
+// A stored date, or an invalid QDateTime when absent or not a date; read
+// with parseIsoInstant, so it compares cheaply with asInstant() bounds.
 QDateTime rowDate(const Row &row, const QString &column);
+// Payments whose paidAt, plannedAt and createdAt are read once into QDateTime
+// values (an unreadable one into a missing one), for sums that pass over the
+// same rows many times; rowDate answers the same for them.
+Rows withPaymentDatesRead(const Rows &payments);
 // A payment counts as paid when its `paidAt` parses; every other one is a promise.
 bool isPaidPayment(const Row &payment);
 
