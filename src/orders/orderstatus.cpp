@@ -53,14 +53,16 @@ std::optional<QDateTime> orderDeadline(const Row &order)
         return std::nullopt;
     // The basic form without separators (20250301, 20250301T1830) reads as the extended one.
     static const QRegularExpression basic(QStringLiteral("^(\\d{4})(\\d{2})(\\d{2})(?:([T ])(\\d{2})(\\d{2})(\\d{2})?)?$"));
-    const auto m = basic.match(text);
+    const bool extended = text.size() >= 10 && text.at(4) == u'-';
+    const auto m = extended ? QRegularExpressionMatch() : basic.match(text);
     if (m.hasMatch()) {
         text = m.captured(1) + u'-' + m.captured(2) + u'-' + m.captured(3);
         if (m.capturedLength(4) > 0)
             text += u'T' + m.captured(5) + u':' + m.captured(6) + u':'
                     + (m.capturedLength(7) > 0 ? m.captured(7) : QStringLiteral("00"));
     }
-    const QDateTime t = parseIsoDateTime(text);
+    // Boards sort and bucket every order by it: the reading without a zone lookup.
+    const QDateTime t = parseIsoInstant(text);
     if (!t.isValid())
         return std::nullopt;
     return t;

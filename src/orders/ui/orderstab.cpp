@@ -101,9 +101,9 @@ QVariantMap dateCardView(const Row &o)
 QString dayForm(qint64 n) { return pluralRu(n, QStringLiteral("день"), QStringLiteral("дня"), QStringLiteral("дней")).section(QLatin1Char(' '), 1); }
 } // namespace
 
-QString deadlineBucket(const Row &order, const QDate &today)
+namespace {
+QString bucketOf(const std::optional<QDateTime> &d, const QDate &today)
 {
-    const auto d = orderDeadline(order);
     if (!d)
         return QStringLiteral("Без срока");
     const qint64 days = today.daysTo(d->date());
@@ -117,6 +117,9 @@ QString deadlineBucket(const Row &order, const QDate &today)
         return QStringLiteral("На неделе");
     return QStringLiteral("Позже");
 }
+} // namespace
+
+QString deadlineBucket(const Row &order, const QDate &today) { return bucketOf(orderDeadline(order), today); }
 
 OrdersTabState::OrdersTabState(QObject *parent)
     : QObject(parent)
@@ -193,6 +196,10 @@ QCoro::Task<void> OrdersTabState::loadOrdersTab()
 void OrdersTabState::applyRows(const Rows &orders)
 {
     m_orders = orders;
+    m_deadlines.clear();
+    m_deadlines.reserve(m_orders.size());
+    for (const Row &o : m_orders)
+        m_deadlines.append(orderDeadline(o));
     rebuild();
     if (m_loading) {
         m_loading = false;
@@ -234,10 +241,9 @@ void OrdersTabState::rebuild()
     m_hero.clear();
     if (m_statusFilter == kAll) {
         QList<QPair<QDateTime, Row>> candidates;
-        for (const Row &o : m_orders)
-            if (isActive(o))
-                if (auto d = orderDeadline(o))
-                    candidates.append({*d, o});
+        for (qsizetype i = 0; i < m_orders.size(); ++i)
+            if (m_deadlines.at(i) && isActive(m_orders.at(i)))
+                candidates.append({*m_deadlines.at(i), m_orders.at(i)});
         if (!candidates.isEmpty()) {
             std::stable_sort(candidates.begin(), candidates.end(),
                              [](const auto &a, const auto &b) { return a.first < b.first; });
@@ -321,20 +327,27 @@ void OrdersTabState::rebuild()
     // Date list: buckets in their order, each by deadline.
     static const QStringList order{QStringLiteral("Просрочено"), QStringLiteral("Сегодня"), QStringLiteral("Завтра"),
                                    QStringLiteral("На неделе"), QStringLiteral("Позже"), QStringLiteral("Без срока")};
-    Rows active;
-    for (const Row &o : m_orders)
-        if (isActive(o))
-            active.append(o);
-    std::stable_sort(active.begin(), active.end(), [&](const Row &a, const Row &b) {
-        const int ba = order.indexOf(deadlineBucket(a, today));
-        const int bb = order.indexOf(deadlineBucket(b, today));
-        if (ba != bb)
-            return ba < bb;
-        const auto da = orderDeadline(a), db = orderDeadline(b);
+    struct Dated
+    {
+        qsizetype index;
+        int bucket;
+    };
+    QList<Dated> dated;
+    for (qsizetype i = 0; i < m_orders.size(); ++i)
+        if (isActive(m_orders.at(i)))
+            dated.append({i, int(order.indexOf(bucketOf(m_deadlines.at(i), today)))});
+    std::stable_sort(dated.begin(), dated.end(), [&](const Dated &a, const Dated &b) {
+        if (a.bucket != b.bucket)
+            return a.bucket < b.bucket;
+        const auto &da = m_deadlines.at(a.index), &db = m_deadlines.at(b.index);
         if (da && db)
             return *da < *db;
         return bool(da) && !db;
     });
+    Rows active;
+    active.reserve(dated.size());
+    for (const Dated &d : dated)
+        active.append(m_orders.at(d.index));
     m_dateList->apply(active);
     Q_EMIT contentChanged();
 }

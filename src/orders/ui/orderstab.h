@@ -3,10 +3,12 @@
 #include "orders/ui/rowlistmodel.h"
 
 #include <QCoroTask>
+#include <QDateTime>
 #include <QObject>
 #include <QQmlParserStatus>
 #include <QTimer>
 #include <QtQml/qqmlregistration.h>
+#include <optional>
 
 namespace tarvolen {
 
@@ -79,6 +81,8 @@ private:
     bool m_entranceDone = false;
     qint64 m_heroOrderId = 0;
     Rows m_orders;
+    // Each order's deadline, read once per load (the sorts compare them often).
+    QList<std::optional<QDateTime>> m_deadlines;
     QVariantList m_tabs;
     QVariantMap m_hero;
     RowListModel *m_statusList;
