@@ -1,5 +1,6 @@
 // Drives the real gate offscreen: the boot screen comes up with the window,
 // every other phase is compiled later and must still show when its turn comes.
+#include "../common/screenprobe.h"
 #include "../common/testenv.h"
 
 #include "app/appgatestate.h"
@@ -8,6 +9,7 @@
 #include "platform/apperror.h"
 #include "platform/lifecycle.h"
 #include "platform/windowcontrol.h"
+#include "shell/screenregistry.h"
 #include "shell/session.h"
 #include "shell/shelldata.h"
 #include "shell/windowtrayservice.h"
@@ -27,6 +29,19 @@ Q_IMPORT_QML_PLUGIN(Tarvolen_UiPlugin)
 
 using namespace tarvolen;
 using namespace tarvolen::test;
+
+// Which probe screens were made, in order, over every engine of the test.
+class ScreenProbe : public QObject
+{
+    Q_OBJECT
+public:
+    static QStringList &keys()
+    {
+        static QStringList k;
+        return k;
+    }
+    Q_INVOKABLE void built(const QString &key) { keys() << key; }
+};
 
 class TestGateView : public QObject
 {
@@ -57,7 +72,7 @@ class TestGateView : public QObject
     }
 
     // The gate as the window builds it; the first frame is reported by the test.
-    void createGate(bool animations = true)
+    void createGate(bool animations = true, int width = 1280)
     {
         SystemAppearance::instance().overrideForTest(true, animations);
         m_engine = std::make_unique<QQmlEngine>();
@@ -69,11 +84,21 @@ class TestGateView : public QObject
         state()->setMinimumBootMs(0);
         m_window = std::make_unique<QQuickWindow>();
         m_gate->setParentItem(m_window->contentItem());
-        m_gate->setSize(QSizeF(1280, 800));
-        m_window->resize(1280, 800);
+        m_gate->setSize(QSizeF(width, 800));
+        m_window->resize(width, 800);
     }
 
+    QTemporaryDir m_probeDir;
+
 private Q_SLOTS:
+    void initTestCase()
+    {
+        // Every narrow page is a probe; the desktop shell uses none of them.
+        qmlRegisterSingletonType<ScreenProbe>("TestProbe", 1, 0, "ScreenProbe",
+                                              [](QQmlEngine *, QJSEngine *) -> QObject * { return new ScreenProbe; });
+        for (const QString &key : {QStringLiteral("pulse"), QStringLiteral("work"), QStringLiteral("assistant"), QStringLiteral("finance")})
+            ScreenRegistry::instance().registerScreen(QStringLiteral("narrow:") + key, writeProbeScreen(m_probeDir, key));
+    }
     void init()
     {
         m_env = std::make_unique<TestEnv>();
@@ -155,6 +180,40 @@ private Q_SLOTS:
         QCOMPARE(state()->phase(), phase);
         QVERIFY(!m_gate->property("waitingFor").toString().size());
         QTRY_VERIFY(!phaseItem(QStringLiteral("loading")));
+    }
+
+    // The shell the window's size calls for is the first one made: a wide
+    // window never builds the narrow pages, a narrow one only the page it shows.
+    void firstShellFitsTheWindow_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("layout");
+        QTest::addColumn<QStringList>("pagesBuilt");
+        QTest::newRow("1280 wide") << 1280 << "desktop" << QStringList{};
+        QTest::newRow("700 wide") << 700 << "narrow" << QStringList{QStringLiteral("assistant")};
+    }
+    void firstShellFitsTheWindow()
+    {
+        QFETCH(int, width);
+        QFETCH(QString, layout);
+        QFETCH(QStringList, pagesBuilt);
+        Prefs::instance().setValue(QStringLiteral("intro_seen"), true);
+        Prefs::instance().setValue(QStringLiteral("acc_setup"), true);
+        Prefs::instance().setValue(QStringLiteral("legal_accept_version"), kLegalEdition);
+        ScreenProbe::keys().clear();
+        await(ServicesReady::instance().startServices({}));
+        createGate(true, width);
+        m_gate->setProperty("firstFrameOut", true);
+        QTRY_VERIFY_WITH_TIMEOUT(phaseItem(QStringLiteral("root")), 10000);
+        auto *shell = phaseItem(QStringLiteral("root"))->findChild<QQuickItem *>(QStringLiteral("layoutLoader"));
+        QVERIFY(shell);
+        QVERIFY(shell->property("item").value<QQuickItem *>());
+        QQuickItem *appShell = shell;
+        while (appShell && appShell->metaObject()->indexOfProperty("layout") < 0)
+            appShell = appShell->parentItem();
+        QVERIFY(appShell);
+        QCOMPARE(appShell->property("layout").toString(), layout);
+        QCOMPARE(ScreenProbe::keys(), pagesBuilt);
     }
 
     // A page's own signal still moves the gate on: the intro's "Начать" leads

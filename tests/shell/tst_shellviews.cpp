@@ -1,10 +1,13 @@
 // Drives the real QML shell offscreen: layout switch, palette by keyboard,
 // section switching, compact mode.
+#include "../common/screenprobe.h"
 #include "../common/testenv.h"
 
 #include "platform/windowcontrol.h"
 #include "shell/desktopshellstate.h"
 #include "shell/hotkeys.h"
+#include "shell/narrowshellstate.h"
+#include "shell/screenregistry.h"
 #include "shell/shelldata.h"
 #include "shell/shellhooks.h"
 #include "clients/clientstore.h"
@@ -30,6 +33,19 @@ Q_IMPORT_QML_PLUGIN(Tarvolen_UiPlugin)
 
 using namespace tarvolen;
 using namespace tarvolen::test;
+
+// Which probe screens were made, in order, over every engine of the test.
+class ScreenProbe : public QObject
+{
+    Q_OBJECT
+public:
+    static QStringList &keys()
+    {
+        static QStringList k;
+        return k;
+    }
+    Q_INVOKABLE void built(const QString &key) { keys() << key; }
+};
 
 class TestShellViews : public QObject
 {
@@ -109,6 +125,15 @@ class TestShellViews : public QObject
         for (QChar ch : text)
             QTest::sendKeyEvent(QTest::Click, m_window.get(), Qt::Key_unknown, ch, Qt::NoModifier);
     }
+    static int countVisual(QQuickItem *item, const QString &name)
+    {
+        int n = item->objectName() == name ? 1 : 0;
+        for (QQuickItem *c : item->childItems())
+            n += countVisual(c, name);
+        return n;
+    }
+    int rows(const QString &key) const { return countVisual(m_shell, QStringLiteral("probeRow_") + key); }
+    QTemporaryDir m_probeDir;
 
     void resize(int w, int h = 800)
     {
@@ -118,6 +143,14 @@ class TestShellViews : public QObject
     }
 
 private Q_SLOTS:
+    void initTestCase()
+    {
+        // Every narrow page is a probe; the desktop shell uses none of them.
+        qmlRegisterSingletonType<ScreenProbe>("TestProbe", 1, 0, "ScreenProbe",
+                                              [](QQmlEngine *, QJSEngine *) -> QObject * { return new ScreenProbe; });
+        for (const QString &key : {QStringLiteral("pulse"), QStringLiteral("work"), QStringLiteral("assistant"), QStringLiteral("finance")})
+            ScreenRegistry::instance().registerScreen(QStringLiteral("narrow:") + key, writeProbeScreen(m_probeDir, key));
+    }
     void init()
     {
         m_env = std::make_unique<TestEnv>();
@@ -244,6 +277,26 @@ private Q_SLOTS:
         QVERIFY(header);
         QVERIFY(QMetaObject::invokeMethod(header, "back"));
         QTRY_COMPARE(stack->property("depth").toInt(), 1);
+    }
+
+    // A narrow page that is not shown builds nothing, not even its list's
+    // rows; it is built the first time it is shown and kept after.
+    void hiddenNarrowPagesBuildNothing()
+    {
+        ScreenProbe::keys().clear();
+        resize(800);
+        QCOMPARE(layout(), QStringLiteral("narrow"));
+        QTRY_VERIFY(rows(QStringLiteral("assistant")) > 0);
+        for (const QString &key : {QStringLiteral("pulse"), QStringLiteral("work"), QStringLiteral("finance")})
+            QCOMPARE(rows(key), 0);
+        QCOMPARE(ScreenProbe::keys(), QStringList{QStringLiteral("assistant")});
+        auto *narrow = m_shell->property("shell").value<QQuickItem *>()->property("state").value<NarrowShellState *>();
+        QVERIFY(narrow);
+        narrow->selectMobileTab(1);
+        QTRY_VERIFY(rows(QStringLiteral("work")) > 0);
+        QVERIFY(rows(QStringLiteral("assistant")) > 0);
+        QCOMPARE(rows(QStringLiteral("finance")), 0);
+        QCOMPARE(ScreenProbe::keys(), (QStringList{QStringLiteral("assistant"), QStringLiteral("work")}));
     }
 
     void crossingTheLineStartsAFreshShell()

@@ -78,7 +78,10 @@ Item {
         if (component.status !== Component.Ready)
             return
         const old = current
-        const props = { opacity: transitionMs > 0 ? 0 : 1, scale: transitionMs > 0 ? 0.965 : 1 }
+        // Made at the gate's size, so what the page builds inside (the shell's
+        // layout) is chosen for the real window, not for width 0.
+        const props = { opacity: transitionMs > 0 ? 0 : 1, scale: transitionMs > 0 ? 0.965 : 1,
+                        width: gate.width, height: gate.height }
         if (key === "error" || key === "root")
             props[key === "error" ? "gate" : "gateState"] = gateState
         const next = component.createObject(gate, props)

@@ -21,7 +21,12 @@ Item {
             id: loader
             objectName: "layoutLoader"
             anchors.fill: parent
-            sourceComponent: root.layout === "compact" ? compact : root.layout === "desktop" ? desktop : narrow
+            // Nothing is built before the shell has its size: a shell made at
+            // width 0 would be the narrow one, built in full and thrown away.
+            // The layout is read from the width here, not through `layout`,
+            // so the first shell made is already the right one.
+            sourceComponent: root.width <= 0 || root.height <= 0 ? null
+                : componentFor(ShellLayout.choose(root.width, Appearance.uiScale, WindowTray.compactMode))
         }
     }
     // Qt Quick Controls' pop-ups live in the window's overlay, outside the
@@ -54,6 +59,7 @@ Item {
         function onWidthChanged() { root.fitOverlay() }
         function onHeightChanged() { root.fitOverlay() }
     }
+    function componentFor(layout) { return layout === "compact" ? compact : layout === "desktop" ? desktop : narrow }
     Component { id: compact; CompactPanel {} }
     Component { id: desktop; DesktopShell {} }
     Component { id: narrow; NarrowShell {} }

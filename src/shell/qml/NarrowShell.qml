@@ -40,7 +40,16 @@ Item {
                 onCurrentIndexChanged: if (currentIndex !== shellState.currentPage) shellState.onSwiped(currentIndex)
                 Repeater {
                     model: [["pulse", "Пульс"], ["work", "Работа"], ["assistant", "Ассистент"], ["finance", "Деньги"]]
-                    SectionHost { required property var modelData; layout: "narrow"; destinationKey: modelData[0]; title: modelData[1]; showHeader: false }
+                    // A page is built when it is first shown, or when a swipe
+                    // starts to bring it in; until then it costs nothing.
+                    SectionHost {
+                        required property var modelData
+                        required property int index
+                        objectName: "narrowPage_" + modelData[0]
+                        layout: "narrow"; destinationKey: modelData[0]; title: modelData[1]; showHeader: false
+                        deferred: !(SwipeView.isCurrentItem
+                                    || (pager.contentItem.moving && Math.abs(index - pager.currentIndex) === 1))
+                    }
                 }
             }
             MenuHandle {

@@ -21,11 +21,23 @@ Item {
     readonly property bool hasScreen: screenUrl.toString() !== ""
     readonly property alias screen: loader.item
 
+    // A page that is not shown yet (a narrow page beside the current one)
+    // builds its screen the first time it is shown, and keeps it after.
+    property bool deferred: false
+    property bool started: false
+    function startScreen() {
+        if (started || deferred || !hasScreen)
+            return
+        started = true
+        loader.setSource(screenUrl, screenProperties)
+    }
+    onDeferredChanged: startScreen()
+    Component.onCompleted: startScreen()
+
     Loader {
         id: loader
         anchors.fill: parent
         active: root.hasScreen
-        Component.onCompleted: if (root.hasScreen) setSource(root.screenUrl, root.screenProperties)
         onLoaded: if (root.embedScreen && item.embedded !== undefined) item.embedded = true
     }
     // Screens that speak in signals reach the shell through the registry.
