@@ -32,6 +32,11 @@ std::unique_ptr<SqliteConnection> DatabaseService::openConnection(const QString 
     auto conn = SqliteConnection::open(path, SqliteConnection::ReadWriteCreate);
     if (!key.isEmpty())
         conn->applyCipher(key);
+    // SQLite's default page cache is 2 MB: an encrypted file larger than that
+    // is decrypted again on every pass over it. 64 MiB keeps the working set
+    // of a large business in memory, decrypted; the cache grows only with the
+    // pages read (a full scan of a 30 MB file keeps about 26 MiB).
+    conn->execute(QStringLiteral("PRAGMA cache_size = -%1").arg(kPageCacheKiB));
     // The first read: a file that is not a database (or is ciphertext under
     // another key) fails here, before anything is written.
     bringToCurrentSchema(*conn, conn->userVersion());

@@ -21,6 +21,8 @@ class DatabaseService : public QObject
     Q_OBJECT
 public:
     static inline const QString kFileName = QStringLiteral("tarvolen.db");
+    // The page cache of the app's connection, in KiB (64 MiB at most, filled as pages are read).
+    static constexpr int kPageCacheKiB = 64 * 1024;
 
     static DatabaseService &instance();
 
