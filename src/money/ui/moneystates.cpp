@@ -406,7 +406,7 @@ void MoneyTabPageState::loadBusinessExpenses()
         for (const Row &e : rows) {
             const QString title = e.value("title").toString();
             QString second = e.value("category").toString();
-            const QDateTime at = parseIsoDateTime(e.value("createdAt").toString());
+            const QDateTime at = parseIsoInstant(e.value("createdAt").toString());
             if (at.isValid())
                 second += QStringLiteral(" · ") + QString::number(at.date().day()) + QLatin1Char('.') +
                     QStringLiteral("%1").arg(at.date().month(), 2, 10, QLatin1Char('0'));

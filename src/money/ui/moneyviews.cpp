@@ -152,7 +152,7 @@ bool expenseInPeriod(const Row &e, int period, const QDate &today)
 {
     if (period == 3)
         return true;
-    const QDateTime at = parseIsoDateTime(str(e, "createdAt"));
+    const QDateTime at = parseIsoInstant(str(e, "createdAt"));
     if (!at.isValid())
         return false;
     const QDate d = at.date();
@@ -219,7 +219,7 @@ QVariantMap expensesTabView(const Rows &expenses, const QHash<qint64, QString> &
         const qint64 taskId = e.value("taskId").toLongLong(&okId);
         const bool business = !okId || taskId == 0;
         QString second;
-        const QDateTime at = parseIsoDateTime(str(e, "createdAt"));
+        const QDateTime at = parseIsoInstant(str(e, "createdAt"));
         if (at.isValid())
             second = formatDayMonth(at.date()) + QStringLiteral(" · ");
         const QString rawCat = str(e, "category");
@@ -329,7 +329,7 @@ QVariantMap overviewView(const MoneyPulse &p, const Rows &expenses, const QDate 
     for (const Row &e : expenses) {
         if (isClientPayer(e.value("payer")))
             continue;
-        const QDateTime at = parseIsoDateTime(str(e, "createdAt"));
+        const QDateTime at = parseIsoInstant(str(e, "createdAt"));
         if (!at.isValid() || at.date().year() != today.year() || at.date().month() != today.month())
             continue;
         const double a = parseAmount(e.value("amount"));
@@ -339,7 +339,7 @@ QVariantMap overviewView(const MoneyPulse &p, const Rows &expenses, const QDate 
     QVariantMap went;
     bool anyMonthExpense = false;
     for (const Row &e : expenses) {
-        const QDateTime at = parseIsoDateTime(str(e, "createdAt"));
+        const QDateTime at = parseIsoInstant(str(e, "createdAt"));
         if (!isClientPayer(e.value("payer")) && at.isValid() && at.date().year() == today.year() &&
             at.date().month() == today.month())
             anyMonthExpense = true;
