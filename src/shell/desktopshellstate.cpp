@@ -143,6 +143,14 @@ void DesktopShellState::shellPageClosed()
     setPage({}, {});
 }
 
+void DesktopShellState::setOpenPageTitle(const QString &title)
+{
+    if (!pageOpen() || title == m_pageTitle)
+        return;
+    // A null title would read as "no page"; an empty one is a page without a title.
+    setPage(m_pageKicker, title.isNull() ? QStringLiteral("") : title);
+}
+
 void DesktopShellState::showMoneyTab(int tab)
 {
     if (m_section != QLatin1String("finance"))

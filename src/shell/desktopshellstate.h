@@ -77,6 +77,9 @@ public:
     Q_INVOKABLE void openShellPage(const QString &pageKey);
     // The top page was closed (back button or its own close).
     Q_INVOKABLE void shellPageClosed();
+    // A page that names itself (an order card: the order's title) replaces the
+    // generic title in the bar; only while a page is open.
+    Q_INVOKABLE void setOpenPageTitle(const QString &title);
     Q_INVOKABLE void showMoneyTab(int tab);
     Q_INVOKABLE void togglePanel() { setPanelCollapsed(!m_panelCollapsed); }
     // Leave only while the pointer still rests on that label.

@@ -9,7 +9,11 @@ Row {
     property real size: 16
     property int weight: 800
     property color colour: Theme.textPrimary
-    readonly property font figureFont: TextStyles.font("figure", size, weight)
+    // When above 0, the whole figure shrinks to this width instead of
+    // running past it: an amount is never shown cut.
+    property real maxWidth: 0
+    readonly property real drawnSize: maxWidth > 0 ? TextStyles.fittedFigureSize(text, size, weight, maxWidth) : size
+    readonly property font figureFont: TextStyles.font("figure", drawnSize, weight)
     readonly property real cell: TextStyles.digitCellWidth(figureFont)
     spacing: 0
     Repeater {

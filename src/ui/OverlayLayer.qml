@@ -51,7 +51,10 @@ Item {
         id: menu
         objectName: "contextMenu"
         property int hovered: -1
-        readonly property point at: Kit.menuPosition(Overlay.menuAt.x, Overlay.menuAt.y, layer.width, layer.height, Overlay.menuItems.length)
+        // Callers pass the pointer in window coordinates; the layer sits in
+        // the scaled host, so the point is brought into its own units once.
+        readonly property point pointer: layer.mapFromItem(null, Overlay.menuAt.x, Overlay.menuAt.y)
+        readonly property point at: Kit.menuPosition(pointer.x, pointer.y, layer.width, layer.height, Overlay.menuItems.length)
         visible: Overlay.menuOpen
         x: at.x; y: at.y
         width: 252

@@ -68,7 +68,8 @@ public:
     Q_INVOKABLE void triggerSnackAction();
     Q_INVOKABLE void hideSnack();
 
-    // items: [{icon, label, destructive, action}]; `at` is the top-left wish in the overlay's coordinates.
+    // items: [{icon, label, destructive, action}]; `at` is the top-left wish in window coordinates
+    // (what mapToItem(null, ...) gives); the overlay brings it into its scaled units.
     Q_INVOKABLE void showContextMenu(QPointF at, const QJSValue &items);
     // Closes the menu first, then runs the row's action.
     Q_INVOKABLE void chooseMenuItem(int index);

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QScreen>
+#include <algorithm>
 #include <cmath>
 
 namespace tarvolen {
@@ -114,6 +115,33 @@ double TextStyles::digitCellWidth(const QFont &font) const
     for (char c = '0'; c <= '9'; ++c)
         w = std::max(w, fm.horizontalAdvance(QLatin1Char(c)));
     return std::ceil(w * 4) / 4;
+}
+
+double TextStyles::figureWidth(const QString &text, double size, int weight) const
+{
+    const QFont f = font(QStringLiteral("figure"), size, weight);
+    const QFontMetricsF fm(f);
+    const double cell = digitCellWidth(f);
+    double w = 0;
+    for (const QChar c : text)
+        w += c.isDigit() ? cell : std::ceil(fm.horizontalAdvance(c)); // a Text rounds its width up
+    return w;
+}
+
+double TextStyles::fittedFigureSize(const QString &text, double size, int weight, double maxWidth) const
+{
+    if (!(size > 0) || !(maxWidth > 0) || text.isEmpty())
+        return size;
+    const double natural = figureWidth(text, size, weight);
+    if (natural <= maxWidth)
+        return size;
+    // Widths grow about linearly with the size; hinting can round up, so step
+    // down from the estimate until it fits. Never below a third of the size.
+    const double floor = size / 3;
+    double s = std::max(floor, std::floor(size * maxWidth / natural * 2) / 2);
+    while (s > floor && figureWidth(text, s, weight) > maxWidth)
+        s -= 0.5;
+    return std::max(floor, s);
 }
 
 } // namespace tarvolen

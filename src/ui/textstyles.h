@@ -52,6 +52,11 @@ public:
     Q_INVOKABLE double enlargedSize(double base) const { return enlargedFigureSize(base); }
     // Width of the widest digit of a font: the cell that keeps figures in columns.
     Q_INVOKABLE double digitCellWidth(const QFont &font) const;
+    // Width of a figure drawn with each digit in its cell, as `Figure` draws it.
+    Q_INVOKABLE double figureWidth(const QString &text, double size, int weight) const;
+    // The largest size up to `size` at which the figure fits `maxWidth`: a
+    // figure shrinks as a whole rather than losing its last digits.
+    Q_INVOKABLE double fittedFigureSize(const QString &text, double size, int weight, double maxWidth) const;
 };
 
 } // namespace tarvolen

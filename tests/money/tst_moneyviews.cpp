@@ -4,6 +4,7 @@
 #include "orders/orderstore.h"
 #include "moneyscreenfixture.h"
 #include "platform/appenv.h"
+#include "shell/screenregistry.h"
 #include "ui/format/moneyformat.h"
 #include "ui/motion.h"
 
@@ -33,6 +34,7 @@ public:
                 ++n;
         return n;
     }
+    Q_INVOKABLE QVariantMap orderRow(qint64 id) const { return test::await(getOrder(id)).value_or(Row{}); }
 };
 
 // One fixture business for the run; the core's own figures go to QML for comparison.
@@ -56,6 +58,9 @@ public Q_SLOTS:
         engine->rootContext()->setContextProperty(QStringLiteral("core"), core);
         engine->rootContext()->setContextProperty(QStringLiteral("business"), &m_business);
         engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        // The order card places the money block the way the app registers it.
+        ScreenRegistry::instance().registerScreen(QStringLiteral("orderMoneyBlock"),
+                                                  QUrl(QStringLiteral("qrc:/qt/qml/Tarvolen/Money/OrderMoneySection.qml")));
     }
 
 private:

@@ -205,6 +205,32 @@ private Q_SLOTS:
         QCOMPARE(shell.title(), QStringLiteral("Пульс дела"));
     }
 
+    // An order card names its page in the bar; an empty title keeps the page
+    // open, and nothing renames the bar while no page is open.
+    void openPageTakesTheScreensOwnTitle()
+    {
+        DesktopShellState shell;
+        shell.setOpenPageTitle(QStringLiteral("Логотип"));
+        QCOMPARE(shell.title(), QStringLiteral("Пульс дела"));
+        QVERIFY(!shell.pageOpen());
+
+        shell.openShellPage(QStringLiteral("orderCard"));
+        QCOMPARE(shell.title(), QStringLiteral("Карточка заказа"));
+        QSignalSpy titles(&shell, &DesktopShellState::titlesChanged);
+        shell.setOpenPageTitle(QStringLiteral("Логотип для кофейни"));
+        QCOMPARE(shell.title(), QStringLiteral("Логотип для кофейни"));
+        QCOMPARE(shell.kicker(), QStringLiteral("ЗАКАЗ"));
+        QCOMPARE(titles.count(), 1);
+        shell.setOpenPageTitle(QStringLiteral("Логотип для кофейни"));
+        QCOMPARE(titles.count(), 1);
+        shell.setOpenPageTitle(QString());
+        QVERIFY(shell.pageOpen());
+        QCOMPARE(shell.title(), QString());
+
+        shell.shellPageClosed();
+        QCOMPARE(shell.title(), QStringLiteral("Пульс дела"));
+    }
+
     void sameDestinationIsBuiltAnew()
     {
         DesktopShellState shell;

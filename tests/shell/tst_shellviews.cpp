@@ -16,11 +16,13 @@
 #include "shell/windowtrayservice.h"
 #include "ui/appearance.h"
 #include "ui/overlayhost.h"
+#include "ui/textstyles.h"
 #include "platform/prefs.h"
 #include "settings/appearancesettings.h"
 
 #include <QKeyEvent>
 #include <QQuickTextDocument>
+#include <functional>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -76,6 +78,22 @@ class TestShellViews : public QObject
         return findVisual(root, name);
     }
 
+    // The visible items of the shown shell with that objectName (list delegates included).
+    QList<QQuickItem *> visualsNamed(const QString &name) const
+    {
+        QList<QQuickItem *> out;
+        std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+            if (!item->isVisible())
+                return;
+            if (item->objectName() == name)
+                out.append(item);
+            for (QQuickItem *c : item->childItems())
+                walk(c);
+        };
+        if (auto *shown = m_shell->property("shell").value<QQuickItem *>())
+            walk(shown);
+        return out;
+    }
     QString layout() const { return m_shell->property("layout").toString(); }
     DesktopShellState *desktop() const
     {
@@ -297,6 +315,61 @@ private Q_SLOTS:
         QVERIFY(rows(QStringLiteral("assistant")) > 0);
         QCOMPARE(rows(QStringLiteral("finance")), 0);
         QCOMPARE(ScreenProbe::keys(), (QStringList{QStringLiteral("assistant"), QStringLiteral("work")}));
+    }
+
+    // Each label is drawn in the menu's own text style, so it sits level
+    // with its icon instead of falling back to another font.
+    void narrowMenuLabelsKeepTheBodyStyle()
+    {
+        Appearance::instance().setUiScale(1.0);
+        resize(420);
+        auto *menu = m_shell->findChild<QQuickItem *>(QStringLiteral("mobileMenu"));
+        QVERIFY(menu);
+        QMetaObject::invokeMethod(menu, "open");
+        QList<QQuickItem *> labels;
+        QTRY_VERIFY((labels = visualsNamed(QStringLiteral("menuLabel"))).size() > 4);
+        const QFont body = textStyle(QStringLiteral("body")).font();
+        for (QQuickItem *label : labels) {
+            const QFont f = label->property("font").value<QFont>();
+            QCOMPARE(f.family(), body.family());
+            QCOMPARE(f.pixelSize(), body.pixelSize());
+            QVERIFY2(f.weight() == QFont::Medium || f.weight() == QFont::Bold, qPrintable(label->property("text").toString()));
+        }
+    }
+
+    // The placeholder of a page still being built keeps its note inside its card at 340 px.
+    void narrowPlaceholderWrapsInsideItsCard()
+    {
+        Appearance::instance().setUiScale(1.0);
+        resize(340, 700);
+        QTRY_COMPARE(layout(), QStringLiteral("narrow"));
+        // A page nobody registered: the shell's own placeholder.
+        QVERIFY(QMetaObject::invokeMethod(m_shell->property("shell").value<QQuickItem *>(), "openPage",
+                                          Q_ARG(QVariant, QStringLiteral("important")), Q_ARG(QVariant, QVariant())));
+        QList<QQuickItem *> notes;
+        QTRY_VERIFY(!(notes = visualsNamed(QStringLiteral("placeholderNote"))).isEmpty());
+        for (QQuickItem *note : notes) {
+            QQuickItem *card = note->parentItem()->parentItem()->parentItem();
+            QVERIFY2(!note->property("truncated").toBool(), qPrintable(QStringLiteral("%1: %2 wide, %3 lines, max %4").arg(note->property("text").toString()).arg(note->width()).arg(note->property("lineCount").toInt()).arg(note->property("maximumLineCount").toInt())));
+            QVERIFY(note->property("lineCount").toInt() >= 2);
+            const QPointF right = note->mapToItem(card, QPointF(note->width(), 0));
+            QVERIFY2(right.x() <= card->width(), qPrintable(QString::number(right.x())));
+        }
+    }
+
+    // A page that names itself (the order card) shows that name in the bar.
+    void openPageShowsItsOwnTitle()
+    {
+        ScreenRegistry::instance().registerScreen(QStringLiteral("orderCard"),
+                                                  QUrl::fromLocalFile(QStringLiteral(SHELL_TEST_QML "/TitledScreen.qml")));
+        auto *title = m_shell->findChild<QQuickItem *>(QStringLiteral("topTitle"));
+        QVERIFY(title);
+        ScreenRegistry::instance().openPage(QStringLiteral("orderCard"));
+        QTRY_COMPARE(title->property("text").toString(), QStringLiteral("Логотип для кофейни"));
+        QCOMPARE(desktop()->kicker(), QStringLiteral("ЗАКАЗ"));
+        ScreenRegistry::instance().closePage();
+        QTRY_COMPARE(title->property("text").toString(), QStringLiteral("Пульс дела"));
+        ScreenRegistry::instance().registerScreen(QStringLiteral("orderCard"), QUrl());
     }
 
     void crossingTheLineStartsAFreshShell()

@@ -81,6 +81,8 @@ private Q_SLOTS:
     void loadPrefs();
 
     void figureStyles();
+    void fittedFigureSize_data();
+    void fittedFigureSize();
     void iconsFromPinnedFont();
     void glyphAtlasCache();
     void barChartGeometry();
@@ -410,6 +412,53 @@ void TestKitValues::figureStyles()
     // A fractional size survives into the font.
     const QFont f = textStyle("caption").font();
     QCOMPARE(QFontInfo(f).pixelSize() >= 11, true);
+}
+
+void TestKitValues::fittedFigureSize_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("size");
+    QTest::addColumn<double>("maxWidth");
+    QTest::addColumn<bool>("shrinks");
+    const QString nb(QChar(0x00A0));
+    const QString big = QStringLiteral("1") + nb + QStringLiteral("114") + nb + QStringLiteral("700") + nb + QStringLiteral("₽");
+    QTest::newRow("fits as it is") << QStringLiteral("30") << 26.0 << 150.0 << false;
+    QTest::newRow("no limit") << big << 26.0 << 0.0 << false;
+    QTest::newRow("empty") << QString() << 26.0 << 10.0 << false;
+    QTest::newRow("a board tile at 125 %") << big << 26.0 << 150.0 << true;
+    QTest::newRow("a clients tile") << big << 20.0 << 110.0 << true;
+    // A negative width is taken from the figure's own natural width.
+    QTest::newRow("one pixel too wide") << big << 26.0 << -1.0 << true;
+    QTest::newRow("a hair narrower") << big << 26.0 << -0.0001 << true;
+    QTest::newRow("far too narrow") << big << 26.0 << 20.0 << true;
+}
+
+void TestKitValues::fittedFigureSize()
+{
+    QFETCH(QString, text);
+    QFETCH(double, size);
+    QFETCH(double, maxWidth);
+    QFETCH(bool, shrinks);
+    TextStyles styles;
+    const double natural = styles.figureWidth(text, size, 800);
+    if (maxWidth < 0)
+        maxWidth += natural;
+    const double fitted = styles.fittedFigureSize(text, size, 800, maxWidth);
+    if (!shrinks) {
+        QCOMPARE(fitted, size);
+        return;
+    }
+    QVERIFY2(natural > maxWidth, "the case must need shrinking");
+    QVERIFY(fitted < size);
+    const double floor = size / 3;
+    if (fitted > floor) {
+        // It fits, and is not much smaller than it has to be.
+        QVERIFY2(styles.figureWidth(text, fitted, 800) <= maxWidth,
+                 qPrintable(QStringLiteral("%1 px at %2").arg(styles.figureWidth(text, fitted, 800)).arg(fitted)));
+        QVERIFY(fitted >= size * maxWidth / natural - 1.5);
+    } else {
+        QCOMPARE(fitted, floor);
+    }
 }
 
 void TestKitValues::iconsFromPinnedFont()

@@ -47,13 +47,23 @@ Item {
     Component {
         id: pageComponent
         Rectangle {
+            id: page
             property string pageKey
             property string kicker
             property string title
             property int maxWidth: 1040
             property var pageProperties: ({})
+            // A screen with a `pageTitle` of its own names the page in the bar.
+            readonly property var screenTitle: host.screen && host.screen.pageTitle !== undefined ? host.screen.pageTitle : undefined
+            function retitle() {
+                if (screenTitle !== undefined && StackView.status === StackView.Active)
+                    shellState.setOpenPageTitle(screenTitle)
+            }
+            onScreenTitleChanged: retitle()
+            StackView.onActivated: retitle()
             color: Theme.dark ? Theme.backgroundBottom : Theme.backgroundTop
             SectionHost {
+                id: host
                 anchors.top: parent.top
                 anchors.bottom: parent.bottom
                 anchors.horizontalCenter: parent.horizontalCenter

@@ -57,9 +57,16 @@ Item {
             Rectangle {
                 id: tile
                 x: 18; y: 14; width: 30; height: 30; radius: 9; color: Theme.accentColor
-                KitText { anchors.centerIn: parent; font.family: "Manrope"; font.pixelSize: 15; font.weight: Font.Bold; colour: "white"; text: "Т" }
+                Text { anchors.centerIn: parent; font.family: "Manrope"; font.pixelSize: 15; font.weight: Font.Bold; color: "white"; text: "Т" }
             }
-            KitText { anchors.left: tile.right; anchors.leftMargin: 11; anchors.verticalCenter: tile.verticalCenter; role: "heading"; font.letterSpacing: 1.4; text: "ТАРВОЛЕН" }
+            // The heading style with the word-mark's own spacing: one font value,
+            // never the style's font with a sub-property set beside it.
+            KitText {
+                readonly property font headingFont: TextStyles.font("heading")
+                anchors.left: tile.right; anchors.leftMargin: 11; anchors.verticalCenter: tile.verticalCenter
+                font: Qt.font({ family: headingFont.family, pixelSize: headingFont.pixelSize, weight: headingFont.weight, letterSpacing: 1.4 })
+                text: "ТАРВОЛЕН"
+            }
             RoundIconButton { anchors.right: parent.right; anchors.rightMargin: 12; anchors.verticalCenter: tile.verticalCenter; diameter: 34; icon: "x"; tooltip: "Закрыть"; onTapped: drawer.close() }
         }
         ListView {
@@ -98,8 +105,9 @@ Item {
                         anchors.left: iconBox.right; anchors.leftMargin: 13
                         anchors.right: parent.right; anchors.rightMargin: 12
                         anchors.verticalCenter: parent.verticalCenter
+                        objectName: "menuLabel"
                         role: "body"
-                        font.weight: entry.selected ? Font.Bold : Font.Medium
+                        styleWeight: entry.selected ? 700 : 500
                         colour: entry.selected ? Theme.accentBright : Theme.textPrimary
                         text: entry.modelData.label
                     }
@@ -138,7 +146,7 @@ Item {
                     anchors.left: avatar.right; anchors.leftMargin: 11
                     anchors.right: chevron.left; anchors.rightMargin: 6
                     anchors.verticalCenter: parent.verticalCenter
-                    KitText { role: "body"; font.weight: Font.DemiBold; width: parent.width; text: drawer.shell.greetingName.length > 0 ? drawer.shell.greetingName : "Профиль" }
+                    KitText { role: "body"; styleWeight: 600; width: parent.width; text: drawer.shell.greetingName.length > 0 ? drawer.shell.greetingName : "Профиль" }
                     KitText { role: "caption"; colour: Theme.textSecondary; width: parent.width; text: "Профиль и настройки" }
                 }
                 Icon { id: chevron; anchors.right: parent.right; anchors.rightMargin: 6; anchors.verticalCenter: parent.verticalCenter; name: "chevron-right"; size: 18; colour: Theme.textSecondary; opacity: 0.55 }

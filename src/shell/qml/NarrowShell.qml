@@ -41,11 +41,13 @@ Item {
                 Repeater {
                     model: [["pulse", "Пульс"], ["work", "Работа"], ["assistant", "Ассистент"], ["finance", "Деньги"]]
                     // A page is built when it is first shown, or when a swipe
-                    // starts to bring it in; until then it costs nothing.
+                    // starts to bring it in; until then it costs nothing. Each
+                    // keeps to its own width: nothing of a neighbour shows at the edges.
                     SectionHost {
                         required property var modelData
                         required property int index
                         objectName: "narrowPage_" + modelData[0]
+                        clip: true
                         layout: "narrow"; destinationKey: modelData[0]; title: modelData[1]; showHeader: false
                         deferred: !(SwipeView.isCurrentItem
                                     || (pager.contentItem.moving && Math.abs(index - pager.currentIndex) === 1))

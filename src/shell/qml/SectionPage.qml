@@ -53,13 +53,19 @@ Item {
             Row {
                 id: note
                 anchors.left: parent.left; anchors.leftMargin: 20
+                anchors.right: parent.right; anchors.rightMargin: 20
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 14
-                Icon { name: "construction"; size: 22; colour: Theme.warningColor; anchors.verticalCenter: parent.verticalCenter }
+                Icon { id: noteIcon; name: "construction"; size: 22; colour: Theme.warningColor; anchors.verticalCenter: parent.verticalCenter }
+                // The note wraps inside the card on a narrow page.
                 Column {
+                    width: note.width - noteIcon.width - note.spacing
                     spacing: 4
-                    KitText { role: "labelLarge"; text: "раздел в работе" }
+                    KitText { role: "labelLarge"; text: "раздел в работе"; width: parent.width }
                     KitText {
+                        objectName: "placeholderNote"
+                        width: parent.width
+                        wrapMode: Text.Wrap
                         role: "caption"; colour: Theme.textSecondary
                         text: "«" + root.title + "» появится в одной из следующих сборок."
                     }

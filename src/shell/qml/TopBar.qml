@@ -36,7 +36,19 @@ Rectangle {
             spacing: 4
             width: row.width - actions.width - (bar.shell.pageOpen ? 56 : 0)
             KitText { objectName: "topKicker"; role: "kickerLarge"; colour: "#7B6BFF"; text: bar.shell.kicker; width: parent.width }
-            KitText { objectName: "topTitle"; role: "displayLarge"; text: bar.shell.title; width: parent.width }
+            // A long title (an order's) is fitted to the width, not cut.
+            Item {
+                width: parent.width
+                height: topTitle.height * topTitle.scale
+                KitText {
+                    id: topTitle
+                    objectName: "topTitle"
+                    role: "displayLarge"; text: bar.shell.title
+                    elide: Text.ElideNone; maximumLineCount: 1
+                    transformOrigin: Item.TopLeft
+                    scale: implicitWidth > parent.width && parent.width > 0 ? parent.width / implicitWidth : 1
+                }
+            }
         }
         Row {
             id: actions

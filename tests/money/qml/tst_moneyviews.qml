@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Tarvolen.Ui
 import Tarvolen.Money
+import Tarvolen.Orders
 import Tarvolen.Shell
 
 Item {
@@ -15,6 +16,7 @@ Item {
     Component { id: countC; AnimatedMoneyText { width: 300 } }
     Component { id: spyC; SignalSpy { } }
     Component { id: findingC; FindingCard { width: 500 } }
+    Component { id: orderCardC; OrderCard { height: 1000 } }
 
     TestCase {
         name: "MoneyViews"
@@ -190,6 +192,34 @@ Item {
             compare(spy.count, 1)
             compare(spy.signalArguments[0][0], "orderCard")
             compare(spy.signalArguments[0][1].order.id, row.orderId)
+        }
+
+        // The money block fills in after the card is built; what stands under
+        // it moves down with it in either layout, and nothing overlaps.
+        function test_orderCardMoneyBlockPushesPaymentsDown_data() {
+            return [ { tag: "one column", width: 1000 }, { tag: "three columns", width: 1600 } ]
+        }
+        function test_orderCardMoneyBlockPushesPaymentsDown(data) {
+            const row = business.orderRow(101)
+            const card = createTemporaryObject(orderCardC, top, { width: data.width, order: row })
+            tryVerify(() => !card.state.loading, 5000)
+            compare(card.wide, data.width >= 1100)
+            compare(card.pageTitle, row.title)
+            let finance = null
+            tryVerify(() => (finance = find(card, "financeBlock")) !== null, 5000)
+            const slot = find(card, "moneySlot")
+            const payments = find(card, "paymentsBlock")
+            verify(payments.visible)
+            // The block has its expense rows by now.
+            tryVerify(() => slot.implicitHeight > finance.height + 60, 5000)
+            wait(50)
+            // Layouts round sizes to whole pixels.
+            fuzzyCompare(slot.height, slot.implicitHeight, 1)
+            const slotBottom = slot.mapToItem(card, 0, slot.height).y
+            const paymentsTop = payments.mapToItem(card, 0, 0).y
+            verify(paymentsTop >= slotBottom, "payments start at " + paymentsTop + ", the money block ends at " + slotBottom)
+            const financeBottom = finance.mapToItem(card, 0, finance.height).y
+            verify(financeBottom <= slotBottom + 0.5)
         }
 
         function test_countingAmount() {

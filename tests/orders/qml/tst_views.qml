@@ -16,6 +16,17 @@ Item {
     Component { id: ordersTabComponent; OrdersTab { width: 800; height: 700 } }
     Component { id: listPageComponent; OrderListPage { width: 800; height: 700 } }
     Component { id: statusPanelComponent; StatusStatsPanel { width: 800; height: 700 } }
+    // The board as the desktop shell hosts it: inside the scaled host, at the
+    // room a 1280 × 800 window leaves at 125 % beside the side panel.
+    Component {
+        id: scaledBoardComponent
+        UiScaleHost {
+            property alias board: hosted
+            width: 1280; height: 800
+            WorkBoard { id: hosted; x: 250; y: 94; width: 1024 - 250; height: 640 - 94 }
+        }
+    }
+    Component { id: narrowBoardComponent; WorkBoard { width: 774; height: 546 } }
 
     TestCase {
         name: "WorkBoard"
@@ -56,6 +67,118 @@ Item {
             wait(50)
             compare(fixture.storedStatus(id), "активна")
             compare(board.state.columns[1].count, 1)
+        }
+    }
+
+    TestCase {
+        name: "WorkBoardFits"
+        when: windowShown
+
+        function init() { fixture.reset() }
+
+        // Every item under `item` (list contents included) whose objectName starts with `prefix`.
+        function collect(item, prefix, out) {
+            if (!item) return out
+            if (item.visible && item.objectName.startsWith(prefix)) out.push(item)
+            const kids = item.children || []
+            let contentSeen = false
+            for (let i = 0; i < kids.length; ++i) {
+                if (kids[i] === item.contentItem) contentSeen = true
+                collect(kids[i], prefix, out)
+            }
+            if (item.contentItem && item.contentItem !== item && !contentSeen)
+                collect(item.contentItem, prefix, out)
+            return out
+        }
+        function one(item, name) { return collect(item, name, []).filter(i => i.objectName === name)[0] }
+
+        // No figure runs past its box, no total is cut or sits on the count,
+        // no chip leaves its card, no payment line is cut.
+        function verifyFits(board) {
+            const values = collect(one(board, "summaryRow"), "value", [])
+            compare(values.length, 4)
+            for (const v of values)
+                verify(v.implicitWidth <= v.maxWidth + 0.5, v.text + " is " + v.implicitWidth + " wide in " + v.maxWidth)
+            for (let c = 0; c < 4; ++c) {
+                const column = one(board, "column_" + c)
+                const head = one(column, "columnHead")
+                const badge = one(head, "countBadge")
+                const inline = collect(head, "total", []).filter(t => t.objectName === "total")[0]
+                const ownLine = collect(head, "totalOwnLine", [])[0]
+                if (board.state.columns[c].totalText === "") continue
+                verify(!!inline !== !!ownLine, "the total shows once")
+                const total = inline || ownLine
+                compare(total.text, board.state.columns[c].totalText)
+                verify(!total.truncated && total.implicitWidth <= total.width + 0.5, "column " + c + " total " + total.text + " is cut")
+                const right = total.mapToItem(head, total.width, 0).x
+                if (inline)
+                    verify(right <= badge.x + 0.5, "column " + c + " total runs onto the count")
+                verify(right <= head.width + 0.5, "column " + c + " total leaves the column")
+            }
+            const cards = collect(board, "card_", [])
+            verify(cards.length > 8)
+            for (const card of cards) {
+                for (const name of ["income", "due"]) {
+                    const t = one(card, name)
+                    if (!t || !t.parent.visible) continue
+                    const r = t.parent.mapToItem(card, t.parent.width, 0).x
+                    verify(r <= card.width - 12 + 0.5, card.objectName + " " + t.text + " leaves the card at " + r + " of " + card.width)
+                }
+                const p = one(card, "progressText")
+                if (p)
+                    verify(!p.truncated, card.objectName + ": " + p.text + " is cut")
+            }
+        }
+
+        function test_figuresChipsAndTotalsFitAt125Percent_data() {
+            return [ { tag: "as loaded" }, { tag: "after a card moved", move: true } ]
+        }
+        function test_figuresChipsAndTotalsFitAt125Percent(data) {
+            fixture.fillBusiness(40, 15)
+            const board = createTemporaryObject(narrowBoardComponent, top)
+            tryVerify(() => !board.state.loading)
+            tryVerify(() => collect(board, "card_", []).length > 8)
+            if (data.move) {
+                // The first new order goes to "В работе", which then holds a larger total.
+                const before = board.state.columns[1].totalText
+                const card = collect(one(board, "column_0"), "card_", [])[0]
+                board.state.moveOrder(card.recordId, "В работе")
+                tryVerify(() => board.state.columns[1].totalText !== before)
+                wait(50)
+            }
+            verifyFits(board)
+        }
+    }
+
+    TestCase {
+        name: "WorkBoardContextMenu"
+        when: windowShown
+
+        function init() { fixture.reset() }
+        function cleanup() { Overlay.closeMenu() }
+
+        // The menu opens where the pointer is, at any UI scale.
+        function test_menuOpensAtThePointer_data() {
+            return [ { tag: "scale 1", scale: 1 }, { tag: "scale 1.25", scale: 1.25 } ]
+        }
+        function test_menuOpensAtThePointer(data) {
+            const id = fixture.addOrder("Логотип", "Новые", "20000")
+            const host = createTemporaryObject(scaledBoardComponent, top, { uiScale: data.scale })
+            const board = host.board
+            tryVerify(() => !board.state.loading)
+            let card = null
+            tryVerify(() => (card = findChild(board, "card_" + id)) !== null)
+            mouseClick(card, 30, 20, Qt.RightButton)
+            const menu = findChild(host, "contextMenu")
+            verify(menu.visible)
+            const expected = card.mapToItem(board.parent, 30, 20)
+            fuzzyCompare(menu.x, expected.x, 0.5)
+            fuzzyCompare(menu.y, expected.y, 0.5)
+            // On the window, too, the menu's corner is under the pointer.
+            const pointer = card.mapToItem(null, 30, 20)
+            const corner = menu.mapToItem(null, 0, 0)
+            fuzzyCompare(corner.x, pointer.x, 0.5)
+            fuzzyCompare(corner.y, pointer.y, 0.5)
         }
     }
 

@@ -27,6 +27,11 @@ Item {
     Component { id: outlineComp; OutlineActionButton { } }
     Component { id: entranceComp; StaggeredEntrance { width: 100; height: 40; index: 8 } }
     Component { id: hostComp; UiScaleHost { width: 1000; height: 600 } }
+    // A card inside the scaled content, as the shell hosts every screen.
+    Component { id: scaledCardComp; UiScaleHost {
+        width: 1280; height: 800
+        Rectangle { objectName: "card"; x: 300; y: 200; width: 240; height: 120 }
+    } }
     Component { id: rankedComp; RankedBarList { width: 300 } }
     Component { id: frameComp; NarrowFrame { height: 300 } }
     Component { id: tileComp; TileWrap { Rectangle { height: 10 } Rectangle { height: 10 } } }
@@ -154,6 +159,46 @@ Item {
             verify(!Overlay.menuOpen)
             verify(Kit.menuDividerBefore([{ destructive: false }, { destructive: true }], 1))
             verify(!Kit.menuDividerBefore([{ destructive: true }], 0))
+        }
+
+        // A screen passes the pointer in window coordinates; the menu lives in
+        // the scaled layer and must open under the pointer, not scale times it.
+        function test_contextMenuOpensAtThePointer_data() {
+            return [
+                { tag: "scale 1", scale: 1, at: Qt.point(40, 30) },
+                { tag: "scale 1.25", scale: 1.25, at: Qt.point(40, 30) },
+                { tag: "scale 1.4", scale: 1.4, at: Qt.point(200, 100) }
+            ]
+        }
+        function test_contextMenuOpensAtThePointer(data) {
+            const host = createTemporaryObject(scaledCardComp, root, { uiScale: data.scale })
+            const card = findChild(host, "card")
+            const p = card.mapToItem(null, data.at.x, data.at.y)
+            Overlay.showContextMenu(Qt.point(p.x, p.y), [
+                { icon: "pencil", label: "Изменить", action: function() {} },
+                { icon: "copy", label: "Копировать", action: function() {} }
+            ])
+            const menu = findChild(host, "contextMenu")
+            verify(menu.visible)
+            // In the host's own (unscaled) units the pointer is the card's corner plus the offset.
+            compare(menu.x, 300 + data.at.x)
+            compare(menu.y, 200 + data.at.y)
+            // On the window the menu's corner is where the pointer was.
+            const onWindow = menu.mapToItem(null, 0, 0)
+            fuzzyCompare(onWindow.x, p.x, 0.01)
+            fuzzyCompare(onWindow.y, p.y, 0.01)
+        }
+
+        function test_contextMenuKeepsInsideTheScaledWindow() {
+            const host = createTemporaryObject(scaledCardComp, root, { uiScale: 1.25 })
+            // The window's bottom-right pixel: the menu moves inside the layer's own 1024 × 640.
+            Overlay.showContextMenu(Qt.point(1279, 799), [
+                { icon: "pencil", label: "Изменить", action: function() {} },
+                { icon: "copy", label: "Копировать", action: function() {} }
+            ])
+            const menu = findChild(host, "contextMenu")
+            compare(menu.x, 1024 - 252 - 8)
+            compare(menu.y, 640 - (2 * 38 + 12) - 8)
         }
 
         function test_uiScaleHostLaysOutForReducedWidth() {

@@ -90,6 +90,7 @@ Item {
                 Repeater {
                     model: clients.tiles
                     delegate: SectionCard {
+                        id: tile
                         required property var modelData
                         Layout.fillWidth: true; Layout.preferredWidth: 1
                         Layout.preferredHeight: 92
@@ -110,7 +111,8 @@ Item {
                                 Layout.fillWidth: true
                                 spacing: 2
                                 KitText { Layout.fillWidth: true; role: "caption"; colour: Theme.textSecondary; text: modelData.label; wrapMode: Text.Wrap; maximumLineCount: 2 }
-                                Figure { Layout.fillWidth: true; text: modelData.value; size: 20 }
+                                // The room beside the icon: a large amount shrinks to it whole.
+                                Figure { objectName: "tileValue"; text: modelData.value; size: 20; maxWidth: tile.width - 2 * tile.padding - 38 - 12 }
                             }
                         }
                     }

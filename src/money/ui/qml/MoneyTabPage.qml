@@ -149,7 +149,7 @@ Item {
                     GridLayout { width: parent.width; columns: 2; columnSpacing: 10; rowSpacing: 10
                         Repeater { model: root.pg.economy || []
                             Column { required property var modelData; Layout.fillWidth: true; Layout.preferredWidth: 1
-                                KitText { role: "caption"; colour: Theme.textSecondary; text: modelData.label }
+                                KitText { objectName: "economyLabel"; width: parent.width; wrapMode: Text.Wrap; maximumLineCount: 2; role: "caption"; colour: Theme.textSecondary; text: modelData.label }
                                 ToneText { width: parent.width; role: "label"; styleWeight: 800; tone: modelData.tone; text: modelData.value + (modelData.opens ? " ›" : "") }
                                 KitText { width: parent.width; wrapMode: Text.Wrap; maximumLineCount: 2; role: "caption"; colour: Theme.alpha(Theme.textSecondary, 0.55); text: modelData.caption }
                                 TapHandler { enabled: modelData.opens; onTapped: { vm.loadBusinessExpenses(); business.open() } } } } }
@@ -159,7 +159,7 @@ Item {
                 MoneyCard {
                     id: forecastCard
                     width: parent.width
-                    RowLayout { width: parent.width; KitText { Layout.fillWidth: true; role: "label"; text: "На счёт до конца месяца" } ColorTag { text: "оценка"; colour: Theme.textSecondary; TapHandler { onTapped: explain.open() } } }
+                    RowLayout { width: parent.width; KitText { Layout.fillWidth: true; role: "label"; wrapMode: Text.Wrap; text: "На счёт до конца месяца" } ColorTag { text: "оценка"; colour: Theme.textSecondary; TapHandler { onTapped: explain.open() } } }
                     AnimatedMoneyText { objectName: "forecastFigure"; width: parent.width; role: "displayLarge"; styleWeight: 800; colour: Tones.of(root.pg.forecastTone || "primary"); amount: root.pg.forecast || 0 }
                     KitText { role: "caption"; colour: Theme.textSecondary; text: "уже пришло плюс обещанные платежи" }
                     KitText { visible: root.pg.forecastEmpty === true; height: 52; width: parent.width; horizontalAlignment: Text.AlignHCenter; verticalAlignment: Text.AlignVCenter; wrapMode: Text.Wrap; colour: Theme.textSecondary; text: "Появится с первым платежом или обещанием оплаты" }

@@ -18,6 +18,8 @@ Item {
     // The money screens' block brings the order's expenses with it.
     readonly property bool hasMoneyBlock: Screens.urlFor("orderMoneyBlock").toString() !== ""
     readonly property bool wide: width >= 1100
+    // In the desktop side panel the shell's bar shows this title.
+    readonly property string pageTitle: card.pageTitle
     signal closed()
 
     OrderCardState { id: card; objectName: "cardState"; order: root.order }
@@ -117,11 +119,18 @@ Item {
             spacing: 14
             HeaderCard { withTitle: false }
             EmptyBlock { title: "Подсказки" }
-            RowLayout {
+            // Three columns 5 : 6 : 5, top-aligned. Each column is a layout of
+            // its own under a plain row, so a block that grows after loading
+            // (the money block) pushes the blocks under it down.
+            Row {
+                id: columns
+                objectName: "threeColumns"
                 Layout.fillWidth: true
                 spacing: 16
+                readonly property real unit: Math.max(0, width - 2 * spacing) / 16
                 ColumnLayout {
-                    Layout.fillWidth: true; Layout.preferredWidth: 5; Layout.alignment: Qt.AlignTop
+                    objectName: "orderColumn"
+                    width: columns.unit * 5
                     spacing: 14
                     ColumnCaption { text: "ЗАКАЗ" }
                     DetailsCard { }
@@ -130,7 +139,8 @@ Item {
                     OpenClientButton { }
                 }
                 ColumnLayout {
-                    Layout.fillWidth: true; Layout.preferredWidth: 6; Layout.alignment: Qt.AlignTop
+                    objectName: "businessColumn"
+                    width: columns.unit * 6
                     spacing: 14
                     ColumnCaption { text: "ДЕЛО" }
                     EmptyBlock { title: "Команда проекта" }
@@ -139,7 +149,8 @@ Item {
                     EmptyBlock { title: "Расходы"; visible: !root.hasMoneyBlock }
                 }
                 ColumnLayout {
-                    Layout.fillWidth: true; Layout.preferredWidth: 5; Layout.alignment: Qt.AlignTop
+                    objectName: "moneyColumn"
+                    width: columns.unit * 5
                     spacing: 14
                     ColumnCaption { text: "ДЕНЬГИ И ВРЕМЯ" }
                     MoneySlot {}
@@ -385,6 +396,7 @@ Item {
     // The money block comes from the money screens when the app has them.
     component MoneySlot: Item {
         id: slot
+        objectName: "moneySlot"
         Layout.fillWidth: true
         readonly property url blockUrl: Screens.urlFor("orderMoneyBlock")
         implicitHeight: moneyLoader.active ? moneyLoader.implicitHeight : moneyEmpty.implicitHeight

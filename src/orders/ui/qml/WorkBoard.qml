@@ -77,6 +77,8 @@ Item {
         RowLayout {
             objectName: "summaryRow"
             Layout.fillWidth: true
+            // The tiles stretch to the tallest one, never further.
+            Layout.maximumHeight: implicitHeight
             spacing: 14
             SummaryTile { label: "В РАБОТЕ"; value: String(board.activeCount); caption: board.boardCaption; valueColour: Theme.accentBright; objectName: "tileActive" }
             SummaryTile { label: "ДЕНЕГ В РАБОТЕ"; value: board.moneyInWorkText; caption: "наш гонорар по незавершённым"; valueColour: Theme.accentBright }
@@ -131,20 +133,30 @@ Item {
         }
     }
 
+    // The row's tiles share the height of the tallest, at least 118.
     component SummaryTile: SectionCard {
+        id: tile
         property string label
         property string value
         property string caption
         property color valueColour: Theme.textPrimary
         Layout.fillWidth: true
+        Layout.fillHeight: true
         Layout.preferredWidth: 1
-        Layout.preferredHeight: 118
+        Layout.minimumHeight: 118
+        Layout.preferredHeight: Math.max(118, tileColumn.implicitHeight + 2 * padding)
         padding: 16
         ColumnLayout {
+            id: tileColumn
             width: parent.width
             spacing: 4
-            KitText { role: "kicker"; colour: Theme.textSecondary; text: label; Layout.fillWidth: true }
-            Figure { objectName: "value"; text: value; size: 26; colour: valueColour; Layout.fillWidth: true }
+            KitText {
+                objectName: "label"
+                role: "kicker"; colour: Theme.textSecondary; text: label
+                Layout.fillWidth: true; wrapMode: Text.Wrap; maximumLineCount: 2
+            }
+            // A large amount shrinks as a whole to the tile's width.
+            Figure { objectName: "value"; text: value; size: 26; maxWidth: tileColumn.width; colour: valueColour }
             KitText {
                 objectName: "caption"
                 role: "caption"; colour: Theme.textSecondary; text: caption
@@ -166,22 +178,52 @@ Item {
         Behavior on color { ColorAnimation { duration: 140 } }
         Behavior on border.color { ColorAnimation { duration: 140 } }
 
-        RowLayout {
+        // The head: dot, status, total and the card count. A total that does
+        // not fit beside the status takes a line of its own under it, whole.
+        Item {
             id: head
+            objectName: "columnHead"
+            readonly property bool hasTotal: col.column.totalText !== ""
+            readonly property bool totalInline: hasTotal
+                && dot.width + headTitle.implicitWidth + inlineTotal.implicitWidth + countBadge.width + 3 * headRow.spacing <= width
             anchors { left: parent.left; right: parent.right; top: parent.top; margins: 14 }
-            spacing: 8
-            Rectangle { width: 9; height: 9; radius: 4.5; color: col.column.colour }
-            KitText { role: "kicker"; text: col.column.title; colour: Theme.textPrimary }
-            KitText {
-                visible: col.column.totalText !== ""
-                role: "caption"; colour: Theme.textSecondary; text: col.column.totalText
-                Layout.fillWidth: true
+            implicitHeight: headRow.implicitHeight + (hasTotal && !totalInline ? ownLineTotal.implicitHeight + 2 : 0)
+            RowLayout {
+                id: headRow
+                width: parent.width
+                spacing: 8
+                Rectangle { id: dot; width: 9; height: 9; radius: 4.5; color: col.column.colour }
+                // A status too long for a narrow column wraps at its space, whole.
+                KitText {
+                    id: headTitle
+                    objectName: "columnTitle"
+                    role: "kicker"; text: col.column.title; colour: Theme.textPrimary
+                    wrapMode: Text.Wrap; maximumLineCount: 2
+                    Layout.fillWidth: !head.totalInline; Layout.minimumWidth: 0
+                }
+                KitText {
+                    id: inlineTotal
+                    objectName: "total"
+                    visible: head.totalInline
+                    role: "caption"; colour: Theme.textSecondary; text: col.column.totalText
+                    elide: Text.ElideNone
+                    Layout.fillWidth: true
+                }
+                Rectangle {
+                    id: countBadge
+                    objectName: "countBadge"
+                    radius: 9; height: 20; width: Math.max(24, countText.implicitWidth + 12)
+                    color: Theme.alpha(col.column.colour, 0.16)
+                    KitText { id: countText; objectName: "count"; anchors.centerIn: parent; role: "caption"; text: String(col.column.count); colour: Theme.textPrimary }
+                }
             }
-            Item { Layout.fillWidth: col.column.totalText === "" }
-            Rectangle {
-                radius: 9; height: 20; width: Math.max(24, countText.implicitWidth + 12)
-                color: Theme.alpha(col.column.colour, 0.16)
-                KitText { id: countText; objectName: "count"; anchors.centerIn: parent; role: "caption"; text: String(col.column.count); colour: Theme.textPrimary }
+            KitText {
+                id: ownLineTotal
+                objectName: "totalOwnLine"
+                visible: head.hasTotal && !head.totalInline
+                anchors { left: parent.left; leftMargin: dot.width + headRow.spacing; top: headRow.bottom; topMargin: 2 }
+                role: "caption"; colour: Theme.textSecondary; text: col.column.totalText
+                elide: Text.ElideNone
             }
         }
 
@@ -274,14 +316,16 @@ Item {
                 Layout.fillWidth: true; role: "caption"; colour: Theme.textSecondary
                 wrapMode: Text.Wrap; maximumLineCount: 2; text: card.view.clientName
             }
-            Row {
+            Flow {
+                objectName: "pills"
                 visible: card.view.incomeText !== "" || card.view.dueText !== ""
+                Layout.fillWidth: true
                 spacing: 6
                 Rectangle {
                     visible: card.view.incomeText !== ""
                     radius: 9; height: 22; width: pill.implicitWidth + 16
                     color: Theme.alpha(Theme.accentBright, 0.16)
-                    KitText { id: pill; anchors.centerIn: parent; role: "caption"; styleWeight: 700; colour: Theme.accentBright; text: card.view.incomeText }
+                    KitText { id: pill; objectName: "income"; anchors.centerIn: parent; role: "caption"; styleWeight: 700; colour: Theme.accentBright; text: card.view.incomeText }
                 }
                 Rectangle {
                     visible: card.view.dueText !== ""
@@ -306,7 +350,8 @@ Item {
             KitText {
                 objectName: "progressText"
                 visible: card.view.hasProgress
-                Layout.fillWidth: true; role: "caption"
+                // Amounts are joined by no-break spaces, so a wrap never splits one.
+                Layout.fillWidth: true; role: "caption"; wrapMode: Text.Wrap; maximumLineCount: 3
                 colour: card.view.paidInFull ? Theme.successColor : Theme.textSecondary
                 text: card.view.progressText
             }
