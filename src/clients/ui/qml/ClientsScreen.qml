@@ -84,13 +84,13 @@ Item {
 
             // Summary tiles
             GridLayout {
+                id: tileGrid
                 Layout.fillWidth: true
                 columns: body.width >= 720 ? 4 : 2
                 columnSpacing: 12; rowSpacing: 12
                 Repeater {
                     model: clients.tiles
                     delegate: SectionCard {
-                        id: tile
                         required property var modelData
                         Layout.fillWidth: true; Layout.preferredWidth: 1
                         Layout.preferredHeight: 92
@@ -111,8 +111,14 @@ Item {
                                 Layout.fillWidth: true
                                 spacing: 2
                                 KitText { Layout.fillWidth: true; role: "caption"; colour: Theme.textSecondary; text: modelData.label; wrapMode: Text.Wrap; maximumLineCount: 2 }
-                                // The room beside the icon: a large amount shrinks to it whole.
-                                Figure { objectName: "tileValue"; text: modelData.value; size: 20; maxWidth: tile.width - 2 * tile.padding - 38 - 12 }
+                                // The room beside the icon, taken from the grid rather than
+                                // the tile so that the tile's measure does not follow it:
+                                // a large amount shrinks to it whole.
+                                Figure {
+                                    objectName: "tileValue"
+                                    text: modelData.value; size: 20
+                                    maxWidth: (tileGrid.width - (tileGrid.columns - 1) * tileGrid.columnSpacing) / tileGrid.columns - 2 * 14 - 38 - 12
+                                }
                             }
                         }
                     }

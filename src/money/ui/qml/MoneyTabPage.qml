@@ -71,12 +71,13 @@ Item {
                 RowLayout {
                     width: parent.width; spacing: 10
                     MoneyCard { Layout.fillWidth: true; Layout.preferredWidth: 55; Layout.fillHeight: true
-                        KitText { role: "kicker"; colour: Theme.textSecondary; text: "В РАБОТЕ" }
+                        KitText { width: parent.width; wrapMode: Text.Wrap; role: "kicker"; colour: Theme.textSecondary; text: "В РАБОТЕ" }
                         KitText { role: "heading"; styleWeight: 800; text: root.pg.activeText || "" }
-                        KitText { role: "caption"; colour: Theme.textSecondary; text: root.pg.activeCaption || "" } }
+                        KitText { width: parent.width; wrapMode: Text.Wrap; role: "caption"; colour: Theme.textSecondary; text: root.pg.activeCaption || "" } }
                     MoneyCard { Layout.fillWidth: true; Layout.preferredWidth: 45; Layout.fillHeight: true
                         tappable: root.pg.hasDebtors === true; onTapped: debtors.open()
-                        KitText { role: "kicker"; colour: Theme.textSecondary; text: "ЖДУТ ОПЛАТЫ" }
+                        // The kicker wraps in a narrow tile rather than running past it.
+                        KitText { width: parent.width; wrapMode: Text.Wrap; role: "kicker"; colour: Theme.textSecondary; text: "ЖДУТ ОПЛАТЫ" }
                         KitText { role: "heading"; styleWeight: 800; colour: "#F5A623"; text: root.pg.receivableText || "" }
                         KitText { role: "caption"; colour: Theme.textSecondary; text: root.pg.receivableCaption || "" }
                         KitText { visible: (root.pg.overdueText || "") !== ""; role: "caption"; colour: "#FF5A6A"; text: root.pg.overdueText || "" } }
