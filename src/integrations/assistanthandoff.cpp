@@ -21,13 +21,10 @@ void AssistantHandoff::publish(const void *owner, Route route)
     m_owner = owner;
     m_route = std::move(route);
     // A text that waited for the route goes on now.
-    if (m_route && !m_pending.isEmpty()) {
-        const QString text = m_pending;
-        Landed landed = std::move(m_landed);
-        m_pending.clear();
-        m_landed = nullptr;
+    if (m_route && !m_waiting.isEmpty()) {
+        WaitingText waiting = m_waiting.take();
         Q_EMIT pendingChanged();
-        m_route(text, std::move(landed));
+        m_route(waiting.text, std::move(waiting.landed));
     }
 }
 
@@ -47,31 +44,26 @@ void AssistantHandoff::handOver(const QString &text, Landed landed)
         route(text, std::move(landed));
         return;
     }
-    m_pending = text;
-    m_landed = std::move(landed);
+    m_waiting = {text, std::move(landed)};
     Q_EMIT pendingChanged();
 }
 
 QString AssistantHandoff::takePending()
 {
-    const QString text = m_pending;
-    const Landed landed = std::move(m_landed);
-    m_pending.clear();
-    m_landed = nullptr;
-    if (text.isEmpty())
-        return text;
+    WaitingText waiting = m_waiting.take();
+    if (waiting.isEmpty())
+        return {};
     Q_EMIT pendingChanged();
-    if (landed)
-        landed();
-    return text;
+    if (waiting.landed)
+        waiting.landed();
+    return waiting.text;
 }
 
 void AssistantHandoff::resetForTest()
 {
     m_owner = nullptr;
     m_route = nullptr;
-    m_pending.clear();
-    m_landed = nullptr;
+    m_waiting = {};
 }
 
 } // namespace tarvolen

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/waitingtext.h"
+
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
@@ -38,7 +40,7 @@ public:
     // `landed` never runs.
     void handOver(const QString &text, Landed landed = {});
 
-    QString pendingText() const { return m_pending; }
+    QString pendingText() const { return m_waiting.text; }
     // The waiting text, once (its `landed` runs); empty when none.
     Q_INVOKABLE QString takePending();
 
@@ -51,8 +53,7 @@ private:
     AssistantHandoff() = default;
     const void *m_owner = nullptr;
     Route m_route;
-    QString m_pending;
-    Landed m_landed;
+    WaitingText m_waiting;
 };
 
 } // namespace tarvolen

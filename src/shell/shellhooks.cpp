@@ -24,8 +24,7 @@ AssistantInput *AssistantInput::create(QQmlEngine *, QJSEngine *)
 
 void AssistantInput::deliver(const QString &text, Landed landed)
 {
-    m_pending = text;
-    m_landed = std::move(landed);
+    m_waiting = {text, std::move(landed)};
     Q_EMIT pendingChanged();
 }
 
@@ -65,22 +64,18 @@ QString AssistantInput::takePendingFor(QObject *input)
 
 QString AssistantInput::takePending()
 {
-    const QString text = m_pending;
-    const Landed landed = std::move(m_landed);
-    m_pending.clear();
-    m_landed = nullptr;
-    if (text.isEmpty())
-        return text;
+    WaitingText waiting = m_waiting.take();
+    if (waiting.isEmpty())
+        return {};
     Q_EMIT pendingChanged();
-    if (landed)
-        landed();
-    return text;
+    if (waiting.landed)
+        waiting.landed();
+    return waiting.text;
 }
 
 void AssistantInput::resetForTest()
 {
-    m_pending.clear();
-    m_landed = nullptr;
+    m_waiting = {};
     m_inputs.clear();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/waitingtext.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -65,7 +67,7 @@ public:
     static AssistantInput &instance();
     static AssistantInput *create(QQmlEngine *, QJSEngine *);
 
-    bool hasPending() const { return !m_pending.isEmpty(); }
+    bool hasPending() const { return !m_waiting.isEmpty(); }
     // A newer text replaces a waiting one; the replaced text's `landed` never runs.
     void deliver(const QString &text, Landed landed = {});
     // Asks the mounted shell to show the assistant first, so the view built
@@ -93,8 +95,7 @@ private:
     AssistantInput() = default;
     QObject *current() const;
 
-    QString m_pending;
-    Landed m_landed;
+    WaitingText m_waiting;
     QList<QPointer<QObject>> m_inputs;
 };
 

@@ -16,13 +16,12 @@
 #include "shell/desktopshellstate.h"
 #include "shell/narrowshellstate.h"
 #include "shell/screenregistry.h"
-#include "ui/appearance.h"
+#include "shellstage.h"
 #include "ui/motion.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
-#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -104,9 +103,6 @@ int main(int argc, char **argv)
     const QDateTime now(QDate(2026, 3, 14), QTime(10, 30));
     Clock::setInstance(new FakeClock(now));
     Prefs::instance().setValue(QStringLiteral("nameFirst"), QStringLiteral("Анна"));
-    SystemAppearance::instance().overrideForTest(dark, true);
-    Appearance::instance().setThemeMode(dark ? Appearance::ThemeMode::Dark : Appearance::ThemeMode::Light);
-    Appearance::instance().setUiScale(cli.value("scale").toDouble());
     Motion::instance().setDisabledForTest(true);
     WindowControl::setInstance(new FakeWindowControl);
     test::await(seedDemoBusiness(now));
@@ -114,25 +110,14 @@ int main(int argc, char **argv)
 
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-    QQmlComponent c(&engine);
-    c.setData("import QtQuick\nimport Tarvolen.Ui\nimport Tarvolen.Shell\n"
-              "Rectangle { gradient: Gradient { GradientStop { position: 0; color: Theme.backgroundTop }"
-              " GradientStop { position: 1; color: Theme.backgroundBottom } }\n"
-              " property alias shell: s\n AppShell { id: s; anchors.fill: parent } }",
-              QUrl(QStringLiteral("qrc:/app-shots.qml")));
-    QQuickWindow window;
-    auto *root = qobject_cast<QQuickItem *>(c.create());
-    if (!root) {
-        std::fprintf(stderr, "%s\n", qPrintable(c.errorString()));
+    ShellStage stage(engine);
+    QString error;
+    if (!stage.build({size, cli.value("scale").toDouble(), dark}, &error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
     }
-    root->setParentItem(window.contentItem());
-    window.resize(size);
-    root->setSize(size);
-    window.show();
-    QTest::qWait(300);
-
-    auto *appShell = root->property("shell").value<QQuickItem *>();
+    QQuickWindow &window = stage.window();
+    QQuickItem *appShell = stage.shell();
     auto shell = [&]() { return appShell->property("shell").value<QQuickItem *>(); };
     const bool desktop = appShell->property("layout").toString() == QLatin1String("desktop");
     auto shot = [&](const QString &scene) {

@@ -1,7 +1,12 @@
 #pragma once
 
+#include "shell/screenregistry.h"
+
 #include <QFile>
+#include <QObject>
+#include <QQmlEngine>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -26,6 +31,28 @@ inline QUrl writeProbeScreen(const QTemporaryDir &dir, const QString &key)
                 .arg(key)
                 .toUtf8());
     return QUrl::fromLocalFile(path);
+}
+
+// Which probe screens were made, in order, over every engine of the test.
+class ScreenProbe : public QObject
+{
+    Q_OBJECT
+public:
+    static QStringList &keys()
+    {
+        static QStringList k;
+        return k;
+    }
+    Q_INVOKABLE void built(const QString &key) { keys() << key; }
+};
+
+// Every narrow page becomes a probe; the desktop shell uses none of them.
+inline void registerNarrowPageProbes(const QTemporaryDir &dir)
+{
+    qmlRegisterSingletonType<ScreenProbe>("TestProbe", 1, 0, "ScreenProbe",
+                                          [](QQmlEngine *, QJSEngine *) -> QObject * { return new ScreenProbe; });
+    for (const QString &key : {QStringLiteral("pulse"), QStringLiteral("work"), QStringLiteral("assistant"), QStringLiteral("finance")})
+        ScreenRegistry::instance().registerScreen(QStringLiteral("narrow:") + key, writeProbeScreen(dir, key));
 }
 
 } // namespace tarvolen::test

@@ -36,19 +36,6 @@ Q_IMPORT_QML_PLUGIN(Tarvolen_UiPlugin)
 using namespace tarvolen;
 using namespace tarvolen::test;
 
-// Which probe screens were made, in order, over every engine of the test.
-class ScreenProbe : public QObject
-{
-    Q_OBJECT
-public:
-    static QStringList &keys()
-    {
-        static QStringList k;
-        return k;
-    }
-    Q_INVOKABLE void built(const QString &key) { keys() << key; }
-};
-
 class TestShellViews : public QObject
 {
     Q_OBJECT
@@ -163,11 +150,7 @@ class TestShellViews : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        // Every narrow page is a probe; the desktop shell uses none of them.
-        qmlRegisterSingletonType<ScreenProbe>("TestProbe", 1, 0, "ScreenProbe",
-                                              [](QQmlEngine *, QJSEngine *) -> QObject * { return new ScreenProbe; });
-        for (const QString &key : {QStringLiteral("pulse"), QStringLiteral("work"), QStringLiteral("assistant"), QStringLiteral("finance")})
-            ScreenRegistry::instance().registerScreen(QStringLiteral("narrow:") + key, writeProbeScreen(m_probeDir, key));
+        registerNarrowPageProbes(m_probeDir);
     }
     void init()
     {
