@@ -9,6 +9,11 @@
 #include "diagnostics/telemetry.h"
 #include "platform/apperror.h"
 #include "shell/session.h"
+#include "gateseams.h"
+#include "sync/cloud/cloudbackend.h"
+#include "sync/cloudtelemetry.h"
+#include "sync/connectivitywatcher.h"
+#include "sync/remoteconfig.h"
 
 #include <QCoroSignal>
 #include <QJSEngine>
@@ -41,7 +46,13 @@ QString reasonOf(std::exception_ptr ep)
 QList<StartupStep> defaultStartupSteps()
 {
     return {
-        waits("loadCachedRemoteConfig", true),
+        step("loadCachedRemoteConfig", true,
+             []() -> QCoro::Task<void> {
+                 DatabaseCipher::instance().setFeatureSwitch([](const QString &name, bool fallback) {
+                     return RemoteConfig::instance().isFeatureEnabled(name, fallback);
+                 });
+                 co_await RemoteConfig::instance().loadCachedRemoteConfig();
+             }),
         step("autoEncryptDatabase", true, [] { return DatabaseCipher::instance().autoEncryptDatabase(); }),
         // The first open of the shared connection: a file that does not open
         // ends the chain here, so the gate can offer a restore instead of data.
@@ -57,7 +68,12 @@ QList<StartupStep> defaultStartupSteps()
         waits("startDesktopReminders"),
         waits("loadMascotSwitches"),
         waits("loadPayloadKey", true),
-        waits("initBackend", true),
+        step("initBackend", true,
+             []() -> QCoro::Task<void> {
+                 co_await CloudBackend::instance().initBackend();
+                 AccountFacts::instance().backendInitialised = CloudBackend::instance().isCloudEnabled();
+                 CloudTelemetryBackend::install();
+             }),
         step("initTelemetry", true, [] { return TelemetryService::instance().initTelemetry(); }),
         step("trackAppOpen", false, [] { return TelemetryService::instance().trackAppOpen(); }),
         step("sendUsageSnapshot", false, [] { return TelemetryService::instance().sendUsageSnapshot(); }),
@@ -67,7 +83,7 @@ QList<StartupStep> defaultStartupSteps()
                      co_await TelemetryService::instance().trackEvent(QStringLiteral("unclean_exit"));
              }),
         waits("loadTeamWorkspace", true),
-        waits("startConnectivityWatch", true),
+        step("startConnectivityWatch", true, [] { return ConnectivityWatcher::instance().startConnectivityWatch(); }),
         waits("startSync"),
         step("startChangePulse", false,
              []() -> QCoro::Task<void> {
@@ -81,7 +97,7 @@ QList<StartupStep> defaultStartupSteps()
              }),
         waits("checkSupportReplies"),
         waits("dailyUpdateCheck"),
-        waits("refreshRemoteConfig"),
+        step("refreshRemoteConfig", false, [] { return RemoteConfig::instance().refreshRemoteConfig(); }),
         waits("loadPomodoroConfig", true),
         waits("startTrackerIfEnabled"),
     };

@@ -1,8 +1,8 @@
 #include "avitobridge.h"
 #include "platform/signalwait.h"
 
-#include "bridgehttp.h"
-#include "leadjson.h"
+#include "platform/net/http.h"
+#include "platform/net/jsonnode.h"
 #include "platform/prefs.h"
 #include "platform/securestore.h"
 #include "reminders/importantevents.h"

@@ -1,6 +1,6 @@
 #include "avitolead.h"
 
-#include "leadjson.h"
+#include "platform/net/jsonnode.h"
 
 namespace tarvolen {
 

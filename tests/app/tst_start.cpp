@@ -315,8 +315,11 @@ private Q_SLOTS:
         QVERIFY(names.indexOf(QStringLiteral("autoEncryptDatabase")) < names.indexOf(QStringLiteral("openDatabase")));
         QVERIFY(names.indexOf(QStringLiteral("initTelemetry")) < names.indexOf(QStringLiteral("checkUncleanExit")));
         QCOMPARE(names.last(), QStringLiteral("startTrackerIfEnabled"));
-        QVERIFY(pendingStartupSteps(steps).contains(QStringLiteral("initBackend")));
-        QVERIFY(!pendingStartupSteps(steps).contains(QStringLiteral("openDatabase")));
+        QVERIFY(names.indexOf(QStringLiteral("initBackend")) < names.indexOf(QStringLiteral("initTelemetry")));
+        QVERIFY(names.indexOf(QStringLiteral("startConnectivityWatch")) < names.indexOf(QStringLiteral("startSync")));
+        QVERIFY(pendingStartupSteps(steps).contains(QStringLiteral("startSync")));
+        for (const char *filled : {"openDatabase", "loadCachedRemoteConfig", "initBackend", "startConnectivityWatch", "refreshRemoteConfig"})
+            QVERIFY2(!pendingStartupSteps(steps).contains(QLatin1String(filled)), filled);
     }
 
     void defaultChainOpensTheDatabase()

@@ -1,7 +1,7 @@
 #include "integrations/avitobridge.h"
 #include "integrations/avitolead.h"
-#include "integrations/bridgehttp.h"
-#include "integrations/leadjson.h"
+#include "platform/net/http.h"
+#include "platform/net/jsonnode.h"
 
 #include <QTest>
 

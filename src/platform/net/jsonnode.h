@@ -8,7 +8,7 @@
 
 namespace tarvolen {
 
-// A body that is not JSON (or nests deeper than any bridge reply would).
+// A body that is not JSON (or nests deeper than any reply here would).
 class JsonSyntaxError : public std::runtime_error
 {
 public:
@@ -24,7 +24,7 @@ private:
 };
 
 // A parsed JSON value that keeps every number as the token it was written
-// with: QJsonValue cannot tell 9 from 9.0, and a lead id must be an integer
+// with: QJsonValue cannot tell 9 from 9.0, and an id must stay an integer
 // token.
 struct JsonNode
 {

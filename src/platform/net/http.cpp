@@ -1,4 +1,4 @@
-#include "bridgehttp.h"
+#include "http.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -47,7 +47,7 @@ QString decodeBody(const QByteArray &body, const QString &contentType)
         QStringDecoder decoder(charset.toLatin1().constData());
         if (decoder.isValid())
             return decoder.decode(body);
-        // A charset we cannot read: the bridge speaks UTF-8 by contract.
+        // A charset we cannot read: every peer here speaks UTF-8 by contract.
         return QString::fromUtf8(body);
     }
     if (mime == QLatin1String("application/json"))
@@ -63,7 +63,17 @@ QCoro::Task<HttpReply> sendHttp(QNetworkAccessManager &nam, HttpCall call)
     for (const auto &[name, value] : call.headers)
         request.setRawHeader(name, value);
 
-    QNetworkReply *reply = call.method == HttpCall::Method::Post ? nam.post(request, call.body) : nam.get(request);
+    QNetworkReply *reply = nullptr;
+    switch (call.method) {
+    case HttpCall::Method::Get: reply = nam.get(request); break;
+    case HttpCall::Method::Post: reply = nam.post(request, call.body); break;
+    case HttpCall::Method::Put: reply = nam.put(request, call.body); break;
+    case HttpCall::Method::Patch: reply = nam.sendCustomRequest(request, "PATCH", call.body); break;
+    case HttpCall::Method::Delete:
+        reply = call.body.isEmpty() ? nam.deleteResource(request) : nam.sendCustomRequest(request, "DELETE", call.body);
+        break;
+    case HttpCall::Method::Head: reply = nam.head(request); break;
+    }
     const QPointer<QNetworkReply> guard(reply);
     HttpReply::Failure failure = HttpReply::Failure::None;
     QString failureText;
@@ -82,14 +92,14 @@ QCoro::Task<HttpReply> sendHttp(QNetworkAccessManager &nam, HttpCall call)
         if (body.size() > call.maxBodyBytes) {
             body.truncate(call.maxBodyBytes);
             stop(HttpReply::Failure::TooLarge,
-                 QStringLiteral("ответ моста больше %1 КБ").arg(call.maxBodyBytes / 1024));
+                 call.texts.tooLarge.arg(call.maxBodyBytes / 1024));
         }
     };
 
     auto *timer = new QTimer(reply);
     timer->setSingleShot(true);
-    QObject::connect(timer, &QTimer::timeout, reply, [&, ms = call.timeoutMs] {
-        stop(HttpReply::Failure::Timeout, QStringLiteral("мост не ответил за %1 с").arg(ms / 1000.0));
+    QObject::connect(timer, &QTimer::timeout, reply, [&, ms = call.timeoutMs, texts = call.texts] {
+        stop(HttpReply::Failure::Timeout, texts.timeout.arg(ms / 1000.0));
     });
     timer->start(call.timeoutMs);
     QObject::connect(reply, &QNetworkReply::redirected, reply, [&, origin = call.url](const QUrl &target) {
@@ -97,13 +107,13 @@ QCoro::Task<HttpReply> sendHttp(QNetworkAccessManager &nam, HttpCall call)
             Q_EMIT reply->redirectAllowed();
         else
             stop(HttpReply::Failure::Redirect,
-                 QStringLiteral("мост переадресует на другой адрес (%1)").arg(target.host()));
+                 call.texts.redirect.arg(target.host()));
     });
     QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [&] {
         const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
         if (length.isValid() && length.toLongLong() > call.maxBodyBytes)
             stop(HttpReply::Failure::TooLarge,
-                 QStringLiteral("ответ моста больше %1 КБ").arg(call.maxBodyBytes / 1024));
+                 call.texts.tooLarge.arg(call.maxBodyBytes / 1024));
     });
     QObject::connect(reply, &QNetworkReply::readyRead, reply, take);
 
@@ -122,6 +132,8 @@ QCoro::Task<HttpReply> sendHttp(QNetworkAccessManager &nam, HttpCall call)
             result.status = status.toInt();
             result.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toString();
             result.body = body;
+            for (const auto &pair : reply->rawHeaderPairs())
+                result.headers.append({pair.first, pair.second});
         } else {
             result.failure = HttpReply::Failure::Network;
             result.errorText = reply->errorString();

@@ -1,4 +1,4 @@
-#include "leadjson.h"
+#include "jsonnode.h"
 
 namespace tarvolen {
 

@@ -11,7 +11,9 @@ class QNetworkAccessManager;
 
 namespace tarvolen {
 
-// What one request to the bridge came back with.
+using HttpHeader = std::pair<QByteArray, QByteArray>;
+
+// What one HTTP request came back with.
 struct HttpReply
 {
     enum class Failure {
@@ -19,30 +21,42 @@ struct HttpReply
         Network,  // refused, unreachable, reset, bad address
         Timeout,  // no complete reply within the time allowed
         TooLarge, // the body passed the size cap; reading stopped there
-        Redirect  // the bridge sent us to another host
+        Redirect  // the peer sent us to another host
     };
     Failure failure = Failure::None;
     int status = 0;
     QString contentType;
     QByteArray body;
     QString errorText; // for the user, when failure is not None
+    QList<std::pair<QByteArray, QByteArray>> headers; // as the peer sent them
 
     bool ok() const { return failure == Failure::None; }
     QString text() const;
 };
 
+// How a failure names the peer to the user; %1 is the cap in KB, the
+// seconds, or the other host.
+struct HttpFailureTexts
+{
+    QString tooLarge = QStringLiteral("ответ моста больше %1 КБ");
+    QString timeout = QStringLiteral("мост не ответил за %1 с");
+    QString redirect = QStringLiteral("мост переадресует на другой адрес (%1)");
+};
+
 struct HttpCall
 {
-    enum class Method { Get, Post };
+    enum class Method { Get, Post, Put, Patch, Delete, Head };
     Method method = Method::Get;
     QUrl url;
     QList<std::pair<QByteArray, QByteArray>> headers;
     QByteArray body;
     int timeoutMs = 8000;
     qint64 maxBodyBytes = 2 * 1024 * 1024;
+    HttpFailureTexts texts;
 };
 
-// Runs one request on the event loop. The time-out covers the whole request;
+// Runs one request on the event loop (a redirect never carries the headers
+// elsewhere). The time-out covers the whole request;
 // the body is read only up to the cap; a redirect is followed only to the
 // same scheme, host and port.
 QCoro::Task<HttpReply> sendHttp(QNetworkAccessManager &nam, HttpCall call);
