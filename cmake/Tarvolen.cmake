@@ -45,3 +45,19 @@ function(tarvolen_add_test name)
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_LOGGING_RULES=qt.qpa.*=false"
         LABELS "${ARG_LABELS}")
 endfunction()
+
+# qmlcachegen's C++ for every binding was most of a cold build; byte code
+# alone still checks and precompiles each file, in a fraction of the time.
+function(tarvolen_qml_bytecode_only dir)
+    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(t IN LISTS targets)
+        get_target_property(uri ${t} QT_QML_MODULE_URI)
+        if(uri)
+            set_property(TARGET ${t} APPEND PROPERTY QT_QMLCACHEGEN_ARGUMENTS --only-bytecode)
+        endif()
+    endforeach()
+    get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    foreach(sub IN LISTS subdirs)
+        tarvolen_qml_bytecode_only(${sub})
+    endforeach()
+endfunction()

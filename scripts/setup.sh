@@ -6,7 +6,7 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD_DIR="${BUILD_DIR:-$here/build}"
 
 packages=(
-    cmake ninja-build ccache g++ pkg-config git
+    cmake ninja-build ccache g++ lld pkg-config git
     qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-declarative-dev-tools
     qt6-shadertools-dev qt6-httpserver-dev qt6-websockets-dev qt6-5compat-dev qt6-svg-dev qt6-l10n-tools
     qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-layouts qml6-module-qtquick-window
