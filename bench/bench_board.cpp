@@ -1,14 +1,20 @@
 // The work board after a data change: one order's title changes, the change
-// is announced, and the clock stops at the first frame of the board view that
-// was synchronised after the board applied the reload. 2,000 live orders
-// against 200, in one run; the ratio and the board's memory are printed.
+// is announced with its order's id (as the order card does), and the clock
+// stops at the first frame of the board view that was synchronised after the
+// board applied it. 2,000 live orders against 200: each size runs in a
+// process of its own, the two alternating, so each one's memory is its own
+// and both see the same machine load; the ratio of the medians is checked
+// against its target.
+//   bench_board [rounds] [changes per round]
 #include "../tests/common/testenv.h"
+#include "benchutil.h"
 #include "data/datachange.h"
 #include "orders/orderstore.h"
 #include "orders/ui/workboard.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QProcess>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQmlEngineExtensionPlugin>
@@ -16,7 +22,6 @@
 #include <QQuickWindow>
 #include <algorithm>
 #include <atomic>
-#include <benchmark/benchmark.h>
 #include <cstdio>
 #include <ctime>
 #include <fstream>
@@ -113,7 +118,6 @@ struct Figures
     long boardKb = 0;      // RSS growth from opening the view to its first frame
     long afterChangesKb = 0; // the same after all the changes
 };
-std::map<int, Figures> g_figures;
 
 // The board view in an offscreen window, and the frames it draws.
 class BoardWindow
@@ -201,9 +205,9 @@ private:
     std::atomic<bool> m_drawn{false};
 };
 
-void BM_BoardAfterDataChange(benchmark::State &state)
+// One board over `orders` orders, `changes` changes; prints its figures.
+int runBoard(int orders, int changes)
 {
-    const int orders = int(state.range(0));
     test::TestEnv env;
     fill(*test::openDb(), orders);
     QCoreApplication::processEvents();
@@ -212,52 +216,66 @@ void BM_BoardAfterDataChange(benchmark::State &state)
     BoardWindow board;
     QString error;
     if (!board.open(&error)) {
-        state.SkipWithError(qPrintable(QStringLiteral("board did not open: ") + error));
-        return;
+        std::fprintf(stderr, "board did not open: %s\n", qPrintable(error));
+        return 1;
     }
     const long boardKb = rssKb() - before;
     if (board.state()->column(0)->cards()->count() == 0) {
-        state.SkipWithError("no cards in the first column");
-        return;
+        std::fprintf(stderr, "no cards in the first column\n");
+        return 1;
     }
     // The top card of the first column: always built, always on screen.
     const qint64 id = rowId(board.state()->column(0)->cards()->rowAt(0));
 
     std::vector<double> total, apply, frame, cpu;
-    int n = 0;
-    for (auto _ : state) {
-        const QString title = QStringLiteral("Заказ, правка %1").arg(n++);
+    for (int n = 0; n < changes; ++n) {
+        const QString title = QStringLiteral("Заказ, правка %1").arg(n);
         test::await(updateNote(id, {{QStringLiteral("title"), title}}));
         QCoreApplication::processEvents();
         board.arm();
         const double c0 = threadCpuMs();
         const qint64 t0 = board.nowNs();
-        notifyDataChanged();
+        notifyDataChanged(ChangedRows{{id}});
         if (!board.waitForFrame(&error)) {
-            state.SkipWithError(qPrintable(error));
-            return;
+            std::fprintf(stderr, "%s\n", qPrintable(error));
+            return 1;
         }
         const qint64 t1 = board.nowNs();
         cpu.push_back(threadCpuMs() - c0);
-        state.SetIterationTime(double(t1 - t0) / 1e9);
         total.push_back((t1 - t0) / 1e6);
         apply.push_back((board.appliedNs() - t0) / 1e6);
         frame.push_back((t1 - board.appliedNs()) / 1e6);
         if (shownTitle(board.item(), id) != title) {
-            state.SkipWithError("the frame does not show the changed title");
-            return;
+            std::fprintf(stderr, "the frame does not show the changed title\n");
+            return 1;
         }
     }
-    Figures f{median(total), median(apply), median(frame), median(cpu), boardKb, rssKb() - before};
-    g_figures[orders] = f;
-    state.counters["median_ms"] = f.medianMs;
-    state.counters["to_applied_ms"] = f.applyMs;
-    state.counters["to_frame_ms"] = f.frameMs;
-    state.counters["cpu_ms"] = f.cpuMs;
-    state.counters["board_kb"] = double(boardKb);
-    state.counters["after_changes_kb"] = double(f.afterChangesKb);
+    // Taken here, after this board's own changes, in a process that ran nothing else.
+    std::printf("BOARD %d %.4f %.4f %.4f %.4f %ld %ld\n", orders, median(total), median(apply), median(frame), median(cpu),
+                boardKb, rssKb() - before);
+    std::fflush(stdout);
+    return 0;
 }
-BENCHMARK(BM_BoardAfterDataChange)->Arg(200)->Arg(2000)->Iterations(40)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Runs one board in a child process and reads its figures back.
+bool runChild(int orders, int changes, Figures *out)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(QCoreApplication::applicationFilePath(),
+            {QStringLiteral("--orders"), QString::number(orders), QStringLiteral("--changes"), QString::number(changes)});
+    if (!p.waitForFinished(300000) || p.exitCode() != 0)
+        return false;
+    for (const QByteArray &line : p.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> f = line.split(' ');
+        if (f.size() == 8 && f.at(0) == "BOARD" && f.at(1).toInt() == orders) {
+            *out = {f.at(2).toDouble(), f.at(3).toDouble(), f.at(4).toDouble(), f.at(5).toDouble(), f.at(6).toLong(),
+                    f.at(7).toLong()};
+            return true;
+        }
+    }
+    return false;
+}
 
 } // namespace
 
@@ -271,20 +289,43 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_UPDATE_IDLE_TIME"))
         qputenv("QT_QPA_UPDATE_IDLE_TIME", "1");
     QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (g_figures.count(200) && g_figures.count(2000)) {
-        const Figures &small = g_figures[200], &large = g_figures[2000];
-        std::printf("work board, data change to updated frame (median):\n"
-                    "  200 orders %.2f ms (to applied %.2f, to frame %.2f; CPU %.2f)\n"
-                    "  2000 orders %.2f ms (to applied %.2f, to frame %.2f; CPU %.2f)\n"
-                    "  ratio %.2f (target <= 3), CPU ratio %.2f\n"
-                    "  board memory at 2000 orders: %ld KiB (RSS growth from opening the view to its first frame),"
-                    " %ld KiB after the changes\n",
-                    small.medianMs, small.applyMs, small.frameMs, small.cpuMs, large.medianMs, large.applyMs, large.frameMs,
-                    large.cpuMs, small.medianMs > 0 ? large.medianMs / small.medianMs : 0.0,
-                    small.cpuMs > 0 ? large.cpuMs / small.cpuMs : 0.0, large.boardKb, large.afterChangesKb);
+    const QStringList args = app.arguments();
+    const int childOrders = args.indexOf(QStringLiteral("--orders"));
+    if (childOrders > 0) {
+        const int changes = args.value(args.indexOf(QStringLiteral("--changes")) + 1).toInt();
+        return runBoard(args.value(childOrders + 1).toInt(), std::max(1, changes));
     }
-    return 0;
+    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
+    const int changes = argc > 2 ? std::max(1, atoi(argv[2])) : 30;
+    const int sizes[2] = {200, 2000};
+    std::map<int, std::vector<Figures>> runs;
+    for (int r = 0; r < rounds; ++r) {
+        for (int k = 0; k < 2; ++k) {
+            const int orders = sizes[(k + r) % 2];
+            Figures f;
+            if (!runChild(orders, changes, &f)) {
+                std::printf("the board over %d orders failed\n", orders);
+                return 1;
+            }
+            runs[orders].push_back(f);
+        }
+    }
+    const auto med = [&](int orders, auto field) {
+        std::vector<double> v;
+        for (const Figures &f : runs[orders])
+            v.push_back(double(f.*field));
+        return median(v);
+    };
+    std::printf("work board, one named change to its updated frame; %d rounds of %d changes, a process per board:\n",
+                rounds, changes);
+    for (int orders : sizes)
+        std::printf("  %4d orders: %.2f ms (to applied %.2f, to frame %.2f; CPU %.2f); board memory %.0f KiB at its"
+                    " first frame, %.0f KiB after its changes\n",
+                    orders, med(orders, &Figures::medianMs), med(orders, &Figures::applyMs), med(orders, &Figures::frameMs),
+                    med(orders, &Figures::cpuMs), med(orders, &Figures::boardKb), med(orders, &Figures::afterChangesKb));
+    const double small = med(200, &Figures::medianMs), large = med(2000, &Figures::medianMs);
+    const double smallCpu = med(200, &Figures::cpuMs), largeCpu = med(2000, &Figures::cpuMs);
+    const bool ok = bench::checkRatio("work board, one order changed, 2,000 / 200 orders", small > 0 ? large / small : -1, 3.0,
+                                      smallCpu > 0 ? largeCpu / smallCpu : 0);
+    return ok ? 0 : 1;
 }

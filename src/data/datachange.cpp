@@ -14,13 +14,18 @@ DataVersion &DataVersion::instance()
     return version;
 }
 
-void notifyDataChanged()
+void announceChange(bool known, const ChangedRows &rows)
 {
     QueryCache::instance().clear();
     auto &v = DataVersion::instance();
     ++v.m_value;
+    Q_EMIT v.changedRows(v.m_value, known, rows);
     Q_EMIT v.changed(v.m_value);
 }
+
+void notifyDataChanged() { announceChange(false, {}); }
+
+void notifyDataChanged(const ChangedRows &rows) { announceChange(true, rows); }
 
 ChangePulse &ChangePulse::instance()
 {

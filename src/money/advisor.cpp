@@ -369,12 +369,12 @@ QCoro::Task<QString> applyFindingFix(AdvisorFinding finding, FindingAction actio
     switch (fixOf(action)) {
     case Fix::SetCancelled:
         co_await setOrderStatus(finding.orderId, status::kCancelled);
-        notifyDataChanged();
+        notifyDataChanged(ChangedRows{{finding.orderId}});
         text = fixText(0);
         break;
     case Fix::Trash:
         co_await updateNote(finding.orderId, trashValues());
-        notifyDataChanged();
+        notifyDataChanged(ChangedRows{{finding.orderId}});
         text = fixText(1);
         break;
     case Fix::Hide:
@@ -400,7 +400,7 @@ QCoro::Task<QString> applyFindingFix(AdvisorFinding finding, FindingAction actio
             break;
         }
         co_await insertPayment(finding.orderId, amount, markPaidFields());
-        notifyDataChanged();
+        notifyDataChanged(ChangedRows{{finding.orderId}});
         text = markedText(amount);
         break;
     }

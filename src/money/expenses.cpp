@@ -63,6 +63,25 @@ double sumOwnExpensesIn(const Rows &expenses, const QSet<qint64> &liveIds, const
     return sum;
 }
 
+OwnExpenses::OwnExpenses(const Rows &expenses, const QSet<qint64> &liveIds)
+{
+    for (const Row &row : expenses) {
+        if (isClientPayer(row.value(QStringLiteral("payer"))) || !isCounted(row, liveIds))
+            continue;
+        const QVariant created = row.value(QStringLiteral("createdAt"));
+        m_items.append({created.isNull() ? QString() : created.toString(), amountOf(row)});
+    }
+}
+
+double OwnExpenses::sumSince(const QString &since) const
+{
+    double sum = 0;
+    for (const Item &item : m_items)
+        if (since.isEmpty() || (!item.createdAt.isNull() && item.createdAt >= since))
+            sum += item.amount;
+    return sum;
+}
+
 MonthMap ownExpensesByMonthIn(const Rows &expenses, const QSet<qint64> &liveIds, const QString &since)
 {
     MonthMap out;

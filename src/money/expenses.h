@@ -31,6 +31,22 @@ using ExpenseSplitByOrder = QHash<qint64, ExpenseSplit>;
 // `createdAt`, both in the one stored date form; an empty `since` means all time.
 // Counted rows: taskId 0 or a live notes id.
 double sumOwnExpensesIn(const Rows &expenses, const QSet<qint64> &liveIds, const QString &since = {});
+// The rows sumOwnExpensesIn counts, read once for many sums over them: each
+// sum adds the same amounts in the same order as sumOwnExpensesIn would.
+class OwnExpenses
+{
+public:
+    OwnExpenses(const Rows &expenses, const QSet<qint64> &liveIds);
+    double sumSince(const QString &since = {}) const;
+
+private:
+    struct Item
+    {
+        QString createdAt; // null when the column is NULL
+        double amount = 0;
+    };
+    QList<Item> m_items;
+};
 MonthMap ownExpensesByMonthIn(const Rows &expenses, const QSet<qint64> &liveIds, const QString &since);
 double businessExpensesIn(const Rows &expenses, const QString &since);
 double cancelledOrderExpensesIn(const Rows &expenses, const QSet<qint64> &cancelledIds, const QString &since);

@@ -149,7 +149,14 @@ double sumPromisedBetween(const Rows &payments, const QDateTime &fromIn, const Q
 
 QString monthKey(const QDate &d)
 {
-    return QStringLiteral("%1-%2").arg(d.year(), 4, 10, QLatin1Char('0')).arg(d.month(), 2, 10, QLatin1Char('0'));
+    const int y = d.year(), m = d.month();
+    if (y < 0 || y > 9999 || m < 1 || m > 12)
+        return QStringLiteral("%1-%2").arg(y, 4, 10, QLatin1Char('0')).arg(m, 2, 10, QLatin1Char('0'));
+    // Called for every month of every order: written digit by digit.
+    const char16_t text[7] = {char16_t(u'0' + y / 1000), char16_t(u'0' + y / 100 % 10), char16_t(u'0' + y / 10 % 10),
+                              char16_t(u'0' + y % 10),   u'-',                           char16_t(u'0' + m / 10),
+                              char16_t(u'0' + m % 10)};
+    return QString(reinterpret_cast<const QChar *>(text), 7);
 }
 
 QString monthKey(const QDateTime &date) { return monthKey(date.date()); }
@@ -192,14 +199,31 @@ MonthMap splitAcrossMonths(const QDateTime &start, const QDateTime &end, double 
 double recognisedInPeriod(const QDateTime &start, const QDateTime &end, const QDateTime &periodStart,
                           const QDateTime &periodEnd, double amount)
 {
-    const MonthMap parts = splitAcrossMonths(start, end, amount);
+    return recognisedInPeriod(splitAcrossMonths(start, end, amount), periodStart, periodEnd);
+}
+
+namespace {
+// The first day of the month a key of monthKey() names.
+QDate monthOfKey(const QString &key)
+{
+    const auto digit = [&key](int i) { return int(key.at(i).unicode()) - '0'; };
+    const auto isDigitAt = [&key](int i) { return key.at(i).unicode() >= '0' && key.at(i).unicode() <= '9'; };
+    if (key.size() == 7 && key.at(4) == u'-' && isDigitAt(0) && isDigitAt(1) && isDigitAt(2) && isDigitAt(3) && isDigitAt(5)
+        && isDigitAt(6))
+        return QDate(digit(0) * 1000 + digit(1) * 100 + digit(2) * 10 + digit(3), digit(5) * 10 + digit(6), 1);
+    return QDate(key.left(4).toInt(), key.mid(5, 2).toInt(), 1);
+}
+} // namespace
+
+double recognisedInPeriod(const MonthMap &parts, const QDateTime &periodStart, const QDateTime &periodEnd)
+{
     if (parts.isEmpty() || !periodStart.isValid() || !periodEnd.isValid())
         return 0;
     const QDate from = periodStart.date();
     const QDate to = periodEnd.date();
     double sum = 0;
     for (const auto &[key, part] : parts) {
-        const QDate first(key.left(4).toInt(), key.mid(5, 2).toInt(), 1);
+        const QDate first = monthOfKey(key);
         const QDate last = first.addMonths(1).addDays(-1);
         if (!(first > to) && !(last < from))
             sum += part;

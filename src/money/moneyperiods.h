@@ -50,6 +50,8 @@ QString monthKey(const QDate &date);
 // Whole month parts of every month that touches [periodStart, periodEnd].
 double recognisedInPeriod(const QDateTime &start, const QDateTime &end, const QDateTime &periodStart,
                           const QDateTime &periodEnd, double amount);
+// The same over parts splitAcrossMonths() made.
+double recognisedInPeriod(const MonthMap &parts, const QDateTime &periodStart, const QDateTime &periodEnd);
 // The part of the amount whose days fall in [rangeStart, rangeEnd] (days inclusive).
 double recognisedShare(double amount, const QDateTime &start, const QDateTime &end, const QDateTime &rangeStart,
                        const QDateTime &rangeEnd);

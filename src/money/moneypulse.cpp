@@ -54,6 +54,19 @@ QString plainMonthKey(const QDate &d)
 
 double finiteOrZero(double x) { return std::isfinite(x) ? x : 0.0; }
 
+// Every sum over payments reads amounts through paymentAmount(): as a number
+// it reads back the same value the text gives, without parsing it again.
+Rows withPaymentFiguresRead(const Rows &payments)
+{
+    Rows out = withPaymentDatesRead(payments);
+    for (Row &p : out) {
+        auto it = p.find(QStringLiteral("amount"));
+        if (it != p.end())
+            *it = QVariant(amountValue(*it));
+    }
+    return out;
+}
+
 struct Bounds
 {
     QDateTime start, end, prevStart, prevEnd;
@@ -121,8 +134,8 @@ MoneyPulse buildMoneyPulse(const MoneyPulseInputs &in)
         const qint64 id = order.value(QStringLiteral("id")).toLongLong();
         const double I = computeOrderIncome(order);
         const double B = getClientBudget(order);
-        // Each payment's dates are read once here, not in every sum below.
-        const Rows payments = withPaymentDatesRead(in.payments.value(id));
+        // Each payment's dates and amount are read once here, not in every sum below.
+        const Rows payments = withPaymentFiguresRead(in.payments.value(id));
         const QString title = titleOf(order);
         const QString clientName = textOf(order, QStringLiteral("clientName"));
 
@@ -202,8 +215,9 @@ MoneyPulse buildMoneyPulse(const MoneyPulseInputs &in)
             QDateTime end = rowDate(order, QStringLiteral("deadline"));
             if (!end.isValid())
                 end = start;
-            recognised3 += recognisedInPeriod(start, end, threeAgo, now, I);
-            for (const auto &[key, amount] : splitAcrossMonths(start, end, I))
+            const MonthMap parts = splitAcrossMonths(start, end, I);
+            recognised3 += recognisedInPeriod(parts, threeAgo, now);
+            for (const auto &[key, amount] : parts)
                 addMonthAmounts(recognisedMonths, key, amount);
             items.append(RecognitionItem{I, start, end});
         }
@@ -221,8 +235,9 @@ MoneyPulse buildMoneyPulse(const MoneyPulseInputs &in)
 
     // Expense sums, the same rules as the store's queries.
     const QSet<qint64> &live = in.noteIds.live;
-    auto ownSince = [&](const QDateTime &t) { return sumOwnExpensesIn(in.expenses, live, toIsoLocal(t)); };
-    p.ownExpensesAllTime = sumOwnExpensesIn(in.expenses, live);
+    const OwnExpenses own(in.expenses, live);
+    auto ownSince = [&](const QDateTime &t) { return own.sumSince(toIsoLocal(t)); };
+    p.ownExpensesAllTime = own.sumSince();
     const double own3 = ownSince(threeAgo);
     p.avgMonthlyRecognisedIncome = recognised3 / 3.0;
     p.avgMonthlyOwnExpenses = own3 / 3.0;

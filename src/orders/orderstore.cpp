@@ -29,6 +29,25 @@ std::optional<Row> firstRow(const Rows &rows)
 
 QVariant dateOrNull(const QDateTime &t) { return t.isValid() ? QVariant(toIsoLocal(t)) : QVariant(); }
 
+// "?, ?, ?" for a list of bound values.
+QString placeholders(qsizetype n)
+{
+    QString s;
+    s.reserve(n * 3);
+    for (qsizetype i = 0; i < n; ++i)
+        s += i ? QStringLiteral(", ?") : QStringLiteral("?");
+    return s;
+}
+
+QVariantList idValues(const QList<qint64> &ids)
+{
+    QVariantList out;
+    out.reserve(ids.size());
+    for (qint64 id : ids)
+        out << id;
+    return out;
+}
+
 } // namespace
 
 void requireColumns(Database &database, const QString &table, const Row &values)
@@ -50,6 +69,16 @@ std::optional<Row> getOrder(Database &d, qint64 id)
 Rows listOrders(Database &d)
 {
     return d.query(kNotes, {}, QStringLiteral("type = ? AND deletedAt IS NULL"), {kOrderType}, QStringLiteral("id DESC"));
+}
+
+Rows listOrdersById(Database &d, const QList<qint64> &ids)
+{
+    if (ids.isEmpty())
+        return {};
+    QVariantList args{kOrderType};
+    args << idValues(ids);
+    return d.query(kNotes, {}, QStringLiteral("type = ? AND deletedAt IS NULL AND id IN (") + placeholders(ids.size()) + u')',
+                   args, QStringLiteral("id DESC"));
 }
 
 Rows listNotes(Database &d)
@@ -114,6 +143,12 @@ QCoro::Task<Rows> listOrders()
 {
     auto d = co_await db();
     co_return listOrders(*d);
+}
+
+QCoro::Task<Rows> listOrdersById(QList<qint64> ids)
+{
+    auto d = co_await db();
+    co_return listOrdersById(*d, ids);
 }
 
 QCoro::Task<Rows> listNotes()
@@ -221,7 +256,16 @@ PaymentsByOrder groupPaymentsByOrder(const Rows &payments)
     return map;
 }
 
-PaymentsByOrder paymentsByOrder(Database &d) { return groupPaymentsByOrder(d.query(kPayments)); }
+// In id order, so the rows of one order come the same way through either reader.
+PaymentsByOrder paymentsByOrder(Database &d) { return groupPaymentsByOrder(d.query(kPayments, {}, {}, {}, QStringLiteral("id"))); }
+
+PaymentsByOrder paymentsOfOrders(Database &d, const QList<qint64> &orderIds)
+{
+    if (orderIds.isEmpty())
+        return {};
+    return groupPaymentsByOrder(d.query(kPayments, {}, QStringLiteral("taskId IN (") + placeholders(orderIds.size()) + u')',
+                                        idValues(orderIds), QStringLiteral("id")));
+}
 
 int updatePayment(Database &d, qint64 id, const Row &values)
 {
@@ -258,6 +302,12 @@ QCoro::Task<PaymentsByOrder> paymentsByOrder()
 {
     auto d = co_await db();
     co_return paymentsByOrder(*d);
+}
+
+QCoro::Task<PaymentsByOrder> paymentsOfOrders(QList<qint64> orderIds)
+{
+    auto d = co_await db();
+    co_return paymentsOfOrders(*d, orderIds);
 }
 
 QCoro::Task<int> updatePayment(qint64 id, Row values)

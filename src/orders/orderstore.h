@@ -24,6 +24,9 @@ inline const QString kOrderType = QStringLiteral("задача");
 QCoro::Task<std::optional<Row>> getOrder(qint64 id);
 // Live orders (all statuses), newest id first.
 QCoro::Task<Rows> listOrders();
+// The live orders among these ids, newest id first: the rows listOrders()
+// reads for them.
+QCoro::Task<Rows> listOrdersById(QList<qint64> ids);
 // Live notes of any type, newest id first.
 QCoro::Task<Rows> listNotes();
 // Live notes of any type linked to the client by `clientId`, newest id first.
@@ -75,6 +78,9 @@ QCoro::Task<Rows> listOrderPayments(qint64 orderId);
 // trashed or missing orders included.
 using PaymentsByOrder = QHash<qint64, Rows>;
 QCoro::Task<PaymentsByOrder> paymentsByOrder();
+// The same for these orders only: each order's rows as paymentsByOrder()
+// groups them.
+QCoro::Task<PaymentsByOrder> paymentsOfOrders(QList<qint64> orderIds);
 PaymentsByOrder groupPaymentsByOrder(const Rows &payments);
 
 // 0 without touching the database when the map is empty.
@@ -88,6 +94,7 @@ QCoro::Task<void> markPaymentPaid(qint64 id, QDateTime paidAt);
 // The coroutines above are these on the shared connection.
 std::optional<Row> getOrder(Database &db, qint64 id);
 Rows listOrders(Database &db);
+Rows listOrdersById(Database &db, const QList<qint64> &ids);
 Rows listNotes(Database &db);
 Rows listClientNotes(Database &db, qint64 clientId);
 qint64 insertNote(Database &db, Row values);
@@ -96,6 +103,7 @@ int setOrderStatus(Database &db, qint64 id, const QString &status);
 qint64 insertPayment(Database &db, qint64 orderId, double amount, const PaymentFields &fields = {});
 Rows listOrderPayments(Database &db, qint64 orderId);
 PaymentsByOrder paymentsByOrder(Database &db);
+PaymentsByOrder paymentsOfOrders(Database &db, const QList<qint64> &orderIds);
 int updatePayment(Database &db, qint64 id, const Row &values);
 void deletePayment(Database &db, qint64 id);
 void markPaymentPaid(Database &db, qint64 id, const QDateTime &paidAt);

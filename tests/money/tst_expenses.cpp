@@ -1,5 +1,8 @@
 #include "fixture.h"
 #include "money/expenses.h"
+#include "orders/orderstore.h"
+
+#include <cstring>
 
 using namespace tarvolen;
 using namespace tarvolen::test;
@@ -57,6 +60,38 @@ private Q_SLOTS:
         const Rows all = await(loadAllExpenses());
         QCOMPARE(all.size(), 8);
         QCOMPARE(all.first().value("id").toLongLong(), qint64(18));
+    }
+
+    // The rows read once for many sums give, for every threshold, exactly
+    // what a scan of all rows gives.
+    void ownExpensesMatchTheScan_data()
+    {
+        QTest::addColumn<QString>("since");
+        QTest::newRow("all time") << QString();
+        QTest::newRow("march") << QStringLiteral("2026-03-01T00:00:00.000");
+        QTest::newRow("between two rows") << QStringLiteral("2026-03-02T10:00:00.001");
+        QTest::newRow("a date alone") << QStringLiteral("2026-03-05");
+        QTest::newRow("after every row") << QStringLiteral("2027-01-01T00:00:00.000");
+    }
+    void ownExpensesMatchTheScan()
+    {
+        QFETCH(QString, since);
+        auto db = openDb();
+        buildOrders(*db);
+        addExpense(*db, 11, 1, "5000", "client", "2026-03-02T10:00:00.000");
+        addExpense(*db, 12, 1, "700,10", "", "2026-03-02T10:00:00.000");
+        addExpense(*db, 13, 2, "300.3", "", "2026-02-10T10:00:00.000");
+        addExpense(*db, 14, 3, "9000", "", "2026-03-02T10:00:00.000");
+        addExpense(*db, 15, 0, "0.1", "", "2026-03-01T00:00:00.000");
+        addExpense(*db, 16, 0, "0.2", "", "2026-03-05T00:00:00.000");
+        addExpense(*db, 17, 77, "100", "", "2026-03-05T00:00:00.000");
+        db->rawInsert("INSERT INTO expenses (id, taskId, amount, payer, createdAt) VALUES (18, 0, '0.7', '', '2026-03-05')");
+        db->rawInsert("INSERT INTO expenses (id, taskId, amount, payer, createdAt) VALUES (19, 0, '12', NULL, '2026-03-03T08:00:00.000')");
+        const Rows rows = await(loadAllExpenses());
+        const QSet<qint64> live = noteIdSets(*db).live;
+        const double scan = sumOwnExpensesIn(rows, live, since);
+        const double once = OwnExpenses(rows, live).sumSince(since);
+        QCOMPARE(std::memcmp(&scan, &once, sizeof scan), 0);
     }
 
     void noCancelledOrderIsZeroAtOnce()

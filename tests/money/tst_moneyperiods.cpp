@@ -2,6 +2,7 @@
 
 #include <QTest>
 #include <cmath>
+#include <cstring>
 
 using namespace tarvolen;
 
@@ -186,6 +187,44 @@ private Q_SLOTS:
         QCOMPARE(breakEvenRevenue(50000, 25), 200000.0);
         QVERIFY(std::isinf(breakEvenRevenue(50000, 0)));
         QCOMPARE(breakEvenRevenue(0, 25), 0.0);
+    }
+
+    // The key written digit by digit is the formatted one, in every year.
+    void monthKeysMatchTheFormattedText()
+    {
+        for (int y : {-44, 0, 1, 9, 10, 99, 100, 987, 999, 1000, 1999, 2026, 9999, 10000, 275000})
+            for (int m = 1; m <= 12; ++m)
+                QCOMPARE(monthKey(QDate(y == 0 ? 1 : y, m, 1)),
+                         QStringLiteral("%1-%2").arg(y == 0 ? 1 : y, 4, 10, QLatin1Char('0')).arg(m, 2, 10, QLatin1Char('0')));
+        QCOMPARE(monthKey(QDate()), QStringLiteral("%1-%2").arg(QDate().year(), 4, 10, QLatin1Char('0')).arg(QDate().month(), 2, 10, QLatin1Char('0')));
+    }
+
+    // Recognition over parts split once, with keys read digit by digit,
+    // against the first form: the keys read back through their text.
+    void recognisedOverPartsMatchesTheTextForm()
+    {
+        const auto byText = [](const MonthMap &parts, const QDate &from, const QDate &to) {
+            double sum = 0;
+            for (const auto &[key, part] : parts) {
+                const QDate first(key.left(4).toInt(), key.mid(5, 2).toInt(), 1);
+                if (!(first > to) && !(first.addMonths(1).addDays(-1) < from))
+                    sum += part;
+            }
+            return sum;
+        };
+        for (int d = 0; d < 400; d += 7) {
+            const QDateTime start = at(2025, 1, 1).addDays(d);
+            for (int len : {0, 1, 20, 45, 130}) {
+                const QDateTime end = start.addDays(len);
+                const double amount = 1234.56 + d;
+                const MonthMap parts = splitAcrossMonths(start, end, amount);
+                const double want = byText(parts, QDate(2025, 6, 1), QDate(2025, 9, 15));
+                const double have = recognisedInPeriod(parts, at(2025, 6, 1), at(2025, 9, 15));
+                const double whole = recognisedInPeriod(start, end, at(2025, 6, 1), at(2025, 9, 15), amount);
+                QCOMPARE(std::memcmp(&want, &have, sizeof want), 0);
+                QCOMPARE(std::memcmp(&want, &whole, sizeof want), 0);
+            }
+        }
     }
 
     void monthKeys()

@@ -83,6 +83,56 @@ QVariantMap cardView(WorkBoardState &board, int column, int i)
     return board.column(column)->cards()->get(i).value(QStringLiteral("view")).toMap();
 }
 
+// Replays a column's row signals on its list of ids, as a view would.
+struct IdShadow
+{
+    QList<qint64> ids;
+    explicit IdShadow(RowListModel *m)
+    {
+        for (int i = 0; i < m->count(); ++i)
+            ids << rowId(m->rowAt(i));
+        QObject::connect(m, &QAbstractItemModel::rowsRemoved, m,
+                         [this](const QModelIndex &, int first, int last) { ids.remove(first, last - first + 1); });
+        QObject::connect(m, &QAbstractItemModel::rowsInserted, m, [this, m](const QModelIndex &, int first, int last) {
+            for (int i = first; i <= last; ++i)
+                ids.insert(i, rowId(m->rowAt(i)));
+        });
+        QObject::connect(m, &QAbstractItemModel::rowsMoved, m,
+                         [this](const QModelIndex &, int start, int end, const QModelIndex &, int row) {
+                             const QList<qint64> block = ids.mid(start, end - start + 1);
+                             ids.remove(start, end - start + 1);
+                             const int at = row > start ? row - int(block.size()) : row;
+                             for (int k = 0; k < block.size(); ++k)
+                                 ids.insert(at + k, block.at(k));
+                         });
+    }
+};
+
+// Everything the board shows, as text, for comparing two boards.
+QStringList boardPicture(WorkBoardState &b)
+{
+    QStringList out{QString::number(b.activeCount()), b.boardCaption(), b.moneyInWorkText(), b.awaitingText(),
+                    QString::number(b.overdueCount())};
+    for (int c = 0; c < 4; ++c) {
+        RowListModel *cards = b.column(c)->cards();
+        out << QStringLiteral("column %1: %2 cards, %3").arg(c).arg(cards->count()).arg(b.column(c)->totalText());
+        for (int i = 0; i < cards->count(); ++i) {
+            const Row &r = cards->rowAt(i);
+            QStringList fields;
+            for (auto it = r.cbegin(); it != r.cend(); ++it)
+                fields << it.key() + u'=' + it.value().toString() + u'/' + QString::number(it.value().typeId());
+            const QVariantMap &v = cards->viewAt(i);
+            for (auto it = v.cbegin(); it != v.cend(); ++it)
+                fields << u'@' + it.key() + u'=' + it.value().toString();
+            out << fields.join(u' ');
+        }
+    }
+    return out;
+}
+
+const QStringList kStatuses{QStringLiteral("Новые"), QStringLiteral("В работе"), QStringLiteral("На проверке"),
+                            QStringLiteral("Завершено"), QStringLiteral("Отменено"), QStringLiteral("активна")};
+
 } // namespace
 
 class TestBoardRows : public QObject
@@ -264,6 +314,224 @@ private Q_SLOTS:
         await(board.loadWorkBoard());
         QCOMPARE(changed.count(), 1);
         QVERIFY(board.orderRow(double(id + 1)).isEmpty());
+    }
+
+    // A board that follows named changes row by row must show, after each
+    // step, exactly what a board that read everything shows: same cards in
+    // the same order, same maps, same totals; and a view replaying its
+    // signals must hold the same list.
+    void changesMatchAFullReload_data()
+    {
+        QTest::addColumn<quint32>("seed");
+        for (quint32 seed : {1u, 7u, 42u, 2026u, 31337u})
+            QTest::newRow(qPrintable(QStringLiteral("seed %1").arg(seed))) << seed;
+    }
+    void changesMatchAFullReload()
+    {
+        QFETCH(quint32, seed);
+        TestEnv env;
+        auto *clock = new FakeClock(kNow);
+        Clock::setInstance(clock);
+        QRandomGenerator rng(seed);
+        const auto pick = [&rng](const QStringList &list) { return list.at(int(rng.bounded(int(list.size())))); };
+        const auto deadline = [&] {
+            return QVariant(toIsoLocal(QDateTime(clock->now().date().addDays(int(rng.bounded(10)) - 4), QTime(18, 0))));
+        };
+        const auto newOrder = [&](qint64 id) {
+            Row r = order(QStringLiteral("Заказ %1").arg(rng.bounded(1000)), pick(kStatuses),
+                          {{QStringLiteral("amount"), QString::number(1000 * rng.bounded(1, 60))},
+                           {QStringLiteral("fee"), rng.bounded(2) ? QVariant(QString::number(500 * rng.bounded(1, 60))) : QVariant()},
+                           {QStringLiteral("deadline"), rng.bounded(3) ? deadline() : QVariant()}});
+            if (id)
+                r.insert(QStringLiteral("id"), id);
+            return await(insertNote(r));
+        };
+        const auto addPayment = [&](qint64 orderId) {
+            PaymentFields f;
+            if (rng.bounded(2))
+                f.paidAt = kNow.addDays(-int(rng.bounded(20)));
+            else
+                f.plannedAt = kNow.addDays(int(rng.bounded(20)));
+            await(insertPayment(orderId, 250.0 * rng.bounded(1, 40), f));
+        };
+        for (int i = 0; i < 25; ++i) {
+            const qint64 id = newOrder(0);
+            if (rng.bounded(3) == 0)
+                addPayment(id);
+        }
+        // A note that is not an order never reaches the board.
+        await(insertNote({{QStringLiteral("type"), QStringLiteral("заметка")}, {QStringLiteral("title"), QStringLiteral("Заметка")},
+                          {QStringLiteral("body"), QStringLiteral("x")}, {QStringLiteral("createdAt"), QStringLiteral("2026-03-01T10:00:00.000")}}));
+
+        WorkBoardState live;
+        live.start();
+        QTRY_VERIFY(!live.loading());
+        QList<std::shared_ptr<QAbstractItemModelTester>> testers;
+        QList<std::shared_ptr<IdShadow>> shadows;
+        for (int c = 0; c < 4; ++c) {
+            testers << std::make_shared<QAbstractItemModelTester>(live.column(c)->cards(),
+                                                                  QAbstractItemModelTester::FailureReportingMode::QtTest);
+            shadows << std::make_shared<IdShadow>(live.column(c)->cards());
+        }
+        int applied = 0;
+        connect(&live, &WorkBoardState::applied, this, [&applied] { ++applied; });
+
+        const auto ids = [](const char *sql) {
+            QList<qint64> out;
+            auto db = await(DatabaseService::instance().getDatabase());
+            for (const Row &r : db->rawQuery(QString::fromLatin1(sql)))
+                out << r.value(QStringLiteral("id")).toLongLong();
+            return out;
+        };
+        const auto anyOf = [&rng](const QList<qint64> &list) { return list.isEmpty() ? 0 : list.at(int(rng.bounded(int(list.size())))); };
+
+        for (int step = 0; step < 80; ++step) {
+            QSet<qint64> named;
+            bool unknown = false;
+            const int changes = rng.bounded(5) == 0 ? 3 : 1;
+            for (int k = 0; k < changes; ++k) {
+                const QList<qint64> orders = ids("SELECT id FROM notes WHERE type = 'задача'");
+                const qint64 target = anyOf(orders);
+                switch (rng.bounded(11)) {
+                case 0: // a new order on top
+                    named << newOrder(0);
+                    break;
+                case 1: { // a new order with an id between the others
+                    const qint64 id = qint64(rng.bounded(1, 1 << 30));
+                    if (!orders.contains(id))
+                        named << newOrder(id);
+                    break;
+                }
+                case 2: // a field the card shows
+                    if (target) {
+                        await(updateNote(target, {{QStringLiteral("title"), QStringLiteral("Правка %1").arg(step)},
+                                                  {QStringLiteral("amount"), QString::number(1000 * rng.bounded(1, 60))}}));
+                        named << target;
+                    }
+                    break;
+                case 3: // a move to another status
+                    if (target) {
+                        await(setOrderStatus(target, pick(kStatuses)));
+                        named << target;
+                    }
+                    break;
+                case 4: // to the trash, or back
+                    if (target) {
+                        const bool trashed = !ids(qPrintable(QStringLiteral("SELECT id FROM notes WHERE id = %1 AND deletedAt IS NOT NULL").arg(target))).isEmpty();
+                        await(updateNote(target, {{QStringLiteral("deletedAt"), trashed ? QVariant() : QVariant(isoNow())}}));
+                        named << target;
+                    }
+                    break;
+                case 5: // gone for good
+                    if (target) {
+                        auto db = await(DatabaseService::instance().getDatabase());
+                        db->remove(QStringLiteral("notes"), QStringLiteral("id = ?"), {target});
+                        named << target;
+                    }
+                    break;
+                case 6: // a payment
+                    if (target) {
+                        addPayment(target);
+                        named << target;
+                    }
+                    break;
+                case 7: { // a payment deleted or received
+                    const QList<qint64> pays = ids("SELECT id FROM payments");
+                    const qint64 p = anyOf(pays);
+                    if (!p)
+                        break;
+                    auto db = await(DatabaseService::instance().getDatabase());
+                    const qint64 owner = firstValue(db->rawQuery(QStringLiteral("SELECT taskId FROM payments WHERE id = ?"), {p}),
+                                                    QStringLiteral("taskId")).toLongLong();
+                    if (rng.bounded(2))
+                        await(deletePayment(p));
+                    else
+                        await(markPaymentPaid(p, kNow));
+                    named << owner;
+                    break;
+                }
+                case 8: // no longer an order, or an order again
+                    if (target && rng.bounded(2)) {
+                        await(updateNote(target, {{QStringLiteral("type"), QStringLiteral("заметка")}}));
+                        named << target;
+                    } else {
+                        const qint64 note = anyOf(ids("SELECT id FROM notes WHERE type = 'заметка'"));
+                        if (note) {
+                            await(updateNote(note, {{QStringLiteral("type"), kOrderType}, {QStringLiteral("status"), pick(kStatuses)}}));
+                            named << note;
+                        }
+                    }
+                    break;
+                case 9: // the next day, with a row that did not change
+                    clock->set(clock->now().addDays(1));
+                    if (target)
+                        named << target;
+                    break;
+                default: // a write nobody names
+                    if (target) {
+                        await(updateNote(target, {{QStringLiteral("fee"), QString::number(100 * rng.bounded(1, 90))}}));
+                        unknown = true;
+                    }
+                    break;
+                }
+            }
+            if (named.isEmpty() && !unknown)
+                continue;
+            const int before = applied;
+            if (unknown)
+                notifyDataChanged();
+            else
+                notifyDataChanged(ChangedRows{named});
+            QTRY_VERIFY(applied > before);
+
+            WorkBoardState full;
+            await(full.loadWorkBoard());
+            const QStringList want = boardPicture(full);
+            const QStringList have = boardPicture(live);
+            if (have != want) {
+                for (int i = 0; i < std::max(have.size(), want.size()); ++i)
+                    if (have.value(i) != want.value(i))
+                        qWarning().noquote() << "step" << step << "line" << i << "\n have:" << have.value(i) << "\n want:" << want.value(i);
+                QFAIL("the board that follows changes differs from a full reload");
+            }
+            for (int c = 0; c < 4; ++c) {
+                QList<qint64> inModel;
+                for (int i = 0; i < live.column(c)->cards()->count(); ++i)
+                    inModel << rowId(live.column(c)->cards()->rowAt(i));
+                QCOMPARE(shadows.at(c)->ids, inModel);
+            }
+            for (qint64 id : ids("SELECT id FROM notes"))
+                QCOMPARE(live.orderRow(double(id)), full.orderRow(double(id)));
+        }
+    }
+
+    // A change that names its order re-reads that order only: a write nobody
+    // named stays unseen until a change without names reads everything.
+    void aNamedChangeReadsOnlyItsOrders()
+    {
+        TestEnv env;
+        Clock::setInstance(new FakeClock(kNow));
+        const qint64 a = await(insertNote(order(QStringLiteral("А"), QStringLiteral("В работе"))));
+        const qint64 b = await(insertNote(order(QStringLiteral("Б"), QStringLiteral("В работе"))));
+        WorkBoardState board;
+        board.start();
+        QTRY_VERIFY(!board.loading());
+        RowListModel *cards = board.column(1)->cards();
+        const auto titleOf = [&](qint64 id) { return cards->rowAt(cards->indexOfId(id)).value(QStringLiteral("title")).toString(); };
+        QSignalSpy changed(cards, &QAbstractItemModel::dataChanged);
+        await(updateNote(a, {{QStringLiteral("title"), QStringLiteral("А2")}}));
+        await(updateNote(b, {{QStringLiteral("title"), QStringLiteral("Б2")}}));
+        notifyDataChanged(ChangedRows{{b}});
+        QTRY_COMPARE(titleOf(b), QStringLiteral("Б2"));
+        QCOMPARE(titleOf(a), QStringLiteral("А"));
+        QCOMPARE(changed.count(), 1);
+        // Named, but nothing changed: no signal.
+        notifyDataChanged(ChangedRows{{b}});
+        QCoreApplication::processEvents();
+        QCOMPARE(changed.count(), 1);
+        notifyDataChanged();
+        QTRY_COMPARE(titleOf(a), QStringLiteral("А2"));
+        QCOMPARE(changed.count(), 2);
     }
 };
 

@@ -90,7 +90,7 @@ QCoro::Task<QString> applyFeeInput(qint64 orderId, QString text)
     Row values;
     values.insert(QStringLiteral("fee"), formatAmountPlain(*fee));
     co_await updateNote(orderId, values);
-    notifyDataChanged();
+    notifyDataChanged(ChangedRows{{orderId}});
     QString out = QStringLiteral("Гонорар ") + formatMoney(*fee) + QStringLiteral(" записан");
     if (budget > *fee)
         out += QStringLiteral(" · ") + formatMoney(budget - *fee) + QStringLiteral(" ушли в транзит, из налоговой базы");

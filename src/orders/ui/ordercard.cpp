@@ -31,6 +31,27 @@
 namespace tarvolen {
 
 namespace {
+
+// A payment write names its order to the change signal when the payment is
+// one of the card's own; any other announces an unknown change.
+std::optional<ChangedRows> paymentChange(const std::optional<qint64> &orderId, const Rows &payments, qint64 paymentId)
+{
+    if (!orderId)
+        return std::nullopt;
+    for (const Row &p : payments)
+        if (rowId(p) == paymentId)
+            return ChangedRows{{*orderId}};
+    return std::nullopt;
+}
+
+void announce(const std::optional<ChangedRows> &rows)
+{
+    if (rows)
+        notifyDataChanged(*rows);
+    else
+        notifyDataChanged();
+}
+
 const QString kFinanceOnly = QStringLiteral("Финансы правит только владелец базы");
 const QString kMapsHost = QStringLiteral("https://yandex.ru/maps/");
 
@@ -536,7 +557,7 @@ QCoro::Task<void> OrderCardState::saveOrderField(QString column, QVariant value)
     co_await updateNote(*id, values);
     if (self)
         self->setColumn(column, value);
-    notifyDataChanged();
+    notifyDataChanged(ChangedRows{{*id}});
 }
 
 QCoro::Task<bool> OrderCardState::editOrderTextField(QString column, QString text)
@@ -568,7 +589,7 @@ QCoro::Task<bool> OrderCardState::changeOrderStatus(QString newStatus)
     if (!self)
         co_return true;
     self->setColumn(QStringLiteral("status"), newStatus);
-    notifyDataChanged();
+    notifyDataChanged(ChangedRows{{*id}});
     self->say(QStringLiteral("Статус: ") + newStatus);
     co_return true;
 }
@@ -698,7 +719,7 @@ QCoro::Task<bool> OrderCardState::linkClient(qint64 clientId, QString name)
     self->m_order.insert(QStringLiteral("clientName"), nameValue);
     Q_EMIT self->orderChanged();
     co_await self->loadOrderCardClientTax();
-    notifyDataChanged();
+    notifyDataChanged(ChangedRows{{*id}});
     co_return true;
 }
 
@@ -1105,6 +1126,7 @@ QCoro::Task<QString> OrderCardState::savePayment(qint64 paymentId, QString amoun
     const QString k = kind.isEmpty()
                           ? inferPaymentKind(x, getClientBudget(m_order), computeOrderIncome(m_order), m_payments)
                           : kind;
+    std::optional<ChangedRows> touched = ChangedRows{{*id}};
     if (paymentId) {
         Row old;
         for (const Row &p : m_payments)
@@ -1118,6 +1140,7 @@ QCoro::Task<QString> OrderCardState::savePayment(qint64 paymentId, QString amoun
         values.insert(QStringLiteral("plannedAt"), received ? (oldPlanned.isValid() ? QVariant(toIsoLocal(oldPlanned)) : QVariant())
                                                             : QVariant(toIsoLocal(date)));
         values.insert(QStringLiteral("note"), noteValue);
+        touched = paymentChange(id, m_payments, paymentId);
         co_await updatePayment(paymentId, values);
     } else {
         PaymentFields f;
@@ -1131,7 +1154,7 @@ QCoro::Task<QString> OrderCardState::savePayment(qint64 paymentId, QString amoun
     }
     if (self)
         co_await self->loadOrderCardPayments();
-    notifyDataChanged();
+    announce(touched);
     co_return QString();
 }
 
@@ -1142,10 +1165,11 @@ QCoro::Task<void> OrderCardState::deleteOrderPayment(qint64 paymentId)
         financeOnly();
         co_return;
     }
+    const std::optional<ChangedRows> touched = paymentChange(orderId(), m_payments, paymentId);
     co_await deletePayment(paymentId);
     if (self)
         co_await self->loadOrderCardPayments();
-    notifyDataChanged();
+    announce(touched);
 }
 
 QCoro::Task<void> OrderCardState::markPaymentReceived(qint64 paymentId)
@@ -1159,10 +1183,11 @@ QCoro::Task<void> OrderCardState::markPaymentReceived(qint64 paymentId)
     for (const Row &p : m_payments)
         if (rowId(p) == paymentId)
             amount = paymentAmount(p);
+    const std::optional<ChangedRows> touched = paymentChange(orderId(), m_payments, paymentId);
     co_await markPaymentPaid(paymentId, Clock::instance().now());
     if (self)
         co_await self->loadOrderCardPayments();
-    notifyDataChanged();
+    announce(touched);
     if (self)
         self->say(QStringLiteral("Получено ") + formatMoney(amount));
 }
@@ -1192,7 +1217,7 @@ QCoro::Task<bool> OrderCardState::requestRemainder(QDate day)
     co_await insertPayment(*id, x, f);
     if (self)
         co_await self->loadOrderCardPayments();
-    notifyDataChanged();
+    notifyDataChanged(ChangedRows{{*id}});
     if (self)
         self->say(QStringLiteral("Ждём ") + formatMoney(x) + QStringLiteral(" к ") + dayMonthText(day));
     co_return true;

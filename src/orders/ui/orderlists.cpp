@@ -234,7 +234,7 @@ QCoro::Task<double> recordRemainderReceived(qint64 orderId)
     f.kind = QStringLiteral("final");
     f.paidAt = Clock::instance().now();
     co_await insertPayment(orderId, rest, f);
-    notifyDataChanged();
+    notifyDataChanged(ChangedRows{{orderId}});
     co_return rest;
 }
 

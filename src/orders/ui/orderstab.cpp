@@ -362,7 +362,7 @@ QCoro::Task<void> OrdersTabState::moveOrderFromTab(qint64 orderId, QString targe
     if (!self)
         co_return;
     co_await self->loadOrdersTab();
-    notifyDataChanged();
+    notifyDataChanged(ChangedRows{{orderId}});
 }
 
 QCoro::Task<bool> OrdersTabState::quickAddOrder(QString text)
@@ -380,10 +380,10 @@ QCoro::Task<bool> OrdersTabState::quickAddOrder(QString text)
     values.insert(QStringLiteral("status"), status::kNew);
     values.insert(QStringLiteral("priority"), QStringLiteral("обычный"));
     values.insert(QStringLiteral("createdAt"), isoNow());
-    co_await insertNote(values);
+    const qint64 id = co_await insertNote(values);
     if (self)
         co_await self->loadOrdersTab();
-    notifyDataChanged();
+    notifyDataChanged(ChangedRows{{id}});
     co_return true;
 }
 

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QSet>
 #include <algorithm>
+#include <cstring>
 
 namespace tarvolen {
 
@@ -51,6 +52,70 @@ bool sameRows(const Rows &x, const Rows &y)
     return true;
 }
 
+namespace {
+
+// splitmix64's finaliser: every input bit moves about half the output bits.
+quint64 mix(quint64 h, quint64 v)
+{
+    quint64 z = h + v + 0x9e3779b97f4a7c15ULL;
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+    return z ^ (z >> 31);
+}
+
+quint64 textDigest(QStringView s)
+{
+    const size_t a = qHash(s, size_t(0x51ed27));
+    return mix(quint64(a), quint64(s.size()));
+}
+
+quint64 valueDigest(quint64 h, const QVariant &v)
+{
+    const int type = v.typeId();
+    h = mix(h, quint64(uint(type)) | (v.isNull() ? 1ULL << 40 : 0));
+    switch (type) {
+    case QMetaType::UnknownType:
+        return h;
+    case QMetaType::QString:
+        return mix(h, textDigest(*static_cast<const QString *>(v.constData())));
+    case QMetaType::LongLong:
+        return mix(h, quint64(*static_cast<const qlonglong *>(v.constData())));
+    case QMetaType::Int:
+        return mix(h, quint64(qint64(*static_cast<const int *>(v.constData()))));
+    case QMetaType::Double: {
+        const double d = *static_cast<const double *>(v.constData());
+        quint64 bits;
+        std::memcpy(&bits, &d, sizeof bits);
+        return mix(h, d == 0 ? 0 : bits); // 0.0 == -0.0
+    }
+    case QMetaType::QByteArray: {
+        const QByteArray &b = *static_cast<const QByteArray *>(v.constData());
+        return mix(h, mix(quint64(qHash(b, size_t(0x51ed27))), quint64(b.size())));
+    }
+    default:
+        return mix(h, textDigest(v.toString()));
+    }
+}
+
+quint64 rowDigest(quint64 h, const Row &row)
+{
+    h = mix(h, quint64(row.size()));
+    for (auto it = row.cbegin(); it != row.cend(); ++it)
+        h = valueDigest(mix(h, textDigest(it.key())), it.value());
+    return h;
+}
+
+} // namespace
+
+quint64 rowsDigest(const Row &row, const Rows &more)
+{
+    quint64 h = rowDigest(0, row);
+    h = mix(h, quint64(more.size()));
+    for (const Row &r : more)
+        h = rowDigest(h, r);
+    return h;
+}
+
 RowListModel::RowListModel(QObject *parent)
     : QAbstractListModel(parent)
 {
@@ -92,6 +157,47 @@ QVariantMap RowListModel::get(int i) const
     return {{QStringLiteral("recordId"), double(rowId(m_items.at(i).row))},
             {QStringLiteral("row"), m_items.at(i).row},
             {QStringLiteral("view"), m_items.at(i).view}};
+}
+
+int RowListModel::indexOfId(qint64 id) const
+{
+    for (int i = 0; i < m_items.size(); ++i)
+        if (m_items.at(i).key.id == id && m_items.at(i).key.position < 0)
+            return i;
+    return -1;
+}
+
+void RowListModel::insertAt(int i, const Entry &entry)
+{
+    Q_ASSERT(i >= 0 && i <= m_items.size());
+    Key key{rowId(entry.row), -1};
+    Q_ASSERT(key.id && indexOfId(key.id) < 0);
+    beginInsertRows({}, i, i);
+    m_items.insert(i, Item{key, entry.row, entry.view});
+    endInsertRows();
+    Q_EMIT countChanged();
+}
+
+void RowListModel::removeAt(int i)
+{
+    Q_ASSERT(i >= 0 && i < m_items.size());
+    beginRemoveRows({}, i, i);
+    m_items.remove(i);
+    endRemoveRows();
+    Q_EMIT countChanged();
+}
+
+void RowListModel::replaceAt(int i, const Entry &entry)
+{
+    Item &have = m_items[i];
+    Q_ASSERT(rowId(entry.row) == have.key.id);
+    const bool changed = !sameRow(have.row, entry.row) || have.view != entry.view;
+    have.row = entry.row;
+    have.view = entry.view;
+    if (changed) {
+        const QModelIndex ix = index(i);
+        Q_EMIT dataChanged(ix, ix, {RowRole, ViewRole, RecordIdRole, SectionRole});
+    }
 }
 
 namespace {

@@ -52,6 +52,17 @@ public:
     // The same with views made by the caller.
     void applyEntries(const QList<Entry> &entries);
     const Row &rowAt(int i) const { return m_items.at(i).row; }
+    const QVariantMap &viewAt(int i) const { return m_items.at(i).view; }
+
+    // Single-row edits, for a caller that keeps its own order and knows where
+    // a row goes. `idAt` is the key's id (0 for a row keyed by position).
+    qint64 idAt(int i) const { return m_items.at(i).key.id; }
+    // The position of the row with that id, or -1.
+    int indexOfId(qint64 id) const;
+    void insertAt(int i, const Entry &entry);
+    void removeAt(int i);
+    // Sets the row at i; a change signal only when the row or view differ.
+    void replaceAt(int i, const Entry &entry);
     Q_INVOKABLE QVariantMap get(int i) const;
     // Row-level change counters, for tests and the benchmark.
     int resets() const { return m_resets; }
@@ -88,5 +99,10 @@ qint64 rowId(const Row &row);
 // (texts compared as texts without the variant's type dispatch).
 bool sameRow(const Row &a, const Row &b);
 bool sameRows(const Rows &x, const Rows &y);
+
+// A 64-bit digest of the rows' keys, value types and values: the same rows
+// read twice digest the same, and any difference of key, type or value
+// changes the digest but for odds of one in 2^64.
+quint64 rowsDigest(const Row &row, const Rows &more = {});
 
 } // namespace tarvolen

@@ -1,6 +1,7 @@
 #include "workboard.h"
 
 #include "data/datachange.h"
+#include "orders/orderstore.h"
 #include "diagnostics/framemonitor.h"
 #include "diagnostics/log/logservice.h"
 #include "money/orderfinance.h"
@@ -57,6 +58,8 @@ WorkBoardState::WorkBoardState(QObject *parent)
         m_columnObjects << c;
     }
     applyRows({}, {});
+    // Nothing read yet: the first change reads everything.
+    m_boardDay = QDate();
 }
 
 void WorkBoardState::start()
@@ -64,7 +67,13 @@ void WorkBoardState::start()
     if (m_started)
         return;
     m_started = true;
-    connect(&DataVersion::instance(), &DataVersion::changed, this, [this] { reload(); });
+    connect(&DataVersion::instance(), &DataVersion::changedRows, this, [this](int, bool known, const ChangedRows &rows) {
+        if (known)
+            m_pendingOrders.unite(rows.orders);
+        else
+            m_pendingAll = true;
+        followChanges();
+    });
     reload();
 }
 
@@ -80,9 +89,24 @@ void WorkBoardState::reload()
     }(this);
 }
 
+void WorkBoardState::followChanges()
+{
+    [](QPointer<WorkBoardState> self) -> QCoro::Task<void> {
+        try {
+            if (self)
+                co_await self->loadChanges();
+        } catch (const std::exception &e) {
+            logError(QStringLiteral("work"), QStringLiteral("board load failed: ") + QString::fromUtf8(e.what()));
+        }
+    }(this);
+}
+
 QCoro::Task<void> WorkBoardState::loadWorkBoard()
 {
     QPointer<WorkBoardState> self(this);
+    // What this read returns covers every change announced so far.
+    m_pendingAll = false;
+    m_pendingOrders.clear();
     Rows orders = co_await measureSpan(QStringLiteral("работа.getTasks"), listOrders());
     PaymentsByOrder payments = co_await measureSpan(QStringLiteral("работа.getPaymentsGrouped"), paymentsByOrder());
     if (!self)
@@ -90,11 +114,34 @@ QCoro::Task<void> WorkBoardState::loadWorkBoard()
     self->applyRows(orders, payments);
 }
 
-WorkBoardState::BoardOrder WorkBoardState::boardOrder(const Row &row, const Rows &payments) const
+namespace {
+// Past this many named orders one full read costs less than the lists of ids.
+constexpr qsizetype kMostChangedOrders = 200;
+} // namespace
+
+QCoro::Task<void> WorkBoardState::loadChanges()
+{
+    QPointer<WorkBoardState> self(this);
+    const bool all = std::exchange(m_pendingAll, false);
+    const QSet<qint64> named = std::exchange(m_pendingOrders, {});
+    if (!all && named.isEmpty())
+        co_return;
+    if (!all && named.size() <= kMostChangedOrders) {
+        const QList<qint64> ids = named.values();
+        Rows orders = co_await measureSpan(QStringLiteral("работа.getTasks"), listOrdersById(ids));
+        PaymentsByOrder payments = co_await measureSpan(QStringLiteral("работа.getPaymentsGrouped"), paymentsOfOrders(ids));
+        if (!self || self->applyChangedRows(ids, orders, payments))
+            co_return;
+    }
+    co_await self->loadWorkBoard();
+}
+
+WorkBoardState::BoardOrder WorkBoardState::boardOrder(const Row &row, const Rows &payments, quint64 digest) const
 {
     BoardOrder o;
     o.row = row;
     o.payments = payments;
+    o.digest = digest;
     const QVariant st = row.value(QStringLiteral("status"));
     o.cancelled = isCancelledStatus(st);
     if (o.cancelled)
@@ -107,68 +154,148 @@ WorkBoardState::BoardOrder WorkBoardState::boardOrder(const Row &row, const Rows
     return o;
 }
 
+void WorkBoardState::Tally::add(const BoardOrder &o)
+{
+    ++orders;
+    if (o.cancelled)
+        return;
+    ++live;
+    const OrderBoardFigures &f = o.figures;
+    awaiting += std::max(0.0, f.income - f.received);
+    if (!o.completed) {
+        ++active;
+        inWork += f.income;
+        if (f.overdue)
+            ++overdue;
+    }
+    if (o.column >= 0)
+        totals[o.column] += f.income;
+}
+
 void WorkBoardState::applyRows(const Rows &orders, const PaymentsByOrder &payments)
 {
     const QDate today = Clock::instance().now().date();
     // Due chips and overdue counts move with the day, so a new day builds every card.
     const bool sameDay = today == m_boardDay;
-    QHash<qint64, BoardOrder> board;
-    board.reserve(orders.size());
+    std::map<qint64, BoardOrder, std::greater<qint64>> board;
+    QList<BoardOrder> unindexed;
 
     QList<QList<RowListModel::Entry>> perColumn(m_columns.size());
-    QList<double> totals(m_columns.size(), 0.0);
-    int live = 0, active = 0, overdue = 0;
-    double inWork = 0, awaiting = 0;
+    Tally tally(m_columns.size());
     for (const Row &fresh : orders) {
         const qint64 id = rowId(fresh);
         const Rows &pays = paymentsOf(payments, fresh);
+        const quint64 digest = rowsDigest(fresh, pays);
         BoardOrder o;
-        // Only the first row of an id is remembered (ids are unique in the store).
-        const bool indexed = id && !board.contains(id);
+        // Only the first row of an id is indexed (ids are unique in the store).
+        const bool indexed = id && !board.count(id);
         const auto old = sameDay && indexed ? m_board.find(id) : m_board.end();
-        const bool unchanged = old != m_board.end() && sameRow(old->row, fresh) && sameRows(old->payments, pays);
+        const bool unchanged = old != m_board.end() && old->second.digest == digest;
         if (unchanged) {
             // Keep what was made of it, over the maps just read (the old
             // ones go, so one copy of each row stays alive).
-            o = std::move(*old);
+            o = std::move(old->second);
             o.row = fresh;
             o.payments = pays;
         } else {
-            o = boardOrder(fresh, pays);
+            o = boardOrder(fresh, pays, digest);
         }
-        if (indexed)
-            board.insert(id, o);
-        if (o.cancelled)
-            continue;
-        ++live;
-        const OrderBoardFigures &f = o.figures;
-        awaiting += std::max(0.0, f.income - f.received);
-        if (!o.completed) {
-            ++active;
-            inWork += f.income;
-            if (f.overdue)
-                ++overdue;
-        }
-        if (o.column >= 0) {
+        tally.add(o);
+        if (o.column >= 0)
             perColumn[o.column].append({o.row, o.view, unchanged});
-            totals[o.column] += f.income;
-        }
+        if (indexed)
+            board.emplace(id, std::move(o));
+        else
+            unindexed.append(std::move(o));
     }
-    m_orders = orders;
     m_board = std::move(board);
+    m_unindexed = std::move(unindexed);
     m_boardDay = today;
-    for (int i = 0; i < m_columns.size(); ++i) {
+    for (int i = 0; i < m_columns.size(); ++i)
         m_columns[i]->cards()->applyEntries(perColumn.at(i));
-        m_columns[i]->setTotal(totals.at(i) > 0 ? formatMoney(totals.at(i)) : QString());
+    publish(tally);
+}
+
+bool WorkBoardState::applyChangedRows(const QList<qint64> &ids, const Rows &orders, const PaymentsByOrder &payments)
+{
+    if (Clock::instance().now().date() != m_boardDay || !m_unindexed.isEmpty() || ids.contains(0))
+        return false;
+    QHash<qint64, const Row *> fresh;
+    fresh.reserve(orders.size());
+    for (const Row &row : orders)
+        fresh.insert(rowId(row), &row);
+    // Each column lists its orders newest id first.
+    const auto place = [](RowListModel *cards, qint64 id) {
+        int lo = 0, hi = cards->count();
+        while (lo < hi) {
+            const int mid = (lo + hi) / 2;
+            if (cards->idAt(mid) > id)
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        return lo;
+    };
+    for (const qint64 id : ids) {
+        const auto old = m_board.find(id);
+        BoardOrder *was = old == m_board.end() ? nullptr : &old->second;
+        const auto found = fresh.constFind(id);
+        if (found == fresh.cend()) {
+            // Gone from the board: trashed, deleted, or no longer an order.
+            if (was) {
+                if (was->column >= 0) {
+                    RowListModel *cards = m_columns.at(was->column)->cards();
+                    cards->removeAt(cards->indexOfId(id));
+                }
+                m_board.erase(old);
+            }
+            continue;
+        }
+        const Row &row = **found;
+        const Rows &pays = paymentsOf(payments, row);
+        const quint64 digest = rowsDigest(row, pays);
+        if (was && was->digest == digest)
+            continue;
+        BoardOrder o = boardOrder(row, pays, digest);
+        const RowListModel::Entry entry{o.row, o.view};
+        if (was && was->column >= 0 && was->column == o.column) {
+            RowListModel *cards = m_columns.at(o.column)->cards();
+            cards->replaceAt(cards->indexOfId(id), entry);
+        } else {
+            if (was && was->column >= 0) {
+                RowListModel *cards = m_columns.at(was->column)->cards();
+                cards->removeAt(cards->indexOfId(id));
+            }
+            if (o.column >= 0) {
+                RowListModel *cards = m_columns.at(o.column)->cards();
+                cards->insertAt(place(cards, id), entry);
+            }
+        }
+        if (was)
+            *was = std::move(o);
+        else
+            m_board.emplace(id, std::move(o));
     }
-    const int cancelled = int(m_orders.size()) - live;
-    m_activeCount = active;
+    Tally tally(m_columns.size());
+    for (const auto &[id, o] : m_board)
+        tally.add(o);
+    publish(tally);
+    return true;
+}
+
+void WorkBoardState::publish(const Tally &tally)
+{
+    for (int i = 0; i < m_columns.size(); ++i)
+        m_columns[i]->setTotal(tally.totals.at(i) > 0 ? formatMoney(tally.totals.at(i)) : QString());
+    const int live = tally.live;
+    const int cancelled = tally.orders - live;
+    m_activeCount = tally.active;
     m_boardCaption = cancelled < 1 ? QString(QString::number(live) + QStringLiteral(" всего на доске"))
                                    : QString(QString::number(live) + QStringLiteral(" на доске · ") + QString::number(cancelled)
                                          + QStringLiteral(" отменён"));
-    m_moneyInWork = formatMoney(inWork);
-    m_awaiting = formatMoney(awaiting);
-    m_overdue = overdue;
+    m_moneyInWork = formatMoney(tally.inWork);
+    m_awaiting = formatMoney(tally.awaiting);
+    m_overdue = tally.overdue;
     Q_EMIT summaryChanged();
     if (m_loading && m_started) {
         m_loading = false;
@@ -179,13 +306,13 @@ void WorkBoardState::applyRows(const Rows &orders, const PaymentsByOrder &paymen
 
 const Row *WorkBoardState::findOrder(qint64 orderId) const
 {
-    const auto it = m_board.constFind(orderId);
+    const auto it = m_board.find(orderId);
     if (it != m_board.cend())
-        return &it->row;
+        return &it->second.row;
     // Rows the index does not hold (no id, or an id twice) are looked for in order.
-    for (const Row &o : m_orders)
-        if (rowId(o) == orderId)
-            return &o;
+    for (const BoardOrder &o : m_unindexed)
+        if (rowId(o.row) == orderId)
+            return &o.row;
     return nullptr;
 }
 
@@ -203,8 +330,9 @@ QCoro::Task<void> WorkBoardState::moveOrderOnBoard(qint64 orderId, QString targe
     co_await setOrderStatus(orderId, target);
     if (!self)
         co_return;
-    co_await self->loadWorkBoard();
-    notifyDataChanged();
+    self->m_pendingOrders.insert(orderId);
+    co_await self->loadChanges();
+    notifyDataChanged(ChangedRows{{orderId}});
 }
 
 void WorkBoardState::moveOrder(double orderId, const QString &target)

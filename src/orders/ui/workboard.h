@@ -9,8 +9,12 @@
 #include <QObject>
 #include <QQmlParserStatus>
 #include <QtQml/qqmlregistration.h>
+#include <functional>
+#include <map>
 
 namespace tarvolen {
+
+struct ChangedRows;
 
 // One status column of the work board.
 class BoardColumn : public QObject
@@ -66,7 +70,8 @@ public:
 
     void classBegin() override {}
     void componentComplete() override { start(); }
-    // Loads and follows the data-change signal.
+    // Loads and follows the data-change signal: a change that names its
+    // orders re-reads only those, any other reads everything.
     Q_INVOKABLE void start();
 
     bool loading() const { return m_loading; }
@@ -79,7 +84,11 @@ public:
     int overdueCount() const { return m_overdue; }
     QString overdueCaption() const;
 
+    // Reads every order and payment.
     QCoro::Task<void> loadWorkBoard();
+    // Reads what the changes announced since the last load touched: only the
+    // orders they name, or everything when one of them named none.
+    QCoro::Task<void> loadChanges();
     QCoro::Task<void> moveOrderOnBoard(qint64 orderId, QString status);
 
     Q_INVOKABLE void reload();
@@ -92,6 +101,11 @@ public:
 
     // Applies rows read elsewhere (the benchmark feeds these directly).
     void applyRows(const Rows &orders, const PaymentsByOrder &payments);
+    // Applies the rows now stored for these orders (`orders` holds the live
+    // ones among them, `payments` their payments). False, with nothing
+    // applied, when only a full load can say what the board shows: a new
+    // day, or rows from the last full load that have no id of their own.
+    bool applyChangedRows(const QList<qint64> &ids, const Rows &orders, const PaymentsByOrder &payments);
 
 Q_SIGNALS:
     void loadingChanged();
@@ -102,25 +116,45 @@ Q_SIGNALS:
 
 private:
     // What the board made of one order at the last load. An order whose row
-    // and payments read back equal on the same day keeps it (and so the very
+    // and payments digest the same on the same day keeps it (and so the very
     // maps its card already holds); any difference builds it again.
     struct BoardOrder
     {
         Row row;
         Rows payments;
+        quint64 digest = 0; // rowsDigest(row, payments)
         OrderBoardFigures figures;
         QVariantMap view; // empty for an order on no column
         bool cancelled = false;
         bool completed = false;
         int column = -1;
     };
-    BoardOrder boardOrder(const Row &row, const Rows &payments) const;
+    // The summary over the orders in board order.
+    struct Tally
+    {
+        explicit Tally(qsizetype columns)
+            : totals(columns, 0.0)
+        {
+        }
+        void add(const BoardOrder &o);
+        int orders = 0, live = 0, active = 0, overdue = 0;
+        double inWork = 0, awaiting = 0;
+        QList<double> totals;
+    };
+    BoardOrder boardOrder(const Row &row, const Rows &payments, quint64 digest) const;
     const Row *findOrder(qint64 orderId) const;
+    void publish(const Tally &tally);
+    void followChanges();
 
     bool m_started = false;
     bool m_loading = true;
-    Rows m_orders;
-    QHash<qint64, BoardOrder> m_board;
+    bool m_pendingAll = false;
+    QSet<qint64> m_pendingOrders;
+    // Orders by id, newest first: the order they are read in and shown.
+    std::map<qint64, BoardOrder, std::greater<qint64>> m_board;
+    // Rows of the last full load without an id of their own (none, or one
+    // seen before), in the order read.
+    QList<BoardOrder> m_unindexed;
     QDate m_boardDay;
     QList<BoardColumn *> m_columns;
     QList<QObject *> m_columnObjects;
