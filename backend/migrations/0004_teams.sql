@@ -35,8 +35,12 @@ CREATE TABLE IF NOT EXISTS public.team_invites (
 );
 CREATE INDEX IF NOT EXISTS team_invites_team ON public.team_invites (team_id);
 
+-- Policy helpers live in private, which the REST layer does not expose, so
+-- they are no RPC; the signed-in role may call them because policies do.
+GRANT USAGE ON SCHEMA private TO authenticated;
+
 -- Whether the caller belongs to the team.
-CREATE OR REPLACE FUNCTION public.is_team_member(p_team uuid)
+CREATE OR REPLACE FUNCTION private.is_team_member(p_team uuid)
 RETURNS boolean
 LANGUAGE sql
 STABLE
@@ -47,7 +51,7 @@ AS $$
 $$;
 
 -- The caller's role in the team, or null.
-CREATE OR REPLACE FUNCTION public.team_role(p_team uuid)
+CREATE OR REPLACE FUNCTION private.team_role(p_team uuid)
 RETURNS text
 LANGUAGE sql
 STABLE
@@ -55,6 +59,17 @@ SECURITY DEFINER
 SET search_path = ''
 AS $$
     SELECT m.role FROM public.team_members m WHERE m.team_id = p_team AND m.user_id = auth.uid()
+$$;
+
+-- Whether the team has no member rows at all (the caller may see none of them).
+CREATE OR REPLACE FUNCTION private.team_is_empty(p_team uuid)
+RETURNS boolean
+LANGUAGE sql
+STABLE
+SECURITY DEFINER
+SET search_path = ''
+AS $$
+    SELECT NOT EXISTS (SELECT 1 FROM public.team_members m WHERE m.team_id = p_team)
 $$;
 
 -- Spends one unspent, unexpired invitation and makes the caller a member
@@ -115,7 +130,7 @@ GRANT ALL ON public.teams, public.team_members, public.team_invites TO service_r
 -- teams: created, renamed and deleted by the owner; seen by the owner and the members.
 DROP POLICY IF EXISTS "teams read by owner and members" ON public.teams;
 CREATE POLICY "teams read by owner and members" ON public.teams
-    FOR SELECT TO authenticated USING (owner_id = auth.uid() OR public.is_team_member(id));
+    FOR SELECT TO authenticated USING (owner_id = auth.uid() OR private.is_team_member(id));
 DROP POLICY IF EXISTS "teams created by the owner" ON public.teams;
 CREATE POLICY "teams created by the owner" ON public.teams
     FOR INSERT TO authenticated WITH CHECK (owner_id = auth.uid());
@@ -129,14 +144,14 @@ CREATE POLICY "teams deleted by the owner" ON public.teams
 -- team_members: members see each other. Others join only through redeem_invite.
 DROP POLICY IF EXISTS "members read their team" ON public.team_members;
 CREATE POLICY "members read their team" ON public.team_members
-    FOR SELECT TO authenticated USING (public.is_team_member(team_id));
+    FOR SELECT TO authenticated USING (private.is_team_member(team_id));
 DROP POLICY IF EXISTS "owner row of a new team" ON public.team_members;
 CREATE POLICY "owner row of a new team" ON public.team_members
     FOR INSERT TO authenticated WITH CHECK (
         user_id = auth.uid()
         AND role = 'owner'
         AND EXISTS (SELECT 1 FROM public.teams t WHERE t.id = team_id AND t.owner_id = auth.uid())
-        AND NOT EXISTS (SELECT 1 FROM public.team_members o WHERE o.team_id = team_members.team_id));
+        AND private.team_is_empty(team_id));
 DROP POLICY IF EXISTS "members change their own row" ON public.team_members;
 CREATE POLICY "members change their own row" ON public.team_members
     FOR UPDATE TO authenticated USING (user_id = auth.uid()) WITH CHECK (user_id = auth.uid());
@@ -144,7 +159,7 @@ DROP POLICY IF EXISTS "members leave, owners remove" ON public.team_members;
 CREATE POLICY "members leave, owners remove" ON public.team_members
     FOR DELETE TO authenticated USING (
         (user_id = auth.uid() AND role <> 'owner')
-        OR (user_id <> auth.uid() AND public.team_role(team_id) = 'owner'));
+        OR (user_id <> auth.uid() AND private.team_role(team_id) = 'owner'));
 
 -- team_invites: made by the team's owner or admins for the roles they may hand out.
 DROP POLICY IF EXISTS "invites by owner or admin" ON public.team_invites;
@@ -152,11 +167,10 @@ CREATE POLICY "invites by owner or admin" ON public.team_invites
     FOR INSERT TO authenticated WITH CHECK (
         created_by = auth.uid()
         AND role IN ('editor', 'admin', 'viewer')
-        AND public.team_role(team_id) IN ('owner', 'admin'));
+        AND private.team_role(team_id) IN ('owner', 'admin'));
 
--- The two membership helpers are evaluated inside policies, so the signed-in
--- role keeps EXECUTE on them; they answer only about the caller.
-REVOKE ALL ON FUNCTION public.is_team_member(uuid), public.team_role(uuid), public.redeem_invite(text, text)
-    FROM PUBLIC, anon, authenticated;
-GRANT EXECUTE ON FUNCTION public.is_team_member(uuid), public.team_role(uuid) TO authenticated, service_role;
+REVOKE ALL ON FUNCTION private.is_team_member(uuid), private.team_role(uuid), private.team_is_empty(uuid),
+    public.redeem_invite(text, text) FROM PUBLIC, anon, authenticated;
+GRANT EXECUTE ON FUNCTION private.is_team_member(uuid), private.team_role(uuid), private.team_is_empty(uuid)
+    TO authenticated, service_role;
 GRANT EXECUTE ON FUNCTION public.redeem_invite(text, text) TO authenticated, service_role;

@@ -33,16 +33,16 @@ DROP POLICY IF EXISTS "sync rows of own scope or team" ON public.sync_metadata;
 CREATE POLICY "sync rows of own scope or team" ON public.sync_metadata
     FOR SELECT TO authenticated USING (
         (team_id IS NULL AND user_id = auth.uid())
-        OR (team_id IS NOT NULL AND public.is_team_member(team_id)));
+        OR (team_id IS NOT NULL AND private.is_team_member(team_id)));
 DROP POLICY IF EXISTS "sync rows written as oneself" ON public.sync_metadata;
 CREATE POLICY "sync rows written as oneself" ON public.sync_metadata
     FOR INSERT TO authenticated WITH CHECK (
-        user_id = auth.uid() AND (team_id IS NULL OR public.is_team_member(team_id)));
+        user_id = auth.uid() AND (team_id IS NULL OR private.is_team_member(team_id)));
 DROP POLICY IF EXISTS "sync rows updated as oneself" ON public.sync_metadata;
 CREATE POLICY "sync rows updated as oneself" ON public.sync_metadata
     FOR UPDATE TO authenticated
-    USING ((team_id IS NULL AND user_id = auth.uid()) OR (team_id IS NOT NULL AND public.is_team_member(team_id)))
-    WITH CHECK (user_id = auth.uid() AND (team_id IS NULL OR public.is_team_member(team_id)));
+    USING ((team_id IS NULL AND user_id = auth.uid()) OR (team_id IS NOT NULL AND private.is_team_member(team_id)))
+    WITH CHECK (user_id = auth.uid() AND (team_id IS NULL OR private.is_team_member(team_id)));
 DROP POLICY IF EXISTS "sync rows purged from own scope" ON public.sync_metadata;
 CREATE POLICY "sync rows purged from own scope" ON public.sync_metadata
     FOR DELETE TO authenticated USING (team_id IS NULL AND user_id = auth.uid());

@@ -419,7 +419,7 @@ QString PgCluster::createDatabase(const QString &from, QString *err)
         return {};
     }
     const QString name = QStringLiteral("t_%1_%2").arg(QCoreApplication::applicationPid()).arg(++m_counter);
-    const PgResult r = m_admin->exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(name, from));
+    const PgResult r = m_admin->exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 STRATEGY = FILE_COPY").arg(name, from));
     if (!r.ok) {
         if (err)
             *err = r.message;
