@@ -93,8 +93,10 @@ void startWatchdog(const QString &root)
         "exec </dev/null >/dev/null 2>&1; "
         "while kill -0 \"$1\"; do sleep 1; done; "
         "[ -d \"$3\" ] || exit 0; kill -QUIT \"$2\" 2>/dev/null; sleep 1; kill -KILL \"$2\" 2>/dev/null; rm -rf -- \"$3\"");
-    QProcess::startDetached(QStringLiteral("/bin/sh"),
-                            {QStringLiteral("-c"), script, QStringLiteral("pgwatch"),
+    // A session of its own, so a signal to the test's process group (a
+    // runner's time-out) does not take the watchdog down with the test.
+    QProcess::startDetached(QStringLiteral("setsid"),
+                            {QStringLiteral("/bin/sh"), QStringLiteral("-c"), script, QStringLiteral("pgwatch"),
                              QString::number(QCoreApplication::applicationPid()), QString::number(server), root});
 }
 
