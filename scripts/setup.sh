@@ -13,6 +13,7 @@ packages=(
     qml6-module-qtqml-workerscript qml6-module-qtqml-models qml6-module-qtquick-shapes
     qml6-module-qtquick-dialogs qml6-module-qtquick-templates qml6-module-qttest qml6-module-qtqml
     qml6-module-qt5compat-graphicaleffects qml6-module-qt-labs-platform
+    postgresql-15 libpq-dev
     qcoro-qt6-dev libssl-dev qtkeychain-qt6-dev libzip-dev libtesseract-dev tesseract-ocr-rus
     fonts-inter fonts-manrope libbenchmark-dev
     dbus dbus-x11 gnome-keyring libsecret-tools xvfb xauth sqlite3 libgl1-mesa-dri

@@ -1,0 +1,282 @@
+// The backend's procedures and limits: counters, feedback, invitations,
+// comment allowance, the public figures, and the sync relay's one row per
+// record and workspace.
+#include "backendfixture.h"
+
+#include <QJsonArray>
+
+using namespace tarvolen::test;
+
+class TestBackendRpc : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<BackendDb> m_db;
+
+    qlonglong scalar(const QString &sql)
+    {
+        const PgResult r = m_db->admin().exec(sql);
+        if (!r.ok || r.rows.isEmpty())
+            return -1;
+        return r.rows.first().first().toLongLong();
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_db = std::make_unique<BackendDb>();
+        QString err;
+        QVERIFY2(m_db->open(&err), qPrintable(err));
+        QVERIFY2(m_db->seed(&err), qPrintable(err));
+    }
+    void cleanup() { m_db.reset(); }
+
+    void bumpStatBounds_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QVariant>("delta");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("money") << QStringLiteral("money_tracked") << QVariant(150050) << QStringLiteral("ok");
+        QTest::newRow("money at cap") << QStringLiteral("money_tracked") << QVariant(Q_INT64_C(10000000000)) << QStringLiteral("ok");
+        QTest::newRow("money over cap") << QStringLiteral("money_tracked") << QVariant(Q_INT64_C(10000000001))
+                                        << QStringLiteral("msg:stat delta out of range");
+        QTest::newRow("expenses") << QStringLiteral("expenses_tracked") << QVariant(7) << QStringLiteral("ok");
+        QTest::newRow("records") << QStringLiteral("records_encrypted") << QVariant(300) << QStringLiteral("ok");
+        QTest::newRow("records over cap") << QStringLiteral("records_encrypted") << QVariant(1000001)
+                                          << QStringLiteral("msg:stat delta out of range");
+        QTest::newRow("syncs one") << QStringLiteral("syncs_encrypted") << QVariant(1) << QStringLiteral("ok");
+        QTest::newRow("syncs two") << QStringLiteral("syncs_encrypted") << QVariant(2) << QStringLiteral("msg:stat delta out of range");
+        QTest::newRow("zero") << QStringLiteral("money_tracked") << QVariant(0) << QStringLiteral("msg:stat delta out of range");
+        QTest::newRow("negative") << QStringLiteral("money_tracked") << QVariant(-5) << QStringLiteral("msg:stat delta out of range");
+        QTest::newRow("null") << QStringLiteral("money_tracked") << QVariant() << QStringLiteral("msg:stat delta out of range");
+        QTest::newRow("unknown key") << QStringLiteral("orders_processed") << QVariant(1) << QStringLiteral("msg:unknown stat key");
+        QTest::newRow("downtime") << QStringLiteral("downtime_seconds") << QVariant(1) << QStringLiteral("msg:unknown stat key");
+        QTest::newRow("empty key") << QString() << QVariant(1) << QStringLiteral("msg:unknown stat key");
+    }
+
+    void bumpStatBounds()
+    {
+        QFETCH(QString, key);
+        QFETCH(QVariant, delta);
+        QFETCH(QString, expected);
+        const qlonglong before = scalar(QStringLiteral("SELECT coalesce(sum(value), 0) FROM private.stats"));
+        const PgResult r = m_db->request(QStringLiteral("anon"), QStringLiteral("SELECT public.bump_stat($1, $2)"), {key, delta}, true);
+        QCOMPARE(outcome(r, expected), expected);
+        const qlonglong after = scalar(QStringLiteral("SELECT coalesce(sum(value), 0) FROM private.stats"));
+        QCOMPARE(after - before, expected == QLatin1String("ok") ? delta.toLongLong() : 0);
+    }
+
+    void bumpStatAccumulates()
+    {
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(m_db->request(QStringLiteral("A"), QStringLiteral("SELECT public.bump_stat('records_encrypted', 40)"), {}, true).ok);
+        QCOMPARE(scalar(QStringLiteral("SELECT value FROM private.stats WHERE key = 'records_encrypted'")), 120);
+        QCOMPARE(scalar(QStringLiteral("SELECT value FROM private.stats WHERE key = 'money_tracked'")), 100);
+    }
+
+    void publicStatsShape()
+    {
+        m_db->admin().exec(QStringLiteral(
+            "INSERT INTO public.events (install_id, event) VALUES "
+            "('00000000000000a1', 'order_created'), ('00000000000000a1', 'order_created'), "
+            "('00000000000000a1', 'first_order_created'), ('00000000000000a2', 'voice_used')"));
+        m_db->request(QStringLiteral("anon"), QStringLiteral("SELECT public.bump_stat('records_encrypted', 5)"), {}, true);
+        const PgResult r = m_db->request(QStringLiteral("anon"), QStringLiteral("SELECT public.public_stats() AS s"));
+        QVERIFY2(r.ok, qPrintable(r.message));
+        const QJsonObject s = QJsonDocument::fromJson(r.rows.first().value(QStringLiteral("s")).toString().toUtf8()).object();
+        const QStringList keys{QStringLiteral("downtime_seconds"), QStringLiteral("expenses_tracked"), QStringLiteral("money_tracked"),
+                               QStringLiteral("orders_processed"), QStringLiteral("people_activated"),
+                               QStringLiteral("records_encrypted"), QStringLiteral("syncs_encrypted"), QStringLiteral("voice_notes")};
+        QCOMPARE(s.keys(), keys);
+        for (const QString &k : keys)
+            QVERIFY2(s.value(k).isDouble(), qPrintable(k));
+        QCOMPARE(s.value(QStringLiteral("money_tracked")).toInteger(), 100);
+        QCOMPARE(s.value(QStringLiteral("records_encrypted")).toInteger(), 5);
+        QCOMPARE(s.value(QStringLiteral("orders_processed")).toInteger(), 2);
+        QCOMPARE(s.value(QStringLiteral("people_activated")).toInteger(), 1);
+        QCOMPARE(s.value(QStringLiteral("voice_notes")).toInteger(), 1);
+        QCOMPARE(s.value(QStringLiteral("downtime_seconds")).toInteger(), 0);
+    }
+
+    void feedbackBounds_data()
+    {
+        QTest::addColumn<QString>("account");
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("expected");
+        const QString line = QStringLiteral("\n· TARVOLEN 1.4.23 Beta (4107, linux)");
+        QTest::newRow("usual") << QStringLiteral("TRV-OWN-LOCAL-0000") << QString(QStringLiteral("идея") + line) << QStringLiteral("ok");
+        QTest::newRow("longest text") << QStringLiteral("TRV-1") << QString(QString(2000, QChar(0x0436)) + line) << QStringLiteral("ok");
+        QTest::newRow("too long") << QStringLiteral("TRV-1") << QString(2201, QLatin1Char('x')) << QStringLiteral("msg:bad feedback length");
+        QTest::newRow("blank") << QStringLiteral("TRV-1") << QStringLiteral("   ") << QStringLiteral("msg:bad feedback length");
+        QTest::newRow("no account") << QString() << QStringLiteral("x") << QStringLiteral("msg:bad account");
+        QTest::newRow("long account") << QString(65, QLatin1Char('a')) << QStringLiteral("x") << QStringLiteral("msg:bad account");
+    }
+
+    void feedbackBounds()
+    {
+        QFETCH(QString, account);
+        QFETCH(QString, body);
+        QFETCH(QString, expected);
+        const PgResult r = m_db->request(QStringLiteral("anon"), QStringLiteral("SELECT public.submit_feedback(account => $1, body => $2)"),
+                                         {account, body}, true);
+        QCOMPARE(outcome(r, expected), expected);
+        QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM private.feedback")), expected == QLatin1String("ok") ? 1 : 0);
+    }
+
+    void feedbackRateLimit()
+    {
+        const QString call = QStringLiteral("SELECT public.submit_feedback('TRV-ACC-1', 'мысль')");
+        for (int i = 0; i < 10; ++i)
+            QVERIFY2(m_db->request(QStringLiteral("A"), call, {}, true).ok, qPrintable(QString::number(i)));
+        QCOMPARE(outcome(m_db->request(QStringLiteral("A"), call, {}, true), QStringLiteral("msg:rate limit")),
+                 QStringLiteral("msg:rate limit"));
+        // Another account id does not reset the signed-in user's allowance.
+        QCOMPARE(outcome(m_db->request(QStringLiteral("A"), QStringLiteral("SELECT public.submit_feedback('TRV-ACC-2', 'x')"), {}, true),
+                         QStringLiteral("msg:rate limit")),
+                 QStringLiteral("msg:rate limit"));
+        // Others are not affected.
+        QVERIFY(m_db->request(QStringLiteral("B"), call, {}, true).ok);
+        QVERIFY(m_db->request(QStringLiteral("anon"), call, {}, true).ok);
+        // Yesterday's messages no longer count.
+        m_db->admin().exec(QStringLiteral("UPDATE private.feedback SET created_at = now() - interval '25 hours'"));
+        QVERIFY(m_db->request(QStringLiteral("A"), call, {}, true).ok);
+        QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM private.feedback WHERE user_id IS NULL AND account = 'TRV-ACC-1'")), 1);
+    }
+
+    void feedbackRateLimitWithoutSession()
+    {
+        const QString call = QStringLiteral("SELECT public.submit_feedback('TRV-LOCAL', 'x')");
+        for (int i = 0; i < 10; ++i)
+            QVERIFY(m_db->request(QStringLiteral("anon"), call, {}, true).ok);
+        QCOMPARE(outcome(m_db->request(QStringLiteral("anon"), call, {}, true), QStringLiteral("msg:rate limit")),
+                 QStringLiteral("msg:rate limit"));
+    }
+
+    void commentDailyLimit()
+    {
+        const QString post = QStringLiteral("INSERT INTO public.app_news_comments (news_id, user_id, body) "
+                                            "SELECT id, auth.uid(), 'комментарий' FROM public.app_news");
+        for (int i = 0; i < 19; ++i)  // the seed holds one comment of A already
+            QVERIFY2(m_db->request(QStringLiteral("A"), post, {}, true).ok, qPrintable(QString::number(i)));
+        const PgResult over = m_db->request(QStringLiteral("A"), post, {}, true);
+        QCOMPARE(outcome(over, QStringLiteral("msg:comment daily limit")), QStringLiteral("msg:comment daily limit"));
+        // Deleting one softly gives nothing back.
+        QVERIFY(m_db->request(QStringLiteral("A"), QStringLiteral("UPDATE public.app_news_comments SET deleted_at = now() "
+                                                                 "WHERE user_id = auth.uid()"), {}, true).ok);
+        QVERIFY(!m_db->request(QStringLiteral("A"), post, {}, true).ok);
+        QVERIFY(m_db->request(QStringLiteral("B"), post, {}, true).ok);
+        QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM public.app_news_comments WHERE user_id = '%1'").arg(uid::A)), 20);
+        // Several rows in one statement count one by one.
+        const PgResult batch = m_db->request(
+            QStringLiteral("C"),
+            QStringLiteral("INSERT INTO public.app_news_comments (news_id, user_id, body) "
+                           "SELECT n.id, auth.uid(), 'x' FROM public.app_news n, generate_series(1, 21)"), {}, true);
+        QCOMPARE(outcome(batch, QStringLiteral("msg:comment daily limit")), QStringLiteral("msg:comment daily limit"));
+        QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM public.app_news_comments WHERE user_id = '%1'").arg(uid::C)), 0);
+        // A day later the allowance is back.
+        m_db->admin().exec(QStringLiteral("UPDATE public.app_news_comments SET created_at = now() - interval '25 hours'"));
+        QVERIFY(m_db->request(QStringLiteral("A"), post, {}, true).ok);
+    }
+
+    void redeemInvite()
+    {
+        const QString redeem = QStringLiteral("SELECT * FROM public.redeem_invite(p_code_hash => $1, p_display_name => $2)");
+        const PgResult r = m_db->request(QStringLiteral("C"), redeem, {hash64('a'), QStringLiteral("  Сева  ")}, true);
+        QVERIFY2(r.ok, qPrintable(r.message));
+        QCOMPARE(r.rows.size(), 1);
+        QCOMPARE(r.rows[0].value(QStringLiteral("team_id")).toString(), uid::teamT);
+        QCOMPARE(r.rows[0].value(QStringLiteral("team_name")).toString(), QStringLiteral("Team T"));
+        QCOMPARE(r.rows[0].value(QStringLiteral("member_role")).toString(), QStringLiteral("editor"));
+        QCOMPARE(r.rows[0].value(QStringLiteral("enc_team_key")).toString(), QStringLiteral("wrapped-key-valid"));
+        const PgResult member = m_db->admin().exec(
+            QStringLiteral("SELECT role, display_name FROM public.team_members WHERE team_id = '%1' AND user_id = '%2'").arg(uid::teamT, uid::C));
+        QCOMPARE(member.rows.size(), 1);
+        QCOMPARE(member.rows[0].value(QStringLiteral("display_name")).toString(), QStringLiteral("Сева"));
+        // The new member now sees the team's rows.
+        QCOMPARE(m_db->request(QStringLiteral("C"), QStringLiteral("SELECT * FROM public.sync_metadata")).affected, 1);
+
+        // Spent once: neither the same user nor another gets it again.
+        QCOMPARE(m_db->request(QStringLiteral("C"), redeem, {hash64('a'), QStringLiteral("x")}, true).rows.size(), 0);
+        QCOMPARE(m_db->request(QStringLiteral("B"), redeem, {hash64('a'), QStringLiteral("x")}, true).rows.size(), 0);
+        QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM public.team_members WHERE user_id = '%1'").arg(uid::B)), 1);
+        // Expired, spent before, unknown, or no hash at all: no row, no membership.
+        for (const QVariant &code : {QVariant(hash64('b')), QVariant(hash64('c')), QVariant(hash64('9')), QVariant()}) {
+            const PgResult none = m_db->request(QStringLiteral("B"), redeem, {code, QStringLiteral("x")}, true);
+            QVERIFY2(none.ok, qPrintable(none.message));
+            QCOMPARE(none.rows.size(), 0);
+        }
+        QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM public.team_members WHERE team_id = '%1' AND user_id = '%2'")
+                            .arg(uid::teamT, uid::B)), 0);
+        QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM public.team_invites WHERE used_by = '%1'").arg(uid::B)), 0);
+    }
+
+    void redeemInviteKeepsTheRoleHeld()
+    {
+        // The owner redeeming an admin invite of their own team stays owner.
+        QVERIFY(m_db->request(QStringLiteral("A"),
+                              QStringLiteral("INSERT INTO public.team_invites (team_id, created_by, role, code_hash, enc_team_key) "
+                                             "VALUES ($1, auth.uid(), 'admin', $2, 'k2')"),
+                              {uid::teamT, hash64('e')}, true).ok);
+        const PgResult r = m_db->request(QStringLiteral("A"), QStringLiteral("SELECT * FROM public.redeem_invite($1, 'x')"), {hash64('e')}, true);
+        QVERIFY2(r.ok, qPrintable(r.message));
+        QCOMPARE(r.rows.size(), 1);
+        QCOMPARE(r.rows[0].value(QStringLiteral("member_role")).toString(), QStringLiteral("owner"));
+        QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM public.team_invites WHERE code_hash = '%1' AND used_at IS NOT NULL").arg(hash64('e'))), 1);
+    }
+
+    void redeemInviteRollsBackOnBadName()
+    {
+        // A name the member row refuses leaves the invitation unspent.
+        const PgResult r = m_db->request(QStringLiteral("C"), QStringLiteral("SELECT * FROM public.redeem_invite($1, $2)"),
+                                         {hash64('a'), QString(201, QLatin1Char('x'))}, true);
+        QCOMPARE(r.sqlState, QStringLiteral("23514"));
+        QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM public.team_invites WHERE code_hash = '%1' AND used_at IS NULL").arg(hash64('a'))), 1);
+    }
+
+    void invitesLastSevenDays()
+    {
+        QVERIFY(m_db->request(QStringLiteral("D"),
+                              QStringLiteral("INSERT INTO public.team_invites (team_id, created_by, role, code_hash, enc_team_key) "
+                                             "VALUES ($1, auth.uid(), 'viewer', $2, 'k')"),
+                              {uid::teamT, hash64('f')}, true).ok);
+        QCOMPARE(scalar(QStringLiteral("SELECT extract(epoch FROM expires_at - created_at)::bigint FROM public.team_invites "
+                                       "WHERE code_hash = '%1'").arg(hash64('f'))), 7 * 24 * 3600);
+        m_db->admin().exec(QStringLiteral("UPDATE public.team_invites SET expires_at = now() - interval '1 second' WHERE code_hash = '%1'")
+                               .arg(hash64('f')));
+        QCOMPARE(m_db->request(QStringLiteral("C"), QStringLiteral("SELECT * FROM public.redeem_invite($1, 'x')"), {hash64('f')}, true)
+                     .rows.size(), 0);
+    }
+
+    void syncRowPerRecordAndScope()
+    {
+        // The client's upsert: the second push of a record in a workspace
+        // updates its row; the same record in another workspace is its own row.
+        const QString upsert = QStringLiteral(
+            "INSERT INTO public.sync_metadata (user_id, team_id, table_name, record_id, version, device_id, deleted, "
+            "encrypted_payload, updated_at) VALUES (auth.uid(), $1, 'notes', 42, $2, 'd', false, 'p', now()) "
+            "ON CONFLICT (scope_id, table_name, record_id) DO UPDATE SET user_id = excluded.user_id, team_id = excluded.team_id, "
+            "version = excluded.version, device_id = excluded.device_id, deleted = excluded.deleted, "
+            "encrypted_payload = excluded.encrypted_payload, updated_at = excluded.updated_at");
+        QVERIFY(m_db->request(QStringLiteral("A"), upsert, {QVariant(), 1}, true).ok);
+        QVERIFY(m_db->request(QStringLiteral("A"), upsert, {QVariant(), 2}, true).ok);
+        QVERIFY(m_db->request(QStringLiteral("A"), upsert, {uid::teamT, 1}, true).ok);
+        QVERIFY(m_db->request(QStringLiteral("M"), upsert, {uid::teamT, 3}, true).ok);
+        QVERIFY(m_db->request(QStringLiteral("B"), upsert, {QVariant(), 1}, true).ok);
+        const PgResult rows = m_db->admin().exec(QStringLiteral(
+            "SELECT scope_id, user_id::text AS u, version FROM public.sync_metadata WHERE record_id = 42 ORDER BY scope_id, u"));
+        QCOMPARE(rows.rows.size(), 3);
+        QCOMPARE(rows.rows[0].value(QStringLiteral("scope_id")).toString(), QString(QStringLiteral("own_") + uid::A));
+        QCOMPARE(rows.rows[0].value(QStringLiteral("version")).toLongLong(), 2);
+        QCOMPARE(rows.rows[1].value(QStringLiteral("scope_id")).toString(), QString(QStringLiteral("own_") + uid::B));
+        QCOMPARE(rows.rows[2].value(QStringLiteral("scope_id")).toString(), QString(QStringLiteral("team_") + uid::teamT));
+        QCOMPARE(rows.rows[2].value(QStringLiteral("u")).toString(), uid::M);
+        QCOMPARE(rows.rows[2].value(QStringLiteral("version")).toLongLong(), 3);
+        // A member who left can no longer write into the team's scope.
+        QVERIFY(m_db->request(QStringLiteral("M"), QStringLiteral("DELETE FROM public.team_members WHERE user_id = auth.uid()"), {}, true).ok);
+        QCOMPARE(m_db->request(QStringLiteral("M"), upsert, {uid::teamT, 4}, true).sqlState, QStringLiteral("42501"));
+        QCOMPARE(m_db->request(QStringLiteral("M"), QStringLiteral("SELECT * FROM public.sync_metadata")).affected, 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBackendRpc)
+#include "tst_backendrpc.moc"
