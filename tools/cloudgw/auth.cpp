@@ -232,6 +232,11 @@ HttpResponse GatewayPrivate::authToken(const HttpRequest &r, const QJsonObject &
         return startSession(u.rows.first().value(QStringLiteral("id")).toString(), QStringLiteral("password"));
     }
     if (grant == QLatin1String("refresh_token")) {
+        // A successor is kept in clear only through its reuse window.
+        const qint64 windowMs = qint64(cfg.refreshReuseWindow) * 1000;
+        for (RefreshEntry &e : refresh)
+            if (e.rotatedAtMs != 0 && nowMs() - e.rotatedAtMs > windowMs)
+                e.successor.clear();
         const QByteArray hash = sha256(body.value(QLatin1String("refresh_token")).toString().toLatin1());
         const auto notFound = [] {
             return authError(400, QStringLiteral("refresh_token_not_found"), QStringLiteral("Invalid Refresh Token: Refresh Token Not Found"));
