@@ -1,0 +1,97 @@
+// tarvolen-cloudgw: a throw-away PostgreSQL cluster with the backend SQL and
+// the gateway on it, for running the app against a local backend by hand.
+
+#include "gateway.h"
+#include "pgcluster.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QSocketNotifier>
+#include <csignal>
+#include <cstdio>
+#include <unistd.h>
+
+using namespace tarvolen::cloudgw;
+
+namespace {
+// A fixed secret so a build configured once keeps working across runs; it
+// protects nothing and is for local development only.
+constexpr const char kDevelopmentSecret[] = "tarvolen-local-development-secret-not-for-production";
+
+int signalPipe[2] = {-1, -1};
+
+void onSignal(int)
+{
+    const char c = 1;
+    [[maybe_unused]] const auto n = ::write(signalPipe[1], &c, 1);
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("tarvolen-cloudgw"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Local stand-in for the backend project (auth, REST, storage, functions, realtime)."));
+    parser.addHelpOption();
+    const QCommandLineOption secretOpt(QStringLiteral("secret"),
+        QStringLiteral("JWT secret (at least 32 characters); default: $TARVOLEN_CLOUDGW_SECRET or the development secret."),
+        QStringLiteral("secret"));
+    const QCommandLineOption portOpt(QStringLiteral("port"), QStringLiteral("Port on 127.0.0.1 (default: an ephemeral one)."),
+                                     QStringLiteral("port"), QStringLiteral("0"));
+    parser.addOption(secretOpt);
+    parser.addOption(portOpt);
+    parser.process(app);
+
+    QByteArray secret = kDevelopmentSecret;
+    if (qEnvironmentVariableIsSet("TARVOLEN_CLOUDGW_SECRET"))
+        secret = qgetenv("TARVOLEN_CLOUDGW_SECRET");
+    if (parser.isSet(secretOpt))
+        secret = parser.value(secretOpt).toUtf8();
+    bool portOk = false;
+    const uint port = parser.value(portOpt).toUInt(&portOk);
+    if (!portOk || port > 65535) {
+        std::fprintf(stderr, "tarvolen-cloudgw: bad --port\n");
+        return 2;
+    }
+
+    QString err;
+    PgCluster &cluster = PgCluster::shared();
+    if (!cluster.ensureStarted(&err)) {
+        std::fprintf(stderr, "tarvolen-cloudgw: PostgreSQL did not start: %s\n", qPrintable(err));
+        return 1;
+    }
+    const QString db = cluster.createDatabaseFromTemplate(&err);
+    if (db.isEmpty()) {
+        std::fprintf(stderr, "tarvolen-cloudgw: %s\n", qPrintable(err));
+        return 1;
+    }
+    GatewayConfig cfg;
+    cfg.adminConninfo = cluster.conninfo(db);
+    cfg.requestConninfo = cluster.conninfo(db, QStringLiteral("authenticator"));
+    cfg.jwtSecret = secret;
+    cfg.port = quint16(port);
+    Gateway gateway(cfg);
+    if (!gateway.start(&err)) {
+        std::fprintf(stderr, "tarvolen-cloudgw: %s\n", qPrintable(err));
+        return 1;
+    }
+
+    if (::pipe(signalPipe) == 0) {
+        auto *notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
+        QObject::connect(notifier, &QSocketNotifier::activated, &app, &QCoreApplication::quit);
+        std::signal(SIGINT, onSignal);
+        std::signal(SIGTERM, onSignal);
+    }
+
+    // The anon key is the public client key a build embeds; the service key is never printed.
+    std::printf("Backend stand-in listening. Configure a build with:\n"
+                "  cmake -B build -DTARVOLEN_BACKEND_URL=%s -DTARVOLEN_BACKEND_ANON_KEY=%s\n"
+                "Ctrl+C stops it and drops the database.\n",
+                qPrintable(gateway.url().toString()), qPrintable(gateway.anonKey()));
+    std::fflush(stdout);
+    const int rc = app.exec();
+    cluster.stop();
+    return rc;
+}
