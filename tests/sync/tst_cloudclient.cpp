@@ -31,6 +31,17 @@ QByteArray sessionJson(const QString &user, const QString &access, const QString
     return QJsonDocument(o).toJson(QJsonDocument::Compact);
 }
 
+// A session as the secure store keeps it, for user u-1.
+QString storedSession(const QString &access, const QString &refresh, qint64 expiresAt)
+{
+    CloudSession s;
+    s.accessToken = access;
+    s.refreshToken = refresh;
+    s.expiresAt = expiresAt;
+    s.user.id = QStringLiteral("u-1");
+    return s.toStored();
+}
+
 int countPath(const QList<Request> &requests, const QString &path)
 {
     return int(std::count_if(requests.cbegin(), requests.cend(), [&](const Request &r) { return r.path == path; }));
@@ -166,7 +177,7 @@ private Q_SLOTS:
     void userRequestsCarryTheTokenAndAnonymousOnesNever()
     {
         env->secureStore().values().insert(
-            kCloudSessionKey, QString::fromUtf8(R"({"access_token":"acc-1","refresh_token":"ref-1","expires_at":4102444800,"user":{"id":"u-1","is_anonymous":true}})"));
+            kCloudSessionKey, storedSession(QStringLiteral("acc-1"), QStringLiteral("ref-1"), 4102444800));
         server->setScript([](const Request &) -> Reply { return {201, "[]"}; });
         CloudClient client(QUrl(server->baseUrl()), kAnon, &env->secureStore());
         await(client.restoreSession());
@@ -183,7 +194,7 @@ private Q_SLOTS:
     void aRejectedTokenIsRefreshedOnceAndTheRequestRetriedOnce()
     {
         env->secureStore().values().insert(
-            kCloudSessionKey, QString::fromUtf8(R"({"access_token":"old","refresh_token":"ref-1","expires_at":4102444800,"user":{"id":"u-1","is_anonymous":true}})"));
+            kCloudSessionKey, storedSession(QStringLiteral("old"), QStringLiteral("ref-1"), 4102444800));
         server->setScript([](const Request &r) -> Reply {
             if (r.path == QLatin1String("/auth/v1/token"))
                 return {200, sessionJson(QStringLiteral("u-1"), QStringLiteral("new"), QStringLiteral("ref-2"))};
@@ -224,7 +235,7 @@ private Q_SLOTS:
         const qint64 soon = clock->microsSinceEpoch() / 1'000'000 + 10;
         env->secureStore().values().insert(
             kCloudSessionKey,
-            QStringLiteral(R"({"access_token":"old","refresh_token":"ref-1","expires_at":%1,"user":{"id":"u-1","is_anonymous":true}})").arg(soon));
+            storedSession(QStringLiteral("old"), QStringLiteral("ref-1"), soon));
         server->setScript([](const Request &r) -> Reply {
             if (r.path == QLatin1String("/auth/v1/token"))
                 return {200, sessionJson(QStringLiteral("u-1"), QStringLiteral("new"), QStringLiteral("ref-2"))};
@@ -245,7 +256,7 @@ private Q_SLOTS:
     void aRefusedRefreshEndsTheSession()
     {
         env->secureStore().values().insert(
-            kCloudSessionKey, QString::fromUtf8(R"({"access_token":"old","refresh_token":"used","expires_at":1,"user":{"id":"u-1","is_anonymous":true}})"));
+            kCloudSessionKey, storedSession(QStringLiteral("old"), QStringLiteral("used"), 1));
         server->setScript([](const Request &) -> Reply {
             return {400, R"({"code":400,"error_code":"refresh_token_already_used","msg":"Invalid Refresh Token: Already Used"})"};
         });
@@ -298,7 +309,7 @@ private Q_SLOTS:
         const QByteArray elsewhere = QStringLiteral("http://localhost:%1/rest/v1/notes").arg(other.port()).toUtf8();
         server->setScript([&](const Request &) -> Reply { return {302, "", "text/plain", {{"Location", elsewhere}}}; });
         env->secureStore().values().insert(
-            kCloudSessionKey, QString::fromUtf8(R"({"access_token":"acc-1","refresh_token":"ref-1","expires_at":4102444800,"user":{"id":"u-1","is_anonymous":true}})"));
+            kCloudSessionKey, storedSession(QStringLiteral("acc-1"), QStringLiteral("ref-1"), 4102444800));
         CloudClient client(QUrl(server->baseUrl()), kAnon, &env->secureStore());
         await(client.restoreSession());
         try {
@@ -398,7 +409,7 @@ private Q_SLOTS:
         // Unlocked later, with a session in it: that session, still no sign-up.
         env->secureStore().setUnavailable(false);
         env->secureStore().values().insert(
-            kCloudSessionKey, QString::fromUtf8(R"({"access_token":"acc-1","refresh_token":"ref-1","expires_at":4102444800,"user":{"id":"u-1","is_anonymous":true}})"));
+            kCloudSessionKey, storedSession(QStringLiteral("acc-1"), QStringLiteral("ref-1"), 4102444800));
         QVERIFY(await(cloud.ensureCloudSession()));
         QCOMPARE(cloud.currentUserId(), QStringLiteral("u-1"));
         QVERIFY(server->requests.isEmpty());
