@@ -192,6 +192,23 @@ void DesktopShellState::paletteClosed()
     Q_EMIT paletteOpenChanged();
 }
 
+void DesktopShellState::showHotkeysSheet()
+{
+    if (m_hotkeysSheetOpen)
+        return;
+    m_hotkeysSheetOpen = true;
+    Q_EMIT hotkeysSheetOpenChanged();
+    Q_EMIT hotkeysSheetRequested();
+}
+
+void DesktopShellState::hotkeysSheetClosed()
+{
+    if (!m_hotkeysSheetOpen)
+        return;
+    m_hotkeysSheetOpen = false;
+    Q_EMIT hotkeysSheetOpenChanged();
+}
+
 void DesktopShellState::runPaletteAction(const QVariantMap &action)
 {
     const QString kind = action.value(QStringLiteral("kind")).toString();
@@ -248,7 +265,8 @@ QCoro::Task<void> DesktopShellState::refreshShellBadgesTask()
 
 bool DesktopShellState::onShellHotkey(const QKeyEvent &event)
 {
-    if (m_paletteOpen)
+    // Nothing acts behind the palette or the shortcut sheet; they take their own keys.
+    if (m_paletteOpen || m_hotkeysSheetOpen)
         return false;
     const HotkeyMatch m = matchHotkeyEvent(event);
     switch (m.action) {

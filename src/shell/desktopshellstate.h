@@ -35,6 +35,7 @@ class DesktopShellState : public QObject
     Q_PROPERTY(QString kicker READ kicker NOTIFY titlesChanged)
     Q_PROPERTY(QString title READ title NOTIFY titlesChanged)
     Q_PROPERTY(bool paletteOpen READ paletteOpen NOTIFY paletteOpenChanged)
+    Q_PROPERTY(bool hotkeysSheetOpen READ hotkeysSheetOpen NOTIFY hotkeysSheetOpenChanged)
     Q_PROPERTY(bool panelCollapsed READ panelCollapsed WRITE setPanelCollapsed NOTIFY panelCollapsedChanged)
     Q_PROPERTY(QString hoveredLabel READ hoveredLabel WRITE setHoveredLabel NOTIFY hoveredLabelChanged)
     Q_PROPERTY(int urgentCount READ urgentCount NOTIFY countsChanged)
@@ -60,6 +61,7 @@ public:
     QString kicker() const;
     QString title() const;
     bool paletteOpen() const { return m_paletteOpen; }
+    bool hotkeysSheetOpen() const { return m_hotkeysSheetOpen; }
     bool panelCollapsed() const { return m_panelCollapsed; }
     void setPanelCollapsed(bool on);
     QString hoveredLabel() const { return m_hoveredLabel; }
@@ -94,7 +96,9 @@ public:
     Q_INVOKABLE void openDictationDialog() { Q_EMIT dictationRequested(); }
     // The dialog's answer: the text, or null when it was cancelled.
     Q_INVOKABLE void dictationFinished(const QString &text, bool sent);
-    Q_INVOKABLE void showHotkeysSheet() { Q_EMIT hotkeysSheetRequested(); }
+    Q_INVOKABLE void showHotkeysSheet();
+    // The shortcut sheet closed, however it closed.
+    Q_INVOKABLE void hotkeysSheetClosed();
 
     Q_INVOKABLE void refreshShellBadges();
     QCoro::Task<void> refreshShellBadgesTask();
@@ -107,6 +111,7 @@ Q_SIGNALS:
     void pageChanged();
     void titlesChanged();
     void paletteOpenChanged();
+    void hotkeysSheetOpenChanged();
     void panelCollapsedChanged();
     void hoveredLabelChanged();
     void countsChanged();
@@ -135,6 +140,7 @@ private:
     QString m_pageKicker;
     int m_pageDepth = 0;
     bool m_paletteOpen = false;
+    bool m_hotkeysSheetOpen = false;
     bool m_panelCollapsed = false;
     QString m_hoveredLabel;
     BadgeCounts m_counts;

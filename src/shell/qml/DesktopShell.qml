@@ -122,12 +122,12 @@ Item {
     }
 
     CommandPalette { id: palette; shell: shellState }
-    HotkeysSheet { id: hotkeys }
+    HotkeysSheet { id: hotkeys; onSheetClosed: shellState.hotkeysSheetClosed() }
     DictationDialog { id: dictation; onFinished: (text, sent) => shellState.dictationFinished(text, sent) }
 
     Shortcut {
         sequence: "Esc"
-        enabled: content.depth > 1
+        enabled: content.depth > 1 && !shellState.hotkeysSheetOpen
         onActivated: { content.pop(); shellState.shellPageClosed() }
     }
 }

@@ -14,6 +14,10 @@ Popup {
     y: (parent.height - height) / 2
     width: Math.min(460, parent.width - 40)
     padding: 0
+    // Focus inside the sheet lets Esc close it; the shell's own keys wait until it closes.
+    focus: true
+    signal sheetClosed()
+    onClosed: sheetClosed()
     C.Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.5) }
     background: Rectangle { radius: 22; color: Theme.surfaceRaised; border.width: 1; border.color: Theme.glassEdge }
     readonly property var rows: [
@@ -29,36 +33,41 @@ Popup {
         Item { width: 1; height: 4 }
         KitText { role: "titleLarge"; text: "Горячие клавиши" }
         Item { width: 1; height: 14 }
-        ListView {
+        // The rows' own height decides the list's, so the list never feeds back into itself.
+        Flickable {
+            id: list
+            objectName: "hotkeysList"
             width: sheet.width - 40
-            height: Math.min(contentHeight, 520, (sheet.parent ? sheet.parent.height : 800) - 200)
+            height: Math.min(rowsColumn.implicitHeight, 520, (sheet.parent ? sheet.parent.height : 800) - 200)
+            contentWidth: width
+            contentHeight: rowsColumn.implicitHeight
             clip: true
-            model: sheet.rows
-            delegate: Item {
-                required property var modelData
-                width: ListView.view.width
-                height: desc.implicitHeight + 10
-                KitText {
-                    id: desc
-                    anchors.left: parent.left; anchors.right: cap.left; anchors.rightMargin: 10
-                    anchors.verticalCenter: parent.verticalCenter
-                    role: "bodyLarge"; styleSize: 17; text: modelData[1]
+            boundsBehavior: Flickable.StopAtBounds
+            Column {
+                id: rowsColumn
+                width: list.width
+                Repeater {
+                    model: sheet.rows
+                    delegate: Item {
+                        required property var modelData
+                        width: rowsColumn.width
+                        height: Math.max(desc.implicitHeight, cap.implicitHeight) + 10
+                        KitText {
+                            id: desc
+                            anchors.left: parent.left; anchors.right: cap.left; anchors.rightMargin: 10
+                            anchors.verticalCenter: parent.verticalCenter
+                            role: "bodyLarge"; styleSize: 17; text: modelData[1]
+                            maximumLineCount: 1; elide: Text.ElideRight
+                        }
+                        KeyCap { id: cap; anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; text: modelData[0] }
+                    }
                 }
-                KeyCap { id: cap; anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; text: modelData[0] }
             }
         }
         Item { width: 1; height: 12 }
         Item {
-            width: sheet.width - 40; height: 40
-            Rectangle {
-                anchors.right: parent.right
-                radius: 20; width: okRow.implicitWidth + 32; height: 40
-                color: Theme.accentColor
-                Row { id: okRow; anchors.centerIn: parent; spacing: 8
-                    Icon { name: "check"; size: 16; colour: "white" }
-                    KitText { role: "labelLarge"; colour: "white"; text: "Понятно" } }
-                MouseArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: sheet.close() }
-            }
+            width: sheet.width - 40; height: okButton.implicitHeight
+            AccentButton { id: okButton; objectName: "hotkeysOk"; anchors.right: parent.right; icon: "check"; label: "Понятно"; onTapped: sheet.close() }
         }
     }
 }
