@@ -2,8 +2,10 @@
 
 #include "assistantroute.h"
 
+#include "money/advisor.h"
 #include "money/ui/moneystates.h"
 #include "shell/screenregistry.h"
+#include "shell/shelldata.h"
 #include "shell/shellhooks.h"
 
 #include <QQmlEngineExtensionPlugin>
@@ -31,6 +33,9 @@ void registerScreens()
         return true;
     };
     routeLeadsToAssistant();
+
+    // The top bar's "Проверить N" and the narrow menu's "Проверка" count what the check lists.
+    ShellData::instance().countAdvisorFindings = [] { return countAdvisorFindings(); };
 
     auto &r = ScreenRegistry::instance();
     r.registerScreen(QStringLiteral("integrations"), qml("Integrations", "LeadInboxPanel.qml"));

@@ -332,6 +332,13 @@ QCoro::Task<AdvisorResult> loadAdvisorFindings(std::optional<MoneyPulse> pulse)
     co_return result;
 }
 
+QCoro::Task<int> countAdvisorFindings()
+{
+    const AdvisorResult result = co_await loadAdvisorFindings();
+    const int count = result.failed ? 0 : int(result.findings.size());
+    co_return count;
+}
+
 void hideFinding(const QString &key)
 {
     QStringList list = Prefs::instance().stringList(kHiddenKey);

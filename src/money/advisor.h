@@ -60,6 +60,8 @@ QSet<QString> loadHiddenFindings();
 // Reads the orders, clients and payments (and a pulse when none is given),
 // runs the checks and drops the hidden findings. Never throws.
 QCoro::Task<AdvisorResult> loadAdvisorFindings(std::optional<MoneyPulse> pulse = std::nullopt);
+// How many findings the badges show: those of loadAdvisorFindings, 0 when the check failed.
+QCoro::Task<int> countAdvisorFindings();
 // Appends the key to `advisor_hidden` when new; signals a data change in every case.
 void hideFinding(const QString &key);
 // Forgets every hidden key and signals a data change.

@@ -1,5 +1,6 @@
 #include "narrowshellstate.h"
 
+#include "data/datachange.h"
 #include "platform/clock.h"
 #include "platform/prefs.h"
 #include "shellhooks.h"
@@ -64,6 +65,7 @@ NarrowShellState::NarrowShellState(QObject *parent)
 
 NarrowShellState::~NarrowShellState()
 {
+    *m_alive = false;
     ShellHooks &hooks = ShellHooks::instance();
     hooks.selectMobileDestination.clearIfOwner(this);
     hooks.mobileTourMenu.clearIfOwner(this);
@@ -165,6 +167,43 @@ void NarrowShellState::refreshGreetingName()
     m_greetingName = name;
     Q_EMIT greetingChanged();
     Q_EMIT headerChanged();
+}
+
+QVariantMap NarrowShellState::menuBadgesFor(const BadgeCounts &counts)
+{
+    QVariantMap out;
+    const auto put = [&out](const char *key, int count, bool hot) {
+        if (count > 0)
+            out.insert(QString::fromLatin1(key), QVariantMap{{QStringLiteral("count"), count}, {QStringLiteral("hot"), hot}});
+    };
+    if (counts.urgent > 0)
+        put("important", counts.urgent, true);
+    else
+        put("important", counts.unseenImportant, false);
+    put("messages", counts.unreadMessages, false);
+    put("reconciliation", counts.issues, false);
+    return out;
+}
+
+void NarrowShellState::menuOpened()
+{
+    if (!m_menuDataConnection)
+        m_menuDataConnection = connect(&DataVersion::instance(), &DataVersion::changed, this, [this] { refreshMenuBadges(); });
+    refreshMenuBadges();
+}
+
+void NarrowShellState::menuClosed() { disconnect(m_menuDataConnection); }
+
+void NarrowShellState::refreshMenuBadges() { refreshMenuBadgesTask(); }
+
+QCoro::Task<void> NarrowShellState::refreshMenuBadgesTask()
+{
+    const auto alive = m_alive;
+    const BadgeCounts counts = co_await countShellBadges();
+    if (!*alive || counts == m_counts)
+        co_return;
+    m_counts = counts;
+    Q_EMIT menuBadgesChanged();
 }
 
 QVariantList NarrowShellState::menuEntries() const

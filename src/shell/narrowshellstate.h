@@ -1,8 +1,13 @@
 #pragma once
 
+#include "shelldata.h"
+
+#include <QCoroTask>
 #include <QList>
 #include <QObject>
 #include <QVariantList>
+#include <QVariantMap>
+#include <memory>
 #include <QtQml/qqmlregistration.h>
 
 class QQmlEngine;
@@ -50,6 +55,7 @@ class NarrowShellState : public QObject
     Q_PROPERTY(QString headerTitle READ headerTitle NOTIFY headerChanged)
     Q_PROPERTY(QString headerEyebrow READ headerEyebrow NOTIFY headerChanged)
     Q_PROPERTY(QVariantList menuEntries READ menuEntries CONSTANT)
+    Q_PROPERTY(QVariantMap menuBadges READ menuBadges NOTIFY menuBadgesChanged)
 public:
     static constexpr int kHistoryLimit = 20;
     static constexpr int kStartPage = 2;
@@ -64,6 +70,14 @@ public:
     QString headerTitle() const;
     QString headerEyebrow() const;
     QVariantList menuEntries() const;
+    // The side menu's badges by entry key: {count, hot}; an entry without a count is absent.
+    QVariantMap menuBadges() const { return menuBadgesFor(m_counts); }
+    static QVariantMap menuBadgesFor(const BadgeCounts &counts);
+    // While the menu is open its badges follow every data change.
+    Q_INVOKABLE void menuOpened();
+    Q_INVOKABLE void menuClosed();
+    Q_INVOKABLE void refreshMenuBadges();
+    QCoro::Task<void> refreshMenuBadgesTask();
 
     Q_INVOKABLE static QString pageTitle(int page);
     Q_INVOKABLE void selectMobileTab(int page, bool addToHistory = false);
@@ -79,6 +93,7 @@ Q_SIGNALS:
     void historyChanged();
     void greetingChanged();
     void headerChanged();
+    void menuBadgesChanged();
     // Animate the pager to the page (not after a swipe).
     void animateToPage(int page);
     void titledPageRequested(const QString &title, const QString &pageKey);
@@ -90,6 +105,9 @@ private:
     int m_page = kStartPage;
     QList<int> m_history;
     QString m_greetingName;
+    BadgeCounts m_counts;
+    QMetaObject::Connection m_menuDataConnection;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 } // namespace tarvolen

@@ -286,6 +286,8 @@ private Q_SLOTS:
         QCOMPARE(Prefs::instance().stringList("advisor_hidden"), QStringList{"fee_missing-4"});
         const AdvisorResult again = await(loadAdvisorFindings());
         QCOMPARE(again.findings.size(), r.findings.size() - 1);
+        // The badges count what the check lists, hidden ones left out.
+        QCOMPARE(await(countAdvisorFindings()), int(r.findings.size()) - 1);
         showHiddenFindings();
         QCOMPARE(await(loadAdvisorFindings()).findings.size(), r.findings.size());
     }
@@ -299,6 +301,7 @@ private Q_SLOTS:
         QVERIFY(r.failed);
         QVERIFY(r.findings.isEmpty());
         QVERIFY(!r.error.isEmpty());
+        QCOMPARE(await(countAdvisorFindings()), 0);
     }
 
     void markPaidRecordsTheClientMoneyOnce()

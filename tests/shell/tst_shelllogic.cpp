@@ -266,6 +266,40 @@ private Q_SLOTS:
         QCOMPARE(c.issues, 0);
     }
 
+    void narrowMenuBadges_data()
+    {
+        QTest::addColumn<int>("urgent");
+        QTest::addColumn<int>("unseen");
+        QTest::addColumn<int>("unread");
+        QTest::addColumn<int>("issues");
+        QTest::addColumn<QString>("expected"); // key:count:hot, sorted by key
+        QTest::newRow("none") << 0 << 0 << 0 << 0 << "";
+        QTest::newRow("urgent wins, hot") << 2 << 5 << 0 << 0 << "important:2:1";
+        QTest::newRow("unseen when nothing burns") << 0 << 5 << 0 << 0 << "important:5:0";
+        QTest::newRow("all three") << 0 << 1 << 4 << 9 << "important:1:0 messages:4:0 reconciliation:9:0";
+        QTest::newRow("check alone") << 0 << 0 << 0 << 10 << "reconciliation:10:0";
+    }
+    void narrowMenuBadges()
+    {
+        QFETCH(int, urgent);
+        QFETCH(int, unseen);
+        QFETCH(int, unread);
+        QFETCH(int, issues);
+        QFETCH(QString, expected);
+        BadgeCounts c;
+        c.urgent = urgent;
+        c.unseenImportant = unseen;
+        c.unreadMessages = unread;
+        c.issues = issues;
+        const QVariantMap badges = NarrowShellState::menuBadgesFor(c);
+        QStringList got;
+        for (auto it = badges.cbegin(); it != badges.cend(); ++it) {
+            const QVariantMap b = it.value().toMap();
+            got << QStringLiteral("%1:%2:%3").arg(it.key()).arg(b.value("count").toInt()).arg(b.value("hot").toBool() ? 1 : 0);
+        }
+        QCOMPARE(got.join(QLatin1Char(' ')), expected);
+    }
+
     void paletteEmptyQueryListsTheFixedEntries()
     {
         const auto shown = filterPaletteItems(buildPaletteItems({row({{"name", "Ирина"}})}, {}), QString());

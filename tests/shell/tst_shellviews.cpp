@@ -4,6 +4,7 @@
 #include "../common/testenv.h"
 
 #include "platform/windowcontrol.h"
+#include "data/datachange.h"
 #include "shell/desktopshellstate.h"
 #include "shell/hotkeys.h"
 #include "shell/narrowshellstate.h"
@@ -20,9 +21,13 @@
 #include "platform/prefs.h"
 #include "settings/appearancesettings.h"
 
+#include <QColor>
 #include <QKeyEvent>
+#include <QSignalSpy>
 #include <QQuickTextDocument>
 #include <functional>
+#include <memory>
+#include <QRegularExpression>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -539,6 +544,110 @@ private Q_SLOTS:
             QVERIFY(s->section().isEmpty());
             QCOMPARE(props.value(QStringLiteral("order")).toMap().value(QStringLiteral("title")).toString(), label);
         }
+    }
+
+    void hotkeysSheetTakesEscAndHoldsTheShellKeys()
+    {
+        DesktopShellState *s = desktop();
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("Binding loop")));
+        // A page under the sheet: Esc closes the sheet and leaves the page.
+        s->openShellPage(QStringLiteral("news"));
+        key(ScanCode::Slash, Qt::Key_Slash);
+        QTRY_VERIFY(s->hotkeysSheetOpen());
+        auto *list = visual(QStringLiteral("hotkeysList"));
+        QVERIFY(list);
+        QTRY_VERIFY(list->isVisible());
+        QVERIFY(list->height() > 0);
+        QSignalSpy dictation(s, &DesktopShellState::dictationRequested);
+
+        key(ScanCode::B, Qt::Key_B);
+        QVERIFY(!s->panelCollapsed());
+        key(ScanCode::N, Qt::Key_N);
+        QCoreApplication::processEvents();
+        QCOMPARE(dictation.count(), 0);
+        key(ScanCode::K, Qt::Key_K);
+        QVERIFY(!s->paletteOpen());
+        key(10, Qt::Key_1); // Ctrl 1 would close the page
+        QVERIFY(s->pageOpen());
+
+        QTest::keyClick(m_window.get(), Qt::Key_Escape);
+        QTRY_VERIFY(!s->hotkeysSheetOpen());
+        QTRY_VERIFY(!list->isVisible());
+        QVERIFY(s->pageOpen());
+
+        // Closed, the shell answers its keys again, and the next Esc closes the page.
+        key(ScanCode::B, Qt::Key_B);
+        QVERIFY(s->panelCollapsed());
+        QTest::keyClick(m_window.get(), Qt::Key_Escape);
+        QTRY_VERIFY(!s->pageOpen());
+    }
+
+    void hotkeysSheetClosesByItsButton()
+    {
+        DesktopShellState *s = desktop();
+        s->showHotkeysSheet();
+        auto *ok = visual(QStringLiteral("hotkeysOk"));
+        QVERIFY(ok);
+        QTRY_VERIFY(ok->isVisible());
+        QVERIFY(QTest::qWaitFor([&] { return ok->width() > 0; }));
+        const QPointF centre = ok->mapToScene(QPointF(ok->width() / 2, ok->height() / 2));
+        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centre.toPoint());
+        QTRY_VERIFY(!s->hotkeysSheetOpen());
+        key(ScanCode::Slash, Qt::Key_Slash); // opens again
+        QTRY_VERIFY(s->hotkeysSheetOpen());
+    }
+
+    void checkChipAppearsWithFindings()
+    {
+        DesktopShellState *s = desktop();
+        auto *chip = m_shell->findChild<QQuickItem *>(QStringLiteral("checkChip"));
+        QVERIFY(chip);
+        QVERIFY(!chip->isVisible());
+        auto findings = std::make_shared<int>(9);
+        ShellData::instance().countAdvisorFindings = [findings]() -> QCoro::Task<int> { co_return *findings; };
+        notifyDataChanged();
+        QTRY_VERIFY(chip->isVisible());
+        // The bar's row places the chip at its next polish.
+        auto *next = chip->parentItem()->childItems().at(chip->parentItem()->childItems().indexOf(chip) + 1);
+        QTRY_VERIFY(chip->x() + chip->width() <= next->x());
+        auto *text = m_shell->findChild<QQuickItem *>(QStringLiteral("checkChipText"));
+        QCOMPARE(text->property("text").toString(), QStringLiteral("Проверить 9"));
+        QVERIFY(chip->width() > text->property("implicitWidth").toReal());
+
+        const QPointF centre = chip->mapToScene(QPointF(chip->width() / 2, chip->height() / 2));
+        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centre.toPoint());
+        QCOMPARE(s->section(), QStringLiteral("finance"));
+        QCOMPARE(s->moneyTab(), 3);
+
+        *findings = 0;
+        notifyDataChanged();
+        QTRY_VERIFY(!chip->isVisible());
+    }
+
+    void narrowMenuCountsTheCheck()
+    {
+        ShellData::instance().countAdvisorFindings = []() -> QCoro::Task<int> { co_return 10; };
+        ShellData::instance().countUrgent = []() -> QCoro::Task<int> { co_return 2; };
+        Appearance::instance().setUiScale(1.0);
+        resize(420);
+        auto *menu = m_shell->findChild<QQuickItem *>(QStringLiteral("mobileMenu"));
+        QVERIFY(menu);
+        QVERIFY(QMetaObject::invokeMethod(menu, "open"));
+        QQuickItem *badge = nullptr;
+        QTRY_VERIFY((badge = visual(QStringLiteral("menuBadge_reconciliation"))) && badge->isVisible());
+        QCOMPARE(badge->findChild<QQuickItem *>(QStringLiteral("menuBadgeText"))->property("text").toString(),
+                 QStringLiteral("10"));
+        auto *important = visual(QStringLiteral("menuBadge_important"));
+        QVERIFY(important && important->isVisible());
+        QCOMPARE(important->property("color").value<QColor>(), QColor(QStringLiteral("#F5A623")));
+        auto *messages = visual(QStringLiteral("menuBadge_messages"));
+        QVERIFY(messages && !messages->isVisible());
+
+        // Open, the menu follows data changes.
+        ShellData::instance().countAdvisorFindings = []() -> QCoro::Task<int> { co_return 120; };
+        notifyDataChanged();
+        QTRY_COMPARE(badge->findChild<QQuickItem *>(QStringLiteral("menuBadgeText"))->property("text").toString(),
+                     QStringLiteral("99+"));
     }
 };
 

@@ -18,6 +18,7 @@ Item {
     signal handChosen(bool right)
     function open() { opened = true; panel.forceActiveFocus() }
     function close() { opened = false }
+    onOpenedChanged: opened ? shell.menuOpened() : shell.menuClosed()
     anchors.fill: parent
     z: 100
     visible: position > 0
@@ -103,13 +104,34 @@ Item {
                     }
                     KitText {
                         anchors.left: iconBox.right; anchors.leftMargin: 13
-                        anchors.right: parent.right; anchors.rightMargin: 12
+                        anchors.right: badge.visible ? badge.left : parent.right
+                        anchors.rightMargin: badge.visible ? 8 : 12
                         anchors.verticalCenter: parent.verticalCenter
                         objectName: "menuLabel"
                         role: "body"
                         styleWeight: entry.selected ? 700 : 500
                         colour: entry.selected ? Theme.accentBright : Theme.textPrimary
                         text: entry.modelData.label
+                    }
+                    Rectangle {
+                        id: badge
+                        objectName: "menuBadge_" + entry.modelData.key
+                        readonly property var info: drawer.shell.menuBadges[entry.modelData.key]
+                        visible: info !== undefined
+                        anchors.right: parent.right; anchors.rightMargin: 12
+                        anchors.verticalCenter: parent.verticalCenter
+                        height: 18; radius: 9
+                        width: Math.max(18, badgeText.implicitWidth + 10)
+                        color: info && info.hot ? Theme.warningColor : Theme.accentColor
+                        Text {
+                            id: badgeText
+                            objectName: "menuBadgeText"
+                            anchors.centerIn: parent
+                            text: badge.info ? (badge.info.count > 99 ? "99+" : String(badge.info.count)) : ""
+                            color: badge.info && badge.info.hot ? "#412402" : "white"
+                            font.family: "Inter"; font.pixelSize: 11; font.weight: Font.Bold
+                            lineHeight: 1.0
+                        }
                     }
                     MouseArea {
                         anchors.fill: parent

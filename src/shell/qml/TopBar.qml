@@ -55,6 +55,7 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             spacing: 8
             Rectangle {
+                objectName: "checkChip"
                 visible: bar.shell.issues > 0
                 anchors.verticalCenter: parent.verticalCenter
                 radius: height / 2
@@ -66,10 +67,12 @@ Rectangle {
                     id: chipRow
                     anchors.centerIn: parent
                     spacing: 6
-                    Icon { name: "triangle-alert"; size: 14; colour: bar.amber }
-                    KitText { role: "labelLarge"; colour: bar.amber; text: "Проверить " + bar.shell.issues }
+                    Icon { name: "triangle-alert"; size: 14; colour: bar.amber; anchors.verticalCenter: parent.verticalCenter }
+                    KitText { objectName: "checkChipText"; role: "labelLarge"; colour: bar.amber; text: "Проверить " + bar.shell.issues }
                 }
-                MouseArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: bar.shell.openSection("finance", 3) }
+                MouseArea { id: chipArea; anchors.fill: parent; hoverEnabled: true; cursorShape: Qt.PointingHandCursor; onClicked: bar.shell.openSection("finance", 3) }
+                ToolTip.visible: chipArea.containsMouse
+                ToolTip.delay: 500
                 ToolTip.text: "Цифры не сходятся — открыть проверку"
             }
             Item { width: 6; height: 1; visible: bar.shell.issues > 0 }
