@@ -197,7 +197,7 @@ Item {
                                     text: "Новые обращения из чатов Avito — в разбор ассистенту"
                                 }
                             }
-                            Switch {
+                            KitSwitch {
                                 id: intake
                                 objectName: "intakeSwitch"
                                 anchors.verticalCenter: parent.verticalCenter

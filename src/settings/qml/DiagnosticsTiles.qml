@@ -50,7 +50,7 @@ Column {
                     KitText { role: "body"; styleWeight: 600; text: "Анонимная статистика" }
                     KitText { role: "caption"; colour: Theme.textSecondary; width: parent.width; wrapMode: Text.Wrap; text: "Помогает чинить баги и видеть, чем пользуются." }
                 }
-                Switch { id: statsSwitch; objectName: "statsSwitch"; anchors.right: parent.right; checked: stats.enabled; onToggled: stats.setEnabled(checked) }
+                KitSwitch { id: statsSwitch; objectName: "statsSwitch"; anchors.right: parent.right; checked: stats.enabled; onToggled: stats.setEnabled(checked) }
             }
             KitText {
                 role: "caption"; colour: Theme.textSecondary; width: parent.width; wrapMode: Text.Wrap

@@ -25,13 +25,12 @@ Item {
         KitText { role: "body"; styleWeight: 600; text: root.title; width: parent.width; wrapMode: Text.Wrap }
         KitText { objectName: "subtitle"; role: "caption"; colour: Theme.textSecondary; text: root.subtitle; width: parent.width; wrapMode: Text.Wrap }
     }
-    Switch {
+    KitSwitch {
         id: sw
         objectName: "switch"
         anchors.right: parent.right; anchors.rightMargin: 14
         anchors.verticalCenter: parent.verticalCenter
         checked: root.checked
         onToggled: { const v = checked; checked = Qt.binding(() => root.checked); root.toggled(v) }
-        palette.highlight: Theme.accentColor
     }
 }
