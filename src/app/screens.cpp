@@ -47,6 +47,7 @@ void registerScreens()
     r.registerScreen(QStringLiteral("narrow:reconciliation"), qml("Money", "CheckPanel.qml"));
     r.registerScreen(QStringLiteral("orderMoneyBlock"), qml("Money", "OrderMoneySection.qml"));
     r.registerScreen(QStringLiteral("profile"), qml("Settings", "ProfileScreen.qml"));
+    r.registerScreen(QStringLiteral("about"), qml("Settings", "AboutPage.qml"));
     r.registerScreen(QStringLiteral("narrow:profile"), qml("Settings", "MobileProfileScreen.qml"));
     r.registerScreen(QStringLiteral("work"), qml("Orders", "WorkBoard.qml"));
     r.registerScreen(QStringLiteral("clients"), qml("Clients", "ClientsScreen.qml"));
