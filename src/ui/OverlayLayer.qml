@@ -104,5 +104,11 @@ Item {
             }
         }
     }
-    Keys.onEscapePressed: Overlay.closeMenu()
+    // Esc closes the open menu wherever the focus is; the shell's own Esc
+    // waits while it is open (two live Esc shortcuts would cancel each other).
+    Shortcut {
+        sequence: "Esc"
+        enabled: Overlay.menuOpen
+        onActivated: Overlay.closeMenu()
+    }
 }

@@ -232,6 +232,40 @@ private Q_SLOTS:
         QVERIFY(!menu->isVisible());
     }
 
+    // Esc closes the card menu, with or without a page open, and the next
+    // click reaches what it lands on (the side panel here).
+    void escClosesTheMenuAndTheNextClickCounts_data()
+    {
+        QTest::addColumn<bool>("withPage");
+        QTest::addColumn<double>("scale");
+        QTest::newRow("section") << false << 1.0;
+        QTest::newRow("section at 1.25") << false << 1.25;
+        QTest::newRow("page open") << true << 1.0;
+    }
+    void escClosesTheMenuAndTheNextClickCounts()
+    {
+        QFETCH(bool, withPage);
+        QFETCH(double, scale);
+        Appearance::instance().setUiScale(scale);
+        resize(1280, 800);
+        DesktopShellState *s = desktop();
+        if (withPage)
+            s->openShellPage(QStringLiteral("news"));
+        QTRY_COMPARE(s->pageOpen(), withPage);
+        QJSEngine *js = qjsEngine(m_shell);
+        QJSValue items = js->evaluate(QStringLiteral("[{ icon: 'pencil', label: 'Изменить', action: function() {} }]"));
+        OverlayHost::instance().showContextMenu(QPointF(600, 300), items);
+        auto *menu = m_shell->findChild<QQuickItem *>(QStringLiteral("contextMenu"));
+        QTRY_VERIFY(menu->isVisible());
+
+        QTest::keyClick(m_window.get(), Qt::Key_Escape);
+        QTRY_VERIFY(!OverlayHost::instance().menuOpen());
+        QCOMPARE(s->pageOpen(), withPage); // Esc went to the menu, not to the page
+
+        click(visual(QStringLiteral("navItem_clients")));
+        QTRY_COMPARE(s->section(), QStringLiteral("clients"));
+    }
+
     // Dialogs live in the window's overlay; at a UI scale it is drawn scaled
     // and its own size is the window's in scaled units, so what fits it fits.
     void overlayFollowsTheScale()

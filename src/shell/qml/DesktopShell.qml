@@ -127,7 +127,7 @@ Item {
 
     Shortcut {
         sequence: "Esc"
-        enabled: content.depth > 1 && !shellState.hotkeysSheetOpen
+        enabled: content.depth > 1 && !shellState.hotkeysSheetOpen && !Overlay.menuOpen
         onActivated: { content.pop(); shellState.shellPageClosed() }
     }
 }
