@@ -23,7 +23,7 @@ Row {
             readonly property bool digit: ch >= "0" && ch <= "9"
             text: ch
             font: root.figureFont
-            color: root.colour
+            color: Theme.dark ? root.colour : Theme.ink(root.colour)
             width: digit ? root.cell : implicitWidth
             horizontalAlignment: Text.AlignHCenter
             textFormat: Text.PlainText

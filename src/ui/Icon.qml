@@ -9,7 +9,7 @@ Text {
     text: Icons.glyph(name)
     font.family: IconFont.family
     font.pixelSize: Math.round(size)
-    color: colour
+    color: Theme.dark ? colour : Theme.ink(colour)
     width: size
     height: size
     horizontalAlignment: Text.AlignHCenter

@@ -9,7 +9,8 @@ Text {
     property color colour: Theme.textPrimary
     readonly property real lineHeightPx: TextStyles.lineHeightPx(role, styleSize)
     font: TextStyles.font(role, styleSize, styleWeight)
-    color: colour
+    // Amber and green read on light surfaces in the palette's own inks.
+    color: Theme.dark ? colour : Theme.ink(colour)
     lineHeightMode: lineHeightPx > 0 ? Text.FixedHeight : Text.ProportionalHeight
     lineHeight: lineHeightPx > 0 ? lineHeightPx : 1.0
     elide: Text.ElideRight

@@ -1,5 +1,6 @@
 #include "palette.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tarvolen {
@@ -23,6 +24,8 @@ ThemePalette makeDark()
     p.inputFill = argb(0x12FFFFFF);
     p.textPrimary = argb(0xFFF6F6F9);
     p.textSecondary = argb(0xFFB2B2C2);
+    p.warningInk = warningColor;
+    p.successInk = successColor;
     return p;
 }
 
@@ -41,6 +44,8 @@ ThemePalette makeLight()
     p.inputFill = argb(0xF7FFFFFF);
     p.textPrimary = argb(0xFF16161A);
     p.textSecondary = argb(0xFF55555F);
+    p.warningInk = argb(0xFF8F5400);
+    p.successInk = argb(0xFF08704B);
     return p;
 }
 
@@ -87,7 +92,33 @@ ThemePalette lerpPalette(const ThemePalette &a, const ThemePalette &b, double t)
     p.inputFill = lerpColor(a.inputFill, b.inputFill, t);
     p.textPrimary = lerpColor(a.textPrimary, b.textPrimary, t);
     p.textSecondary = lerpColor(a.textSecondary, b.textSecondary, t);
+    p.warningInk = lerpColor(a.warningInk, b.warningInk, t);
+    p.successInk = lerpColor(a.successInk, b.successInk, t);
     return p;
+}
+
+QColor inkOn(const ThemePalette &p, const QColor &c)
+{
+    const QRgb rgb = c.rgb();
+    QColor out;
+    if (rgb == warningColor.rgb() || rgb == lightAmber.rgb())
+        out = p.warningInk;
+    else if (rgb == successColor.rgb())
+        out = p.successInk;
+    else
+        return c;
+    out.setAlphaF(c.alphaF());
+    return out;
+}
+
+double contrastRatio(const QColor &a, const QColor &b)
+{
+    const auto luminance = [](const QColor &c) {
+        const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 QColor statusColor(const QString &status)

@@ -22,6 +22,11 @@ struct ThemePalette
     QColor inputFill;
     QColor textPrimary;
     QColor textSecondary;
+    // The amber and green of texts, figures, chips and small marks: the
+    // signal colours themselves on dark, tones that keep 4.5:1 against the
+    // light surfaces (the signal colours reach about 2:1 there).
+    QColor warningInk;
+    QColor successInk;
 
     bool isDark() const { return brightness == Brightness::Dark; }
     bool operator==(const ThemePalette &) const = default;
@@ -44,6 +49,15 @@ inline const QColor dangerColor{0xFF, 0x5A, 0x6A};
 inline const QColor warningColor{0xF5, 0xA6, 0x23};
 inline const QColor successColor{0x23, 0xC9, 0x8C};
 inline const QColor mutedColor{0x8B, 0x93, 0xA1};
+
+// The colour a signal colour is drawn in as text or a mark on the palette's
+// surfaces: amber (also the orange of the light badge) and green become the
+// palette's inks, any other colour stays; the opacity is kept.
+QColor inkOn(const ThemePalette &p, const QColor &c);
+// WCAG contrast ratio of two opaque colours (1 to 21).
+double contrastRatio(const QColor &a, const QColor &b);
+// An orange the light theme uses for amber signs.
+inline const QColor lightAmber{0xE8, 0x89, 0x0C};
 
 // "X at N %": X with its opacity replaced, not multiplied.
 QColor withOpacity(const QColor &c, double opacity);

@@ -32,6 +32,8 @@ class Theme : public QObject
     Q_PROPERTY(QColor inputFill READ inputFill NOTIFY paletteChanged)
     Q_PROPERTY(QColor textPrimary READ textPrimary NOTIFY paletteChanged)
     Q_PROPERTY(QColor textSecondary READ textSecondary NOTIFY paletteChanged)
+    Q_PROPERTY(QColor warningInk READ warningInk NOTIFY paletteChanged)
+    Q_PROPERTY(QColor successInk READ successInk NOTIFY paletteChanged)
     Q_PROPERTY(QColor accentColor READ accentColor CONSTANT)
     Q_PROPERTY(QColor accentBright READ accentBright CONSTANT)
     Q_PROPERTY(QColor dangerColor READ dangerColor CONSTANT)
@@ -59,6 +61,8 @@ public:
     QColor inputFill() const { return m_palette.inputFill; }
     QColor textPrimary() const { return m_palette.textPrimary; }
     QColor textSecondary() const { return m_palette.textSecondary; }
+    QColor warningInk() const { return m_palette.warningInk; }
+    QColor successInk() const { return m_palette.successInk; }
     static QColor accentColor() { return tarvolen::accentColor; }
     static QColor accentBright() { return tarvolen::accentBright; }
     static QColor dangerColor() { return tarvolen::dangerColor; }
@@ -72,6 +76,10 @@ public:
     // A colour with its opacity replaced ("X at N %").
     Q_INVOKABLE static QColor alpha(const QColor &c, double opacity) { return withOpacity(c, opacity); }
     Q_INVOKABLE static QColor mix(const QColor &a, const QColor &b, double t) { return lerpColor(a, b, t); }
+    // A signal colour as text or a mark on this theme's surfaces (see inkOn).
+    // Bindings read `Theme.dark` beside it so they follow a theme change:
+    //   color: Theme.dark ? colour : Theme.ink(colour)
+    Q_INVOKABLE QColor ink(const QColor &c) const { return inkOn(m_palette, c); }
     Q_INVOKABLE static QColor statusColor(const QString &status) { return tarvolen::statusColor(status); }
     Q_INVOKABLE static QColor priorityColor(const QString &priority) { return tarvolen::priorityColor(priority); }
     // Theme-dependent pairs that several views share: [dark, light] picked here.

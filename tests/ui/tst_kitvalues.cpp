@@ -55,6 +55,12 @@ private Q_SLOTS:
     void priorityColours();
     void lerp();
     void opacityReplacesAlpha();
+    void contrastRatios_data();
+    void contrastRatios();
+    void inksReadOnTheirSurfaces_data();
+    void inksReadOnTheirSurfaces();
+    void inkMapsSignalColours_data();
+    void inkMapsSignalColours();
     void themeFollowsMode();
 
     void initials_data();
@@ -154,6 +160,99 @@ void TestKitValues::opacityReplacesAlpha()
     const QColor c = withOpacity(darkPalette().hairline, 0.5);
     QCOMPARE(c.rgb(), QColor(Qt::white).rgb());
     QCOMPARE(c.alpha(), 128);
+}
+
+void TestKitValues::contrastRatios_data()
+{
+    QTest::addColumn<QColor>("a");
+    QTest::addColumn<QColor>("b");
+    QTest::addColumn<double>("ratio");
+    QTest::newRow("black on white") << QColor(Qt::black) << QColor(Qt::white) << 21.0;
+    QTest::newRow("same") << QColor(0x6E, 0x59, 0xF0) << QColor(0x6E, 0x59, 0xF0) << 1.0;
+    QTest::newRow("order does not matter") << QColor(Qt::white) << QColor(0x76, 0x76, 0x76) << 4.54;
+}
+
+void TestKitValues::contrastRatios()
+{
+    QFETCH(QColor, a);
+    QFETCH(QColor, b);
+    QFETCH(double, ratio);
+    QVERIFY2(std::abs(contrastRatio(a, b) - ratio) < 0.01, qPrintable(QString::number(contrastRatio(a, b))));
+}
+
+namespace {
+// A translucent colour laid over an opaque one.
+QColor over(const QColor &top, const QColor &under)
+{
+    const double a = top.alphaF();
+    return QColor::fromRgbF(float(top.redF() * a + under.redF() * (1 - a)), float(top.greenF() * a + under.greenF() * (1 - a)),
+                            float(top.blueF() * a + under.blueF() * (1 - a)));
+}
+} // namespace
+
+// Every amber and green text, figure and chip label against every surface it
+// is drawn on, in both themes: 4.5:1 for text; the chips' own fills (the
+// signal colour at 12 to 20 %) over each surface count as surfaces too.
+void TestKitValues::inksReadOnTheirSurfaces_data()
+{
+    QTest::addColumn<QColor>("ink");
+    QTest::addColumn<QColor>("background");
+    struct Named { const char *name; QColor ThemePalette::*field; };
+    const Named inks[] = {{"warningInk", &ThemePalette::warningInk}, {"successInk", &ThemePalette::successInk}};
+    const Named surfaces[] = {{"surface", &ThemePalette::surface}, {"surfaceRaised", &ThemePalette::surfaceRaised},
+                              {"paletteBase", &ThemePalette::paletteBase}, {"backgroundTop", &ThemePalette::backgroundTop},
+                              {"backgroundBottom", &ThemePalette::backgroundBottom}};
+    const QColor signals_[] = {warningColor, successColor};
+    for (const ThemePalette *p : {&darkPalette(), &lightPalette()}) {
+        const char *theme = p->isDark() ? "dark" : "light";
+        for (int i = 0; i < 2; ++i) {
+            const QColor ink = p->*inks[i].field;
+            for (const Named &s : surfaces) {
+                const QColor bg = p->*s.field;
+                QTest::addRow("%s %s on %s", theme, inks[i].name, s.name) << ink << bg;
+                // Glass cards: the glass fill over the surface under it.
+                QTest::addRow("%s %s on glass over %s", theme, inks[i].name, s.name) << ink << over(p->glassFill, bg);
+                for (double tint : {0.12, 0.16, 0.20})
+                    QTest::addRow("%s %s on its chip (%d %%) over %s", theme, inks[i].name, int(tint * 100), s.name)
+                        << ink << over(withOpacity(signals_[i], tint), bg);
+            }
+        }
+    }
+}
+
+void TestKitValues::inksReadOnTheirSurfaces()
+{
+    QFETCH(QColor, ink);
+    QFETCH(QColor, background);
+    const double ratio = contrastRatio(ink, background);
+    QVERIFY2(ratio >= 4.5, qPrintable(QStringLiteral("%1 on %2: %3:1").arg(ink.name(), background.name()).arg(ratio, 0, 'f', 2)));
+}
+
+void TestKitValues::inkMapsSignalColours_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<QColor>("colour");
+    QTest::addColumn<QColor>("expected");
+    const ThemePalette &l = lightPalette();
+    QTest::newRow("dark keeps amber") << true << warningColor << warningColor;
+    QTest::newRow("dark keeps green") << true << successColor << successColor;
+    QTest::newRow("light amber") << false << warningColor << l.warningInk;
+    QTest::newRow("light orange badge") << false << lightAmber << l.warningInk;
+    QTest::newRow("light green") << false << successColor << l.successInk;
+    QTest::newRow("light amber at 55 % keeps its opacity") << false << withOpacity(warningColor, 0.55)
+                                                           << withOpacity(l.warningInk, 0.55);
+    QTest::newRow("light red stays") << false << dangerColor << dangerColor;
+    QTest::newRow("light accent stays") << false << accentColor << accentColor;
+    QTest::newRow("light text stays") << false << l.textPrimary << l.textPrimary;
+}
+
+void TestKitValues::inkMapsSignalColours()
+{
+    QFETCH(bool, dark);
+    QFETCH(QColor, colour);
+    QFETCH(QColor, expected);
+    const QColor got = inkOn(dark ? darkPalette() : lightPalette(), colour);
+    QCOMPARE(got.rgba(), expected.rgba());
 }
 
 void TestKitValues::themeFollowsMode()

@@ -18,7 +18,7 @@ Rectangle {
         spacing: 6
         Icon { name: root.icon; size: 13; colour: root.tone; anchors.verticalCenter: parent.verticalCenter }
         Text {
-            text: root.title; color: root.tone
+            text: root.title; color: Theme.dark ? root.tone : Theme.ink(root.tone)
             font.family: "Inter"; font.pixelSize: 12; font.weight: 700
             elide: Text.ElideRight; maximumLineCount: 1
             width: Math.min(implicitWidth, root.width - 39)

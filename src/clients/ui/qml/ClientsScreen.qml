@@ -332,7 +332,7 @@ Item {
                     KitText { objectName: "name"; Layout.fillWidth: true; role: "label"; wrapMode: Text.Wrap; maximumLineCount: 4; text: tile.view.name }
                     KitText { Layout.fillWidth: true; role: "caption"; colour: Theme.textSecondary; wrapMode: Text.Wrap; maximumLineCount: 2; text: tile.view.code }
                 }
-                Rectangle { Layout.alignment: Qt.AlignTop; width: 9; height: 9; radius: 4.5; color: tile.view.complete ? Theme.successColor : Theme.warningColor }
+                Rectangle { Layout.alignment: Qt.AlignTop; width: 9; height: 9; radius: 4.5; color: tile.view.complete ? Theme.successInk : Theme.warningInk }
             }
             RowLayout {
                 Layout.fillWidth: true

@@ -6,10 +6,10 @@ import Tarvolen.Ui
 QtObject {
     function of(t) {
         switch (t) {
-        case "green": return "#23C98C"
+        case "green": return Theme.successInk
         case "red": return "#FF5A6A"
-        case "amber": return "#F5A623"
-        case "orange": return "#E8890C"
+        case "amber": return Theme.warningInk
+        case "orange": return Theme.dark ? "#E8890C" : Theme.warningInk
         case "violet": return "#6E59F0"
         case "accent": return "#7B6BFF"
         case "secondary": return Theme.textSecondary

@@ -655,8 +655,8 @@ Item {
                     Rectangle {
                         objectName: "stageToggle"
                         width: 20; height: 20; radius: 6
-                        color: modelData.done ? Theme.successColor : "transparent"
-                        border.width: 1.5; border.color: modelData.done ? Theme.successColor : Theme.textSecondary
+                        color: modelData.done ? Theme.successInk : "transparent"
+                        border.width: 1.5; border.color: modelData.done ? Theme.successInk : Theme.textSecondary
                         Icon { anchors.centerIn: parent; visible: modelData.done; name: "check"; size: 13; colour: "white" }
                         TapHandler { enabled: !card.stagesReadOnly; onTapped: card.stageToggle(index) }
                     }
@@ -740,7 +740,7 @@ Item {
                 FigureLine { label: p.receivedLabel || ""; figure: p.receivedText || ""; rest: p.incomeText || ""; colour: Theme.successColor; objectName: "receivedLine" }
                 Rectangle {
                     Layout.fillWidth: true; height: 6; radius: 3; color: Theme.alpha(Theme.textSecondary, 0.14)
-                    Rectangle { height: parent.height; radius: 3; width: parent.width * (p.progress || 0); color: Theme.successColor }
+                    Rectangle { height: parent.height; radius: 3; width: parent.width * (p.progress || 0); color: Theme.successInk }
                 }
                 RowLayout {
                     Layout.fillWidth: true

@@ -344,7 +344,7 @@ Item {
                 color: Theme.alpha(Theme.textSecondary, 0.18)
                 Rectangle {
                     width: parent.width * card.view.progress; height: parent.height; radius: 2
-                    color: card.view.paidInFull ? Theme.successColor : Theme.accentBright
+                    color: card.view.paidInFull ? Theme.successInk : Theme.accentBright
                 }
             }
             KitText {
