@@ -486,6 +486,17 @@ Item {
             verify(findChild(page, "emptyText").visible)
         }
 
+        // In the desktop shell's side panel the bar carries title and back:
+        // the page keeps only its sort button and names itself to the bar.
+        function test_orderListEmbeddedShowsOnlyItsActions() {
+            const page = createTemporaryObject(listPageComponent, top, { title: "Заказы без гонорара", orders: [], embedded: true })
+            compare(page.pageTitle, "Заказы без гонорара")
+            const header = findChild(page, "pageHeader")
+            verify(header.embedded)
+            verify(!findChild(header, "pageTitle").visible)
+            verify(findChild(page, "sortMenu").visible)
+        }
+
         function test_orderListShowsStoredStatusAndOpensTheCard() {
             fixture.reset()
             const small = fixture.addOrder("Лендинг", "активна", "5000")

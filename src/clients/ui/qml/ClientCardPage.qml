@@ -15,6 +15,8 @@ Item {
     property alias state: page
     // In the desktop shell's side panel the shell's bar carries title and back.
     property bool embedded: false
+    // The bar names the client, not the kind of page.
+    readonly property string pageTitle: page.name
     signal closed()
 
     ClientCardPageState { id: page; objectName: "cardState"; client: root.client }

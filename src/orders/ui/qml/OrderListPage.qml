@@ -10,6 +10,9 @@ Item {
     property string title
     property var orders: []
     property alias state: page
+    // In the desktop shell's side panel the shell's bar carries title and back.
+    property bool embedded: false
+    readonly property string pageTitle: page.title
     signal closed()
 
     OrderListPageState { id: page; title: root.title; orders: root.orders }
@@ -22,6 +25,7 @@ Item {
         title: page.title
         fitTitle: true
         canGoBack: true
+        embedded: root.embedded
         onBack: root.closed()
         RoundIconButton {
             id: sortButton
