@@ -1,10 +1,12 @@
 #include "narrowshellstate.h"
 
 #include "data/datachange.h"
+#include "destinations.h"
 #include "platform/clock.h"
 #include "platform/prefs.h"
 #include "shellhooks.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <algorithm>
 
@@ -70,6 +72,40 @@ NarrowShellState::~NarrowShellState()
     hooks.selectMobileDestination.clearIfOwner(this);
     hooks.mobileTourMenu.clearIfOwner(this);
     hooks.startVoice = nullptr;
+}
+
+QString NarrowShellState::titledPageTitle(const QString &key)
+{
+    static const QHash<QString, QString> narrow = {
+        {QStringLiteral("important"), QStringLiteral("Центр важного")},
+        {QStringLiteral("messages"), QStringLiteral("Сообщения")},
+        {QStringLiteral("importantNow"), QStringLiteral("Сейчас важно")},
+        {QStringLiteral("clients"), QStringLiteral("Клиенты")},
+        {QStringLiteral("reconciliation"), QStringLiteral("Проверка")},
+        {QStringLiteral("personal"), QStringLiteral("Личное")},
+        {QStringLiteral("contractors"), QStringLiteral("Подрядчики")},
+        {QStringLiteral("timeTracking"), QStringLiteral("Учёт времени")},
+        {QStringLiteral("pomodoro"), QStringLiteral("Помидор")},
+        {QStringLiteral("templates"), QStringLiteral("Шаблоны")},
+        {QStringLiteral("achievements"), QStringLiteral("Достижения")},
+        {QStringLiteral("trash"), QStringLiteral("Корзина")},
+        {QStringLiteral("marketDemo"), QStringLiteral("Демо маркета")},
+        {QStringLiteral("news"), QStringLiteral("Новости")},
+        {QStringLiteral("sync"), QStringLiteral("Синхронизация")},
+        {QStringLiteral("integrations"), QStringLiteral("Интеграции")},
+        {QStringLiteral("notifications"), QStringLiteral("Уведомления")},
+        {QStringLiteral("access"), QStringLiteral("Доступ и роли")},
+        {QStringLiteral("about"), QStringLiteral("О приложении")},
+        {QStringLiteral("profile"), QStringLiteral("Профиль")},
+        {QStringLiteral("financialScheme"), QStringLiteral("Финансовая схема")},
+    };
+    if (const auto it = narrow.constFind(key); it != narrow.constEnd())
+        return *it;
+    if (const ShellPage *p = shellPageByKey(key))
+        return p->title;
+    if (const Destination *d = destinationByKey(key))
+        return d->title;
+    return {};
 }
 
 QString NarrowShellState::pageTitle(int page)

@@ -80,6 +80,9 @@ public:
     QCoro::Task<void> refreshMenuBadgesTask();
 
     Q_INVOKABLE static QString pageTitle(int page);
+    // The header title of a page pushed by key: the narrow layout's own name,
+    // else the desktop page's or destination's; never the bare key.
+    Q_INVOKABLE static QString titledPageTitle(const QString &key);
     Q_INVOKABLE void selectMobileTab(int page, bool addToHistory = false);
     Q_INVOKABLE void selectMobileDestination(int code);
     // The pager settled on a page after a swipe.

@@ -51,6 +51,25 @@ class TestShellLogic : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // A narrow page pushed by key carries a title, never the key itself.
+    void narrowTitledPages_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("connections") << "connections" << "Подключения";
+        QTest::newRow("lead inbox") << "leadInbox" << "Интеграции";
+        QTest::newRow("narrow name first") << "templates" << "Шаблоны";
+        QTest::newRow("menu page") << "important" << "Центр важного";
+        QTest::newRow("destination") << "team" << "Команда";
+        QTest::newRow("unknown") << "nothingHere" << "";
+    }
+    void narrowTitledPages()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, title);
+        QCOMPARE(NarrowShellState::titledPageTitle(key), title);
+    }
+
     void init()
     {
         m_env = std::make_unique<TestEnv>();

@@ -10,8 +10,6 @@ Item {
     objectName: "mobileProfileScreen"
     property alias hub: hubState
     MobileProfileScreenState { id: hubState; objectName: "hubState" }
-    // The screens of the link rows; the host pushes the page for a key.
-    signal openPage(string key, string title)
     signal tourMenuRequested()
 
     BusyIndicator { anchors.centerIn: parent; visible: hubState.loading; running: visible }
@@ -25,7 +23,8 @@ Item {
 
     function open(key, title) {
         if (key === "tour") { root.tourMenuRequested(); return }
-        root.openPage(key, title)
+        // The page is this hub's own: the shell pushing one as well stacked a
+        // second, bare-titled copy (or "раздел в работе") over it.
         stack.push(pageComponent, { key: key, title: title })
     }
 

@@ -98,16 +98,10 @@ Item {
                 id: ph
                 objectName: "titledHeader"
                 anchors.left: parent.left; anchors.right: parent.right
-                title: titles[parent.key] || parent.key
+                title: shellState.titledPageTitle(parent.key)
                 eyebrow: "ТАРВОЛЕН"
                 canGoBack: true
                 onBack: stack.pop()
-                readonly property var titles: ({ important: "Центр важного", messages: "Сообщения", importantNow: "Сейчас важно",
-                    clients: "Клиенты", reconciliation: "Проверка", personal: "Личное", contractors: "Подрядчики",
-                    timeTracking: "Учёт времени", pomodoro: "Помидор", templates: "Шаблоны", achievements: "Достижения",
-                    trash: "Корзина", marketDemo: "Демо маркета", news: "Новости", sync: "Синхронизация",
-                    integrations: "Интеграции", notifications: "Уведомления", access: "Доступ и роли",
-                    about: "О приложении", profile: "Профиль", financialScheme: "Финансовая схема" })
             }
             SectionHost { layout: "narrow"; anchors.top: ph.bottom; anchors.bottom: parent.bottom; width: parent.width; destinationKey: parent.key; title: ph.title; showHeader: false; screenProperties: parent.pageProperties }
         }
