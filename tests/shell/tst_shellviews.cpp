@@ -24,6 +24,7 @@
 #include <QColor>
 #include <QKeyEvent>
 #include <QSignalSpy>
+#include <QWheelEvent>
 #include <QQuickTextDocument>
 #include <functional>
 #include <memory>
@@ -230,6 +231,37 @@ private Q_SLOTS:
         QVERIFY(menu->isVisible());
         OverlayHost::instance().closeMenu();
         QVERIFY(!menu->isVisible());
+    }
+
+    // At 1280 × 800 and 125 % the side panel's last item sits below the fold:
+    // the list says it scrolls, the wheel reaches it, and opening it scrolls it in.
+    void sidePanelReachesItsLastItem()
+    {
+        Appearance::instance().setUiScale(1.25);
+        resize(1280, 800);
+        DesktopShellState *s = desktop();
+        auto *list = visual(QStringLiteral("sidePanelList"));
+        auto *team = visual(QStringLiteral("navItem_team"));
+        QVERIFY(list && team);
+        const auto shown = [&] {
+            const QRectF r = team->mapRectToItem(list, QRectF(0, 0, team->width(), team->height()));
+            return r.top() >= 0 && r.bottom() <= list->height() + 0.5;
+        };
+        QTRY_VERIFY(list->property("contentHeight").toReal() > list->height());
+        QVERIFY(!shown());
+        QVERIFY(visual(QStringLiteral("sidePanelScroll"))->property("active").toBool());
+
+        const QPointF inside = list->mapToScene(QPointF(list->width() / 2, list->height() / 2));
+        QWheelEvent wheel(inside, m_window->mapToGlobal(inside), QPoint(), QPoint(0, -360), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(m_window.get(), &wheel);
+        QTRY_VERIFY(shown());
+
+        QMetaObject::invokeMethod(list, "positionViewAtBeginning");
+        QTRY_VERIFY(!shown());
+        key(18, Qt::Key_9); // Ctrl 9: Команда
+        QTRY_COMPARE(s->section(), QStringLiteral("team"));
+        QTRY_VERIFY(shown());
     }
 
     // Esc closes the card menu, with or without a page open, and the next

@@ -76,11 +76,38 @@ Rectangle {
 
     ListView {
         id: list
+        objectName: "sidePanelList"
         anchors.top: top.bottom; anchors.bottom: footer.top; anchors.bottomMargin: 8
         anchors.left: parent.left; anchors.right: parent.right
         anchors.leftMargin: panel.collapsed ? 10 : 14; anchors.rightMargin: anchors.leftMargin
         clip: true
+        boundsBehavior: Flickable.StopAtBounds
         model: panel.shell.sidePanelItems
+        // A short window leaves the last items below the fold: the indicator
+        // says there is more, and the current item is always scrolled into view.
+        // It runs in the panel's right margin, clear of the labels.
+        ScrollIndicator.vertical: ScrollIndicator {
+            objectName: "sidePanelScroll"
+            parent: panel
+            x: panel.width - width - 3; y: list.y; height: list.height
+            active: list.contentHeight > list.height
+        }
+        function revealCurrent() {
+            const items = panel.shell.sidePanelItems
+            for (let i = 0; i < items.length; ++i) {
+                const it = items[i]
+                if (it.section.length > 0 ? panel.shell.section === it.section
+                                          : (panel.shell.section.length === 0 && panel.shell.tab === it.tab)) {
+                    positionViewAtIndex(i, ListView.Contain)
+                    return
+                }
+            }
+        }
+        onHeightChanged: revealCurrent()
+        Connections {
+            target: panel.shell
+            function onDestinationChanged() { list.revealCurrent() }
+        }
         section.property: "group"
         section.delegate: Item {
             required property string section
