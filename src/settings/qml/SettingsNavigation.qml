@@ -4,6 +4,8 @@ import Tarvolen.Ui
 // Every settings section in its titled group, then the trash.
 SectionCard {
     id: nav
+    // A row was tapped, the current one included.
+    signal chosen(string key)
     required property var hub
     padding: 0
     implicitHeight: col.implicitHeight + 22
@@ -36,7 +38,7 @@ SectionCard {
                 }
             }
         }
-        MouseArea { id: area; anchors.fill: parent; hoverEnabled: true; cursorShape: Qt.PointingHandCursor; onClicked: nav.hub.selectSection(row.section.key) }
+        MouseArea { id: area; anchors.fill: parent; hoverEnabled: true; cursorShape: Qt.PointingHandCursor; onClicked: { nav.hub.selectSection(row.section.key); nav.chosen(row.section.key) } }
     }
 
     Column {

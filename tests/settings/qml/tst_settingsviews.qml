@@ -134,5 +134,37 @@ Item {
             verify(pane.height >= body.height - 1, "the pane keeps a full view")
             compare(findChild(hub, "paneTitle").text, "Оформление")
         }
+
+        // One scroll at a time: docked, the column stands still and only the
+        // section scrolls; undocked, the section under the navigation is inert.
+        function test_narrowHubNeverScrollsInsideAScroll() {
+            const hub = createTemporaryObject(narrowHubComp, top)
+            tryCompare(hub.hub, "loading", false)
+            const body = findChild(hub, "profileBody")
+            const view = findChild(hub, "sectionView")
+            verify(body.interactive)
+            verify(!view.enabled)
+            mouseClick(findChild(hub, "nav_req")) // the current row docks too
+            tryVerify(() => hub.docked)
+            verify(!body.interactive)
+            verify(view.enabled)
+            const pane = findChild(hub, "sectionPane")
+            tryVerify(() => Math.abs(pane.y - body.contentY) < 1, 2000)
+            const back = findChild(hub, "backToSections")
+            verify(back.visible)
+            mouseClick(back)
+            tryVerify(() => !hub.docked)
+            verify(body.interactive)
+            verify(!view.enabled)
+            tryVerify(() => body.contentY <= findChild(hub, "navColumn").y + 1, 2000)
+        }
+
+        function test_wideHubHasNoDockingArrow() {
+            const hub = createTemporaryObject(hubComp, top)
+            tryCompare(hub.hub, "loading", false)
+            verify(!findChild(hub, "backToSections").visible)
+            verify(findChild(hub, "sectionView").enabled)
+            verify(!findChild(hub, "profileBody").interactive)
+        }
     }
 }
