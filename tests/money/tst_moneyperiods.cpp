@@ -175,7 +175,7 @@ private Q_SLOTS:
             Row{{"amount", 1}, {"paidAt", "2026-03-05"}},                                     // skipped
         };
         QCOMPARE(averagePayDelayDays(rows), (0 + 3650 + 2) / 3.0);
-        QCOMPARE(averagePayDelayDays({}), 0.0);
+        QCOMPARE(averagePayDelayDays(Rows{}), 0.0);
     }
 
     void ratiosAndBreakEven()
