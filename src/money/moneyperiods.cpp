@@ -194,13 +194,21 @@ MonthMap splitAcrossMonths(const QDateTime &start, const QDateTime &end, double 
     const qint64 days = s.daysTo(e) + 1;
     // Walk month by month rather than day by day: a far deadline stays cheap.
     QList<QPair<QString, qint64>> counts;
-    QDate monthStart(s.year(), s.month(), 1);
-    while (monthStart <= e) {
-        const QDate monthEnd = monthStart.addMonths(1).addDays(-1);
+    // Months counted by year and number: QDate::addMonths costs more than all the rest.
+    int year = s.year(), month = s.month();
+    for (;;) {
+        const QDate monthStart(year, month, 1);
+        if (!(monthStart <= e))
+            break;
+        const QDate monthEnd(year, month, monthStart.daysInMonth());
         const QDate first = std::max(s, monthStart);
         const QDate last = std::min(e, monthEnd);
         counts.append({monthKey(monthStart), first.daysTo(last) + 1});
-        monthStart = monthStart.addMonths(1);
+        if (++month > 12) {
+            month = 1;
+            if (++year == 0) // the calendar has no year 0
+                year = 1;
+        }
     }
     double running = 0;
     for (qsizetype i = 0; i < counts.size(); ++i) {
