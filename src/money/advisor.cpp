@@ -90,6 +90,9 @@ bool titleSaysCancelled(const QString &title)
     static const QRegularExpression forms(QStringLiteral("отмен(?:ён|ен|ена|ено|или|яется)"));
     static const QRegularExpression word(QStringLiteral("(?<![\\p{L}\\p{N}_])отмена(?![\\p{L}\\p{N}_])"));
     const QString lower = title.toLower();
+    // Both forms hold this stem: most titles are done with here, before any match.
+    if (!lower.contains(u"отмен"))
+        return false;
     return forms.match(lower).hasMatch() || word.match(lower).hasMatch();
 }
 
@@ -109,10 +112,13 @@ QList<AdvisorFinding> runAdvisorChecks(const Rows &clients, const PaymentsByOrde
             title = QStringLiteral("Без названия");
         const QVariant statusValue = order.value(QStringLiteral("status"));
         const QString status = textOf(order, QStringLiteral("status"));
-        const bool cancelled = isCancelledStatus(statusValue);
-        const bool done = statusMeansDone(statusValue);
-        const double income = computeOrderIncome(order);
-        const double budget = getClientBudget(order);
+        // The status, the fee and the budget are read once for every check below.
+        const QString bucket = canonicalStatus(statusValue);
+        const bool cancelled = bucket == status::kCancelled;
+        const bool done = bucket == status::kDone;
+        const double fee = amountValue(order.value(QStringLiteral("fee")));
+        const double budget = amountValue(order.value(QStringLiteral("amount")));
+        const double income = fee > 0 ? fee : budget;
         const Rows payments = paymentsByOrder.value(id);
 
         if (!cancelled && titleSaysCancelled(title)) {
@@ -146,7 +152,7 @@ QList<AdvisorFinding> runAdvisorChecks(const Rows &clients, const PaymentsByOrde
             noClient << id;
         if (budget <= 0)
             noAmount << id;
-        if (budget > 0 && amountValue(order.value(QStringLiteral("fee"))) <= 0)
+        if (budget > 0 && fee <= 0)
             feeMissing << FeeCandidate{id, title, budget};
     }
 

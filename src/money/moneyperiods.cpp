@@ -15,11 +15,11 @@ namespace {
 QDateTime effectiveNow(const QDateTime &now) { return now.isValid() ? now : Clock::instance().now(); }
 
 // Promised, not received: no parsable paidAt, and a parsable plannedAt.
-QDateTime promisedAt(const Row &p)
+QDateTime promisedAt(const PaymentFacts &p)
 {
-    if (isPaidPayment(p))
+    if (p.paid())
         return {};
-    return rowDate(p, QStringLiteral("plannedAt"));
+    return p.plannedAt;
 }
 
 } // namespace
@@ -65,17 +65,17 @@ double breakEvenRevenue(double fixedCosts, double marginPercent)
     return std::numeric_limits<double>::infinity();
 }
 
-double averagePayDelayDays(const Rows &payments)
+double averagePayDelayDays(const QList<PaymentFacts> &payments)
 {
     double sum = 0;
     int count = 0;
-    for (const Row &p : payments) {
-        const QDateTime paidAt = rowDate(p, QStringLiteral("paidAt"));
+    for (const PaymentFacts &p : payments) {
+        const QDateTime &paidAt = p.paidAt;
         if (!paidAt.isValid())
             continue;
-        QDateTime start = rowDate(p, QStringLiteral("plannedAt"));
+        QDateTime start = p.plannedAt;
         if (!start.isValid())
-            start = rowDate(p, QStringLiteral("createdAt"));
+            start = p.createdAt;
         if (!start.isValid())
             continue;
         sum += double(std::clamp<qint64>(wholeDaysBetween(start, paidAt), 0, 3650));
@@ -84,20 +84,22 @@ double averagePayDelayDays(const Rows &payments)
     return count ? sum / count : 0.0;
 }
 
-OverdueBuckets bucketOverduePromises(const Rows &payments, const QDateTime &nowIn)
+double averagePayDelayDays(const Rows &payments) { return averagePayDelayDays(paymentFacts(payments)); }
+
+OverdueBuckets bucketOverduePromises(const QList<PaymentFacts> &payments, const QDateTime &nowIn)
 {
     // Row dates are fixed-offset values; a local-time bound would ask the
     // zone on every comparison.
     const QDateTime now = asInstant(nowIn);
     OverdueBuckets b;
-    for (const Row &p : payments) {
+    for (const PaymentFacts &p : payments) {
         const QDateTime planned = promisedAt(p);
         // A promise is overdue only once its moment has passed; one due later
         // today is not late yet (the same rule as sumOverduePromises).
         if (!planned.isValid() || planned >= now)
             continue;
         const qint64 days = wholeDaysBetween(planned, now);
-        const double amount = paymentAmount(p);
+        const double amount = p.amount;
         if (days <= 7)
             b.upTo7Days += amount;
         else if (days <= 30)
@@ -108,43 +110,60 @@ OverdueBuckets bucketOverduePromises(const Rows &payments, const QDateTime &nowI
     return b;
 }
 
-MonthMap receivedByMonth(const Rows &payments, const QDateTime &now)
+OverdueBuckets bucketOverduePromises(const Rows &payments, const QDateTime &now)
+{
+    return bucketOverduePromises(paymentFacts(payments), now);
+}
+
+MonthMap receivedByMonth(const QList<PaymentFacts> &payments, const QDateTime &now)
 {
     const QDateTime tomorrow = localInstant(effectiveNow(now).date().addDays(1));
     MonthMap out;
-    for (const Row &p : payments) {
-        const QDateTime paidAt = rowDate(p, QStringLiteral("paidAt"));
+    for (const PaymentFacts &p : payments) {
+        const QDateTime &paidAt = p.paidAt;
         if (!paidAt.isValid() || paidAt >= tomorrow)
             continue;
         const QString key = QString::number(paidAt.date().year()) + QLatin1Char('-')
                             + QStringLiteral("%1").arg(paidAt.date().month(), 2, 10, QLatin1Char('0'));
-        addMonthAmounts(out, key, paymentAmount(p));
+        addMonthAmounts(out, key, p.amount);
     }
     return out;
 }
 
-double sumOverduePromises(const Rows &payments, const QDateTime &nowIn)
+MonthMap receivedByMonth(const Rows &payments, const QDateTime &now) { return receivedByMonth(paymentFacts(payments), now); }
+
+double sumOverduePromises(const QList<PaymentFacts> &payments, const QDateTime &nowIn)
 {
     const QDateTime now = asInstant(nowIn);
     double sum = 0;
-    for (const Row &p : payments) {
+    for (const PaymentFacts &p : payments) {
         const QDateTime planned = promisedAt(p);
         if (planned.isValid() && planned < now)
-            sum += paymentAmount(p);
+            sum += p.amount;
     }
     return sum;
 }
 
-double sumPromisedBetween(const Rows &payments, const QDateTime &fromIn, const QDateTime &toIn)
+double sumOverduePromises(const Rows &payments, const QDateTime &now)
+{
+    return sumOverduePromises(paymentFacts(payments), now);
+}
+
+double sumPromisedBetween(const QList<PaymentFacts> &payments, const QDateTime &fromIn, const QDateTime &toIn)
 {
     const QDateTime from = asInstant(fromIn), to = asInstant(toIn);
     double sum = 0;
-    for (const Row &p : payments) {
+    for (const PaymentFacts &p : payments) {
         const QDateTime planned = promisedAt(p);
         if (planned.isValid() && planned >= from && planned < to)
-            sum += paymentAmount(p);
+            sum += p.amount;
     }
     return sum;
+}
+
+double sumPromisedBetween(const Rows &payments, const QDateTime &from, const QDateTime &to)
+{
+    return sumPromisedBetween(paymentFacts(payments), from, to);
 }
 
 QString monthKey(const QDate &d)
@@ -175,13 +194,21 @@ MonthMap splitAcrossMonths(const QDateTime &start, const QDateTime &end, double 
     const qint64 days = s.daysTo(e) + 1;
     // Walk month by month rather than day by day: a far deadline stays cheap.
     QList<QPair<QString, qint64>> counts;
-    QDate monthStart(s.year(), s.month(), 1);
-    while (monthStart <= e) {
-        const QDate monthEnd = monthStart.addMonths(1).addDays(-1);
+    // Months counted by year and number: QDate::addMonths costs more than all the rest.
+    int year = s.year(), month = s.month();
+    for (;;) {
+        const QDate monthStart(year, month, 1);
+        if (!(monthStart <= e))
+            break;
+        const QDate monthEnd(year, month, monthStart.daysInMonth());
         const QDate first = std::max(s, monthStart);
         const QDate last = std::min(e, monthEnd);
         counts.append({monthKey(monthStart), first.daysTo(last) + 1});
-        monthStart = monthStart.addMonths(1);
+        if (++month > 12) {
+            month = 1;
+            if (++year == 0) // the calendar has no year 0
+                year = 1;
+        }
     }
     double running = 0;
     for (qsizetype i = 0; i < counts.size(); ++i) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/database.h"
+#include "orderfinance.h"
 
 #include <QDateTime>
 #include <QList>
@@ -26,6 +27,7 @@ double clampRatio(qint64 part, qint64 whole);
 double breakEvenRevenue(double fixedCosts, double marginPercent);
 // Mean delay in days (0..3650 each) from plannedAt (else createdAt) to paidAt.
 double averagePayDelayDays(const Rows &payments);
+double averagePayDelayDays(const QList<PaymentFacts> &payments);
 
 struct OverdueBuckets
 {
@@ -35,12 +37,16 @@ struct OverdueBuckets
 };
 // Promises planned before `now`, by whole days late: 0-7, 8-30, above 30.
 OverdueBuckets bucketOverduePromises(const Rows &payments, const QDateTime &now);
+OverdueBuckets bucketOverduePromises(const QList<PaymentFacts> &payments, const QDateTime &now);
 // Paid amounts by the month of paidAt (before tomorrow 00:00).
 MonthMap receivedByMonth(const Rows &payments, const QDateTime &now = {});
+MonthMap receivedByMonth(const QList<PaymentFacts> &payments, const QDateTime &now = {});
 // Promises planned strictly before `now`.
 double sumOverduePromises(const Rows &payments, const QDateTime &now);
+double sumOverduePromises(const QList<PaymentFacts> &payments, const QDateTime &now);
 // Promises planned in [from, to).
 double sumPromisedBetween(const Rows &payments, const QDateTime &from, const QDateTime &to);
+double sumPromisedBetween(const QList<PaymentFacts> &payments, const QDateTime &from, const QDateTime &to);
 
 // The amount spread evenly over the calendar days from start to end, by month;
 // the last month takes the rounding remainder so the parts add up exactly.

@@ -54,19 +54,6 @@ QString plainMonthKey(const QDate &d)
 
 double finiteOrZero(double x) { return std::isfinite(x) ? x : 0.0; }
 
-// Every sum over payments reads amounts through paymentAmount(): as a number
-// it reads back the same value the text gives, without parsing it again.
-Rows withPaymentFiguresRead(const Rows &payments)
-{
-    Rows out = withPaymentDatesRead(payments);
-    for (Row &p : out) {
-        auto it = p.find(QStringLiteral("amount"));
-        if (it != p.end())
-            *it = QVariant(amountValue(*it));
-    }
-    return out;
-}
-
 struct Bounds
 {
     QDateTime start, end, prevStart, prevEnd;
@@ -109,8 +96,8 @@ MoneyPulse buildMoneyPulse(const MoneyPulseInputs &in)
     for (const QString &bucket : boardStatuses())
         p.statusCounts.insert(bucket, 0);
 
-    Rows allPayments;
-    Rows sharePayments;
+    QList<PaymentFacts> allPayments;
+    QList<PaymentFacts> sharePayments;
     QList<RecognitionItem> items;
     MonthMap recognisedMonths;
     double recognised3 = 0;
@@ -128,14 +115,18 @@ MoneyPulse buildMoneyPulse(const MoneyPulseInputs &in)
 
     for (const Row &order : in.orders) {
         const QVariant status = order.value(QStringLiteral("status"));
-        if (isCancelledStatus(status))
+        // The status, the fee and the budget are read once for every rule below.
+        const QString bucket = canonicalStatus(status);
+        if (bucket == status::kCancelled)
             continue;
-        const bool done = isCompletedStatus(status);
+        const bool done = bucket == status::kDone;
         const qint64 id = order.value(QStringLiteral("id")).toLongLong();
-        const double I = computeOrderIncome(order);
-        const double B = getClientBudget(order);
+        const double fee = amountValue(order.value(QStringLiteral("fee")));
+        const double B = amountValue(order.value(QStringLiteral("amount")));
+        const double I = fee > 0 ? fee : B;
         // Each payment's dates and amount are read once here, not in every sum below.
-        const Rows payments = withPaymentFiguresRead(in.payments.value(id));
+        const Rows &paymentRows = in.payments.value(id);
+        const QList<PaymentFacts> payments = paymentFacts(paymentRows);
         const QString title = titleOf(order);
         const QString clientName = textOf(order, QStringLiteral("clientName"));
 
@@ -146,21 +137,22 @@ MoneyPulse buildMoneyPulse(const MoneyPulseInputs &in)
         }
 
         int maxOverdue = 0;
-        for (const Row &pay : payments) {
+        for (qsizetype k = 0; k < payments.size(); ++k) {
+            const PaymentFacts &pay = payments.at(k);
             allPayments.append(pay);
-            Row shared = pay;
-            shared.insert(QStringLiteral("amount"), splitFeeShare(paymentAmount(pay), I, B).share);
+            PaymentFacts shared = pay;
+            shared.amount = splitFeeShare(pay.amount, I, B).share;
             sharePayments.append(shared);
 
-            const double x = paymentAmount(pay);
-            const QDateTime planned = rowDate(pay, QStringLiteral("plannedAt"));
-            if (!isPaidPayment(pay) && planned.isValid()) {
+            const double x = pay.amount;
+            const QDateTime &planned = pay.plannedAt;
+            if (!pay.paid() && planned.isValid()) {
                 const qint64 late = planned.date().daysTo(todayDate);
                 maxOverdue = std::max<qint64>(maxOverdue, std::min<qint64>(late, 100000));
                 if (x > 0) {
                     ExpectedPayment e;
                     bool isNumber = false;
-                    const double pid = pay.value(QStringLiteral("id")).toDouble(&isNumber);
+                    const double pid = paymentRows.at(k).value(QStringLiteral("id")).toDouble(&isNumber);
                     e.paymentId = isNumber && std::isfinite(pid) && std::fabs(pid) < 9.0e18 ? qint64(std::trunc(pid)) : 0;
                     e.orderId = id;
                     e.title = title;
@@ -189,7 +181,7 @@ MoneyPulse buildMoneyPulse(const MoneyPulseInputs &in)
         const double paidThisYear = sumPaidPayments(payments, {yearStart, std::nullopt}, now);
         p.transitReceivedThisYear += splitFeeShare(paidThisYear, I, B).transit;
 
-        if (isOrderWithoutFee(order))
+        if (fee <= 0 && B > 0) // isOrderWithoutFee
             p.ordersWithoutFee += 1;
 
         const double yearBase = taxBaseOf(paidThisYear, I, B);
@@ -203,7 +195,6 @@ MoneyPulse buildMoneyPulse(const MoneyPulseInputs &in)
             lastMonthPersons += lastMonthBase;
         }
 
-        const QString bucket = canonicalStatus(status);
         p.statusCounts[bucket] += 1;
         if (!done)
             p.openIncomeByStatus[bucket] += I;

@@ -65,6 +65,25 @@ Rows withPaymentDatesRead(const Rows &payments)
 
 bool isPaidPayment(const Row &payment) { return rowDate(payment, QStringLiteral("paidAt")).isValid(); }
 
+PaymentFacts paymentFacts(const Row &payment)
+{
+    PaymentFacts f;
+    f.paidAt = rowDate(payment, QStringLiteral("paidAt"));
+    f.plannedAt = rowDate(payment, QStringLiteral("plannedAt"));
+    f.createdAt = rowDate(payment, QStringLiteral("createdAt"));
+    f.amount = paymentAmount(payment);
+    return f;
+}
+
+QList<PaymentFacts> paymentFacts(const Rows &payments)
+{
+    QList<PaymentFacts> out;
+    out.reserve(payments.size());
+    for (const Row &p : payments)
+        out.append(paymentFacts(p));
+    return out;
+}
+
 double getClientBudget(const Row &order) { return amountValue(order.value(QStringLiteral("amount"))); }
 
 double computeOrderIncome(const Row &order)
@@ -87,39 +106,78 @@ bool isOrderWithoutFee(const Row &order)
     return amountValue(order.value(QStringLiteral("fee"))) <= 0 && getClientBudget(order) > 0;
 }
 
-double sumPaidPayments(const Rows &payments, const PaidWindow &window, const QDateTime &now)
+namespace {
+
+QDateTime paidAtOf(const Row &p) { return rowDate(p, QStringLiteral("paidAt")); }
+const QDateTime &paidAtOf(const PaymentFacts &p) { return p.paidAt; }
+double amountOf(const Row &p) { return paymentAmount(p); }
+double amountOf(const PaymentFacts &p) { return p.amount; }
+
+// One rule for rows and for payments already read.
+template <class List>
+double sumPaid(const List &payments, const PaidWindow &window, const QDateTime &now)
 {
     const QDateTime tomorrow = startOfTomorrow(now);
     const std::optional<QDateTime> from = window.from ? std::optional(asInstant(*window.from)) : std::nullopt;
     const std::optional<QDateTime> until = window.until ? std::optional(asInstant(*window.until)) : std::nullopt;
     double sum = 0;
-    for (const Row &p : payments) {
-        const QDateTime paidAt = rowDate(p, QStringLiteral("paidAt"));
+    for (const auto &p : payments) {
+        const QDateTime paidAt = paidAtOf(p);
         if (!paidAt.isValid() || paidAt >= tomorrow)
             continue;
         if (from && paidAt < *from)
             continue;
         if (until && paidAt >= *until)
             continue;
-        sum += paymentAmount(p);
+        sum += amountOf(p);
     }
     return sum;
 }
 
-double computeReceivedAmount(bool isDone, const Rows &payments, double budget, double income, const QDateTime &now)
+template <class List>
+double receivedAmount(bool isDone, const List &payments, double budget, double income, const QDateTime &now)
 {
     if (!payments.isEmpty())
-        return sumPaidPayments(payments, {}, now);
+        return sumPaid(payments, {}, now);
     return isDone ? std::max(budget, income) : 0.0;
 }
 
-double computeReceivedIncome(bool isDone, const Rows &payments, double budget, double income, const QDateTime &now)
+template <class List>
+double receivedIncome(bool isDone, const List &payments, double budget, double income, const QDateTime &now)
 {
-    const double received = computeReceivedAmount(isDone, payments, budget, income, now);
+    const double received = receivedAmount(isDone, payments, budget, income, now);
     if (received <= 0)
         return 0;
     const double share = income > 0 && budget > income ? (income / budget) * received : received;
     return income > 0 && share > income ? income : share;
+}
+
+} // namespace
+
+double sumPaidPayments(const Rows &payments, const PaidWindow &window, const QDateTime &now)
+{
+    return sumPaid(payments, window, now);
+}
+
+double sumPaidPayments(const QList<PaymentFacts> &payments, const PaidWindow &window, const QDateTime &now)
+{
+    return sumPaid(payments, window, now);
+}
+
+double computeReceivedAmount(bool isDone, const Rows &payments, double budget, double income, const QDateTime &now)
+{
+    return receivedAmount(isDone, payments, budget, income, now);
+}
+
+double computeReceivedIncome(bool isDone, const Rows &payments, double budget, double income, const QDateTime &now)
+{
+    return receivedIncome(isDone, payments, budget, income, now);
+}
+
+double computeReceivedIncome(bool isDone, const QList<PaymentFacts> &payments, double budget, double income,
+                             const QDateTime &now)
+{
+    return receivedIncome(isDone, payments, budget, income, now);
 }
 
 double computeRemainingIncome(bool isDone, const Rows &payments, double budget, double income, const QDateTime &now)

@@ -28,6 +28,17 @@ Rows withPaymentDatesRead(const Rows &payments);
 // A payment counts as paid when its `paidAt` parses; every other one is a promise.
 bool isPaidPayment(const Row &payment);
 
+// One payment's dates and amount read once, as rowDate and paymentAmount read
+// them, for passes that visit the same payments many times.
+struct PaymentFacts
+{
+    QDateTime paidAt, plannedAt, createdAt; // invalid when absent or not a date
+    double amount = 0;                      // client money
+    bool paid() const { return paidAt.isValid(); }
+};
+PaymentFacts paymentFacts(const Row &payment);
+QList<PaymentFacts> paymentFacts(const Rows &payments);
+
 // Client money: the budget, `parseAmount` of `amount`.
 double getClientBudget(const Row &order);
 // Income: the fee when above 0, else the budget.
@@ -44,12 +55,15 @@ struct PaidWindow
 };
 // Client money: paid payments dated before tomorrow 00:00, within the window.
 double sumPaidPayments(const Rows &payments, const PaidWindow &window = {}, const QDateTime &now = {});
+double sumPaidPayments(const QList<PaymentFacts> &payments, const PaidWindow &window = {}, const QDateTime &now = {});
 
 // Client money received: with any payment row, only the paid ones count;
 // without rows a done order counts as paid in full (max of budget and income).
 double computeReceivedAmount(bool isDone, const Rows &payments, double budget, double income, const QDateTime &now = {});
 // Income received: the income share of the received money, at most the income.
 double computeReceivedIncome(bool isDone, const Rows &payments, double budget, double income, const QDateTime &now = {});
+double computeReceivedIncome(bool isDone, const QList<PaymentFacts> &payments, double budget, double income,
+                             const QDateTime &now = {});
 // Income still to come, never below 0.
 double computeRemainingIncome(bool isDone, const Rows &payments, double budget, double income, const QDateTime &now = {});
 // Client money still to come: what the client has to transfer so that the

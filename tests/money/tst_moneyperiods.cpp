@@ -61,6 +61,41 @@ private Q_SLOTS:
             QCOMPARE(sum, amount);
     }
 
+    // The month walk against the plain one over QDate::addMonths: the same
+    // keys and the same parts to the bit, leap Februaries and the step from
+    // 1 BC to AD 1 (there is no year 0) included.
+    void splitAcrossMonthsMatchesCalendarWalk()
+    {
+        const auto byAddMonths = [](const QDate &s, const QDate &e, double amount) {
+            const qint64 days = s.daysTo(e) + 1;
+            QList<QPair<QString, qint64>> counts;
+            for (QDate m(s.year(), s.month(), 1); m <= e; m = m.addMonths(1))
+                counts.append({monthKey(m), std::max(s, m).daysTo(std::min(e, m.addMonths(1).addDays(-1))) + 1});
+            MonthMap out;
+            double running = 0;
+            for (qsizetype i = 0; i < counts.size(); ++i) {
+                const double part = i + 1 < counts.size() ? double(counts[i].second) * amount / double(days) : amount - running;
+                running += part;
+                out.append({counts[i].first, part});
+            }
+            return out;
+        };
+        const QList<QDate> starts{QDate(2024, 1, 31), QDate(2023, 12, 31), QDate(2024, 2, 29), QDate(1999, 11, 15),
+                                  QDate(-1, 11, 20)};
+        for (const QDate &s : starts) {
+            for (int len : {1, 29, 30, 31, 59, 366, 1500}) {
+                const QDate e = s.addDays(len);
+                const MonthMap want = byAddMonths(s, e, 98765.43);
+                const MonthMap have = splitAcrossMonths(QDateTime(s, QTime(9, 0)), QDateTime(e, QTime(18, 0)), 98765.43);
+                QCOMPARE(have.size(), want.size());
+                for (qsizetype i = 0; i < want.size(); ++i) {
+                    QCOMPARE(have[i].first, want[i].first);
+                    QCOMPARE(std::memcmp(&have[i].second, &want[i].second, sizeof(double)), 0);
+                }
+            }
+        }
+    }
+
     void farDeadlineStaysFinite()
     {
         const MonthMap parts = splitAcrossMonths(at(2026, 1, 1), at(2999, 12, 31), 1e6);
@@ -175,7 +210,7 @@ private Q_SLOTS:
             Row{{"amount", 1}, {"paidAt", "2026-03-05"}},                                     // skipped
         };
         QCOMPARE(averagePayDelayDays(rows), (0 + 3650 + 2) / 3.0);
-        QCOMPARE(averagePayDelayDays({}), 0.0);
+        QCOMPARE(averagePayDelayDays(Rows{}), 0.0);
     }
 
     void ratiosAndBreakEven()
