@@ -1,4 +1,5 @@
 #include "../common/testenv.h"
+#include "../common/fakeclock.h"
 #include "money/expenses.h"
 #include "money/ui/moneystates.h"
 #include "money/ui/moneyviews.h"
@@ -54,7 +55,7 @@ class TstMoneyScreens : public QObject
 
     void seed()
     {
-        Clock::setInstance(new FakeClock(fixtureNow()));
+        tarvolen::test::installFakeClock(fixtureNow());
         seedMoneyBusiness(*openDb());
     }
 
