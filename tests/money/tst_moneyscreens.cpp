@@ -389,7 +389,7 @@ private Q_SLOTS:
     {
         QFETCH(QDate, today);
         QFETCH(double, patent);
-        Clock::setInstance(new FakeClock(QDateTime(today, QTime(12, 0))));
+        tarvolen::test::installFakeClock(QDateTime(today, QTime(12, 0)));
         seedMoneyBusiness(*openDb());
         TaxSettings t;
         t.status = QStringLiteral("ip");
