@@ -29,6 +29,28 @@ function(tarvolen_add_library name)
     tarvolen_target_defaults(${name})
 endfunction()
 
+# How every test runs: headless, and under the sanitizers stopping at the first
+# UBSan report with the project's suppressions (faults inside Qt's headers), so
+# a plain ctest or test.sh run needs no options of its own. Options already in
+# the environment come after ours and win. Instrumented code runs a few times
+# slower, so the time limit grows with it.
+#   tarvolen_test_properties(tst_views TIMEOUT 180 LABELS views)
+function(tarvolen_test_properties name)
+    cmake_parse_arguments(ARG "" "TIMEOUT" "LABELS" ${ARGN})
+    if(NOT ARG_TIMEOUT)
+        set(ARG_TIMEOUT 120)
+    endif()
+    if(TARVOLEN_SANITIZE)
+        math(EXPR ARG_TIMEOUT "${ARG_TIMEOUT} * 3")
+        set_property(TEST ${name} PROPERTY ENVIRONMENT_MODIFICATION
+            "UBSAN_OPTIONS=string_prepend:print_stacktrace=1:halt_on_error=1:suppressions=\"${PROJECT_SOURCE_DIR}/cmake/ubsan.supp\":")
+    endif()
+    set_tests_properties(${name} PROPERTIES
+        TIMEOUT ${ARG_TIMEOUT}
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_LOGGING_RULES=qt.qpa.*=false"
+        LABELS "${ARG_LABELS}")
+endfunction()
+
 # A Qt Test executable registered in CTest, run headless.
 #   tarvolen_add_test(tst_schema SOURCES tst_schema.cpp LIBS data)
 function(tarvolen_add_test name)
@@ -37,13 +59,7 @@ function(tarvolen_add_test name)
     target_link_libraries(${name} PRIVATE Qt6::Test ${ARG_LIBS})
     tarvolen_target_defaults(${name})
     add_test(NAME ${name} COMMAND ${name})
-    if(NOT ARG_TIMEOUT)
-        set(ARG_TIMEOUT 120)
-    endif()
-    set_tests_properties(${name} PROPERTIES
-        TIMEOUT ${ARG_TIMEOUT}
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_LOGGING_RULES=qt.qpa.*=false"
-        LABELS "${ARG_LABELS}")
+    tarvolen_test_properties(${name} TIMEOUT "${ARG_TIMEOUT}" LABELS "${ARG_LABELS}")
 endfunction()
 
 # qmlcachegen's C++ for every binding was most of a cold build; byte code

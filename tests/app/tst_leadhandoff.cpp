@@ -150,6 +150,8 @@ private Q_SLOTS:
         m_window.reset();
         m_engine.reset();
         m_bridge.reset();
+        // Acknowledgements still on the way were cut off with the bridge: let their tasks end.
+        QCoreApplication::processEvents();
     }
 
     // Three leads tapped one after another from the panel opened over

@@ -10,6 +10,7 @@
 // view's own source folder; faults being mended elsewhere wait in
 // overflow-pending.txt beside this test, to leave when they are mended.
 #include "../common/testenv.h"
+#include "../common/fakeclock.h"
 
 #include "app/screens.h"
 #include "demobusiness.h"
@@ -194,7 +195,7 @@ private Q_SLOTS:
     {
         setUnderTest(true);
         m_env = std::make_unique<TestEnv>();
-        Clock::setInstance(new FakeClock(QDateTime(QDate(2026, 3, 14), QTime(10, 30))));
+        tarvolen::test::installFakeClock(QDateTime(QDate(2026, 3, 14), QTime(10, 30)));
         Prefs::instance().setValue(QStringLiteral("nameFirst"), QStringLiteral("Анна"));
         WindowControl::setInstance(new FakeWindowControl);
         Motion::instance().setDisabledForTest(true);

@@ -1,4 +1,5 @@
 #include "../common/testenv.h"
+#include "../common/fakeclock.h"
 
 #include "app/appgatestate.h"
 #include "app/bootstatus.h"
@@ -469,8 +470,7 @@ private Q_SLOTS:
         Prefs::instance().setValue(QStringLiteral("legal_accept_version"), kLegalEdition);
         Prefs::instance().setValue(QStringLiteral("auto_lock_minutes"), 2);
         m_env->secureStore().values().insert(kLockRecordKey, QStringLiteral("record"));
-        auto *clock = new FakeClock;
-        Clock::setInstance(clock);
+        auto *clock = tarvolen::test::installFakeClock();
         readyChain();
         AppGateState gate;
         gate.setMinimumBootMs(0);

@@ -2,6 +2,7 @@
 // the list, the narrow page's texts, the edit form's save and its failure,
 // and a returning client found again instead of written twice.
 #include "../common/testenv.h"
+#include "../common/fakeclock.h"
 #include "clients/clientstore.h"
 #include "clients/ui/clientcard.h"
 #include "clients/ui/clientsscreen.h"
@@ -69,7 +70,7 @@ class TstClientsUi : public QObject
     void fill()
     {
         env = std::make_unique<TestEnv>();
-        Clock::setInstance(new FakeClock(QDateTime(QDate(2026, 3, 14), QTime(10, 30))));
+        tarvolen::test::installFakeClock(QDateTime(QDate(2026, 3, 14), QTime(10, 30)));
         // Complete, with an order in work.
         anna = addClient(QStringLiteral("Анна Смирнова"), QStringLiteral("+7 912 000-11-22"), QStringLiteral("anna@example.ru"),
                          QStringLiteral("Студия «Север»"), QStringLiteral("дизайн меню"));

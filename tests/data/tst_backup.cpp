@@ -1,4 +1,5 @@
 #include "storefixtures.h"
+#include "../common/fakeclock.h"
 
 #include "data/backupservice.h"
 #include "data/schema.h"
@@ -58,7 +59,7 @@ private Q_SLOTS:
     void exportWritesWhereTheUserChose()
     {
         BackupEnv env;
-        Clock::setInstance(new FakeClock(QDateTime(QDate(2026, 1, 31), QTime(9, 5))));
+        tarvolen::test::installFakeClock(QDateTime(QDate(2026, 1, 31), QTime(9, 5)));
         addRows(*openDb(), 12, 3);
         QCOMPARE(await(BackupService::instance().exportBackup()), std::optional<QString>());
         QCOMPARE(env.suggested, QStringLiteral("tarvolen-backup-20260131-0905.db"));

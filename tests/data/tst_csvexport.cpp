@@ -1,4 +1,5 @@
 #include "storefixtures.h"
+#include "../common/fakeclock.h"
 
 #include "data/export/csvexport.h"
 
@@ -53,7 +54,7 @@ private Q_SLOTS:
     void exportWritesBothFiles()
     {
         TestEnv env;
-        Clock::setInstance(new FakeClock(QDateTime(QDate(2026, 3, 5), QTime(12, 0))));
+        tarvolen::test::installFakeClock(QDateTime(QDate(2026, 3, 5), QTime(12, 0)));
         auto db = openDb();
         const qint64 order = db->insert(QStringLiteral("notes"), {{QStringLiteral("type"), QStringLiteral("задача")},
                                                                   {QStringLiteral("title"), QStringLiteral("=cmd|' /C calc'!A0")},

@@ -105,6 +105,30 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(BridgeError, await(f.bridge().fetchInbox()));
     }
 
+    // A request whose manager goes away mid-wait ends at once instead of hanging.
+    void aRequestEndsWhenItsManagerGoes()
+    {
+        BridgeFixture f;
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost, 0));
+        QList<QTcpSocket *> held;
+        connect(&silent, &QTcpServer::newConnection, &silent, [&] { held << silent.nextPendingConnection(); });
+        QVERIFY(await(f.bridge().saveBridgeSettings(BridgeFixture::kToken,
+                                                    QStringLiteral("http://127.0.0.1:%1").arg(silent.serverPort()), true)));
+        bool ended = false;
+        QString text;
+        auto check = [&]() -> QCoro::Task<void> {
+            const std::optional<QString> answer = co_await f.bridge().checkBridge();
+            text = answer.value_or(QString());
+            ended = true;
+        };
+        auto t = check();
+        QTRY_COMPARE(held.size(), 1);
+        f.bridge().resetForTest(); // the manager goes, and its reply with it
+        QTRY_VERIFY_WITH_TIMEOUT(ended, 1000); // long before the 8 s limit
+        QCOMPARE(text, QStringLiteral("Нет связи: запрос прерван"));
+    }
+
     void intakeOffMakesNoRequest()
     {
         BridgeFixture f;

@@ -1,4 +1,5 @@
 #include "fixture.h"
+#include "../common/fakeclock.h"
 #include "money/advisor.h"
 #include "money/moneypulse.h"
 #include "money/orderfinance.h"
@@ -75,8 +76,7 @@ private Q_SLOTS:
     void init()
     {
         m_env = std::make_unique<TestEnv>();
-        m_clock = new FakeClock(kNow);
-        Clock::setInstance(m_clock);
+        m_clock = tarvolen::test::installFakeClock(kNow);
     }
     void cleanup() { m_env.reset(); }
 

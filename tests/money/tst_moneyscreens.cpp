@@ -1,4 +1,5 @@
 #include "../common/testenv.h"
+#include "../common/fakeclock.h"
 #include "money/expenses.h"
 #include "money/ui/moneystates.h"
 #include "money/ui/moneyviews.h"
@@ -54,7 +55,7 @@ class TstMoneyScreens : public QObject
 
     void seed()
     {
-        Clock::setInstance(new FakeClock(fixtureNow()));
+        tarvolen::test::installFakeClock(fixtureNow());
         seedMoneyBusiness(*openDb());
     }
 
@@ -388,7 +389,7 @@ private Q_SLOTS:
     {
         QFETCH(QDate, today);
         QFETCH(double, patent);
-        Clock::setInstance(new FakeClock(QDateTime(today, QTime(12, 0))));
+        tarvolen::test::installFakeClock(QDateTime(today, QTime(12, 0)));
         seedMoneyBusiness(*openDb());
         TaxSettings t;
         t.status = QStringLiteral("ip");

@@ -1,4 +1,5 @@
 #include "../common/testenv.h"
+#include "../common/fakeclock.h"
 #include "money/moneypulse.h"
 #include "orders/orderstatus.h"
 #include "orders/orderstore.h"
@@ -46,7 +47,7 @@ public Q_SLOTS:
     {
         setUnderTest(true);
         m_env.emplace();
-        Clock::setInstance(new FakeClock(test::fixtureNow()));
+        tarvolen::test::installFakeClock(test::fixtureNow());
         Motion::instance().setDisabledForTest(true);
         test::seedMoneyBusiness(*test::openDb());
         const MoneyPulse p = test::await(computeMoneyPulse());

@@ -2,6 +2,7 @@
 // list exactly; and the work board, which keeps what it made of an unchanged
 // order, must still follow every change of row, payment and day.
 #include "../common/testenv.h"
+#include "../common/fakeclock.h"
 #include "orderrows.h"
 #include "orders/orderstore.h"
 #include "orders/ui/rowlistmodel.h"
@@ -255,7 +256,7 @@ private Q_SLOTS:
     void boardFollowsAPaymentWithoutARowChange()
     {
         TestEnv env;
-        Clock::setInstance(new FakeClock(kNow));
+        tarvolen::test::installFakeClock(kNow);
         const qint64 id = await(insertNote(order(QStringLiteral("Сайт"), QStringLiteral("В работе"),
                                                  {{QStringLiteral("amount"), QStringLiteral("30000")}})));
         await(insertNote(order(QStringLiteral("Другой"), QStringLiteral("В работе"))));
@@ -280,8 +281,7 @@ private Q_SLOTS:
     void boardFollowsANewDay()
     {
         TestEnv env;
-        auto *clock = new FakeClock(kNow);
-        Clock::setInstance(clock);
+        auto *clock = tarvolen::test::installFakeClock(kNow);
         await(insertNote(order(QStringLiteral("Сайт"), QStringLiteral("В работе"),
                                {{QStringLiteral("deadline"), toIsoLocal(QDateTime(kNow.date().addDays(1), QTime(18, 0)))}})));
         WorkBoardState board;
@@ -299,7 +299,7 @@ private Q_SLOTS:
     void boardFollowsAHiddenColumn()
     {
         TestEnv env;
-        Clock::setInstance(new FakeClock(kNow));
+        tarvolen::test::installFakeClock(kNow);
         const qint64 id = await(insertNote(order(QStringLiteral("Сайт"), QStringLiteral("Новые"))));
         WorkBoardState board;
         await(board.loadWorkBoard());

@@ -1,5 +1,6 @@
 // Qt Quick tests of the order and client views over a real database.
 #include "../common/testenv.h"
+#include "../common/fakeclock.h"
 #include "businessfixture.h"
 #include "clients/clientstore.h"
 #include "data/databaseservice.h"
@@ -35,7 +36,7 @@ public:
     {
         m_env.reset();
         m_env = std::make_unique<TestEnv>();
-        Clock::setInstance(new FakeClock(QDateTime(QDate(2026, 3, 14), QTime(10, 30))));
+        tarvolen::test::installFakeClock(QDateTime(QDate(2026, 3, 14), QTime(10, 30)));
     }
     Q_INVOKABLE void fillBusiness(int orders, int clients)
     {

@@ -1,4 +1,5 @@
 #include "../common/testenv.h"
+#include "../common/fakeclock.h"
 
 #include "shell/commandpalette.h"
 #include "shell/desktopshellstate.h"
@@ -637,7 +638,7 @@ private Q_SLOTS:
         Prefs::instance().setValue(QStringLiteral("nameFirst"), nameFirst);
         Prefs::instance().setValue(QStringLiteral("fio"), fio);
         Prefs::instance().setValue(QStringLiteral("acc_owner"), owner);
-        Clock::setInstance(new FakeClock(QDateTime(QDate(2026, 3, 14), QTime(23, 30))));
+        tarvolen::test::installFakeClock(QDateTime(QDate(2026, 3, 14), QTime(23, 30)));
         NarrowShellState s;
         s.selectMobileTab(0);
         QCOMPARE(s.greetingName(), expected);

@@ -1,4 +1,5 @@
 #include "platform/clock.h"
+#include "../common/fakeclock.h"
 #include "ui/datetexts.h"
 #include "ui/palette.h"
 
@@ -11,7 +12,7 @@ class TestTexts : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void init() { Clock::setInstance(new FakeClock(QDateTime(QDate(2026, 3, 14), QTime(9, 0)))); }
+    void init() { tarvolen::test::installFakeClock(QDateTime(QDate(2026, 3, 14), QTime(9, 0))); }
     void cleanup() { Clock::setInstance(nullptr); }
 
     void dayMonth_data();

@@ -1,4 +1,5 @@
 #include "platform/appenv.h"
+#include "../common/fakeclock.h"
 #include "platform/clock.h"
 #include "platform/prefs.h"
 #include "ui/motion.h"
@@ -20,7 +21,7 @@ public Q_SLOTS:
     {
         tarvolen::setUnderTest(true);
         tarvolen::Prefs::setInstance(new tarvolen::Prefs(dir.filePath("prefs.ini")));
-        tarvolen::Clock::setInstance(new tarvolen::FakeClock(QDateTime(QDate(2026, 3, 14), QTime(10, 0))));
+        tarvolen::test::installFakeClock(QDateTime(QDate(2026, 3, 14), QTime(10, 0)));
         tarvolen::SystemAppearance::instance().overrideForTest(true, true);
     }
     void qmlEngineAvailable(QQmlEngine *engine) { engine->addImportPath(QStringLiteral("qrc:/qt/qml")); }

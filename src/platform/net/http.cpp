@@ -6,7 +6,8 @@
 #include <QPointer>
 #include <QStringDecoder>
 #include <QTimer>
-#include <QCoroNetworkReply>
+
+#include "platform/signalwait.h"
 
 namespace tarvolen {
 
@@ -117,10 +118,16 @@ QCoro::Task<HttpReply> sendHttp(QNetworkAccessManager &nam, HttpCall call)
     });
     QObject::connect(reply, &QNetworkReply::readyRead, reply, take);
 
+    // A reply destroyed under the wait (its manager torn down) takes its time
+    // limit with it; the wait must end then too, or this task hangs for good.
     if (!reply->isFinished())
-        co_await qCoro(reply).waitForFinished(std::chrono::milliseconds(-1));
-    if (guard)
-        take();
+        co_await waitForSignal(reply, &QNetworkReply::finished);
+    if (!guard) {
+        result.failure = HttpReply::Failure::Network;
+        result.errorText = QStringLiteral("запрос прерван");
+        co_return result;
+    }
+    take();
     timer->stop();
 
     if (failure != HttpReply::Failure::None) {
