@@ -330,8 +330,7 @@ private Q_SLOTS:
     {
         QFETCH(quint32, seed);
         TestEnv env;
-        auto *clock = new FakeClock(kNow);
-        Clock::setInstance(clock);
+        auto *clock = tarvolen::test::installFakeClock(kNow);
         QRandomGenerator rng(seed);
         const auto pick = [&rng](const QStringList &list) { return list.at(int(rng.bounded(int(list.size())))); };
         const auto deadline = [&] {
@@ -510,7 +509,7 @@ private Q_SLOTS:
     void aNamedChangeReadsOnlyItsOrders()
     {
         TestEnv env;
-        Clock::setInstance(new FakeClock(kNow));
+        tarvolen::test::installFakeClock(kNow);
         const qint64 a = await(insertNote(order(QStringLiteral("А"), QStringLiteral("В работе"))));
         const qint64 b = await(insertNote(order(QStringLiteral("Б"), QStringLiteral("В работе"))));
         WorkBoardState board;

@@ -1,3 +1,4 @@
+#include "../common/fakeclock.h"
 #include "../common/scriptedhttp.h"
 #include "../common/testenv.h"
 #include "sync/cloud/cloudbackend.h"
@@ -8,6 +9,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>
+#include <memory>
 #include <vector>
 
 using namespace tarvolen;
@@ -230,8 +232,7 @@ private Q_SLOTS:
 
     void concurrentCallersShareOneRefresh()
     {
-        FakeClock *clock = new FakeClock(QDateTime::currentDateTime());
-        Clock::setInstance(clock);
+        FakeClock *clock = installFakeClock(QDateTime::currentDateTime());
         const qint64 soon = clock->microsSinceEpoch() / 1'000'000 + 10;
         env->secureStore().values().insert(
             kCloudSessionKey,
@@ -469,10 +470,12 @@ private Q_SLOTS:
         CloudBackend &cloud = CloudBackend::instance();
         cloud.setSettingsForTest({server->baseUrl(), kAnon});
         await(cloud.initBackend());
-        std::function<QCoro::Task<int>()> query = []() -> QCoro::Task<int> {
+        auto ended = std::make_shared<bool>(false);
+        std::function<QCoro::Task<int>()> query = [ended]() -> QCoro::Task<int> {
             QTimer t;
             t.start(300);
             co_await waitForSignal(&t, &QTimer::timeout);
+            *ended = true;
             co_return 1;
         };
         try {
@@ -482,6 +485,9 @@ private Q_SLOTS:
             QVERIFY(e.isTimeout());
             QVERIFY(!isMissingColumnError(e));
         }
+        // The abandoned query still runs to its end, and its frame with it.
+        QVERIFY(!*ended);
+        QTRY_VERIFY(*ended);
     }
 
 private:

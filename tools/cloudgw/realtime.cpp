@@ -54,7 +54,10 @@ void GatewayPrivate::acceptSockets()
         else if (query.queryItemValue(QStringLiteral("vsn")) != QLatin1String("1.0.0"))
             refusal = QStringLiteral("unsupported protocol version");
         if (!refusal.isEmpty()) {
+            // Held by the front, so a gateway that goes before the socket's
+            // grace period ends takes it along instead of leaving it behind.
             QWebSocket *s = ws.release();
+            s->setParent(http.get());
             s->close(QWebSocketProtocol::CloseCodePolicyViolated, refusal);
             QObject::connect(s, &QWebSocket::disconnected, s, &QObject::deleteLater);
             QTimer::singleShot(2000, s, &QObject::deleteLater);
