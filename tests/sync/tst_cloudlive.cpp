@@ -247,7 +247,7 @@ private Q_SLOTS:
         QCOMPARE(seen.size(), 1);
 
         // A dropped socket: the channel joins again by itself and goes on.
-        rt.dropConnectionForTest();
+        rt.dropConnection();
         QTRY_VERIFY_WITH_TIMEOUT(channel->status() != RealtimeChannel::Status::Subscribed, 5000);
         QTRY_COMPARE_WITH_TIMEOUT(channel->status(), RealtimeChannel::Status::Subscribed, 15000);
         insertFor(uid, QStringLiteral("после переподключения"));

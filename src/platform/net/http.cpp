@@ -73,7 +73,6 @@ QCoro::Task<HttpReply> sendHttp(QNetworkAccessManager &nam, HttpCall call)
     case HttpCall::Method::Delete:
         reply = call.body.isEmpty() ? nam.deleteResource(request) : nam.sendCustomRequest(request, "DELETE", call.body);
         break;
-    case HttpCall::Method::Head: reply = nam.head(request); break;
     }
     const QPointer<QNetworkReply> guard(reply);
     HttpReply::Failure failure = HttpReply::Failure::None;

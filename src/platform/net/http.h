@@ -45,7 +45,7 @@ struct HttpFailureTexts
 
 struct HttpCall
 {
-    enum class Method { Get, Post, Put, Patch, Delete, Head };
+    enum class Method { Get, Post, Put, Patch, Delete };
     Method method = Method::Get;
     QUrl url;
     QList<std::pair<QByteArray, QByteArray>> headers;

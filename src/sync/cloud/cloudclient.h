@@ -42,8 +42,8 @@ public:
     QUrl functionUrl(const QString &path) const;
 
     // --- session
-    // Reads the stored session without any request. False when the store is
-    // locked (then there is no session yet, but there may be one).
+    // Reads the stored session without any request. A locked store leaves
+    // no session yet but sets sessionStoreLocked: there may be one.
     QCoro::Task<void> restoreSession();
     bool hasSession() const { return m_session.has_value(); }
     std::optional<CloudSession> session() const { return m_session; }

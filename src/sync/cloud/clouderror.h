@@ -29,7 +29,6 @@ public:
     QString message() const { return m_message; }
     QString details() const { return m_details; }
     bool isTimeout() const { return m_kind == Kind::Timeout; }
-    QString text() const { return QString::fromUtf8(what()); }
 
 private:
     static QString render(const QString &code, const QString &message, const QString &details)

@@ -185,7 +185,7 @@ void RealtimeClient::onDisconnected()
     }
 }
 
-void RealtimeClient::dropConnectionForTest()
+void RealtimeClient::dropConnection()
 {
     if (m_socket)
         m_socket->abort();
@@ -247,7 +247,7 @@ void RealtimeClient::sendHeartbeat()
 {
     if (!m_pendingHeartbeat.isEmpty()) {
         // The last one was never answered: the connection is dead.
-        dropConnectionForTest();
+        dropConnection();
         return;
     }
     m_pendingHeartbeat = QString::number(m_ref + 1);

@@ -86,9 +86,9 @@ public:
     void setAccessToken(const QString &token);
     bool isConnected() const { return m_connected; }
 
-    // For tests.
+    // Aborts the socket; the channels join again once it reconnects.
+    void dropConnection();
     void setHeartbeatInterval(int ms) { m_heartbeat.setInterval(ms); }
-    void dropConnectionForTest();
 
 Q_SIGNALS:
     void connectedChanged(bool connected);
