@@ -276,7 +276,7 @@ QCoro::Task<int> AvitoBridge::runPoll()
 
     if (fresh >= 1) {
         const LeadNotice notice = leadNoticeText(fresh, lastAuthor);
-        co_await NotificationService::instance().showImportantPopup(kPopupId, notice.title, notice.body);
+        co_await NotificationService::instance().showImportantPopup(NotificationKey{0, QStringLiteral("lead"), QString(), kPopupId}, notice.title, notice.body);
     }
     co_return fresh;
 }

@@ -21,7 +21,7 @@ QCoro::Task<bool> DbusNotifier::show(const DesktopNotification &notification)
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         co_return false;
-    const uint replaces = m_serviceIds.value(notification.id, 0);
+    const uint replaces = m_serviceIds.value(notification.key, 0);
     QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Notify"));
     QVariantMap hints;
     hints.insert(QStringLiteral("category"), QStringLiteral("im.received"));
@@ -39,17 +39,29 @@ QCoro::Task<bool> DbusNotifier::show(const DesktopNotification &notification)
     QDBusPendingReply<uint> reply = co_await bus.asyncCall(call, 5000);
     if (reply.isError())
         co_return false;
-    m_serviceIds.insert(notification.id, reply.value());
+    m_serviceIds.insert(notification.key, reply.value());
     co_return true;
 }
 
-QCoro::Task<void> DbusNotifier::cancel(int id)
+bool DbusNotifier::schedule(const DesktopNotification &, const QDateTime &)
 {
-    const auto it = m_serviceIds.constFind(id);
+    return false; // no queue yet
+}
+
+QCoro::Task<NotifierStatus> DbusNotifier::queryStatus()
+{
+    NotifierStatus status;
+    status.allowed = QDBusConnection::sessionBus().isConnected();
+    co_return status;
+}
+
+QCoro::Task<void> DbusNotifier::cancel(const NotificationKey &key)
+{
+    const auto it = m_serviceIds.constFind(key);
     if (it == m_serviceIds.constEnd())
         co_return;
     const uint serviceId = *it;
-    m_serviceIds.remove(id);
+    m_serviceIds.remove(key);
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         co_return;

@@ -2,12 +2,18 @@
 
 #include "dbusnotifier.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace tarvolen {
 
 namespace {
 std::unique_ptr<Notifier> g_notifier;
+}
+
+QString NotificationKey::text() const
+{
+    return kind + QLatin1Char(':') + QString::number(record) + QLatin1Char(':') + slot;
 }
 
 Notifier &Notifier::instance()
@@ -21,14 +27,45 @@ void Notifier::setInstance(Notifier *notifier) { g_notifier.reset(notifier); }
 
 QCoro::Task<bool> FakeNotifier::show(const DesktopNotification &notification)
 {
-    shown.append(notification);
+    if (accept)
+        shown.append(notification);
     co_return accept;
 }
 
-QCoro::Task<void> FakeNotifier::cancel(int id)
+bool FakeNotifier::schedule(const DesktopNotification &notification, const QDateTime &when)
 {
-    cancelled.append(id);
+    const QDateTime reference = now.isValid() ? now : QDateTime::currentDateTime();
+    if (!accept || !when.isValid() || when < reference)
+        return false;
+    const Scheduled entry{notification, when};
+    scheduled.append(entry);
+    pending.insert(notification.key, entry);
+    return true;
+}
+
+QCoro::Task<void> FakeNotifier::cancel(const NotificationKey &key)
+{
+    cancelled.append(key);
+    pending.remove(key);
     co_return;
+}
+
+QCoro::Task<NotifierStatus> FakeNotifier::queryStatus() { co_return status; }
+
+QCoro::Task<void> FakeNotifier::fireDue(const QDateTime &at)
+{
+    QList<Scheduled> due;
+    for (auto it = pending.begin(); it != pending.end();) {
+        if (it->when <= at) {
+            due.append(*it);
+            it = pending.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    std::stable_sort(due.begin(), due.end(), [](const Scheduled &a, const Scheduled &b) { return a.when < b.when; });
+    for (const Scheduled &entry : due)
+        co_await show(entry.notification);
 }
 
 } // namespace tarvolen

@@ -151,7 +151,7 @@ private Q_SLOTS:
         QCOMPARE(await(f.bridge().pollAvitoInbox()), 2);
         QCOMPARE(f.notifier->shown.size(), 1);
         const DesktopNotification &n = f.notifier->shown.first();
-        QCOMPARE(n.id, AvitoBridge::kPopupId);
+        QCOMPARE(n.key.id, AvitoBridge::kPopupId);
         QCOMPARE(n.channel, QStringLiteral("important_channel"));
         QCOMPARE(n.title, QStringLiteral("Новые лиды с Avito"));
         QCOMPARE(n.body, QStringLiteral("Новых обращений: 2 — в разбор"));

@@ -140,16 +140,16 @@ private Q_SLOTS:
     void popupGoesToTheDesktop()
     {
         Fixture f;
-        QVERIFY(await(NotificationService::instance().showImportantPopup(12, QStringLiteral("Заголовок"),
+        QVERIFY(await(NotificationService::instance().showImportantPopup(NotificationKey{7, QStringLiteral("important"), QString(), 12}, QStringLiteral("Заголовок"),
                                                                          QStringLiteral("Текст"))));
         QVERIFY(NotificationService::instance().initialised());
         QVERIFY(NotificationService::instance().localZone().isValid());
         QCOMPARE(f.notifier->shown.size(), 1);
-        QCOMPARE(f.notifier->shown.first().id, 12);
+        QCOMPARE(f.notifier->shown.first().key.id, 12);
         QCOMPARE(f.notifier->shown.first().channel, QStringLiteral("important_channel"));
         QCOMPARE(f.notifier->shown.first().title, QStringLiteral("Заголовок"));
         f.notifier->accept = false;
-        QVERIFY(!await(NotificationService::instance().showImportantPopup(12, QStringLiteral("x"), QStringLiteral("y"))));
+        QVERIFY(!await(NotificationService::instance().showImportantPopup(NotificationKey{7, QStringLiteral("important"), QString(), 12}, QStringLiteral("x"), QStringLiteral("y"))));
     }
 };
 
