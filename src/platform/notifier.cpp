@@ -64,8 +64,14 @@ QCoro::Task<void> FakeNotifier::fireDue(const QDateTime &at)
         }
     }
     std::stable_sort(due.begin(), due.end(), [](const Scheduled &a, const Scheduled &b) { return a.when < b.when; });
-    for (const Scheduled &entry : due)
-        co_await show(entry.notification);
+    for (const Scheduled &entry : due) {
+        if (entry.notification.composeAtFire) {
+            DesktopNotification composed = co_await entry.notification.composeAtFire(entry.notification);
+            co_await show(composed);
+        } else {
+            co_await show(entry.notification);
+        }
+    }
 }
 
 } // namespace tarvolen

@@ -44,6 +44,10 @@ struct DesktopNotification
     QString title;
     QString body;
     QString payload; // handed back when the user taps it
+    // When set, called as a queued entry fires; what it returns is shown in its
+    // place (the daily plan is written from that morning's data, not from the
+    // moment it was queued). Not called for show().
+    std::function<QCoro::Task<DesktopNotification>(DesktopNotification)> composeAtFire;
 };
 
 // What the desktop's notification facility said about itself.
