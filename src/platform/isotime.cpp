@@ -297,4 +297,6 @@ QDateTime asInstant(const QDateTime &t)
     return fixedAt(t.toMSecsSinceEpoch(), t.offsetFromUtc());
 }
 
+QDateTime toLocalInstant(const QDateTime &t) { return fromQt(t); }
+
 } // namespace tarvolen

@@ -33,5 +33,10 @@ QDateTime parseIsoInstant(const QString &text);
 QDateTime localInstant(const QDate &date, const QTime &time = QTime(0, 0));
 // Any QDateTime as such a value; one that is not local time comes back as it is.
 QDateTime asInstant(const QDateTime &t);
+// Any QDateTime, whatever its spec, as such a value at the local offset of its
+// instant: date() and time() answer the local wall clock. Arithmetic on a
+// fixed-offset value keeps the old offset, so a moment moved across a change
+// of summer time comes back here to read its local day.
+QDateTime toLocalInstant(const QDateTime &t);
 
 } // namespace tarvolen

@@ -9,6 +9,7 @@
 #include "money/orderfinance.h"
 #include "orders/orderstatus.h"
 #include "orders/orderstore.h"
+#include "orders/steptime.h"
 #include "orders/ui/orderfigures.h"
 #include "orders/ui/trash.h"
 #include "platform/clock.h"
@@ -76,12 +77,6 @@ QString longDateText(const QDate &d)
 {
     return QString::number(d.day()) + QLatin1Char(' ') + genitiveMonth(d.month()) + QLatin1Char(' ')
          + QString::number(d.year());
-}
-
-const QRegularExpression &suffixRe()
-{
-    static const QRegularExpression re(QStringLiteral("^(.*) — до (\\d{1,2})\\.(\\d{1,2})$"));
-    return re;
 }
 
 QString valueJson(const QVariant &v)
@@ -168,24 +163,10 @@ QString stageTitle(const QVariantMap &stage)
         return title;
     QString t = stage.value(QStringLiteral("text")).toString();
     t.remove(QStringLiteral("❗ "));
-    const auto m = suffixRe().match(t);
+    const auto m = ChecklistStepText::dueSuffixPattern().match(t);
     if (m.hasMatch())
         return m.captured(1).trimmed();
     return t;
-}
-
-std::optional<QDateTime> stageDueTime(const QVariantMap &stage, const QString &deadline)
-{
-    const QDateTime at = parseIsoDateTime(stage.value(QStringLiteral("datetime")).toString());
-    if (at.isValid())
-        return at;
-    bool ok = false;
-    const QVariant off = stage.value(QStringLiteral("offsetDays"));
-    const int days = off.isNull() ? 0 : off.toString().trimmed().toInt(&ok);
-    const QDateTime d = parseIsoDateTime(deadline);
-    if (!ok || !d.isValid())
-        return std::nullopt;
-    return QDateTime(d.date().addDays(-days), QTime(10, 0));
 }
 
 QString formatStageText(const QVariantMap &stage, const QString &deadline)
@@ -193,7 +174,7 @@ QString formatStageText(const QVariantMap &stage, const QString &deadline)
     const QString marker =
         stage.value(QStringLiteral("priority")).toString().contains(u"высок") ? QStringLiteral("❗ ") : QString();
     QString suffix;
-    if (auto due = stageDueTime(stage, deadline))
+    if (auto due = stepEventTime(stage, deadline))
         suffix = QStringLiteral(" — до ") + formatDayMonth(due->date());
     return marker + stageTitle(stage) + suffix;
 }
@@ -444,7 +425,7 @@ QVariantList OrderCardState::stagesView() const
                                {QStringLiteral("memberName"), member},
                                {QStringLiteral("hasMember"), !member.isEmpty()},
                                // The day the reschedule picker opens on: the stage's due day, else today.
-                               {QStringLiteral("dueDay"), QDate(stageDueTime(s, deadline).value_or(Clock::instance().now()).date())}});
+                               {QStringLiteral("dueDay"), QDate(stepEventTime(s, deadline).value_or(Clock::instance().now()).date())}});
     }
     return out;
 }

@@ -26,8 +26,6 @@ DecodedStages decodeChecklist(const QString &text);
 QString encodeChecklist(const QList<QVariantMap> &stages);
 // The stage's plain name.
 QString stageTitle(const QVariantMap &stage);
-// The due moment: `datetime` when it parses, else `offsetDays` before the deadline at 10:00.
-std::optional<QDateTime> stageDueTime(const QVariantMap &stage, const QString &deadline);
 QString formatStageText(const QVariantMap &stage, const QString &deadline);
 
 // The kind of a new payment of `amount` given the order's current rows.
