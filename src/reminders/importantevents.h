@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRegularExpression>
 #include <QSet>
 #include <QString>
 #include <QCoroTask>
@@ -21,6 +22,15 @@ public:
     enum class AddResult { Inserted, Duplicate, Failed };
 
     static ImportantEventsService &instance();
+
+    // What makes an incoming chat message worth an important event.
+    static const QRegularExpression &chatUrgencyPattern();
+    static const QRegularExpression &chatDatePattern();
+    static const QRegularExpression &chatMoneyPattern();
+    // Written less than 15 minutes ago, or in the future; false when the time does not parse.
+    static bool isRecentMessage(const QString &createdAt);
+    // Money, a date, urgency, a question, or the first word of the user's own name (3+ letters).
+    static bool isImportantChatMessage(const QString &text, const QString &ownName);
 
     // True when a row was inserted; false for a stored dedup key or any failure.
     QCoro::Task<bool> addImportantEvent(const QString &type, const QString &title, const QString &body,
