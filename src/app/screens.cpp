@@ -3,7 +3,11 @@
 #include "assistantroute.h"
 
 #include "money/advisor.h"
+#include "money/moneypulse.h"
 #include "money/ui/moneystates.h"
+#include "orders/orderstore.h"
+#include "platform/clock.h"
+#include "reminders/agenda.h"
 #include "shell/screenregistry.h"
 #include "shell/shelldata.h"
 #include "shell/shellhooks.h"
@@ -19,6 +23,23 @@ Q_IMPORT_QML_PLUGIN(Tarvolen_ClientsPlugin)
 namespace tarvolen {
 
 namespace {
+AgendaFigures agendaFigures(const Rows &orders, const QDateTime &now)
+{
+    const QList<AgendaItem> items = buildAgenda(orders, now);
+    AgendaFigures f;
+    for (const AgendaItem &i : items)
+        f.items.append(agendaItemToMap(i));
+    f.urgentCount = countUrgentAgendaItems(items);
+    return f;
+}
+
+QCoro::Task<int> countUrgentOrders()
+{
+    const Rows orders = co_await listOrders();
+    const int urgent = countUrgentAgendaItems(buildAgenda(orders, Clock::instance().now()));
+    co_return urgent;
+}
+
 QUrl qml(const char *module, const char *file)
 {
     return QUrl(QStringLiteral("qrc:/qt/qml/Tarvolen/%1/%2").arg(QLatin1String(module), QLatin1String(file)));
@@ -36,6 +57,9 @@ void registerScreens()
 
     // The top bar's "Проверить N" and the narrow menu's "Проверка" count what the check lists.
     ShellData::instance().countAdvisorFindings = [] { return countAdvisorFindings(); };
+    // The agenda of the live orders: the money pulse's list and the urgent badge.
+    setAgendaSource(agendaFigures);
+    ShellData::instance().countUrgent = countUrgentOrders;
 
     auto &r = ScreenRegistry::instance();
     r.registerScreen(QStringLiteral("integrations"), qml("Integrations", "LeadInboxPanel.qml"));
