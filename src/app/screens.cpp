@@ -19,6 +19,7 @@ Q_IMPORT_QML_PLUGIN(Tarvolen_SettingsPlugin)
 Q_IMPORT_QML_PLUGIN(Tarvolen_MoneyPlugin)
 Q_IMPORT_QML_PLUGIN(Tarvolen_OrdersPlugin)
 Q_IMPORT_QML_PLUGIN(Tarvolen_ClientsPlugin)
+Q_IMPORT_QML_PLUGIN(Tarvolen_RemindersPlugin)
 
 namespace tarvolen {
 
@@ -65,6 +66,7 @@ void registerScreens()
     r.registerScreen(QStringLiteral("integrations"), qml("Integrations", "LeadInboxPanel.qml"));
     r.registerScreen(QStringLiteral("leadInbox"), qml("Integrations", "LeadInboxPanel.qml"));
     r.registerScreen(QStringLiteral("connections"), qml("Integrations", "IntegrationsScreen.qml"));
+    r.registerScreen(QStringLiteral("notifications"), qml("Reminders", "NotificationSettingsScreen.qml"));
     r.registerScreen(QStringLiteral("finance"), qml("Money", "MoneyScreen.qml"));
     r.registerScreen(QStringLiteral("narrow:finance"), qml("Money", "MoneyTabPage.qml"));
     r.registerScreen(QStringLiteral("financialScheme"), qml("Money", "FinancialSchemeScreen.qml"));

@@ -81,13 +81,18 @@ QString formatDurationShort(qint64 seconds)
 
 QString pluralRu(qint64 n, const QString &one, const QString &few, const QString &many)
 {
+    return QString::number(n) + QLatin1Char(' ') + pluralFormRu(n, one, few, many);
+}
+
+QString pluralFormRu(qint64 n, const QString &one, const QString &few, const QString &many)
+{
     // Remainders are taken non-negative: -2 counts like 8, -1 like 9.
     const qint64 r10 = ((n % 10) + 10) % 10;
     const qint64 r100 = ((n % 100) + 100) % 100;
     const QString &form = (r10 == 1 && r100 != 11)                         ? one
         : (r10 >= 2 && r10 <= 4 && !(r100 >= 12 && r100 <= 14)) ? few
                                                                             : many;
-    return QString::number(n) + QLatin1Char(' ') + form;
+    return form;
 }
 
 int calendarDaysUntil(const QDate &due, const QDate &today) { return int(today.daysTo(due)); }

@@ -16,7 +16,8 @@ QString formatDayMonthShort(const QDate &d);         // "5 мар"
 QString formatDayMonthYear(const QDate &d);          // "5 мар", "5 мар 2025" in another year (clock)
 QString formatDateTimeLong(const QString &text);     // "5 марта 2026, 14:05"
 QString formatDurationShort(qint64 seconds);         // "1 ч 1 мин"
-QString pluralRu(qint64 n, const QString &one, const QString &few, const QString &many);
+QString pluralRu(qint64 n, const QString &one, const QString &few, const QString &many); // "3 дня"
+QString pluralFormRu(qint64 n, const QString &one, const QString &few, const QString &many); // "дня"
 
 // A date-time read from ISO text without a move to local time; invalid when it does not parse.
 QDateTime readDateOwnFields(const QString &text);

@@ -54,6 +54,12 @@ void OverlayHost::hideSnack()
     Q_EMIT snackChanged();
 }
 
+void OverlayHost::showSnack(Snack s)
+{
+    hideSnack();
+    present(std::move(s));
+}
+
 void OverlayHost::showToast(const QString &text)
 {
     hideSnack();

@@ -55,6 +55,8 @@ public:
     QPointF menuAt() const { return m_menuAt; }
     QVariantList menuItems() const { return m_menuItems; }
 
+    // Replaces what is on screen.
+    void showSnack(Snack s);
     // Replaces what is on screen: centred, 340 px, 2 s.
     Q_INVOKABLE void showToast(const QString &text);
     // Only while `screen` still stands in a window; queues behind the snack bar on screen.

@@ -26,6 +26,14 @@ Item {
         }
     }
     Component {
+        id: notifyView
+        Loader {
+            source: "qrc:/qt/qml/Tarvolen/Reminders/NotificationSettingsScreen.qml"
+            onLoaded: item.margin = 0
+            onStatusChanged: if (status === Loader.Error) sourceComponent = inWorkView
+        }
+    }
+    Component {
         id: taxView
         Loader {
             source: "qrc:/qt/qml/Tarvolen/Money/FinancialSchemeScreen.qml"
@@ -42,6 +50,7 @@ Item {
         case "about": return aboutView
         case "market": return marketView
         case "connections": return connectionsView
+        case "notify": return notifyView
         case "tax": return taxView
         default: return inWorkView
         }

@@ -1,6 +1,6 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import Tarvolen.Ui
+import QtQuick.Controls.Basic
 
 // A settings row with a switch.
 Item {
