@@ -7,6 +7,7 @@
 #include "platform/clock.h"
 #include "platform/lifecycle.h"
 #include "platform/prefs.h"
+#include "platform/screenlock.h"
 #include "startupchain.h"
 
 #include <algorithm>
@@ -180,10 +181,20 @@ QCoro::Task<void> AppGateState::setupCompletedTask()
     apply();
 }
 
+void AppGateState::setScreensaverShown(bool shown)
+{
+    ScreenLock::instance().setAppScreensaver(shown);
+    if (shown == m_screensaverShown)
+        return;
+    m_screensaverShown = shown;
+    Q_EMIT phaseChanged();
+}
+
 void AppGateState::unlock()
 {
     m_lastActivity = Clock::instance().now();
     m_screensaverShown = false;
+    ScreenLock::instance().setAppScreensaver(false);
     m_flags.unlocked = true;
     apply();
 }
@@ -240,10 +251,7 @@ void AppGateState::noteActivity()
 void AppGateState::wakeFromIdle()
 {
     m_lastActivity = Clock::instance().now();
-    if (m_screensaverShown) {
-        m_screensaverShown = false;
-        Q_EMIT phaseChanged();
-    }
+    setScreensaverShown(false);
 }
 
 void AppGateState::lockNow()
@@ -251,6 +259,7 @@ void AppGateState::lockNow()
     if (m_flags.setupDone && m_flags.hasPassword && m_flags.unlocked) {
         m_flags.unlocked = false;
         m_screensaverShown = false;
+        ScreenLock::instance().setAppScreensaver(false);
         apply();
     }
 }

@@ -50,6 +50,9 @@ public:
     GateFlags flags() const { return m_flags; }
     bool foreground() const { return m_foreground; }
     bool screensaverShown() const { return m_screensaverShown; }
+    // The application's own screensaver covers the window (or not); the
+    // desktop notifications hide their names meanwhile.
+    void setScreensaverShown(bool shown);
     QString errorText() const { return m_errorText; }
     bool databaseError() const { return m_databaseError; }
     QString logPath() const;

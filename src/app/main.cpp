@@ -6,9 +6,11 @@
 #include "diagnostics/telemetry.h"
 #include "errorhooks.h"
 #include "platform/appenv.h"
+#include "platform/dbusnotifier.h"
 #include "platform/desktopwindow.h"
 #include "platform/keychainstore.h"
 #include "platform/lifecycle.h"
+#include "platform/screenlock.h"
 #include "platform/securestore.h"
 #include "platform/urlopener.h"
 #include "platform/windowcontrol.h"
@@ -164,6 +166,9 @@ int main(int argc, char *argv[])
     auto *window = new QtWindowControl;
     WindowControl::setInstance(window);
     UrlOpener::setInstance(new DesktopUrlOpener);
+    ScreenLock::instance().start();
+    if (auto *notifier = dynamic_cast<DbusNotifier *>(&Notifier::instance()))
+        notifier->setShowWindow([] { WindowControl::instance().showAndFocus(); });
 
     registerScreens();
     loadUiDensity();

@@ -11,6 +11,8 @@
 #include "reminders/importantevents.h"
 #include "platform/apperror.h"
 #include "platform/lifecycle.h"
+#include "platform/prefs.h"
+#include "platform/screenlock.h"
 #include "shell/session.h"
 
 #include <QCoroTimer>
@@ -240,6 +242,25 @@ private Q_SLOTS:
         waitForPhase(gate, QStringLiteral("root"));
         Lifecycle::instance().report(Lifecycle::Hidden);
         QCOMPARE(gate.phase(), QStringLiteral("root"));
+    }
+
+    void theScreensaverHidesNotificationNamesUntilWoken()
+    {
+        Prefs::instance().setValue(QStringLiteral("intro_seen"), true);
+        Prefs::instance().setValue(QStringLiteral("acc_setup"), true);
+        Prefs::instance().setValue(QStringLiteral("legal_accept_version"), kLegalEdition);
+        readyChain();
+        AppGateState gate;
+        gate.setMinimumBootMs(0);
+        waitForPhase(gate, QStringLiteral("root"));
+        QSignalSpy changed(&gate, &AppGateState::phaseChanged);
+        gate.setScreensaverShown(true);
+        QVERIFY(gate.screensaverShown());
+        QCOMPARE(changed.size(), 1);
+        QVERIFY(ScreenLock::instance().locked());
+        gate.wakeFromIdle();
+        QVERIFY(!gate.screensaverShown());
+        QVERIFY(!ScreenLock::instance().locked());
     }
 
     void failedChainShowsTheErrorPageAndRetries()
