@@ -60,7 +60,7 @@ public:
         , m_clock(clock)
     {
     }
-    void arm(qint64 msecsSinceEpoch) override { m_armed = msecsSinceEpoch; ++armCount; }
+    void arm(qint64 msecsSinceEpoch) override { m_armed = msecsSinceEpoch; }
     void disarm() override { m_armed.reset(); }
     std::optional<qint64> armed() const { return m_armed; }
 
@@ -71,7 +71,6 @@ public:
     // clockChanged() is raised, as ECANCELED does on the real timer.
     void changeClockTo(const QDateTime &t);
 
-    int armCount = 0;
 
 private:
     FakeClock &m_clock;
