@@ -245,6 +245,23 @@ private Q_SLOTS:
         QCOMPARE(countLines(QStringLiteral("неизвестный номер")), 0);
     }
 
+    void aCancelWhileShowingClosesWhatTheShowOpened()
+    {
+        QVERIFY(show(nextUp())); // what the server can do is known
+        bus.control(QStringLiteral("SetNotifyDelay"), {150});
+        bus.clearCalls();
+        QCoro::Task<bool> showing = notifier->show(alarm());
+        cancel(alarm().key);
+        QCoro::waitFor(std::move(showing));
+        const QList<QVariantMap> opened = bus.calls(QStringLiteral("Notify"));
+        QList<uint> closed;
+        for (const QVariantMap &c : bus.calls(QStringLiteral("CloseNotification")))
+            closed << c.value("id").toUInt();
+        for (const QVariantMap &o : opened)
+            QVERIFY2(closed.contains(o.value("id").toUInt()), "a cancelled alarm stays on the screen");
+        QCOMPARE(notifier->serverId(alarm().key), 0u);
+    }
+
     void closedByTheServerForgetsTheId()
     {
         QVERIFY(show(alarm()));
