@@ -26,6 +26,7 @@ ThemePalette makeDark()
     p.textSecondary = argb(0xFFB2B2C2);
     p.warningInk = warningColor;
     p.successInk = successColor;
+    p.dangerInk = dangerColor;
     return p;
 }
 
@@ -46,6 +47,7 @@ ThemePalette makeLight()
     p.textSecondary = argb(0xFF55555F);
     p.warningInk = argb(0xFF8F5400);
     p.successInk = argb(0xFF08704B);
+    p.dangerInk = argb(0xFFB3202F);
     return p;
 }
 
@@ -94,6 +96,7 @@ ThemePalette lerpPalette(const ThemePalette &a, const ThemePalette &b, double t)
     p.textSecondary = lerpColor(a.textSecondary, b.textSecondary, t);
     p.warningInk = lerpColor(a.warningInk, b.warningInk, t);
     p.successInk = lerpColor(a.successInk, b.successInk, t);
+    p.dangerInk = lerpColor(a.dangerInk, b.dangerInk, t);
     return p;
 }
 
@@ -105,6 +108,8 @@ QColor inkOn(const ThemePalette &p, const QColor &c)
         out = p.warningInk;
     else if (rgb == successColor.rgb())
         out = p.successInk;
+    else if (rgb == dangerColor.rgb())
+        out = p.dangerInk;
     else
         return c;
     out.setAlphaF(c.alphaF());

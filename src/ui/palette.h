@@ -22,11 +22,12 @@ struct ThemePalette
     QColor inputFill;
     QColor textPrimary;
     QColor textSecondary;
-    // The amber and green of texts, figures, chips and small marks: the
+    // The amber, green and red of texts, figures, chips and small marks: the
     // signal colours themselves on dark, tones that keep 4.5:1 against the
-    // light surfaces (the signal colours reach about 2:1 there).
+    // light surfaces (the signal colours reach about 2 to 3:1 there).
     QColor warningInk;
     QColor successInk;
+    QColor dangerInk;
 
     bool isDark() const { return brightness == Brightness::Dark; }
     bool operator==(const ThemePalette &) const = default;
@@ -51,8 +52,8 @@ inline const QColor successColor{0x23, 0xC9, 0x8C};
 inline const QColor mutedColor{0x8B, 0x93, 0xA1};
 
 // The colour a signal colour is drawn in as text or a mark on the palette's
-// surfaces: amber (also the orange of the light badge) and green become the
-// palette's inks, any other colour stays; the opacity is kept.
+// surfaces: amber (also the orange of the light badge), green and red become
+// the palette's inks, any other colour stays; the opacity is kept.
 QColor inkOn(const ThemePalette &p, const QColor &c);
 // WCAG contrast ratio of two opaque colours (1 to 21).
 double contrastRatio(const QColor &a, const QColor &b);

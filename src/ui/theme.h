@@ -34,6 +34,7 @@ class Theme : public QObject
     Q_PROPERTY(QColor textSecondary READ textSecondary NOTIFY paletteChanged)
     Q_PROPERTY(QColor warningInk READ warningInk NOTIFY paletteChanged)
     Q_PROPERTY(QColor successInk READ successInk NOTIFY paletteChanged)
+    Q_PROPERTY(QColor dangerInk READ dangerInk NOTIFY paletteChanged)
     Q_PROPERTY(QColor accentColor READ accentColor CONSTANT)
     Q_PROPERTY(QColor accentBright READ accentBright CONSTANT)
     Q_PROPERTY(QColor dangerColor READ dangerColor CONSTANT)
@@ -63,6 +64,7 @@ public:
     QColor textSecondary() const { return m_palette.textSecondary; }
     QColor warningInk() const { return m_palette.warningInk; }
     QColor successInk() const { return m_palette.successInk; }
+    QColor dangerInk() const { return m_palette.dangerInk; }
     static QColor accentColor() { return tarvolen::accentColor; }
     static QColor accentBright() { return tarvolen::accentBright; }
     static QColor dangerColor() { return tarvolen::dangerColor; }

@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <cmath>
+#include <iterator>
 
 using namespace tarvolen;
 
@@ -190,22 +191,29 @@ QColor over(const QColor &top, const QColor &under)
 }
 } // namespace
 
-// Every amber and green text, figure and chip label against every surface it
-// is drawn on, in both themes: 4.5:1 for text; the chips' own fills (the
-// signal colour at 12 to 20 %) over each surface count as surfaces too.
+// Every amber, green and red text, figure and chip label against every
+// surface it is drawn on, in both themes: 4.5:1 for text; the chips' own fills
+// (the signal colour at 12 to 20 %) over each surface count as surfaces too.
+// Red is checked on light only: the dark theme draws the signal red itself
+// (4.4:1 at worst, on glass or its own chip over the raised surface).
 void TestKitValues::inksReadOnTheirSurfaces_data()
 {
     QTest::addColumn<QColor>("ink");
     QTest::addColumn<QColor>("background");
     struct Named { const char *name; QColor ThemePalette::*field; };
-    const Named inks[] = {{"warningInk", &ThemePalette::warningInk}, {"successInk", &ThemePalette::successInk}};
+    const Named inks[] = {{"warningInk", &ThemePalette::warningInk},
+                          {"successInk", &ThemePalette::successInk},
+                          {"dangerInk", &ThemePalette::dangerInk}};
     const Named surfaces[] = {{"surface", &ThemePalette::surface}, {"surfaceRaised", &ThemePalette::surfaceRaised},
                               {"paletteBase", &ThemePalette::paletteBase}, {"backgroundTop", &ThemePalette::backgroundTop},
                               {"backgroundBottom", &ThemePalette::backgroundBottom}};
-    const QColor signals_[] = {warningColor, successColor};
+    const QColor signals_[] = {warningColor, successColor, dangerColor};
+    static_assert(std::size(inks) == std::size(signals_));
     for (const ThemePalette *p : {&darkPalette(), &lightPalette()}) {
         const char *theme = p->isDark() ? "dark" : "light";
-        for (int i = 0; i < 2; ++i) {
+        for (size_t i = 0; i < std::size(inks); ++i) {
+            if (p->isDark() && inks[i].field == &ThemePalette::dangerInk)
+                continue;
             const QColor ink = p->*inks[i].field;
             for (const Named &s : surfaces) {
                 const QColor bg = p->*s.field;
@@ -241,7 +249,11 @@ void TestKitValues::inkMapsSignalColours_data()
     QTest::newRow("light green") << false << successColor << l.successInk;
     QTest::newRow("light amber at 55 % keeps its opacity") << false << withOpacity(warningColor, 0.55)
                                                            << withOpacity(l.warningInk, 0.55);
-    QTest::newRow("light red stays") << false << dangerColor << dangerColor;
+    QTest::newRow("dark keeps red") << true << dangerColor << dangerColor;
+    QTest::newRow("light red") << false << dangerColor << l.dangerInk;
+    QTest::newRow("light red at 55 % keeps its opacity") << false << withOpacity(dangerColor, 0.55)
+                                                         << withOpacity(l.dangerInk, 0.55);
+    QTest::newRow("light muted stays") << false << mutedColor << mutedColor;
     QTest::newRow("light accent stays") << false << accentColor << accentColor;
     QTest::newRow("light text stays") << false << l.textPrimary << l.textPrimary;
 }

@@ -7,7 +7,7 @@ QtObject {
     function of(t) {
         switch (t) {
         case "green": return Theme.successInk
-        case "red": return "#FF5A6A"
+        case "red": return Theme.dangerInk
         case "amber": return Theme.warningInk
         case "orange": return Theme.dark ? "#E8890C" : Theme.warningInk
         case "violet": return "#6E59F0"
