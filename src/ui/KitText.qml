@@ -6,9 +6,13 @@ Text {
     property string role: "body"
     property real styleSize: 0
     property int styleWeight: 0
+    // Letter spacing in px in place of the role's; NaN keeps the role's. Set
+    // it here, never as `font.letterSpacing`: a font sub-property set on a
+    // KitText replaces the role's whole font with Qt's default face.
+    property real styleSpacing: NaN
     property color colour: Theme.textPrimary
     readonly property real lineHeightPx: TextStyles.lineHeightPx(role, styleSize)
-    font: TextStyles.font(role, styleSize, styleWeight)
+    font: TextStyles.font(role, styleSize, styleWeight, styleSpacing)
     // Amber and green read on light surfaces in the palette's own inks.
     color: Theme.dark ? colour : Theme.ink(colour)
     lineHeightMode: lineHeightPx > 0 ? Text.FixedHeight : Text.ProportionalHeight

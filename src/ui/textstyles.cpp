@@ -90,13 +90,15 @@ TextStyle enlargedFigureTextStyle(double baseSize, int weight)
 
 TextStyles *TextStyles::create(QQmlEngine *, QJSEngine *) { return new TextStyles; }
 
-QFont TextStyles::font(const QString &role, double size, int weight) const
+QFont TextStyles::font(const QString &role, double size, int weight, double letterSpacing) const
 {
     TextStyle s = textStyle(role);
     if (size > 0)
         s.size = size;
     if (weight > 0)
         s.weight = weight;
+    if (std::isfinite(letterSpacing))
+        s.letterSpacing = letterSpacing;
     return s.font();
 }
 

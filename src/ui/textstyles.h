@@ -43,8 +43,8 @@ class TextStyles : public QObject
 public:
     static TextStyles *create(QQmlEngine *, QJSEngine *);
 
-    // size/weight of 0 keep the role's own.
-    Q_INVOKABLE QFont font(const QString &role, double size = 0, int weight = 0) const;
+    // size/weight of 0 and a NaN letter spacing keep the role's own.
+    Q_INVOKABLE QFont font(const QString &role, double size = 0, int weight = 0, double letterSpacing = qQNaN()) const;
     // For Text.FixedHeight: size × factor in px, or 0 when the role leaves it ambient.
     Q_INVOKABLE double lineHeightPx(const QString &role, double size = 0) const;
     Q_INVOKABLE double size(const QString &role) const { return textStyle(role).size; }

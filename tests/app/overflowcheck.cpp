@@ -3,6 +3,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFont>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QRawFont>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -208,6 +212,44 @@ void OverflowWalker::visit(QQuickItem *item, const QString &path)
     }
 }
 
+void OverflowWalker::checkFont(QQuickItem *item, const QString &path, const QString &text)
+{
+    const QFont font = item->property("font").value<QFont>();
+    const QString family = QFontInfo(font).family();
+    // A family nobody installed, or Qt's default one ("Sans Serif", an alias):
+    // a Text that lost the family its style gave it. The generic monospace of
+    // a log is asked for by name.
+    static const QStringList generic = {QStringLiteral("monospace")};
+    if (!generic.contains(font.family(), Qt::CaseInsensitive) && !QFontDatabase::hasFamily(font.family())) {
+        m_out.append({QStringLiteral("font-fallback"), path,
+                      QStringLiteral("\"%1\" asks for %2 and gets %3").arg(shortText(text), font.family(), family),
+                      {declaringFile(item)}});
+        return;
+    }
+    // Letters, digits, punctuation and spaces come from the asked family or
+    // the line mixes two faces; emoji and other pictographs are left to the
+    // system's symbol fonts.
+    // The first face's own glyphs: QFontMetricsF counts the fallbacks in.
+    const QRawFont face = QRawFont::fromFont(font);
+    QString missing;
+    for (const char32_t c : text.toUcs4()) {
+        const QChar::Category cat = QChar::category(c);
+        if (cat == QChar::Symbol_Other || cat == QChar::Other_Control || cat == QChar::Other_Format
+            || cat == QChar::Other_PrivateUse || c == U'\n' || c == U'\t')
+            continue;
+        if (!face.supportsCharacter(c) && !missing.contains(QString::fromUcs4(&c, 1)))
+            missing += QString::fromUcs4(&c, 1);
+    }
+    if (missing.isEmpty())
+        return;
+    QStringList codes;
+    for (const char32_t c : missing.toUcs4())
+        codes << QStringLiteral("U+") + QString::number(uint(c), 16).toUpper().rightJustified(4, QLatin1Char('0'));
+    m_out.append({QStringLiteral("font-fallback"), path,
+                  QStringLiteral("\"%1\": %2 has no %3").arg(shortText(text), family, codes.join(QLatin1Char(' '))),
+                  {declaringFile(item)}});
+}
+
 void OverflowWalker::checkText(QQuickItem *item, const QString &path)
 {
     if (!item->inherits("QQuickText"))
@@ -219,6 +261,7 @@ void OverflowWalker::checkText(QQuickItem *item, const QString &path)
     const ClipState clip = clipState(item, content);
     if (clip.hidden)
         return;
+    checkFont(item, path, text);
 
     constexpr int kElideNone = 3;  // Text.ElideNone
     constexpr int kNoWrap = 0;     // Text.NoWrap
@@ -354,7 +397,7 @@ bool AllowList::load(const QString &file, const QString &module, QString *error)
     }
     static const QStringList kinds = {QStringLiteral("text-overflow"), QStringLiteral("text-clip"),
                                       QStringLiteral("text-outside"), QStringLiteral("overlap"),
-                                      QStringLiteral("warning")};
+                                      QStringLiteral("font-fallback"), QStringLiteral("warning")};
     int n = 0;
     while (!f.atEnd()) {
         ++n;

@@ -13,7 +13,7 @@ namespace tarvolen::test {
 // One fault in a laid-out view.
 struct OverflowFinding
 {
-    QString kind;       // text-overflow, text-clip, text-outside, overlap, warning
+    QString kind;       // text-overflow, text-clip, text-outside, overlap, font-fallback, warning
     QString path;       // "WorkBoard.qml:Flickable/Row/Text[1]"; two siblings as "Row/a&b" (boxes
                         // overlap) or "Row/a>b" (text of a drawn over b); a warning "File.qml:line"
     QString detail;     // the figures that failed
@@ -32,7 +32,10 @@ struct OverflowFinding
 //    child fills it, inside the same clipper);
 //  - overlap: two visible children of a positioner or layout whose boxes
 //    share more than a pixel each way, or the text of one drawn over the
-//    box of the other.
+//    box of the other;
+//  - font-fallback: a Text whose family is not installed, or whose letters,
+//    digits, punctuation or spaces are not all in its font (the line mixes
+//    two faces).
 // Not walked: invisible and fully transparent items with what they hold.
 // A Text wholly outside a clipper too small to hold it is a collapsed part
 // and not checked. Items scrolled out of a Flickable's view are checked as
@@ -51,6 +54,7 @@ public:
 private:
     void visit(QQuickItem *item, const QString &path);
     void checkText(QQuickItem *item, const QString &path);
+    void checkFont(QQuickItem *item, const QString &path, const QString &text);
     void checkOverlap(QQuickItem *item, const QString &path);
     bool hiddenByClip(const QQuickItem *item) const;
 

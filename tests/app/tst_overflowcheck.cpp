@@ -48,7 +48,10 @@ class TestOverflowCheck : public QObject
     }
 
 private Q_SLOTS:
-    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+    }
 
     void scenes_data()
     {
@@ -113,11 +116,52 @@ private Q_SLOTS:
         QFETCH(QByteArray, qml);
         QFETCH(QStringList, kinds);
         QList<OverflowFinding> all;
-        const QStringList got = kindsIn(qml, &all);
+        // These scenes are drawn in Qt's default font for brevity; fonts have their own.
+        QStringList got = kindsIn(qml, &all);
+        got.removeAll(QStringLiteral("font-fallback"));
         QStringList lines;
         for (const OverflowFinding &f : std::as_const(all))
             lines << f.kind + QLatin1Char(' ') + f.path + QStringLiteral(" — ") + f.detail;
         QVERIFY2(got == kinds, qPrintable(lines.join(QLatin1Char('\n'))));
+    }
+
+    // A line drawn in two faces: the family lost or missing from the machine,
+    // or a character the family has no glyph for.
+    void fonts_data()
+    {
+        QTest::addColumn<QByteArray>("qml");
+        QTest::addColumn<bool>("falls");
+        // A style's font replaced by one sub-property set on the item: the
+        // family falls back to Qt's default.
+        QTest::newRow("font reset to the default by a sub-property")
+            << QByteArray("component Styled: Text { font: Qt.font({ family: \"Manrope\", pixelSize: 20 }) }\n"
+                          "Styled { font.letterSpacing: 2; text: \"ТАРВОЛЕН\" }")
+            << true;
+        QTest::newRow("family not installed") << QByteArray("Text { font.family: \"No Such Face\"; text: \"Сумма\" }")
+                                              << true;
+        QTest::newRow("a space the family lacks")
+            << QByteArray("Text { font.family: \"Manrope\"; text: \"1\u202F104\u202F340 ₽\" }") << true;
+        QTest::newRow("grouped figure with no-break spaces")
+            << QByteArray("Text { font.family: \"Manrope\"; text: \"1\u00A0104\u00A0340\u00A0₽ · −5 %\" }") << false;
+        QTest::newRow("Cyrillic, rouble and minus in Inter")
+            << QByteArray("Text { font.family: \"Inter\"; text: \"Признано −1 104 340 ₽ — «итог»…\" }") << false;
+        QTest::newRow("emoji left to the symbol fonts") << QByteArray("Text { font.family: \"Inter\"; text: \"🔒 Только просмотр\" }")
+                                                         << false;
+        QTest::newRow("the style's font kept") << QByteArray("component Styled: Text { font: Qt.font({ family: \"Manrope\", pixelSize: 20 }) }\n"
+                                                             "Styled { text: \"ТАРВОЛЕН\" }")
+                                               << false;
+        QTest::newRow("generic monospace") << QByteArray("Text { font.family: \"monospace\"; text: \"[10:30] log\" }") << false;
+    }
+    void fonts()
+    {
+        QFETCH(QByteArray, qml);
+        QFETCH(bool, falls);
+        QList<OverflowFinding> all;
+        const QStringList got = kindsIn(qml, &all);
+        QStringList lines;
+        for (const OverflowFinding &f : std::as_const(all))
+            lines << f.kind + QLatin1Char(' ') + f.path + QStringLiteral(" — ") + f.detail;
+        QVERIFY2(got.contains(QStringLiteral("font-fallback")) == falls, qPrintable(lines.join(QLatin1Char('\n'))));
     }
 
     // A finding names the file, the item path and the figures.

@@ -44,7 +44,7 @@ Item {
             width: parent.width
             opacity: screen.d
             spacing: 0
-            KitText { anchors.horizontalCenter: parent.horizontalCenter; role: "display"; font.letterSpacing: 2; text: "ТАРВОЛЕН" }
+            KitText { anchors.horizontalCenter: parent.horizontalCenter; role: "display"; styleSpacing: 2; text: "ТАРВОЛЕН" }
             Item { width: 1; height: 10 }
             KitText {
                 objectName: "bootStatusLine"

@@ -43,7 +43,7 @@ SurfaceCard {
                 width: parent.width - 23
                 spacing: 3
                 KitText { role: "kicker"; colour: Theme.alpha(Theme.textSecondary, 0.55); text: "ID АККАУНТА" }
-                KitText { role: "caption"; colour: Theme.textSecondary; text: card.hub.accountId; font.letterSpacing: 0.4; width: parent.width; elide: Text.ElideRight }
+                KitText { role: "caption"; colour: Theme.textSecondary; text: card.hub.accountId; styleSpacing: 0.4; width: parent.width; elide: Text.ElideRight }
             }
             Icon { anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; name: "copy"; size: 15; colour: Theme.alpha(Theme.textSecondary, 0.55) }
             MouseArea { anchors.fill: parent; onClicked: Overlay.showFloatingToast(card.hub.copyAccountId(), false) }

@@ -65,7 +65,7 @@ SectionCard {
                     KitText { role: "kickerLarge"; colour: Theme.alpha(Theme.textSecondary, 0.55); text: "ID АККАУНТА" }
                     Row {
                         spacing: 8
-                        KitText { role: "figure"; styleSize: 13; text: card.hub.accountId; font.letterSpacing: 0.6 }
+                        KitText { role: "figure"; styleSize: 13; text: card.hub.accountId; styleSpacing: 0.6 }
                         Icon { name: "copy"; size: 14; colour: Theme.alpha(Theme.textSecondary, 0.55); anchors.verticalCenter: parent.verticalCenter }
                     }
                 }

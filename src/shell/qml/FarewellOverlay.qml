@@ -14,7 +14,7 @@ Rectangle {
         anchors.centerIn: parent
         opacity: overlay.progress
         scale: 0.96 + 0.04 * overlay.progress
-        role: "display"; font.letterSpacing: 2; text: "ТАРВОЛЕН"
+        role: "display"; styleSpacing: 2; text: "ТАРВОЛЕН"
     }
     NumberAnimation on progress {
         id: play

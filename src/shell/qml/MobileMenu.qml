@@ -60,12 +60,9 @@ Item {
                 x: 18; y: 14; width: 30; height: 30; radius: 9; color: Theme.accentColor
                 Text { anchors.centerIn: parent; font.family: "Manrope"; font.pixelSize: 15; font.weight: Font.Bold; color: "white"; text: "Т" }
             }
-            // The heading style with the word-mark's own spacing: one font value,
-            // never the style's font with a sub-property set beside it.
             KitText {
-                readonly property font headingFont: TextStyles.font("heading")
                 anchors.left: tile.right; anchors.leftMargin: 11; anchors.verticalCenter: tile.verticalCenter
-                font: Qt.font({ family: headingFont.family, pixelSize: headingFont.pixelSize, weight: headingFont.weight, letterSpacing: 1.4 })
+                role: "heading"; styleSpacing: 1.4
                 text: "ТАРВОЛЕН"
             }
             RoundIconButton { anchors.right: parent.right; anchors.rightMargin: 12; anchors.verticalCenter: tile.verticalCenter; diameter: 34; icon: "x"; tooltip: "Закрыть"; onTapped: drawer.close() }

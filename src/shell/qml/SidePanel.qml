@@ -37,7 +37,7 @@ Rectangle {
             KitText {
                 visible: !panel.collapsed
                 anchors.left: brand.right; anchors.leftMargin: 11; anchors.verticalCenter: brand.verticalCenter
-                role: "headingLarge"; font.letterSpacing: 1.2; text: "ТАРВОЛЕН"
+                role: "headingLarge"; styleSpacing: 1.2; text: "ТАРВОЛЕН"
             }
             Icon {
                 visible: !panel.collapsed

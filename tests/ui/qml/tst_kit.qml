@@ -38,6 +38,7 @@ Item {
     Component { id: bubbleComp; MascotSpeechBubble { } }
     Component { id: dotComp; LiveDot { } }
     Component { id: deltaComp; DeltaBadge { } }
+    Component { id: kitTextComp; KitText { text: "ТАРВОЛЕН 1 000 ₽" } }
 
     TestCase {
         name: "Kit"
@@ -244,6 +245,25 @@ Item {
             compare(findChild(live, "dot").opacity, 1)
             const off = createTemporaryObject(dotComp, root, { live: false })
             compare(findChild(off, "dot").opacity, 0.5)
+        }
+
+        // Spacing set beside a role keeps the role's face and size.
+        function test_kitTextSpacingKeepsTheRoleFace_data() {
+            return [
+                { tag: "display word-mark", role: "display", spacing: 2, family: "Manrope", expected: 2 },
+                { tag: "heading word-mark", role: "headingLarge", spacing: 1.2, family: "Manrope", expected: 1.2 },
+                { tag: "account id", role: "caption", spacing: 0.4, family: "Inter", expected: 0.4 },
+                { tag: "figure", role: "figure", spacing: 0.6, family: "Inter", expected: 0.6 },
+                { tag: "role's own spacing", role: "kicker", spacing: NaN, family: "Manrope", expected: 3 }
+            ]
+        }
+        function test_kitTextSpacingKeepsTheRoleFace(data) {
+            const plain = createTemporaryObject(kitTextComp, root, { role: data.role })
+            const spaced = createTemporaryObject(kitTextComp, root, { role: data.role, styleSpacing: data.spacing })
+            compare(spaced.font.family, data.family)
+            compare(spaced.font.pointSize, plain.font.pointSize)
+            compare(spaced.font.weight, plain.font.weight)
+            fuzzyCompare(spaced.font.letterSpacing, data.expected, 0.02) // kept in 1/64 px
         }
 
         function test_deltaBadge() {

@@ -28,6 +28,7 @@ SectionCard {
             visible: action !== undefined
             width: Math.min(parent.width, 260)
             placeholderText: action ? action.inputHint : ""
+            font: TextStyles.font("body")
             inputMethodHints: Qt.ImhFormattedNumbersOnly
         }
         Flow {
