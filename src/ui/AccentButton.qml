@@ -1,16 +1,19 @@
 import QtQuick
 import Tarvolen.Ui
 
-// The accent pill button.
+// The filled pill button: the accent by default, `colour` for another fill
+// (Theme.dangerInk for a destructive answer). A disabled one is dimmed.
 PressScale {
     id: root
     property string icon
     property string label
+    property color colour: Theme.accentColor
     tappable: true
+    opacity: enabled ? 1 : 0.4
     implicitWidth: row.implicitWidth + 40
     implicitHeight: row.implicitHeight + 28
-    SoftShadow { colour: Theme.alpha(Theme.accentColor, 0.35); offsetY: 6; blur: 18; spreadPx: -4; radius: height / 2 }
-    Rectangle { anchors.fill: parent; radius: height / 2; color: Theme.accentColor }
+    SoftShadow { colour: Theme.alpha(root.colour, 0.35); offsetY: 6; blur: 18; spreadPx: -4; radius: height / 2 }
+    Rectangle { anchors.fill: parent; radius: height / 2; color: root.colour }
     Row {
         id: row
         anchors.centerIn: parent

@@ -71,17 +71,16 @@ Item {
             Row {
                 anchors.right: parent.right
                 spacing: 10
-                Button {
-                    objectName: "clearCancel"; flat: true
-                    contentItem: KitText { role: "labelLarge"; colour: Theme.textSecondary; text: "Отмена" }
-                    background: Item {}
-                    onClicked: confirm.close()
+                TextButton {
+                    objectName: "clearCancel"
+                    framed: false
+                    label: "Отмена"; colour: Theme.textSecondary
+                    onTapped: confirm.close()
                 }
-                Button {
+                AccentButton {
                     objectName: "clearConfirmButton"
-                    contentItem: KitText { role: "labelLarge"; colour: "white"; text: "Очистить" }
-                    background: Rectangle { radius: 12; color: Theme.accentColor }
-                    onClicked: { confirm.close(); log.clearLog() }
+                    label: "Очистить"
+                    onTapped: { confirm.close(); log.clearLog() }
                 }
             }
         }

@@ -36,18 +36,12 @@ Popup {
             text: "Это необратимо. Удаление разойдётся по всем вашим устройствам и в облако — вернуть будет неоткуда, кроме резервной копии."
         }
         Item { width: 1; height: 12 }
-        Button {
-            id: saveCopyButton
+        TextButton {
             objectName: "saveCopyButton"
-            flat: true
+            framed: false
             enabled: !dialog.zone.busy
-            contentItem: Row {
-                spacing: 8
-                Icon { name: "save"; size: 16; colour: Theme.accentColor; anchors.verticalCenter: parent.verticalCenter }
-                KitText { role: "labelLarge"; colour: Theme.accentColor; text: "Сначала сохранить копию" }
-            }
-            background: Rectangle { radius: 10; color: saveCopyButton.hovered ? Theme.alpha(Theme.accentColor, 0.08) : "transparent" }
-            onClicked: dialog.zone.saveCopy()
+            icon: "save"; label: "Сначала сохранить копию"; colour: Theme.accentColor
+            onTapped: dialog.zone.saveCopy()
         }
         Item { width: 1; height: 8 }
         KitText { role: "caption"; colour: Theme.textSecondary; text: "Наберите слово СТЕРЕТЬ, чтобы подтвердить:" }
@@ -67,20 +61,17 @@ Popup {
         Row {
             anchors.right: parent.right
             spacing: 10
-            Button {
+            TextButton {
                 objectName: "cancelButton"
-                flat: true
-                contentItem: KitText { role: "labelLarge"; colour: Theme.textSecondary; text: "Отмена" }
-                background: Item {}
-                onClicked: dialog.close()
+                framed: false
+                label: "Отмена"; colour: Theme.textSecondary
+                onTapped: dialog.close()
             }
-            Button {
-                id: wipeButton
+            AccentButton {
                 objectName: "wipeButton"
                 enabled: dialog.zone.canWipe(word.text)
-                contentItem: KitText { role: "labelLarge"; colour: "white"; text: "Стереть"; horizontalAlignment: Text.AlignHCenter }
-                background: Rectangle { radius: 12; color: Theme.dangerColor; opacity: wipeButton.enabled ? 1 : 0.4 }
-                onClicked: dialog.accept()
+                label: "Стереть"; colour: Theme.dangerInk
+                onTapped: dialog.accept()
             }
         }
     }

@@ -39,6 +39,7 @@ Item {
     Component { id: dotComp; LiveDot { } }
     Component { id: deltaComp; DeltaBadge { } }
     Component { id: kitTextComp; KitText { text: "ТАРВОЛЕН 1 000 ₽" } }
+    Component { id: accentComp; AccentButton { label: "Стереть" } }
 
     TestCase {
         name: "Kit"
@@ -264,6 +265,20 @@ Item {
             compare(spaced.font.pointSize, plain.font.pointSize)
             compare(spaced.font.weight, plain.font.weight)
             fuzzyCompare(spaced.font.letterSpacing, data.expected, 0.02) // kept in 1/64 px
+        }
+
+        function test_accentButtonTapsOnlyWhenEnabled() {
+            const b = createTemporaryObject(accentComp, root, { colour: Theme.dangerInk })
+            const spy = createTemporaryQmlObject("import QtTest; SignalSpy { signalName: 'tapped' }", root)
+            spy.target = b
+            b.enabled = false
+            mouseClick(b)
+            compare(spy.count, 0)
+            verify(b.opacity < 1)
+            b.enabled = true
+            mouseClick(b)
+            compare(spy.count, 1)
+            compare(b.opacity, 1)
         }
 
         function test_deltaBadge() {

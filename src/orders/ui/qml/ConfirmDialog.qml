@@ -35,13 +35,11 @@ Popup {
                 label: "Отмена"; colour: Theme.textSecondary
                 onTapped: root.answer(false)
             }
-            Button {
-                id: yes
+            AccentButton {
                 objectName: "confirmButton"
-                text: root.confirmLabel
-                onClicked: root.answer(true)
-                contentItem: KitText { text: yes.text; role: "label"; colour: "white"; horizontalAlignment: Text.AlignHCenter; verticalAlignment: Text.AlignVCenter }
-                background: Rectangle { implicitWidth: 110; implicitHeight: 40; radius: 12; color: "#FF5A6A"; opacity: yes.down ? 0.8 : 1 }
+                label: root.confirmLabel
+                colour: Theme.dangerInk
+                onTapped: root.answer(true)
             }
         }
     }
