@@ -47,7 +47,7 @@ Column {
                     id: statsTexts
                     x: 48; width: parent.width - 48 - statsSwitch.width - 8
                     spacing: 2
-                    KitText { role: "body"; styleWeight: 600; text: "Анонимная статистика" }
+                    KitText { role: "body"; styleWeight: 600; width: parent.width; wrapMode: Text.Wrap; text: "Анонимная статистика" }
                     KitText { role: "caption"; colour: Theme.textSecondary; width: parent.width; wrapMode: Text.Wrap; text: "Помогает чинить баги и видеть, чем пользуются." }
                 }
                 KitSwitch { id: statsSwitch; objectName: "statsSwitch"; anchors.right: parent.right; checked: stats.enabled; onToggled: stats.setEnabled(checked) }
