@@ -21,8 +21,59 @@ Item {
     Component {
         id: connectionsView
         Loader {
+            id: connections
+            objectName: "connectionsLoader"
             source: "qrc:/qt/qml/Tarvolen/Integrations/IntegrationsScreen.qml"
             onStatusChanged: if (status === Loader.Error) sourceComponent = inWorkView
+            // A tile's page ("Настроить", "Открыть") opens in this pane over the
+            // screen; back on the screen, its tiles are read again.
+            Connections {
+                target: connections.item
+                ignoreUnknownSignals: true
+                function onOpenPage(target) { stack.push(connectionPage, { target: target, screen: connections.item }) }
+            }
+        }
+    }
+    Component {
+        id: connectionPage
+        Item {
+            id: page
+            objectName: "connectionPage"
+            property string target
+            property var screen
+            readonly property bool leadInbox: target === "leadInbox"
+            function back() {
+                stack.pop()
+                if (page.screen)
+                    page.screen.reload()
+            }
+            PageHeader {
+                id: pageHeader
+                width: parent.width
+                title: page.leadInbox ? "Интеграции" : "Ключ аккаунта"
+                canGoBack: true
+                onBack: page.back()
+            }
+            Loader {
+                id: pageLoader
+                objectName: "connectionPageLoader"
+                anchors.top: pageHeader.bottom; anchors.bottom: parent.bottom
+                width: parent.width
+                Component.onCompleted: {
+                    if (page.leadInbox)
+                        setSource("qrc:/qt/qml/Tarvolen/Integrations/LeadInboxPanel.qml", { embedded: true })
+                    else
+                        sourceComponent = keyInWork
+                }
+                onStatusChanged: if (status === Loader.Error) sourceComponent = keyInWork
+            }
+            Component { id: keyInWork; Item { SectionInWork { width: parent.width; title: "Ключ аккаунта" } } }
+            // A lead handed to the assistant closes the page.
+            Connections {
+                target: pageLoader.item
+                ignoreUnknownSignals: true
+                function onClosePages() { page.back() }
+            }
         }
     }
     Component {

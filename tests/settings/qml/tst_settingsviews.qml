@@ -14,11 +14,51 @@ Item {
     Component { id: securityComp; DatabaseSecuritySection { width: 700 } }
     Component { id: hubComp; ProfileScreen { width: 1280; height: 900 } }
     Component { id: narrowHubComp; ProfileScreen { width: 1000; height: 700 } }
+    Component { id: connectionsComp; SettingsSectionView { width: 420; height: 800; hub: ({}); sectionKey: "connections"; sectionTitle: "Все подключения" } }
 
     TestCase {
         name: "SettingsViews"
         when: windowShown
 
+
+        // The connections screen inside the hub's pane (and the narrow profile's
+        // page): a tile's action opens its page there, and back on the screen
+        // the tiles are read again.
+        function test_connectionTileOpensItsPageInThePane_data() {
+            return [
+                { tag: "avito", tile: "tile_avito", target: "leadInbox", title: "Интеграции", panel: true },
+                { tag: "sign-in", tile: "tile_signin-vk", target: "accountKey", title: "Ключ аккаунта", panel: false }
+            ]
+        }
+        function test_connectionTileOpensItsPageInThePane(data) {
+            const view = createTemporaryObject(connectionsComp, top)
+            const loader = findChild(view, "connectionsLoader")
+            tryCompare(loader, "status", Loader.Ready)
+            const screen = loader.item
+            tryCompare(screen.state, "loading", false)
+            waitForRendering(screen)
+            const stack = findChild(view, "paneStack")
+            compare(stack.depth, 1)
+            mouseClick(findChild(findChild(screen, data.tile), "action"))
+            tryCompare(stack, "depth", 2)
+            const page = stack.currentItem
+            compare(page.target, data.target)
+            const pageLoader = findChild(page, "connectionPageLoader")
+            tryCompare(pageLoader, "status", Loader.Ready)
+            if (data.panel) {
+                // The lead bridge page itself, without a second title of its own.
+                verify(pageLoader.item.state !== undefined)
+                compare(pageLoader.item.embedded, true)
+            } else {
+                verify(findChild(pageLoader.item, "inWorkNote") !== null)
+            }
+            const reloaded = createTemporaryQmlObject("import QtTest; SignalSpy { signalName: 'changed' }", top)
+            reloaded.target = screen.state
+            page.back()
+            tryCompare(stack, "depth", 1)
+            reloaded.wait(5000)
+            compare(stack.currentItem, loader)
+        }
 
         function test_themeSwitchRestylesOpenPage() {
             AppearanceSettings.setThemeMode("dark")
