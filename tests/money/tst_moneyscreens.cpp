@@ -226,6 +226,11 @@ private Q_SLOTS:
                                    << "Потрачено больше бюджета — разница легла на гонорар";
         QTest::newRow("break even") << "50000" << "" << 50000.0 << 0.0 << "В ноль" << 0.0 << "";
         QTest::newRow("loss") << "50000" << "" << 60000.0 << 0.0 << "Убыток" << -10000.0 << "";
+        // Kopecks that balance exactly: no overspend left over by the arithmetic.
+        QTest::newRow("budget spent to the kopeck") << "10000.3" << "5000.1" << 5000.2 << 0.0 << "Ваш доход" << 5000.1
+                                                    << "Бюджет израсходован ровно, гонорар цел";
+        QTest::newRow("kopecks of both payers") << "300.3" << "100.1" << 100.1 << 100.1 << "Ваш доход" << 100.1
+                                                << "Бюджет израсходован ровно, гонорар цел";
     }
     void orderMoneyBlock()
     {
@@ -245,6 +250,11 @@ private Q_SLOTS:
         QCOMPARE(v["resultLabel"].toString(), label);
         QCOMPARE(v["resultText"].toString(), formatMoney(net));
         QCOMPARE(v["caption"].toString(), caption);
+        // An overspend row (an order with a fee) only for money really spent past the budget.
+        const bool over = !rowLabelled(v["rows"], "label", "Перерасход сверх бюджета").isEmpty();
+        QCOMPARE(over, !fee.isEmpty() && label != QStringLiteral("Ваш доход"));
+        for (const QVariant &r : v["rows"].toList())
+            QVERIFY2(r.toMap()["value"].toString() != QStringLiteral("-0 ₽"), qPrintable(r.toMap()["label"].toString()));
     }
 
     // One minus on every money screen: the formatter's, never one put before it.

@@ -1098,18 +1098,23 @@ QVariantMap taxSchemeView(const TaxSettings &s, const std::optional<MoneyPulse> 
 
 OrderMoneyFigures orderMoneyFigures(const Row &order, const Rows &expenses)
 {
+    // Every figure in whole kopecks: a budget spent to the kopeck leaves no
+    // overspend of 1e-12 that would show a "-0 ₽" row and call the order "Чистыми".
+    const auto kop = [](double v) { return std::round(v * 100) / 100; };
     OrderMoneyFigures f;
-    f.budget = parseAmount(order.value("amount"));
-    f.fee = parseAmount(order.value("fee"));
+    f.budget = kop(parseAmount(order.value("amount")));
+    f.fee = kop(parseAmount(order.value("fee")));
     for (const Row &e : expenses)
         (isClientPayer(e.value("payer")) ? f.clientPaid : f.own) += parseAmount(e.value("amount"));
+    f.own = kop(f.own);
+    f.clientPaid = kop(f.clientPaid);
     f.income = f.fee > 0 ? f.fee : f.budget;
-    f.expenseBudget = std::max(0.0, f.budget - f.income);
-    f.freeBeforeOwn = std::max(0.0, f.expenseBudget - f.clientPaid);
+    f.expenseBudget = kop(std::max(0.0, f.budget - f.income));
+    f.freeBeforeOwn = kop(std::max(0.0, f.expenseBudget - f.clientPaid));
     f.covered = std::min(f.own, f.freeBeforeOwn);
-    f.overspend = f.own - f.covered;
-    f.net = f.income - f.overspend;
-    f.freeLeft = f.freeBeforeOwn - f.covered;
+    f.overspend = kop(f.own - f.covered);
+    f.net = kop(f.income - f.overspend);
+    f.freeLeft = kop(f.freeBeforeOwn - f.covered);
     f.hasFee = f.fee > 0;
     f.transit = f.hasFee && f.budget > f.fee;
     return f;
