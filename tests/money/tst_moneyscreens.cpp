@@ -257,6 +257,24 @@ private Q_SLOTS:
             QVERIFY2(r.toMap()["value"].toString() != QStringLiteral("-0 ₽"), qPrintable(r.toMap()["label"].toString()));
     }
 
+    // The analysis card wraps its sentences: no figure may break across lines.
+    void analysisKeepsFiguresOnOneLine()
+    {
+        MoneyPulse p;
+        p.totalIncome = 1104340;
+        p.ownExpensesAllTime = 230500;
+        p.incomeInWork = 43900;
+        p.activeOrderCount = 3;
+        const QVariantMap page = moneyPageView(p, {}, fixtureNow());
+        QStringList texts{page["analysisSummary"].toString()};
+        for (const QVariant &a : page["advice"].toList())
+            texts << a.toMap()["text"].toString();
+        QVERIFY(texts.first().contains(QStringLiteral("1\u00A0104\u00A0340\u00A0₽")));
+        static const QRegularExpression breakable(QStringLiteral("\\d (\\d{3}|₽)"));
+        for (const QString &t : std::as_const(texts))
+            QVERIFY2(!breakable.match(t).hasMatch(), qPrintable(t));
+    }
+
     // One minus on every money screen: the formatter's, never one put before it.
     void negativeMoneyHasTheFormattersForm()
     {

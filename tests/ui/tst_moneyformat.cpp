@@ -22,6 +22,9 @@ private Q_SLOTS:
     void parseAmountOfStoredValues_data();
     void parseAmountOfStoredValues();
     void roundTrip();
+    void keepFiguresWhole_data();
+    void keepFiguresWhole();
+    void keptFiguresReadBack();
 };
 
 void TestMoneyFormat::formatMoney_data()
@@ -234,6 +237,47 @@ void TestMoneyFormat::roundTrip()
     // What the screens write must read back as the same whole amount.
     for (double v : {0.0, 7.0, 999.0, 1000.0, 12345.0, 1000000.0, 987654321.0, -4500.0})
         QCOMPARE(tarvolen::parseAmount(tarvolen::formatMoney(v)), v);
+}
+
+// "_" stands for the no-break space in the expected texts.
+void TestMoneyFormat::keepFiguresWhole_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("grouped amount") << "Признано 1 104 340 ₽" << "Признано 1_104_340_₽";
+    QTest::newRow("minus form") << "расходы больше доходов на -3 500 ₽." << "расходы больше доходов на -3_500_₽.";
+    QTest::newRow("sign stays with the rouble") << "всего 500 ₽ за месяц" << "всего 500_₽ за месяц";
+    QTest::newRow("count before words is left alone") << "3 заказа по 10 000 ₽" << "3 заказа по 10_000_₽";
+    QTest::newRow("two figures in one sentence") << "12 400 000 ₽ из 43 900 ₽" << "12_400_000_₽ из 43_900_₽";
+    QTest::newRow("a long run is no group") << "код 12345 678" << "код 12345 678";
+    QTest::newRow("three digits then four") << "год 2026 1234" << "год 2026 1234";
+    QTest::newRow("a year and a day") << "5 марта 2026, 14:05" << "5 марта 2026, 14:05";
+    QTest::newRow("no figures") << "Дело в плюсе" << "Дело в плюсе";
+    QTest::newRow("already whole") << "1_000_₽" << "1_000_₽";
+    QTest::newRow("empty") << "" << "";
+}
+
+void TestMoneyFormat::keepFiguresWhole()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    const QChar nb(0x00A0);
+    text.replace(QLatin1Char('_'), nb);
+    expected.replace(QLatin1Char('_'), nb);
+    QCOMPARE(tarvolen::keepFiguresWhole(text), expected);
+}
+
+void TestMoneyFormat::keptFiguresReadBack()
+{
+    // A figure kept whole for a wrapping text still reads as the same amount,
+    // and formatMoney itself keeps its plain spaces for stored texts.
+    for (double v : {0.0, 999.0, 1000.0, 1104340.0, 987654321.0, -4500.0}) {
+        const QString plain = tarvolen::formatMoney(v);
+        QVERIFY2(!plain.contains(QChar(0x00A0)), qPrintable(plain));
+        const QString whole = tarvolen::keepFiguresWhole(plain);
+        QVERIFY2(!whole.contains(QLatin1Char(' ')), qPrintable(whole));
+        QCOMPARE(tarvolen::parseAmount(whole), v);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestMoneyFormat)

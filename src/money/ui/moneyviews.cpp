@@ -929,10 +929,11 @@ QVariantMap moneyPageView(const MoneyPulse &p, const Rows &pageRows, const QDate
         snap.rows << OrderBalanceRow{r.value("title").toString(), r.value("client").toString(), r.value("income").toDouble(),
                                      r.value("expense").toDouble()};
     const BusinessAnalysis an = analyzeBusiness(snap);
-    v["analysisSummary"] = an.summary;
+    // Wrapped sentences: a figure never breaks across lines.
+    v["analysisSummary"] = keepFiguresWhole(an.summary);
     QVariantList advice;
     for (const Advice &a : an.advice)
-        advice << QVariantMap{{"text", a.text},
+        advice << QVariantMap{{"text", keepFiguresWhole(a.text)},
                               {"tone", a.tone == AdviceTone::Good ? tone::green : a.tone == AdviceTone::Info ? tone::accent
                                            : a.tone == AdviceTone::Warn ? tone::amber : tone::red}};
     v["advice"] = advice;

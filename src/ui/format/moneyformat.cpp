@@ -148,6 +148,30 @@ QString formatCompact(double amount)
     return sign + QString::number(std::round(a), 'f', 0);
 }
 
+QString keepFiguresWhole(const QString &text)
+{
+    QString out = text;
+    const qsizetype n = out.size();
+    const auto digitAt = [&](qsizetype i) { return i >= 0 && i < n && isDigit(out[i]); };
+    const QChar noBreak(0x00A0);
+    for (qsizetype i = 0; i < n; ++i) {
+        if (out[i] != QLatin1Char(' ') || !digitAt(i - 1))
+            continue;
+        if (i + 1 < n && out[i + 1] == QChar(0x20BD)) {
+            out[i] = noBreak; // "500 ₽"
+            continue;
+        }
+        // A group: 1 to 3 digits (or a group before it), then exactly three.
+        qsizetype lead = i;
+        while (digitAt(lead - 1))
+            --lead;
+        const bool group = i - lead <= 3 && digitAt(i + 1) && digitAt(i + 2) && digitAt(i + 3) && !digitAt(i + 4);
+        if (group)
+            out[i] = noBreak;
+    }
+    return out;
+}
+
 double parseAmount(const QString &text)
 {
     const QStringView s(text);

@@ -17,6 +17,12 @@ QString formatMoneySigned(double amount);
 // Short form for tight places: "—" below 1, "1 тыс", "2,5 млн", "12 млн".
 QString formatCompact(double amount);
 
+// A sentence for a wrapping text with every figure kept on one line: the plain
+// spaces between digit groups ("1 104 340") and before " ₽" become no-break
+// spaces (U+00A0). Stored and exported texts keep formatMoney's plain spaces;
+// parseAmount reads both.
+QString keepFiguresWhole(const QString &text);
+
 // A blank between digit groups: any Unicode space separator (a no-break,
 // narrow, thin or ideographic space among them), tabs, line breaks and U+FEFF,
 // as a regular expression's \s reads them.
