@@ -35,6 +35,7 @@
 
 Q_IMPORT_QML_PLUGIN(Tarvolen_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Tarvolen_ShellPlugin)
+Q_IMPORT_QML_PLUGIN(Tarvolen_AppPlugin)
 
 using namespace tarvolen;
 
