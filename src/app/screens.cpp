@@ -65,7 +65,7 @@ void registerScreens()
     auto &r = ScreenRegistry::instance();
     r.registerScreen(QStringLiteral("integrations"), qml("Integrations", "LeadInboxPanel.qml"));
     r.registerScreen(QStringLiteral("leadInbox"), qml("Integrations", "LeadInboxPanel.qml"));
-    r.registerScreen(QStringLiteral("connections"), qml("Integrations", "IntegrationsScreen.qml"));
+    r.registerScreen(QStringLiteral("connections"), qml("Integrations", "ConnectionsPage.qml"));
     r.registerScreen(QStringLiteral("notifications"), qml("Reminders", "NotificationSettingsScreen.qml"));
     r.registerScreen(QStringLiteral("finance"), qml("Money", "MoneyScreen.qml"));
     r.registerScreen(QStringLiteral("narrow:finance"), qml("Money", "MoneyTabPage.qml"));

@@ -8,7 +8,8 @@ Item {
     id: root
     property alias state: screen
     // Pages of the shell have no margins of their own; the settings hub gives its own.
-    property real margin: 18
+    // 16 px on a narrow page, as the profile's pages; 20 on the desktop.
+    property real margin: width < 700 ? 16 : 20
     readonly property bool twoColumns: width >= 980
 
     NotificationSettingsState { id: screen; objectName: "screenState" }
@@ -26,14 +27,14 @@ Item {
         visible: !screen.loading
         anchors.fill: parent
         contentWidth: width
-        contentHeight: body.height + root.margin + 28
+        contentHeight: body.height + body.y + 28
         clip: true
         ScrollIndicator.vertical: ScrollIndicator { }
 
         Flow {
             id: body
             objectName: "body"
-            x: root.margin; y: root.margin
+            x: root.margin; y: root.margin > 0 ? 12 : 0
             width: flick.width - 2 * root.margin
             spacing: 16
 
