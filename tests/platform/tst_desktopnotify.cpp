@@ -1,6 +1,7 @@
 // The D-Bus notifier and the screen-lock watch against the desktop stand-in,
 // on a private bus of this process.
 #include "common/desktopbusfixture.h"
+#include "../common/loglines.h"
 #include "diagnostics/log/logservice.h"
 #include "platform/clock.h"
 #include "platform/dbusnotifier.h"
@@ -44,14 +45,6 @@ DesktopNotification nextUp()
     return n;
 }
 
-int countLines(const QString &needle)
-{
-    int n = 0;
-    for (const QString &line : LogService::instance().lines())
-        if (line.contains(needle))
-            ++n;
-    return n;
-}
 
 } // namespace
 
@@ -242,7 +235,7 @@ private Q_SLOTS:
         QVERIFY(!timer->armed());
         // The server confirms the close with NotificationClosed: expected, not a stranger's id.
         QTest::qWait(200);
-        QCOMPARE(countLines(QStringLiteral("неизвестный номер")), 0);
+        QCOMPARE(test::countLogLines(QStringLiteral("неизвестный номер")), 0);
     }
 
     void aCancelWhileShowingClosesWhatTheShowOpened()
@@ -309,9 +302,9 @@ private Q_SLOTS:
         bus.control(QStringLiteral("InvokeAction"), {9999u, QStringLiteral("default")});
         bus.control(QStringLiteral("InvokeAction"), {9998u, QStringLiteral("default")});
         bus.control(QStringLiteral("CloseFromServer"), {9997u, 2u});
-        QTRY_COMPARE(countLines(QStringLiteral("неизвестный номер")), 1);
+        QTRY_COMPARE(test::countLogLines(QStringLiteral("неизвестный номер")), 1);
         QTest::qWait(150);
-        QCOMPARE(countLines(QStringLiteral("неизвестный номер")), 1);
+        QCOMPARE(test::countLogLines(QStringLiteral("неизвестный номер")), 1);
         QCOMPARE(taps, QStringList{"digest"});
         QCOMPARE(raised, 1);
     }
@@ -418,7 +411,7 @@ private Q_SLOTS:
         QVERIFY(!show(alarm()));
         QVERIFY(!show(alarm(QStringLiteral("due"))));
         QCOMPARE(notifier->serverId(alarm().key), 0u);
-        QCOMPARE(countLines(warning), 1);
+        QCOMPARE(test::countLogLines(warning), 1);
 
         // The queue runs on through failing calls and delivers once the server is fine.
         QVERIFY(notifier->schedule(alarm(QStringLiteral("due-nag0")), clock->now().addSecs(60)));
@@ -429,7 +422,7 @@ private Q_SLOTS:
         heal();
         QTRY_VERIFY(show(alarm()));
         QVERIFY(notifier->serverId(alarm().key) != 0);
-        QCOMPARE(countLines(warning), 1);
+        QCOMPARE(test::countLogLines(warning), 1);
     }
 
     void statusSaysWhoAnswers()

@@ -1,4 +1,5 @@
 #include "diagnostics/log/logservice.h"
+#include "../common/loglines.h"
 #include "platform/clock.h"
 #include "platform/notificationqueue.h"
 #include "platform/timersource.h"
@@ -24,14 +25,6 @@ DesktopNotification entry(const QString &slot)
     return n;
 }
 
-int countLines(const QString &needle)
-{
-    int n = 0;
-    for (const QString &line : LogService::instance().lines())
-        if (line.contains(needle))
-            ++n;
-    return n;
-}
 
 const QString kLateLine = QStringLiteral("опоздавших больше чем на сутки");
 
@@ -202,7 +195,7 @@ void TestNotificationQueue::scenarios()
         QVERIFY(!rig.timer->armed());
     else
         QCOMPARE(rig.timer->armed().value_or(-1), at(expectArmed).toMSecsSinceEpoch());
-    QCOMPARE(countLines(kLateLine), expectLateLog ? 1 : 0);
+    QCOMPARE(test::countLogLines(kLateLine), expectLateLog ? 1 : 0);
 }
 
 void TestNotificationQueue::composesAsItFires()

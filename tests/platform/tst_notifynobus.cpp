@@ -2,6 +2,7 @@
 // (a container, CI): nothing is shown, the queue runs on, each trouble is
 // logged once.
 #include "diagnostics/log/logservice.h"
+#include "../common/loglines.h"
 #include "platform/clock.h"
 #include "platform/dbusnotifier.h"
 #include "platform/screenlock.h"
@@ -13,15 +14,6 @@
 using namespace tarvolen;
 
 namespace {
-
-int countLines(const QString &needle)
-{
-    int n = 0;
-    for (const QString &line : LogService::instance().lines())
-        if (line.contains(needle))
-            ++n;
-    return n;
-}
 
 DesktopNotification alarm(const QString &slot)
 {
@@ -76,8 +68,8 @@ private Q_SLOTS:
         QCOMPARE(notifier.pendingCount(), 0);
         QVERIFY(!lock.locked());
 
-        QCOMPARE(countLines(QStringLiteral("системной шины нет")), 1);
-        QCOMPARE(countLines(QStringLiteral("сессионной шины нет")), 1);
+        QCOMPARE(test::countLogLines(QStringLiteral("системной шины нет")), 1);
+        QCOMPARE(test::countLogLines(QStringLiteral("сессионной шины нет")), 1);
         Clock::setInstance(nullptr);
     }
 };

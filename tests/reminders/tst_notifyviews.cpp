@@ -1,14 +1,6 @@
+#include "../common/quickprofile.h"
 #include "reminders/notificationservice.h"
-#include "platform/apppaths.h"
-#include "platform/appenv.h"
-#include "platform/notifier.h"
-#include "platform/prefs.h"
-#include "platform/securestore.h"
-#include "ui/motion.h"
 
-#include <QQmlEngine>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtQuickTest>
 
@@ -22,20 +14,10 @@ class Setup : public QObject
 {
     Q_OBJECT
 public Q_SLOTS:
-    void qmlEngineAvailable(QQmlEngine *engine)
-    {
-        QStandardPaths::setTestModeEnabled(true);
-        setUnderTest(true);
-        AppPaths::setAppDataDirOverride(m_dir.path());
-        Prefs::setInstance(new Prefs(m_dir.filePath(QStringLiteral("prefs.ini"))));
-        SecureStore::setInstance(new MemorySecureStore);
-        Notifier::setInstance(new FakeNotifier);
-        Motion::instance().setDisabledForTest(true);
-        engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
-    }
+    void qmlEngineAvailable(QQmlEngine *engine) { m_profile.install(engine); }
 
 private:
-    QTemporaryDir m_dir;
+    test::QuickProfile m_profile;
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(tst_notifyviews, Setup)
