@@ -8,6 +8,7 @@
 #include "orders/orderstore.h"
 #include "platform/clock.h"
 #include "reminders/agenda.h"
+#include "reminders/alarmplanner.h"
 #include "shell/screenregistry.h"
 #include "shell/shelldata.h"
 #include "shell/shellhooks.h"
@@ -55,6 +56,9 @@ void registerScreens()
         return true;
     };
     routeLeadsToAssistant();
+
+    // The order card's dates, steps and trash move its alarms.
+    AlarmPlanner::installOrderAlarmHook();
 
     // The top bar's "Проверить N" and the narrow menu's "Проверка" count what the check lists.
     ShellData::instance().countAdvisorFindings = [] { return countAdvisorFindings(); };

@@ -8,6 +8,9 @@
 #include "diagnostics/log/logservice.h"
 #include "diagnostics/telemetry.h"
 #include "platform/apperror.h"
+#include "reminders/alarmplanner.h"
+#include "reminders/dailyplan.h"
+#include "reminders/notificationservice.h"
 #include "shell/session.h"
 #include "gateseams.h"
 #include "sync/cloud/cloudbackend.h"
@@ -17,6 +20,7 @@
 
 #include <QCoroSignal>
 #include <QJSEngine>
+#include <QTimer>
 
 namespace tarvolen {
 
@@ -60,11 +64,19 @@ QList<StartupStep> defaultStartupSteps()
                  co_await DatabaseService::instance().getDatabase();
                  ServicesReady::instance().setDatabaseOpen(true);
              }),
-        waits("initNotifications", true),
-        waits("requestNotificationPermissions"),
-        waits("planDailyDigest"),
+        step("initNotifications", true, [] { return NotificationService::instance().initNotifications(); }),
+        step("requestNotificationPermissions", false,
+             [] { return NotificationService::instance().requestNotificationPermissions(); }),
+        step("planDailyDigest", false, [] { return DailyPlan::planDailyDigest(); }),
         waits("generateSignals"),
-        waits("resyncAllAlarms"), // a one-shot 6 s timer once its subsystem lands
+        step("resyncAllAlarms", false,
+             []() -> QCoro::Task<void> {
+                 // The window comes first; later data changes resync by themselves.
+                 AlarmPlanner::watchDataChanges();
+                 QTimer::singleShot(kFirstResyncDelayMs, &ServicesReady::instance(),
+                                    [] { runDetached(AlarmPlanner::resyncAllAlarms(), QStringLiteral("alarms")); });
+                 co_return;
+             }),
         waits("startDesktopReminders"),
         waits("loadMascotSwitches"),
         waits("loadPayloadKey", true),

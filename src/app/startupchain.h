@@ -23,6 +23,9 @@ struct StartupStep
     std::function<QCoro::Task<void>()> run; // empty: waits for its subsystem
 };
 
+// The first full alarm resync runs this long after the chain reaches it.
+inline constexpr int kFirstResyncDelayMs = 6000;
+
 // The services' start-up chain in its fixed order. Steps of subsystems that
 // are not here yet are named no-ops, so each one only fills its step.
 QList<StartupStep> defaultStartupSteps();

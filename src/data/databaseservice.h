@@ -37,6 +37,12 @@ public:
     QString databasePath() const;
     QString databaseFilePath(const QString &fileName) const;
 
+    // Live notes rows with a start, deadline or checklist (id, title, datetime,
+    // deadline, location, status, checklist), in the table's own order, never
+    // from the query cache: the alarm planner fingerprints exactly what is stored.
+    QCoro::Task<Rows> listReminderSourceRows();
+    static Rows listReminderSourceRows(Database &db);
+
     // Column names of a table, read once per table for the life of the process.
     QCoro::Task<QSet<QString>> tableColumns(const QString &table);
     QSet<QString> tableColumns(Database &db, const QString &table);

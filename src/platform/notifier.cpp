@@ -50,7 +50,11 @@ QCoro::Task<void> FakeNotifier::cancel(const NotificationKey &key)
     co_return;
 }
 
-QCoro::Task<NotifierStatus> FakeNotifier::queryStatus() { co_return status; }
+QCoro::Task<NotifierStatus> FakeNotifier::queryStatus()
+{
+    const NotifierStatus copy = status; // co_return of a member moves it out
+    co_return copy;
+}
 
 QCoro::Task<void> FakeNotifier::fireDue(const QDateTime &at)
 {

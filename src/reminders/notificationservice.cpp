@@ -1,5 +1,10 @@
 #include "notificationservice.h"
 
+#include "notificationids.h"
+
+#include "diagnostics/log/detached.h"
+#include "diagnostics/log/logservice.h"
+#include "diagnostics/telemetry.h"
 #include "platform/clock.h"
 #include "platform/prefs.h"
 
@@ -13,6 +18,11 @@ NotificationKey fixedKey(const char *kind, int id)
     key.kind = QString::fromLatin1(kind);
     key.id = id;
     return key;
+}
+
+bool isRecordAlarm(const NotificationKey &key)
+{
+    return key.kind == u"start" || key.kind == u"deadline" || key.kind == u"stage";
 }
 
 } // namespace
@@ -47,6 +57,10 @@ const NotificationChannel &NotificationService::nextUpChannel()
     return channel;
 }
 
+static_assert(NotificationService::kDailyPlanId == dailyPlanNotificationId);
+static_assert(NotificationService::kNextUpId == nextUpNotificationId);
+static_assert(NotificationService::kTestId == testNotificationId);
+
 NotificationKey NotificationService::dailyPlanKey() { return fixedKey("digest", kDailyPlanId); }
 NotificationKey NotificationService::nextUpKey() { return fixedKey("next_up", kNextUpId); }
 NotificationKey NotificationService::testKey() { return fixedKey("test", kTestId); }
@@ -65,27 +79,62 @@ QCoro::Task<void> NotificationService::initNotifications()
     if (!zone.isValid())
         zone = QTimeZone(QByteArrayLiteral("Europe/Moscow"));
     m_zone = zone;
+    Notifier::instance().setTapHandler(&NotificationService::onNotificationTap);
     m_initialised = true;
+}
+
+void NotificationService::onNotificationTap(const QString &payload)
+{
+    if (payload != u"digest")
+        return;
+    runDetached(TelemetryService::instance().trackEvent(QStringLiteral("digest_opened")), QStringLiteral("notify"));
 }
 
 QCoro::Task<bool> NotificationService::scheduleNotification(const NotificationKey &key, const QString &title,
                                                             const QString &body, const QDateTime &when,
                                                             const QString &payload, bool alarm)
 {
-    co_await initNotifications();
-    if (!when.isValid() || when < Clock::instance().now())
-        co_return false;
     DesktopNotification n;
     n.key = key;
     n.channel = alarm ? alarmChannel().id : tasksChannel().id;
     n.title = title;
     n.body = body;
     n.payload = payload;
-    co_return Notifier::instance().schedule(n, when);
+    const bool queued = co_await queue(std::move(n), when);
+    co_return queued;
+}
+
+QCoro::Task<bool> NotificationService::scheduleNotification(DesktopNotification notification, QDateTime when)
+{
+    const bool queued = co_await queue(std::move(notification), std::move(when));
+    co_return queued;
+}
+
+QCoro::Task<bool> NotificationService::queue(DesktopNotification n, QDateTime when)
+{
+    co_await initNotifications();
+    if (!when.isValid() || when < Clock::instance().now())
+        co_return false;
+    Notifier &notifier = Notifier::instance();
+    const QString number = QString::number(n.key.id);
+    bool queued = notifier.schedule(n, when);
+    if (!queued) {
+        // The desktop knows no inexact mode: the second request is the same one.
+        logWarn(QStringLiteral("alarms"), QStringLiteral("точный будильник #") + number
+                                              + QStringLiteral(" отклонён (очередь не приняла), ставлю неточный"));
+        queued = notifier.schedule(n, when);
+        if (!queued)
+            logError(QStringLiteral("alarms"), QStringLiteral("будильник #") + number + QStringLiteral(" не поставлен"),
+                     ErrorInfo{QStringLiteral("NotifierRefused"), QStringLiteral("очередь не приняла ") + n.key.text()});
+    }
+    if (queued && isRecordAlarm(n.key))
+        m_recordAlarms.insert(n.key);
+    co_return queued;
 }
 
 QCoro::Task<void> NotificationService::cancelNotification(const NotificationKey &key)
 {
+    m_recordAlarms.remove(key);
     co_await Notifier::instance().cancel(key);
 }
 
@@ -129,6 +178,22 @@ QCoro::Task<void> NotificationService::scheduleDailyDigest(const QDateTime &when
                                   QStringLiteral("digest"));
 }
 
+QCoro::Task<bool> NotificationService::scheduleDailyDigest(QDateTime when, Compose compose)
+{
+    co_await initNotifications();
+    co_await cancelNotification(dailyPlanKey());
+    if (!readNotifySwitch(QStringLiteral("notif_digest"), false))
+        co_return false;
+    DesktopNotification n;
+    n.key = dailyPlanKey();
+    n.channel = tasksChannel().id;
+    n.title = QStringLiteral("ТАРВОЛЕН: план на день");
+    n.payload = QStringLiteral("digest");
+    n.composeAtFire = std::move(compose);
+    const bool queued = co_await queue(std::move(n), std::move(when));
+    co_return queued;
+}
+
 QCoro::Task<void> NotificationService::cancelDailyDigest()
 {
     co_await initNotifications();
@@ -143,12 +208,24 @@ bool NotificationService::readNotifySwitch(const QString &key, bool fallback)
 QCoro::Task<void> NotificationService::requestNotificationPermissions()
 {
     co_await initNotifications();
+    const NotifierStatus status = co_await Notifier::instance().queryStatus();
+    m_status = status;
+    if (status.serverName.isEmpty()) {
+        logWarn(QStringLiteral("notify"), status.allowed ? QStringLiteral("служба уведомлений не назвала себя")
+                                                          : QStringLiteral("служба уведомлений не отвечает"));
+        co_return;
+    }
+    logInfo(QStringLiteral("notify"), QStringLiteral("служба уведомлений: ") + status.serverName + QStringLiteral(" (")
+                                          + status.vendor + QStringLiteral(") ") + status.version
+                                          + QStringLiteral(", протокол ") + status.specVersion
+                                          + QStringLiteral(", возможности: ") + status.capabilities.join(QStringLiteral(", ")));
 }
 
 QCoro::Task<bool> NotificationService::areNotificationsAllowed()
 {
     co_await initNotifications();
     const NotifierStatus status = co_await Notifier::instance().queryStatus();
+    m_status = status;
     co_return status.allowed;
 }
 
@@ -179,6 +256,8 @@ void NotificationService::resetForTest()
 {
     m_initialised = false;
     m_zone = QTimeZone();
+    m_status = NotifierStatus();
+    m_recordAlarms.clear();
 }
 
 } // namespace tarvolen

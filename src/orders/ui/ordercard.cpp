@@ -9,6 +9,7 @@
 #include "money/orderfinance.h"
 #include "orders/orderstatus.h"
 #include "orders/orderstore.h"
+#include "orders/orderalarmhook.h"
 #include "orders/steptime.h"
 #include "orders/ui/orderfigures.h"
 #include "orders/ui/trash.h"
@@ -712,6 +713,8 @@ QCoro::Task<bool> OrderCardState::trashOrder()
         co_return false;
     co_await trashOrderRow(*id);
     const qint64 orderIdValue = *id;
+    if (OrderAlarmHook::instance().trashed)
+        co_await OrderAlarmHook::instance().trashed(orderIdValue);
     if (self)
         Q_EMIT self->closeRequested();
     OverlayHost::instance().showUndoSnackBarVia(QStringLiteral("Заказ в Корзине, можно вернуть"), [orderIdValue] {
@@ -785,11 +788,16 @@ QCoro::Task<bool> OrderCardState::writeStages(std::function<bool(QList<QVariantM
     Row values;
     values.insert(QStringLiteral("checklist"), json);
     co_await updateNote(*id, values);
-    if (!self)
-        co_return true;
-    self->m_stages = next;
-    self->m_order.insert(QStringLiteral("checklist"), json);
-    Q_EMIT self->stagesChanged();
+    if (self) {
+        self->m_stages = next;
+        self->m_order.insert(QStringLiteral("checklist"), json);
+        Q_EMIT self->stagesChanged();
+    }
+    if (OrderAlarmHook::instance().stepsChanged) {
+        const QString title = self ? self->m_order.value(QStringLiteral("title")).toString() : QString();
+        const QString deadline = self ? self->m_order.value(QStringLiteral("deadline")).toString() : QString();
+        co_await OrderAlarmHook::instance().stepsChanged(*id, title, deadline, next);
+    }
     co_return true;
 }
 
@@ -889,7 +897,7 @@ QCoro::Task<void> OrderCardState::pickStartDate(QDate day)
     const QTime time = m_startDate ? m_startDate->time() : QTime(12, 0);
     m_startDate = QDateTime(day, QTime(time.hour(), time.minute()));
     Q_EMIT orderChanged();
-    co_await saveOrderField(QStringLiteral("datetime"), toIsoLocal(*m_startDate));
+    co_await saveOrderStartDate();
 }
 
 QCoro::Task<void> OrderCardState::pickStartTime(int hour, int minute)
@@ -897,22 +905,55 @@ QCoro::Task<void> OrderCardState::pickStartTime(int hour, int minute)
     const QDate day = m_startDate ? m_startDate->date() : Clock::instance().now().date();
     m_startDate = QDateTime(day, QTime(hour, minute));
     Q_EMIT orderChanged();
-    co_await saveOrderField(QStringLiteral("datetime"), toIsoLocal(*m_startDate));
+    co_await saveOrderStartDate();
 }
 
 QCoro::Task<void> OrderCardState::clearStartDate()
 {
-    QPointer<OrderCardState> self(this);
     m_startDate.reset();
     Q_EMIT orderChanged();
-    co_await saveOrderField(QStringLiteral("datetime"), QString(QLatin1String("")));
-    if (self)
+    co_await saveOrderStartDate();
+}
+
+QCoro::Task<void> OrderCardState::saveOrderStartDate()
+{
+    QPointer<OrderCardState> self(this);
+    const auto id = orderId();
+    if (!id) {
+        say(QStringLiteral("У задачи нет id, срок не сохранить"));
+        co_return;
+    }
+    const std::optional<QDateTime> picked = m_startDate;
+    const QString text = picked ? toIsoLocal(*picked) : QString(QLatin1String(""));
+    const QString title = m_order.value(QStringLiteral("title")).toString();
+    const QString location = m_order.value(QStringLiteral("location")).toString();
+    co_await saveOrderField(QStringLiteral("datetime"), text);
+    bool alarmSet = false;
+    if (OrderAlarmHook::instance().startSaved)
+        alarmSet = co_await OrderAlarmHook::instance().startSaved(*id, title, text, location);
+    if (!self)
+        co_return;
+    if (!picked)
         self->say(QStringLiteral("Дата начала очищена"));
+    else if (*picked < Clock::instance().now())
+        self->say(QStringLiteral("Дата начала сохранена — доход признаётся с неё"));
+    else if (alarmSet)
+        self->say(QStringLiteral("Дата начала сохранена, напоминание поставлено"));
+    else
+        self->say(QStringLiteral("Дата начала сохранена")); // alarms off: promise none
 }
 
 QCoro::Task<void> OrderCardState::saveOrderDeadline(QString iso)
 {
+    QPointer<OrderCardState> self(this);
+    const auto id = orderId();
+    if (!id)
+        co_return;
     co_await saveOrderField(QStringLiteral("deadline"), iso);
+    if (!self || !OrderAlarmHook::instance().deadlineSaved)
+        co_return;
+    const QString title = m_order.value(QStringLiteral("title")).toString();
+    co_await OrderAlarmHook::instance().deadlineSaved(*id, title, iso, m_stages);
 }
 
 QCoro::Task<bool> OrderCardState::saveOrderLocation(QString text)

@@ -123,6 +123,8 @@ public:
     QCoro::Task<void> pickStartDate(QDate day);
     QCoro::Task<void> pickStartTime(int hour, int minute);
     QCoro::Task<void> clearStartDate();
+    // Stores the picked start (or its absence), sets its alarms and says what was done.
+    QCoro::Task<void> saveOrderStartDate();
     QCoro::Task<void> saveOrderDeadline(QString iso);
     QCoro::Task<bool> saveOrderLocation(QString text);
     Q_INVOKABLE bool openOnMap(const QString &fieldText);
