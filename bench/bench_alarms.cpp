@@ -20,6 +20,7 @@
 #include <QJsonObject>
 #include <QTimer>
 #include <cstdio>
+#include <functional>
 
 using namespace tarvolen;
 
@@ -56,20 +57,22 @@ void fillBusiness(Database &db)
     });
 }
 
-// The longest time the event loop went without a turn while `task` ran.
-double longestStretchMs(QCoro::Task<void> task)
+// The longest time the event loop went without a turn while the task `start` makes ran.
+double longestStretchMs(const std::function<QCoro::Task<void>()> &start)
 {
     QElapsedTimer since;
     double longest = 0;
     QTimer tick;
     tick.setInterval(0);
     QObject::connect(&tick, &QTimer::timeout, [&] {
-        longest = std::max(longest, double(since.nsecsElapsed()) / 1e6);
+        const double ms = double(since.nsecsElapsed()) / 1e6;
+        longest = std::max(longest, ms);
         since.start();
     });
     since.start();
     tick.start();
-    test::await(std::move(task));
+    // Started here, so its first stretch (the read of the rows) is counted too.
+    test::await(start());
     tick.stop();
     return std::max(longest, double(since.nsecsElapsed()) / 1e6);
 }
@@ -85,15 +88,24 @@ int main(int argc, char **argv)
     Notifier::setInstance(notifier);
     fillBusiness(*test::openDb());
 
+    // The fake's moment fixed once: its own clock would ask the C library for the zone at every call.
+    const QDateTime started = toLocalInstant(QDateTime::currentDateTime());
+    notifier->now = started;
+    // The fake records every call; its containers are sized up front so that
+    // their growth is not counted as the planner's stretch.
+    int planned = 0;
     auto resetQueue = [&] {
         notifier = new FakeNotifier;
+        notifier->now = started;
+        notifier->scheduled.reserve(planned + 1000);
+        notifier->pending.reserve(planned + 1000);
         Notifier::setInstance(notifier);
         NotificationService::instance().resetForTest();
     };
 
     // One complete pass, so the next one finds its fingerprint unchanged.
     test::await(AlarmPlanner::resyncAllAlarms(AlarmPlanner::Resync::Always));
-    const int planned = notifier->pendingCount();
+    const int queuedByAPass = notifier->pendingCount();
 
     bench::Side skip{"resync, fingerprint unchanged", [] { test::await(AlarmPlanner::resyncAllAlarms()); }};
     bench::Side read{"listReminderSourceRows", [] {
@@ -102,17 +114,18 @@ int main(int argc, char **argv)
                              std::fprintf(stderr, "unexpected rows: %lld\n", qint64(rows.size()));
                      }};
     bench::interleave({&skip, &read}, rounds);
-    std::printf("%d orders, %d steps each, %d alarms queued by a full pass\n", kOrders, kSteps, planned);
+    std::printf("%d orders, %d steps each, %d alarms queued by a full pass\n", kOrders, kSteps, queuedByAPass);
     bench::printSide(skip);
     bench::printSide(read);
     bool ok = bench::checkRatio("resync skip / source rows", skip, read, kSkipTarget);
 
     std::vector<double> stretches, passes;
+    planned = queuedByAPass;
     for (int r = 0; r < std::max(3, rounds / 3); ++r) {
         resetQueue();
         QElapsedTimer whole;
         whole.start();
-        stretches.push_back(longestStretchMs(AlarmPlanner::resyncAllAlarms(AlarmPlanner::Resync::Always)));
+        stretches.push_back(longestStretchMs([] { return AlarmPlanner::resyncAllAlarms(AlarmPlanner::Resync::Always); }));
         passes.push_back(double(whole.nsecsElapsed()) / 1e6);
     }
     const double stretch = bench::median(stretches);

@@ -22,6 +22,9 @@ PlannedAlarm alarm(const NotificationKey &key, const QDateTime &at, const QStrin
     return PlannedAlarm{key, at, title, body, loud};
 }
 
+// An exact duration later (or earlier), read back with the local offset of where it lands.
+QDateTime shifted(const QDateTime &t, qint64 seconds) { return toLocalInstant(t.addSecs(seconds)); }
+
 } // namespace
 
 AlarmSwitches AlarmSwitches::read()
@@ -47,10 +50,11 @@ QDateTime applyMidnightRule(const QDateTime &t)
 {
     if (!t.isValid())
         return t;
-    const QDateTime local = t.toLocalTime();
+    // Fixed-offset instants: a row's many moments never ask the C library for the zone.
+    const QDateTime local = toLocalInstant(t);
     if (local.time().hour() != 0 || local.time().minute() != 0)
         return local;
-    return QDateTime(local.date(), QTime(10, 0));
+    return localInstant(local.date(), QTime(10, 0));
 }
 
 bool isFinishedStatus(const QVariant &status)
@@ -64,8 +68,8 @@ QDateTime readAlarmDate(const QString &text)
     const QString t = text.trimmed();
     if (t.isEmpty())
         return {};
-    const QDateTime at = parseIsoDateTime(t);
-    return at.isValid() ? at.toLocalTime() : QDateTime();
+    const QDateTime at = parseIsoInstant(t);
+    return at.isValid() ? toLocalInstant(at) : QDateTime();
 }
 
 QList<PlannedAlarm> escalationAlarmPlan(NotificationKey (*nagKey)(qint64, int), qint64 id, const QString &title,
@@ -73,9 +77,9 @@ QList<PlannedAlarm> escalationAlarmPlan(NotificationKey (*nagKey)(qint64, int), 
 {
     if (!switches.escalation || !base.isValid())
         return {};
-    return {alarm(nagKey(id, 0), base.addSecs(10 * 60), QStringLiteral("Всё ещё ждёт: ") + title,
+    return {alarm(nagKey(id, 0), shifted(base, 10 * 60), QStringLiteral("Всё ещё ждёт: ") + title,
                   QStringLiteral("Срок прошёл 10 минут назад"), true),
-            alarm(nagKey(id, 1), base.addSecs(20 * 60), QStringLiteral("Алё, задача горит: ") + title,
+            alarm(nagKey(id, 1), shifted(base, 20 * 60), QStringLiteral("Алё, задача горит: ") + title,
                   QStringLiteral("Срок прошёл 20 минут назад. Открой ТАРВОЛЕН"), true)};
 }
 
@@ -84,13 +88,14 @@ QList<PlannedAlarm> startAlarmPlan(qint64 id, const QString &title, const QDateT
 {
     if (!switches.deadlines || !start.isValid())
         return {};
+    const QDateTime startAt = toLocalInstant(start);
     const QString place = location.trimmed();
     const QString body = place.isEmpty() ? QStringLiteral("Пора заняться заказом") : QStringLiteral("Локация: ") + place;
     QList<PlannedAlarm> out{
-        alarm(startAlarmKey(id), start, QStringLiteral("Срок: ") + title, body, true),
-        alarm(startDayBeforeKey(id), start.addSecs(-kDay), QStringLiteral("Завтра: ") + title,
+        alarm(startAlarmKey(id), startAt, QStringLiteral("Срок: ") + title, body, true),
+        alarm(startDayBeforeKey(id), shifted(startAt, -kDay), QStringLiteral("Завтра: ") + title,
               QStringLiteral("Напоминание за день"), false)};
-    out += escalationAlarmPlan(&startNagKey, id, title, start, switches);
+    out += escalationAlarmPlan(&startNagKey, id, title, startAt, switches);
     return out;
 }
 
@@ -102,7 +107,7 @@ QList<PlannedAlarm> deadlineAlarmPlan(qint64 id, const QString &title, const QDa
     const QDateTime at = applyMidnightRule(deadline);
     QList<PlannedAlarm> out{
         alarm(deadlineAlarmKey(id), at, QStringLiteral("Сдача: ") + title, QStringLiteral("Срок сдачи сегодня"), true),
-        alarm(deadlineDayBeforeKey(id), at.addSecs(-kDay), QStringLiteral("Завтра сдача: ") + title,
+        alarm(deadlineDayBeforeKey(id), shifted(at, -kDay), QStringLiteral("Завтра сдача: ") + title,
               QStringLiteral("Напоминание за день"), false)};
     out += escalationAlarmPlan(&deadlineNagKey, id, title, at, switches);
     return out;
@@ -114,7 +119,7 @@ QList<PlannedAlarm> stageAlarmPlan(qint64 id, int slot, const QString &orderTitl
     if (!switches.stages || slot < 0 || slot >= kStepSlots || !at.isValid())
         return {};
     const QDateTime moment = applyMidnightRule(at);
-    const QDateTime dayBefore = QDateTime(moment.date(), QTime(10, 0)).addSecs(-kDay);
+    const QDateTime dayBefore = shifted(localInstant(moment.date(), QTime(10, 0)), -kDay);
     return {alarm(stageAlarmKey(id, slot), moment, QStringLiteral("Этап: ") + stepTitle,
                   QStringLiteral("Проект «") + orderTitle + QStringLiteral("»"), false),
             alarm(stageDayBeforeKey(id, slot), dayBefore, QStringLiteral("Завтра этап: ") + stepTitle,

@@ -25,6 +25,7 @@ namespace {
 
 const QString kTag = QStringLiteral("alarms");
 constexpr int kCancelsPerTurn = 200;
+constexpr int kRowsPerHashTurn = 250;
 
 class PlannerState : public QObject
 {
@@ -65,45 +66,64 @@ QCoro::Task<void> runPass(AlarmPlanner::Resync mode)
     try {
         s.nextUp = NextUpCandidate();
         const Rows rows = co_await DatabaseService::instance().listReminderSourceRows();
-        const QDateTime now = Clock::instance().now();
-        const QString fingerprint = alarmFingerprint(rows, now);
+        co_await nextEventLoopTurn();
+        const QDateTime now = toLocalInstant(Clock::instance().now());
+        AlarmFingerprint hasher(now);
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            hasher.addRow(rows.at(i));
+            if ((i + 1) % kRowsPerHashTurn == 0)
+                co_await nextEventLoopTurn();
+        }
+        const QString fingerprint = hasher.result();
         if (mode == AlarmPlanner::Resync::IfChanged && fingerprint == s.completed) {
             logInfo(kTag, QStringLiteral("перевешивание не нужно: данные не менялись"));
             co_return;
         }
-        co_await nextEventLoopTurn();
         NotificationService &service = NotificationService::instance();
         co_await service.initNotifications();
         const AlarmSwitches switches = AlarmSwitches::read();
+        const qint64 nowMs = now.toMSecsSinceEpoch();
         NextUpCandidate nextUp;
-        QSet<NotificationKey> wanted;
+        QSet<qint64> seen;
+        seen.reserve(rows.size());
         int dates = 0;
         int steps = 0;
         for (const Row &row : rows) {
+            const qint64 id = row.value(QStringLiteral("id")).toLongLong();
+            seen.insert(id);
             const RowAlarmPlan plan = planRowAlarms(row, switches, now, nextUp);
+            QSet<NotificationKey> wanted;
+            wanted.reserve(plan.alarms.size());
             for (const PlannedAlarm &a : plan.alarms) {
                 wanted.insert(a.key);
-                if (a.at >= now)
+                if (a.at.toMSecsSinceEpoch() >= nowMs)
                     co_await service.scheduleNotification(a.key, a.title, a.body, a.at, QString(), a.loud);
             }
+            // What this row no longer asks for: finished, a cleared date, an old step slot, a switch off.
+            for (const NotificationKey &key : service.recordAlarmKeys(id))
+                if (!wanted.contains(key))
+                    co_await service.cancelNotification(key);
             dates += plan.dates;
             steps += plan.steps;
             co_await nextEventLoopTurn();
         }
-        // What this pass did not plan: finished rows, cleared dates, old step slots, rows gone.
-        QList<NotificationKey> stale;
-        for (const NotificationKey &key : service.recordAlarmKeys())
-            if (!wanted.contains(key))
-                stale.append(key);
-        for (int i = 0; i < stale.size(); ++i) {
-            co_await service.cancelNotification(stale.at(i));
-            if ((i + 1) % kCancelsPerTurn == 0)
-                co_await nextEventLoopTurn();
+        // Rows gone from the list (trashed, deleted): all they had.
+        int cancelled = 0;
+        for (const qint64 record : service.recordsWithAlarms()) {
+            if (seen.contains(record))
+                continue;
+            for (const NotificationKey &key : service.recordAlarmKeys(record)) {
+                co_await service.cancelNotification(key);
+                if (++cancelled % kCancelsPerTurn == 0)
+                    co_await nextEventLoopTurn();
+            }
         }
         s.nextUp = nextUp;
         co_await AlarmPlanner::updateNextUpLine();
         s.completed = fingerprint;
-        Prefs::instance().setValue(AlarmPlanner::kFingerprintKey, fingerprint);
+        // A write makes the store sync its file on the next turn: only when it changed.
+        if (Prefs::instance().string(AlarmPlanner::kFingerprintKey) != fingerprint)
+            Prefs::instance().setValue(AlarmPlanner::kFingerprintKey, fingerprint);
         logInfo(kTag, QStringLiteral("перевешено при старте: сроков ") + QString::number(dates)
                           + QStringLiteral(", этапов ") + QString::number(steps));
     } catch (const std::exception &e) {
@@ -168,7 +188,7 @@ QCoro::Task<int> AlarmPlanner::scheduleOrderStageAlarms(qint64 id, QString order
 {
     NotificationService &service = NotificationService::instance();
     co_await service.initNotifications();
-    const QDateTime now = Clock::instance().now();
+    const QDateTime now = toLocalInstant(Clock::instance().now());
     const QList<DatedStep> steps = datedOpenSteps(checklistSteps(checklist), deadline);
     int count = 0;
     for (const DatedStep &step : steps) {
@@ -201,7 +221,7 @@ QCoro::Task<bool> AlarmPlanner::scheduleOrderStepAlarms(qint64 id, QString order
     NotificationService &service = NotificationService::instance();
     co_await service.cancelStageAlarms(id);
     const QString title = orderTitle.isEmpty() ? QStringLiteral("Заказ") : orderTitle;
-    const QDateTime now = Clock::instance().now();
+    const QDateTime now = toLocalInstant(Clock::instance().now());
     const QList<DatedStep> dated = datedOpenSteps(steps, deadline);
     bool any = false;
     for (const DatedStep &step : dated) {

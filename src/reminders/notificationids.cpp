@@ -1,6 +1,9 @@
 #include "notificationids.h"
 
-#include <QCryptographicHash>
+#include <openssl/evp.h>
+
+#include <stdexcept>
+
 
 namespace tarvolen {
 
@@ -108,31 +111,56 @@ QList<NotificationKey> stageAlarmKeys(qint64 id)
 
 QList<NotificationKey> orderAlarmKeys(qint64 id) { return startAlarmKeys(id) + deadlineAlarmKeys(id) + stageAlarmKeys(id); }
 
-QString alarmFingerprint(const Rows &rows, const QDateTime &now)
+AlarmFingerprint::AlarmFingerprint(const QDateTime &now)
+    : m_ctx(EVP_MD_CTX_new())
 {
-    static const QString columns[] = {QStringLiteral("status"), QStringLiteral("title"), QStringLiteral("datetime"),
-                                      QStringLiteral("deadline"), QStringLiteral("location"), QStringLiteral("checklist")};
-    const auto textOf = [](const Row &row, const QString &column) {
+    if (!m_ctx || EVP_DigestInit_ex(m_ctx, EVP_sha1(), nullptr) != 1)
+        throw std::runtime_error("SHA-1 unavailable");
+    const QDate day = now.date();
+    add(QString(QString::number(day.year()) + u'-' + QString::number(day.month()) + u'-'
+                          + QString::number(day.day()))
+                      .toUtf8());
+}
+
+AlarmFingerprint::~AlarmFingerprint() { EVP_MD_CTX_free(m_ctx); }
+
+void AlarmFingerprint::add(const QByteArray &bytes) { EVP_DigestUpdate(m_ctx, bytes.constData(), size_t(bytes.size())); }
+
+void AlarmFingerprint::addRow(const Row &row)
+{
+    static const QString columns[] = {QStringLiteral("id"),       QStringLiteral("status"),
+                                      QStringLiteral("title"),    QStringLiteral("datetime"),
+                                      QStringLiteral("deadline"), QStringLiteral("location"),
+                                      QStringLiteral("checklist")};
+    static const QString null = QStringLiteral("null");
+    m_part.clear();
+    bool first = true;
+    for (const QString &column : columns) {
+        m_part += first ? QChar(u'|') : QChar(0x0001);
+        first = false;
         const auto it = row.constFind(column);
         if (it == row.constEnd() || it->isNull())
-            return QStringLiteral("null");
-        return it->toString();
-    };
-    const QDate day = now.date();
-    QCryptographicHash sha(QCryptographicHash::Sha1);
-    sha.addData(QString(QString::number(day.year()) + u'-' + QString::number(day.month()) + u'-'
-                        + QString::number(day.day()))
-                    .toUtf8());
-    const QChar separator(0x0001);
-    for (const Row &row : rows) {
-        QString part = QStringLiteral("|") + textOf(row, QStringLiteral("id"));
-        for (const QString &column : columns) {
-            part += separator;
-            part += textOf(row, column);
-        }
-        sha.addData(part.toUtf8());
+            m_part += null;
+        else
+            m_part += it->toString();
     }
-    return QString::fromLatin1(sha.result().toHex());
+    add(m_part.toUtf8());
+}
+
+QString AlarmFingerprint::result()
+{
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    EVP_DigestFinal_ex(m_ctx, digest, &length);
+    return QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(digest), int(length)).toHex());
+}
+
+QString alarmFingerprint(const Rows &rows, const QDateTime &now)
+{
+    AlarmFingerprint fingerprint(now);
+    for (const Row &row : rows)
+        fingerprint.addRow(row);
+    return fingerprint.result();
 }
 
 } // namespace tarvolen

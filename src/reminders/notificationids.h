@@ -6,6 +6,8 @@
 #include <QDateTime>
 #include <QString>
 
+struct evp_md_ctx_st;
+
 namespace tarvolen {
 
 // The numbers each notification carries, computed from the record and the
@@ -54,5 +56,23 @@ QList<NotificationKey> orderAlarmKeys(qint64 recordId);
 // The SHA-1 (40 lower-case hex digits) of the local date of `now` and, per
 // row in order, its id, status, title, datetime, deadline, location and checklist.
 QString alarmFingerprint(const Rows &rows, const QDateTime &now);
+
+// The same, fed a row at a time (a long list between turns of the event loop).
+class AlarmFingerprint
+{
+public:
+    explicit AlarmFingerprint(const QDateTime &now);
+    void addRow(const Row &row);
+    QString result();
+
+    ~AlarmFingerprint();
+    AlarmFingerprint(const AlarmFingerprint &) = delete;
+    AlarmFingerprint &operator=(const AlarmFingerprint &) = delete;
+
+private:
+    void add(const QByteArray &bytes);
+    ::evp_md_ctx_st *m_ctx = nullptr; // OpenSSL's SHA-1: several times Qt's own over megabytes of checklists
+    QString m_part;
+};
 
 } // namespace tarvolen

@@ -113,7 +113,8 @@ QCoro::Task<bool> NotificationService::scheduleNotification(DesktopNotification 
 QCoro::Task<bool> NotificationService::queue(DesktopNotification n, QDateTime when)
 {
     co_await initNotifications();
-    if (!when.isValid() || when < Clock::instance().now())
+    // Compared as instants: a local-time comparison asks the C library for the zone each time.
+    if (!when.isValid() || when.toMSecsSinceEpoch() < Clock::instance().microsSinceEpoch() / 1000)
         co_return false;
     Notifier &notifier = Notifier::instance();
     const QString number = QString::number(n.key.id);
@@ -128,13 +129,17 @@ QCoro::Task<bool> NotificationService::queue(DesktopNotification n, QDateTime wh
                      ErrorInfo{QStringLiteral("NotifierRefused"), QStringLiteral("очередь не приняла ") + n.key.text()});
     }
     if (queued && isRecordAlarm(n.key))
-        m_recordAlarms.insert(n.key);
+        m_recordAlarms[n.key.record].insert(n.key);
     co_return queued;
 }
 
 QCoro::Task<void> NotificationService::cancelNotification(const NotificationKey &key)
 {
-    m_recordAlarms.remove(key);
+    if (const auto it = m_recordAlarms.find(key.record); it != m_recordAlarms.end()) {
+        it->remove(key);
+        if (it->isEmpty())
+            m_recordAlarms.erase(it);
+    }
     co_await Notifier::instance().cancel(key);
 }
 

@@ -73,8 +73,10 @@ public:
     QCoro::Task<bool> scheduleStageAlarm(qint64 id, int slot, QString orderTitle, QString stepTitle, QDateTime at);
     QCoro::Task<void> cancelStageAlarms(qint64 id);
     QCoro::Task<void> cancelOrderAlarms(qint64 id);
-    // Keys of record alarms queued in this run and not cancelled since (fired ones included).
-    const QSet<NotificationKey> &recordAlarmKeys() const { return m_recordAlarms; }
+    // Keys of a record's alarms queued in this run and not cancelled since (fired ones included).
+    QSet<NotificationKey> recordAlarmKeys(qint64 record) const { return m_recordAlarms.value(record); }
+    // The records that have such keys.
+    QList<qint64> recordsWithAlarms() const { return m_recordAlarms.keys(); }
 
     // At once on important_channel; false when the desktop did not take it.
     QCoro::Task<bool> showImportantPopup(const NotificationKey &key, const QString &title, const QString &body);
@@ -105,7 +107,7 @@ private:
     bool m_initialised = false;
     QTimeZone m_zone;
     NotifierStatus m_status;
-    QSet<NotificationKey> m_recordAlarms;
+    QHash<qint64, QSet<NotificationKey>> m_recordAlarms;
 };
 
 } // namespace tarvolen

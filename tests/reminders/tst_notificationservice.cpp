@@ -134,7 +134,7 @@ private Q_SLOTS:
                  std::min(refusals, 1));
         QCOMPARE(f.logLines(QStringLiteral("будильник #") + number + QStringLiteral(" не поставлен")).size(), errors);
         QCOMPARE(refusing->inner.isPending(key), queued);
-        QCOMPARE(f.svc().recordAlarmKeys().contains(key), queued);
+        QCOMPARE(f.svc().recordAlarmKeys(7).contains(key), queued);
         if (queued)
             QCOMPARE(refusing->inner.pending.value(key).notification.channel, QStringLiteral("alarm_channel"));
     }
@@ -209,9 +209,11 @@ private Q_SLOTS:
         const QDateTime soon = f.clock->now().addSecs(3600);
         await(f.svc().scheduleNotification(startAlarmKey(7), QStringLiteral("т"), QStringLiteral("б"), soon));
         await(f.svc().scheduleNotification(NotificationService::dailyPlanKey(), QStringLiteral("т"), QStringLiteral("б"), soon));
-        QCOMPARE(f.svc().recordAlarmKeys(), QSet<NotificationKey>{startAlarmKey(7)});
+        QCOMPARE(f.svc().recordAlarmKeys(7), QSet<NotificationKey>{startAlarmKey(7)});
+        QCOMPARE(f.svc().recordsWithAlarms(), QList<qint64>{7});
         await(f.svc().cancelOrderAlarms(7));
-        QVERIFY(f.svc().recordAlarmKeys().isEmpty());
+        QVERIFY(f.svc().recordAlarmKeys(7).isEmpty());
+        QVERIFY(f.svc().recordsWithAlarms().isEmpty());
         QVERIFY(!f.notifier->isPending(startAlarmKey(7)));
         QCOMPARE(f.notifier->cancelled.size(), 48);
     }
