@@ -12,7 +12,8 @@ namespace {
 
 const QString kTag = QStringLiteral("notify");
 
-qint64 nowMs() { return Clock::instance().now().toMSecsSinceEpoch(); }
+// From the clock's UTC count: a local time would ask the C library for the zone at every call.
+qint64 nowMs() { return Clock::instance().microsSinceEpoch() / 1000; }
 
 QString momentText(qint64 ms)
 {
@@ -46,30 +47,37 @@ bool NotificationQueue::schedule(const DesktopNotification &notification, const 
     if (at < nowMs())
         return false;
     const NotificationKey &key = notification.key;
-    m_entries.remove(key);
+    std::optional<qint64> removed;
+    if (const auto it = m_entries.find(key); it != m_entries.end()) {
+        removed = it->second.at;
+        m_entries.erase(it);
+    }
     if (m_fired.contains(Fired{key, at})) {
-        rearm();
+        rearmAfter(removed, std::nullopt);
         return false;
     }
-    m_entries.insert(key, Entry{notification, at, m_nextOrder++});
-    rearm();
+    m_entries.insert_or_assign(key, Entry{notification, at, m_nextOrder++});
+    rearmAfter(removed, at);
     return true;
 }
 
 bool NotificationQueue::cancel(const NotificationKey &key)
 {
-    if (!m_entries.remove(key))
+    const auto it = m_entries.find(key);
+    if (it == m_entries.end())
         return false;
-    rearm();
+    const qint64 removed = it->second.at;
+    m_entries.erase(it);
+    rearmAfter(removed, std::nullopt);
     return true;
 }
 
 std::optional<QDateTime> NotificationQueue::pendingMoment(const NotificationKey &key) const
 {
-    const auto it = m_entries.constFind(key);
-    if (it == m_entries.constEnd())
+    const auto it = m_entries.find(key);
+    if (it == m_entries.end())
         return std::nullopt;
-    return QDateTime::fromMSecsSinceEpoch(it->at);
+    return QDateTime::fromMSecsSinceEpoch(it->second.at);
 }
 
 void NotificationQueue::rearm()
@@ -77,7 +85,7 @@ void NotificationQueue::rearm()
     if (m_running)
         return; // the pass re-arms when it ends
     std::optional<qint64> earliest;
-    for (const Entry &e : std::as_const(m_entries))
+    for (const auto &[key, e] : m_entries)
         if (!earliest || e.at < *earliest)
             earliest = e.at;
     if (earliest == m_armedAt)
@@ -87,6 +95,20 @@ void NotificationQueue::rearm()
         m_timer->arm(*earliest);
     else
         m_timer->disarm();
+}
+
+void NotificationQueue::rearmAfter(std::optional<qint64> removed, std::optional<qint64> added)
+{
+    if (m_running)
+        return;
+    if (!m_armedAt || (removed && *removed <= *m_armedAt)) {
+        rearm();
+        return;
+    }
+    if (added && *added < *m_armedAt) {
+        m_armedAt = added;
+        m_timer->arm(*added);
+    }
 }
 
 void NotificationQueue::pruneFired(qint64 now)
@@ -119,8 +141,8 @@ QCoro::Task<void> NotificationQueue::runPasses()
 
         QList<Entry> due;
         for (auto it = m_entries.begin(); it != m_entries.end();) {
-            if (it->at <= now) {
-                due.append(*it);
+            if (it->second.at <= now) {
+                due.append(it->second);
                 it = m_entries.erase(it);
             } else {
                 ++it;

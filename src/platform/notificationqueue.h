@@ -4,6 +4,7 @@
 #include "timersource.h"
 
 #include <QHash>
+#include <unordered_map>
 #include <QObject>
 #include <QPointer>
 
@@ -41,7 +42,7 @@ public:
     // True when something waited under the key.
     bool cancel(const NotificationKey &key);
     int pendingCount() const { return int(m_entries.size()); }
-    bool isPending(const NotificationKey &key) const { return m_entries.contains(key); }
+    bool isPending(const NotificationKey &key) const { return m_entries.count(key) > 0; }
     std::optional<QDateTime> pendingMoment(const NotificationKey &key) const;
     // The moment the timer is armed on, if any.
     std::optional<qint64> armedAt() const { return m_armedAt; }
@@ -72,11 +73,21 @@ private:
 
     QCoro::Task<void> runPasses();
     void rearm();
+    // The same after one entry left (at `removed`) or came (at `added`): only a
+    // change at or before the armed moment can move it, so thousands of
+    // schedules in a row do not each walk every entry.
+    void rearmAfter(std::optional<qint64> removed, std::optional<qint64> added);
     void pruneFired(qint64 now);
 
     TimerSource *m_timer = nullptr;
     Deliver m_deliver;
-    QHash<NotificationKey, Entry> m_entries;
+    struct KeyHash
+    {
+        size_t operator()(const NotificationKey &key) const { return qHash(key); }
+    };
+    // Node-based, with the hashes kept: growing past tens of thousands of
+    // entries relinks nodes instead of moving every notification in one go.
+    std::unordered_map<NotificationKey, Entry, KeyHash> m_entries;
     QHash<Fired, bool> m_fired;
     quint64 m_nextOrder = 0;
     std::optional<qint64> m_armedAt;

@@ -132,6 +132,12 @@ void TestNotificationQueue::scenarios_data()
     QTest::newRow("cancel drops the entry and re-arms on the next")
         << day << QStringList{"q due 10", "q ship 20", "cancel due", "sleep 30"} << QStringList{"ship"} << 0 << ""
         << false;
+    QTest::newRow("the armed key queued again later: the next earliest is armed")
+        << day << QStringList{"q a 10", "q b 20", "q c 40", "q a 30"} << QStringList{} << 3 << "20" << false;
+    QTest::newRow("a later key queued again earlier takes the timer")
+        << day << QStringList{"q a 10", "q b 30", "q b 5"} << QStringList{} << 2 << "5" << false;
+    QTest::newRow("cancelling a later entry leaves the armed one")
+        << day << QStringList{"q a 10", "q b 20", "cancel b"} << QStringList{} << 1 << "10" << false;
     QTest::newRow("queueing the key again replaces its moment")
         << day << QStringList{"q due 10", "q due 20", "sleep 15"} << QStringList{} << 1 << "20" << false;
     QTest::newRow("a moment already past is refused")
