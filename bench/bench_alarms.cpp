@@ -9,6 +9,7 @@
 #include "benchutil.h"
 
 #include "platform/isotime.h"
+#include "platform/dbusnotifier.h"
 #include "platform/notifier.h"
 #include "reminders/alarmplanner.h"
 #include "reminders/notificationservice.h"
@@ -81,27 +82,19 @@ double longestStretchMs(const std::function<QCoro::Task<void>()> &start)
 
 int main(int argc, char **argv)
 {
+    // The application's own queue, with no session bus: nothing reaches the desktop.
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bench_alarms");
     QCoreApplication app(argc, argv);
     const int rounds = argc > 1 ? std::max(3, std::atoi(argv[1])) : 15;
     test::TestEnv env;
-    auto *notifier = new FakeNotifier;
-    Notifier::setInstance(notifier);
-    fillBusiness(*test::openDb());
-
-    // The fake's moment fixed once: its own clock would ask the C library for the zone at every call.
-    const QDateTime started = toLocalInstant(QDateTime::currentDateTime());
-    notifier->now = started;
-    // The fake records every call; its containers are sized up front so that
-    // their growth is not counted as the planner's stretch.
-    int planned = 0;
-    auto resetQueue = [&] {
-        notifier = new FakeNotifier;
-        notifier->now = started;
-        notifier->scheduled.reserve(planned + 1000);
-        notifier->pending.reserve(planned + 1000);
+    auto freshQueue = [] {
+        auto *notifier = new DbusNotifier;
         Notifier::setInstance(notifier);
         NotificationService::instance().resetForTest();
+        return notifier;
     };
+    DbusNotifier *notifier = freshQueue();
+    fillBusiness(*test::openDb());
 
     // One complete pass, so the next one finds its fingerprint unchanged.
     test::await(AlarmPlanner::resyncAllAlarms(AlarmPlanner::Resync::Always));
@@ -119,10 +112,12 @@ int main(int argc, char **argv)
     bench::printSide(read);
     bool ok = bench::checkRatio("resync skip / source rows", skip, read, kSkipTarget);
 
+    // Each round into an empty queue, as after a start. The log's own rewrite
+    // (2 s after its last line) is done first, not counted as the planner's.
+    LogService::instance().flushLogFile();
     std::vector<double> stretches, passes;
-    planned = queuedByAPass;
     for (int r = 0; r < std::max(3, rounds / 3); ++r) {
-        resetQueue();
+        freshQueue();
         QElapsedTimer whole;
         whole.start();
         stretches.push_back(longestStretchMs([] { return AlarmPlanner::resyncAllAlarms(AlarmPlanner::Resync::Always); }));
@@ -132,6 +127,10 @@ int main(int argc, char **argv)
     const double worst = *std::max_element(stretches.begin(), stretches.end());
     std::printf("  full re-plan: %.1f ms a pass, longest stretch %.2f ms (worst of %zu: %.2f ms)\n",
                 bench::median(passes), stretch, stretches.size(), worst);
+    std::printf("  longest stretch of each round:");
+    for (const double v : stretches)
+        std::printf(" %.1f", v);
+    std::printf(" ms\n");
     const bool stretchOk = stretch <= kStretchTargetMs;
     std::printf("%-58s %6.2f               target <= %.2f  %s\n", "full re-plan, longest stretch between turns (ms)",
                 stretch, kStretchTargetMs, stretchOk ? "ok" : "FAIL");

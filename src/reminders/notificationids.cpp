@@ -2,6 +2,9 @@
 
 #include <openssl/evp.h>
 
+#include <QStringEncoder>
+
+#include <algorithm>
 #include <stdexcept>
 
 
@@ -124,7 +127,7 @@ AlarmFingerprint::AlarmFingerprint(const QDateTime &now)
 
 AlarmFingerprint::~AlarmFingerprint() { EVP_MD_CTX_free(m_ctx); }
 
-void AlarmFingerprint::add(const QByteArray &bytes) { EVP_DigestUpdate(m_ctx, bytes.constData(), size_t(bytes.size())); }
+void AlarmFingerprint::add(QByteArrayView bytes) { EVP_DigestUpdate(m_ctx, bytes.data(), size_t(bytes.size())); }
 
 void AlarmFingerprint::addRow(const Row &row)
 {
@@ -133,18 +136,28 @@ void AlarmFingerprint::addRow(const Row &row)
                                       QStringLiteral("deadline"), QStringLiteral("location"),
                                       QStringLiteral("checklist")};
     static const QString null = QStringLiteral("null");
-    m_part.clear();
+    // Each value encoded straight into one reused buffer: megabytes of checklists, no copies.
+    qsizetype used = 0;
+    const auto append = [&](QStringView text) {
+        const qsizetype room = used + text.size() * 3 + 1;
+        if (m_bytes.size() < room)
+            m_bytes.resize(std::max(room, m_bytes.size() * 2));
+        QStringEncoder utf8(QStringEncoder::Utf8);
+        char *end = utf8.appendToBuffer(m_bytes.data() + used, text);
+        used = end - m_bytes.data();
+    };
     bool first = true;
     for (const QString &column : columns) {
-        m_part += first ? QChar(u'|') : QChar(0x0001);
+        const char16_t separator = first ? u'|' : char16_t(0x0001);
+        append(QStringView(&separator, 1));
         first = false;
         const auto it = row.constFind(column);
         if (it == row.constEnd() || it->isNull())
-            m_part += null;
+            append(null);
         else
-            m_part += it->toString();
+            append(it->toString());
     }
-    add(m_part.toUtf8());
+    add(QByteArrayView(m_bytes.constData(), used));
 }
 
 QString AlarmFingerprint::result()

@@ -3,6 +3,8 @@
 #include "data/database.h"
 #include "platform/notifier.h"
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QDateTime>
 #include <QString>
 
@@ -70,9 +72,9 @@ public:
     AlarmFingerprint &operator=(const AlarmFingerprint &) = delete;
 
 private:
-    void add(const QByteArray &bytes);
+    void add(QByteArrayView bytes);
     ::evp_md_ctx_st *m_ctx = nullptr; // OpenSSL's SHA-1: several times Qt's own over megabytes of checklists
-    QString m_part;
+    QByteArray m_bytes;
 };
 
 } // namespace tarvolen
