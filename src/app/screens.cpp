@@ -12,6 +12,7 @@
 #include "shell/screenregistry.h"
 #include "shell/shelldata.h"
 #include "shell/shellhooks.h"
+#include "time/worktimefigures.h"
 
 #include <QQmlEngineExtensionPlugin>
 
@@ -64,6 +65,8 @@ void registerScreens()
     ShellData::instance().countAdvisorFindings = [] { return countAdvisorFindings(); };
     // The agenda of the live orders: the money pulse's list and the urgent badge.
     setAgendaSource(agendaFigures);
+    // Worked hours of the month, the busiest orders and the billable share.
+    setWorkTimeSource(loadWorkTimeFigures);
     ShellData::instance().countUrgent = countUrgentOrders;
 
     auto &r = ScreenRegistry::instance();

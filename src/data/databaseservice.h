@@ -31,6 +31,10 @@ public:
     // the gate they wait, and get a freshly opened file afterwards. A failed
     // open is not retried until closeDatabase.
     QCoro::Task<std::shared_ptr<Database>> getDatabase();
+    // The shared connection when it is open and no maintenance holds the
+    // gate, else null; never waits. For the exit path, where nothing awaited
+    // would finish.
+    std::shared_ptr<Database> openDatabaseIfReady() const { return m_maintenance ? nullptr : m_connection; }
     void closeDatabase();
 
     QString databaseDirectory() const;

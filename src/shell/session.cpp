@@ -1,5 +1,6 @@
 #include "session.h"
 
+#include "platform/exithooks.h"
 #include "platform/prefs.h"
 
 namespace tarvolen {
@@ -28,5 +29,11 @@ void writeSessionRunning(bool running)
 
 void markSessionRunning() { writeSessionRunning(true); }
 void markSessionEnded() { writeSessionRunning(false); }
+
+void endSessionCleanly()
+{
+    ExitHooks::instance().runOnce();
+    markSessionEnded();
+}
 
 } // namespace tarvolen

@@ -13,5 +13,9 @@ QCoro::Task<bool> checkUncleanExit();
 void writeSessionRunning(bool running);
 void markSessionRunning();
 void markSessionEnded();
+// The clean exit (window closed, quit from the tray, the event loop's end):
+// the exit hooks run once, then the flag goes down. Going out of sight only
+// marks the session ended; the hooks wait for a real exit.
+void endSessionCleanly();
 
 } // namespace tarvolen

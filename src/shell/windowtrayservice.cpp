@@ -74,7 +74,7 @@ void WindowTrayService::initWindowAndTray()
         // passing through the event loop's end is a clean exit.
         if (QCoreApplication::instance())
             // Marking the end twice is harmless; a lambda cannot be a unique connection.
-            connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [] { markSessionEnded(); });
+            connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [] { endSessionCleanly(); });
         w.interceptClose();
         buildTrayMenu();
     } catch (const std::exception &e) {
@@ -195,7 +195,7 @@ QCoro::Task<void> WindowTrayService::onWindowClose()
         co_return;
     m_closing = true;
     Q_EMIT closingChanged();
-    markSessionEnded();
+    endSessionCleanly();
     if (!m_compact) {
         QString failure;
         try {
@@ -228,7 +228,7 @@ void WindowTrayService::quitFromTray()
         return;
     m_closing = true;
     Q_EMIT closingChanged();
-    markSessionEnded();
+    endSessionCleanly();
     WindowControl::instance().destroyWindow();
 }
 

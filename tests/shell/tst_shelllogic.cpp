@@ -9,6 +9,7 @@
 #include "shell/shelldata.h"
 #include "shell/shellhooks.h"
 #include "shell/windowtrayservice.h"
+#include "platform/exithooks.h"
 #include "platform/windowcontrol.h"
 #include "clients/clientstore.h"
 #include "orders/orderstore.h"
@@ -800,6 +801,42 @@ private Q_SLOTS:
         await(w.onWindowClose());
         QCOMPARE(farewell.count(), 0);
         QCOMPARE(m_window->destroyCount, 1);
+    }
+
+    // A running timer or focus is written on the way out, once, however
+    // the exit comes; going out of sight writes nothing.
+    void exitHooksRunOnceOnACleanExit_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("window closed") << "close";
+        QTest::newRow("tray quit") << "tray";
+        QTest::newRow("event loop ends") << "quit";
+    }
+    void exitHooksRunOnceOnACleanExit()
+    {
+        QFETCH(QString, how);
+        ExitHooks::instance().resetForTest();
+        QStringList ran;
+        ExitHooks::instance().add(QStringLiteral("timer"), [&] { ran << QStringLiteral("timer"); });
+        ExitHooks::instance().add(QStringLiteral("focus"), [&] {
+            ran << QStringLiteral("focus");
+            throw AppError(QStringLiteral("disk_full"));
+        });
+        ExitHooks::instance().add(QStringLiteral("pomodoro"), [&] { ran << QStringLiteral("pomodoro"); });
+        WindowTrayService &w = WindowTrayService::instance();
+        w.initWindowAndTray();
+        markSessionEnded(); // out of sight
+        QVERIFY(ran.isEmpty());
+        if (how == QLatin1String("close"))
+            await(w.onWindowClose());
+        else if (how == QLatin1String("tray"))
+            Q_EMIT m_window->trayItemChosen(QStringLiteral("quit"));
+        else
+            QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit");
+        QCOMPARE(ran, (QStringList{"timer", "focus", "pomodoro"}));
+        endSessionCleanly();
+        QCOMPARE(ran.size(), 3);
+        ExitHooks::instance().resetForTest();
     }
 
     void uncleanExitFlag()
