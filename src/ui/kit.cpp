@@ -69,6 +69,18 @@ QPointF Kit::menuPosition(double x, double y, double w, double h, int n) const
 
 int Kit::staggerDuration(int index) const { return staggerDurationMs(index); }
 
+QVariantList Kit::rhythmOpacities(const QVariantList &values) const
+{
+    QList<double> in;
+    in.reserve(values.size());
+    for (const QVariant &v : values)
+        in.append(v.toDouble());
+    QVariantList out;
+    for (double o : rhythmCellOpacities(in))
+        out.append(o);
+    return out;
+}
+
 bool Kit::menuDividerBefore(const QVariantList &items, int index) const
 {
     if (index <= 0 || index >= items.size())

@@ -31,6 +31,8 @@ public:
     Q_INVOKABLE QPointF menuPosition(double x, double y, double windowWidth, double windowHeight,
                                      int itemCount) const;
     Q_INVOKABLE int staggerDuration(int index) const;
+    // Cell opacities of the work rhythm heat map, one per day of its full weeks.
+    Q_INVOKABLE QVariantList rhythmOpacities(const QVariantList &values) const;
     // Whether the destructive item at `index` gets a divider above it.
     Q_INVOKABLE bool menuDividerBefore(const QVariantList &items, int index) const;
     // Glyph atlas for the code rain, as an image URL for that device pixel ratio.

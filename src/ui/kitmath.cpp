@@ -131,4 +131,19 @@ QString deltaText(double percent)
         + QLatin1Char('%');
 }
 
+QList<double> rhythmCellOpacities(const QList<double> &values)
+{
+    const qsizetype cells = values.size() / 7 * 7;
+    double largest = 0;
+    for (qsizetype i = 0; i < cells; ++i)
+        largest = std::max(largest, values.at(i));
+    QList<double> out;
+    out.reserve(cells);
+    for (qsizetype i = 0; i < cells; ++i) {
+        const double v = values.at(i);
+        out.append(largest > 0 && v > 0 ? v / largest * 0.72 + 0.14 : 0.09);
+    }
+    return out;
+}
+
 } // namespace tarvolen

@@ -45,4 +45,9 @@ int staggerDurationMs(int index);
 // "+12%" / "−3%" for a delta in percent.
 QString deltaText(double percent);
 
+// Fill opacities of a heat map of whole weeks: one per value of the full rows
+// of seven (a tail shorter than a week is left out). The busiest day is drawn
+// at 0.86; an empty day, or every day when nothing is above 0, at 0.09.
+QList<double> rhythmCellOpacities(const QList<double> &values);
+
 } // namespace tarvolen

@@ -1,5 +1,6 @@
 #include "platform/prefs.h"
 #include "ui/appearance.h"
+#include "ui/datepick.h"
 #include "ui/glyphatlas.h"
 #include "ui/icons.h"
 #include "ui/kitmath.h"
@@ -10,6 +11,7 @@
 #include "ui/theme.h"
 #include "ui/motion.h"
 #include "platform/appenv.h"
+#include "platform/clock.h"
 
 #include <QCoroTask>
 #include <QEventLoop>
@@ -79,6 +81,11 @@ private Q_SLOTS:
     void stagger();
     void delta_data();
     void delta();
+    void rhythmOpacities_data();
+    void rhythmOpacities();
+    void datePickRange_data();
+    void datePickRange();
+    void datePickMonths();
 
     void clampScale_data();
     void clampScale();
@@ -642,6 +649,102 @@ void TestKitValues::toastIfMountedQueuesOnlyWhileMounted()
     QCOMPARE(h.snackWidth(), 460);
     QVERIFY(!h.snackCentred());
     QTRY_VERIFY_WITH_TIMEOUT(!h.snackVisible(), 3000);
+}
+
+// Heat map cells: the busiest day at 0.86, an empty one at 0.09, only full weeks.
+void TestKitValues::rhythmOpacities_data()
+{
+    QTest::addColumn<QList<double>>("values");
+    QTest::addColumn<QList<double>>("expected");
+    QList<double> month(28, 0.0);
+    month[3] = 7200;
+    month[10] = 3600;
+    QList<double> monthExpected(28, 0.09);
+    monthExpected[3] = 0.86;
+    monthExpected[10] = 0.5;
+    QTest::newRow("largest 7200, one of 3600") << month << monthExpected;
+    QTest::newRow("fewer than a week") << QList<double>{5, 4, 3} << QList<double>{};
+    QList<double> thirty(30, 1.0);
+    thirty[29] = 1000; // past the fourth week: neither drawn nor the largest
+    QTest::newRow("30 values keep 4 weeks") << thirty << QList<double>(28, 0.86);
+    QTest::newRow("nothing above 0") << QList<double>(7, 0.0) << QList<double>(7, 0.09);
+    QTest::newRow("a negative day reads as empty") << QList<double>{-5, 10, 0, 0, 0, 0, 5}
+                                                   << QList<double>{0.09, 0.86, 0.09, 0.09, 0.09, 0.09, 0.5};
+}
+
+void TestKitValues::rhythmOpacities()
+{
+    QFETCH(QList<double>, values);
+    QFETCH(QList<double>, expected);
+    const QList<double> got = rhythmCellOpacities(values);
+    QCOMPARE(got.size(), expected.size());
+    for (qsizetype i = 0; i < got.size(); ++i)
+        QVERIFY2(std::fabs(got[i] - expected[i]) < 1e-9, qPrintable(QString::number(i)));
+}
+
+// The range the picker allows and the day it opens on.
+void TestKitValues::datePickRange_data()
+{
+    QTest::addColumn<QDate>("first");
+    QTest::addColumn<QDate>("preselected");
+    QTest::addColumn<QDate>("last");
+    QTest::addColumn<QDate>("selected");
+    QTest::addColumn<QDate>("firstAllowed");
+    QTest::addColumn<QDate>("lastAllowed");
+    const QDate today(2026, 3, 14);
+    QTest::newRow("inside") << QDate(2025, 1, 1) << QDate(2026, 5, 2) << QDate(2031, 1, 1) << QDate(2026, 5, 2)
+                            << QDate(2025, 1, 1) << QDate(2031, 1, 1);
+    QTest::newRow("none preselected is today") << QDate(2025, 1, 1) << QDate() << QDate(2031, 1, 1) << today
+                                               << QDate(2025, 1, 1) << QDate(2031, 1, 1);
+    QTest::newRow("before the first is held at the first") << QDate(2026, 4, 1) << QDate(2026, 3, 1) << QDate(2026, 6, 1)
+                                                           << QDate(2026, 4, 1) << QDate(2026, 4, 1) << QDate(2026, 6, 1);
+    QTest::newRow("past the last is held at the last") << QDate(2026, 1, 1) << QDate(2027, 1, 1) << QDate(2026, 2, 10)
+                                                       << QDate(2026, 2, 10) << QDate(2026, 1, 1) << QDate(2026, 2, 10);
+    QTest::newRow("last before first: one day") << QDate(2026, 5, 5) << QDate() << QDate(2026, 1, 1) << QDate(2026, 5, 5)
+                                                << QDate(2026, 5, 5) << QDate(2026, 5, 5);
+}
+
+void TestKitValues::datePickRange()
+{
+    QFETCH(QDate, first);
+    QFETCH(QDate, preselected);
+    QFETCH(QDate, last);
+    QFETCH(QDate, firstAllowed);
+    QFETCH(QDate, lastAllowed);
+    Clock::setInstance(new FakeClock(QDateTime(QDate(2026, 3, 14), QTime(23, 30))));
+    DatePickState st;
+    st.resetDays(first, preselected, last);
+    QTEST(st.selected(), "selected");
+    QVERIFY(st.isSelectable(firstAllowed.year(), firstAllowed.month(), firstAllowed.day()));
+    QVERIFY(st.isSelectable(lastAllowed.year(), lastAllowed.month(), lastAllowed.day()));
+    const QDate before = firstAllowed.addDays(-1), after = lastAllowed.addDays(1);
+    QVERIFY(!st.isSelectable(before.year(), before.month(), before.day()));
+    QVERIFY(!st.isSelectable(after.year(), after.month(), after.day()));
+    QVERIFY(!st.dayAt(after.year(), after.month(), after.day()).isValid());
+    // A picked day is its local midnight.
+    QCOMPARE(st.dayAt(firstAllowed.year(), firstAllowed.month(), firstAllowed.day()),
+             QDateTime(firstAllowed, QTime(0, 0)));
+    QCOMPARE(QDate(st.shownYear(), st.shownMonth(), 1), QDate(st.selected().year(), st.selected().month(), 1));
+    Clock::setInstance(nullptr);
+}
+
+// The arrows stop at the first and the last month of the range.
+void TestKitValues::datePickMonths()
+{
+    DatePickState st;
+    st.resetDays(QDate(2025, 11, 20), QDate(2025, 12, 31), QDate(2026, 2, 3));
+    QCOMPARE(st.monthCount(), 4);
+    QCOMPARE(st.monthIndex(), 1);
+    QCOMPARE(st.monthTitle(), QStringLiteral("Декабрь 2025"));
+    st.step(-5);
+    QCOMPARE(st.monthIndex(), 0);
+    QVERIFY(!st.canGoBack());
+    QCOMPARE(st.monthTitle(), QStringLiteral("Ноябрь 2025"));
+    st.step(10);
+    QCOMPARE(st.monthIndex(), 3);
+    QVERIFY(!st.canGoForward());
+    QCOMPARE(QDate(st.shownYear(), st.shownMonth(), 1), QDate(2026, 2, 1));
+    QVERIFY(!st.isSelectable(2026, 2, 30)); // no such day
 }
 
 QTEST_MAIN(TestKitValues)

@@ -16,7 +16,7 @@ Item {
         "TileWrap", "RankedBarList", "HeatLegend", "NarrowFrame", "LiveDot", "DictationBars",
         "BreathingBrandMark", "BootLogo", "FarewellOverlay", "RotatingTagline", "AnimatedNumber",
         "IconActionButton", "SignalPopupView", "SignalPopupOverlay", "MascotSpeechBubble", "Icon",
-        "KitText", "Figure", "RadialGlow", "SoftShadow", "Gallery"
+        "KitText", "Figure", "RadialGlow", "SoftShadow", "Gallery", "PickDateDialog", "WorkRhythmCard"
     ]
 
     Component { id: switchComp; SegmentedSwitch {

@@ -1,0 +1,129 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Tarvolen.Ui
+
+// The calendar day picker. pickDate(first, preselected, last) opens it; a tap
+// on a day in the range answers picked(day at local midnight), Esc or a tap
+// outside answers dismissed().
+Popup {
+    id: root
+    signal picked(date day)
+    signal dismissed()
+    property bool answered: false
+
+    function pickDate(first, preselected, last) {
+        pick.reset(first, preselected, last)
+        answered = false
+        open()
+    }
+    function choose(year, month, day) {
+        if (!pick.isSelectable(year, month, day))
+            return
+        const at = pick.dayAt(year, month, day)
+        answered = true
+        close()
+        picked(at)
+    }
+    onClosed: if (!answered) { answered = true; dismissed() }
+
+    DatePickState { id: pick }
+    readonly property alias pickState: pick
+
+    // Centred in the item it is declared in (a screen), so it scales with it.
+    modal: true
+    focus: true
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    anchors.centerIn: parent
+    width: Math.min(340, (parent ? parent.width : 340) - 24)
+    height: body.implicitHeight + 36
+    padding: 18
+    background: DialogPanel {}
+
+    Column {
+        id: body
+        width: parent.width
+        spacing: 10
+        Item {
+            width: parent.width; height: 36
+            RoundIconButton {
+                objectName: "monthBack"
+                anchors.left: parent.left; anchors.verticalCenter: parent.verticalCenter
+                diameter: 34; icon: "chevron-left"
+                opacity: pick.canGoBack ? 1 : 0.3
+                onTapped: if (pick.canGoBack) pick.step(-1)
+            }
+            KitText {
+                objectName: "monthTitle"
+                anchors.centerIn: parent
+                width: parent.width - 90
+                horizontalAlignment: Text.AlignHCenter
+                role: "heading"; text: pick.monthTitle
+            }
+            RoundIconButton {
+                objectName: "monthForward"
+                anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
+                diameter: 34; icon: "chevron-right"
+                opacity: pick.canGoForward ? 1 : 0.3
+                onTapped: if (pick.canGoForward) pick.step(1)
+            }
+        }
+        Row {
+            width: parent.width
+            Repeater {
+                model: ["Пн", "Вт", "Ср", "Чт", "Пт", "Сб", "Вс"]
+                KitText {
+                    width: body.width / 7
+                    horizontalAlignment: Text.AlignHCenter
+                    role: "caption"; colour: Theme.alpha(Theme.textSecondary, 0.8); text: modelData
+                }
+            }
+        }
+        MonthGrid {
+            id: grid
+            objectName: "monthGrid"
+            width: parent.width
+            height: 6 * 40
+            padding: 0
+            spacing: 0
+            locale: Qt.locale("ru_RU")
+            year: pick.shownYear
+            month: pick.shownMonth - 1
+            delegate: Item {
+                id: cell
+                // MonthGrid hands each cell its day as context properties.
+                readonly property int cellYear: model.year
+                readonly property int cellMonth: model.month
+                readonly property int cellDay: model.day
+                readonly property bool inMonth: cellMonth === grid.month
+                readonly property bool allowed: inMonth && pick.isSelectable(cellYear, cellMonth + 1, cellDay)
+                readonly property bool chosen: inMonth && pick.isSelected(cellYear, cellMonth + 1, cellDay)
+                objectName: inMonth ? "day" + cellDay : ""
+                implicitWidth: 40; implicitHeight: 40
+                visible: inMonth
+                Rectangle {
+                    anchors.centerIn: parent
+                    width: 34; height: 34; radius: 17
+                    color: cell.chosen ? Theme.accentColor
+                                       : dayArea.containsMouse && cell.allowed ? Theme.alpha(Theme.accentColor, 0.16) : "transparent"
+                    border.width: model.today && !cell.chosen ? 1 : 0
+                    border.color: Theme.alpha(Theme.accentColor, 0.6)
+                }
+                KitText {
+                    anchors.centerIn: parent
+                    role: "label"
+                    colour: cell.chosen ? "white" : Theme.textPrimary
+                    opacity: cell.allowed ? 1 : 0.3
+                    text: cell.cellDay
+                }
+                MouseArea {
+                    id: dayArea
+                    anchors.fill: parent
+                    enabled: cell.allowed
+                    hoverEnabled: true
+                    cursorShape: cell.allowed ? Qt.PointingHandCursor : Qt.ArrowCursor
+                    onClicked: root.choose(cell.cellYear, cell.cellMonth + 1, cell.cellDay)
+                }
+            }
+        }
+    }
+}
