@@ -22,6 +22,7 @@ Q_IMPORT_QML_PLUGIN(Tarvolen_MoneyPlugin)
 Q_IMPORT_QML_PLUGIN(Tarvolen_OrdersPlugin)
 Q_IMPORT_QML_PLUGIN(Tarvolen_ClientsPlugin)
 Q_IMPORT_QML_PLUGIN(Tarvolen_RemindersPlugin)
+Q_IMPORT_QML_PLUGIN(Tarvolen_TimePlugin)
 
 namespace tarvolen {
 
@@ -89,6 +90,8 @@ void registerScreens()
     r.registerScreen(QStringLiteral("narrow:work"), qml("Orders", "OrdersTab.qml"));
     r.registerScreen(QStringLiteral("clientCard"), qml("Clients", "ClientCardPage.qml"));
     r.registerScreen(QStringLiteral("narrow:clients"), qml("Clients", "ClientsPage.qml"));
+    r.registerScreen(QStringLiteral("pomodoro"), qml("Time", "PomodoroScreen.qml"));
+    r.registerScreen(QStringLiteral("focusMode"), qml("Time", "FocusModeScreen.qml"));
 }
 
 } // namespace tarvolen

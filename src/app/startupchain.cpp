@@ -17,6 +17,7 @@
 #include "sync/cloudtelemetry.h"
 #include "sync/connectivitywatcher.h"
 #include "sync/remoteconfig.h"
+#include "time/pomodoro.h"
 
 #include <QCoroSignal>
 #include <QJSEngine>
@@ -110,7 +111,7 @@ QList<StartupStep> defaultStartupSteps()
         waits("checkSupportReplies"),
         waits("dailyUpdateCheck"),
         step("refreshRemoteConfig", false, [] { return RemoteConfig::instance().refreshRemoteConfig(); }),
-        waits("loadPomodoroConfig", true),
+        step("loadPomodoroConfig", true, [] { return PomodoroService::instance().loadPomodoroConfig(); }),
         waits("startTrackerIfEnabled"),
     };
 }

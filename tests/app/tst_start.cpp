@@ -6,6 +6,7 @@
 #include "app/errorhooks.h"
 #include "app/gateseams.h"
 #include "app/startupchain.h"
+#include "time/pomodoro.h"
 #include "data/backupservice.h"
 #include "diagnostics/telemetry.h"
 #include "reminders/importantevents.h"
@@ -340,8 +341,26 @@ private Q_SLOTS:
         QVERIFY(names.indexOf(QStringLiteral("initBackend")) < names.indexOf(QStringLiteral("initTelemetry")));
         QVERIFY(names.indexOf(QStringLiteral("startConnectivityWatch")) < names.indexOf(QStringLiteral("startSync")));
         QVERIFY(pendingStartupSteps(steps).contains(QStringLiteral("startSync")));
-        for (const char *filled : {"openDatabase", "loadCachedRemoteConfig", "initBackend", "startConnectivityWatch", "refreshRemoteConfig"})
+        for (const char *filled : {"openDatabase", "loadCachedRemoteConfig", "initBackend", "startConnectivityWatch", "refreshRemoteConfig",
+                                   "loadPomodoroConfig"})
             QVERIFY2(!pendingStartupSteps(steps).contains(QLatin1String(filled)), filled);
+    }
+
+    // The chain's pomodoro step reads the stored durations into the service.
+    void chainLoadsThePomodoroDurations()
+    {
+        PomodoroService::instance().resetForTest();
+        Prefs::instance().setValue(kPomodoroWorkKey, 50);
+        Prefs::instance().setValue(kPomodoroSeriesKey, 2);
+        for (const StartupStep &s : defaultStartupSteps())
+            if (s.name == QLatin1String("loadPomodoroConfig")) {
+                QVERIFY(s.awaited);
+                await(s.run());
+            }
+        QCOMPARE(PomodoroService::instance().config().workMinutes, 50);
+        QCOMPARE(PomodoroService::instance().config().series, 2);
+        QCOMPARE(PomodoroService::instance().config().shortBreakMinutes, 5);
+        PomodoroService::instance().resetForTest();
     }
 
     void defaultChainOpensTheDatabase()

@@ -54,6 +54,13 @@ QCoro::Task<QVariantMap> demoPageProperties(QString key)
             some << r;
         out.insert(QStringLiteral("title"), QStringLiteral("Заказы"));
         out.insert(QStringLiteral("orders"), some);
+    } else if (key == QLatin1String("focusMode")) {
+        const Rows orders = co_await listOrders();
+        const Row order = fullest(orders);
+        const QString title = order.value(QStringLiteral("title")).toString();
+        out.insert(QStringLiteral("orderId"), order.value(QStringLiteral("id")).toLongLong());
+        out.insert(QStringLiteral("orderTitle"), title.isEmpty() ? QStringLiteral("Заказ") : title);
+        out.insert(QStringLiteral("stageTitle"), QStringLiteral("Макеты"));
     }
     co_return out;
 }

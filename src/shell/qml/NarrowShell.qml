@@ -67,8 +67,8 @@ Item {
     function openPage(key, properties) {
         stack.push(selfHeaded.indexOf(key) >= 0 ? hostedPage : titledPage, { key: key, pageProperties: properties || ({}) })
     }
-    // Cards and lists that draw their own header and back button.
-    readonly property var selfHeaded: ["orderCard", "clientCard", "orderList"]
+    // Cards, lists and full-screen pages that draw their own header or close button.
+    readonly property var selfHeaded: ["orderCard", "clientCard", "orderList", "focusMode"]
 
     // Pages a screen opens through the registry (an order card, a list) draw
     // their own header.
