@@ -8,6 +8,7 @@
 #include "diagnostics/log/logservice.h"
 #include "diagnostics/telemetry.h"
 #include "platform/apperror.h"
+#include "platform/errortext.h"
 #include "reminders/alarmplanner.h"
 #include "reminders/dailyplan.h"
 #include "reminders/notificationservice.h"
@@ -33,17 +34,6 @@ template <typename F>
 StartupStep step(const char *name, bool awaited, F fn)
 {
     return {QString::fromLatin1(name), awaited, std::function<QCoro::Task<void>()>(std::move(fn))};
-}
-
-QString reasonOf(std::exception_ptr ep)
-{
-    try {
-        std::rethrow_exception(ep);
-    } catch (const std::exception &e) {
-        return errorText(e);
-    } catch (...) {
-        return QStringLiteral("неизвестная ошибка");
-    }
 }
 
 } // namespace
@@ -198,7 +188,7 @@ QCoro::Task<void> ServicesReady::runFrom(int index)
             m_state = Failed;
             m_failedIndex = i;
             m_failedStep = s.name;
-            m_error = reasonOf(error);
+            m_error = tarvolen::errorText(error);
             logError(QStringLiteral("boot"), QStringLiteral("запуск остановился на шаге ") + s.name + QStringLiteral(": ") + m_error);
             Q_EMIT settledChanged();
             co_return;

@@ -7,6 +7,7 @@
 #include "diagnostics/log/detached.h"
 #include "diagnostics/log/logservice.h"
 #include "platform/apperror.h"
+#include "platform/errortext.h"
 #include "platform/clock.h"
 #include "platform/prefs.h"
 
@@ -17,17 +18,6 @@ constexpr qint64 kMicrosPerMinute = 60'000'000;
 const QString kTag = QStringLiteral("pomodoro");
 const QString kNotWritten = QStringLiteral("время не записалось: ");
 const QString kExitHook = QStringLiteral("pomodoro");
-
-QString reasonOf(std::exception_ptr ep)
-{
-    try {
-        std::rethrow_exception(ep);
-    } catch (const std::exception &e) {
-        return errorText(e);
-    } catch (...) {
-        return QStringLiteral("неизвестная ошибка");
-    }
-}
 } // namespace
 
 QString pomodoroPhaseName(PomodoroPhase phase)
@@ -308,7 +298,7 @@ void PomodoroService::stopOnExit()
     try {
         writeWork(*db, seconds, now);
     } catch (...) {
-        logWarn(kTag, kNotWritten + reasonOf(std::current_exception()));
+        logWarn(kTag, kNotWritten + errorText(std::current_exception()));
     }
 }
 
@@ -325,7 +315,7 @@ QCoro::Task<void> PomodoroService::recordPomodoroTime(PomodoroState ended, QDate
         error = std::current_exception();
     }
     if (error)
-        logWarn(kTag, kNotWritten + reasonOf(error));
+        logWarn(kTag, kNotWritten + errorText(error));
 }
 
 void PomodoroService::writeWork(Database &db, qint64 seconds, const QDateTime &writtenAt) const

@@ -4,6 +4,7 @@
 #include "diagnostics/log/detached.h"
 #include "diagnostics/log/logservice.h"
 #include "platform/apperror.h"
+#include "platform/errortext.h"
 #include "platform/clock.h"
 
 #include <QPointer>
@@ -12,17 +13,6 @@ namespace tarvolen {
 
 namespace {
 const QString kTag = QStringLiteral("track");
-
-QString reasonOf(std::exception_ptr ep)
-{
-    try {
-        std::rethrow_exception(ep);
-    } catch (const std::exception &e) {
-        return errorText(e);
-    } catch (...) {
-        return QStringLiteral("неизвестная ошибка");
-    }
-}
 } // namespace
 
 FocusModeState::FocusModeState(QObject *parent)
@@ -245,7 +235,7 @@ QCoro::Task<void> FocusModeState::finishFocus(bool completed)
             error = std::current_exception();
         }
         if (error) {
-            logWarn(kTag, QStringLiteral("фокус не записался: ") + reasonOf(error));
+            logWarn(kTag, QStringLiteral("фокус не записался: ") + errorText(error));
             if (self)
                 self->m_finishing = false;
             co_return;
@@ -273,7 +263,7 @@ void FocusModeState::finishNow(const QDateTime &at)
     try {
         writeFocusOn(*db, outcome, m_target, interruptions, at);
     } catch (...) {
-        logWarn(kTag, QStringLiteral("фокус не записался: ") + reasonOf(std::current_exception()));
+        logWarn(kTag, QStringLiteral("фокус не записался: ") + errorText(std::current_exception()));
     }
 }
 
