@@ -12,7 +12,13 @@
 #include "shell/screenregistry.h"
 #include "shell/shelldata.h"
 #include "shell/shellhooks.h"
+#include "time/timerwatch.h"
 #include "time/worktimefigures.h"
+#include "reminders/importantevents.h"
+#include "startupchain.h"
+#include "diagnostics/log/detached.h"
+#include "platform/signalwait.h"
+#include "ui/overlayhost.h"
 
 #include <QQmlEngineExtensionPlugin>
 
@@ -44,11 +50,30 @@ QCoro::Task<int> countUrgentOrders()
     co_return urgent;
 }
 
+// A snack bar needs the shell's overlay: one told during the start waits for it.
+QCoro::Task<void> showWhenShellStands(QString text)
+{
+    if (!ServicesReady::instance().shellShown())
+        co_await waitForSignal(&ServicesReady::instance(), &ServicesReady::shellShownChanged);
+    OverlayHost::Snack s;
+    s.text = text;
+    s.width = 520;
+    s.durationMs = 12000;
+    OverlayHost::instance().showSnack(std::move(s));
+}
+
 QUrl qml(const char *module, const char *file)
 {
     return QUrl(QStringLiteral("qrc:/qt/qml/Tarvolen/%1/%2").arg(QLatin1String(module), QLatin1String(file)));
 }
 } // namespace
+
+QCoro::Task<void> tellTimerStop(TimerStopNotice notice)
+{
+    runDetached(showWhenShellStands(notice.snackText()), QStringLiteral("track"));
+    co_await ImportantEventsService::instance().addImportantEvent(QStringLiteral("reminder"), notice.title, notice.body,
+                                                                  QStringLiteral("task"), notice.taskId, notice.dedupKey());
+}
 
 void registerScreens()
 {
@@ -66,6 +91,8 @@ void registerScreens()
     ShellData::instance().countAdvisorFindings = [] { return countAdvisorFindings(); };
     // The agenda of the live orders: the money pulse's list and the urgent badge.
     setAgendaSource(agendaFigures);
+    // A timer closed for the user: an important event and a snack bar.
+    WorkTimerWatch::instance().setTell(tellTimerStop);
     // Worked hours of the month, the busiest orders and the billable share.
     setWorkTimeSource(loadWorkTimeFigures);
     ShellData::instance().countUrgent = countUrgentOrders;

@@ -9,6 +9,8 @@
 #include "diagnostics/telemetry.h"
 #include "platform/apperror.h"
 #include "platform/errortext.h"
+#include "platform/exithooks.h"
+#include "platform/sleepwatch.h"
 #include "reminders/alarmplanner.h"
 #include "reminders/dailyplan.h"
 #include "reminders/notificationservice.h"
@@ -19,6 +21,7 @@
 #include "sync/connectivitywatcher.h"
 #include "sync/remoteconfig.h"
 #include "time/pomodoro.h"
+#include "time/timerwatch.h"
 
 #include <QCoroSignal>
 #include <QJSEngine>
@@ -54,6 +57,20 @@ QList<StartupStep> defaultStartupSteps()
         step("openDatabase", true, []() -> QCoro::Task<void> {
                  co_await DatabaseService::instance().getDatabase();
                  ServicesReady::instance().setDatabaseOpen(true);
+             }),
+        // A timer the last run left going stops where it was last seen running.
+        step("closeForgottenTimer", true, []() -> QCoro::Task<void> {
+                 WorkTimerWatch &timer = WorkTimerWatch::instance();
+                 try {
+                     co_await timer.closeLeftRunning();
+                 } catch (const std::exception &e) {
+                     // The app opens all the same; the next start tries again.
+                     logWarn(QStringLiteral("track"), QStringLiteral("таймер не закрыт: ") + errorText(e));
+                 }
+                 if (!SleepWatch::instance().listen())
+                     logInfo(QStringLiteral("track"), QStringLiteral("logind недоступен: сон заметим только по часам"));
+                 timer.start(SleepWatch::instance());
+                 ExitHooks::instance().add(QStringLiteral("workTimer"), [] { WorkTimerWatch::instance().closeOnExit(); });
              }),
         step("initNotifications", true, [] { return NotificationService::instance().initNotifications(); }),
         step("requestNotificationPermissions", false,
@@ -135,9 +152,18 @@ void ServicesReady::setDatabaseOpen(bool open)
     Q_EMIT settledChanged();
 }
 
+void ServicesReady::noteShellShown()
+{
+    if (m_shellShown)
+        return;
+    m_shellShown = true;
+    Q_EMIT shellShownChanged();
+}
+
 void ServicesReady::resetForTest()
 {
     m_databaseOpen = false;
+    m_shellShown = false;
     m_state = Idle;
     m_steps.clear();
     m_failedIndex = -1;

@@ -67,10 +67,15 @@ public:
     bool databaseOpen() const { return m_databaseOpen; }
     void setDatabaseOpen(bool open);
 
+    // The main layout stands (its overlay can show snack bars from now on).
+    bool shellShown() const { return m_shellShown; }
+    Q_INVOKABLE void noteShellShown();
+
     void resetForTest();
 
 Q_SIGNALS:
     void settledChanged();
+    void shellShownChanged();
 
 private:
     ServicesReady() = default;
@@ -83,6 +88,7 @@ private:
     QString m_error;
     QString m_failedStep;
     bool m_databaseOpen = false;
+    bool m_shellShown = false;
 };
 
 } // namespace tarvolen

@@ -7,7 +7,7 @@ import Tarvolen.App
 Item {
     id: phase
     required property AppGateState gateState
-    AppShell { id: shell; anchors.fill: parent }
+    AppShell { id: shell; anchors.fill: parent; Component.onCompleted: ServicesReady.noteShellShown() }
     // Presses, drags and wheel turns count as activity; hovering does not.
     MouseArea {
         anchors.fill: parent
