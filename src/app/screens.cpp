@@ -12,7 +12,9 @@
 #include "shell/screenregistry.h"
 #include "shell/shelldata.h"
 #include "shell/shellhooks.h"
+#include "shell/narrowshellstate.h"
 #include "time/timerwatch.h"
+#include "time/ui/ordertimesection.h"
 #include "time/worktimefigures.h"
 #include "reminders/importantevents.h"
 #include "startupchain.h"
@@ -71,8 +73,9 @@ QUrl qml(const char *module, const char *file)
 QCoro::Task<void> tellTimerStop(TimerStopNotice notice)
 {
     runDetached(showWhenShellStands(notice.snackText()), QStringLiteral("track"));
-    co_await ImportantEventsService::instance().addImportantEvent(QStringLiteral("reminder"), notice.title, notice.body,
-                                                                  QStringLiteral("task"), notice.taskId, notice.dedupKey());
+    QCoro::Task<bool> adding = ImportantEventsService::instance().addImportantEvent(
+        QStringLiteral("reminder"), notice.title, notice.body, QStringLiteral("task"), notice.taskId, notice.dedupKey());
+    co_await std::move(adding);
 }
 
 void registerScreens()
@@ -93,6 +96,7 @@ void registerScreens()
     setAgendaSource(agendaFigures);
     // A timer closed for the user: an important event and a snack bar.
     WorkTimerWatch::instance().setTell(tellTimerStop);
+    OrderTimeSection::setGreetingNameSource(loadGreetingName);
     // Worked hours of the month, the busiest orders and the billable share.
     setWorkTimeSource(loadWorkTimeFigures);
     ShellData::instance().countUrgent = countUrgentOrders;
@@ -107,6 +111,7 @@ void registerScreens()
     r.registerScreen(QStringLiteral("financialScheme"), qml("Money", "FinancialSchemeScreen.qml"));
     r.registerScreen(QStringLiteral("narrow:reconciliation"), qml("Money", "CheckPanel.qml"));
     r.registerScreen(QStringLiteral("orderMoneyBlock"), qml("Money", "OrderMoneySection.qml"));
+    r.registerScreen(QStringLiteral("orderTimeBlock"), qml("Time", "OrderTimeSection.qml"));
     r.registerScreen(QStringLiteral("profile"), qml("Settings", "ProfileScreen.qml"));
     r.registerScreen(QStringLiteral("about"), qml("Settings", "AboutPage.qml"));
     r.registerScreen(QStringLiteral("narrow:profile"), qml("Settings", "MobileProfileScreen.qml"));

@@ -10,8 +10,11 @@ QCoro::Task<WorkTimeFigures> loadWorkTimeFigures(QDateTime monthStart, QDate fir
 {
     WorkTimeFigures f;
     const QString since = toIsoLocal(monthStart);
-    f.workSecondsThisMonth = co_await totalWorkSeconds(since);
-    const FocusSessionStats focus = co_await focusSessionStats(since);
+    // Each task named first: GCC 12 destroys temporaries inside co_await twice.
+    QCoro::Task<qint64> total = totalWorkSeconds(since);
+    f.workSecondsThisMonth = co_await std::move(total);
+    QCoro::Task<FocusSessionStats> focusing = focusSessionStats(since);
+    const FocusSessionStats focus = co_await std::move(focusing);
     f.focusSessions = focus.sessions;
     f.interruptedFocus = focus.interrupted;
     const Rows top = co_await topOrdersByTime(50);
@@ -19,8 +22,10 @@ QCoro::Task<WorkTimeFigures> loadWorkTimeFigures(QDateTime monthStart, QDate fir
         f.topOrders.append(OrderTimeRow{r.value(QStringLiteral("title")).toString(), r.value(QStringLiteral("fee")),
                                         r.value(QStringLiteral("amount")), r.value(QStringLiteral("seconds")).toLongLong()});
     const QDateTime firstMidnight = localInstant(firstDay);
-    f.workSecondsByDay = co_await workSecondsByDay(firstMidnight);
-    f.billableSecondsThisMonth = co_await billableSecondsSince(since);
+    QCoro::Task<QMap<QString, qint64>> byDay = workSecondsByDay(firstMidnight);
+    f.workSecondsByDay = co_await std::move(byDay);
+    QCoro::Task<qint64> billable = billableSecondsSince(since);
+    f.billableSecondsThisMonth = co_await std::move(billable);
     co_return f;
 }
 

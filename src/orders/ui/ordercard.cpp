@@ -66,6 +66,8 @@ QString genitiveMonth(int m)
     return names.value(m - 1);
 }
 
+} // namespace
+
 QString dayMonthText(const QDate &d)
 {
     QString s = QString::number(d.day()) + QLatin1Char(' ') + genitiveMonth(d.month());
@@ -73,6 +75,8 @@ QString dayMonthText(const QDate &d)
         s += QLatin1Char(' ') + QString::number(d.year());
     return s;
 }
+
+namespace {
 
 QString longDateText(const QDate &d)
 {

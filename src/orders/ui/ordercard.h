@@ -28,6 +28,9 @@ QString encodeChecklist(const QList<QVariantMap> &stages);
 QString stageTitle(const QVariantMap &stage);
 QString formatStageText(const QVariantMap &stage, const QString &deadline);
 
+// "5 марта", with the year when it is not this year's.
+QString dayMonthText(const QDate &d);
+
 // The kind of a new payment of `amount` given the order's current rows.
 QString inferPaymentKind(double amount, double budget, double income, const Rows &payments);
 QString paymentKindLabel(const QVariant &kind);

@@ -6,8 +6,8 @@ import Tarvolen.Orders
 import Tarvolen.Shell
 
 // The order card: header, details, dates, location, links, stages and
-// payments, in one column or, from 1100 px, in three. The blocks of team,
-// money, work time and findings hold their place with an honest note.
+// payments, in one column or, from 1100 px, in three. Money and work time
+// come from their subsystems; team and findings hold their place with an honest note.
 Item {
     id: root
     // The order row the card starts from (copied once by the state).
@@ -107,7 +107,7 @@ Item {
             StagesBlock { }
             MoneySlot {}
             PaymentsBlock { }
-            EmptyBlock { title: "Рабочее время" }
+            TimeSlot {}
             EmptyBlock { title: "Расходы"; visible: !root.hasMoneyBlock }
             OpenClientButton { Layout.fillWidth: true }
         }
@@ -155,7 +155,7 @@ Item {
                     ColumnCaption { text: "ДЕНЬГИ И ВРЕМЯ" }
                     MoneySlot {}
                     PaymentsBlock { }
-                    EmptyBlock { title: "Рабочее время" }
+                    TimeSlot {}
                 }
             }
         }
@@ -407,6 +407,23 @@ Item {
             Component.onCompleted: if (active) setSource(slot.blockUrl, { orderId: card.orderId, canEditFinances: card.canEditFinances })
         }
         EmptyBlock { id: moneyEmpty; visible: !moneyLoader.active; width: parent.width; title: "Финансы заказа" }
+    }
+
+    // The work-time section comes from the time tracking when the app has it.
+    component TimeSlot: Item {
+        id: timeSlot
+        objectName: "timeSlot"
+        Layout.fillWidth: true
+        readonly property url blockUrl: Screens.urlFor("orderTimeBlock")
+        implicitHeight: timeLoader.active ? timeLoader.implicitHeight : timeEmpty.implicitHeight
+        Loader {
+            id: timeLoader
+            width: parent.width
+            active: timeSlot.blockUrl.toString() !== ""
+            Component.onCompleted: if (active) setSource(timeSlot.blockUrl, { orderId: card.orderId, order: card.order })
+            Binding { target: timeLoader.item; property: "order"; value: card.order; when: timeLoader.status === Loader.Ready }
+        }
+        EmptyBlock { id: timeEmpty; visible: !timeLoader.active; width: parent.width; title: "Рабочее время" }
     }
 
     component EmptyBlock: SurfaceCard {
