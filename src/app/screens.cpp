@@ -14,7 +14,7 @@
 #include "shell/shellhooks.h"
 #include "shell/narrowshellstate.h"
 #include "time/timerwatch.h"
-#include "time/ui/ordertimesection.h"
+#include "time/ui/ordertimestate.h"
 #include "time/worktimefigures.h"
 #include "reminders/importantevents.h"
 #include "startupchain.h"
@@ -96,7 +96,7 @@ void registerScreens()
     setAgendaSource(agendaFigures);
     // A timer closed for the user: an important event and a snack bar.
     WorkTimerWatch::instance().setTell(tellTimerStop);
-    OrderTimeSection::setGreetingNameSource(loadGreetingName);
+    OrderTimeState::setGreetingNameSource(loadGreetingName);
     // Worked hours of the month, the busiest orders and the billable share.
     setWorkTimeSource(loadWorkTimeFigures);
     ShellData::instance().countUrgent = countUrgentOrders;

@@ -1,7 +1,7 @@
 #include "timefixture.h"
 
 #include "time/ordertimer.h"
-#include "time/ui/ordertimesection.h"
+#include "time/ui/ordertimestate.h"
 #include "ui/format/moneyformat.h"
 #include "ui/overlayhost.h"
 
@@ -20,7 +20,7 @@ QVariantMap orderRow(qint64 id, const QString &title, const QVariant &amount, co
 
 struct SectionFixture : TimeFixture
 {
-    OrderTimeSection section;
+    OrderTimeState section;
     void show(qint64 id, const QVariantMap &order)
     {
         section.setOrder(order);
@@ -133,7 +133,7 @@ private Q_SLOTS:
     void timerMovesBetweenCards()
     {
         SectionFixture f;
-        OrderTimeSection b;
+        OrderTimeState b;
         f.show(5, orderRow(5, "A", {}, {}));
         b.setOrder(orderRow(6, "B", {}, {}));
         b.setOrderId(6);
@@ -193,7 +193,7 @@ private Q_SLOTS:
         QCOMPARE(r.value("stageIndex").toInt(), 1);
         QCOMPARE(r.value("stageTitle").toString(), QStringLiteral("Сборка"));
         // Another card of the same order meets the running stage.
-        OrderTimeSection other;
+        OrderTimeState other;
         other.setOrder(orderRow(5, "A", {}, {}, checklist));
         other.setOrderId(5);
         QTRY_VERIFY(other.running());
@@ -278,7 +278,7 @@ private Q_SLOTS:
     void aClosedCardChangesNothing()
     {
         SectionFixture f;
-        auto *gone = new OrderTimeSection;
+        auto *gone = new OrderTimeState;
         gone->setOrderId(5); // a load starts
         delete gone;
         QTest::qWait(20);

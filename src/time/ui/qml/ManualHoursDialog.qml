@@ -1,14 +1,13 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
-import QtQuick.Templates as T
 import Tarvolen.Ui
 import Tarvolen.Time
 
 // "Вписать часы": hours and minutes for a chosen day, onto the chosen stage.
 Popup {
     id: dialog
-    required property OrderTimeSection section
+    required property OrderTimeState section
     property date day: new Date()
     property string error: ""
     property bool dayEditing: false
@@ -40,7 +39,6 @@ Popup {
         submit()
     }
 
-    parent: T.Overlay.overlay
     modal: true
     width: Math.min(420, (parent ? parent.width : 420) - 32)
     x: ((parent ? parent.width : width) - width) / 2

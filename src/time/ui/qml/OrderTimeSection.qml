@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
+import QtQuick.Templates as T
 import Tarvolen.Ui
 import Tarvolen.Shell
 import Tarvolen.Time
@@ -14,9 +15,11 @@ SurfaceCard {
     property alias order: vm.order
     property alias state: vm
     readonly property color runningInk: Theme.warningInk
+    // The sheet and the dialog stand over the whole window, not the card.
+    readonly property Item windowOverlay: T.Overlay.overlay
     implicitHeight: body.implicitHeight + 2 * padding
 
-    OrderTimeSection { id: vm }
+    OrderTimeState { id: vm }
 
     ColumnLayout {
         id: body
@@ -143,14 +146,14 @@ SurfaceCard {
     TimerStageSheet {
         id: stageSheet
         objectName: "stageSheet"
-        parent: Overlay.overlay
+        parent: root.windowOverlay
         onChosen: (row) => vm.chooseStage(row)
     }
 
     ManualHoursDialog {
         id: hoursDialog
         objectName: "hoursDialog"
-        parent: Overlay.overlay
+        parent: root.windowOverlay
         section: vm
     }
 }

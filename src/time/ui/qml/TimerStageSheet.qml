@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
-import QtQuick.Templates as T
 import Tarvolen.Ui
 
 // "Над чем работаете": the stage the next time goes to, as a bottom sheet.
@@ -11,7 +10,6 @@ Popup {
     signal chosen(int row)
     function openFor(list) { options = list; open() }
 
-    parent: T.Overlay.overlay
     modal: true
     width: Math.min(520, (parent ? parent.width : 520))
     height: Math.min((parent ? parent.height : 600) * 0.7, list.contentHeight + 86)

@@ -19,7 +19,7 @@ namespace tarvolen {
 // to, the totals per stage and the hour rate. While a session of this order
 // runs the figure is a clock that moves each second. Taps that come while a
 // start or stop is being written are ignored.
-class OrderTimeSection : public QObject
+class OrderTimeState : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
@@ -37,8 +37,8 @@ class OrderTimeSection : public QObject
     Q_PROPERTY(QString manualCaption READ manualCaption NOTIFY changed)
     Q_PROPERTY(qint64 displayedSeconds READ displayedSeconds NOTIFY changed)
 public:
-    explicit OrderTimeSection(QObject *parent = nullptr);
-    ~OrderTimeSection() override;
+    explicit OrderTimeState(QObject *parent = nullptr);
+    ~OrderTimeState() override;
 
     // Where the timer and focus mode take the user's name from (the shell's
     // greeting name); none gives an empty name.

@@ -1,4 +1,4 @@
-#include "ordertimesection.h"
+#include "ordertimestate.h"
 
 #include "time/ordertimer.h"
 #include "time/timerwatch.h"
@@ -29,22 +29,22 @@ QString textOrEmpty(const QVariant &v) { return v.isNull() ? QString() : v.toStr
 
 } // namespace
 
-void OrderTimeSection::setGreetingNameSource(std::function<QString()> source) { greetingSource() = std::move(source); }
+void OrderTimeState::setGreetingNameSource(std::function<QString()> source) { greetingSource() = std::move(source); }
 
-OrderTimeSection::OrderTimeSection(QObject *parent)
+OrderTimeState::OrderTimeState(QObject *parent)
     : QObject(parent)
 {
     m_ticker.setInterval(1000);
-    connect(&m_ticker, &QTimer::timeout, this, &OrderTimeSection::changed);
+    connect(&m_ticker, &QTimer::timeout, this, &OrderTimeState::changed);
     // Other screens' writes (focus mode, the assistant, sync) and the
     // heartbeat's close come back here.
     connect(&DataVersion::instance(), &DataVersion::changed, this, [this] { reload(); });
     connect(&WorkTimerWatch::instance(), &WorkTimerWatch::sessionClosed, this, [this] { reload(); });
 }
 
-OrderTimeSection::~OrderTimeSection() { *m_alive = false; }
+OrderTimeState::~OrderTimeState() { *m_alive = false; }
 
-void OrderTimeSection::setOrderId(double id)
+void OrderTimeState::setOrderId(double id)
 {
     const qint64 next = id > 0 ? qint64(id) : 0;
     if (next == m_orderId)
@@ -54,23 +54,23 @@ void OrderTimeSection::setOrderId(double id)
     reload();
 }
 
-void OrderTimeSection::setOrder(const QVariantMap &order)
+void OrderTimeState::setOrder(const QVariantMap &order)
 {
     m_order = order;
     Q_EMIT orderChanged();
     Q_EMIT changed();
 }
 
-void OrderTimeSection::reload() { runDetached(loadWorkTime(), kTag, QStringLiteral("время заказа не загрузилось")); }
+void OrderTimeState::reload() { runDetached(loadWorkTime(), kTag, QStringLiteral("время заказа не загрузилось")); }
 
-QString OrderTimeSection::memberName()
+QString OrderTimeState::memberName()
 {
     if (m_memberName.isEmpty() && greetingSource())
         m_memberName = greetingSource()().trimmed();
     return m_memberName;
 }
 
-QCoro::Task<void> OrderTimeSection::loadWorkTime()
+QCoro::Task<void> OrderTimeState::loadWorkTime()
 {
     const std::optional<qint64> orderId = id();
     if (!orderId)
@@ -98,39 +98,39 @@ QCoro::Task<void> OrderTimeSection::loadWorkTime()
     Q_EMIT changed();
 }
 
-void OrderTimeSection::restartTicker()
+void OrderTimeState::restartTicker()
 {
     m_ticker.stop();
     if (m_running)
         m_ticker.start();
 }
 
-qint64 OrderTimeSection::displayedSeconds() const
+qint64 OrderTimeState::displayedSeconds() const
 {
     return displayedWorkSeconds(m_totalSeconds, m_running, Clock::instance().now());
 }
 
-QString OrderTimeSection::figureText() const
+QString OrderTimeState::figureText() const
 {
     return m_running ? formatTimerClock(displayedSeconds()) : formatDurationShort(displayedSeconds());
 }
 
-QString OrderTimeSection::figureCaption() const
+QString OrderTimeState::figureCaption() const
 {
     if (m_running)
         return QStringLiteral("Идёт запись времени");
     return displayedSeconds() != 0 ? QStringLiteral("Всего за заказом") : QStringLiteral("Время ещё не записано");
 }
 
-QString OrderTimeSection::stageLabel() const { return m_stageTitle.isEmpty() ? kWholeOrderStage : m_stageTitle; }
+QString OrderTimeState::stageLabel() const { return m_stageTitle.isEmpty() ? kWholeOrderStage : m_stageTitle; }
 
-QString OrderTimeSection::rateText() const
+QString OrderTimeState::rateText() const
 {
     const double rate = orderHourRate(computeOrderIncome(m_order), displayedSeconds());
     return rate > 0 ? QStringLiteral("≈ ") + formatMoney(rate) + QStringLiteral("/час по нашему доходу") : QString();
 }
 
-QVariantList OrderTimeSection::stageTotals() const
+QVariantList OrderTimeState::stageTotals() const
 {
     QVariantList out;
     for (const Row &r : m_stageTotals)
@@ -139,20 +139,20 @@ QVariantList OrderTimeSection::stageTotals() const
     return out;
 }
 
-bool OrderTimeSection::showStageTotals() const
+bool OrderTimeState::showStageTotals() const
 {
     if (m_stageTotals.isEmpty())
         return false;
     return !(m_stageTotals.size() == 1 && m_stageTotals.first().value(QStringLiteral("stage")).toString() == kWholeOrderStage);
 }
 
-QString OrderTimeSection::manualCaption() const
+QString OrderTimeState::manualCaption() const
 {
     return m_stageTitle.isEmpty() ? QStringLiteral("Запишем на весь заказ")
                                   : QStringLiteral("Запишем на этап «") + m_stageTitle + QStringLiteral("»");
 }
 
-QVariantList OrderTimeSection::stageOptions() const
+QVariantList OrderTimeState::stageOptions() const
 {
     const QList<TimerStageOption> options =
         timerStageOptions(decodeChecklist(m_order.value(QStringLiteral("checklist")).toString()).stages);
@@ -164,7 +164,7 @@ QVariantList OrderTimeSection::stageOptions() const
     return out;
 }
 
-void OrderTimeSection::chooseStage(int row)
+void OrderTimeState::chooseStage(int row)
 {
     // The stage of a running session is the one it records.
     if (m_running)
@@ -178,14 +178,14 @@ void OrderTimeSection::chooseStage(int row)
     Q_EMIT changed();
 }
 
-void OrderTimeSection::toggle()
+void OrderTimeState::toggle()
 {
     if (m_busy || !id())
         return;
     runDetached(toggleWorkTimer(), kTag, QStringLiteral("таймер не переключился"));
 }
 
-QCoro::Task<void> OrderTimeSection::toggleWorkTimer()
+QCoro::Task<void> OrderTimeState::toggleWorkTimer()
 {
     const std::optional<qint64> orderId = id();
     if (!orderId || m_busy)
@@ -217,7 +217,7 @@ QCoro::Task<void> OrderTimeSection::toggleWorkTimer()
     co_await loadWorkTime();
 }
 
-QString OrderTimeSection::submitManualHours(const QString &hoursText, const QString &minutesText, const QDate &day)
+QString OrderTimeState::submitManualHours(const QString &hoursText, const QString &minutesText, const QDate &day)
 {
     if (!id())
         return {};
@@ -245,7 +245,7 @@ QString OrderTimeSection::submitManualHours(const QString &hoursText, const QStr
     return {};
 }
 
-QCoro::Task<qint64> OrderTimeSection::addManualHours(qint64 seconds, QDate day)
+QCoro::Task<qint64> OrderTimeState::addManualHours(qint64 seconds, QDate day)
 {
     const std::optional<qint64> orderId = id();
     if (!orderId)
@@ -264,11 +264,11 @@ QCoro::Task<qint64> OrderTimeSection::addManualHours(qint64 seconds, QDate day)
     co_return rowId;
 }
 
-QString OrderTimeSection::dayRowText(const QDate &day) const { return QStringLiteral("День: ") + dayMonthText(day); }
+QString OrderTimeState::dayRowText(const QDate &day) const { return QStringLiteral("День: ") + dayMonthText(day); }
 
-QDate OrderTimeSection::today() const { return Clock::instance().now().date(); }
+QDate OrderTimeState::today() const { return Clock::instance().now().date(); }
 
-QDate OrderTimeSection::pickedDay(const QString &text) const
+QDate OrderTimeState::pickedDay(const QString &text) const
 {
     const QDate d = QDate::fromString(text.trimmed(), QStringLiteral("dd.MM.yyyy"));
     if (!d.isValid() || d < QDate(2020, 1, 1) || d > today())
@@ -276,7 +276,7 @@ QDate OrderTimeSection::pickedDay(const QString &text) const
     return d;
 }
 
-QVariantMap OrderTimeSection::focusPageProperties()
+QVariantMap OrderTimeState::focusPageProperties()
 {
     const QString title = textOrEmpty(m_order.value(QStringLiteral("title")));
     const QString member = memberName();
