@@ -34,7 +34,7 @@ QCoro::Task<int> seed(int orders, int clients)
     // each row is its own transaction, and nothing here needs a disk sync.
     db->execute(QStringLiteral("PRAGMA synchronous = OFF"));
     const DemoBusiness d = co_await seedDemoBusiness(QDateTime::currentDateTime(), orders, clients);
-    std::printf("%d orders, %d clients, %d business expenses\n", d.orders, d.clients, d.expenses);
+    std::printf("%d orders, %d clients, %d business expenses, %d work sessions\n", d.orders, d.clients, d.expenses, d.sessions);
     co_return 0;
 }
 } // namespace
