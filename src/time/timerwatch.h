@@ -1,5 +1,7 @@
 #pragma once
 
+#include "worksessions.h"
+
 #include <QCoroTask>
 #include <QDateTime>
 #include <QList>
@@ -15,9 +17,7 @@ namespace tarvolen {
 class Database;
 class SleepWatch;
 
-// Preferences beside the running id and its heartbeat: the machine went to
-// sleep with the timer running, and the stop notices not yet told.
-inline const QString kTimerAsleepKey = QStringLiteral("work_timer_asleep");
+// The stop notices not yet told, beside the running id and its heartbeat.
 inline const QString kTimerNoticesKey = QStringLiteral("work_timer_notices");
 
 enum class TimerStopCause { AppClosed, Slept };

@@ -38,6 +38,7 @@ void keepRunningSession(qint64 id, const QString &heartbeat)
     Prefs &p = Prefs::instance();
     p.setValue(kRunningSessionIdKey, id);
     p.setValue(kRunningHeartbeatKey, heartbeat);
+    p.remove(kTimerAsleepKey);
     // Written through: it matters most when the process dies next.
     p.sync();
 }
@@ -49,6 +50,7 @@ void forgetRunningSession(qint64 id)
         return;
     p.remove(kRunningSessionIdKey);
     p.remove(kRunningHeartbeatKey);
+    p.remove(kTimerAsleepKey);
     p.sync();
 }
 

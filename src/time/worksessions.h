@@ -32,6 +32,8 @@ inline const QString kWholeOrderStage = QStringLiteral("Весь заказ");
 // moment it was seen running (ISO local text).
 inline const QString kRunningSessionIdKey = QStringLiteral("work_timer_session_id");
 inline const QString kRunningHeartbeatKey = QStringLiteral("work_timer_heartbeat");
+// Set while the machine sleeps with the timer running.
+inline const QString kTimerAsleepKey = QStringLiteral("work_timer_asleep");
 
 struct WorkSessionExtras
 {

@@ -238,7 +238,8 @@ private Q_SLOTS:
         // The stop won the queue: it closed at now, the wake found nothing to close.
         QCOMPARE(f.row(id).value("seconds").toLongLong(), 4 * 3600);
         QVERIFY(f.told.isEmpty());
-        QVERIFY(!Prefs::instance().contains(kTimerAsleepKey) || keptRunningSessionId() == 0);
+        QVERIFY(!Prefs::instance().contains(kTimerAsleepKey));
+        QCOMPARE(keptRunningSessionId(), qint64(0));
     }
 
     void exitWithoutAnOpenDatabaseLeavesItToTheNextStart()
