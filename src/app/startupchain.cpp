@@ -67,8 +67,8 @@ QList<StartupStep> defaultStartupSteps()
                      // The app opens all the same; the next start tries again.
                      logWarn(QStringLiteral("track"), QStringLiteral("таймер не закрыт: ") + errorText(e));
                  }
-                 if (!SleepWatch::instance().listen())
-                     logInfo(QStringLiteral("track"), QStringLiteral("logind недоступен: сон заметим только по часам"));
+                 // Without a system bus the boot-time check alone tells sleeps (the bus's absence is logged once).
+                 SleepWatch::instance().listen();
                  timer.start(SleepWatch::instance());
                  ExitHooks::instance().add(QStringLiteral("workTimer"), [] { WorkTimerWatch::instance().closeOnExit(); });
              }),

@@ -4,7 +4,7 @@
 #include "diagnostics/log/logservice.h"
 #include "screenlock.h"
 #include "signalwait.h"
-#include "systembus.h"
+#include "sleepwatch.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -100,11 +100,11 @@ DbusNotifier::DbusNotifier(const Options &options)
         auto *watcher = new QDBusServiceWatcher(kService, bus, QDBusServiceWatcher::WatchForOwnerChange, this);
         connect(watcher, &QDBusServiceWatcher::serviceOwnerChanged, this, [this] { onOwnerChanged(); });
     }
-    // Timers do not run while the machine sleeps: look again once it wakes.
-    if (std::optional<QDBusConnection> system = systemBusIfAny())
-        system->connect(QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
-                        QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("PrepareForSleep"), this,
-                        SLOT(onPrepareForSleep(bool)));
+    // Timers do not run while the machine sleeps: look again once it wakes
+    // (the one sleep watch of the app, shared with the work timer).
+    SleepWatch &sleep = SleepWatch::instance();
+    sleep.listen();
+    connect(&sleep, &SleepWatch::resumed, this, [this] { m_queue->recheck(); });
 }
 
 DbusNotifier::~DbusNotifier() { *m_alive = false; }
@@ -394,12 +394,6 @@ void DbusNotifier::onNotificationClosed(uint id, uint)
         return;
     }
     forgetServerId(id);
-}
-
-void DbusNotifier::onPrepareForSleep(bool starting)
-{
-    if (!starting)
-        m_queue->recheck();
 }
 
 void DbusNotifier::onOwnerChanged()

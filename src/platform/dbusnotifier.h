@@ -74,7 +74,6 @@ public:
 private Q_SLOTS:
     void onActionInvoked(uint id, const QString &actionKey);
     void onNotificationClosed(uint id, uint reason);
-    void onPrepareForSleep(bool starting);
 
 private:
     struct Shown

@@ -1,6 +1,7 @@
 #include "sleepwatch.h"
 
 #include "clock.h"
+#include "systembus.h"
 
 #include <QDBusConnectionInterface>
 #include <memory>
@@ -43,7 +44,13 @@ void SleepWatch::setInstance(SleepWatch *watch) { slot().reset(watch); }
 
 std::pair<qint64, qint64> SleepWatch::systemClocks() { return {msOf(CLOCK_BOOTTIME), msOf(CLOCK_MONOTONIC)}; }
 
-bool SleepWatch::listen() { return listen(QDBusConnection::systemBus()); }
+bool SleepWatch::listen()
+{
+    if (m_listening)
+        return true;
+    const std::optional<QDBusConnection> bus = systemBusIfAny(); // says once when there is none
+    return bus && listen(*bus);
+}
 
 bool SleepWatch::listen(QDBusConnection bus)
 {

@@ -32,6 +32,7 @@ public:
 
     // Follows PrepareForSleep on that bus; the system bus when none is given.
     // False when the bus is not there: the check alone tells sleeps then.
+    // Listening again does nothing, so every user may ask.
     bool listen();
     bool listen(QDBusConnection bus);
     bool listening() const { return m_listening; }

@@ -1,3 +1,4 @@
+#include "../common/desktopbusfixture.h"
 #include "platform/clock.h"
 #include "platform/sleepwatch.h"
 
@@ -12,47 +13,43 @@ class TestSleepWatch : public QObject
 {
     Q_OBJECT
 
-    // logind's signal, sent from a second connection that owns its name.
-    static void sendPrepareForSleep(QDBusConnection &from, bool starting)
-    {
-        QDBusMessage m = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/login1"),
-                                                    QStringLiteral("org.freedesktop.login1.Manager"),
-                                                    QStringLiteral("PrepareForSleep"));
-        m << starting;
-        QVERIFY(from.send(m));
-    }
+    test::DesktopBusFixture bus;
 
 private Q_SLOTS:
-    // The real watcher on a bus where a stand-in owns org.freedesktop.login1.
+    // The stand-in owns org.freedesktop.login1 on a private bus that is this
+    // process's system bus too; it must stand before the first connection.
+    void initTestCase()
+    {
+        QString error;
+        QVERIFY2(bus.start(QStringLiteral(TARVOLEN_DESKTOPBUS_EXE), &error), qPrintable(error));
+    }
+
+    // The real watcher, told by logind's signal.
     void followsLogind()
     {
-        if (!QDBusConnection::sessionBus().isConnected())
-            QSKIP("no session bus (test.sh runs one)");
-        QDBusConnection login1 = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("login1-standin"));
-        QVERIFY(login1.isConnected());
-        QVERIFY(login1.registerService(QStringLiteral("org.freedesktop.login1")));
         FakeClock clock(QDateTime(QDate(2026, 3, 14), QTime(18, 42)));
         Clock::setInstance(&clock);
-
         SleepWatch watch;
-        QVERIFY(watch.listen(QDBusConnection::sessionBus()));
+        QVERIFY(watch.listen());
+        QVERIFY(watch.listen()); // asking again is harmless
         QSignalSpy sleeping(&watch, &SleepWatch::aboutToSleep);
         QSignalSpy resumed(&watch, &SleepWatch::resumed);
-        sendPrepareForSleep(login1, true);
+        bus.control(QStringLiteral("Sleep"), {true});
         QVERIFY(sleeping.wait(3000));
         clock.set(QDateTime(QDate(2026, 3, 15), QTime(8, 0)));
-        sendPrepareForSleep(login1, false);
+        bus.control(QStringLiteral("Sleep"), {false});
         QVERIFY(resumed.wait(3000));
         QCOMPARE(resumed.first().first().toDateTime(), QDateTime(QDate(2026, 3, 14), QTime(18, 42)));
 
-        // Someone else sending the same signal is not logind.
-        QDBusConnection other = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("impostor"));
-        sendPrepareForSleep(other, true);
+        // The same signal from someone who is not logind is not a sleep.
+        QDBusConnection other = QDBusConnection::connectToBus(QDBusConnection::SystemBus, QStringLiteral("impostor"));
+        QDBusMessage m = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/login1"),
+                                                    QStringLiteral("org.freedesktop.login1.Manager"),
+                                                    QStringLiteral("PrepareForSleep"));
+        m << true;
+        QVERIFY(other.send(m));
         QVERIFY(!sleeping.wait(300));
         QCOMPARE(sleeping.count(), 1);
-
-        login1.unregisterService(QStringLiteral("org.freedesktop.login1"));
-        QDBusConnection::disconnectFromBus(QStringLiteral("login1-standin"));
         QDBusConnection::disconnectFromBus(QStringLiteral("impostor"));
         Clock::setInstance(nullptr);
     }
