@@ -68,8 +68,15 @@ QList<StartupStep> defaultStartupSteps()
                      logWarn(QStringLiteral("track"), QStringLiteral("таймер не закрыт: ") + errorText(e));
                  }
                  // Without a system bus the boot-time check alone tells sleeps (the bus's absence is logged once).
-                 SleepWatch::instance().listen();
-                 timer.start(SleepWatch::instance());
+                 SleepWatch &sleep = SleepWatch::instance();
+                 sleep.listen();
+                 timer.start(sleep);
+                 // A pomodoro work phase slept through ends where the sleep began.
+                 static bool pomodoroFollows = false;
+                 if (!std::exchange(pomodoroFollows, true))
+                     QObject::connect(&sleep, &SleepWatch::resumed, &PomodoroService::instance(), [](const QDateTime &at) {
+                         runDetached(PomodoroService::instance().stopForSleep(at), QStringLiteral("pomodoro"));
+                     });
                  ExitHooks::instance().add(QStringLiteral("workTimer"), [] { WorkTimerWatch::instance().closeOnExit(); });
              }),
         step("initNotifications", true, [] { return NotificationService::instance().initNotifications(); }),

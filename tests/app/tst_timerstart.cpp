@@ -5,6 +5,7 @@
 #include "platform/exithooks.h"
 #include "platform/isotime.h"
 #include "platform/sleepwatch.h"
+#include "time/pomodoro.h"
 #include "time/timerwatch.h"
 #include "time/worksessions.h"
 #include "ui/overlayhost.h"
@@ -74,6 +75,21 @@ private Q_SLOTS:
         QCOMPARE(closed.value("seconds").toLongLong(), 25 * 60);
         QCOMPARE(WorkTimerWatch::pendingNotices().size(), 1);
 
+        // The chain also points the pomodoro at the sleep watch: a work phase
+        // slept through ends where the sleep began.
+        PomodoroService::instance().setPomodoroTarget(5, QStringLiteral("Свадьба"));
+        PomodoroService::instance().startPomodoro(PomodoroPhase::Work);
+        clock.set(QDateTime(QDate(2026, 3, 15), QTime(10, 32)));
+        QMetaObject::invokeMethod(&SleepWatch::instance(), "onPrepareForSleep", Q_ARG(bool, true));
+        clock.set(QDateTime(QDate(2026, 3, 15), QTime(13, 0)));
+        QMetaObject::invokeMethod(&SleepWatch::instance(), "onPrepareForSleep", Q_ARG(bool, false));
+        QTRY_COMPARE(PomodoroService::instance().state().phase, PomodoroPhase::Idle);
+        const Rows focus = db->rawQuery(QStringLiteral("SELECT * FROM work_sessions WHERE note LIKE 'focus%'"));
+        QCOMPARE(focus.size(), 1);
+        QCOMPARE(focus.first().value("endedAt").toString(), QStringLiteral("2026-03-15T10:32:00.000"));
+        QCOMPARE(focus.first().value("seconds").toLongLong(), 7 * 60);
+
+        PomodoroService::instance().resetForTest();
         WorkTimerWatch::instance().resetForTest();
         ExitHooks::instance().resetForTest();
         OverlayHost::instance().hideSnack();

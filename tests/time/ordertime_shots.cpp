@@ -6,7 +6,7 @@
 //
 // The N-th live order (newest first) gets a few sessions on two stages;
 // --running leaves a timer going on it for 25 minutes; --open shows the
-// hours dialog (with the empty-entry error) or the stage sheet.
+// hours dialog (with the empty-entry error, or its day picker) or the stage sheet.
 
 #include "../common/testenv.h"
 #include "../orders/businessfixture.h"
@@ -49,7 +49,7 @@ int main(int argc, char **argv)
     cli.addOption({"order", "pass the N-th order as `order`", "n"});
     cli.addOption({"scale", "UI scale", "scale", "1"});
     cli.addOption({"running", "a timer runs on the order"});
-    cli.addOption({"open", "hours, hoursError or stages", "what"});
+    cli.addOption({"open", "hours, hoursError, day or stages", "what"});
     cli.addOption({"orders", "orders in the fixture", "n", "40"});
     cli.addOption({"clients", "clients in the fixture", "n", "15"});
     cli.addOption({"wait", "ms before grabbing", "ms", "1200"});
@@ -151,6 +151,8 @@ int main(int argc, char **argv)
                 QMetaObject::invokeMethod(popup, "openFresh");
                 if (what == QLatin1String("hoursError"))
                     QMetaObject::invokeMethod(popup, "submit");
+                else if (what == QLatin1String("day"))
+                    QMetaObject::invokeMethod(popup, "pickDay");
             }
             QTest::qWait(400);
         }

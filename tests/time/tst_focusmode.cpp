@@ -3,6 +3,7 @@
 #include "data/databaseservice.h"
 #include "platform/exithooks.h"
 #include "platform/lifecycle.h"
+#include "platform/sleepwatch.h"
 #include "time/focusmode.h"
 #include "time/ui/focusmodestate.h"
 
@@ -251,6 +252,25 @@ private Q_SLOTS:
         f->tick();
         settle();
         QCOMPARE(sessions().size(), 1);
+    }
+
+    // The same, told by the app's sleep watch (logind's signal).
+    void theSleepWatchEndsIt()
+    {
+        await(DatabaseService::instance().getDatabase());
+        SleepWatch::setInstance(new SleepWatch);
+        auto f = focusOnOrder();
+        f->chooseMinutes(45);
+        f->startFocus();
+        after(20 * 60'000 + 5'000);
+        QMetaObject::invokeMethod(&SleepWatch::instance(), "onPrepareForSleep", Q_ARG(bool, true));
+        after(4 * 3600 * 1000);
+        QMetaObject::invokeMethod(&SleepWatch::instance(), "onPrepareForSleep", Q_ARG(bool, false));
+        QVERIFY(!f->running());
+        const Rows rows = sessions();
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first().value("endedAt").toString(), QStringLiteral("2026-03-14T09:20:05.000"));
+        SleepWatch::setInstance(nullptr);
     }
 };
 

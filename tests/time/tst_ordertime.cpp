@@ -256,23 +256,30 @@ private Q_SLOTS:
         OverlayHost::instance().hideSnack();
     }
 
-    void typedDayStaysInRange_data()
+    void dayRowText()
     {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QDate>("day");
-        QTest::newRow("a past day") << "05.03.2026" << QDate(2026, 3, 5);
-        QTest::newRow("today") << " 14.03.2026 " << QDate(2026, 3, 14);
-        QTest::newRow("tomorrow") << "15.03.2026" << QDate();
-        QTest::newRow("before 2020") << "31.12.2019" << QDate();
-        QTest::newRow("not a day") << "вчера" << QDate();
-    }
-    void typedDayStaysInRange()
-    {
-        QFETCH(QString, text);
-        QFETCH(QDate, day);
         SectionFixture f;
-        QCOMPARE(f.section.pickedDay(text), day);
         QCOMPARE(f.section.dayRowText(QDate(2026, 3, 5)), QStringLiteral("День: 5 марта"));
+        QCOMPARE(f.section.dayRowText(QDate(2025, 12, 31)), QStringLiteral("День: 31 декабря 2025"));
+    }
+
+    // What "Уйти в фокус-режим" opens the focus page with.
+    void focusPageGetsTheChosenStage()
+    {
+        SectionFixture f;
+        OrderTimeState::setGreetingNameSource([] { return QStringLiteral(" Анна "); });
+        f.show(5, orderRow(5, QString(), {}, {}, QStringLiteral(R"([{"text":"Эскизы"}])")));
+        QVariantMap p = f.section.focusPageProperties();
+        QCOMPARE(p.value("orderId").toLongLong(), 5);
+        QCOMPARE(p.value("orderTitle").toString(), QStringLiteral("Заказ"));
+        QCOMPARE(p.value("stageIndex").toInt(), -1);
+        QCOMPARE(p.value("stageTitle").toString(), QString());
+        QCOMPARE(p.value("memberName").toString(), QStringLiteral("Анна"));
+        f.section.chooseStage(1);
+        p = f.section.focusPageProperties();
+        QCOMPARE(p.value("stageIndex").toInt(), 0);
+        QCOMPARE(p.value("stageTitle").toString(), QStringLiteral("Эскизы"));
+        OrderTimeState::setGreetingNameSource({});
     }
 
     void aClosedCardChangesNothing()

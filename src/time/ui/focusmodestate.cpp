@@ -1,5 +1,7 @@
 #include "focusmodestate.h"
 
+#include "platform/sleepwatch.h"
+
 #include "data/databaseservice.h"
 #include "diagnostics/log/detached.h"
 #include "diagnostics/log/logservice.h"
@@ -22,6 +24,7 @@ FocusModeState::FocusModeState(QObject *parent)
     m_ticker.setInterval(1000);
     connect(&m_ticker, &QTimer::timeout, this, &FocusModeState::tick);
     connect(&Lifecycle::instance(), &Lifecycle::stateChanged, this, &FocusModeState::onLifecycle);
+    connect(&SleepWatch::instance(), &SleepWatch::resumed, this, &FocusModeState::stopForSleep);
 }
 
 FocusModeState::~FocusModeState()

@@ -268,23 +268,16 @@ QString OrderTimeState::dayRowText(const QDate &day) const { return QStringLiter
 
 QDate OrderTimeState::today() const { return Clock::instance().now().date(); }
 
-QDate OrderTimeState::pickedDay(const QString &text) const
-{
-    const QDate d = QDate::fromString(text.trimmed(), QStringLiteral("dd.MM.yyyy"));
-    if (!d.isValid() || d < QDate(2020, 1, 1) || d > today())
-        return {};
-    return d;
-}
-
 QVariantMap OrderTimeState::focusPageProperties()
 {
     const QString title = textOrEmpty(m_order.value(QStringLiteral("title")));
     const QString member = memberName();
+    // As the focus page takes them: -1 for the whole order, empty texts for none.
     return QVariantMap{{QStringLiteral("orderId"), double(m_orderId)},
                        {QStringLiteral("orderTitle"), title.isEmpty() ? QStringLiteral("Заказ") : title},
-                       {QStringLiteral("stageIndex"), m_stageIndex ? QVariant(*m_stageIndex) : QVariant()},
-                       {QStringLiteral("stageTitle"), m_stageTitle.isEmpty() ? QVariant() : QVariant(m_stageTitle)},
-                       {QStringLiteral("memberName"), member.isEmpty() ? QVariant() : QVariant(member)}};
+                       {QStringLiteral("stageIndex"), m_stageIndex.value_or(-1)},
+                       {QStringLiteral("stageTitle"), m_stageTitle},
+                       {QStringLiteral("memberName"), member}};
 }
 
 } // namespace tarvolen

@@ -70,8 +70,6 @@ public:
     // "День: 5 марта"
     Q_INVOKABLE QString dayRowText(const QDate &day) const;
     Q_INVOKABLE QDate today() const;
-    // A typed day (ДД.ММ.ГГГГ) from 1 January 2020 to today; invalid otherwise.
-    Q_INVOKABLE QDate pickedDay(const QString &text) const;
     // What the focus page opens with.
     Q_INVOKABLE QVariantMap focusPageProperties();
     Q_INVOKABLE void reload();

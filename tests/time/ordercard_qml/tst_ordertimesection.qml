@@ -144,14 +144,17 @@ Item {
             tryCompare(dialog, "opened", true)
             compare(findChild(dialog, "dayText").text, "День: 14 марта")
             mouseClick(findChild(dialog, "dayRow"))
-            const day = findChild(dialog, "dayField")
-            tryCompare(day, "visible", true)
-            day.text = "15.03.2026" // tomorrow: refused
+            // The kit's calendar, from 1 January 2020 to today.
+            const picker = findChild(s, "dayPicker")
+            tryCompare(picker, "opened", true)
+            verify(picker.pickState.isSelectable(2020, 1, 1))
+            verify(!picker.pickState.isSelectable(2019, 12, 31))
+            verify(!picker.pickState.isSelectable(2026, 3, 15))
+            picker.choose(2026, 3, 15) // tomorrow: nothing happens
+            compare(findChild(dialog, "dayText").text, "День: 14 марта")
+            picker.choose(2026, 3, 10)
+            tryCompare(findChild(dialog, "dayText"), "text", "День: 10 марта")
             findChild(dialog, "hoursField").text = "2"
-            mouseClick(findChild(dialog, "hoursSave"))
-            verify(dialog.opened)
-            compare(fixture.sessionCount(), 0)
-            day.text = "10.03.2026"
             mouseClick(findChild(dialog, "hoursSave"))
             tryCompare(dialog, "opened", false)
             tryCompare(findChild(s, "figure"), "text", "2 ч")

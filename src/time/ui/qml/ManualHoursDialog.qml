@@ -10,13 +10,13 @@ Popup {
     required property OrderTimeState section
     property date day: new Date()
     property string error: ""
-    property bool dayEditing: false
+    // The kit's calendar picker, from the section that holds this dialog.
+    property var dayPicker: null
 
     function openFresh() {
         hoursField.text = ""
         minutesField.text = ""
         error = ""
-        dayEditing = false
         day = section.today()
         open()
         hoursField.forceActiveFocus()
@@ -26,17 +26,12 @@ Popup {
         if (error === "")
             close()
     }
-    function applyDay() {
-        const picked = section.pickedDay(dayField.text)
-        if (isNaN(picked.getTime())) { dayBad.visible = true; return false }
-        day = picked
-        dayEditing = false
-        return true
-    }
-    function save() {
-        if (dayEditing && !applyDay())
-            return
-        submit()
+    function save() { submit() }
+    // From 1 January 2020 to today.
+    function pickDay() { if (dayPicker) dayPicker.pickDate(new Date(2020, 0, 1), day, section.today()) }
+    Connections {
+        target: dialog.dayPicker
+        function onPicked(picked) { dialog.day = picked }
     }
 
     modal: true
@@ -65,14 +60,8 @@ Popup {
         }
         HoverRow {
             objectName: "dayRow"
-            visible: !dialog.dayEditing
             Layout.fillWidth: true; implicitHeight: 40; tappable: true
-            onTapped: {
-                dayField.text = Qt.formatDate(dialog.day, "dd.MM.yyyy")
-                dayBad.visible = false
-                dialog.dayEditing = true
-                dayField.forceActiveFocus()
-            }
+            onTapped: dialog.pickDay()
             RowLayout {
                 anchors.fill: parent; anchors.leftMargin: 4; anchors.rightMargin: 4
                 spacing: 8
@@ -80,23 +69,6 @@ Popup {
                 KitText { objectName: "dayText"; Layout.fillWidth: true; role: "label"; text: dialog.section.dayRowText(dialog.day) }
                 Icon { name: "chevron-right"; size: 14; colour: Theme.textSecondary }
             }
-        }
-        ColumnLayout {
-            visible: dialog.dayEditing
-            Layout.fillWidth: true
-            spacing: 4
-            TextField {
-                id: dayField
-                objectName: "dayField"
-                Layout.fillWidth: true
-                placeholderText: "ДД.ММ.ГГГГ"
-                placeholderTextColor: Theme.alpha(Theme.textSecondary, 0.7)
-                color: Theme.textPrimary
-                font: TextStyles.font("body", 0, 0)
-                background: Rectangle { radius: 12; color: Theme.inputFill; border.width: 1; border.color: Theme.glassEdge; implicitHeight: 40 }
-                onAccepted: dialog.applyDay()
-            }
-            KitText { id: dayBad; visible: false; role: "caption"; colour: Theme.dangerColor; text: "День с 01.01.2020 по сегодня, в виде ДД.ММ.ГГГГ" }
         }
         KitText {
             objectName: "stageCaption"

@@ -155,5 +155,12 @@ SurfaceCard {
         objectName: "hoursDialog"
         parent: root.windowOverlay
         section: vm
+        dayPicker: dayPicker
+    }
+
+    PickDateDialog {
+        id: dayPicker
+        objectName: "dayPicker"
+        parent: root.windowOverlay
     }
 }
