@@ -1,11 +1,13 @@
 // Writes a demo business into the app's own database, to look at the screens
 // with figures in them. Run it in the same session (keyring) as the app.
 //   tarvolen-demo-data [--orders N] [--clients M]     (40 orders, 15 clients by default)
+//   tarvolen-demo-data --order-due-in MINUTES          (one more order due then, to hear an alarm)
 #include "data/databaseservice.h"
 #include "data/dbcipher.h"
 #include "demobusiness.h"
 #include "diagnostics/log/logservice.h"
 #include "orders/orderstore.h"
+#include "platform/isotime.h"
 #include "platform/keychainstore.h"
 #include "platform/securestore.h"
 
@@ -37,32 +39,57 @@ QCoro::Task<int> seed(int orders, int clients)
     std::printf("%d orders, %d clients, %d business expenses, %d work sessions\n", d.orders, d.clients, d.expenses, d.sessions);
     co_return 0;
 }
+// One order in work due a few minutes from now, beside whatever is stored.
+QCoro::Task<int> addDueOrder(int minutes)
+{
+    co_await DatabaseCipher::instance().autoEncryptDatabase();
+    if (!co_await DatabaseService::instance().getDatabase()) {
+        std::fprintf(stderr, "database did not open\n");
+        co_return 1;
+    }
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime due = now.addSecs(qint64(minutes) * 60);
+    // Built before the await: GCC 12 cannot keep an initialiser list in the frame.
+    Row order;
+    order.insert(QStringLiteral("type"), kOrderType);
+    order.insert(QStringLiteral("title"), QStringLiteral("Проверка будильника"));
+    order.insert(QStringLiteral("status"), QStringLiteral("В работе"));
+    order.insert(QStringLiteral("deadline"), toIsoLocal(due));
+    order.insert(QStringLiteral("body"), QString());
+    order.insert(QStringLiteral("createdAt"), toIsoLocal(now));
+    const qint64 id = co_await insertNote(std::move(order));
+    std::printf("order %lld due %s\n", static_cast<long long>(id), qPrintable(toIsoLocal(due)));
+    co_return id > 0 ? 0 : 1;
+}
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tarvolen"));
-    int orders = 40, clients = 15;
+    int orders = 40, clients = 15, dueIn = -1;
     const QStringList args = QCoreApplication::arguments();
     for (qsizetype i = 1; i < args.size(); ++i) {
         bool number = false;
         const int n = i + 1 < args.size() ? args.at(i + 1).toInt(&number) : 0;
-        if ((args.at(i) == QLatin1String("--orders") || args.at(i) == QLatin1String("--clients")) && number && n >= 0) {
+        if (args.at(i) == QLatin1String("--order-due-in") && number && n >= 0) {
+            dueIn = n;
+            ++i;
+        } else if ((args.at(i) == QLatin1String("--orders") || args.at(i) == QLatin1String("--clients")) && number && n >= 0) {
             (args.at(i) == QLatin1String("--orders") ? orders : clients) = n;
             ++i;
         } else {
-            std::fprintf(stderr, "usage: tarvolen-demo-data [--orders N] [--clients M]\n");
+            std::fprintf(stderr, "usage: tarvolen-demo-data [--orders N] [--clients M] | --order-due-in MINUTES\n");
             return 2;
         }
     }
     SecureStore::setInstance(new KeychainSecureStore);
     int rc = 1;
     QTimer::singleShot(0, [&] {
-        [](int *rc, int orders, int clients) -> QCoro::Task<void> {
-            *rc = co_await seed(orders, clients);
+        [](int *rc, int orders, int clients, int dueIn) -> QCoro::Task<void> {
+            *rc = dueIn >= 0 ? co_await addDueOrder(dueIn) : co_await seed(orders, clients);
             QCoreApplication::quit();
-        }(&rc, orders, clients);
+        }(&rc, orders, clients, dueIn);
     });
     app.exec();
     return rc;
