@@ -121,6 +121,7 @@ void DesktopShellState::openSection(const QString &key, int moneyTab)
 void DesktopShellState::showSectionRoot()
 {
     m_pageDepth = 0;
+    m_pagesBelow.clear();
     setPage({}, {});
     ++m_rootSerial;
     Q_EMIT rootRequested(destinationKey());
@@ -131,6 +132,8 @@ void DesktopShellState::openShellPage(const QString &pageKey)
     const ShellPage *page = shellPageByKey(pageKey);
     if (!page)
         return;
+    if (pageOpen())
+        m_pagesBelow.append({m_pageKicker, m_pageTitle});
     ++m_pageDepth;
     setPage(page->kicker, page->title);
     Q_EMIT pageRequested(page->key, page->maxWidth);
@@ -140,6 +143,12 @@ void DesktopShellState::shellPageClosed()
 {
     if (m_pageDepth > 0)
         --m_pageDepth;
+    if (m_pageDepth > 0 && !m_pagesBelow.isEmpty()) {
+        const auto [kicker, title] = m_pagesBelow.takeLast();
+        setPage(kicker, title);
+        return;
+    }
+    m_pagesBelow.clear();
     setPage({}, {});
 }
 

@@ -138,6 +138,9 @@ private:
     int m_moneyTabRequest = -1;
     QString m_pageTitle;
     QString m_pageKicker;
+    // Kicker and title of each page under the open one, so closing a page
+    // names the one it uncovers again.
+    QList<std::pair<QString, QString>> m_pagesBelow;
     int m_pageDepth = 0;
     bool m_paletteOpen = false;
     bool m_hotkeysSheetOpen = false;

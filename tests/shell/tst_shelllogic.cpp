@@ -252,6 +252,34 @@ private Q_SLOTS:
         QCOMPARE(shell.title(), QStringLiteral("Пульс дела"));
     }
 
+    // A client opened from an order card and closed again gives the bar back
+    // to the order, not to the section under both.
+    void closingAPageNamesTheOneItUncovers()
+    {
+        DesktopShellState shell;
+        shell.openShellPage(QStringLiteral("orderCard"));
+        shell.setOpenPageTitle(QStringLiteral("Съёмка каталога"));
+        shell.openShellPage(QStringLiteral("clientCard"));
+        shell.setOpenPageTitle(QStringLiteral("Елена Волкова"));
+        QCOMPARE(shell.kicker(), QStringLiteral("КЛИЕНТ"));
+
+        shell.shellPageClosed();
+        QVERIFY(shell.pageOpen());
+        QCOMPARE(shell.kicker(), QStringLiteral("ЗАКАЗ"));
+        QCOMPARE(shell.title(), QStringLiteral("Съёмка каталога"));
+        shell.shellPageClosed();
+        QVERIFY(!shell.pageOpen());
+        QCOMPARE(shell.title(), QStringLiteral("Пульс дела"));
+
+        // A new section forgets the pages that were open over the old one.
+        shell.openShellPage(QStringLiteral("orderCard"));
+        shell.openShellPage(QStringLiteral("clientCard"));
+        shell.openSection(QStringLiteral("clients"));
+        shell.openShellPage(QStringLiteral("orderCard"));
+        shell.shellPageClosed();
+        QVERIFY(!shell.pageOpen());
+    }
+
     void sameDestinationIsBuiltAnew()
     {
         DesktopShellState shell;
