@@ -14,6 +14,7 @@ endmacro()
 # Warnings for our code only; dependencies build with their own flags.
 function(tarvolen_target_defaults target)
     target_compile_options(${target} PRIVATE -Wall -Wextra)
+    set_property(TARGET ${target} PROPERTY TARVOLEN_OWN_TARGET ON)
     target_compile_definitions(${target} PRIVATE
         QT_NO_KEYWORDS
         QT_USE_QSTRINGBUILDER)
@@ -24,9 +25,30 @@ endfunction()
 function(tarvolen_add_library name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;PUBLIC_INCLUDE" ${ARGN})
     add_library(${name} STATIC ${ARG_SOURCES})
+    if(TARVOLEN_UNITY)
+        set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
+    endif()
     target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/..)
     target_link_libraries(${name} PUBLIC ${ARG_LIBS})
     tarvolen_target_defaults(${name})
+endfunction()
+
+# Files a test or tool reads at run time, as C string definitions holding the
+# path from the folder of its executable (read with besideExecutable() from
+# tests/common/testpaths.h). An absolute path in a definition made the object
+# differ in every checkout, so ccache could not share it with a fresh clone.
+#   tarvolen_target_paths(tst_overflow TARVOLEN_SOURCE_DIR ${PROJECT_SOURCE_DIR})
+function(tarvolen_target_paths target)
+    get_target_property(dir ${target} BINARY_DIR)
+    set(args ${ARGN})
+    while(args)
+        list(POP_FRONT args name path)
+        file(RELATIVE_PATH rel "${dir}" "${path}")
+        if(rel STREQUAL "")
+            set(rel .)
+        endif()
+        target_compile_definitions(${target} PRIVATE ${name}="${rel}")
+    endwhile()
 endfunction()
 
 # How every test runs: headless, and under the sanitizers stopping at the first
@@ -51,29 +73,176 @@ function(tarvolen_test_properties name)
         LABELS "${ARG_LABELS}")
 endfunction()
 
-# A Qt Test executable registered in CTest, run headless.
+# A Qt Test executable registered in CTest, run headless; ARGS go on its command line.
 #   tarvolen_add_test(tst_schema SOURCES tst_schema.cpp LIBS data)
 function(tarvolen_add_test name)
-    cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+    cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;LABELS;ARGS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE Qt6::Test ${ARG_LIBS})
     tarvolen_target_defaults(${name})
-    add_test(NAME ${name} COMMAND ${name})
+    add_test(NAME ${name} COMMAND ${name} ${ARG_ARGS})
     tarvolen_test_properties(${name} TIMEOUT "${ARG_TIMEOUT}" LABELS "${ARG_LABELS}")
 endfunction()
 
-# qmlcachegen's C++ for every binding was most of a cold build; byte code
-# alone still checks and precompiles each file, in a fraction of the time.
-function(tarvolen_qml_bytecode_only dir)
+# Settings for every QML module, applied once all of them exist.
+# - qmlcachegen's C++ for every binding was most of a cold build; byte code
+#   alone still checks and precompiles each file, in a fraction of the time.
+# - Each generated file is a byte-code array behind the same QML private
+#   header, so parsing that header was nearly all of its compile time: the
+#   files of one module compile as one translation unit (their namespaces are
+#   unique per file). The unity file names them relative to itself, so it reads
+#   the same in every clone and ccache shares its object between folders.
+# - Qt's helper targets of a module (resources, cache loader, plugin import)
+#   hold nothing for moc; AUTOMOC there only cost a scan per target.
+function(tarvolen_qml_module_settings dir)
     get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
     foreach(t IN LISTS targets)
+        if(t MATCHES "(_resources_[0-9]+|_qmlcache|plugin_init)$")
+            set_target_properties(${t} PROPERTIES AUTOMOC OFF AUTOUIC OFF)
+        endif()
         get_target_property(uri ${t} QT_QML_MODULE_URI)
-        if(uri)
-            set_property(TARGET ${t} APPEND PROPERTY QT_QMLCACHEGEN_ARGUMENTS --only-bytecode)
+        if(NOT uri)
+            continue()
+        endif()
+        set_property(TARGET ${t} APPEND PROPERTY QT_QMLCACHEGEN_ARGUMENTS --only-bytecode)
+        get_target_property(sources ${t} SOURCES)
+        get_target_property(bin ${t} BINARY_DIR)
+        set(unity "${bin}/.rcc/${t}_qmlcache_unity.cpp")
+        set(content "// Generated: every QML file of ${uri} compiled to byte code, one translation unit.\n")
+        set(cached)
+        foreach(src IN LISTS sources)
+            if(src MATCHES "/\\.rcc/qmlcache/.*_(qml|js|mjs)\\.cpp$")
+                list(APPEND cached ${src})
+                file(RELATIVE_PATH rel "${bin}/.rcc" "${src}")
+                string(APPEND content "#include \"${rel}\"\n")
+            endif()
+        endforeach()
+        if(cached)
+            file(CONFIGURE OUTPUT "${unity}" CONTENT "${content}")
+            set_source_files_properties(${cached} TARGET_DIRECTORY ${t} PROPERTIES HEADER_FILE_ONLY ON)
+            target_sources(${t} PRIVATE "${unity}")
+            set_source_files_properties("${unity}" TARGET_DIRECTORY ${t} PROPERTIES
+                SKIP_AUTOGEN ON SKIP_UNITY_BUILD_INCLUSION ON OBJECT_DEPENDS "${cached}")
         endif()
     endforeach()
     get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
     foreach(sub IN LISTS subdirs)
-        tarvolen_qml_bytecode_only(${sub})
+        tarvolen_qml_module_settings(${sub})
+    endforeach()
+endfunction()
+
+# Precompiled Qt headers. Parsing Qt's headers was most of the compile time of
+# each of our translation units, and a test is one translation unit, so every
+# target reuses one header made once for its kind. GCC takes a precompiled
+# header only where each macro it was made with is defined the same way (and
+# falls back to the plain headers otherwise), so each kind is made under the
+# smallest set of definitions its users share: Qt Core with QCoro, or Qt Quick
+# with QCoro, with or without string builders. Only headers whose content does
+# not depend on which Qt modules a target links go in (QtTest's does).
+set(TARVOLEN_PCH_CORE
+    <algorithm> <cmath> <functional> <memory> <optional>
+    <QtCore/QByteArray> <QtCore/QCoreApplication> <QtCore/QDateTime> <QtCore/QDir> <QtCore/QFile>
+    <QtCore/QFileInfo> <QtCore/QHash> <QtCore/QJsonArray> <QtCore/QJsonDocument> <QtCore/QJsonObject>
+    <QtCore/QList> <QtCore/QMap> <QtCore/QObject> <QtCore/QPointer> <QtCore/QRegularExpression>
+    <QtCore/QSet> <QtCore/QString> <QtCore/QStringList> <QtCore/QTimer> <QtCore/QUrl> <QtCore/QVariant>
+    <QCoroTask>)
+set(TARVOLEN_PCH_QUICK ${TARVOLEN_PCH_CORE}
+    <QtGui/QColor> <QtGui/QGuiApplication>
+    <QtQml/QJSEngine> <QtQml/QQmlComponent> <QtQml/QQmlEngine> <QtQml/qqmlregistration.h>
+    <QtQuick/QQuickItem> <QtQuick/QQuickWindow>)
+
+option(TARVOLEN_UNITY "Each library of ours compiles as one translation unit" OFF)
+option(TARVOLEN_PCH "Precompiled Qt headers shared between targets" ON)
+
+# Every target the project links against, followed through the libraries' interfaces.
+function(_tarvolen_link_closure target out)
+    set(queue ${target})
+    set(seen)
+    while(queue)
+        list(POP_FRONT queue t)
+        if(t IN_LIST seen OR NOT TARGET ${t})
+            continue()
+        endif()
+        list(APPEND seen ${t})
+        set(libs)
+        if(t STREQUAL target)
+            get_target_property(direct ${t} LINK_LIBRARIES)
+            if(direct)
+                list(APPEND libs ${direct})
+            endif()
+        endif()
+        get_target_property(iface ${t} INTERFACE_LINK_LIBRARIES)
+        if(iface)
+            list(APPEND libs ${iface})
+        endif()
+        foreach(lib IN LISTS libs)
+            string(REGEX REPLACE "^\\$<LINK_ONLY:([^$<>]*)>$" "\\1" lib "${lib}")
+            if(NOT lib MATCHES "[$<>]")
+                list(APPEND queue ${lib})
+            endif()
+        endforeach()
+    endwhile()
+    set(${out} ${seen} PARENT_SCOPE)
+endfunction()
+
+function(_tarvolen_pch_donor name kind builders)
+    if(TARGET ${name})
+        return()
+    endif()
+    set(stub "${CMAKE_BINARY_DIR}/pch/${name}.cpp")
+    file(CONFIGURE OUTPUT "${stub}" CONTENT "// Holds the precompiled Qt headers other targets reuse.\n")
+    add_library(${name} STATIC "${stub}")
+    if(kind STREQUAL "quick")
+        target_link_libraries(${name} PRIVATE Qt6::Quick QCoro6::Core)
+        target_precompile_headers(${name} PRIVATE ${TARVOLEN_PCH_QUICK})
+    else()
+        target_link_libraries(${name} PRIVATE Qt6::Core QCoro6::Core)
+        target_precompile_headers(${name} PRIVATE ${TARVOLEN_PCH_CORE})
+    endif()
+    tarvolen_target_defaults(${name})
+    set_property(TARGET ${name} PROPERTY TARVOLEN_OWN_TARGET OFF)
+    set_target_properties(${name} PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+    if(NOT builders)
+        target_compile_options(${name} PRIVATE -UQT_USE_QSTRINGBUILDER)
+    endif()
+    # ccache's preprocessor mode (taken where a source names absolute paths)
+    # needs the header marked in the preprocessed output.
+    target_compile_options(${name} PRIVATE -fpch-preprocess)
+endfunction()
+
+# Gives each of the project's own C++ targets below dir the shared header of its kind.
+function(tarvolen_share_precompiled_headers dir)
+    if(NOT TARVOLEN_PCH)
+        return()
+    endif()
+    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(t IN LISTS targets)
+        get_target_property(own ${t} TARVOLEN_OWN_TARGET)
+        get_target_property(type ${t} TYPE)
+        if(NOT own OR NOT type MATCHES "^(STATIC_LIBRARY|EXECUTABLE)$")
+            continue()
+        endif()
+        _tarvolen_link_closure(${t} links)
+        if(NOT "Qt6::Core" IN_LIST links OR NOT "QCoro6::Core" IN_LIST links)
+            continue()
+        endif()
+        set(kind core)
+        if("Qt6::Quick" IN_LIST links)
+            set(kind quick)
+        endif()
+        get_target_property(opts ${t} COMPILE_OPTIONS)
+        set(builders ON)
+        set(donor tarvolen_pch_${kind})
+        if("-UQT_USE_QSTRINGBUILDER" IN_LIST opts)
+            set(builders OFF)
+            string(APPEND donor _nobuilders)
+        endif()
+        _tarvolen_pch_donor(${donor} ${kind} ${builders})
+        target_precompile_headers(${t} REUSE_FROM ${donor})
+        target_compile_options(${t} PRIVATE -fpch-preprocess)
+    endforeach()
+    get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    foreach(sub IN LISTS subdirs)
+        tarvolen_share_precompiled_headers(${sub})
     endforeach()
 endfunction()

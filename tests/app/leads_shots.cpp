@@ -3,6 +3,7 @@
 // stand-in lead bridge, and writes PNGs of each step for a person to look at:
 // the lead panel over "Работа", the lead in the assistant's input, the palette
 // finding clients, and the cards it opens. Run under xvfb-run -a.
+#include "../common/testpaths.h"
 #include "../common/testenv.h"
 #include "../orders/businessfixture.h"
 
@@ -67,7 +68,7 @@ int main(int argc, char **argv)
     WindowControl::setInstance(new FakeWindowControl);
 
     LeadBridgeServer bridge(QStringLiteral("demo-token"));
-    bridge.loadLeadsFile(QStringLiteral(TARVOLEN_SOURCE_DIR "/tools/leadbridge/leads.json"));
+    bridge.loadLeadsFile(test::besideExecutable(TARVOLEN_SOURCE_DIR "/tools/leadbridge/leads.json"));
     bridge.listen();
     test::await(AvitoBridge::instance().saveBridgeSettings(QStringLiteral("demo-token"), bridge.baseUrl(), true));
 

@@ -9,6 +9,7 @@
 // A deliberate overlap is allowed by an entry in overflow-allow.txt in the
 // view's own source folder; faults being mended elsewhere wait in
 // overflow-pending.txt beside this test, to leave when they are mended.
+#include "../common/testpaths.h"
 #include "../common/testenv.h"
 #include "../common/fakeclock.h"
 
@@ -98,8 +99,8 @@ class TestOverflow : public QObject
     // Loads the per-folder allow-lists and the pending list.
     void loadAllowLists()
     {
-        QDirIterator it(QStringLiteral(TARVOLEN_SOURCE_DIR "/src"), {QStringLiteral("overflow-allow.txt")}, QDir::Files,
-                        QDirIterator::Subdirectories);
+        QDirIterator it(tarvolen::test::besideExecutable(TARVOLEN_SOURCE_DIR "/src"),
+                        {QStringLiteral("overflow-allow.txt")}, QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString file = it.next();
             const QString module = moduleOfFolder(QFileInfo(file).path());
@@ -110,7 +111,8 @@ class TestOverflow : public QObject
             m_allow << list;
         }
         QString error;
-        QVERIFY2(m_pending.load(QStringLiteral(TARVOLEN_TEST_DIR "/overflow-pending.txt"), {}, &error), qPrintable(error));
+        QVERIFY2(m_pending.load(tarvolen::test::besideExecutable(TARVOLEN_TEST_DIR "/overflow-pending.txt"), {}, &error),
+                 qPrintable(error));
     }
 
     // The entry that allows the finding: the pending list, or the list of a

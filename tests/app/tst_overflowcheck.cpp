@@ -1,6 +1,7 @@
 // The overflow walker on small scenes: what it must report, and what it must
 // leave alone (elided, wrapped, scrolled, collapsed, hidden); the allow-list's
 // reading and matching.
+#include "../common/testpaths.h"
 #include "overflowcheck.h"
 
 #include <QQmlComponent>
@@ -220,8 +221,8 @@ private Q_SLOTS:
     {
         QCOMPARE(moduleOfFile(QStringLiteral("qrc:/qt/qml/Tarvolen/Orders/WorkBoard.qml")), QStringLiteral("Tarvolen.Orders"));
         QCOMPARE(moduleOfFile(QStringLiteral("qrc:/stage/ShellStage.qml")), QString());
-        QCOMPARE(moduleOfFolder(QStringLiteral(TARVOLEN_SOURCE_DIR "/src/orders/ui/qml")), QStringLiteral("Tarvolen.Orders"));
-        QCOMPARE(moduleOfFolder(QStringLiteral(TARVOLEN_SOURCE_DIR "/src/ui")), QStringLiteral("Tarvolen.Ui"));
+        QCOMPARE(moduleOfFolder(tarvolen::test::besideExecutable(TARVOLEN_SOURCE_DIR "/src/orders/ui/qml")), QStringLiteral("Tarvolen.Orders"));
+        QCOMPARE(moduleOfFolder(tarvolen::test::besideExecutable(TARVOLEN_SOURCE_DIR "/src/ui")), QStringLiteral("Tarvolen.Ui"));
     }
 };
 

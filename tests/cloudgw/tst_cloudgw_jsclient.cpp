@@ -2,6 +2,7 @@
 // machine's node against a fresh gateway: the stand-in speaks what the hosted
 // project speaks only if that client's calls all succeed.
 
+#include "../common/testpaths.h"
 #include "common/cloudgwfixture.h"
 
 #include <QEventLoop>
@@ -12,6 +13,7 @@
 #include <QTest>
 #include <QTimer>
 
+using tarvolen::test::besideExecutable;
 using tarvolen::test::CloudGwFixture;
 
 class TestCloudGwJsClient : public QObject
@@ -23,7 +25,7 @@ private Q_SLOTS:
     {
         const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
         QVERIFY2(!node.isEmpty(), "node is not installed (scripts/setup.sh installs it)");
-        QVERIFY2(QFile::exists(QStringLiteral(CLOUDGW_JS_DIR "/node_modules/@supabase/supabase-js/package.json")),
+        QVERIFY2(QFile::exists(besideExecutable(CLOUDGW_JS_DIR "/node_modules/@supabase/supabase-js/package.json")),
                  "the pinned client is missing; the configure step runs npm ci");
 
         CloudGwFixture gw;
@@ -31,16 +33,16 @@ private Q_SLOTS:
         QVERIFY2(gw.start(&err), qPrintable(err));
 
         // The script runs from a copy beside node_modules so its imports resolve there.
-        const QString script = QStringLiteral(CLOUDGW_JS_DIR "/client.test.mjs");
+        const QString script = besideExecutable(CLOUDGW_JS_DIR "/client.test.mjs");
         QFile::remove(script);
-        QVERIFY(QFile::copy(QStringLiteral(CLOUDGW_JS_SCRIPT), script));
+        QVERIFY(QFile::copy(besideExecutable(CLOUDGW_JS_SCRIPT), script));
 
         QProcess proc;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("CLOUDGW_URL"), gw.url().toString());
         env.insert(QStringLiteral("CLOUDGW_ANON_KEY"), gw.anonKey());
         proc.setProcessEnvironment(env);
-        proc.setWorkingDirectory(QStringLiteral(CLOUDGW_JS_DIR));
+        proc.setWorkingDirectory(besideExecutable(CLOUDGW_JS_DIR));
         proc.setProcessChannelMode(QProcess::MergedChannels);
         QEventLoop loop;
         connect(&proc, &QProcess::finished, &loop, &QEventLoop::quit);

@@ -9,7 +9,7 @@ tarvolen_add_test(tst_keychainstore SOURCES tst_keychainstore.cpp LIBS data keyc
 add_executable(tst_store_child store_child.cpp storefixtures.h)
 target_link_libraries(tst_store_child PRIVATE data Qt6::Test)
 tarvolen_add_test(tst_storekill SOURCES tst_storekill.cpp storefixtures.h LIBS data TIMEOUT 300)
-target_compile_definitions(tst_storekill PRIVATE STORE_CHILD_PATH="$<TARGET_FILE:tst_store_child>")
+tarvolen_target_paths(tst_storekill STORE_CHILD_PATH "${CMAKE_CURRENT_BINARY_DIR}/tst_store_child")
 add_dependencies(tst_storekill tst_store_child)
 if(TARGET dataexport)
     tarvolen_add_test(tst_csvexport SOURCES tst_csvexport.cpp storefixtures.h LIBS dataexport)

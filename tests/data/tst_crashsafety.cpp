@@ -1,3 +1,4 @@
+#include "../common/testpaths.h"
 #include "../common/testenv.h"
 #include "data/sqliteconnection.h"
 #include "oldschema.h"
@@ -22,7 +23,7 @@ int count(const QString &path, const QString &table)
 bool runAndKill(const QStringList &args, const QByteArray &marker, int delayMs)
 {
     QProcess child;
-    child.setProgram(QStringLiteral(CRASH_CHILD_PATH));
+    child.setProgram(tarvolen::test::besideExecutable(CRASH_CHILD_PATH));
     child.setArguments(args);
     child.start();
     if (!child.waitForStarted())

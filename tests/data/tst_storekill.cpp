@@ -1,3 +1,4 @@
+#include "../common/testpaths.h"
 #include "storefixtures.h"
 
 #include "data/backupservice.h"
@@ -12,7 +13,7 @@ namespace {
 bool killAt(const QStringList &args, const QByteArray &step)
 {
     QProcess child;
-    child.setProgram(QStringLiteral(STORE_CHILD_PATH));
+    child.setProgram(tarvolen::test::besideExecutable(STORE_CHILD_PATH));
     child.setArguments(args);
     child.start();
     if (!child.waitForStarted())

@@ -3,6 +3,7 @@
 //
 //   settings-shots --theme dark|light --size 1400x900 --view hub|mobile --section look --dialog --out x.png
 
+#include "../common/testpaths.h"
 #include "grabview.h"
 #include "../data/storefixtures.h"
 #include "platform/appenv.h"
@@ -67,6 +68,6 @@ int main(int argc, char **argv)
     engine.rootContext()->setContextProperty(QStringLiteral("shotView"), cli.value("view"));
     engine.rootContext()->setContextProperty(QStringLiteral("shotSection"), cli.value("section"));
     engine.rootContext()->setContextProperty(QStringLiteral("shotDialog"), cli.isSet("dialog"));
-    return grabViewToPng(engine, QUrl::fromLocalFile(QStringLiteral(SHOTS_DIR "/Shot.qml")), QSize(w, h), dark, 1500,
+    return grabViewToPng(engine, QUrl::fromLocalFile(tarvolen::test::besideExecutable(SHOTS_DIR "/Shot.qml")), QSize(w, h), dark, 1500,
                          cli.value("out"));
 }

@@ -1,5 +1,6 @@
 // Drives the real QML shell offscreen: layout switch, palette by keyboard,
 // section switching, compact mode.
+#include "../common/testpaths.h"
 #include "../common/screenprobe.h"
 #include "../common/testenv.h"
 
@@ -415,7 +416,7 @@ private Q_SLOTS:
     void openPageShowsItsOwnTitle()
     {
         ScreenRegistry::instance().registerScreen(QStringLiteral("orderCard"),
-                                                  QUrl::fromLocalFile(QStringLiteral(SHELL_TEST_QML "/TitledScreen.qml")));
+                                                  QUrl::fromLocalFile(tarvolen::test::besideExecutable(SHELL_TEST_QML "/TitledScreen.qml")));
         auto *title = m_shell->findChild<QQuickItem *>(QStringLiteral("topTitle"));
         QVERIFY(title);
         ScreenRegistry::instance().openPage(QStringLiteral("orderCard"));
