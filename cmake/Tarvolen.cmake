@@ -151,7 +151,11 @@ set(TARVOLEN_PCH_QUICK ${TARVOLEN_PCH_CORE}
     <QtQml/QJSEngine> <QtQml/QQmlComponent> <QtQml/QQmlEngine> <QtQml/qqmlregistration.h>
     <QtQuick/QQuickItem> <QtQuick/QQuickWindow>)
 
-option(TARVOLEN_UNITY "Each library of ours compiles as one translation unit" OFF)
+# A library's sources share most of their headers and template instances, so
+# compiled as one translation unit they cost a third to a quarter of the CPU
+# time (anonymous-namespace names stay unique per library for this). OFF gives
+# per-file objects for quicker edit-compile rounds.
+option(TARVOLEN_UNITY "Each library of ours compiles as one translation unit" ON)
 option(TARVOLEN_PCH "Precompiled Qt headers shared between targets" ON)
 
 # Every target the project links against, followed through the libraries' interfaces.

@@ -21,7 +21,7 @@ namespace tarvolen {
 
 namespace {
 
-const QString kTag = QStringLiteral("backup");
+const QString kBackupTag = QStringLiteral("backup");
 const QString kNotADatabase = QStringLiteral("Файл не похож на базу данных");
 const QString kNotOurs = QStringLiteral("Это не резервная копия ТАРВОЛЕН");
 const QString kOtherKey = QStringLiteral("Копия зашифрована, и ключ этого устройства к ней не подходит — её сделали на другом "
@@ -129,12 +129,12 @@ QCoro::Task<std::optional<QString>> BackupService::exportBackup()
                 std::rethrow_exception(error);
         });
         const qint64 size = QFileInfo(dest).size();
-        logInfo(kTag, QStringLiteral("экспорт: ") + QString::number(qRound64(double(size) / 1024.0)) + QStringLiteral(" КБ"));
+        logInfo(kBackupTag, QStringLiteral("экспорт: ") + QString::number(qRound64(double(size) / 1024.0)) + QStringLiteral(" КБ"));
         co_return std::nullopt;
     } catch (const std::exception &e) {
         failure = ErrorInfo::fromException(e);
     }
-    logError(kTag, QStringLiteral("экспорт не удался"), failure);
+    logError(kBackupTag, QStringLiteral("экспорт не удался"), failure);
     co_return QStringLiteral("Не получилось создать копию: ") + failure->text;
 }
 
@@ -254,7 +254,7 @@ QCoro::Task<std::optional<QString>> BackupService::restoreBackup()
         pickFailure = ErrorInfo::fromException(e);
     }
     if (pickFailure) {
-        logError(kTag, QStringLiteral("выбор файла не удался"), pickFailure);
+        logError(kBackupTag, QStringLiteral("выбор файла не удался"), pickFailure);
         co_return kPickFailed;
     }
     if (!picked)
@@ -272,7 +272,7 @@ QCoro::Task<std::optional<QString>> BackupService::restoreBackup()
             && f.write(picked->bytes) == picked->bytes.size() && f.flush();
     }
     if (!written) {
-        logError(kTag, QStringLiteral("выбор файла не удался"), ErrorInfo{QStringLiteral("AppError"), QStringLiteral("копия выбранного файла не записалась")});
+        logError(kBackupTag, QStringLiteral("выбор файла не удался"), ErrorInfo{QStringLiteral("AppError"), QStringLiteral("копия выбранного файла не записалась")});
         co_return kPickFailed;
     }
     co_return co_await restoreFromFile(copy);
@@ -309,11 +309,11 @@ QCoro::Task<std::optional<QString>> BackupService::restoreFromFile(const QString
         prepareFailure = ErrorInfo::fromException(e);
     }
     if (prepareFailure) {
-        logError(kTag, QStringLiteral("импорт не удался"), prepareFailure);
+        logError(kBackupTag, QStringLiteral("импорт не удался"), prepareFailure);
         co_return kRestoreFailed;
     }
     if (v.error)
-        logWarn(kTag, QStringLiteral("импорт отклонён: ") + *v.error + (v.detail.isEmpty() ? QString() : QStringLiteral(" (") + v.detail + QLatin1Char(')')));
+        logWarn(kBackupTag, QStringLiteral("импорт отклонён: ") + *v.error + (v.detail.isEmpty() ? QString() : QStringLiteral(" (") + v.detail + QLatin1Char(')')));
     if (v.error && *v.error == kOtherKey && (keyRead.status == SecureValue::Unavailable || oldFlag.state == EncryptedFlag::Unreadable))
         co_return kKeyringDown;
     if (v.error)
@@ -321,7 +321,7 @@ QCoro::Task<std::optional<QString>> BackupService::restoreFromFile(const QString
     if (oldFlag.state == EncryptedFlag::Unreadable)
         co_return kKeyringDown;
     if (wasEncrypted && !v.ciphertext)
-        logWarn(kTag, QStringLiteral("ключа базы нет в хранилище: копия восстанавливается открытой"));
+        logWarn(kBackupTag, QStringLiteral("ключа базы нет в хранилище: копия восстанавливается открытой"));
 
     co_await svc.beginMaintenance();
     bool haveRollback = false;
@@ -374,9 +374,9 @@ QCoro::Task<std::optional<QString>> BackupService::restoreFromFile(const QString
             rollbackFailure = ErrorInfo::fromException(e);
         }
         svc.endMaintenance();
-        logError(kTag, QStringLiteral("импорт не удался"), failure);
+        logError(kBackupTag, QStringLiteral("импорт не удался"), failure);
         if (rollbackFailure)
-            logError(kTag, QStringLiteral("откат из бэкапа не удался"), rollbackFailure);
+            logError(kBackupTag, QStringLiteral("откат из бэкапа не удался"), rollbackFailure);
         co_return kRestoreFailed;
     }
     svc.endMaintenance();
@@ -408,10 +408,10 @@ QCoro::Task<std::optional<QString>> BackupService::restoreFromFile(const QString
             co_await svc.getDatabase();
         } catch (const std::exception &) {
         }
-        logError(kTag, QStringLiteral("импорт: файл не открылся, откат"), proofFailure);
+        logError(kBackupTag, QStringLiteral("импорт: файл не открылся, откат"), proofFailure);
         co_return kProofFailed;
     }
-    logInfo(kTag, QStringLiteral("импорт: база восстановлена из копии"));
+    logInfo(kBackupTag, QStringLiteral("импорт: база восстановлена из копии"));
     notifyDataChanged();
     co_return std::nullopt;
 }

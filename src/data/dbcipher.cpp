@@ -20,7 +20,7 @@ namespace tarvolen {
 
 namespace {
 
-const QString kTag = QStringLiteral("dbcipher");
+const QString kCipherTag = QStringLiteral("dbcipher");
 const QString kRestoreMarkerSuffix = QStringLiteral(".restore-pending");
 
 QString boolText(bool b) { return b ? QStringLiteral("true") : QStringLiteral("false"); }
@@ -268,13 +268,13 @@ QCoro::Task<bool> DatabaseCipher::encryptNewDatabase(const QString &path)
         if (!co_await SecureStore::instance().write(kDbEncryptedFlagName, QStringLiteral("1")))
             throw AppError(QStringLiteral("keystore_refused"), QStringLiteral("флаг шифрования не записался"));
         m_plainReason.clear();
-        logInfo(kTag, QStringLiteral("новая база создаётся сразу зашифрованной"));
+        logInfo(kCipherTag, QStringLiteral("новая база создаётся сразу зашифрованной"));
         co_return true;
     } catch (const std::exception &e) {
         failure = errorText(e);
     }
     m_plainReason = QStringLiteral("хранилище ключей отказало: ") + failure;
-    logWarn(kTag, QStringLiteral("не удалось включить шифрование новой базы: ") + failure + QLatin1Char(' '));
+    logWarn(kCipherTag, QStringLiteral("не удалось включить шифрование новой базы: ") + failure + QLatin1Char(' '));
     co_return false;
 }
 
@@ -286,7 +286,7 @@ QCoro::Task<DbCipherResult> DatabaseCipher::encryptDatabase(const QString &path)
         co_return DbCipherResult::noDatabase;
     EncryptedFlag flag = co_await readEncryptedFlag();
     if (flag.state == EncryptedFlag::Unreadable) {
-        logWarn(kTag, QStringLiteral("шифрование не начато: хранилище ключей не отвечает: ") + flag.error);
+        logWarn(kCipherTag, QStringLiteral("шифрование не начато: хранилище ключей не отвечает: ") + flag.error);
         co_return DbCipherResult::keyStoreUnavailable;
     }
     if (flag.state == EncryptedFlag::Set)
@@ -306,7 +306,7 @@ QCoro::Task<DbCipherResult> DatabaseCipher::encryptDatabase(const QString &path)
                 }
                 dbfile::deleteFileQuietly(backup);
             });
-            logWarn(kTag, QStringLiteral("обрыв прошлой миграции устранён (бэкап цел=") + boolText(intact) + QStringLiteral("), повтор на след. старте"));
+            logWarn(kCipherTag, QStringLiteral("обрыв прошлой миграции устранён (бэкап цел=") + boolText(intact) + QStringLiteral("), повтор на след. старте"));
             co_return DbCipherResult::failed;
         }
         co_await runOffThread([&] {
@@ -338,12 +338,12 @@ QCoro::Task<DbCipherResult> DatabaseCipher::encryptDatabase(const QString &path)
         flagWritten = true;
         step("flagged");
         dbfile::deleteFileQuietly(backup);
-        logInfo(kTag, QStringLiteral("база зашифрована (%1 таблиц)").arg(before.size()));
+        logInfo(kCipherTag, QStringLiteral("база зашифрована (%1 таблиц)").arg(before.size()));
         co_return DbCipherResult::ok;
     } catch (const std::exception &e) {
         failure = ErrorInfo::fromException(e);
     }
-    logError(kTag, QStringLiteral("шифрование не удалось, откат"), failure);
+    logError(kCipherTag, QStringLiteral("шифрование не удалось, откат"), failure);
     co_await rollbackFromBackup(path, backup, true, flagWritten);
     co_return DbCipherResult::failed;
 }
@@ -354,14 +354,14 @@ QCoro::Task<DbCipherResult> DatabaseCipher::decryptDatabase(const QString &path)
         co_return DbCipherResult::unsupported;
     EncryptedFlag flag = co_await readEncryptedFlag();
     if (flag.state == EncryptedFlag::Unreadable) {
-        logWarn(kTag, QStringLiteral("расшифровка не начата: хранилище ключей не отвечает: ") + flag.error);
+        logWarn(kCipherTag, QStringLiteral("расшифровка не начата: хранилище ключей не отвечает: ") + flag.error);
         co_return DbCipherResult::keyStoreUnavailable;
     }
     if (flag.state != EncryptedFlag::Set)
         co_return DbCipherResult::notEncrypted;
     SecureValue keyRead = co_await SecureStore::instance().read(kDbCipherKeyName);
     if (keyRead.status == SecureValue::Unavailable) {
-        logWarn(kTag, QStringLiteral("расшифровка не начата: хранилище ключей не отвечает: ") + keyRead.error);
+        logWarn(kCipherTag, QStringLiteral("расшифровка не начата: хранилище ключей не отвечает: ") + keyRead.error);
         co_return DbCipherResult::keyStoreUnavailable;
     }
     if (!keyRead.found() || keyRead.value.isEmpty())
@@ -384,7 +384,7 @@ QCoro::Task<DbCipherResult> DatabaseCipher::decryptDatabase(const QString &path)
                 }
                 dbfile::deleteFileQuietly(backup);
             });
-            logWarn(kTag, QStringLiteral("обрыв прошлой расшифровки устранён (бэкап цел=") + boolText(intact) + QLatin1Char(')'));
+            logWarn(kCipherTag, QStringLiteral("обрыв прошлой расшифровки устранён (бэкап цел=") + boolText(intact) + QLatin1Char(')'));
             co_return DbCipherResult::failed;
         }
         co_await runOffThread([&] { dbfile::copyFileAtomically(path, backup); });
@@ -412,12 +412,12 @@ QCoro::Task<DbCipherResult> DatabaseCipher::decryptDatabase(const QString &path)
         flagRemoved = true;
         step("flagged");
         dbfile::deleteFileQuietly(backup);
-        logInfo(kTag, QStringLiteral("база расшифрована обратно в открытую"));
+        logInfo(kCipherTag, QStringLiteral("база расшифрована обратно в открытую"));
         co_return DbCipherResult::ok;
     } catch (const std::exception &e) {
         failure = ErrorInfo::fromException(e);
     }
-    logError(kTag, QStringLiteral("расшифровка не удалась, откат"), failure);
+    logError(kCipherTag, QStringLiteral("расшифровка не удалась, откат"), failure);
     co_await rollbackFromBackup(path, backup, false, flagRemoved);
     co_return DbCipherResult::failed;
 }
@@ -437,7 +437,7 @@ QCoro::Task<void> DatabaseCipher::rollbackFromBackup(const QString &path, const 
         failure = ErrorInfo::fromException(e);
     }
     if (failure)
-        logError(kTag, QStringLiteral("откат из бэкапа не удался"), failure);
+        logError(kCipherTag, QStringLiteral("откат из бэкапа не удался"), failure);
     // Only a flag this run changed is put back: a flag written by someone else
     // (an earlier run, another device's restore) still describes the file.
     if (flagChangedByUs) {
@@ -461,7 +461,7 @@ QCoro::Task<void> DatabaseCipher::recoverInterruptedMigration(const QString &pat
 
     EncryptedFlag flag = co_await readEncryptedFlag();
     if (flag.state == EncryptedFlag::Unreadable) {
-        logWarn(kTag, QStringLiteral("восстановление после обрыва отложено: хранилище ключей не отвечает: ") + flag.error);
+        logWarn(kCipherTag, QStringLiteral("восстановление после обрыва отложено: хранилище ключей не отвечает: ") + flag.error);
         co_return;
     }
     SecureValue keyRead = co_await SecureStore::instance().read(kDbCipherKeyName);
@@ -486,11 +486,11 @@ QCoro::Task<void> DatabaseCipher::recoverInterruptedMigration(const QString &pat
                 }
             });
             if (finished)
-                logWarn(kTag, QStringLiteral("удалена открытая копия базы, оставшаяся после шифрования"));
+                logWarn(kCipherTag, QStringLiteral("удалена открытая копия базы, оставшаяся после шифрования"));
             if (restored) {
                 if (flagSet && co_await store.remove(kDbEncryptedFlagName))
                     flagSet = false;
-                logWarn(kTag, QStringLiteral("обрыв шифрования: база возвращена из копии до шифрования"));
+                logWarn(kCipherTag, QStringLiteral("обрыв шифрования: база возвращена из копии до шифрования"));
             }
         }
         if (QFileInfo::exists(decBak)) {
@@ -508,11 +508,11 @@ QCoro::Task<void> DatabaseCipher::recoverInterruptedMigration(const QString &pat
                 }
             });
             if (finished)
-                logWarn(kTag, QStringLiteral("удалена зашифрованная копия базы, оставшаяся после расшифровки"));
+                logWarn(kCipherTag, QStringLiteral("удалена зашифрованная копия базы, оставшаяся после расшифровки"));
             if (restored) {
                 if (!flagSet && co_await store.write(kDbEncryptedFlagName, QStringLiteral("1")))
                     flagSet = true;
-                logWarn(kTag, QStringLiteral("обрыв расшифровки: база возвращена из зашифрованной копии"));
+                logWarn(kCipherTag, QStringLiteral("обрыв расшифровки: база возвращена из зашифрованной копии"));
             }
         }
         if (QFileInfo::exists(marker)) {
@@ -532,13 +532,13 @@ QCoro::Task<void> DatabaseCipher::recoverInterruptedMigration(const QString &pat
                 settled = co_await store.remove(kDbEncryptedFlagName);
             if (settled)
                 dbfile::deleteFileQuietly(marker);
-            logWarn(kTag, QStringLiteral("обрыв восстановления из копии: флаг шифрования сверен с файлом"));
+            logWarn(kCipherTag, QStringLiteral("обрыв восстановления из копии: флаг шифрования сверен с файлом"));
         }
     } catch (const std::exception &e) {
         failure = ErrorInfo::fromException(e);
     }
     if (failure)
-        logError(kTag, QStringLiteral("восстановление после обрыва не удалось"), failure);
+        logError(kCipherTag, QStringLiteral("восстановление после обрыва не удалось"), failure);
 }
 
 QCoro::Task<void> DatabaseCipher::autoEncryptDatabase()
@@ -558,7 +558,7 @@ QCoro::Task<void> DatabaseCipher::autoEncryptDatabase()
                     dbfile::deleteFileQuietly(path + kDecryptBackupSuffix);
                 } else {
                     DbCipherResult r = co_await encryptDatabase(path);
-                    logInfo(kTag, QStringLiteral("авто-миграция БД: ") + dbCipherResultText(r));
+                    logInfo(kCipherTag, QStringLiteral("авто-миграция БД: ") + dbCipherResultText(r));
                 }
             }
         }
@@ -566,7 +566,7 @@ QCoro::Task<void> DatabaseCipher::autoEncryptDatabase()
         failure = ErrorInfo::fromException(e);
     }
     if (failure)
-        logError(kTag, QStringLiteral("авто-миграция БД не удалась"), failure);
+        logError(kCipherTag, QStringLiteral("авто-миграция БД не удалась"), failure);
     svc.endMaintenance();
 }
 

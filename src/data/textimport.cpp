@@ -339,7 +339,7 @@ QList<QPair<qint64, zip_int64_t>> sheetMembers(const ZipArchive &zip)
 
 const QStringList kExtensions = {QStringLiteral("txt"), QStringLiteral("csv"), QStringLiteral("docx"), QStringLiteral("xlsx"),
                                   QStringLiteral("pdf")};
-const QString kPickFailed = QStringLiteral("Не удалось открыть файл");
+const QString kImportPickFailed = QStringLiteral("Не удалось открыть файл");
 const QString kRead = QStringLiteral("Файл прочитан — проверьте и отправьте");
 const QString kNothing = QStringLiteral("В файле не нашёл текста для разбора");
 const QString kUnsupported = QStringLiteral("Формат пока не поддержан");
@@ -574,7 +574,7 @@ QCoro::Task<std::optional<ImportOutcome>> FileImport::attachFileToAssistant()
     if (!pickError.isEmpty()) {
         logWarn(QStringLiteral("import"), QStringLiteral("выбор файла не удался: ") + pickError);
         ImportOutcome failed;
-        failed.message = kPickFailed;
+        failed.message = kImportPickFailed;
         co_return failed;
     }
     if (!picked)

@@ -22,7 +22,7 @@ namespace {
 
 const QString kHiddenKey = QStringLiteral("advisor_hidden");
 
-QString textOf(const Row &row, const QString &column)
+QString adviceText(const Row &row, const QString &column)
 {
     const QVariant v = row.value(column);
     return v.isNull() ? QString() : v.toString();
@@ -107,11 +107,11 @@ QList<AdvisorFinding> runAdvisorChecks(const Rows &clients, const PaymentsByOrde
 
     for (const Row &order : orders) {
         const qint64 id = order.value(QStringLiteral("id")).toLongLong();
-        QString title = textOf(order, QStringLiteral("title"));
+        QString title = adviceText(order, QStringLiteral("title"));
         if (title.isEmpty())
             title = QStringLiteral("Без названия");
         const QVariant statusValue = order.value(QStringLiteral("status"));
-        const QString status = textOf(order, QStringLiteral("status"));
+        const QString status = adviceText(order, QStringLiteral("status"));
         // The status, the fee and the budget are read once for every check below.
         const QString bucket = canonicalStatus(statusValue);
         const bool cancelled = bucket == status::kCancelled;
@@ -148,7 +148,7 @@ QList<AdvisorFinding> runAdvisorChecks(const Rows &clients, const PaymentsByOrde
                 doneNoPay << DoneCandidate{id, title, income};
             continue;
         }
-        if (textOf(order, QStringLiteral("clientName")).trimmed().isEmpty())
+        if (adviceText(order, QStringLiteral("clientName")).trimmed().isEmpty())
             noClient << id;
         if (budget <= 0)
             noAmount << id;
@@ -193,7 +193,7 @@ QList<AdvisorFinding> runAdvisorChecks(const Rows &clients, const PaymentsByOrde
     QStringList groupOrder;
     QHash<QString, QStringList> groups;
     for (const Row &c : clients) {
-        const QString name = textOf(c, QStringLiteral("name")).trimmed();
+        const QString name = adviceText(c, QStringLiteral("name")).trimmed();
         const QString key = name.toLower();
         if (key.isEmpty())
             continue;

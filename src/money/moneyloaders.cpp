@@ -11,7 +11,7 @@ namespace tarvolen {
 
 namespace {
 
-QString textOf(const Row &row, const QString &column)
+QString loaderText(const Row &row, const QString &column)
 {
     const QVariant v = row.value(column);
     return v.isNull() ? QString() : v.toString();
@@ -19,7 +19,7 @@ QString textOf(const Row &row, const QString &column)
 
 bool isCompanyClient(const std::optional<Row> &client)
 {
-    return client && !textOf(*client, QStringLiteral("company")).trimmed().isEmpty();
+    return client && !loaderText(*client, QStringLiteral("company")).trimmed().isEmpty();
 }
 
 QString percentText(double percent) { return percent > 0 ? formatAmountPlain(percent) : QString(); }
@@ -36,10 +36,10 @@ Rows buildMoneyPageRows(const Rows &orders, const ExpenseSplitByOrder &split)
         const double own = split.value(order.value(QStringLiteral("id")).toLongLong()).own;
         if (income <= 0 && own <= 0)
             continue;
-        const QString title = textOf(order, QStringLiteral("title"));
+        const QString title = loaderText(order, QStringLiteral("title"));
         out.append(Row{{QStringLiteral("task"), order},
                        {QStringLiteral("title"), title.isEmpty() ? QStringLiteral("Без названия") : title},
-                       {QStringLiteral("client"), textOf(order, QStringLiteral("clientName"))},
+                       {QStringLiteral("client"), loaderText(order, QStringLiteral("clientName"))},
                        {QStringLiteral("income"), income},
                        {QStringLiteral("expense"), own},
                        {QStringLiteral("profit"), income - own}});
@@ -57,7 +57,7 @@ QHash<qint64, Row> ordersById(const Rows &orders)
 
 QCoro::Task<QString> resolveOrderTaxPercentText(Row order, qint64 clientId)
 {
-    const QString own = textOf(order, QStringLiteral("taxPercent")).trimmed();
+    const QString own = loaderText(order, QStringLiteral("taxPercent")).trimmed();
     if (!own.isEmpty())
         co_return own;
     const TaxSettings settings = loadTaxSettings();

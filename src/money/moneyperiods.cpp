@@ -12,7 +12,7 @@ namespace tarvolen {
 
 namespace {
 
-QDateTime effectiveNow(const QDateTime &now) { return now.isValid() ? now : Clock::instance().now(); }
+QDateTime periodNow(const QDateTime &now) { return now.isValid() ? now : Clock::instance().now(); }
 
 // Promised, not received: no parsable paidAt, and a parsable plannedAt.
 QDateTime promisedAt(const PaymentFacts &p)
@@ -117,7 +117,7 @@ OverdueBuckets bucketOverduePromises(const Rows &payments, const QDateTime &now)
 
 MonthMap receivedByMonth(const QList<PaymentFacts> &payments, const QDateTime &now)
 {
-    const QDateTime tomorrow = localInstant(effectiveNow(now).date().addDays(1));
+    const QDateTime tomorrow = localInstant(periodNow(now).date().addDays(1));
     MonthMap out;
     for (const PaymentFacts &p : payments) {
         const QDateTime &paidAt = p.paidAt;

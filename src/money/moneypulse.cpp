@@ -29,7 +29,7 @@ AgendaSource &agendaSource()
     return source;
 }
 
-QString textOf(const Row &row, const QString &column)
+QString pulseText(const Row &row, const QString &column)
 {
     const QVariant v = row.value(column);
     return v.isNull() ? QString() : v.toString();
@@ -37,7 +37,7 @@ QString textOf(const Row &row, const QString &column)
 
 QString titleOf(const Row &row)
 {
-    const QString t = textOf(row, QStringLiteral("title"));
+    const QString t = pulseText(row, QStringLiteral("title"));
     return t.isEmpty() ? QStringLiteral("Без названия") : t;
 }
 
@@ -88,8 +88,8 @@ MoneyPulse buildMoneyPulse(const MoneyPulseInputs &in)
 
     QSet<QString> companyNames;
     for (const Row &c : in.clients)
-        if (!textOf(c, QStringLiteral("company")).trimmed().isEmpty())
-            companyNames.insert(textOf(c, QStringLiteral("name")).trimmed().toLower());
+        if (!pulseText(c, QStringLiteral("company")).trimmed().isEmpty())
+            companyNames.insert(pulseText(c, QStringLiteral("name")).trimmed().toLower());
 
     const ExpenseSplitByOrder split = splitExpensesByOrder(in.expenses);
 
@@ -128,7 +128,7 @@ MoneyPulse buildMoneyPulse(const MoneyPulseInputs &in)
         const Rows &paymentRows = in.payments.value(id);
         const QList<PaymentFacts> payments = paymentFacts(paymentRows);
         const QString title = titleOf(order);
-        const QString clientName = textOf(order, QStringLiteral("clientName"));
+        const QString clientName = pulseText(order, QStringLiteral("clientName"));
 
         p.totalIncome += I;
         if (!done) {
@@ -219,7 +219,7 @@ MoneyPulse buildMoneyPulse(const MoneyPulseInputs &in)
             double room = std::max(0.0, B - base);
             room = std::max(0.0, room - es.clientPaid);
             const double cover = std::min(room, es.own);
-            p.orderProfits.append(OrderProfitRow{id, title, clientName, I, textOf(order, QStringLiteral("status")),
+            p.orderProfits.append(OrderProfitRow{id, title, clientName, I, pulseText(order, QStringLiteral("status")),
                                                  base - (es.own - cover)});
         }
     }

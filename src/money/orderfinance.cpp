@@ -10,9 +10,9 @@ namespace tarvolen {
 
 namespace {
 
-QDateTime effectiveNow(const QDateTime &now) { return now.isValid() ? now : Clock::instance().now(); }
+QDateTime financeNow(const QDateTime &now) { return now.isValid() ? now : Clock::instance().now(); }
 
-QDateTime startOfTomorrow(const QDateTime &now) { return localInstant(effectiveNow(now).date().addDays(1)); }
+QDateTime startOfTomorrow(const QDateTime &now) { return localInstant(financeNow(now).date().addDays(1)); }
 
 } // namespace
 
@@ -110,8 +110,8 @@ namespace {
 
 QDateTime paidAtOf(const Row &p) { return rowDate(p, QStringLiteral("paidAt")); }
 const QDateTime &paidAtOf(const PaymentFacts &p) { return p.paidAt; }
-double amountOf(const Row &p) { return paymentAmount(p); }
-double amountOf(const PaymentFacts &p) { return p.amount; }
+double factAmount(const Row &p) { return paymentAmount(p); }
+double factAmount(const PaymentFacts &p) { return p.amount; }
 
 // One rule for rows and for payments already read.
 template <class List>
@@ -129,7 +129,7 @@ double sumPaid(const List &payments, const PaidWindow &window, const QDateTime &
             continue;
         if (until && paidAt >= *until)
             continue;
-        sum += amountOf(p);
+        sum += factAmount(p);
     }
     return sum;
 }

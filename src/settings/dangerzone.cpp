@@ -15,7 +15,7 @@
 namespace tarvolen {
 
 namespace {
-const QString kTag = QStringLiteral("settings");
+const QString kDangerTag = QStringLiteral("settings");
 
 QString activeWorkspace()
 {
@@ -72,7 +72,7 @@ QCoro::Task<QString> DangerZoneState::runWipe()
         snack = count != 0 ? QStringLiteral("Стёрто записей: ") + QString::number(count) + QStringLiteral(". База чистая.")
                            : QStringLiteral("Данных дела и не было — база уже чистая");
     } catch (const std::exception &e) {
-        logError(kTag, QStringLiteral("стирание данных не удалось"), ErrorInfo::fromException(e));
+        logError(kDangerTag, QStringLiteral("стирание данных не удалось"), ErrorInfo::fromException(e));
         snack = QStringLiteral("Не получилось стереть: ничего не удалено. Детали в журнале.");
     }
     if (self) {

@@ -19,7 +19,7 @@
 namespace tarvolen {
 
 namespace {
-const QString kTag = QStringLiteral("settings");
+const QString kProfileTag = QStringLiteral("settings");
 
 QVariantMap prefsAccountInfo()
 {
@@ -251,7 +251,7 @@ QCoro::Task<void> ProfileHubState::load()
         m_trash = trash;
         m_error = failed.isEmpty() ? QString() : QStringLiteral("Не всё загрузилось: ") + failed.join(QStringLiteral(", "));
         if (firstError)
-            logError(kTag, QStringLiteral("профиль загружен не полностью: ") + failed.join(QStringLiteral(", ")), firstError);
+            logError(kProfileTag, QStringLiteral("профиль загружен не полностью: ") + failed.join(QStringLiteral(", ")), firstError);
         Q_EMIT headerChanged();
         if (m_loading) {
             m_loading = false;
@@ -363,7 +363,7 @@ void ProfileHubState::reloadStatusBadge()
     try {
         m_badge = ProfileSources::instance().statusBadge();
     } catch (const std::exception &e) {
-        logError(kTag, QStringLiteral("статус-бейдж не прочитан"), ErrorInfo::fromException(e));
+        logError(kProfileTag, QStringLiteral("статус-бейдж не прочитан"), ErrorInfo::fromException(e));
     }
     Q_EMIT headerChanged();
 }

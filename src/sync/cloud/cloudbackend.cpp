@@ -6,7 +6,7 @@
 namespace tarvolen {
 
 namespace {
-const QString kTag = QStringLiteral("supabase");
+const QString kBackendTag = QStringLiteral("supabase");
 }
 
 CloudBackend &CloudBackend::instance()
@@ -90,7 +90,7 @@ QCoro::Task<bool> CloudBackend::signUpShared()
         co_return true;
     if (client->sessionStoreLocked()) {
         if (!m_lockedLogged)
-            logWarn(kTag, QStringLiteral("хранилище секретов заперто: сессия облака подождёт"));
+            logWarn(kBackendTag, QStringLiteral("хранилище секретов заперто: сессия облака подождёт"));
         m_lockedLogged = true;
         co_return false;
     }
@@ -101,7 +101,7 @@ QCoro::Task<bool> CloudBackend::signUpShared()
         failure = QString::fromUtf8(e.what());
     }
     if (!failure.isEmpty()) {
-        logWarn(kTag, QStringLiteral("анонимный вход не удался: ") + failure);
+        logWarn(kBackendTag, QStringLiteral("анонимный вход не удался: ") + failure);
         co_return false;
     }
     co_return client->hasSession() && !client->currentUser()->id.isEmpty();

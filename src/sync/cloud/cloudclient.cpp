@@ -16,7 +16,7 @@ namespace tarvolen {
 
 namespace {
 
-const QString kTag = QStringLiteral("supabase");
+const QString kClientTag = QStringLiteral("supabase");
 constexpr int kRequestTimeoutMs = 30'000;
 constexpr qint64 kAuthReplyCap = 256 * 1024;
 
@@ -136,7 +136,7 @@ CloudClient::CloudClient(QUrl url, QString anonKey, SecureStore *store, QObject 
 {
     m_refreshTimer.setSingleShot(true);
     connect(&m_refreshTimer, &QTimer::timeout, this, [this] {
-        runDetached([this]() -> QCoro::Task<void> { co_await refreshSession(); }, kTag);
+        runDetached([this]() -> QCoro::Task<void> { co_await refreshSession(); }, kClientTag);
     });
 }
 
@@ -177,7 +177,7 @@ QCoro::Task<void> CloudClient::restoreSession()
         co_return;
     std::optional<CloudSession> s = CloudSession::fromStored(stored.value);
     if (!s) {
-        logWarn(kTag, QStringLiteral("сохранённая сессия облака не читается, начинаем без неё"));
+        logWarn(kClientTag, QStringLiteral("сохранённая сессия облака не читается, начинаем без неё"));
         co_return;
     }
     m_session = std::move(s);
@@ -192,7 +192,7 @@ QCoro::Task<void> CloudClient::adoptSession(CloudSession session)
     const QString stored = m_session->toStored();
     const bool written = co_await m_store->write(kCloudSessionKey, stored);
     if (!written)
-        logWarn(kTag, QStringLiteral("хранилище секретов не приняло сессию облака; она живёт до выхода"));
+        logWarn(kClientTag, QStringLiteral("хранилище секретов не приняло сессию облака; она живёт до выхода"));
     else
         m_storeLocked = false;
     Q_EMIT sessionChanged();
@@ -284,10 +284,10 @@ QCoro::Task<bool> CloudClient::doRefresh()
         co_return true;
     }
     if (revoked) {
-        logWarn(kTag, QStringLiteral("сессия облака больше не действует: ") + failure);
+        logWarn(kClientTag, QStringLiteral("сессия облака больше не действует: ") + failure);
         co_await dropSession();
     } else {
-        logWarn(kTag, QStringLiteral("токен облака не обновился: ") + failure);
+        logWarn(kClientTag, QStringLiteral("токен облака не обновился: ") + failure);
         // Try again in a while rather than at once.
         if (m_session)
             m_refreshTimer.start(30'000);

@@ -12,7 +12,7 @@ namespace tarvolen {
 
 namespace {
 
-const QString kTag = QStringLiteral("supabase");
+const QString kRealtimeTag = QStringLiteral("supabase");
 constexpr int kHeartbeatMs = 25'000;
 constexpr int kJoinTimeoutMs = 10'000;
 constexpr int kBackoffMs[] = {1'000, 2'000, 5'000, 10'000};
@@ -176,7 +176,7 @@ void RealtimeClient::onDisconnected()
             c->setStatus(RealtimeChannel::Status::ChannelError, QStringLiteral("соединение прервалось"));
     }
     if (was) {
-        logWarn(kTag, QStringLiteral("realtime: соединение прервалось"));
+        logWarn(kRealtimeTag, QStringLiteral("realtime: соединение прервалось"));
         Q_EMIT connectedChanged(false);
     }
     if (anyWanted) {
