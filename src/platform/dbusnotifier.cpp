@@ -18,7 +18,7 @@ namespace tarvolen {
 
 namespace {
 
-const QString kTag = QStringLiteral("notify");
+const QString kDbusNotifyTag = QStringLiteral("notify");
 const QString kService = QStringLiteral("org.freedesktop.Notifications");
 const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
 const QString kInterface = QStringLiteral("org.freedesktop.Notifications");
@@ -89,7 +89,7 @@ DbusNotifier::DbusNotifier(const Options &options)
 {
     m_queue->setDeliver([this](DesktopNotification n) { return deliverQueued(std::move(n)); });
     connect(m_lock, &ScreenLock::lockedChanged, this,
-            [this] { runDetached(reshowResident(), kTag, QStringLiteral("строка ближайшей задачи не обновлена")); });
+            [this] { runDetached(reshowResident(), kDbusNotifyTag, QStringLiteral("строка ближайшей задачи не обновлена")); });
 
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (bus.isConnected()) {
@@ -345,7 +345,7 @@ void DbusNotifier::warnOnce(const QString &kind, const QString &text)
     if (m_warned.contains(kind))
         return;
     m_warned.insert(kind);
-    logWarn(kTag, text);
+    logWarn(kDbusNotifyTag, text);
 }
 
 void DbusNotifier::noteClosing(uint id)

@@ -10,7 +10,7 @@ namespace tarvolen {
 
 namespace {
 
-const QString kTag = QStringLiteral("notify");
+const QString kQueueTag = QStringLiteral("notify");
 
 // From the clock's UTC count: a local time would ask the C library for the zone at every call.
 qint64 nowMs() { return Clock::instance().microsSinceEpoch() / 1000; }
@@ -128,7 +128,7 @@ void NotificationQueue::recheck()
         return;
     }
     m_running = true;
-    runDetached(runPasses(), kTag, QStringLiteral("очередь напоминаний прервалась"));
+    runDetached(runPasses(), kQueueTag, QStringLiteral("очередь напоминаний прервалась"));
 }
 
 QCoro::Task<void> NotificationQueue::runPasses()
@@ -170,7 +170,7 @@ QCoro::Task<void> NotificationQueue::runPasses()
                 } catch (const std::exception &e) {
                     if (!*alive)
                         co_return;
-                    logError(kTag, QStringLiteral("текст напоминания ") + entry.notification.key.text()
+                    logError(kQueueTag, QStringLiteral("текст напоминания ") + entry.notification.key.text()
                                        + QStringLiteral(" не составлен"), ErrorInfo::fromException(e));
                     continue;
                 }
@@ -185,7 +185,7 @@ QCoro::Task<void> NotificationQueue::runPasses()
                     co_await std::move(delivering);
                 } catch (const std::exception &e) {
                     if (*alive)
-                        logError(kTag, QStringLiteral("напоминание ") + entry.notification.key.text()
+                        logError(kQueueTag, QStringLiteral("напоминание ") + entry.notification.key.text()
                                            + QStringLiteral(" не показано"), ErrorInfo::fromException(e));
                 }
                 if (!*alive)
@@ -193,7 +193,7 @@ QCoro::Task<void> NotificationQueue::runPasses()
             }
         }
         if (late > 0)
-            logWarn(kTag, QStringLiteral("пропущено напоминаний, опоздавших больше чем на сутки: %1 (первое: %2)")
+            logWarn(kQueueTag, QStringLiteral("пропущено напоминаний, опоздавших больше чем на сутки: %1 (первое: %2)")
                               .arg(late)
                               .arg(firstLate));
     } while (m_again);

@@ -16,7 +16,7 @@ namespace tarvolen {
 
 namespace {
 
-const QString kTag = QStringLiteral("notify");
+const QString kScreenLockTag = QStringLiteral("notify");
 const QString kLogin = QStringLiteral("org.freedesktop.login1");
 const QString kSessionInterface = QStringLiteral("org.freedesktop.login1.Session");
 const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
@@ -50,7 +50,7 @@ void ScreenLock::start()
     if (m_started)
         return;
     m_started = true;
-    runDetached(watchSession(), kTag, QStringLiteral("блокировка сеанса не отслеживается"));
+    runDetached(watchSession(), kScreenLockTag, QStringLiteral("блокировка сеанса не отслеживается"));
 
     QDBusConnection session = QDBusConnection::sessionBus();
     if (!session.isConnected())
@@ -59,8 +59,8 @@ void ScreenLock::start()
                     SLOT(onFdoActiveChanged(bool)));
     session.connect(kGnomeSaver.service, kGnomeSaver.path, kGnomeSaver.service, QStringLiteral("ActiveChanged"), this,
                     SLOT(onGnomeActiveChanged(bool)));
-    runDetached(readSaverActive(false), kTag);
-    runDetached(readSaverActive(true), kTag);
+    runDetached(readSaverActive(false), kScreenLockTag);
+    runDetached(readSaverActive(true), kScreenLockTag);
 }
 
 void ScreenLock::setAppScreensaver(bool on) { change(m_app, on); }
@@ -106,7 +106,7 @@ QCoro::Task<void> ScreenLock::watchSession()
         problem = reply.errorMessage();
     }
     if (path.isEmpty()) {
-        logInfo(kTag, QStringLiteral("сеанс входа не найден, его блокировка не отслеживается: ") + problem);
+        logInfo(kScreenLockTag, QStringLiteral("сеанс входа не найден, его блокировка не отслеживается: ") + problem);
         co_return;
     }
     m_sessionPath = path;
@@ -159,7 +159,7 @@ void ScreenLock::onSessionProperties(const QString &interface, const QVariantMap
         change(m_session, it->toBool());
     } else if (invalidated.contains(QStringLiteral("LockedHint"))) {
         ++m_sessionEvents;
-        runDetached(readLockedHint(), kTag);
+        runDetached(readLockedHint(), kScreenLockTag);
     }
 }
 

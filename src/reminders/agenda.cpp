@@ -14,7 +14,7 @@ namespace {
 
 QDate localDay(const QDateTime &t) { return toLocalInstant(t).date(); }
 
-std::optional<QDateTime> readMoment(const QVariant &v)
+std::optional<QDateTime> agendaMoment(const QVariant &v)
 {
     const QDateTime t = parseIsoInstant(v.isNull() ? QString() : v.toString());
     if (!t.isValid())
@@ -138,10 +138,10 @@ QList<AgendaItem> buildAgenda(const Rows &orders, const QDateTime &now)
 
         const QVariant deadlineValue = row.value(QStringLiteral("deadline"));
         const QString deadlineText = deadlineValue.isNull() ? QString() : deadlineValue.toString();
-        const std::optional<QDateTime> deadline = readMoment(deadlineValue);
+        const std::optional<QDateTime> deadline = agendaMoment(deadlineValue);
         addAgendaItem(offer, items, deadline, QStringLiteral("Сдача · ") + offer.orderTitle, true);
 
-        if (const std::optional<QDateTime> start = readMoment(row.value(QStringLiteral("datetime")))) {
+        if (const std::optional<QDateTime> start = agendaMoment(row.value(QStringLiteral("datetime")))) {
             const bool sameDayAsDeadline = deadline && start->date() == deadline->date();
             if (!sameDayAsDeadline && *start >= todayStart)
                 addAgendaItem(offer, items, start, QStringLiteral("Начало · ") + offer.orderTitle);

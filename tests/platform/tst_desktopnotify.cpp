@@ -2,6 +2,7 @@
 // on a private bus of this process.
 #include "common/desktopbusfixture.h"
 #include "../common/loglines.h"
+#include "common/testpaths.h"
 #include "diagnostics/log/logservice.h"
 #include "platform/clock.h"
 #include "platform/dbusnotifier.h"
@@ -83,7 +84,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         QString error;
-        QVERIFY2(bus.start(QStringLiteral(TARVOLEN_DESKTOPBUS_EXE), &error), qPrintable(error));
+        QVERIFY2(bus.start(test::besideExecutable(TARVOLEN_DESKTOPBUS_EXE), &error), qPrintable(error));
     }
 
     void init()
