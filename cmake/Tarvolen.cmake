@@ -244,6 +244,13 @@ function(tarvolen_share_precompiled_headers dir)
         _tarvolen_pch_donor(${donor} ${kind} ${builders})
         target_precompile_headers(${t} REUSE_FROM ${donor})
         target_compile_options(${t} PRIVATE -fpch-preprocess)
+        if(type STREQUAL "EXECUTABLE")
+            # A test's moc output is included by its source, which leaves this
+            # file empty: loading the header there cost seconds for nothing.
+            get_target_property(bin ${t} BINARY_DIR)
+            set_source_files_properties("${bin}/${t}_autogen/mocs_compilation.cpp" TARGET_DIRECTORY ${t}
+                PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+        endif()
     endforeach()
     get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
     foreach(sub IN LISTS subdirs)

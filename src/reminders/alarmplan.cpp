@@ -23,7 +23,7 @@ PlannedAlarm alarm(const NotificationKey &key, const QDateTime &at, const QStrin
 }
 
 // An exact duration later (or earlier), read back with the local offset of where it lands.
-QDateTime shifted(const QDateTime &t, qint64 seconds) { return toLocalInstant(t.addSecs(seconds)); }
+QDateTime shiftedBySeconds(const QDateTime &t, qint64 seconds) { return toLocalInstant(t.addSecs(seconds)); }
 
 } // namespace
 
@@ -77,9 +77,9 @@ QList<PlannedAlarm> escalationAlarmPlan(NotificationKey (*nagKey)(qint64, int), 
 {
     if (!switches.escalation || !base.isValid())
         return {};
-    return {alarm(nagKey(id, 0), shifted(base, 10 * 60), QStringLiteral("Всё ещё ждёт: ") + title,
+    return {alarm(nagKey(id, 0), shiftedBySeconds(base, 10 * 60), QStringLiteral("Всё ещё ждёт: ") + title,
                   QStringLiteral("Срок прошёл 10 минут назад"), true),
-            alarm(nagKey(id, 1), shifted(base, 20 * 60), QStringLiteral("Алё, задача горит: ") + title,
+            alarm(nagKey(id, 1), shiftedBySeconds(base, 20 * 60), QStringLiteral("Алё, задача горит: ") + title,
                   QStringLiteral("Срок прошёл 20 минут назад. Открой ТАРВОЛЕН"), true)};
 }
 
@@ -93,7 +93,7 @@ QList<PlannedAlarm> startAlarmPlan(qint64 id, const QString &title, const QDateT
     const QString body = place.isEmpty() ? QStringLiteral("Пора заняться заказом") : QStringLiteral("Локация: ") + place;
     QList<PlannedAlarm> out{
         alarm(startAlarmKey(id), startAt, QStringLiteral("Срок: ") + title, body, true),
-        alarm(startDayBeforeKey(id), shifted(startAt, -kDay), QStringLiteral("Завтра: ") + title,
+        alarm(startDayBeforeKey(id), shiftedBySeconds(startAt, -kDay), QStringLiteral("Завтра: ") + title,
               QStringLiteral("Напоминание за день"), false)};
     out += escalationAlarmPlan(&startNagKey, id, title, startAt, switches);
     return out;
@@ -107,7 +107,7 @@ QList<PlannedAlarm> deadlineAlarmPlan(qint64 id, const QString &title, const QDa
     const QDateTime at = applyMidnightRule(deadline);
     QList<PlannedAlarm> out{
         alarm(deadlineAlarmKey(id), at, QStringLiteral("Сдача: ") + title, QStringLiteral("Срок сдачи сегодня"), true),
-        alarm(deadlineDayBeforeKey(id), shifted(at, -kDay), QStringLiteral("Завтра сдача: ") + title,
+        alarm(deadlineDayBeforeKey(id), shiftedBySeconds(at, -kDay), QStringLiteral("Завтра сдача: ") + title,
               QStringLiteral("Напоминание за день"), false)};
     out += escalationAlarmPlan(&deadlineNagKey, id, title, at, switches);
     return out;
@@ -119,7 +119,7 @@ QList<PlannedAlarm> stageAlarmPlan(qint64 id, int slot, const QString &orderTitl
     if (!switches.stages || slot < 0 || slot >= kStepSlots || !at.isValid())
         return {};
     const QDateTime moment = applyMidnightRule(at);
-    const QDateTime dayBefore = shifted(localInstant(moment.date(), QTime(10, 0)), -kDay);
+    const QDateTime dayBefore = shiftedBySeconds(localInstant(moment.date(), QTime(10, 0)), -kDay);
     return {alarm(stageAlarmKey(id, slot), moment, QStringLiteral("Этап: ") + stepTitle,
                   QStringLiteral("Проект «") + orderTitle + QStringLiteral("»"), false),
             alarm(stageDayBeforeKey(id, slot), dayBefore, QStringLiteral("Завтра этап: ") + stepTitle,
