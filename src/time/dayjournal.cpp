@@ -5,11 +5,11 @@
 namespace tarvolen {
 
 namespace {
-const QString kTable = QStringLiteral("life_days");
+const QString kDaysTable = QStringLiteral("life_days");
 
 void ensureDay(Database &db, const QString &day)
 {
-    db.insert(kTable,
+    db.insert(kDaysTable,
               {{QStringLiteral("date"), day}, {QStringLiteral("energy"), QString()}, {QStringLiteral("focusMinutes"), 0}},
               Conflict::Ignore);
 }
@@ -25,12 +25,12 @@ QString dayKey(QDate day)
 
 QString dayKey(const QDateTime &moment) { return dayKey(moment.toLocalTime().date()); }
 
-Rows lifeDaysOn(Database &db) { return db.query(kTable, {}, {}, {}, QStringLiteral("date DESC"), 28); }
+Rows lifeDaysOn(Database &db) { return db.query(kDaysTable, {}, {}, {}, QStringLiteral("date DESC"), 28); }
 
 void setDayEnergyOn(Database &db, const QString &day, const QString &energy)
 {
     ensureDay(db, day);
-    db.update(kTable, {{QStringLiteral("energy"), energy}}, QStringLiteral("date = ?"), {day});
+    db.update(kDaysTable, {{QStringLiteral("energy"), energy}}, QStringLiteral("date = ?"), {day});
 }
 
 void addFocusMinutesOn(Database &db, const QString &day, qint64 minutes)

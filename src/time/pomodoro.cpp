@@ -15,7 +15,7 @@ namespace tarvolen {
 
 namespace {
 constexpr qint64 kMicrosPerMinute = 60'000'000;
-const QString kTag = QStringLiteral("pomodoro");
+const QString kPomodoroTag = QStringLiteral("pomodoro");
 const QString kNotWritten = QStringLiteral("время не записалось: ");
 const QString kExitHook = QStringLiteral("pomodoro");
 } // namespace
@@ -123,7 +123,7 @@ PomodoroService::PomodoroService()
 {
     m_ticker.setInterval(1000);
     connect(&m_ticker, &QTimer::timeout, this, [this] {
-        runDetached([this] { return pomodoroTick(); }, kTag);
+        runDetached([this] { return pomodoroTick(); }, kPomodoroTag);
     });
 }
 
@@ -292,13 +292,13 @@ void PomodoroService::stopOnExit()
     // Synchronous on the open handle: nothing after the exit path is awaited.
     const std::shared_ptr<Database> db = DatabaseService::instance().openDatabaseIfReady();
     if (!db) {
-        logWarn(kTag, kNotWritten + QStringLiteral("база закрыта"));
+        logWarn(kPomodoroTag, kNotWritten + QStringLiteral("база закрыта"));
         return;
     }
     try {
         writeWork(*db, seconds, now);
     } catch (...) {
-        logWarn(kTag, kNotWritten + errorText(std::current_exception()));
+        logWarn(kPomodoroTag, kNotWritten + errorText(std::current_exception()));
     }
 }
 
@@ -315,7 +315,7 @@ QCoro::Task<void> PomodoroService::recordPomodoroTime(PomodoroState ended, QDate
         error = std::current_exception();
     }
     if (error)
-        logWarn(kTag, kNotWritten + errorText(error));
+        logWarn(kPomodoroTag, kNotWritten + errorText(error));
 }
 
 void PomodoroService::writeWork(Database &db, qint64 seconds, const QDateTime &writtenAt) const

@@ -20,7 +20,7 @@ namespace tarvolen {
 
 namespace {
 
-const QString kTag = QStringLiteral("track");
+const QString kTrackTag = QStringLiteral("track");
 
 QJsonObject toJson(const TimerStopNotice &n)
 {
@@ -97,7 +97,7 @@ TimerStopNotice timerStopNotice(qint64 sessionId, qint64 taskId, const QString &
 WorkTimerWatch::WorkTimerWatch()
 {
     m_timer.setInterval(kBeatMs);
-    connect(&m_timer, &QTimer::timeout, this, [this] { runDetached(beat(), kTag, QStringLiteral("сердцебиение таймера")); });
+    connect(&m_timer, &QTimer::timeout, this, [this] { runDetached(beat(), kTrackTag, QStringLiteral("сердцебиение таймера")); });
 }
 
 WorkTimerWatch &WorkTimerWatch::instance()
@@ -160,7 +160,7 @@ std::optional<TimerStopNotice> WorkTimerWatch::closeAtHeartbeat(Database &db, Ti
     QList<TimerStopNotice> pending = pendingNotices();
     pending.append(notice);
     storeNotices(pending);
-    logInfo(kTag, QStringLiteral("таймер закрыт по сердцебиению: ") + toIsoLocal(end) + QStringLiteral(", ")
+    logInfo(kTrackTag, QStringLiteral("таймер закрыт по сердцебиению: ") + toIsoLocal(end) + QStringLiteral(", ")
                       + QString::number(seconds) + QStringLiteral(" с"));
     Q_EMIT sessionClosed(id, notice.taskId);
     return notice;
@@ -208,7 +208,7 @@ void WorkTimerWatch::start(SleepWatch &watch)
     m_watch = &watch;
     m_connections << connect(&watch, &SleepWatch::aboutToSleep, this, [this] { onAboutToSleep(); });
     m_connections << connect(&watch, &SleepWatch::resumed, this,
-                             [this] { runDetached(closeAfterSleep(), kTag, QStringLiteral("закрытие таймера после сна")); });
+                             [this] { runDetached(closeAfterSleep(), kTrackTag, QStringLiteral("закрытие таймера после сна")); });
     watch.checkForSleep(); // the mark the next beat compares with
     m_timer.start();
 }

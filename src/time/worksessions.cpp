@@ -16,7 +16,7 @@ namespace tarvolen {
 
 namespace {
 
-const QString kTable = QStringLiteral("work_sessions");
+const QString kSessionsTable = QStringLiteral("work_sessions");
 
 // A stored length as SQL sums read it: synced junk (text, a real, a length of
 // centuries) counts as 0 instead of failing the sum or swamping it.
@@ -208,14 +208,14 @@ QCoro::Task<int> updateWorkSession(qint64 id, Row values)
     if (values.isEmpty())
         co_return 0;
     auto db = co_await DatabaseService::instance().getDatabase();
-    const int changed = db->update(kTable, values, QStringLiteral("id = ?"), {id});
+    const int changed = db->update(kSessionsTable, values, QStringLiteral("id = ?"), {id});
     co_return changed;
 }
 
 QCoro::Task<int> deleteWorkSession(qint64 id)
 {
     auto db = co_await DatabaseService::instance().getDatabase();
-    const int removed = db->remove(kTable, QStringLiteral("id = ?"), {id});
+    const int removed = db->remove(kSessionsTable, QStringLiteral("id = ?"), {id});
     co_return removed;
 }
 

@@ -14,7 +14,7 @@
 namespace tarvolen {
 
 namespace {
-const QString kTag = QStringLiteral("track");
+const QString kFocusTag = QStringLiteral("track");
 } // namespace
 
 FocusModeState::FocusModeState(QObject *parent)
@@ -164,7 +164,7 @@ void FocusModeState::startFocus()
 void FocusModeState::primaryAction()
 {
     if (running())
-        runDetached(finishFocus(false), kTag);
+        runDetached(finishFocus(false), kFocusTag);
     else
         startFocus();
 }
@@ -172,7 +172,7 @@ void FocusModeState::primaryAction()
 void FocusModeState::closeAction()
 {
     if (running())
-        runDetached(finishFocus(false), kTag);
+        runDetached(finishFocus(false), kFocusTag);
     else if (!m_finishing)
         Q_EMIT finished(0);
 }
@@ -180,7 +180,7 @@ void FocusModeState::closeAction()
 void FocusModeState::backAction()
 {
     if (running())
-        runDetached(finishFocus(false), kTag);
+        runDetached(finishFocus(false), kFocusTag);
     else if (!m_finishing)
         Q_EMIT leftWithoutResult();
 }
@@ -190,7 +190,7 @@ void FocusModeState::tick()
     if (!running())
         return;
     if (remainingMillis() <= 0) {
-        runDetached(finishFocus(true), kTag);
+        runDetached(finishFocus(true), kFocusTag);
         return;
     }
     Q_EMIT clockChanged();
@@ -238,7 +238,7 @@ QCoro::Task<void> FocusModeState::finishFocus(bool completed)
             error = std::current_exception();
         }
         if (error) {
-            logWarn(kTag, QStringLiteral("фокус не записался: ") + errorText(error));
+            logWarn(kFocusTag, QStringLiteral("фокус не записался: ") + errorText(error));
             if (self)
                 self->m_finishing = false;
             co_return;
@@ -260,13 +260,13 @@ void FocusModeState::finishNow(const QDateTime &at)
     setRunning({}, {});
     const std::shared_ptr<Database> db = DatabaseService::instance().openDatabaseIfReady();
     if (!db) {
-        logWarn(kTag, QStringLiteral("фокус не записался: база закрыта"));
+        logWarn(kFocusTag, QStringLiteral("фокус не записался: база закрыта"));
         return;
     }
     try {
         writeFocusOn(*db, outcome, m_target, interruptions, at);
     } catch (...) {
-        logWarn(kTag, QStringLiteral("фокус не записался: ") + errorText(std::current_exception()));
+        logWarn(kFocusTag, QStringLiteral("фокус не записался: ") + errorText(std::current_exception()));
     }
 }
 

@@ -17,7 +17,7 @@ namespace tarvolen {
 
 namespace {
 
-const QString kTag = QStringLiteral("track");
+const QString kTimeTag = QStringLiteral("track");
 
 std::function<QString()> &greetingSource()
 {
@@ -61,7 +61,7 @@ void OrderTimeState::setOrder(const QVariantMap &order)
     Q_EMIT changed();
 }
 
-void OrderTimeState::reload() { runDetached(loadWorkTime(), kTag, QStringLiteral("время заказа не загрузилось")); }
+void OrderTimeState::reload() { runDetached(loadWorkTime(), kTimeTag, QStringLiteral("время заказа не загрузилось")); }
 
 QString OrderTimeState::memberName()
 {
@@ -182,7 +182,7 @@ void OrderTimeState::toggle()
 {
     if (m_busy || !id())
         return;
-    runDetached(toggleWorkTimer(), kTag, QStringLiteral("таймер не переключился"));
+    runDetached(toggleWorkTimer(), kTimeTag, QStringLiteral("таймер не переключился"));
 }
 
 QCoro::Task<void> OrderTimeState::toggleWorkTimer()
@@ -238,10 +238,10 @@ QString OrderTimeState::submitManualHours(const QString &hoursText, const QStrin
                             co_await loadWorkTime();
                         notifyDataChanged();
                     },
-                    kTag, QStringLiteral("вписанные часы не убраны"));
+                    kTimeTag, QStringLiteral("вписанные часы не убраны"));
             });
         },
-        kTag, QStringLiteral("часы не записаны"));
+        kTimeTag, QStringLiteral("часы не записаны"));
     return {};
 }
 

@@ -9,7 +9,7 @@
 namespace tarvolen {
 
 namespace {
-const QString kTag = QStringLiteral("pomodoro");
+const QString kPomodoroTag = QStringLiteral("pomodoro");
 
 QString twoDigits(qint64 v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); }
 } // namespace
@@ -23,7 +23,7 @@ PomodoroScreenState::PomodoroScreenState(QObject *parent)
     connect(&m_service, &PomodoroService::targetChanged, this, &PomodoroScreenState::changed);
     connect(&m_service, &PomodoroService::configChanged, this, &PomodoroScreenState::changed);
     // The durations the settings stored are read again each time the page opens.
-    runDetached(m_service.loadPomodoroConfig(), kTag);
+    runDetached(m_service.loadPomodoroConfig(), kPomodoroTag);
 }
 
 PomodoroScreenState::~PomodoroScreenState() { *m_alive = false; }
@@ -105,9 +105,9 @@ void PomodoroScreenState::start()
     m_service.startPomodoro(s.phase == PomodoroPhase::Idle ? PomodoroPhase::Work : s.phase);
 }
 
-void PomodoroScreenState::stop() { runDetached(m_service.stopPomodoro(), kTag); }
+void PomodoroScreenState::stop() { runDetached(m_service.stopPomodoro(), kPomodoroTag); }
 
-void PomodoroScreenState::skip() { runDetached(m_service.skipPomodoroPhase(), kTag); }
+void PomodoroScreenState::skip() { runDetached(m_service.skipPomodoroPhase(), kPomodoroTag); }
 
 void PomodoroScreenState::showTimeTargetSheet()
 {
@@ -129,7 +129,7 @@ void PomodoroScreenState::showTimeTargetSheet()
             } catch (...) {
                 why = QStringLiteral("неизвестная ошибка");
             }
-            logWarn(kTag, QStringLiteral("список заказов не прочитан: ") + why);
+            logWarn(kPomodoroTag, QStringLiteral("список заказов не прочитан: ") + why);
         }
         if (!*alive)
             co_return;
@@ -152,7 +152,7 @@ void PomodoroScreenState::showTimeTargetSheet()
         Q_EMIT sheetChanged();
         Q_EMIT sheetReady();
     };
-    runDetached(std::function<QCoro::Task<void>()>(job), kTag);
+    runDetached(std::function<QCoro::Task<void>()>(job), kPomodoroTag);
 }
 
 void PomodoroScreenState::chooseTarget(int row)
