@@ -6,9 +6,9 @@
 #include "data/datachange.h"
 #include "diagnostics/log/logservice.h"
 #include "orders/orderstatus.h"
+#include "personal/trash/trash.h"
 #include "platform/apperror.h"
 #include "platform/clock.h"
-#include "platform/isotime.h"
 #include "platform/prefs.h"
 #include "tax/taxregime.h"
 #include "ui/format/moneyformat.h"
@@ -298,8 +298,6 @@ Fix fixOf(const FindingAction &action)
     return Fix::None;
 }
 
-Row trashValues() { return Row{{QStringLiteral("deletedAt"), isoNow()}}; }
-
 PaymentFields markPaidFields()
 {
     PaymentFields fields;
@@ -386,7 +384,7 @@ QCoro::Task<QString> applyFindingFix(AdvisorFinding finding, FindingAction actio
         text = fixText(0);
         break;
     case Fix::Trash:
-        co_await updateNote(finding.orderId, trashValues());
+        co_await trashNote(finding.orderId);
         notifyDataChanged(ChangedRows{{finding.orderId}});
         text = fixText(1);
         break;

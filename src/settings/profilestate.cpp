@@ -3,6 +3,7 @@
 #include "data/databaseservice.h"
 #include "data/datachange.h"
 #include "diagnostics/log/logservice.h"
+#include "personal/trash/trash.h"
 #include "platform/prefs.h"
 #include "platform/timelimit.h"
 #include "profiletexts.h"
@@ -32,19 +33,6 @@ QVariantMap prefsAccountInfo()
             {QStringLiteral("photo"), p.string(QStringLiteral("acc_photo"))}};
 }
 
-QCoro::Task<qint64> databaseTrashCount()
-{
-    auto db = co_await DatabaseService::instance().getDatabase();
-    qint64 total = 0;
-    for (const char *table : {"notes", "clients"}) {
-        const Rows rows = db->rawQuery(QStringLiteral("SELECT COUNT(*) AS c FROM ") + QLatin1String(table) +
-                                       QStringLiteral(" WHERE deletedAt IS NOT NULL"));
-        if (!rows.isEmpty())
-            total += rows.first().value(QStringLiteral("c")).toLongLong();
-    }
-    co_return total;
-}
-
 // Without the team subsystem there is no backend to ask: a user with no team
 // is alone, a team member's count cannot be read here.
 QCoro::Task<int> noTeamBackend(std::stop_token)
@@ -63,7 +51,7 @@ ProfileSources defaults()
     s.hasPermanentAccount = noPermanentAccount;
     s.statusBadge = [] { return std::optional<StatusBadge>(); };
     s.fetchTeamMembers = noTeamBackend;
-    s.trashCount = databaseTrashCount;
+    s.trashCount = [] { return tarvolen::trashCount(); };
     s.syncPhase = [] { return QStringLiteral("off"); };
     s.pendingCount = [] { return 0; };
     return s;

@@ -9,7 +9,7 @@
 #include "orders/orderstatus.h"
 #include "orders/orderstore.h"
 #include "orders/ui/orderfigures.h"
-#include "orders/ui/trash.h"
+#include "personal/trash/trash.h"
 #include "ui/datetexts.h"
 #include "ui/format/moneyformat.h"
 #include "ui/overlayhost.h"
@@ -179,7 +179,7 @@ QCoro::Task<void> ClientCardPageState::trashOrderWithUndo(qint64 orderId)
     for (int i = 0; i < m_orders->count(); ++i)
         if (rowId(m_orders->rowAt(i)) == orderId)
             title = m_orders->rowAt(i).value(QStringLiteral("title")).toString();
-    co_await trashOrderRow(orderId);
+    co_await trashNote(orderId);
     if (!self)
         co_return;
     co_await self->loadClientCard();
@@ -189,7 +189,7 @@ QCoro::Task<void> ClientCardPageState::trashOrderWithUndo(qint64 orderId)
     OverlayHost::instance().showUndoSnackBarVia(QStringLiteral("Заказ «") + title + QStringLiteral("» удалён"), [s2, orderId] {
         [](QPointer<ClientCardPageState> s, qint64 i) -> QCoro::Task<void> {
             try {
-                co_await restoreOrderRow(i);
+                co_await restoreNote(i);
                 if (s)
                     co_await s->loadClientCard();
             } catch (...) {
@@ -201,7 +201,7 @@ QCoro::Task<void> ClientCardPageState::trashOrderWithUndo(qint64 orderId)
 QCoro::Task<void> ClientCardPageState::deleteClientFromCard()
 {
     QPointer<ClientCardPageState> self(this);
-    co_await trashClientRow(rowId(m_client));
+    co_await trashClient(rowId(m_client));
     if (self)
         Q_EMIT self->closeRequested();
 }

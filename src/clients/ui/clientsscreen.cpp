@@ -8,7 +8,7 @@
 #include "money/orderfinance.h"
 #include "orders/orderstore.h"
 #include "orders/ui/orderfigures.h"
-#include "orders/ui/trash.h"
+#include "personal/trash/trash.h"
 #include "ui/datetexts.h"
 #include "ui/format/moneyformat.h"
 #include "ui/overlayhost.h"
@@ -461,7 +461,7 @@ QCoro::Task<void> ClientsScreenState::trashClient(qint64 id)
 {
     QPointer<ClientsScreenState> self(this);
     const QString name = clientRow(double(id)).value(QStringLiteral("name")).toString();
-    co_await trashClientRow(id);
+    co_await trashClient(id);
     if (!self)
         co_return;
     co_await self->loadClientsScreen();
@@ -482,7 +482,7 @@ QCoro::Task<void> ClientsScreenState::trashClient(qint64 id)
 QCoro::Task<void> ClientsScreenState::restoreClient(qint64 id)
 {
     QPointer<ClientsScreenState> self(this);
-    co_await restoreClientRow(id);
+    co_await restoreClient(id);
     if (self)
         co_await self->loadClientsScreen();
 }

@@ -12,7 +12,7 @@
 #include "orders/orderalarmhook.h"
 #include "orders/steptime.h"
 #include "orders/ui/orderfigures.h"
-#include "orders/ui/trash.h"
+#include "personal/trash/trash.h"
 #include "platform/clock.h"
 #include "platform/isotime.h"
 #include "platform/prefs.h"
@@ -715,7 +715,7 @@ QCoro::Task<bool> OrderCardState::trashOrder()
     const auto id = orderId();
     if (!id)
         co_return false;
-    co_await trashOrderRow(*id);
+    co_await trashNote(*id);
     const qint64 orderIdValue = *id;
     if (OrderAlarmHook::instance().trashed)
         co_await OrderAlarmHook::instance().trashed(orderIdValue);
@@ -724,7 +724,7 @@ QCoro::Task<bool> OrderCardState::trashOrder()
     OverlayHost::instance().showUndoSnackBarVia(QStringLiteral("Заказ в Корзине, можно вернуть"), [orderIdValue] {
         [](qint64 i) -> QCoro::Task<void> {
             try {
-                co_await restoreOrderRow(i);
+                co_await restoreNote(i);
             } catch (...) {
             }
         }(orderIdValue);
