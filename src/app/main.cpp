@@ -12,6 +12,7 @@
 #include "platform/lifecycle.h"
 #include "platform/screenlock.h"
 #include "platform/securestore.h"
+#include "platform/signalsound.h"
 #include "platform/urlopener.h"
 #include "platform/windowcontrol.h"
 #include "shell/windowtrayservice.h"
@@ -167,6 +168,7 @@ int main(int argc, char *argv[])
     WindowControl::setInstance(window);
     UrlOpener::setInstance(new DesktopUrlOpener);
     ScreenLock::instance().start();
+    SignalSound::setInstance(new CanberraSignalSound);
     if (auto *notifier = dynamic_cast<DbusNotifier *>(&Notifier::instance()))
         notifier->setShowWindow([] { WindowControl::instance().showAndFocus(); });
 

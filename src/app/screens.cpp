@@ -17,6 +17,9 @@
 #include "time/ui/ordertimestate.h"
 #include "time/worktimefigures.h"
 #include "reminders/importantevents.h"
+#include "reminders/notifyswitches.h"
+#include "reminders/signaldelivery.h"
+#include "shell/windowtrayservice.h"
 #include "startupchain.h"
 #include "diagnostics/log/detached.h"
 #include "platform/signalwait.h"
@@ -89,6 +92,12 @@ void registerScreens()
 
     // The order card's dates, steps and trash move its alarms.
     AlarmPlanner::installOrderAlarmHook();
+    // A loud signal keeps the compact panel's own always-on-top.
+    SignalHooks::instance().compactMode = [] { return WindowTrayService::instance().compactMode(); };
+    // The notification settings' "Проверить" shows an in-app card too (no feed row).
+    NotifyHooks::instance().deliverTestSignal = [](const QString &title, const QString &body) {
+        return deliverSignal(NotifySignal{title, body, NotifyKind::system, false, {}}, QString());
+    };
 
     // The top bar's "Проверить N" and the narrow menu's "Проверка" count what the check lists.
     ShellData::instance().countAdvisorFindings = [] { return countAdvisorFindings(); };

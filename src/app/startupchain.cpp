@@ -14,6 +14,8 @@
 #include "reminders/alarmplanner.h"
 #include "reminders/dailyplan.h"
 #include "reminders/notificationservice.h"
+#include "reminders/reminderengine.h"
+#include "reminders/signalsgenerator.h"
 #include "shell/session.h"
 #include "gateseams.h"
 #include "sync/cloud/cloudbackend.h"
@@ -83,7 +85,7 @@ QList<StartupStep> defaultStartupSteps()
         step("requestNotificationPermissions", false,
              [] { return NotificationService::instance().requestNotificationPermissions(); }),
         step("planDailyDigest", false, [] { return DailyPlan::planDailyDigest(); }),
-        waits("generateSignals"),
+        step("generateSignals", false, [] { return generateSignals(); }),
         step("resyncAllAlarms", false,
              []() -> QCoro::Task<void> {
                  // The window comes first; later data changes resync by themselves.
@@ -92,7 +94,7 @@ QList<StartupStep> defaultStartupSteps()
                                     [] { runDetached(AlarmPlanner::resyncAllAlarms(), QStringLiteral("alarms")); });
                  co_return;
              }),
-        waits("startDesktopReminders"),
+        step("startDesktopReminders", false, [] { return DesktopReminderEngine::instance().startDesktopReminders(); }),
         waits("loadMascotSwitches"),
         waits("loadPayloadKey", true),
         step("initBackend", true,

@@ -103,6 +103,19 @@ void QtWindowControl::setAlwaysOnTop(bool on)
         setFlag(Qt::WindowStaysOnTopHint, on);
 }
 
+bool QtWindowControl::alwaysOnTop() const
+{
+    return m_window && (m_window->flags() & Qt::WindowStaysOnTopHint);
+}
+
+bool QtWindowControl::isActive() const { return m_window && m_window->isActive(); }
+
+void QtWindowControl::alert()
+{
+    if (m_window)
+        m_window->alert(0);
+}
+
 void QtWindowControl::showAndFocus()
 {
     if (!m_window)

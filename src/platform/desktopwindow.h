@@ -35,7 +35,10 @@ public:
     void resize(const QSize &size) override;
     void move(const QPoint &pos) override;
     void setAlwaysOnTop(bool on) override;
+    bool alwaysOnTop() const override;
     void showAndFocus() override;
+    bool isActive() const override;
+    void alert() override;
     void startDrag() override;
     void destroyWindow() override;
     QRect primaryAvailableGeometry() const override;

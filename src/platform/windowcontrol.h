@@ -38,8 +38,13 @@ public:
     virtual void resize(const QSize &size) = 0;
     virtual void move(const QPoint &pos) = 0;
     virtual void setAlwaysOnTop(bool on) = 0;
+    virtual bool alwaysOnTop() const = 0;
     // Restores a minimised window, raises and focuses it.
     virtual void showAndFocus() = 0;
+    // Whether the window has the focus (a window manager may refuse to give it).
+    virtual bool isActive() const = 0;
+    // Asks the desktop to mark the window as wanting attention (taskbar flash).
+    virtual void alert() = 0;
     virtual void startDrag() = 0;
     // Destroys the window, which ends the application.
     virtual void destroyWindow() = 0;
@@ -88,12 +93,21 @@ public:
     void setMinimumSize(const QSize &s) override { minimumSize = s; }
     void resize(const QSize &s) override { sz = s; }
     void move(const QPoint &p) override { pos = p; }
-    void setAlwaysOnTop(bool on) override { alwaysOnTop = on; }
+    void setAlwaysOnTop(bool on) override
+    {
+        onTop = on;
+        ++onTopChanges;
+    }
+    bool alwaysOnTop() const override { return onTop; }
     void showAndFocus() override
     {
         minimized = false;
         ++focusCount;
+        if (grantsFocus)
+            active = true;
     }
+    bool isActive() const override { return active; }
+    void alert() override { ++alertCount; }
     void startDrag() override { ++dragCount; }
     void destroyWindow() override { ++destroyCount; }
     QRect primaryAvailableGeometry() const override { return screen; }
@@ -119,7 +133,11 @@ public:
     bool minimized = false;
     bool resizable = true;
     bool frameless = false;
-    bool alwaysOnTop = false;
+    bool onTop = false;
+    int onTopChanges = 0;
+    bool active = false;
+    bool grantsFocus = true; // false: focus-stealing prevention keeps the window in the background
+    int alertCount = 0;
     bool intercepting = false;
     bool hasOwnWindow = true;
     bool hasTray = true;

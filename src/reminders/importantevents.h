@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QString>
+#include <QVariantMap>
 #include <QCoroTask>
 #include <memory>
 #include <optional>
@@ -10,6 +11,18 @@
 namespace tarvolen {
 
 class Database;
+using Row = QVariantMap;
+
+// One event as a writer hands it to the feed.
+struct ImportantEvent
+{
+    QString type;
+    QString title;
+    QString body;
+    QString refType;
+    qint64 refId = 0;
+    QString dedupKey; // empty: none
+};
 
 // The feed of things the user should notice: one row of the device-local
 // table important_events per event, at most one per dedup key, newest kept.
@@ -53,7 +66,29 @@ public:
 
     void resetForTest();
 
+    // --- writers ---
+    // A delivered reminder (or a support reply) as an event of type "reminder".
+    QCoro::Task<bool> addReminderEvent(const QString &body, const QString &dedupKey, qint64 refId,
+                                       const QString &refType, const QString &title);
+    // Many events in one transaction, each checked against the stored keys as
+    // addImportantEvent does, one trim and one data change for all; answers how
+    // many rows went in. Throws when the database fails, storing nothing.
+    QCoro::Task<int> addImportantEvents(QList<ImportantEvent> events);
+    // Every stored dedup key (the feed keeps at most kKeepRows rows).
+    QCoro::Task<QSet<QString>> storedDedupKeys();
+    // A teammate's or another device's edit of an order pulled by sync: the
+    // amount and deadline changes as events. Bad values give no event; never throws.
+    QCoro::Task<void> recordOrderChangeEvents(Row previous, Row next);
+    // A pulled chat message worth the user's eye (recent, text, important):
+    // an event and a desktop popup. Never throws.
+    QCoro::Task<void> recordChatMessageEvent(Row message, QString ownName);
+    static constexpr int kChatTextLimit = 140;
+    // Amounts past this are not money anyone typed.
+    static constexpr double kMaxEventAmount = 1e13;
+
 private:
+    bool insertChecked(Database &txn, const ImportantEvent &event, const QString &createdAt);
+
     ImportantEventsService() = default;
     std::weak_ptr<Database> m_readyFor;
     std::optional<QSet<QString>> m_dedupCache;

@@ -3,12 +3,13 @@ import QtQuick.Layouts
 import Tarvolen.Ui
 
 // One in-app signal card: kind icon, title, body, close.
-// signal_: {title, body, kind, loud, action}
+// signal_: {title, body, kind, loud}; a tap on the card is `activated`, the cross `close`.
 Item {
     id: root
     property var signal_: ({})
     property bool wide: true
     signal close()
+    signal activated()
     readonly property string kind: signal_.kind || ""
     readonly property string iconName: kind === "deadline" ? "alarm-clock" : kind === "stage" ? "list-checks"
                                       : kind === "message" ? "message-circle" : kind === "system" ? "check" : "bell"
@@ -28,7 +29,7 @@ Item {
         width: root.width
         height: content.implicitHeight + 24
         tappable: true
-        onTapped: { if (typeof root.signal_.action === "function") root.signal_.action(); root.close() }
+        onTapped: root.activated()
         RaisedCard { anchors.fill: parent; radius: 20 }
         RowLayout {
             id: content
@@ -49,7 +50,7 @@ Item {
                           text: root.signal_.body || ""; wrapMode: Text.Wrap; maximumLineCount: 3 }
             }
             Item { implicitWidth: 6 }
-            RoundIconButton { z: 200; Layout.alignment: Qt.AlignTop; diameter: 30; icon: "x"; onTapped: root.close() }
+            RoundIconButton { objectName: "signalClose"; z: 200; Layout.alignment: Qt.AlignTop; diameter: 30; icon: "x"; onTapped: root.close() }
         }
     }
 }

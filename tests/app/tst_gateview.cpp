@@ -24,6 +24,7 @@
 
 Q_IMPORT_QML_PLUGIN(Tarvolen_AppPlugin)
 Q_IMPORT_QML_PLUGIN(Tarvolen_ShellPlugin)
+Q_IMPORT_QML_PLUGIN(Tarvolen_RemindersPlugin)
 Q_IMPORT_QML_PLUGIN(Tarvolen_SettingsPlugin)
 Q_IMPORT_QML_PLUGIN(Tarvolen_UiPlugin)
 

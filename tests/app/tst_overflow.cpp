@@ -18,6 +18,7 @@
 #include "overflowcheck.h"
 #include "platform/appenv.h"
 #include "platform/windowcontrol.h"
+#include "reminders/signalnotifier.h"
 #include "shell/screenregistry.h"
 #include "shellstage.h"
 #include "ui/motion.h"
@@ -219,7 +220,7 @@ private Q_SLOTS:
         });
         m_stage = std::make_unique<ShellStage>(*m_engine);
         QString error;
-        QVERIFY2(m_stage->build({g_config.size, g_config.scale, g_config.dark}, &error), qPrintable(error));
+        QVERIFY2(m_stage->build({g_config.size, g_config.scale, g_config.dark, true}, &error), qPrintable(error));
         qInfo().noquote() << g_config.tag() << "lays out as" << m_stage->layout();
     }
 
@@ -236,11 +237,13 @@ private Q_SLOTS:
     }
 
     // The shell itself: at its start page (with the warnings of building it),
-    // with the command palette open on the desktop, the side menu when narrow.
+    // with the command palette open on the desktop, the side menu when narrow,
+    // and with three signal cards over it.
     void shell_data()
     {
         QTest::addColumn<QString>("part");
         QTest::newRow("start") << QString();
+        QTest::newRow("signals") << QStringLiteral("signals");
         if (m_stage->layout() == QLatin1String("narrow"))
             QTest::newRow("menu") << QStringLiteral("menu");
         else
@@ -260,6 +263,15 @@ private Q_SLOTS:
             QMetaObject::invokeMethod(menu, "open");
         } else if (part == QLatin1String("palette")) {
             QMetaObject::invokeMethod(current->property("state").value<QObject *>(), "openCommandPalette");
+        } else if (part == QLatin1String("signals")) {
+            SignalNotifier &cards = SignalNotifier::instance();
+            cards.showSignalPopup({QStringLiteral("Алё, задача горит: Логотип для «Ромашки» и баннер к открытию салона"),
+                                   QStringLiteral("Срок прошёл 20 минут назад"), NotifyKind::deadline, true, {}});
+            cards.showSignalPopup({QStringLiteral("Этап: Согласовать эскизы"),
+                                   QStringLiteral("Проект «Сайт пекарни на Лесной» — подготовься"), NotifyKind::stage, false, {}});
+            cards.showSignalPopup({QStringLiteral("И ещё 22 напоминания"), QStringLiteral("Пока вас не было. Всё лежит в «Важном»."),
+                                   NotifyKind::system, false, {}});
+            QCOMPARE(cards.count(), 3);
         }
         m_stage->settle();
         if (part == QLatin1String("palette")) {
@@ -273,6 +285,8 @@ private Q_SLOTS:
         }
         takeWarnings(findings);
         check(nullptr, part.isEmpty() ? QStringLiteral("shell") : QStringLiteral("shell ") + part, findings);
+        for (int id : SignalNotifier::instance().cardIds())
+            SignalNotifier::instance().dismissSignalPopup(id);
         if (menu)
             QMetaObject::invokeMethod(menu, "close");
         QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);

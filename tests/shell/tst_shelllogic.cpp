@@ -710,7 +710,7 @@ private Q_SLOTS:
         QCOMPARE(m_window->minimumSize, QSize(320, 158));
         QCOMPARE(m_window->pos, QPoint(1920 - 320 - 24, 24));
         QVERIFY(m_window->frameless);
-        QVERIFY(m_window->alwaysOnTop);
+        QVERIFY(m_window->onTop);
         QVERIFY(!m_window->resizable);
 
         // A second entry changes nothing that was remembered.
@@ -729,7 +729,7 @@ private Q_SLOTS:
         QCOMPARE(m_window->pos, QPoint(40, 30));
         QCOMPARE(m_window->minimumSize, QSize(640, 480));
         QVERIFY(!m_window->frameless);
-        QVERIFY(!m_window->alwaysOnTop);
+        QVERIFY(!m_window->onTop);
         QVERIFY(m_window->resizable);
         w.setCompactPanelTall(true); // only while compact
         QCOMPARE(m_window->sz, QSize(1280, 720));

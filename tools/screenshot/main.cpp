@@ -4,11 +4,13 @@
 //                       [--wait 900] [--no-motion] --out shot.png <file.qml | Module/Component>
 //   tarvolen-screenshot [--theme ...] [--size ...] [--scale ...] --key work --out shot.png
 //   tarvolen-screenshot [--theme ...] [--size ...] [--scale ...] --contact-sheet --out sheet.png
+//   tarvolen-screenshot [--theme ...] [--size ...] [--scale ...] --key work --signals --out shot.png
 //
 // A file path is loaded as is; "Ui/Gallery" means qrc:/qt/qml/Tarvolen/Ui/Gallery.qml.
 // --key shows the view registered under that key inside the app's shell, over
 // the demo business in a private profile; --contact-sheet does so for every
 // registered view and lays them out on one PNG. Both switch motion off.
+// --signals puts three signal cards over the view, as the app's root shows them.
 // Run it under `xvfb-run -a` (Mesa) so shaders draw; QT_QPA_PLATFORM=offscreen works
 // for everything but the shader backdrops.
 
@@ -20,6 +22,7 @@
 #include "platform/clock.h"
 #include "platform/prefs.h"
 #include "platform/windowcontrol.h"
+#include "reminders/signalnotifier.h"
 #include "shellstage.h"
 #include "ui/appearance.h"
 #include "ui/motion.h"
@@ -86,7 +89,8 @@ int showInShell(QApplication &app, const QCommandLineParser &cli, QSize size, bo
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     ShellStage stage(engine);
     QString error;
-    if (!stage.build({size, cli.value("scale").toDouble(), dark}, &error)) {
+    const bool signalCards = cli.isSet("signals");
+    if (!stage.build({size, cli.value("scale").toDouble(), dark, signalCards}, &error)) {
         std::fprintf(stderr, "the shell did not load: %s\n", qPrintable(error));
         return 1;
     }
@@ -107,6 +111,15 @@ int showInShell(QApplication &app, const QCommandLineParser &cli, QSize size, bo
             if (!cli.isSet("contact-sheet"))
                 return 1;
             continue;
+        }
+        if (signalCards) {
+            SignalNotifier &cards = SignalNotifier::instance();
+            cards.showSignalPopup({QStringLiteral("Сдача: Логотип для «Ромашки»"), QStringLiteral("Срок сдачи сегодня"),
+                                   NotifyKind::deadline, true, {}});
+            cards.showSignalPopup({QStringLiteral("Этап: Согласовать эскизы с клиентом"),
+                                   QStringLiteral("Проект «Сайт пекарни на Лесной»"), NotifyKind::stage, false, {}});
+            cards.showSignalPopup({QStringLiteral("И ещё 2 напоминания"),
+                                   QStringLiteral("Пока вас не было. Всё лежит в «Важном»."), NotifyKind::system, false, {}});
         }
         stage.settle(int(cli.value("wait").toInt()));
         tiles.append({key + QStringLiteral(" · ") + QUrl(hostedViewFile(host)).fileName(), stage.grab()});
@@ -135,6 +148,7 @@ int main(int argc, char **argv)
     cli.addOption({"no-motion", "switch animations off (final frames at once)"});
     cli.addOption({"key", "show the view registered under this key, inside the shell", "key"});
     cli.addOption({"contact-sheet", "every registered view, inside the shell, on one PNG"});
+    cli.addOption({"signals", "three signal cards over the view (with --key)"});
     cli.addOption({"out", "PNG to write", "file", "shot.png"});
     cli.addPositionalArgument("view", "QML file or Module/Component");
     cli.process(app);

@@ -72,11 +72,16 @@ bool ShellStage::build(const Options &options, QString *error)
     Appearance::instance().setUiScale(options.scale);
 
     QQmlComponent c(&m_engine);
-    c.setData("import QtQuick\nimport Tarvolen.Ui\nimport Tarvolen.Shell\n"
-              "Rectangle { gradient: Gradient { GradientStop { position: 0; color: Theme.backgroundTop }"
-              " GradientStop { position: 1; color: Theme.backgroundBottom } }\n"
-              " property alias shell: s\n AppShell { id: s; objectName: \"appShell\"; anchors.fill: parent } }",
-              QUrl(QStringLiteral("qrc:/stage/ShellStage.qml")));
+    QByteArray qml = "import QtQuick\nimport Tarvolen.Ui\nimport Tarvolen.Shell\n";
+    if (options.signalLayer)
+        qml += "import Tarvolen.Reminders\n";
+    qml += "Rectangle { gradient: Gradient { GradientStop { position: 0; color: Theme.backgroundTop }"
+           " GradientStop { position: 1; color: Theme.backgroundBottom } }\n"
+           " property alias shell: s\n AppShell { id: s; objectName: \"appShell\"; anchors.fill: parent }\n";
+    if (options.signalLayer)
+        qml += " SignalPopupLayer { anchors.fill: parent; z: 900 }\n";
+    qml += "}";
+    c.setData(qml, QUrl(QStringLiteral("qrc:/stage/ShellStage.qml")));
     m_window = std::make_unique<QQuickWindow>();
     m_window->setColor(options.dark ? QColor(0x08, 0x08, 0x0B) : QColor(0xF4, 0xF5, 0xF7));
     m_root.reset(qobject_cast<QQuickItem *>(c.create()));

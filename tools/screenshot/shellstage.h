@@ -25,6 +25,8 @@ public:
         QSize size{1280, 800};
         double scale = 1.0;
         bool dark = true;
+        // The signal cards' layer over the shell, as the app mounts it (needs Tarvolen.Reminders).
+        bool signalLayer = false;
     };
 
     explicit ShellStage(QQmlEngine &engine);

@@ -1,5 +1,6 @@
 import QtQuick
 import Tarvolen.Shell
+import Tarvolen.Reminders
 import Tarvolen.App
 
 // The main layout behind the gate. Its own file, so the shell is compiled only
@@ -15,4 +16,7 @@ Item {
         onWheel: (wheel) => { phase.gateState.noteActivity(); wheel.accepted = false }
     }
     TapHandler { gesturePolicy: TapHandler.DragThreshold; grabPermissions: PointerHandler.ApprovesTakeOverByAnything; onPressedChanged: phase.gateState.noteActivity() }
+    // Signal cards above the shell; whatever the gate draws over the phase
+    // (the lock, the screensaver) covers them too.
+    SignalPopupLayer { anchors.fill: parent; z: 900; uiScale: WindowTray.compactMode ? 1 : Appearance.uiScale }
 }
