@@ -76,10 +76,12 @@ void fillBusiness(Database &db, const QDateTime &now)
                                                         {QStringLiteral("createdAt"), toIsoLocal(lastMonth)}});
             };
             pay(30000, toIsoLocal(lastMonth), QVariant());
-            pay(30000, QVariant(), toIsoLocal(QDateTime(today.addDays(i % 40 == 3 ? -3 : 10), QTime(12, 0))));
-            pay(30000, done && i % 40 != 0 ? QVariant(toIsoLocal(now.addDays(-1))) : QVariant(), QVariant());
+            const bool settled = done && i % 40 != 0;
+            const QVariant yesterday = toIsoLocal(now.addDays(-1));
+            pay(30000, settled ? yesterday : QVariant(), toIsoLocal(QDateTime(today.addDays(i % 40 == 3 ? -3 : 10), QTime(12, 0))));
+            pay(30000, settled ? yesterday : QVariant(), QVariant());
             // Most orders have a lively chat.
-            if (i % 10 != 5)
+            if (i % 20 != 5)
                 txn.insert(QStringLiteral("chats"), {{QStringLiteral("id"), 500000 + i},
                                                      {QStringLiteral("type"), QStringLiteral("task")},
                                                      {QStringLiteral("title"), QStringLiteral("Чат заказа %1").arg(i)},

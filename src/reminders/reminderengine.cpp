@@ -50,6 +50,8 @@ DesktopReminderEngine::DesktopReminderEngine()
 
 void DesktopReminderEngine::resetForTest()
 {
+    m_rowItems.clear();
+    m_rowItemsFor.clear();
     m_timer.reset();
     m_started = false;
     m_running = false;
@@ -83,6 +85,45 @@ QCoro::Task<QList<ReminderItem>> DesktopReminderEngine::collectReminderItems()
     const Rows rows = co_await DatabaseService::instance().listReminderSourceRows();
     QList<ReminderItem> items = buildOrderReminderItems(rows, deadlines, escalation, stages);
     co_return items;
+}
+
+QList<ReminderItem> DesktopReminderEngine::dueItems(const Rows &rows, bool deadlines, bool escalation, bool stages,
+                                                    const QDateTime &cursor, const QDateTime &now)
+{
+    const QDate today = now.date();
+    // Local moments (the 10:00 of a date-only time) follow the zone's offsets of the day.
+    const QString under = QStringLiteral("%1%2%3|").arg(int(deadlines)).arg(int(escalation)).arg(int(stages))
+                          + today.toString(Qt::ISODate) + u'|' + QString::number(asInstant(Clock::instance().now()).offsetFromUtc());
+    if (under != m_rowItemsFor) {
+        m_rowItems.clear();
+        m_rowItemsFor = under;
+    }
+    static const QStringList kColumns = {QStringLiteral("title"),    QStringLiteral("datetime"), QStringLiteral("deadline"),
+                                         QStringLiteral("location"), QStringLiteral("status"),   QStringLiteral("checklist")};
+    QHash<qint64, RowItems> next;
+    next.reserve(rows.size());
+    QList<ReminderItem> out;
+    for (const Row &row : rows) {
+        const qint64 id = row.value(QStringLiteral("id")).toLongLong();
+        QStringList columns;
+        columns.reserve(kColumns.size());
+        for (const QString &c : kColumns) {
+            const QVariant v = row.value(c);
+            columns.append(v.isNull() ? QString() : v.toString());
+        }
+        auto it = m_rowItems.find(id);
+        RowItems entry;
+        if (it != m_rowItems.end() && it->columns == columns)
+            entry = std::move(*it);
+        else
+            entry = {columns, buildOrderReminderItems({row}, deadlines, escalation, stages)};
+        for (const ReminderItem &item : std::as_const(entry.items))
+            if (isReminderDue(item, cursor, now))
+                out.append(item);
+        next.insert(id, std::move(entry));
+    }
+    m_rowItems = std::move(next);
+    return out;
 }
 
 QCoro::Task<void> DesktopReminderEngine::startDesktopReminders()
@@ -154,11 +195,14 @@ QCoro::Task<void> DesktopReminderEngine::pass()
     if (!(now > cursor))
         co_return;
 
-    const QList<ReminderItem> items = co_await collectReminderItems();
+    const bool deadlines = NotificationService::readNotifySwitch(QStringLiteral("notif_deadlines"), true);
+    const bool stages = NotificationService::readNotifySwitch(QStringLiteral("notif_stages"), true);
+    const bool escalation = NotificationService::readNotifySwitch(QStringLiteral("notif_escalation"), true);
     QList<ReminderItem> due;
-    for (const ReminderItem &item : items)
-        if (isReminderDue(item, cursor, now))
-            due.append(item);
+    if (deadlines || stages) {
+        const Rows rows = co_await DatabaseService::instance().listReminderSourceRows();
+        due = dueItems(rows, deadlines, escalation, stages, cursor, now);
+    }
     if (due.isEmpty()) {
         storeCursor(now);
         co_return;

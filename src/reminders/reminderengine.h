@@ -4,6 +4,8 @@
 #include "reminders/signalnotifier.h"
 
 #include <QDate>
+#include <QHash>
+#include <QStringList>
 #include <QObject>
 #include <QString>
 #include <QCoroTask>
@@ -59,6 +61,18 @@ private:
     DesktopReminderEngine();
     QCoro::Task<void> pass();
     void onWake();
+    // The items of the rows, rebuilt only for rows whose dated columns changed:
+    // a pass runs every minute over thousands of checklist steps.
+    // Answers those due in (cursor, now].
+    QList<ReminderItem> dueItems(const Rows &rows, bool deadlines, bool escalation, bool stages, const QDateTime &cursor,
+                                 const QDateTime &now);
+    struct RowItems
+    {
+        QStringList columns;
+        QList<ReminderItem> items;
+    };
+    QHash<qint64, RowItems> m_rowItems;
+    QString m_rowItemsFor; // the switches and the local date they were built under
 
     std::unique_ptr<QTimer> m_timer;
     bool m_started = false;

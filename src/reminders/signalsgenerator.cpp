@@ -92,7 +92,7 @@ qint64 signalWeekNumber(const QDateTime &now)
 }
 
 QList<ImportantEvent> moneySignalCandidates(const Rows &orders, const PaymentsByOrder &payments, const QDateTime &now,
-                                            qint64 week, const QSet<QString> &companyClients)
+                                            qint64 week, const QSet<QString> &companyClients, const QSet<QString> &filed)
 {
     QList<ImportantEvent> out;
     const QDate today = now.date();
@@ -122,19 +122,21 @@ QList<ImportantEvent> moneySignalCandidates(const Rows &orders, const PaymentsBy
             const QDateTime planned = moment(p.value(QStringLiteral("plannedAt")));
             if (!planned.isValid() || planned.date() >= today)
                 continue;
+            const QString key = QStringLiteral("payoverdue-") + textOf(p.value(QStringLiteral("id"))) + u'-' + weekText;
+            if (filed.contains(key))
+                continue;
             out.append({QStringLiteral("money"), QStringLiteral("Оплата просрочена: ") + who(order),
                         QStringLiteral("Обещали ") + formatMoney(paymentAmount(p)) + QStringLiteral(" к ")
                             + formatDayMonth(planned.date()) + QStringLiteral(", платёж не пришёл. Напомнить клиенту?"),
-                        QStringLiteral("task"), id,
-                        QStringLiteral("payoverdue-") + textOf(p.value(QStringLiteral("id"))) + u'-' + weekText});
+                        QStringLiteral("task"), id, key});
         }
 
-        if (done && !pays.isEmpty()) {
+        const QString restKey = QStringLiteral("payrest-") + QString::number(id) + u'-' + weekText;
+        if (done && !pays.isEmpty() && !filed.contains(restKey)) {
             const double rest = kopecks(std::max(0.0, income - computeReceivedIncome(true, pays, budget, income, now)));
             if (rest > 0)
                 out.append({QStringLiteral("money"), QStringLiteral("Заказ сдан, оплата не закрыта: ") + who(order),
-                            QStringLiteral("Осталось получить ") + formatMoney(rest) + u'.', QStringLiteral("task"), id,
-                            QStringLiteral("payrest-") + QString::number(id) + u'-' + weekText});
+                            QStringLiteral("Осталось получить ") + formatMoney(rest) + u'.', QStringLiteral("task"), id, restKey});
         }
 
         double percent = amountValue(order.value(QStringLiteral("taxPercent")));
@@ -177,6 +179,8 @@ QCoro::Task<void> generateSignals()
         const PaymentsByOrder payments = paymentsByOrder(*db);
         const QDateTime now = asInstant(Clock::instance().now());
         co_await feed.loadImportantDedupKeys();
+        // Texts are written only for what is not filed yet.
+        const QSet<QString> filed = co_await feed.storedDedupKeys();
         const QHash<qint64, QDateTime> chats = chatTimes(*db);
         QSet<QString> companies;
         for (const Row &c : listClients(*db))
@@ -185,7 +189,7 @@ QCoro::Task<void> generateSignals()
         const qint64 week = signalWeekNumber(now);
         const QString weekText = QString::number(week);
 
-        QList<ImportantEvent> events = moneySignalCandidates(orders, payments, now, week, companies);
+        QList<ImportantEvent> events = moneySignalCandidates(orders, payments, now, week, companies, filed);
         for (const Row &order : orders) {
             if (isDoneForSignals(textOf(order.value(QStringLiteral("status"))).toLower()))
                 continue;
@@ -194,10 +198,12 @@ QCoro::Task<void> generateSignals()
             // A date-only deadline is due at 10:00 of its day, as the agenda and the alarm read it.
             const QDateTime deadline = applyMidnightRule(moment(order.value(QStringLiteral("deadline"))));
             if (deadline.isValid() && deadline < now) {
-                events.append({QStringLiteral("overdue"), title,
-                               QStringLiteral("Сдача была ") + formatDayMonth(deadline.date())
-                                   + QStringLiteral(", заказ не закрыт."),
-                               QStringLiteral("task"), id, QStringLiteral("overdue-") + QString::number(id) + u'-' + weekText});
+                const QString key = QStringLiteral("overdue-") + QString::number(id) + u'-' + weekText;
+                if (!filed.contains(key))
+                    events.append({QStringLiteral("overdue"), title,
+                                   QStringLiteral("Сдача была ") + formatDayMonth(deadline.date())
+                                       + QStringLiteral(", заказ не закрыт."),
+                                   QStringLiteral("task"), id, key});
                 continue;
             }
             const QDateTime created = moment(order.value(QStringLiteral("createdAt")));
@@ -205,11 +211,12 @@ QCoro::Task<void> generateSignals()
                 continue;
             const QDateTime chat = chats.value(id);
             const QDateTime last = chat.isValid() && chat > created ? chat : created;
-            if (last.msecsTo(now) >= kStaleMs)
+            const QString key = QStringLiteral("stale-") + QString::number(id) + u'-' + weekText;
+            if (last.msecsTo(now) >= kStaleMs && !filed.contains(key))
                 events.append({QStringLiteral("stale"), title,
                                QStringLiteral("Ни сообщений, ни правок с ") + formatDayMonth(toLocalInstant(last).date())
                                    + QStringLiteral(". Клиент молчит?"),
-                               QStringLiteral("task"), id, QStringLiteral("stale-") + QString::number(id) + u'-' + weekText});
+                               QStringLiteral("task"), id, key});
         }
         QCoro::Task<int> filing = feed.addImportantEvents(std::move(events));
         co_await std::move(filing);

@@ -21,9 +21,10 @@ qint64 signalWeekNumber(const QDateTime &now);
 
 struct ImportantEvent;
 // The money candidates of the orders, in order (late payments, the rest after
-// delivery, the tax line last). Reads the tax preferences and, for the
-// company clients, takes their lower-cased names.
+// delivery, the tax line last), leaving out those whose key is filed. Reads
+// the tax preferences; the company clients are given by lower-cased name.
 QList<ImportantEvent> moneySignalCandidates(const Rows &orders, const PaymentsByOrder &payments, const QDateTime &now,
-                                            qint64 week, const QSet<QString> &companyClients);
+                                            qint64 week, const QSet<QString> &companyClients,
+                                            const QSet<QString> &filed = {});
 
 } // namespace tarvolen

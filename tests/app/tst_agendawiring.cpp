@@ -5,6 +5,9 @@
 #include "app/screens.h"
 #include "money/moneypulse.h"
 #include "shell/shelldata.h"
+#include "reminders/importantevents.h"
+#include "reminders/notifyswitches.h"
+#include "reminders/signalnotifier.h"
 
 #include <QGuiApplication>
 
@@ -48,6 +51,24 @@ private Q_SLOTS:
         setAgendaSource({});
         Clock::setInstance(nullptr);
         delete clock;
+    }
+
+    // The notification settings' check shows an in-app card and files nothing.
+    void settingsCheckShowsACard()
+    {
+        TestEnv env;
+        registerScreens();
+        SignalNotifier &cards = SignalNotifier::instance();
+        cards.resetForTest();
+        cards.overlayMounted();
+        QVERIFY(NotifyHooks::instance().deliverTestSignal);
+        await(NotifyHooks::instance().deliverTestSignal(QStringLiteral("Проверка связи"), QStringLiteral("Так выглядит напоминание ТАРВОЛЕНА.")));
+        QCOMPARE(cards.count(), 1);
+        QCOMPARE(cards.signalOf(cards.cardIds().first()).kind, NotifyKind::system);
+        auto db = openDb();
+        ImportantEventsService::instance().ensureImportantEventsTable(db);
+        QCOMPARE(db->rawQuery(QStringLiteral("SELECT COUNT(*) AS c FROM important_events")).value(0).value(QStringLiteral("c")).toInt(), 0);
+        cards.resetForTest();
     }
 };
 

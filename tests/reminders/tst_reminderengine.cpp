@@ -312,6 +312,24 @@ private Q_SLOTS:
         QCOMPARE(f.cursor(), toIsoLocal(kNow.addSecs(60)));
     }
 
+    // A row edited between passes is read again, not taken from the last pass.
+    void anEditedRowIsReadAgain()
+    {
+        Fixture f;
+        const qint64 id = f.order(QStringLiteral("логотип"), kNow.addDays(2));
+        f.setCursor(kNow.addSecs(-60));
+        f.pass();
+        QVERIFY(f.rec.got.isEmpty());
+        await(updateNote(id, {{QStringLiteral("deadline"), toIsoLocal(kNow.addSecs(30))}}));
+        f.clock->advanceMs(60'000);
+        f.pass();
+        QCOMPARE(f.titles(), QStringList{QStringLiteral("Сдача: логотип")});
+        await(updateNote(id, {{QStringLiteral("title"), QStringLiteral("баннер")}, {QStringLiteral("deadline"), toIsoLocal(kNow.addSecs(90))}}));
+        f.clock->advanceMs(60'000);
+        f.pass();
+        QCOMPARE(f.titles(), (QStringList{QStringLiteral("Сдача: логотип"), QStringLiteral("Сдача: баннер")}));
+    }
+
     void aPassWhileOneRunsIsSkipped()
     {
         Fixture f;
