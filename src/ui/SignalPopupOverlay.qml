@@ -14,11 +14,9 @@ Item {
         id: column
         objectName: "signalColumn"
         spacing: 10
-        anchors.right: parent.right
-        anchors.rightMargin: 16
-        anchors.left: root.wide ? undefined : parent.left
-        anchors.leftMargin: 16
+        // Plain bindings, not anchors: the window may cross 900 px while cards show.
         width: root.wide ? 380 : root.width - 32
+        x: root.width - 16 - width
         y: root.wide ? 84 : root.height - height - 16
         Repeater {
             model: root.cards

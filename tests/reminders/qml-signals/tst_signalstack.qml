@@ -17,8 +17,8 @@ Item {
         function init() { Driver.clear() }
         function cleanup() { Driver.clear() }
 
-        function makeLayer(w) {
-            const l = createTemporaryObject(layerComp, top, { width: w, height: 800 })
+        function makeLayer(w, scale) {
+            const l = createTemporaryObject(layerComp, top, { width: w, height: 800, uiScale: scale || 1 })
             verify(l)
             return l
         }
@@ -90,10 +90,12 @@ Item {
         }
 
         function test_widthDecidesThePlace_data() {
-            return [ { tag: "899 px", w: 899, wide: false }, { tag: "900 px", w: 900, wide: true } ]
+            return [ { tag: "899 px", w: 899, s: 1, wide: false }, { tag: "900 px", w: 900, s: 1, wide: true },
+                     { tag: "1280 px at 1.25", w: 1280, s: 1.25, wide: true }, { tag: "899 px at 1.25", w: 899, s: 1.25, wide: false } ]
         }
+        // The window's own width decides; the cards are drawn at the UI scale.
         function test_widthDecidesThePlace(data) {
-            const l = makeLayer(data.w)
+            const l = makeLayer(data.w, data.s)
             Driver.push("один", "тело", "deadline")
             Driver.push("два", "тело", "deadline")
             tryCompare(SignalPopups, "count", 2)
@@ -102,15 +104,36 @@ Item {
             const newest = c[0].mapToItem(l, 0, 0)
             const oldest = c[1].mapToItem(l, 0, 0)
             compare(c[0].signal_.title, "два")
+            const s = data.s
             if (data.wide) {
                 compare(c[0].width, 380)
-                compare(newest.y, 84)
+                fuzzyCompare(newest.y, 84 * s, 0.01)
+                fuzzyCompare(newest.x + 380 * s, data.w - 16 * s, 0.01)
             } else {
                 // Full width at the bottom, 16 px from the sides and the bottom.
-                compare(newest.x, 16)
-                compare(c[0].width, data.w - 32)
-                compare(oldest.y + c[1].height, 800 - 16)
+                fuzzyCompare(newest.x, 16 * s, 0.01)
+                fuzzyCompare(c[0].width * s, data.w - 32 * s, 0.01)
+                fuzzyCompare(oldest.y + c[1].height * s, 800 - 16 * s, 0.01)
             }
+        }
+
+        // The window resized across 900 px while cards show moves them.
+        function test_resizeAcrossTheLimit() {
+            const l = makeLayer(1280)
+            Driver.push("один", "тело", "deadline")
+            tryCompare(SignalPopups, "count", 1)
+            waitForRendering(l)
+            l.width = 600
+            waitForRendering(l)
+            let c = cards(l)
+            compare(c[0].width, 600 - 32)
+            compare(c[0].mapToItem(l, 0, 0).x, 16)
+            l.width = 1000
+            waitForRendering(l)
+            c = cards(l)
+            compare(c[0].width, 380)
+            compare(c[0].mapToItem(l, 0, 0).x + 380, 1000 - 16)
+            compare(c[0].mapToItem(l, 0, 0).y, 84)
         }
 
         function test_noOverlayNoCard() {
