@@ -1,4 +1,5 @@
 import QtQuick
+import Tarvolen.Ui
 import Tarvolen.Shell
 import Tarvolen.Reminders
 import Tarvolen.App
