@@ -47,7 +47,8 @@ private Q_SLOTS:
         QCOMPARE(row.value("endedAt").toString(), QStringLiteral("2026-03-14T18:42:10.000"));
         QCOMPARE(row.value("seconds").toLongLong(), 9 * 3600 + 42 * 60 + 10);
 
-        const Rows events = db->rawQuery(QStringLiteral("SELECT * FROM important_events"));
+        // The chain's feed generator files its own signals (this order is silent); the timer's is a reminder.
+        const Rows events = db->rawQuery(QStringLiteral("SELECT * FROM important_events WHERE type = 'reminder'"));
         QCOMPARE(events.size(), 1);
         const Row e = events.first();
         QCOMPARE(e.value("type").toString(), QStringLiteral("reminder"));
