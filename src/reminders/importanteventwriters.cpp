@@ -19,7 +19,7 @@ namespace tarvolen {
 
 namespace {
 
-QString textOf(const QVariant &v) { return v.isNull() ? QString() : v.toString(); }
+QString writerText(const QVariant &v) { return v.isNull() ? QString() : v.toString(); }
 
 // The money an edit names: finite and within reach, else nothing.
 std::optional<double> eventAmount(const QVariant &v)
@@ -37,7 +37,7 @@ std::optional<double> eventAmount(const QVariant &v)
     default: {
         // A plain number text ("1e308", "nan") as the number it is; anything else as money is written.
         bool plain = false;
-        const double n = textOf(v).trimmed().toDouble(&plain);
+        const double n = writerText(v).trimmed().toDouble(&plain);
         x = plain ? n : parseAmount(v);
     }
     }
@@ -158,7 +158,7 @@ QCoro::Task<void> ImportantEventsService::recordOrderChangeEvents(Row previous, 
         const qint64 id = idOf(next.value(QStringLiteral("id")));
         if (id <= 0)
             co_return;
-        QString title = textOf(next.value(QStringLiteral("title")));
+        QString title = writerText(next.value(QStringLiteral("title")));
         if (title.isEmpty())
             title = QStringLiteral("Без названия");
 
@@ -174,8 +174,8 @@ QCoro::Task<void> ImportantEventsService::recordOrderChangeEvents(Row previous, 
             co_await std::move(adding);
         }
 
-        const QString oldDeadline = textOf(previous.value(QStringLiteral("deadline")));
-        const QString newDeadline = textOf(next.value(QStringLiteral("deadline")));
+        const QString oldDeadline = writerText(previous.value(QStringLiteral("deadline")));
+        const QString newDeadline = writerText(next.value(QStringLiteral("deadline")));
         if (oldDeadline != newDeadline && !newDeadline.isEmpty()) {
             const QDateTime at = parseIsoDateTime(newDeadline);
             QString body;
@@ -199,11 +199,11 @@ QCoro::Task<void> ImportantEventsService::recordOrderChangeEvents(Row previous, 
 QCoro::Task<void> ImportantEventsService::recordChatMessageEvent(Row message, QString ownName)
 {
     try {
-        const QString type = message.contains(QStringLiteral("type")) ? textOf(message.value(QStringLiteral("type")))
+        const QString type = message.contains(QStringLiteral("type")) ? writerText(message.value(QStringLiteral("type")))
                                                                       : QStringLiteral("text");
-        if (type != QLatin1String("text") || !isRecentMessage(textOf(message.value(QStringLiteral("createdAt")))))
+        if (type != QLatin1String("text") || !isRecentMessage(writerText(message.value(QStringLiteral("createdAt")))))
             co_return;
-        const QString content = textOf(message.value(QStringLiteral("content")));
+        const QString content = writerText(message.value(QStringLiteral("content")));
         if (content.isEmpty())
             co_return;
         // A huge message is cut before anything reads it.
@@ -217,17 +217,17 @@ QCoro::Task<void> ImportantEventsService::recordChatMessageEvent(Row message, QS
         std::shared_ptr<Database> db = co_await DatabaseService::instance().getDatabase();
         const Rows chats = db->query(QStringLiteral("chats"), {QStringLiteral("title")}, QStringLiteral("id = ?"),
                                      {chatId}, {}, 1);
-        QString chatTitle = chats.isEmpty() ? QString() : textOf(chats.first().value(QStringLiteral("title")));
+        QString chatTitle = chats.isEmpty() ? QString() : writerText(chats.first().value(QStringLiteral("title")));
         if (chatTitle.isEmpty())
             chatTitle = QStringLiteral("чат");
-        QString sender = textOf(message.value(QStringLiteral("senderName")));
+        QString sender = writerText(message.value(QStringLiteral("senderName")));
         if (sender.isEmpty())
             sender = QStringLiteral("Участник");
         const QString text = longer ? head + QStringLiteral("…") : head;
 
         const QString chat = QStringLiteral("chat");
         const QString eventTitle = sender + QStringLiteral(" — «") + chatTitle + u'»';
-        const QString dedupKey = QStringLiteral("msg-") + textOf(message.value(QStringLiteral("id")));
+        const QString dedupKey = QStringLiteral("msg-") + writerText(message.value(QStringLiteral("id")));
         QCoro::Task<bool> adding = addImportantEvent(chat, eventTitle, text, chat, chatId, dedupKey);
         const bool added = co_await std::move(adding);
         if (!added)

@@ -21,7 +21,7 @@ namespace tarvolen {
 
 namespace {
 
-const QString kTag = QStringLiteral("notify");
+const QString kEngineTag = QStringLiteral("notify");
 constexpr qint64 kLookBackMs = 24LL * 3600 * 1000;
 
 void storeCursor(const QDateTime &now) { Prefs::instance().setValue(DesktopReminderEngine::kCursorKey, toIsoLocal(now)); }
@@ -62,7 +62,7 @@ void DesktopReminderEngine::resetForTest()
     m_deliver = [](NotifySignal signal, QString key, QString refType, qint64 refId) {
         return deliverSignal(std::move(signal), std::move(key), std::move(refType), refId);
     };
-    m_onNewDay = [] { runDetached(generateSignals(), kTag); };
+    m_onNewDay = [] { runDetached(generateSignals(), kEngineTag); };
 }
 
 QString DesktopReminderEngine::reminderKey(const ReminderItem &item)
@@ -135,9 +135,9 @@ QCoro::Task<void> DesktopReminderEngine::startDesktopReminders()
     co_await runReminderPass();
     m_timer = std::make_unique<QTimer>();
     m_timer->setInterval(kPeriodMs);
-    connect(m_timer.get(), &QTimer::timeout, this, [this] { runDetached(runReminderPass(), kTag); });
+    connect(m_timer.get(), &QTimer::timeout, this, [this] { runDetached(runReminderPass(), kEngineTag); });
     m_timer->start();
-    logInfo(kTag, QStringLiteral("десктопный движок напоминаний запущен"));
+    logInfo(kEngineTag, QStringLiteral("десктопный движок напоминаний запущен"));
 }
 
 void DesktopReminderEngine::followWakes(SleepWatch &watch)
@@ -150,7 +150,7 @@ void DesktopReminderEngine::onWake()
     // What fell due while the machine slept arrives now, not at the next tick.
     if (m_onNewDay)
         m_onNewDay();
-    runDetached(runReminderPass(), kTag);
+    runDetached(runReminderPass(), kEngineTag);
 }
 
 QCoro::Task<void> DesktopReminderEngine::runReminderPass()
@@ -161,9 +161,9 @@ QCoro::Task<void> DesktopReminderEngine::runReminderPass()
     try {
         co_await pass();
     } catch (const std::exception &e) {
-        logError(kTag, QStringLiteral("проход напоминаний сорвался"), ErrorInfo::fromException(e));
+        logError(kEngineTag, QStringLiteral("проход напоминаний сорвался"), ErrorInfo::fromException(e));
     } catch (...) {
-        logError(kTag, QStringLiteral("проход напоминаний сорвался"));
+        logError(kEngineTag, QStringLiteral("проход напоминаний сорвался"));
     }
     m_running = false;
 }
@@ -245,7 +245,7 @@ QCoro::Task<void> DesktopReminderEngine::pass()
     }
     storeCursor(now);
     if (!fresh.isEmpty())
-        logInfo(kTag, QStringLiteral("сработало напоминаний: ") + QString::number(fresh.size()));
+        logInfo(kEngineTag, QStringLiteral("сработало напоминаний: ") + QString::number(fresh.size()));
 }
 
 } // namespace tarvolen

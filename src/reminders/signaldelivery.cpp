@@ -13,7 +13,7 @@ namespace tarvolen {
 
 namespace {
 
-const QString kTag = QStringLiteral("notify");
+const QString kDeliveryTag = QStringLiteral("notify");
 
 bool compact()
 {
@@ -59,7 +59,7 @@ QCoro::Task<void> deliverSignal(NotifySignal signal, QString dedupKey, QString r
         SignalSound::instance().play();
     if (!locked && signal.loud && readSignalSwitch(QStringLiteral("notify_barge"), false))
         BargeIn::instance().bargeIn();
-    logInfo(kTag, QStringLiteral("доставлено: ") + signal.title);
+    logInfo(kDeliveryTag, QStringLiteral("доставлено: ") + signal.title);
 }
 
 BargeIn &BargeIn::instance()
@@ -96,7 +96,7 @@ void BargeIn::bargeIn()
         }
         m_hold.start(m_holdMs);
     } catch (const std::exception &e) {
-        logWarn(kTag, QStringLiteral("вторжение не удалось: ") + QString::fromUtf8(e.what()));
+        logWarn(kDeliveryTag, QStringLiteral("вторжение не удалось: ") + QString::fromUtf8(e.what()));
     }
 }
 
@@ -108,7 +108,7 @@ void BargeIn::checkFocus()
         if (!w.isActive())
             w.alert();
     } catch (const std::exception &e) {
-        logWarn(kTag, QStringLiteral("вторжение не удалось: ") + QString::fromUtf8(e.what()));
+        logWarn(kDeliveryTag, QStringLiteral("вторжение не удалось: ") + QString::fromUtf8(e.what()));
     }
 }
 
@@ -123,7 +123,7 @@ void BargeIn::release()
         if (!compact() && w.alwaysOnTop() != m_wasOnTop)
             w.setAlwaysOnTop(m_wasOnTop);
     } catch (const std::exception &e) {
-        logWarn(kTag, QStringLiteral("вторжение не удалось: ") + QString::fromUtf8(e.what()));
+        logWarn(kDeliveryTag, QStringLiteral("вторжение не удалось: ") + QString::fromUtf8(e.what()));
     }
 }
 

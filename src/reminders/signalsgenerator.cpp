@@ -25,17 +25,17 @@ constexpr qint64 kStaleMs = 7LL * 24 * 3600 * 1000;
 
 bool g_running = false;
 
-QString textOf(const QVariant &v) { return v.isNull() ? QString() : v.toString(); }
+QString signalText(const QVariant &v) { return v.isNull() ? QString() : v.toString(); }
 
 QString orderTitle(const Row &order)
 {
-    const QString t = textOf(order.value(QStringLiteral("title")));
+    const QString t = signalText(order.value(QStringLiteral("title")));
     return t.isEmpty() ? QStringLiteral("Без названия") : t;
 }
 
 QString who(const Row &order)
 {
-    const QString client = textOf(order.value(QStringLiteral("clientName")));
+    const QString client = signalText(order.value(QStringLiteral("clientName")));
     const QString title = orderTitle(order);
     if (client.isEmpty())
         return QString(u'«' + title + u'»');
@@ -58,7 +58,7 @@ bool isDeliveredForMoney(const QString &lowerStatus)
 
 QDateTime moment(const QVariant &v)
 {
-    const QDateTime t = parseIsoInstant(textOf(v).trimmed());
+    const QDateTime t = parseIsoInstant(signalText(v).trimmed());
     return t.isValid() && t.date().year() >= 1 && t.date().year() <= 9999 ? t : QDateTime();
 }
 
@@ -106,7 +106,7 @@ QList<ImportantEvent> moneySignalCandidates(const Rows &orders, const PaymentsBy
 
     double taxSum = 0;
     for (const Row &order : orders) {
-        const QString status = textOf(order.value(QStringLiteral("status"))).toLower();
+        const QString status = signalText(order.value(QStringLiteral("status"))).toLower();
         if (status.contains(u"отмен"))
             continue;
         const qint64 id = order.value(QStringLiteral("id")).toLongLong();
@@ -117,12 +117,12 @@ QList<ImportantEvent> moneySignalCandidates(const Rows &orders, const PaymentsBy
         const double income = fee > 0 ? fee : budget;
 
         for (const Row &p : pays) {
-            if (!textOf(p.value(QStringLiteral("paidAt"))).trimmed().isEmpty())
+            if (!signalText(p.value(QStringLiteral("paidAt"))).trimmed().isEmpty())
                 continue;
             const QDateTime planned = moment(p.value(QStringLiteral("plannedAt")));
             if (!planned.isValid() || planned.date() >= today)
                 continue;
-            const QString key = QStringLiteral("payoverdue-") + textOf(p.value(QStringLiteral("id"))) + u'-' + weekText;
+            const QString key = QStringLiteral("payoverdue-") + signalText(p.value(QStringLiteral("id"))) + u'-' + weekText;
             if (filed.contains(key))
                 continue;
             out.append({QStringLiteral("money"), QStringLiteral("Оплата просрочена: ") + who(order),
@@ -141,7 +141,7 @@ QList<ImportantEvent> moneySignalCandidates(const Rows &orders, const PaymentsBy
 
         double percent = amountValue(order.value(QStringLiteral("taxPercent")));
         if (!(percent > 0)) {
-            const QString client = textOf(order.value(QStringLiteral("clientName"))).trimmed().toLower();
+            const QString client = signalText(order.value(QStringLiteral("clientName"))).trimmed().toLower();
             percent = taxPercentForClient(settings, companyClients.contains(client));
         }
         if (!(percent > 0))
@@ -184,14 +184,14 @@ QCoro::Task<void> generateSignals()
         const QHash<qint64, QDateTime> chats = chatTimes(*db);
         QSet<QString> companies;
         for (const Row &c : listClients(*db))
-            if (!textOf(c.value(QStringLiteral("company"))).trimmed().isEmpty())
-                companies.insert(textOf(c.value(QStringLiteral("name"))).trimmed().toLower());
+            if (!signalText(c.value(QStringLiteral("company"))).trimmed().isEmpty())
+                companies.insert(signalText(c.value(QStringLiteral("name"))).trimmed().toLower());
         const qint64 week = signalWeekNumber(now);
         const QString weekText = QString::number(week);
 
         QList<ImportantEvent> events = moneySignalCandidates(orders, payments, now, week, companies, filed);
         for (const Row &order : orders) {
-            if (isDoneForSignals(textOf(order.value(QStringLiteral("status"))).toLower()))
+            if (isDoneForSignals(signalText(order.value(QStringLiteral("status"))).toLower()))
                 continue;
             const qint64 id = order.value(QStringLiteral("id")).toLongLong();
             const QString title = u'«' + orderTitle(order) + u'»';
