@@ -109,12 +109,15 @@ void registerScreens()
     // Worked hours of the month, the busiest orders and the billable share.
     setWorkTimeSource(loadWorkTimeFigures);
     ShellData::instance().countUrgent = countUrgentOrders;
+    ShellData::instance().countUnseenImportant = [] { return ImportantEventsService::instance().countUnseenImportantEvents(); };
 
     auto &r = ScreenRegistry::instance();
     r.registerScreen(QStringLiteral("integrations"), qml("Integrations", "LeadInboxPanel.qml"));
     r.registerScreen(QStringLiteral("leadInbox"), qml("Integrations", "LeadInboxPanel.qml"));
     r.registerScreen(QStringLiteral("connections"), qml("Integrations", "ConnectionsPage.qml"));
     r.registerScreen(QStringLiteral("notifications"), qml("Reminders", "NotificationSettingsScreen.qml"));
+    r.registerScreen(QStringLiteral("important"), qml("Reminders", "ImportantCentreScreen.qml"));
+    r.registerScreen(QStringLiteral("narrow:important"), qml("Reminders", "ImportantTabsScreen.qml"));
     r.registerScreen(QStringLiteral("finance"), qml("Money", "MoneyScreen.qml"));
     r.registerScreen(QStringLiteral("narrow:finance"), qml("Money", "MoneyTabPage.qml"));
     r.registerScreen(QStringLiteral("financialScheme"), qml("Money", "FinancialSchemeScreen.qml"));

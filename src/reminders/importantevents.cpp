@@ -5,6 +5,7 @@
 #include "data/datachange.h"
 #include "data/recordid.h"
 #include "data/schema.h"
+#include "platform/clock.h"
 #include "platform/isotime.h"
 #include "platform/prefs.h"
 
@@ -112,7 +113,11 @@ QCoro::Task<void> ImportantEventsService::loadImportantDedupKeys()
 
 QString ImportantEventsService::readImportantSeenAt() const
 {
-    return Prefs::instance().string(kSeenAtKey);
+    const QString marker = Prefs::instance().string(kSeenAtKey);
+    const QDateTime at = parseIsoDateTime(marker);
+    if (!at.isValid() || at > Clock::instance().now())
+        return {};
+    return marker;
 }
 
 QCoro::Task<int> ImportantEventsService::countUnseenImportantEvents()
@@ -126,6 +131,50 @@ QCoro::Task<int> ImportantEventsService::countUnseenImportantEvents()
     } catch (...) {
         co_return 0;
     }
+}
+
+// ---------------------------------------------------------------- reading the feed
+
+QCoro::Task<Rows> ImportantEventsService::listImportantEvents()
+{
+    try {
+        std::shared_ptr<Database> db = co_await DatabaseService::instance().getDatabase();
+        ensureImportantEventsTable(db);
+        Rows rows = db->rawQuery(QStringLiteral("SELECT * FROM important_events ORDER BY createdAt DESC, id DESC LIMIT ?"),
+                                 {kListRows});
+        co_return rows;
+    } catch (...) {
+        co_return Rows{};
+    }
+}
+
+QString ImportantEventsService::newestCreatedAt(const Rows &events)
+{
+    QString newest;
+    for (const Row &r : events) {
+        const QString at = r.value(QStringLiteral("createdAt")).toString();
+        if (at > newest && parseIsoDateTime(at).isValid())
+            newest = at;
+    }
+    return newest;
+}
+
+bool ImportantEventsService::markImportantSeen(const QString &newestRead)
+{
+    const QString current = readImportantSeenAt();
+    const QString stored = Prefs::instance().string(kSeenAtKey);
+    QString next = current;
+    if (!newestRead.isEmpty() && newestRead > current && parseIsoDateTime(newestRead).isValid())
+        next = newestRead;
+    if (next == stored)
+        return false;
+    // A junk or future marker with nothing read goes back to "never seen".
+    if (next.isEmpty())
+        Prefs::instance().remove(kSeenAtKey);
+    else
+        Prefs::instance().setValue(kSeenAtKey, next);
+    notifyDataChanged();
+    return true;
 }
 
 void ImportantEventsService::resetForTest()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/database.h"
+
 #include <QRegularExpression>
 #include <QSet>
 #include <QString>
@@ -59,7 +61,22 @@ public:
     void dropImportantDedupKeys() { m_dedupCache.reset(); }
 
     QCoro::Task<int> countUnseenImportantEvents();
+    // The stored marker; "" when never set, when it is no date, or when it lies
+    // ahead of now (a clock that ran ahead must not hide what comes later).
     QString readImportantSeenAt() const;
+
+    // --- reading the feed ---
+    static constexpr int kListRows = 200;
+    // The newest 200 rows, newest first (equal times: the later id first); empty on any error.
+    QCoro::Task<Rows> listImportantEvents();
+    // The newest `createdAt` among the rows that is a date; "" for none.
+    static QString newestCreatedAt(const Rows &events);
+    // Marks as seen what a load read: the marker becomes the newest `createdAt`
+    // it read, never now, so an event filed after the read still counts as new.
+    // An older or missing time keeps the stored marker. Raises the data change
+    // (synchronously, so a caller can tell its own change from others) when
+    // the marker moved; answers whether it did.
+    bool markImportantSeen(const QString &newestRead);
 
     // Creates the table and its index, once per opened database.
     void ensureImportantEventsTable(const std::shared_ptr<Database> &db);

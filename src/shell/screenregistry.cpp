@@ -31,6 +31,8 @@ void ScreenRegistry::closePages() { Q_EMIT closePagesRequested(); }
 
 void ScreenRegistry::closePage() { Q_EMIT closePageRequested(); }
 
+void ScreenRegistry::reportPageClosed(const QString &key) { Q_EMIT pageClosed(key); }
+
 void ScreenRegistry::openSection(const QString &key) { Q_EMIT sectionRequested(key); }
 
 } // namespace tarvolen

@@ -36,12 +36,16 @@ public:
     Q_INVOKABLE void closePages();
     // Back to what was under the top page.
     Q_INVOKABLE void closePage();
+    // The shells tell when a page left their stack, however it was closed, so
+    // a screen that opened it can follow up (reload after an order card).
+    Q_INVOKABLE void reportPageClosed(const QString &key);
 
 Q_SIGNALS:
     void pageRequested(const QString &key, const QVariantMap &properties);
     void sectionRequested(const QString &key);
     void closePagesRequested();
     void closePageRequested();
+    void pageClosed(const QString &key);
 
 private:
     ScreenRegistry() = default;

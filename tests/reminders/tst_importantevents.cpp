@@ -137,6 +137,122 @@ private Q_SLOTS:
         QCOMPARE(await(f.svc().countUnseenImportantEvents()), 1);
     }
 
+    // --- the read side ---
+
+    void listsNewest200NewestFirst()
+    {
+        Fixture f;
+        auto db = openDb();
+        f.svc().ensureImportantEventsTable(db);
+        db->transaction([](Database &txn) {
+            for (int i = 0; i < 250; ++i)
+                txn.rawInsert(QStringLiteral("INSERT INTO important_events (id, type, title, createdAt) VALUES (?, 'lead', ?, ?)"),
+                              {i + 1, QStringLiteral("e%1").arg(i),
+                               QStringLiteral("2026-03-14T%1:00:00.000").arg(QString::number(i / 25 + 8).rightJustified(2, u'0'))});
+        });
+        const Rows rows = await(f.svc().listImportantEvents());
+        QCOMPARE(rows.size(), ImportantEventsService::kListRows);
+        // Equal times put the later id first; the oldest 50 are left out.
+        QCOMPARE(rows.first().value(QStringLiteral("title")).toString(), QStringLiteral("e249"));
+        QCOMPARE(rows.at(1).value(QStringLiteral("title")).toString(), QStringLiteral("e248"));
+        QCOMPARE(rows.last().value(QStringLiteral("title")).toString(), QStringLiteral("e50"));
+        QCOMPARE(ImportantEventsService::newestCreatedAt(rows), QStringLiteral("2026-03-14T17:00:00.000"));
+    }
+
+    void listIsEmptyOnError()
+    {
+        Fixture f;
+        auto db = openDb();
+        f.svc().ensureImportantEventsTable(db);
+        db->execute(QStringLiteral("DROP TABLE important_events"));
+        db->execute(QStringLiteral("CREATE TABLE important_events (id INTEGER PRIMARY KEY)"));
+        QVERIFY(await(f.svc().listImportantEvents()).isEmpty());
+        QCOMPARE(await(f.svc().countUnseenImportantEvents()), 0);
+    }
+
+    void newestSkipsTimesThatAreNoDate()
+    {
+        const Rows rows{{{QStringLiteral("createdAt"), QStringLiteral("zzz")}},
+                        {{QStringLiteral("createdAt"), QStringLiteral("2026-03-14T09:00:00.000")}},
+                        {{QStringLiteral("createdAt"), QStringLiteral("2026-03-13T23:00:00.000")}}};
+        QCOMPARE(ImportantEventsService::newestCreatedAt(rows), QStringLiteral("2026-03-14T09:00:00.000"));
+        QCOMPARE(ImportantEventsService::newestCreatedAt({}), QString());
+    }
+
+    // The clock stands at 2026-03-14 09:05:27.
+    void markSeen_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("newestRead");
+        QTest::addColumn<QString>("expected"); // the stored text after; "-" for removed
+        QTest::addColumn<bool>("moved");
+        const QString nine = QStringLiteral("2026-03-14T09:00:00.000");
+        const QString eight = QStringLiteral("2026-03-14T08:00:00.000");
+        QTest::newRow("never seen") << QString() << nine << nine << true;
+        QTest::newRow("older marker") << eight << nine << nine << true;
+        QTest::newRow("newer marker kept") << nine << eight << nine << false;
+        QTest::newRow("nothing read keeps it") << eight << QString() << eight << false;
+        QTest::newRow("read time no date") << eight << QStringLiteral("когда-то") << eight << false;
+        QTest::newRow("junk marker") << QStringLiteral("zzz") << nine << nine << true;
+        QTest::newRow("junk marker, nothing read") << QStringLiteral("zzz") << QString() << QStringLiteral("-") << true;
+        QTest::newRow("far future marker") << QStringLiteral("2099-01-01T00:00:00.000") << nine << nine << true;
+        QTest::newRow("far past marker") << QStringLiteral("1970-01-01T00:00:00.000") << nine << nine << true;
+    }
+    void markSeen()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, newestRead);
+        QFETCH(QString, expected);
+        QFETCH(bool, moved);
+        Fixture f;
+        if (!stored.isEmpty())
+            Prefs::instance().setValue(ImportantEventsService::kSeenAtKey, stored);
+        const int version = DataVersion::instance().value();
+        QCOMPARE(f.svc().markImportantSeen(newestRead), moved);
+        QCOMPARE(DataVersion::instance().value(), version + (moved ? 1 : 0));
+        if (expected == QLatin1String("-"))
+            QVERIFY(!Prefs::instance().contains(ImportantEventsService::kSeenAtKey));
+        else
+            QCOMPARE(Prefs::instance().string(ImportantEventsService::kSeenAtKey), expected);
+    }
+
+    // The marker is the newest time the load read, never now: what is filed
+    // between the read and the marking stays new.
+    void eventFiledAfterTheReadStaysNew()
+    {
+        Fixture f;
+        f.add(QStringLiteral("a"));
+        f.clock->advanceMs(1000);
+        f.add(QStringLiteral("b"));
+        const Rows read = await(f.svc().listImportantEvents());
+        f.clock->advanceMs(1000);
+        f.add(QStringLiteral("filed meanwhile"));
+        f.clock->advanceMs(1000);
+        QVERIFY(f.svc().markImportantSeen(ImportantEventsService::newestCreatedAt(read)));
+        QCOMPARE(await(f.svc().countUnseenImportantEvents()), 1);
+        // The next load marks it.
+        QVERIFY(f.svc().markImportantSeen(ImportantEventsService::newestCreatedAt(await(f.svc().listImportantEvents()))));
+        QCOMPARE(await(f.svc().countUnseenImportantEvents()), 0);
+    }
+
+    void unseenCountWithABadMarker_data()
+    {
+        QTest::addColumn<QString>("marker");
+        QTest::newRow("junk") << QStringLiteral("zzz");
+        QTest::newRow("far future") << QStringLiteral("2099-01-01T00:00:00.000");
+        QTest::newRow("far past") << QStringLiteral("1970-01-01T00:00:00.000");
+    }
+    void unseenCountWithABadMarker()
+    {
+        QFETCH(QString, marker);
+        Fixture f;
+        f.add(QStringLiteral("a"));
+        f.add(QStringLiteral("b"));
+        Prefs::instance().setValue(ImportantEventsService::kSeenAtKey, marker);
+        // Nothing is hidden behind a marker that is no date or lies ahead.
+        QCOMPARE(await(f.svc().countUnseenImportantEvents()), 2);
+    }
+
     void popupGoesToTheDesktop()
     {
         Fixture f;

@@ -7,6 +7,8 @@
 #include "data/recordid.h"
 #include "orders/orderstore.h"
 #include "platform/isotime.h"
+#include "platform/prefs.h"
+#include "reminders/importantevents.h"
 #include "time/worksessions.h"
 
 #include <iterator>
@@ -100,6 +102,51 @@ int writeDemoSessions(Database &db, const Rows &orders, const QDateTime &now)
     }
     return written;
 }
+// A week of the important feed: today's, yesterday's and older events of
+// every kind, the older half already seen.
+int writeDemoFeed(Database &db, const Rows &orders, const QDateTime &now)
+{
+    struct Event
+    {
+        const char *type, *title, *body, *refType;
+        int order; // index into the orders; -1: `ref` is the id
+        int ref, daysAgo, hour, minute;
+    };
+    static const Event events[] = {
+        {"overdue", "«%1»", "Сдача была %2, заказ не закрыт.", "task", 0, 0, 0, 9, 12},
+        {"chat", "Ольга — «Команда»", "Клиент просит перенести съёмку на завтра — успеем?", "chat", -1, 3, 0, 8, 40},
+        {"amount", "«%1»: сумма изменена", "40 000 ₽ → 52 000 ₽.", "task", 1, 0, 0, 7, 55},
+        {"reminder", "Сдача: %1", "Срок сдачи сегодня", "task", 2, 0, 1, 18, 20},
+        {"money", "Оплата просрочена: «%1»", "Обещали 15 000 ₽ к %2, платёж не пришёл. Напомнить клиенту?", "task", 3, 0, 1, 11, 5},
+        {"lead", "Новый лид с Авито", "Фотосессия на выпускной, 12 человек, бюджет обсуждаем", "lead", -1, 0, 3, 16, 30},
+        {"stale", "«%1»", "Ни сообщений, ни правок с %2. Клиент молчит?", "task", 4, 0, 5, 10, 0},
+    };
+    int written = 0;
+    for (const Event &e : events) {
+        const Row order = e.order >= 0 && e.order < orders.size() ? orders.at(e.order) : Row();
+        const QString dayMonth = now.date().addDays(-4 - e.daysAgo).toString(QStringLiteral("dd.MM"));
+        QString title = QString::fromUtf8(e.title);
+        QString body = QString::fromUtf8(e.body);
+        if (title.contains(QLatin1String("%1")))
+            title = title.arg(order.value(QStringLiteral("title")).toString());
+        if (body.contains(QLatin1String("%2")))
+            body = body.replace(QLatin1String("%2"), dayMonth);
+        const QDateTime at(now.date().addDays(-e.daysAgo), QTime(e.hour, e.minute));
+        db.insert(QStringLiteral("important_events"),
+                  {{QStringLiteral("id"), newRecordId()},
+                   {QStringLiteral("type"), QString::fromLatin1(e.type)},
+                   {QStringLiteral("title"), title},
+                   {QStringLiteral("body"), body},
+                   {QStringLiteral("refType"), QString::fromLatin1(e.refType)},
+                   {QStringLiteral("refId"), e.order >= 0 ? order.value(QStringLiteral("id")).toLongLong() : qint64(e.ref)},
+                   {QStringLiteral("dedupKey"), QStringLiteral("demo-%1").arg(written)},
+                   {QStringLiteral("createdAt"), toIsoLocal(at > now ? now.addSecs(-60 * (written + 1)) : at)}});
+        ++written;
+    }
+    Prefs::instance().setValue(ImportantEventsService::kSeenAtKey,
+                               toIsoLocal(QDateTime(now.date().addDays(-1), QTime(12, 0))));
+    return written;
+}
 } // namespace
 
 QCoro::Task<QVariantMap> demoPageProperties(QString key)
@@ -145,6 +192,8 @@ QCoro::Task<DemoBusiness> seedDemoBusiness(QDateTime now, int orders, int client
     auto db = co_await DatabaseService::instance().getDatabase();
     DemoBusiness out;
     db->transaction([&](Database &txn) { out.sessions = writeDemoSessions(txn, live, now); });
+    ImportantEventsService::instance().ensureImportantEventsTable(db);
+    db->transaction([&](Database &txn) { out.feed = writeDemoFeed(txn, live, now); });
     out.orders = f.orders;
     out.clients = f.clients;
     out.expenses = int(std::size(kBusiness));

@@ -61,6 +61,7 @@ Item {
             }
             onScreenTitleChanged: retitle()
             StackView.onActivated: retitle()
+            StackView.onRemoved: Screens.reportPageClosed(pageKey)
             color: Theme.dark ? Theme.backgroundBottom : Theme.backgroundTop
             SectionHost {
                 id: host

@@ -25,7 +25,7 @@ Item {
                 title: shellState.headerTitle
                 eyebrow: shellState.headerEyebrow
                 fitTitle: true
-                RoundIconButton { diameter: 42; icon: "bell"; tooltip: "Центр важного"; onTapped: root.openPage("important") }
+                ImportantButton { objectName: "importantButton"; onTapped: root.openPage("important") }
                 RoundIconButton { diameter: 42; icon: "message-circle"; tooltip: "Сообщения"; onTapped: root.openPage("messages") }
                 RoundIconButton { visible: shellState.currentPage === 0; diameter: 42; icon: "sun"; tooltip: "Сводка дня"; onTapped: root.openPage("importantNow") }
                 RoundIconButton { visible: shellState.currentPage === 2; diameter: 42; icon: "ellipsis"; tooltip: "Ещё" }
@@ -68,7 +68,7 @@ Item {
         stack.push(selfHeaded.indexOf(key) >= 0 ? hostedPage : titledPage, { key: key, pageProperties: properties || ({}) })
     }
     // Cards, lists and full-screen pages that draw their own header or close button.
-    readonly property var selfHeaded: ["orderCard", "clientCard", "orderList", "focusMode"]
+    readonly property var selfHeaded: ["orderCard", "clientCard", "orderList", "focusMode", "important"]
 
     // Pages a screen opens through the registry (an order card, a list) draw
     // their own header.
@@ -77,6 +77,7 @@ Item {
         Rectangle {
             property string key
             property var pageProperties: ({})
+            StackView.onRemoved: Screens.reportPageClosed(key)
             color: Theme.dark ? Theme.backgroundBottom : Theme.backgroundTop
             SectionHost { layout: "narrow"; anchors.fill: parent; destinationKey: parent.key; screenProperties: parent.pageProperties; showHeader: false }
         }
@@ -93,6 +94,7 @@ Item {
         Rectangle {
             property string key
             property var pageProperties: ({})
+            StackView.onRemoved: Screens.reportPageClosed(key)
             color: Theme.dark ? Theme.backgroundBottom : Theme.backgroundTop
             PageHeader {
                 id: ph

@@ -1,0 +1,181 @@
+#include "importantfeed.h"
+
+#include "importantevents.h"
+#include "data/databaseservice.h"
+#include "orders/orderstore.h"
+#include "platform/isotime.h"
+#include "ui/datetexts.h"
+
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSet>
+#include <algorithm>
+
+namespace tarvolen {
+
+namespace {
+
+OrderAssignmentsSource &assignmentsSource()
+{
+    static OrderAssignmentsSource source;
+    return source;
+}
+
+bool statusFinished(const QString &status)
+{
+    const QString s = status.toLower();
+    return s.contains(QStringLiteral("заверш")) || s.contains(QStringLiteral("выполн")) ||
+           s.contains(QStringLiteral("отмен")) || s.contains(QStringLiteral("готов"));
+}
+
+// Lower-cased trimmed titles of the steps marked done; a broken checklist has none.
+QSet<QString> doneStepTitles(const QVariant &checklist)
+{
+    QSet<QString> out;
+    const QString text = checklist.isNull() ? QString() : checklist.toString();
+    if (text.isEmpty())
+        return out;
+    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8());
+    if (!doc.isArray())
+        return out;
+    for (const QJsonValue &v : doc.array()) {
+        if (!v.isObject())
+            continue;
+        const QJsonObject step = v.toObject();
+        if (step.value(QStringLiteral("done")) != QJsonValue(true))
+            continue;
+        const QString title = step.value(QStringLiteral("title")).toVariant().toString().trimmed().toLower();
+        if (!title.isEmpty())
+            out.insert(title);
+    }
+    return out;
+}
+
+QDate localDay(const QDateTime &t) { return toLocalInstant(t).date(); }
+
+} // namespace
+
+void setOrderAssignmentsSource(OrderAssignmentsSource source) { assignmentsSource() = std::move(source); }
+
+QCoro::Task<Rows> listOrderAssignmentsFor(qint64 orderId)
+{
+    if (!assignmentsSource())
+        co_return Rows{};
+    Rows rows = co_await assignmentsSource()(orderId);
+    co_return rows;
+}
+
+bool isNewImportantEvent(const QString &createdAt, const QString &seenMarker)
+{
+    return seenMarker.isEmpty() || createdAt > seenMarker;
+}
+
+QList<UnmarkedWork> loadUnmarkedStageWork(Database &db)
+{
+    QList<UnmarkedWork> out;
+    const Rows notes = db.query(QStringLiteral("notes"),
+                                {QStringLiteral("id"), QStringLiteral("title"), QStringLiteral("checklist"),
+                                 QStringLiteral("status")},
+                                QStringLiteral("deletedAt IS NULL"));
+    for (const Row &n : notes) {
+        const qint64 id = n.value(QStringLiteral("id")).toLongLong();
+        if (id == 0 || statusFinished(n.value(QStringLiteral("status")).toString()))
+            continue;
+        const QSet<QString> done = doneStepTitles(n.value(QStringLiteral("checklist")));
+        const QVariant title = n.value(QStringLiteral("title"));
+        const Rows time = db.rawQuery(
+            QStringLiteral("SELECT COALESCE(NULLIF(stageTitle, ''), '') AS stage, COALESCE(NULLIF(memberName, ''), '') AS member, "
+                           "SUM(seconds) AS seconds FROM work_sessions WHERE taskId = ? AND endedAt IS NOT NULL AND seconds > 0 "
+                           "GROUP BY stage, member ORDER BY seconds DESC"),
+            {id});
+        for (const Row &t : time) {
+            const QString stage = t.value(QStringLiteral("stage")).toString();
+            if (stage.isEmpty() || done.contains(stage.toLower()))
+                continue;
+            UnmarkedWork w;
+            w.taskId = id;
+            w.taskTitle = title.isNull() ? QStringLiteral("Без названия") : title.toString();
+            w.stageTitle = stage;
+            w.memberName = t.value(QStringLiteral("member")).toString();
+            w.seconds = t.value(QStringLiteral("seconds")).toLongLong();
+            out.append(w);
+        }
+    }
+    std::stable_sort(out.begin(), out.end(), [](const UnmarkedWork &a, const UnmarkedWork &b) { return a.seconds > b.seconds; });
+    return out;
+}
+
+QString joinMemberNames(const Rows &assignments)
+{
+    QStringList names;
+    for (const Row &a : assignments) {
+        const QString name = a.value(QStringLiteral("memberName")).toString().trimmed();
+        if (!name.isEmpty() && !names.contains(name))
+            names << name;
+    }
+    return names.join(QStringLiteral(", "));
+}
+
+QCoro::Task<ImportantScreenData> loadImportantScreenData(QDateTime now)
+{
+    ImportantScreenData data;
+    ImportantEventsService &feed = ImportantEventsService::instance();
+    data.seenMarker = feed.readImportantSeenAt();
+    data.events = co_await feed.listImportantEvents();
+    try {
+        std::shared_ptr<Database> db = co_await DatabaseService::instance().getDatabase();
+        data.unmarkedWork = loadUnmarkedStageWork(*db);
+        const Rows orders = co_await listOrders();
+        data.agenda = buildAgenda(orders, now);
+        QHash<qint64, QString> members;
+        for (const AgendaItem &item : std::as_const(data.agenda)) {
+            if (item.bucket == AgendaBucket::upcoming)
+                continue;
+            auto it = members.find(item.orderId);
+            if (it == members.end()) {
+                const Rows assigned = co_await listOrderAssignmentsFor(item.orderId);
+                it = members.insert(item.orderId, joinMemberNames(assigned));
+            }
+            if (it->isEmpty())
+                continue;
+            data.radarRows.append(RadarRow{item.orderId, item.label, *it, item.at, item.bucket, item.high});
+        }
+    } catch (...) {
+        // What was gathered before the failure is shown; the rest stays empty.
+    }
+    co_return data;
+}
+
+QString formatCentreDue(const QDateTime &due, const QDateTime &now)
+{
+    const int days = calendarDaysUntil(localDay(due), localDay(now));
+    if (days == 0)
+        return QStringLiteral("сегодня");
+    if (days == 1)
+        return QStringLiteral("завтра");
+    if (days == -1)
+        return QStringLiteral("вчера");
+    if (days < -1)
+        return QString::number(-days) + QStringLiteral(" дн назад");
+    if (days <= 7)
+        return QStringLiteral("через ") + QString::number(days) + QStringLiteral(" дн");
+    return formatDayMonth(localDay(due));
+}
+
+QString importantDayGroup(const QString &createdAt, const QDateTime &now)
+{
+    const QDateTime at = parseIsoDateTime(createdAt);
+    if (!at.isValid())
+        return QStringLiteral("Раньше");
+    const QDate day = localDay(at);
+    const QDate today = localDay(now);
+    if (day == today)
+        return QStringLiteral("Сегодня");
+    if (day == today.addDays(-1))
+        return QStringLiteral("Вчера");
+    return QStringLiteral("Раньше");
+}
+
+} // namespace tarvolen

@@ -1,0 +1,185 @@
+#include "importantstates.h"
+
+#include "importantviews.h"
+#include "data/datachange.h"
+#include "diagnostics/log/detached.h"
+#include "money/ui/moneyviews.h"
+#include "platform/clock.h"
+#include "reminders/importantevents.h"
+#include "ui/overlayhost.h"
+
+#include <QPointer>
+
+namespace tarvolen {
+
+namespace {
+void detach(QCoro::Task<void> task)
+{
+    runDetached(std::move(task), QStringLiteral("notify"), QStringLiteral("important centre load failed"));
+}
+} // namespace
+
+ImportantScreenState::ImportantScreenState(bool centre, QObject *parent)
+    : FindingActionsBase(parent), m_centre(centre), m_opener(new OrderOpener(this)), m_silentOpener(new OrderOpener(this))
+{
+    // Listeners run inside notifyDataChanged, so the flag set around the own
+    // marking skips exactly the change it raises.
+    connect(&DataVersion::instance(), &DataVersion::changed, this, [this] {
+        if (!m_ownMarking)
+            reload();
+    });
+    const auto opened = [this](const QVariantMap &order) {
+        m_awaitingCard = m_centre;
+        Q_EMIT orderCardRequested(order);
+    };
+    connect(m_opener, &OrderOpener::ready, this, opened);
+    connect(m_silentOpener, &OrderOpener::ready, this, opened);
+    connect(m_opener, &OrderOpener::missing, this, [] {
+        OverlayHost::Snack s;
+        s.text = QStringLiteral("Этого заказа больше нет");
+        s.durationMs = 4000;
+        OverlayHost::instance().showSnack(std::move(s));
+    });
+}
+
+void ImportantScreenState::reload()
+{
+    QPointer<ImportantScreenState> self(this);
+    detach([](QPointer<ImportantScreenState> self) -> QCoro::Task<void> {
+        if (self)
+            co_await self->load();
+    }(self));
+}
+
+QCoro::Task<void> ImportantScreenState::load()
+{
+    QPointer<ImportantScreenState> self(this);
+    const quint64 serial = ++m_serial;
+    const bool centre = m_centre;
+    const QDateTime now = Clock::instance().now();
+    ImportantScreenData data = co_await loadImportantScreenData(now);
+    AdvisorResult findings;
+    if (centre)
+        findings = co_await loadAdvisorFindings();
+    // A later load that started meanwhile has newer rows; a closed screen stores nothing.
+    if (!self || serial != self->m_serial)
+        co_return;
+    self->m_data = std::move(data);
+    self->m_findings = findings.findings;
+    self->m_checkFailed = findings.failed;
+    self->m_newCount = countNewImportantEvents(self->m_data.events, self->m_data.seenMarker);
+    self->m_loading = false;
+    ++self->m_loadCount;
+    self->publish(now);
+    Q_EMIT self->loaded();
+    if (!self)
+        co_return;
+    self->m_ownMarking = true;
+    ImportantEventsService::instance().markImportantSeen(ImportantEventsService::newestCreatedAt(self->m_data.events));
+    if (self)
+        self->m_ownMarking = false;
+}
+
+void ImportantScreenState::openOrder(double orderId) { openOrderWith(qint64(orderId), false); }
+
+void ImportantScreenState::openOrderWith(qint64 orderId, bool silentWhenGone)
+{
+    (silentWhenGone ? m_silentOpener : m_opener)->open(double(orderId));
+}
+
+void ImportantScreenState::openEvent(int index)
+{
+    if (index < 0 || index >= m_data.events.size())
+        return;
+    const Row &e = m_data.events[index];
+    const QVariant refTypeValue = e.value(QStringLiteral("refType"));
+    const QString refType = refTypeValue.isNull() ? QString() : refTypeValue.toString();
+    const qint64 refId = e.value(QStringLiteral("refId")).toLongLong();
+    if (refType == QLatin1String("lead"))
+        Q_EMIT pageRequested(QStringLiteral("leadInbox"), {});
+    else if (refType == QLatin1String("chat") && refId > 0)
+        Q_EMIT pageRequested(QStringLiteral("chatRoom"),
+                             {{QStringLiteral("chatId"), refId}, {QStringLiteral("embedded"), false}});
+    else if (refType == QLatin1String("support"))
+        Q_EMIT pageRequested(QStringLiteral("supportChat"), {});
+    else if (refType == QLatin1String("task") && refId > 0)
+        openOrderWith(refId, false);
+}
+
+void ImportantScreenState::orderCardClosed()
+{
+    if (!m_awaitingCard)
+        return;
+    m_awaitingCard = false;
+    reload();
+}
+
+// ---------------------------------------------------------------- tabbed page
+
+ImportantTabsState::ImportantTabsState(QObject *parent) : ImportantScreenState(false, parent) { reload(); }
+
+void ImportantTabsState::setTab(int t)
+{
+    if (t < 0 || t > 2 || t == m_tab)
+        return;
+    m_tab = t;
+    Q_EMIT tabChanged();
+}
+
+void ImportantTabsState::publish(const QDateTime &now)
+{
+    m_taskGroups = tabsTaskGroups(m_data.agenda, now);
+    m_eventGroups = tabsEventGroups(m_data.events, m_data.seenMarker, now);
+    m_unmarked = tabsUnmarkedRows(m_data.unmarkedWork);
+    m_radar = tabsRadarRows(m_data.radarRows, now);
+}
+
+// ---------------------------------------------------------------- section
+
+ImportantCentreState::ImportantCentreState(QObject *parent) : ImportantScreenState(true, parent)
+{
+    connect(this, &FindingActionsBase::openOrderRequested, this, [this](qint64 id) { openFinding(double(id)); });
+    reload();
+}
+
+QString ImportantCentreState::signalNote() const
+{
+    return newCount() > 0 ? QString::number(newCount()) + QStringLiteral(" не просмотрено") : QString();
+}
+
+QString ImportantCentreState::checkFailedText() const
+{
+    return m_checkFailed ? QStringLiteral("Проверка не прошла — расхождения могут быть") : QString();
+}
+
+void ImportantCentreState::openFinding(double orderId)
+{
+    const qint64 id = qint64(orderId);
+    if (id == 0)
+        return;
+    for (const AdvisorFinding &f : std::as_const(m_findings))
+        if (f.kind == QLatin1String("task") && f.orderId == id) {
+            openOrderWith(id, true);
+            return;
+        }
+}
+
+void ImportantCentreState::publish(const QDateTime &now)
+{
+    m_tasks = centreTaskItems(m_data.agenda, now);
+    m_events = centreEventItems(m_data.events, m_data.seenMarker, now);
+    m_team = centreTeamItems(m_data.unmarkedWork, m_data.radarRows, now);
+    m_findingMaps.clear();
+    for (int i = 0; i < m_findings.size(); ++i) {
+        QVariantMap m = findingMap(m_findings[i], i);
+        // The section offers no expense entry of its own.
+        QVariantList actions;
+        for (const QVariant &a : m.value(QStringLiteral("actions")).toList())
+            if (a.toMap().value(QStringLiteral("id")).toString() != QLatin1String("add_expense"))
+                actions.append(a);
+        m.insert(QStringLiteral("actions"), actions);
+        m_findingMaps.append(m);
+    }
+}
+
+} // namespace tarvolen

@@ -1,0 +1,108 @@
+import QtQuick
+import Tarvolen.Ui
+
+// One column of the important section: its header with a note and a count
+// pill, a line, then sub-headers and row cards that scroll.
+SectionCard {
+    id: column
+    property string icon
+    property string title
+    property string note
+    property int count: 0
+    property color accent: "#F5A623"
+    property var items: []
+    property bool empty: false
+    property string emptyTitle
+    property string emptyHint
+    // What stands above the rows (the findings of the feed column).
+    property Component prelude: null
+    signal rowTapped(var item)
+    padding: 18
+
+    Row {
+        id: head
+        width: parent.width
+        spacing: 9
+        Icon { id: headIcon; name: column.icon; size: 18; colour: column.accent; anchors.verticalCenter: parent.verticalCenter }
+        KitText {
+            id: headTitle
+            role: "headingLarge"; text: column.title
+            width: Math.min(implicitWidth, head.width - headIcon.width - pillBox.width - noteText.width - 3 * head.spacing)
+            elide: Text.ElideRight; maximumLineCount: 1
+            anchors.verticalCenter: parent.verticalCenter
+        }
+        Item {
+            width: Math.max(0, head.width - headIcon.width - headTitle.width - noteText.width - pillBox.width - 4 * head.spacing)
+            height: 1
+        }
+        KitText {
+            id: noteText
+            objectName: "columnNote"
+            visible: column.note !== ""
+            width: visible ? Math.min(implicitWidth, head.width * 0.45) : 0
+            elide: Text.ElideRight; maximumLineCount: 1
+            role: "caption"; styleWeight: 600; colour: column.accent; text: column.note
+            anchors.verticalCenter: parent.verticalCenter
+        }
+        Rectangle {
+            id: pillBox
+            objectName: "countPill"
+            width: pillText.implicitWidth + 18; height: pillText.implicitHeight + 6
+            radius: height / 2
+            color: Theme.alpha(column.accent, 0.15)
+            anchors.verticalCenter: parent.verticalCenter
+            KitText { id: pillText; objectName: "countText"; anchors.centerIn: parent; role: "label"; styleWeight: 700; colour: column.accent; text: String(column.count) }
+        }
+    }
+    Rectangle { id: line; y: head.height + 12; width: parent.width; height: 1; color: Theme.glassEdge }
+
+    ImportantEmptyState {
+        visible: column.empty
+        objectName: "columnEmpty"
+        anchors { top: line.bottom; left: parent.left; right: parent.right; bottom: parent.bottom }
+        compact: true
+        icon: column.icon; title: column.emptyTitle; hint: column.emptyHint
+    }
+    Flickable {
+        id: list
+        visible: !column.empty
+        anchors { top: line.bottom; topMargin: 12; left: parent.left; right: parent.right; bottom: parent.bottom }
+        contentHeight: body.implicitHeight + 4
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        Column {
+            id: body
+            width: list.width
+            spacing: 8
+            Loader { width: parent.width; sourceComponent: column.prelude; active: column.prelude !== null; visible: active }
+            Repeater {
+                model: column.items
+                Item {
+                    id: entry
+                    required property var modelData
+                    readonly property bool isHeader: modelData.header === true
+                    width: body.width
+                    height: isHeader ? headerText.implicitHeight + 8 : card.implicitHeight
+                    KitText {
+                        id: headerText
+                        visible: entry.isHeader
+                        y: 6
+                        width: parent.width; elide: Text.ElideRight; maximumLineCount: 1
+                        role: "kickerLarge"
+                        colour: !entry.isHeader ? Theme.textSecondary
+                              : entry.modelData.colour === "" ? Theme.alpha(Theme.textSecondary, 0.55)
+                              : entry.modelData.colour === "secondary" ? Theme.textSecondary : entry.modelData.colour
+                        text: entry.isHeader ? entry.modelData.text : ""
+                    }
+                    CentreRowCard {
+                        id: card
+                        visible: !entry.isHeader
+                        width: parent.width
+                        item: entry.isHeader ? ({}) : entry.modelData
+                        onTapped: column.rowTapped(entry.modelData)
+                    }
+                }
+            }
+        }
+    }
+}

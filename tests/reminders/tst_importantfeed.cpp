@@ -1,0 +1,302 @@
+#include "../common/testenv.h"
+#include "reminders/importantevents.h"
+#include "reminders/importantfeed.h"
+#include "reminders/ui/importantviews.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+using namespace tarvolen;
+using namespace tarvolen::test;
+
+namespace {
+
+const QDateTime kNow(QDate(2026, 3, 10), QTime(12, 0));
+
+QString steps(std::initializer_list<std::pair<const char *, bool>> list)
+{
+    QJsonArray a;
+    for (const auto &[title, done] : list)
+        a.append(QJsonObject{{QStringLiteral("title"), QString::fromUtf8(title)}, {QStringLiteral("done"), done}});
+    return QString::fromUtf8(QJsonDocument(a).toJson(QJsonDocument::Compact));
+}
+
+struct Fixture
+{
+    TestEnv env;
+    FakeClock *clock = new FakeClock(kNow);
+    std::shared_ptr<Database> db;
+    QHash<qint64, Rows> assigned;
+    bool assignmentsThrow = false;
+    Fixture()
+    {
+        Clock::setInstance(clock);
+        ImportantEventsService::instance().resetForTest();
+        db = openDb();
+        setOrderAssignmentsSource([this](qint64 id) -> QCoro::Task<Rows> {
+            if (assignmentsThrow)
+                throw std::runtime_error("roster unreadable");
+            co_return assigned.value(id);
+        });
+    }
+    ~Fixture() { setOrderAssignmentsSource({}); }
+    void order(qint64 id, const QVariant &title, const QString &status, const QString &deadline,
+               const QString &checklist = {})
+    {
+        db->insert(QStringLiteral("notes"), Row{{"id", id},
+                                                {"type", QStringLiteral("задача")},
+                                                {"title", title},
+                                                {"body", QString()},
+                                                {"status", status},
+                                                {"deadline", deadline.isEmpty() ? QVariant() : QVariant(deadline)},
+                                                {"checklist", checklist.isEmpty() ? QVariant() : QVariant(checklist)},
+                                                {"createdAt", QStringLiteral("2026-01-02T10:00:00.000")}});
+    }
+    void worked(qint64 taskId, const QVariant &stage, const QVariant &member, qint64 seconds, bool finished = true)
+    {
+        db->rawInsert(QStringLiteral("INSERT INTO work_sessions (taskId, stageTitle, memberName, startedAt, endedAt, seconds, "
+                                     "createdAt) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                      {taskId, stage, member, QStringLiteral("2026-03-09T10:00:00.000"),
+                       finished ? QVariant(QStringLiteral("2026-03-09T12:00:00.000")) : QVariant(), seconds,
+                       QStringLiteral("2026-03-09T10:00:00.000")});
+    }
+};
+
+Row feedRow(const QString &createdAt, const QString &type = QStringLiteral("reminder"))
+{
+    return Row{{QStringLiteral("createdAt"), createdAt}, {QStringLiteral("type"), type},
+               {QStringLiteral("title"), QStringLiteral("t")}, {QStringLiteral("body"), QVariant()}};
+}
+
+QStringList values(const QVariantList &list, const char *key)
+{
+    QStringList out;
+    for (const QVariant &v : list)
+        out << v.toMap().value(QString::fromLatin1(key)).toString();
+    return out;
+}
+
+} // namespace
+
+class TestImportantFeed : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void centreDue_data()
+    {
+        QTest::addColumn<QDate>("due");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("today") << QDate(2026, 3, 10) << "сегодня";
+        QTest::newRow("tomorrow") << QDate(2026, 3, 11) << "завтра";
+        QTest::newRow("yesterday") << QDate(2026, 3, 9) << "вчера";
+        QTest::newRow("3 days ago") << QDate(2026, 3, 7) << "3 дн назад";
+        QTest::newRow("in 2 days") << QDate(2026, 3, 12) << "через 2 дн";
+        QTest::newRow("in a week") << QDate(2026, 3, 17) << "через 7 дн";
+        QTest::newRow("past the week") << QDate(2026, 3, 18) << "18.03";
+        QTest::newRow("next year") << QDate(2027, 1, 5) << "05.01";
+    }
+    void centreDue()
+    {
+        QFETCH(QDate, due);
+        QFETCH(QString, text);
+        // The time of day plays no part: late tonight against early tomorrow is one day.
+        QCOMPARE(formatCentreDue(QDateTime(due, QTime(0, 30)), QDateTime(QDate(2026, 3, 10), QTime(23, 50))), text);
+        QCOMPARE(formatCentreDue(QDateTime(due, QTime(23, 30)), kNow), text);
+    }
+
+    void dayGroup_data()
+    {
+        QTest::addColumn<QString>("createdAt");
+        QTest::addColumn<QString>("group");
+        QTest::newRow("today") << "2026-03-10T00:00:00.000" << "Сегодня";
+        QTest::newRow("yesterday late") << "2026-03-09T23:59:59.999" << "Вчера";
+        QTest::newRow("day before") << "2026-03-08T12:00:00.000" << "Раньше";
+        QTest::newRow("not a date") << "когда-то" << "Раньше";
+        QTest::newRow("empty") << "" << "Раньше";
+    }
+    void dayGroup()
+    {
+        QFETCH(QString, createdAt);
+        QFETCH(QString, group);
+        QCOMPARE(importantDayGroup(createdAt, kNow), group);
+    }
+
+    void newEvents_data()
+    {
+        QTest::addColumn<QString>("createdAt");
+        QTest::addColumn<QString>("marker");
+        QTest::addColumn<bool>("isNew");
+        QTest::newRow("never seen") << "2026-03-01T00:00:00.000" << "" << true;
+        QTest::newRow("after") << "2026-03-10T09:00:00.001" << "2026-03-10T09:00:00.000" << true;
+        QTest::newRow("at the marker") << "2026-03-10T09:00:00.000" << "2026-03-10T09:00:00.000" << false;
+        QTest::newRow("before") << "2026-03-10T08:59:59.999" << "2026-03-10T09:00:00.000" << false;
+    }
+    void newEvents()
+    {
+        QFETCH(QString, createdAt);
+        QFETCH(QString, marker);
+        QFETCH(bool, isNew);
+        QCOMPARE(isNewImportantEvent(createdAt, marker), isNew);
+    }
+
+    void memberNames()
+    {
+        const Rows rows{{{"memberName", QStringLiteral(" Ольга ")}},
+                        {{"memberName", QStringLiteral("Иван")}},
+                        {{"memberName", QStringLiteral("Ольга")}},
+                        {{"memberName", QStringLiteral("  ")}},
+                        {{"memberName", QVariant()}}};
+        QCOMPARE(joinMemberNames(rows), QStringLiteral("Ольга, Иван"));
+        QCOMPARE(joinMemberNames({}), QString());
+    }
+
+    void unmarkedStageWork()
+    {
+        Fixture f;
+        f.order(1, QStringLiteral("Свадьба"), QStringLiteral("В работе"), {},
+                steps({{"Съёмка", true}, {"Монтаж", false}}));
+        f.order(2, QVariant(), QStringLiteral("Новые"), {}, QStringLiteral("{broken"));
+        f.order(3, QStringLiteral("Сдан"), QStringLiteral("Готово"), {});
+        f.worked(1, QStringLiteral("СЪЁМКА"), QStringLiteral("Ольга"), 9000); // a done step, in another case
+        f.worked(1, QStringLiteral("Монтаж"), QStringLiteral("Ольга"), 3600);
+        f.worked(1, QStringLiteral("Монтаж"), QStringLiteral("Ольга"), 1800);
+        f.worked(1, QStringLiteral("Монтаж"), QVariant(), 600);
+        f.worked(1, QStringLiteral(""), QStringLiteral("Ольга"), 99999);       // no stage: never listed
+        f.worked(1, QStringLiteral("Монтаж"), QStringLiteral("Иван"), 500, false); // still running
+        f.worked(2, QStringLiteral("Старый этап"), QStringLiteral("Иван"), 7200); // off the checklist: listed
+        f.worked(3, QStringLiteral("Монтаж"), QStringLiteral("Иван"), 7200);     // finished order
+        const QList<UnmarkedWork> rows = loadUnmarkedStageWork(*f.db);
+        QCOMPARE(rows.size(), 3);
+        QCOMPARE(rows[0].taskTitle, QStringLiteral("Без названия"));
+        QCOMPARE(rows[0].stageTitle, QStringLiteral("Старый этап"));
+        QCOMPARE(rows[0].seconds, 7200);
+        QCOMPARE(rows[1].memberName, QStringLiteral("Ольга"));
+        QCOMPARE(rows[1].seconds, 5400);
+        QCOMPARE(rows[2].memberName, QString());
+        QCOMPARE(rows[2].seconds, 600);
+        QCOMPARE(values(tabsUnmarkedRows(rows.mid(2)), "first"), QStringList{QStringLiteral("Кто-то · Монтаж")});
+        QCOMPARE(values(centreTeamItems(rows.mid(2), {}, kNow), "second").last(),
+                 QStringLiteral("Свадьба · этап не отмечен"));
+    }
+
+    void radarRows()
+    {
+        Fixture f;
+        f.order(1, QStringLiteral("Свадьба"), QStringLiteral("В работе"), QStringLiteral("2026-03-09T00:00:00.000"));
+        f.order(2, QStringLiteral("Каталог"), QStringLiteral("В работе"), QStringLiteral("2026-03-12T00:00:00.000"));
+        f.order(3, QStringLiteral("Никого"), QStringLiteral("В работе"), QStringLiteral("2026-03-09T00:00:00.000"));
+        f.order(4, QStringLiteral("Потом"), QStringLiteral("В работе"), QStringLiteral("2026-04-01T00:00:00.000"));
+        f.assigned[1] = {{{"memberName", QStringLiteral("Ольга")}}, {{"memberName", QStringLiteral(" Ольга")}}};
+        f.assigned[2] = {{{"memberName", QStringLiteral("Иван")}}, {{"memberName", QStringLiteral("Пётр")}}};
+        f.assigned[4] = {{{"memberName", QStringLiteral("Иван")}}};
+        const ImportantScreenData d = await(loadImportantScreenData(kNow));
+        QCOMPARE(d.agenda.size(), 4);
+        // No one on order 3, and order 4 is only upcoming.
+        QCOMPARE(d.radarRows.size(), 2);
+        QCOMPARE(d.radarRows[0].taskId, 1);
+        QCOMPARE(d.radarRows[0].members, QStringLiteral("Ольга"));
+        QCOMPARE(d.radarRows[0].bucket, AgendaBucket::overdue);
+        QCOMPARE(d.radarRows[1].members, QStringLiteral("Иван, Пётр"));
+        QCOMPARE(d.radarRows[1].bucket, AgendaBucket::soon);
+        const QVariantList view = tabsRadarRows(d.radarRows, kNow);
+        QCOMPARE(values(view, "due"), (QStringList{QStringLiteral("просроч. 1 дн"), QStringLiteral("через 2 дн")}));
+        QCOMPARE(values(view, "urgent"), (QStringList{QStringLiteral("true"), QStringLiteral("false")}));
+    }
+
+    void failedGatheringKeepsWhatCameBefore()
+    {
+        Fixture f;
+        f.order(1, QStringLiteral("Свадьба"), QStringLiteral("В работе"), QStringLiteral("2026-03-09T00:00:00.000"));
+        f.worked(1, QStringLiteral("Монтаж"), QStringLiteral("Ольга"), 3600);
+        QVERIFY(await(ImportantEventsService::instance().addImportantEvent(QStringLiteral("lead"), QStringLiteral("Лид"), {}, QStringLiteral("lead"), 0, {})));
+        Prefs::instance().setValue(ImportantEventsService::kSeenAtKey, QStringLiteral("2026-03-01T00:00:00.000"));
+        f.assignmentsThrow = true;
+        const ImportantScreenData d = await(loadImportantScreenData(kNow));
+        QCOMPARE(d.seenMarker, QStringLiteral("2026-03-01T00:00:00.000"));
+        QCOMPARE(d.events.size(), 1);
+        QCOMPARE(d.unmarkedWork.size(), 1);
+        QCOMPARE(d.agenda.size(), 1);
+        QVERIFY(d.radarRows.isEmpty());
+    }
+
+    void tabsTaskGroupsByBucket()
+    {
+        const auto item = [](qint64 id, int day, AgendaBucket b) {
+            AgendaItem i;
+            i.orderId = id;
+            i.label = QStringLiteral("Сдача · %1").arg(id);
+            i.at = QDateTime(QDate(2026, 3, day), QTime(10, 0));
+            i.bucket = b;
+            i.high = true;
+            return i;
+        };
+        const QVariantList groups = tabsTaskGroups(
+            {item(1, 8, AgendaBucket::overdue), item(2, 12, AgendaBucket::soon), item(3, 13, AgendaBucket::soon)}, kNow);
+        QCOMPARE(values(groups, "title"), (QStringList{QStringLiteral("ПРОСРОЧЕНО"), QStringLiteral("НА НЕДЕЛЕ")}));
+        QCOMPARE(values(groups, "count"), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+        QCOMPARE(values(groups, "entrance"), (QStringList{QStringLiteral("0"), QStringLiteral("1")}));
+        QCOMPARE(values(groups, "colour"), (QStringList{QStringLiteral("#FF5A6A"), QStringLiteral("#7B6BFF")}));
+        const QVariantList soon = groups[1].toMap().value(QStringLiteral("rows")).toList();
+        QCOMPARE(values(soon, "due"), (QStringList{QStringLiteral("через 2 дн"), QStringLiteral("через 3 дн")}));
+    }
+
+    void tabsEventGroupsByDay()
+    {
+        const QString marker = QStringLiteral("2026-03-10T08:00:00.000");
+        const Rows events{feedRow(QStringLiteral("2026-03-10T09:30:00.000"), QStringLiteral("chat")),
+                          feedRow(QStringLiteral("2026-03-10T08:00:00.000"), QStringLiteral("amount")),
+                          feedRow(QStringLiteral("2026-03-08T18:00:00.000"), QStringLiteral("overdue")),
+                          feedRow(QStringLiteral("0000-00-00"), QStringLiteral("stale"))};
+        const QVariantList groups = tabsEventGroups(events, marker, kNow);
+        // No event of yesterday: no "Вчера" group.
+        QCOMPARE(values(groups, "title"), (QStringList{QStringLiteral("Сегодня"), QStringLiteral("Раньше")}));
+        QCOMPARE(values(groups, "badge"), (QStringList{QStringLiteral("1 новых"), QStringLiteral("2")}));
+        QCOMPARE(values(groups, "colour"), (QStringList{QStringLiteral("#6E59F0"), QStringLiteral("#8E8CA8")}));
+        const QVariantList today = groups[0].toMap().value(QStringLiteral("rows")).toList();
+        QCOMPARE(values(today, "time"), (QStringList{QStringLiteral("09:30"), QStringLiteral("08:00")}));
+        QCOMPARE(values(today, "isNew"), (QStringList{QStringLiteral("true"), QStringLiteral("false")}));
+        QCOMPARE(values(today, "colour"), (QStringList{QStringLiteral("#6E59F0"), QStringLiteral("#23C98C")}));
+        const QVariantList earlier = groups[1].toMap().value(QStringLiteral("rows")).toList();
+        QCOMPARE(values(earlier, "time"), (QStringList{QStringLiteral("08.03"), QString()}));
+        QCOMPARE(values(earlier, "index"), (QStringList{QStringLiteral("2"), QStringLiteral("3")}));
+        // Never seen: every group counts all its events as new.
+        QCOMPARE(values(tabsEventGroups(events, {}, kNow), "badge"),
+                 (QStringList{QStringLiteral("2 новых"), QStringLiteral("2 новых")}));
+    }
+
+    // Yesterday's event: no time on the tabbed page, its date in the section.
+    void yesterdayTimeDiffersBetweenTheCentres()
+    {
+        const Rows events{feedRow(QStringLiteral("2026-03-09T18:00:00.000"))};
+        const QVariantList tabs = tabsEventGroups(events, {}, kNow);
+        QCOMPARE(values(tabs[0].toMap().value(QStringLiteral("rows")).toList(), "time"), QStringList{QString()});
+        const QVariantList centre = centreEventItems(events, {}, kNow);
+        QCOMPARE(values(centre, "text").first(), QStringLiteral("ВЧЕРА"));
+        QCOMPARE(centre[1].toMap().value(QStringLiteral("right")).toString(), QStringLiteral("09.03"));
+    }
+
+    // In the section "soon" shares today's amber, but only today is urgent.
+    void centreSoonAndToday()
+    {
+        AgendaItem today, soon;
+        today.at = QDateTime(QDate(2026, 3, 10), QTime(18, 0));
+        today.bucket = AgendaBucket::today;
+        soon.at = QDateTime(QDate(2026, 3, 14), QTime(10, 0));
+        soon.bucket = AgendaBucket::soon;
+        const QVariantList items = centreTaskItems({today, soon}, kNow);
+        QCOMPARE(items.size(), 4);
+        const QVariantMap t = items[1].toMap(), s = items[3].toMap();
+        QCOMPARE(t.value(QStringLiteral("colour")).toString(), QStringLiteral("#F5A623"));
+        QCOMPARE(s.value(QStringLiteral("colour")).toString(), QStringLiteral("#F5A623"));
+        QVERIFY(t.value(QStringLiteral("urgent")).toBool());
+        QVERIFY(!s.value(QStringLiteral("urgent")).toBool());
+        QCOMPARE(t.value(QStringLiteral("rightColour")).toString(), QStringLiteral("#F5A623"));
+        QCOMPARE(s.value(QStringLiteral("rightColour")).toString(), QString());
+        QCOMPARE(s.value(QStringLiteral("right")).toString(), QStringLiteral("через 4 дн"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestImportantFeed)
+#include "tst_importantfeed.moc"
