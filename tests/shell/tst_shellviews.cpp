@@ -427,6 +427,54 @@ private Q_SLOTS:
         ScreenRegistry::instance().registerScreen(QStringLiteral("orderCard"), QUrl());
     }
 
+    // However a page leaves, the registry says which one, once.
+    void closedPagesAreReported_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("all");
+        QTest::newRow("desktop, back") << 1280 << false;
+        QTest::newRow("desktop, all pages") << 1280 << true;
+        QTest::newRow("narrow, back") << 420 << false;
+        QTest::newRow("narrow, all pages") << 420 << true;
+    }
+    void closedPagesAreReported()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, all);
+        resize(width);
+        QSignalSpy closed(&ScreenRegistry::instance(), &ScreenRegistry::pageClosed);
+        ScreenRegistry::instance().openPage(QStringLiteral("orderCard"));
+        ScreenRegistry::instance().openPage(QStringLiteral("news"));
+        QTest::qWait(100);
+        QCOMPARE(closed.count(), 0);
+        if (all)
+            ScreenRegistry::instance().closePages();
+        else
+            ScreenRegistry::instance().closePage();
+        QTRY_COMPARE(closed.count(), all ? 2 : 1);
+        QCOMPARE(closed.first().first().toString(), QStringLiteral("news"));
+        if (all)
+            QCOMPARE(closed.at(1).first().toString(), QStringLiteral("orderCard"));
+        ScreenRegistry::instance().closePages();
+    }
+
+    // The narrow header's bell carries the badge of what is new and what burns.
+    void narrowHeaderBellCountsImportant()
+    {
+        ShellData::instance().countUnseenImportant = []() -> QCoro::Task<int> { co_return 4; };
+        ShellData::instance().countUrgent = []() -> QCoro::Task<int> { co_return 1; };
+        resize(420);
+        auto *button = m_shell->findChild<QQuickItem *>(QStringLiteral("importantButton"));
+        QVERIFY(button);
+        auto *text = button->findChild<QQuickItem *>(QStringLiteral("importantBadgeText"));
+        QVERIFY(text);
+        QTRY_COMPARE(text->property("text").toString(), QStringLiteral("5"));
+        ShellData::instance().countUrgent = []() -> QCoro::Task<int> { co_return 0; };
+        notifyDataChanged();
+        QTRY_COMPARE(text->property("text").toString(), QStringLiteral("4"));
+        ShellData::reset();
+    }
+
     void crossingTheLineStartsAFreshShell()
     {
         desktop()->openSection(QStringLiteral("team"));

@@ -69,6 +69,9 @@ Item {
             const groups = findAll(s, "eventGroup", [])
             compare(groups.map(g => g.title), ["Сегодня", "Вчера", "Раньше"])
             compare(groups.map(g => g.badge), ["1 новых", "1", "2"])
+            // Each group's card stands between its label and the next one.
+            const ys = () => groups.map(g => g.mapToItem(s, 0, 0).y)
+            tryVerify(() => ys()[1] - ys()[0] > 2 * 40 && ys()[2] - ys()[1] > 40, 2000, "groups overlap: " + ys())
             compare(texts(s, "rowRight"), ["09:30", "08:00", "", "05.03", ""])
         }
 

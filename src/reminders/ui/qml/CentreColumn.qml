@@ -27,7 +27,8 @@ SectionCard {
         KitText {
             id: headTitle
             role: "headingLarge"; text: column.title
-            width: Math.min(implicitWidth, head.width - headIcon.width - pillBox.width - noteText.width - 3 * head.spacing)
+            // The title keeps its room; the note gives way first.
+            width: Math.min(implicitWidth, head.width - headIcon.width - pillBox.width - 2 * head.spacing)
             elide: Text.ElideRight; maximumLineCount: 1
             anchors.verticalCenter: parent.verticalCenter
         }
@@ -39,7 +40,7 @@ SectionCard {
             id: noteText
             objectName: "columnNote"
             visible: column.note !== ""
-            width: visible ? Math.min(implicitWidth, head.width * 0.45) : 0
+            width: visible ? Math.max(0, Math.min(implicitWidth, head.width - headIcon.width - headTitle.width - pillBox.width - 4 * head.spacing)) : 0
             elide: Text.ElideRight; maximumLineCount: 1
             role: "caption"; styleWeight: 600; colour: column.accent; text: column.note
             anchors.verticalCenter: parent.verticalCenter

@@ -31,7 +31,10 @@ PressScale {
             KitText {
                 id: firstText
                 objectName: "rowFirst"
-                anchors { left: parent.left; right: rightText.left; rightMargin: 10 }
+                // Only the first line makes room for the text at the right;
+                // a second line runs the full width.
+                anchors { left: parent.left; right: parent.right }
+                onLineLaidOut: (line) => { if (line.number === 0 && rightText.text !== "") line.width = width - rightText.implicitWidth - 10 }
                 maximumLineCount: root.item.firstLines || 1
                 wrapMode: Text.Wrap; elide: Text.ElideRight
                 role: "labelLarge"; styleWeight: root.item.firstWeight || 600

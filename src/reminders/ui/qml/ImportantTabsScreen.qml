@@ -95,6 +95,7 @@ Rectangle {
                     width: content.width; spacing: 4
                     SectionLabel { objectName: "taskGroup"; width: parent.width; title: tg.modelData.title; badge: String(tg.modelData.count); colour: tg.modelData.colour }
                     GroupCard {
+                    width: parent.width
                         entrance: tg.modelData.entrance
                         rows: tg.modelData.rows
                         delegate: TabsRow {
@@ -127,6 +128,7 @@ Rectangle {
                     width: content.width; spacing: 4
                     SectionLabel { objectName: "eventGroup"; width: parent.width; title: eg.modelData.title; badge: eg.modelData.badge; colour: eg.modelData.colour }
                     GroupCard {
+                    width: parent.width
                         entrance: eg.modelData.entrance
                         rows: eg.modelData.rows
                         delegate: TabsRow {
@@ -155,6 +157,7 @@ Rectangle {
                 width: parent.width; spacing: 4
                 SectionLabel { width: parent.width; title: "Сидели, но не отметили"; badge: String(vm.unmarkedRows.length); colour: "#F5A623" }
                 GroupCard {
+                    width: parent.width
                     entrance: 0
                     rows: vm.tab === 2 ? vm.unmarkedRows : []
                     delegate: TabsRow {
@@ -174,6 +177,7 @@ Rectangle {
                 width: parent.width; spacing: 4
                 SectionLabel { width: parent.width; title: "Горящие этапы команды"; badge: String(vm.radarRows.length); colour: "#8E8CA8" }
                 GroupCard {
+                    width: parent.width
                     entrance: vm.unmarkedRows.length > 0 ? 1 : 0
                     rows: vm.tab === 2 ? vm.radarRows : []
                     delegate: TabsRow {
@@ -198,7 +202,6 @@ Rectangle {
         property var rows: []
         property Component delegate
         property alias entrance: card.index
-        width: content.width
         implicitHeight: cardBody.implicitHeight + 4
         Rectangle {
             width: parent.width; height: cardBody.implicitHeight
