@@ -3,6 +3,7 @@
 #include "importantevents.h"
 #include "data/databaseservice.h"
 #include "orders/orderstore.h"
+#include "team/teamrows.h"
 #include "platform/isotime.h"
 #include "ui/datetexts.h"
 
@@ -17,13 +18,7 @@ namespace tarvolen {
 
 namespace {
 
-OrderAssignmentsSource &assignmentsSource()
-{
-    static OrderAssignmentsSource source;
-    return source;
-}
-
-bool statusFinished(const QString &status)
+bool orderFinishedForWork(const QString &status)
 {
     const QString s = status.toLower();
     return s.contains(QStringLiteral("заверш")) || s.contains(QStringLiteral("выполн")) ||
@@ -53,19 +48,9 @@ QSet<QString> doneStepTitles(const QVariant &checklist)
     return out;
 }
 
-QDate localDay(const QDateTime &t) { return toLocalInstant(t).date(); }
+QDate feedDay(const QDateTime &t) { return toLocalInstant(t).date(); }
 
 } // namespace
-
-void setOrderAssignmentsSource(OrderAssignmentsSource source) { assignmentsSource() = std::move(source); }
-
-QCoro::Task<Rows> listOrderAssignmentsFor(qint64 orderId)
-{
-    if (!assignmentsSource())
-        co_return Rows{};
-    Rows rows = co_await assignmentsSource()(orderId);
-    co_return rows;
-}
 
 bool isNewImportantEvent(const QString &createdAt, const QString &seenMarker)
 {
@@ -81,7 +66,7 @@ QList<UnmarkedWork> loadUnmarkedStageWork(Database &db)
                                 QStringLiteral("deletedAt IS NULL"));
     for (const Row &n : notes) {
         const qint64 id = n.value(QStringLiteral("id")).toLongLong();
-        if (id == 0 || statusFinished(n.value(QStringLiteral("status")).toString()))
+        if (id == 0 || orderFinishedForWork(n.value(QStringLiteral("status")).toString()))
             continue;
         const QSet<QString> done = doneStepTitles(n.value(QStringLiteral("checklist")));
         const QVariant title = n.value(QStringLiteral("title"));
@@ -135,7 +120,7 @@ QCoro::Task<ImportantScreenData> loadImportantScreenData(QDateTime now)
                 continue;
             auto it = members.find(item.orderId);
             if (it == members.end()) {
-                const Rows assigned = co_await listOrderAssignmentsFor(item.orderId);
+                const Rows assigned = co_await listOrderAssignments(item.orderId);
                 it = members.insert(item.orderId, joinMemberNames(assigned));
             }
             if (it->isEmpty())
@@ -150,7 +135,7 @@ QCoro::Task<ImportantScreenData> loadImportantScreenData(QDateTime now)
 
 QString formatCentreDue(const QDateTime &due, const QDateTime &now)
 {
-    const int days = calendarDaysUntil(localDay(due), localDay(now));
+    const int days = calendarDaysUntil(feedDay(due), feedDay(now));
     if (days == 0)
         return QStringLiteral("сегодня");
     if (days == 1)
@@ -161,7 +146,7 @@ QString formatCentreDue(const QDateTime &due, const QDateTime &now)
         return QString::number(-days) + QStringLiteral(" дн назад");
     if (days <= 7)
         return QStringLiteral("через ") + QString::number(days) + QStringLiteral(" дн");
-    return formatDayMonth(localDay(due));
+    return formatDayMonth(feedDay(due));
 }
 
 QString importantDayGroup(const QString &createdAt, const QDateTime &now)
@@ -169,8 +154,8 @@ QString importantDayGroup(const QString &createdAt, const QDateTime &now)
     const QDateTime at = parseIsoDateTime(createdAt);
     if (!at.isValid())
         return QStringLiteral("Раньше");
-    const QDate day = localDay(at);
-    const QDate today = localDay(now);
+    const QDate day = feedDay(at);
+    const QDate today = feedDay(now);
     if (day == today)
         return QStringLiteral("Сегодня");
     if (day == today.addDays(-1))

@@ -7,7 +7,6 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
-#include <functional>
 
 namespace tarvolen {
 
@@ -43,12 +42,6 @@ struct ImportantScreenData
     QList<RadarRow> radarRows;
     QList<UnmarkedWork> unmarkedWork;
 };
-
-// Who is assigned to an order: rows with `memberName`, in slot order. The team
-// roster fills it; until it does, no order has anyone and the radar is empty.
-using OrderAssignmentsSource = std::function<QCoro::Task<Rows>(qint64 orderId)>;
-void setOrderAssignmentsSource(OrderAssignmentsSource source);
-QCoro::Task<Rows> listOrderAssignmentsFor(qint64 orderId);
 
 // An event is new when nothing was ever seen, or when it was filed after the marker.
 bool isNewImportantEvent(const QString &createdAt, const QString &seenMarker);

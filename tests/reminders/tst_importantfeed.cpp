@@ -2,6 +2,7 @@
 #include "reminders/importantevents.h"
 #include "reminders/importantfeed.h"
 #include "reminders/ui/importantviews.h"
+#include "team/teamrows.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -27,20 +28,17 @@ struct Fixture
     TestEnv env;
     FakeClock *clock = new FakeClock(kNow);
     std::shared_ptr<Database> db;
-    QHash<qint64, Rows> assigned;
-    bool assignmentsThrow = false;
     Fixture()
     {
         Clock::setInstance(clock);
         ImportantEventsService::instance().resetForTest();
         db = openDb();
-        setOrderAssignmentsSource([this](qint64 id) -> QCoro::Task<Rows> {
-            if (assignmentsThrow)
-                throw std::runtime_error("roster unreadable");
-            co_return assigned.value(id);
-        });
     }
-    ~Fixture() { setOrderAssignmentsSource({}); }
+    void assign(qint64 taskId, const QString &name)
+    {
+        static qint64 member = 500;
+        assignMemberToOrder(*db, taskId, ++member, name);
+    }
     void order(qint64 id, const QVariant &title, const QString &status, const QString &deadline,
                const QString &checklist = {})
     {
@@ -188,9 +186,12 @@ private Q_SLOTS:
         f.order(2, QStringLiteral("Каталог"), QStringLiteral("В работе"), QStringLiteral("2026-03-12T00:00:00.000"));
         f.order(3, QStringLiteral("Никого"), QStringLiteral("В работе"), QStringLiteral("2026-03-09T00:00:00.000"));
         f.order(4, QStringLiteral("Потом"), QStringLiteral("В работе"), QStringLiteral("2026-04-01T00:00:00.000"));
-        f.assigned[1] = {{{"memberName", QStringLiteral("Ольга")}}, {{"memberName", QStringLiteral(" Ольга")}}};
-        f.assigned[2] = {{{"memberName", QStringLiteral("Иван")}}, {{"memberName", QStringLiteral("Пётр")}}};
-        f.assigned[4] = {{{"memberName", QStringLiteral("Иван")}}};
+        f.assign(1, QStringLiteral("Ольга"));
+        f.assign(1, QStringLiteral(" Ольга"));
+        f.assign(2, QStringLiteral("Иван"));
+        f.assign(2, QStringLiteral("Пётр"));
+        f.assign(2, QStringLiteral("  "));
+        f.assign(4, QStringLiteral("Иван"));
         const ImportantScreenData d = await(loadImportantScreenData(kNow));
         QCOMPARE(d.agenda.size(), 4);
         // No one on order 3, and order 4 is only upcoming.
@@ -212,7 +213,8 @@ private Q_SLOTS:
         f.worked(1, QStringLiteral("Монтаж"), QStringLiteral("Ольга"), 3600);
         QVERIFY(await(ImportantEventsService::instance().addImportantEvent(QStringLiteral("lead"), QStringLiteral("Лид"), {}, QStringLiteral("lead"), 0, {})));
         Prefs::instance().setValue(ImportantEventsService::kSeenAtKey, QStringLiteral("2026-03-01T00:00:00.000"));
-        f.assignmentsThrow = true;
+        // The roster cannot be read: the radar stays empty, the rest stands.
+        f.db->execute(QStringLiteral("ALTER TABLE task_assignees RENAME TO task_assignees_away"));
         const ImportantScreenData d = await(loadImportantScreenData(kNow));
         QCOMPARE(d.seenMarker, QStringLiteral("2026-03-01T00:00:00.000"));
         QCOMPARE(d.events.size(), 1);

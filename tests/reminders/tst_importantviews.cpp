@@ -4,6 +4,7 @@
 #include "reminders/importantevents.h"
 #include "reminders/importantfeed.h"
 #include "shell/shelldata.h"
+#include "team/teamrows.h"
 #include "ui/motion.h"
 
 #include <QQmlContext>
@@ -63,6 +64,10 @@ void seed(const std::shared_ptr<Database> &shared)
                                 "VALUES (101, 'Монтаж', 'Ольга', '2026-03-09T10:00:00.000', '2026-03-09T12:00:00.000', 7200, "
                                 "'2026-03-09T10:00:00.000')"));
     ImportantEventsService::instance().ensureImportantEventsTable(shared);
+    assignMemberToOrder(db, 101, 1, QStringLiteral("Ольга"));
+    assignMemberToOrder(db, 101, 2, QStringLiteral(" Ольга "));
+    assignMemberToOrder(db, 103, 3, QStringLiteral("Иван"));
+    assignMemberToOrder(db, 103, 4, QStringLiteral("Пётр"));
     addEventRow(db, QStringLiteral("chat"), QStringLiteral("Ольга — «Команда»"), QStringLiteral("Успеем к пятнице?"),
                 QStringLiteral("chat"), 7, QStringLiteral("2026-03-10T09:30:00.000"));
     addEventRow(db, QStringLiteral("amount"), QStringLiteral("«Фотосессия»: сумма изменена"), QStringLiteral("0 ₽ → 50 000 ₽."),
@@ -138,13 +143,6 @@ public Q_SLOTS:
         Motion::instance().setDisabledForTest(true);
         seed(test::openDb());
         m_business.resetSeenMarker();
-        setOrderAssignmentsSource([](qint64 id) -> QCoro::Task<Rows> {
-            if (id == 101)
-                co_return Rows{{{"memberName", QStringLiteral("Ольга")}}, {{"memberName", QStringLiteral(" Ольга ")}}};
-            if (id == 103)
-                co_return Rows{{{"memberName", QStringLiteral("Иван")}}, {{"memberName", QStringLiteral("Пётр")}}};
-            co_return Rows{};
-        });
         engine->rootContext()->setContextProperty(QStringLiteral("business"), &m_business);
         engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
     }
