@@ -34,6 +34,7 @@ Q_IMPORT_QML_PLUGIN(Tarvolen_OrdersPlugin)
 Q_IMPORT_QML_PLUGIN(Tarvolen_ClientsPlugin)
 Q_IMPORT_QML_PLUGIN(Tarvolen_RemindersPlugin)
 Q_IMPORT_QML_PLUGIN(Tarvolen_TimePlugin)
+Q_IMPORT_QML_PLUGIN(Tarvolen_PersonalPlugin)
 
 namespace tarvolen {
 
@@ -136,6 +137,9 @@ void registerScreens()
     r.registerScreen(QStringLiteral("narrow:clients"), qml("Clients", "ClientsPage.qml"));
     r.registerScreen(QStringLiteral("pomodoro"), qml("Time", "PomodoroScreen.qml"));
     r.registerScreen(QStringLiteral("focusMode"), qml("Time", "FocusModeScreen.qml"));
+    r.registerScreen(QStringLiteral("personal"), qml("Personal", "PersonalScreen.qml"));
+    r.registerScreen(QStringLiteral("narrow:personal"), qml("Personal", "PersonalTab.qml"));
+    r.registerScreen(QStringLiteral("trash"), qml("Personal", "TrashScreen.qml"));
 }
 
 } // namespace tarvolen

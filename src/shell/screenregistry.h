@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QCoroTask>
 #include <QHash>
+#include <QSet>
 #include <QObject>
 #include <QUrl>
 #include <QVariantMap>
@@ -32,6 +34,14 @@ public:
     // Screens ask the mounted shell to open a page or a section.
     Q_INVOKABLE void openPage(const QString &key, const QVariantMap &properties = {});
     Q_INVOKABLE void openSection(const QString &key);
+    // Opens a page and answers the result its screen finished with, or none
+    // (an invalid QVariant) when the page closed without one. The page's
+    // properties carry the token under kResultTokenKey for its host.
+    static inline const QString kResultTokenKey = QStringLiteral("pageResultToken");
+    QCoro::Task<QVariant> openPageForResult(QString key, QVariantMap properties = {});
+    // The host of such a page: the screen's result, or its close (first call wins).
+    Q_INVOKABLE void finishPage(int token, const QVariant &result = QVariant());
+    bool pageAwaited(int token) const { return m_awaited.contains(token); }
     // Back to the section under every open page.
     Q_INVOKABLE void closePages();
     // Back to what was under the top page.
@@ -46,10 +56,13 @@ Q_SIGNALS:
     void closePagesRequested();
     void closePageRequested();
     void pageClosed(const QString &key);
+    void pageFinished(int token, const QVariant &result);
 
 private:
     ScreenRegistry() = default;
     QHash<QString, QUrl> m_urls;
+    QSet<int> m_awaited;
+    int m_nextToken = 0;
 };
 
 } // namespace tarvolen

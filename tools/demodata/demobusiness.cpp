@@ -9,6 +9,7 @@
 #include "platform/isotime.h"
 #include "platform/prefs.h"
 #include "reminders/importantevents.h"
+#include "time/dayjournal.h"
 #include "time/worksessions.h"
 
 #include <iterator>
@@ -147,6 +148,83 @@ int writeDemoFeed(Database &db, const Rows &orders, const QDateTime &now)
                                toIsoLocal(QDateTime(now.date().addDays(-1), QTime(12, 0))));
     return written;
 }
+
+// The user's own items in every due bucket, the day journal of the last
+// days, and a few rows in the trash: an order, a personal item and a client.
+int writeDemoPersonal(Database &db, const QDateTime &now)
+{
+    struct Item
+    {
+        const char *title;
+        const char *category;
+        int days;   // from today; 1000: no date
+        bool done;
+    };
+    static const Item items[] = {
+        {"Продлить страховку машины", "личное", -3, false},
+        {"Оплатить интернет", "бытовое", -1, false},
+        {"Забрать посылку на почте", "бытовое", 0, false},
+        {"Позвонить маме", "личное", 0, false},
+        {"Записаться к стоматологу", "личное", 1, false},
+        {"Обновить портфолио на сайте", "рабочее", 4, false},
+        {"Купить подарок Оле на день рождения", "личное", 6, false},
+        {"Сдать декларацию", "рабочее", 20, false},
+        {"Разобрать шкаф с зимними вещами", "бытовое", 1000, false},
+        {"Прочитать книгу про переговоры", "личное", 1000, false},
+        {"Купить продукты", "бытовое", -1, true},
+        {"Отправить документы в банк", "рабочее", -2, true},
+        {"Полить цветы", "бытовое", 1000, true},
+    };
+    int written = 0;
+    for (const Item &it : items) {
+        Row r;
+        const QString title = QString::fromUtf8(it.title);
+        r.insert(QStringLiteral("type"), QStringLiteral("заметка"));
+        r.insert(QStringLiteral("category"), QString::fromUtf8(it.category));
+        r.insert(QStringLiteral("project"), QString());
+        r.insert(QStringLiteral("title"), title);
+        r.insert(QStringLiteral("body"), title);
+        r.insert(QStringLiteral("priority"), QStringLiteral("обычный"));
+        r.insert(QStringLiteral("datetime"), it.days == 1000 ? QString()
+                                                               : toIsoLocal(QDateTime(now.date().addDays(it.days), QTime(10, 0))));
+        r.insert(QStringLiteral("status"), it.done ? QStringLiteral("выполнено") : QStringLiteral("активна"));
+        r.insert(QStringLiteral("createdAt"), toIsoLocal(now.addDays(-10)));
+        insertNote(db, r);
+        ++written;
+    }
+    // The day journal: energy on most days, focus minutes on some.
+    static const char *const energy[] = {"высокая", "средняя", "низкая", "средняя", ""};
+    for (int day = 20; day >= 1; --day) {
+        const QString key = dayKey(now.date().addDays(-day));
+        setDayEnergyOn(db, key, QString::fromUtf8(energy[day % 5]));
+        addFocusMinutesOn(db, key, day % 3 == 0 ? 25 : 0);
+    }
+    addFocusMinutesOn(db, dayKey(now.date()), 25);
+    // The trash.
+    Row gone;
+    gone.insert(QStringLiteral("type"), QStringLiteral("заметка"));
+    gone.insert(QStringLiteral("category"), QStringLiteral("личное"));
+    gone.insert(QStringLiteral("title"), QStringLiteral("Старый список покупок"));
+    gone.insert(QStringLiteral("body"), QStringLiteral("Старый список покупок"));
+    gone.insert(QStringLiteral("createdAt"), toIsoLocal(now.addDays(-20)));
+    const qint64 goneId = insertNote(db, gone);
+    db.update(QStringLiteral("notes"), {{QStringLiteral("deletedAt"), toIsoLocal(now.addDays(-2))}}, QStringLiteral("id = ?"), {goneId});
+    Row order;
+    order.insert(QStringLiteral("type"), kOrderType);
+    order.insert(QStringLiteral("category"), QStringLiteral("рабочее"));
+    order.insert(QStringLiteral("title"), QStringLiteral("Логотип для кофейни «Зерно»"));
+    order.insert(QStringLiteral("body"), QStringLiteral("Логотип для кофейни «Зерно»"));
+    order.insert(QStringLiteral("clientName"), QStringLiteral("Ирина Зернова"));
+    order.insert(QStringLiteral("amount"), QStringLiteral("18000"));
+    order.insert(QStringLiteral("createdAt"), toIsoLocal(now.addDays(-30)));
+    const qint64 orderId = insertNote(db, order);
+    db.update(QStringLiteral("notes"), {{QStringLiteral("deletedAt"), toIsoLocal(now.addDays(-1))}}, QStringLiteral("id = ?"), {orderId});
+    const qint64 client = db.insert(QStringLiteral("clients"), {{QStringLiteral("name"), QStringLiteral("Семён Лаптев")},
+                                                                {QStringLiteral("phone"), QStringLiteral("+7 912 555-20-14")},
+                                                                {QStringLiteral("createdAt"), toIsoLocal(now.addDays(-40))}});
+    db.update(QStringLiteral("clients"), {{QStringLiteral("deletedAt"), toIsoLocal(now.addDays(-3))}}, QStringLiteral("id = ?"), {client});
+    return written;
+}
 } // namespace
 
 QCoro::Task<QVariantMap> demoPageProperties(QString key)
@@ -191,7 +269,10 @@ QCoro::Task<DemoBusiness> seedDemoBusiness(QDateTime now, int orders, int client
     const Rows live = co_await listOrders();
     auto db = co_await DatabaseService::instance().getDatabase();
     DemoBusiness out;
-    db->transaction([&](Database &txn) { out.sessions = writeDemoSessions(txn, live, now); });
+    db->transaction([&](Database &txn) {
+        out.sessions = writeDemoSessions(txn, live, now);
+        out.personal = writeDemoPersonal(txn, now);
+    });
     ImportantEventsService::instance().ensureImportantEventsTable(db);
     db->transaction([&](Database &txn) { out.feed = writeDemoFeed(txn, live, now); });
     out.orders = f.orders;

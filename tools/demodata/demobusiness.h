@@ -13,6 +13,7 @@ struct DemoBusiness
     int expenses = 0;
     int sessions = 0;
     int feed = 0;
+    int personal = 0;
 };
 
 // The demo business: 40 orders over every status with fees, stages and

@@ -36,7 +36,8 @@ QCoro::Task<int> seed(int orders, int clients)
     // each row is its own transaction, and nothing here needs a disk sync.
     db->execute(QStringLiteral("PRAGMA synchronous = OFF"));
     const DemoBusiness d = co_await seedDemoBusiness(QDateTime::currentDateTime(), orders, clients);
-    std::printf("%d orders, %d clients, %d business expenses, %d work sessions, %d feed events\n", d.orders, d.clients, d.expenses, d.sessions, d.feed);
+    std::printf("%d orders, %d clients, %d business expenses, %d work sessions, %d feed events, %d personal items\n",
+                d.orders, d.clients, d.expenses, d.sessions, d.feed, d.personal);
     co_return 0;
 }
 // One order in work due a few minutes from now, beside whatever is stored.

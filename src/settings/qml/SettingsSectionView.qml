@@ -91,6 +91,14 @@ Item {
             onStatusChanged: if (status === Loader.Error) sourceComponent = inWorkView
         }
     }
+    Component {
+        id: trashView
+        Loader {
+            source: "qrc:/qt/qml/Tarvolen/Personal/TrashScreen.qml"
+            onLoaded: item.embedded = true
+            onStatusChanged: if (status === Loader.Error) sourceComponent = inWorkView
+        }
+    }
     Component { id: inWorkView; Item { SectionInWork { width: parent.width; title: root.sectionTitle } } }
 
     function viewFor(key) {
@@ -103,6 +111,7 @@ Item {
         case "connections": return connectionsView
         case "notify": return notifyView
         case "tax": return taxView
+        case "trash": return trashView
         default: return inWorkView
         }
     }

@@ -104,21 +104,52 @@ Item {
     Connections {
         target: Screens
         function onPageRequested(key, properties) {
+            if (root.fullWindowKeys.indexOf(key) >= 0) {
+                fullWindow.push(fullWindowPage, { pageKey: key, pageProperties: properties || ({}) }, StackView.Immediate)
+                return
+            }
             root.nextPageProperties = properties
             shellState.openShellPage(key)
         }
         function onSectionRequested(key) { shellState.openSection(key) }
         function onClosePageRequested() {
+            if (fullWindow.depth > 0) {
+                if (fullWindow.depth === 1)
+                    fullWindow.clear(StackView.Immediate)
+                else
+                    fullWindow.pop(StackView.Immediate)
+                return
+            }
             if (content.depth > 1) {
                 content.pop()
                 shellState.shellPageClosed()
             }
         }
         function onClosePagesRequested() {
+            fullWindow.clear()
             while (content.depth > 1) {
                 content.pop(StackView.Immediate)
                 shellState.shellPageClosed()
             }
+        }
+    }
+
+    // Pages that cover the whole window, side panel included (focus mode).
+    readonly property var fullWindowKeys: ["focusMode"]
+    StackView {
+        id: fullWindow
+        objectName: "fullWindow"
+        anchors.fill: parent
+        visible: depth > 0
+        z: 2
+    }
+    Component {
+        id: fullWindowPage
+        Rectangle {
+            property string pageKey
+            property var pageProperties: ({})
+            color: Theme.dark ? Theme.backgroundBottom : Theme.backgroundTop
+            SectionHost { anchors.fill: parent; destinationKey: parent.pageKey; screenProperties: parent.pageProperties; showHeader: false }
         }
     }
 

@@ -69,6 +69,8 @@ Item {
     }
     // Cards, lists and full-screen pages that draw their own header or close button.
     readonly property var selfHeaded: ["orderCard", "clientCard", "orderList", "focusMode", "important"]
+    // Screens with a header of their own that keep only its actions under the page's title.
+    readonly property var embeddedUnderTitle: ["trash"]
 
     // Pages a screen opens through the registry (an order card, a list) draw
     // their own header.
@@ -105,7 +107,8 @@ Item {
                 canGoBack: true
                 onBack: stack.pop()
             }
-            SectionHost { layout: "narrow"; anchors.top: ph.bottom; anchors.bottom: parent.bottom; width: parent.width; destinationKey: parent.key; title: ph.title; showHeader: false; screenProperties: parent.pageProperties }
+            SectionHost { layout: "narrow"; anchors.top: ph.bottom; anchors.bottom: parent.bottom; width: parent.width; destinationKey: parent.key; title: ph.title; showHeader: false; screenProperties: parent.pageProperties
+                          embedScreen: root.embeddedUnderTitle.indexOf(parent.key) >= 0 }
         }
     }
 

@@ -25,12 +25,21 @@ Item {
     // builds its screen the first time it is shown, and keeps it after.
     property bool deferred: false
     property bool started: false
+    // A page opened for a result: the screen's `finished(result)` answers it,
+    // and the host going away answers none if nothing came first.
+    property int resultToken: 0
     function startScreen() {
         if (started || deferred || !hasScreen)
             return
         started = true
-        loader.setSource(screenUrl, screenProperties)
+        const props = Object.assign({}, screenProperties)
+        if (props.pageResultToken !== undefined) {
+            resultToken = props.pageResultToken
+            delete props.pageResultToken
+        }
+        loader.setSource(screenUrl, props)
     }
+    Component.onDestruction: if (resultToken > 0) Screens.finishPage(resultToken)
     onDeferredChanged: startScreen()
     Component.onCompleted: startScreen()
 
@@ -48,6 +57,7 @@ Item {
         function onClosePages() { Screens.closePages() }
         function onSchemeRequested() { Screens.openPage("financialScheme") }
         function onClosed() { Screens.closePage() }
+        function onFinished(result) { if (root.resultToken > 0) Screens.finishPage(root.resultToken, result) }
     }
     SectionPage {
         anchors.fill: parent
