@@ -212,20 +212,24 @@ Column {
             spacing: 10
             Repeater {
                 model: list.parent ? list.parent.items : []
-                StaggeredEntrance {
+                Item {
+                    id: slot
                     required property var modelData
                     required property int index
                     width: list.width
                     height: row.implicitHeight
-                    index: list.parent.firstIndex + index
-                    animated: list.parent.firstIndex >= 0 && !root.vm.entrancePlayed
-                    PersonalTaskRow {
-                        id: row
-                        width: list.width
-                        narrow: true
-                        task: modelData
-                        onToggle: root.vm.toggleDone(modelData.id)
-                        onOpen: root.editRequested(modelData.id, "")
+                    StaggeredEntrance {
+                        anchors.fill: parent
+                        index: list.parent.firstIndex + slot.index
+                        animated: list.parent.firstIndex >= 0 && !root.vm.entrancePlayed
+                        PersonalTaskRow {
+                            id: row
+                            width: list.width
+                            narrow: true
+                            task: slot.modelData
+                            onToggle: root.vm.toggleDone(slot.modelData.id)
+                            onOpen: root.editRequested(slot.modelData.id, "")
+                        }
                     }
                 }
             }

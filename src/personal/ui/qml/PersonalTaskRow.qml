@@ -67,6 +67,8 @@ Item {
         }
     }
 
+    // Under the card, so the done mark keeps its own taps.
+    MouseArea { visible: root.narrow; anchors.fill: narrowCard; onClicked: root.open() }
     PanelCard {
         id: narrowCard
         visible: root.narrow
@@ -104,6 +106,5 @@ Item {
                 }
             }
         }
-        MouseArea { anchors.fill: parent; z: -1; onClicked: root.open() }
     }
 }
