@@ -12,6 +12,11 @@ Item {
     readonly property color dueColour: task.done ? Theme.alpha(Theme.textSecondary, 0.55)
                                      : (task.dueColour ? task.dueColour : Theme.textSecondary)
     implicitHeight: narrow ? narrowCard.implicitHeight : wideCard.implicitHeight
+    // The role's own face with a strike through it (a font sub-property would drop the face).
+    function struck(f) {
+        return Qt.font({ family: f.family, pixelSize: f.pixelSize, weight: f.weight, letterSpacing: f.letterSpacing,
+                         strikeout: !!root.task.done })
+    }
 
     SectionCard {
         id: wideCard
@@ -33,7 +38,7 @@ Item {
                     text: root.task.title || ""
                     wrapMode: Text.Wrap; maximumLineCount: 3; elide: Text.ElideRight
                     styleSize: 14
-                    font.strikeout: !!root.task.done
+                    font: root.struck(TextStyles.font(role, styleSize, styleWeight, styleSpacing))
                     colour: root.task.done ? Theme.alpha(Theme.textSecondary, 0.55) : Theme.textPrimary
                 }
                 Item {
@@ -87,7 +92,7 @@ Item {
                     role: "label"
                     text: root.task.title || ""
                     wrapMode: Text.Wrap; maximumLineCount: 2; elide: Text.ElideRight
-                    font.strikeout: !!root.task.done
+                    font: root.struck(TextStyles.font(role, styleSize, styleWeight, styleSpacing))
                     colour: root.task.done ? Theme.alpha(Theme.textSecondary, 0.55) : Theme.textPrimary
                 }
                 Row {

@@ -29,9 +29,10 @@ Item {
                 MouseArea { objectName: "rhythmHeader"; anchors.fill: parent; enabled: root.narrow; onClicked: root.vm.toggleRhythmExpanded() }
             }
             Row {
+                width: parent.width
                 spacing: 10
-                KitText { objectName: "rhythmFigure"; role: "display"; text: root.vm.rhythmFigure; colour: "#F5A623" }
-                KitText { anchors.bottom: parent.bottom; anchors.bottomMargin: 6; role: "caption"; colour: Theme.textSecondary; text: "наработано за 4 недели" }
+                KitText { id: figure; objectName: "rhythmFigure"; role: "display"; text: root.vm.rhythmFigure; colour: "#F5A623" }
+                KitText { width: Math.max(0, parent.width - figure.implicitWidth - 10); wrapMode: Text.Wrap; anchors.bottom: parent.bottom; anchors.bottomMargin: 6; role: "caption"; colour: Theme.textSecondary; text: "наработано за 4 недели" }
             }
             KitText {
                 objectName: "noMarks"

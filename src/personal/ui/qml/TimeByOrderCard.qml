@@ -29,9 +29,10 @@ SectionCard {
         }
         Row {
             visible: root.vm.hasWorkTime
+            width: parent.width
             spacing: 10
-            KitText { objectName: "totalFigure"; role: "display"; text: root.vm.totalFigure; colour: "#F5A623" }
-            KitText { anchors.bottom: parent.bottom; anchors.bottomMargin: 6; role: "caption"; colour: Theme.textSecondary; text: "в работе над заказами" }
+            KitText { id: figure; objectName: "totalFigure"; role: "display"; text: root.vm.totalFigure; colour: "#F5A623" }
+            KitText { width: Math.max(0, parent.width - figure.implicitWidth - 10); wrapMode: Text.Wrap; anchors.bottom: parent.bottom; anchors.bottomMargin: 6; role: "caption"; colour: Theme.textSecondary; text: "в работе над заказами" }
         }
         Column {
             visible: root.vm.hasWorkTime
