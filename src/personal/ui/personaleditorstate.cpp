@@ -8,7 +8,7 @@
 namespace tarvolen {
 
 namespace {
-QDate today() { return Clock::instance().now().toLocalTime().date(); }
+QDate editorToday() { return Clock::instance().now().toLocalTime().date(); }
 } // namespace
 
 PersonalItemEditorState::PersonalItemEditorState(qint64 id, QString title, QString category,
@@ -44,7 +44,7 @@ QString PersonalItemEditorState::dueChip() const
     if (!m_due)
         return QStringLiteral("none");
     const QDate d = m_due->date();
-    const QDate t = today();
+    const QDate t = editorToday();
     if (d == t)
         return QStringLiteral("today");
     if (d == t.addDays(1))
@@ -65,14 +65,14 @@ QString PersonalItemEditorState::dueHint() const
 
 QString PersonalItemEditorState::dueIso() const { return m_due ? toIsoLocal(*m_due) : QString(); }
 
-QDateTime PersonalItemEditorState::pickerFirst() const { return QDateTime(QDate(today().year() - 1, 1, 1), QTime(0, 0)); }
-QDateTime PersonalItemEditorState::pickerLast() const { return QDateTime(QDate(today().year() + 5, 1, 1), QTime(0, 0)); }
+QDateTime PersonalItemEditorState::pickerFirst() const { return QDateTime(QDate(editorToday().year() - 1, 1, 1), QTime(0, 0)); }
+QDateTime PersonalItemEditorState::pickerLast() const { return QDateTime(QDate(editorToday().year() + 5, 1, 1), QTime(0, 0)); }
 
 QDateTime PersonalItemEditorState::pickerPreselected() const
 {
     const QDate first = pickerFirst().date();
     const QDate last = pickerLast().date();
-    const QDate wanted = m_due ? m_due->date() : today();
+    const QDate wanted = m_due ? m_due->date() : editorToday();
     return QDateTime(std::clamp(wanted, first, last), QTime(0, 0));
 }
 
@@ -88,8 +88,8 @@ void PersonalItemEditorState::chooseNoDate()
     Q_EMIT dueChanged();
 }
 
-void PersonalItemEditorState::chooseToday() { setDueDay(today()); }
-void PersonalItemEditorState::chooseTomorrow() { setDueDay(today().addDays(1)); }
+void PersonalItemEditorState::chooseToday() { setDueDay(editorToday()); }
+void PersonalItemEditorState::chooseTomorrow() { setDueDay(editorToday().addDays(1)); }
 
 void PersonalItemEditorState::pickDay(const QDateTime &day)
 {

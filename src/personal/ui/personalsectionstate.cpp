@@ -25,7 +25,7 @@
 namespace tarvolen {
 
 namespace {
-const QString kTag = QStringLiteral("personal");
+const QString kPersonalTag = QStringLiteral("personal");
 const QString kAll = QStringLiteral("все");
 constexpr int kRhythmDays = 28;
 
@@ -64,7 +64,7 @@ void PersonalSectionState::setSnapshot(PersonalSnapshot s)
     }
 }
 
-void PersonalSectionState::reload() { runDetached(reloadNow(), kTag); }
+void PersonalSectionState::reload() { runDetached(reloadNow(), kPersonalTag); }
 
 QCoro::Task<void> PersonalSectionState::reloadNow()
 {
@@ -387,7 +387,7 @@ void PersonalSectionState::showSnack(const QString &text, std::function<void()> 
     OverlayHost::instance().showUndoSnackBarVia(text, std::move(undo));
 }
 
-void PersonalSectionState::setTodayEnergy(const QString &word) { runDetached(setTodayEnergyNow(word), kTag); }
+void PersonalSectionState::setTodayEnergy(const QString &word) { runDetached(setTodayEnergyNow(word), kPersonalTag); }
 
 QCoro::Task<void> PersonalSectionState::setTodayEnergyNow(QString word)
 {
@@ -402,7 +402,7 @@ QCoro::Task<void> PersonalSectionState::setTodayEnergyNow(QString word)
     co_await self->reloadNow();
 }
 
-void PersonalSectionState::toggleDone(double id) { runDetached(togglePersonalTaskDone(qint64(id)), kTag); }
+void PersonalSectionState::toggleDone(double id) { runDetached(togglePersonalTaskDone(qint64(id)), kPersonalTag); }
 
 QCoro::Task<void> PersonalSectionState::togglePersonalTaskDone(qint64 id)
 {
@@ -426,11 +426,11 @@ QCoro::Task<void> PersonalSectionState::togglePersonalTaskDone(qint64 id)
                 if (self)
                     co_await self->reloadNow();
             },
-            kTag);
+            kPersonalTag);
     });
 }
 
-void PersonalSectionState::deleteItem(double id) { runDetached(deletePersonalItem(qint64(id)), kTag); }
+void PersonalSectionState::deleteItem(double id) { runDetached(deletePersonalItem(qint64(id)), kPersonalTag); }
 
 QCoro::Task<void> PersonalSectionState::deletePersonalItem(qint64 id)
 {
@@ -450,7 +450,7 @@ QCoro::Task<void> PersonalSectionState::deletePersonalItem(qint64 id)
                 if (self)
                     co_await self->reloadNow();
             },
-            kTag);
+            kPersonalTag);
     });
 }
 
@@ -470,7 +470,7 @@ void PersonalSectionState::finishEditor(PersonalItemEditorState *editor, const Q
 {
     if (!editor)
         return;
-    runDetached(storeEditorResult(editor->itemId(), editor->title(), editor->category(), editor->dueIso(), result), kTag);
+    runDetached(storeEditorResult(editor->itemId(), editor->title(), editor->category(), editor->dueIso(), result), kPersonalTag);
 }
 
 QCoro::Task<void> PersonalSectionState::storeEditorResult(qint64 id, QString title, QString category, QString datetime,
@@ -506,7 +506,7 @@ QCoro::Task<void> PersonalSectionState::storeEditorResult(qint64 id, QString tit
         co_await self->reloadNow();
 }
 
-void PersonalSectionState::startFocus() { runDetached(startFocusFromPersonal(), kTag); }
+void PersonalSectionState::startFocus() { runDetached(startFocusFromPersonal(), kPersonalTag); }
 
 QCoro::Task<void> PersonalSectionState::startFocusFromPersonal()
 {

@@ -13,9 +13,9 @@
 namespace tarvolen {
 
 namespace {
-const QString kTag = QStringLiteral("trash");
+const QString kTrashTag = QStringLiteral("trash");
 
-QString textOf(const QVariant &v) { return v.isNull() ? QString() : v.toString(); }
+QString trashText(const QVariant &v) { return v.isNull() ? QString() : v.toString(); }
 } // namespace
 
 TrashScreenState::TrashScreenState(QObject *parent)
@@ -25,7 +25,7 @@ TrashScreenState::TrashScreenState(QObject *parent)
     QTimer::singleShot(0, this, &TrashScreenState::reload);
 }
 
-void TrashScreenState::reload() { runDetached(loadTrash(), kTag); }
+void TrashScreenState::reload() { runDetached(loadTrash(), kTrashTag); }
 
 QCoro::Task<void> TrashScreenState::loadTrash()
 {
@@ -36,21 +36,21 @@ QCoro::Task<void> TrashScreenState::loadTrash()
         co_return;
     QVariantList orders;
     for (const Row &r : notes) {
-        const QString title = textOf(r.value(QStringLiteral("title")));
-        const double budget = parseAmount(textOf(r.value(QStringLiteral("amount"))));
+        const QString title = trashText(r.value(QStringLiteral("title")));
+        const double budget = parseAmount(trashText(r.value(QStringLiteral("amount"))));
         orders << QVariantMap{{QStringLiteral("id"), r.value(QStringLiteral("id")).toDouble()},
                               {QStringLiteral("title"), title.isEmpty() ? QStringLiteral("Без названия") : title},
-                              {QStringLiteral("clientName"), textOf(r.value(QStringLiteral("clientName")))},
+                              {QStringLiteral("clientName"), trashText(r.value(QStringLiteral("clientName")))},
                               {QStringLiteral("budget"), budget > 0 ? formatMoney(budget) : QString()},
                               {QStringLiteral("eraseName"), r.value(QStringLiteral("title")).isNull() ? QStringLiteral("Заказ") : title}};
     }
     QVariantList people;
     for (const Row &r : clients) {
-        const QString name = textOf(r.value(QStringLiteral("name")));
+        const QString name = trashText(r.value(QStringLiteral("name")));
         people << QVariantMap{{QStringLiteral("id"), r.value(QStringLiteral("id")).toDouble()},
                               {QStringLiteral("name"), name.isEmpty() ? QStringLiteral("Без имени") : name},
                               {QStringLiteral("avatarName"), name.isEmpty() ? QStringLiteral("?") : name},
-                              {QStringLiteral("phone"), textOf(r.value(QStringLiteral("phone")))},
+                              {QStringLiteral("phone"), trashText(r.value(QStringLiteral("phone")))},
                               {QStringLiteral("eraseName"), r.value(QStringLiteral("name")).isNull() ? QStringLiteral("Клиент") : name}};
     }
     self->m_orders = orders;
@@ -70,11 +70,11 @@ QString TrashScreenState::eraseQuestion(bool client, double id) const
     return {};
 }
 
-void TrashScreenState::restoreOrder(double id) { runDetached(restore(false, qint64(id)), kTag); }
-void TrashScreenState::restoreClient(double id) { runDetached(restore(true, qint64(id)), kTag); }
-void TrashScreenState::eraseOrder(double id) { runDetached(erase(false, qint64(id)), kTag); }
-void TrashScreenState::eraseClient(double id) { runDetached(erase(true, qint64(id)), kTag); }
-void TrashScreenState::emptyAll() { runDetached(emptyTrashNow(), kTag); }
+void TrashScreenState::restoreOrder(double id) { runDetached(restore(false, qint64(id)), kTrashTag); }
+void TrashScreenState::restoreClient(double id) { runDetached(restore(true, qint64(id)), kTrashTag); }
+void TrashScreenState::eraseOrder(double id) { runDetached(erase(false, qint64(id)), kTrashTag); }
+void TrashScreenState::eraseClient(double id) { runDetached(erase(true, qint64(id)), kTrashTag); }
+void TrashScreenState::emptyAll() { runDetached(emptyTrashNow(), kTrashTag); }
 
 QCoro::Task<void> TrashScreenState::restore(bool client, qint64 id)
 {
