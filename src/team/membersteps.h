@@ -1,0 +1,45 @@
+#pragma once
+
+#include "data/database.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+
+namespace tarvolen {
+
+// Checklist steps of unfinished orders per member: open, done, and the open
+// ones whose time has passed.
+
+struct OverdueStep
+{
+    qint64 orderId = 0;
+    QString orderTitle;
+    QString stepTitle;
+    QDateTime due;
+};
+
+struct MemberStepSummary
+{
+    int open = 0;
+    int done = 0;
+    QList<OverdueStep> overdue;
+};
+
+class MemberStepSummaries
+{
+public:
+    QList<qint64> ids; // members with open steps in the order met, then those with done steps only
+    QHash<qint64, MemberStepSummary> byId;
+    bool contains(qint64 id) const { return byId.contains(id); }
+    MemberStepSummary value(qint64 id) const { return byId.value(id); }
+};
+
+// The step's title: its `title`, else its text without "❗ " and without the
+// " — до ДД.ММ" suffix.
+QString stepDisplayTitle(const QVariantMap &step);
+
+// Rows are notes rows of every type; each checklist is decoded once.
+MemberStepSummaries summarizeMemberSteps(const Rows &rows, const QDateTime &now);
+
+} // namespace tarvolen

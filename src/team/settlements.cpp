@@ -1,0 +1,272 @@
+#include "settlements.h"
+
+#include "teamrows.h"
+
+#include "orders/orderstatus.h"
+#include "platform/isotime.h"
+#include "ui/format/moneyformat.h"
+
+#include <QSet>
+#include <algorithm>
+#include <cmath>
+
+namespace tarvolen {
+
+namespace {
+const QString kId = QStringLiteral("id");
+const QString kMemberId = QStringLiteral("memberId");
+const QString kTaskId = QStringLiteral("taskId");
+const QString kAmount = QStringLiteral("amount");
+
+qint64 memberOf(const Row &r) { return teamIntField(r.value(kMemberId)); }
+double amountOf(const Row &r) { return teamAmountField(r.value(kAmount)); }
+QString textOf(const Row &r, const QString &key) { return r.value(key).toString(); }
+} // namespace
+
+bool isArchivedMember(const Row &member) { return !textOf(member, QStringLiteral("archivedAt")).trimmed().isEmpty(); }
+
+bool isStaffMember(const Row &member) { return textOf(member, QStringLiteral("kind")).trimmed() == QLatin1String("staff"); }
+
+Rows activeMembers(const Rows &members)
+{
+    Rows out;
+    for (const Row &m : members)
+        if (!isArchivedMember(m))
+            out << m;
+    return out;
+}
+
+Rows archivedMembers(const Rows &members)
+{
+    Rows out;
+    for (const Row &m : members)
+        if (isArchivedMember(m))
+            out << m;
+    return out;
+}
+
+MemberSettlements computeMemberSettlements(const Rows &assignments, const Rows &expenses, const Rows &sessions)
+{
+    MemberSettlements out;
+    QHash<qint64, QSet<qint64>> orders;
+    auto entry = [&](qint64 id) -> MemberSettlement & {
+        auto it = out.byId.find(id);
+        if (it == out.byId.end()) {
+            out.ids << id;
+            it = out.byId.insert(id, MemberSettlement{});
+        }
+        return *it;
+    };
+    for (const Row &a : assignments) {
+        const qint64 m = memberOf(a);
+        if (m == 0)
+            continue;
+        entry(m).accrued += amountOf(a);
+        orders[m].insert(teamIntField(a.value(kTaskId)));
+    }
+    for (const Row &e : expenses) {
+        const qint64 m = memberOf(e);
+        if (m == 0)
+            continue;
+        const double a = amountOf(e);
+        MemberSettlement &s = entry(m);
+        s.paid += a;
+        if (e.value(QStringLiteral("payer")).toString().trimmed().toLower() == QLatin1String("client"))
+            s.paidByClient += a;
+    }
+    for (const Row &w : sessions) {
+        const qint64 m = memberOf(w);
+        if (m == 0)
+            continue;
+        MemberSettlement &s = entry(m);
+        s.seconds += teamIntField(w.value(QStringLiteral("seconds")));
+        s.sessions += 1;
+    }
+    for (auto it = out.byId.begin(); it != out.byId.end(); ++it) {
+        it->accrued = roundKopecks(it->accrued);
+        it->paid = roundKopecks(it->paid);
+        it->paidByClient = roundKopecks(it->paidByClient);
+        it->orders = int(orders.value(it.key()).size());
+    }
+    return out;
+}
+
+TeamPayoutTotals sumTeamPayouts(const Rows &members, const MemberSettlements &settlements)
+{
+    TeamPayoutTotals t;
+    for (const Row &m : members) {
+        ++t.members;
+        const MemberSettlement *s = settlements.find(teamIntField(m.value(kId)));
+        if (!s)
+            continue;
+        t.accrued += s->accrued;
+        t.paid += s->paid;
+        const double debt = s->debt();
+        if (debt > 0) {
+            t.owed += debt;
+            ++t.debtors;
+        }
+    }
+    t.accrued = roundKopecks(t.accrued);
+    t.paid = roundKopecks(t.paid);
+    t.owed = roundKopecks(t.owed);
+    return t;
+}
+
+QList<OpenPosition> listOpenPositions(const Rows &assignments, const Rows &expenses, const QHash<qint64, Row> &ordersById,
+                                      const Rows &activeMemberRows)
+{
+    QHash<qint64, QString> names;
+    for (const Row &m : activeMemberRows) {
+        const QVariant n = m.value(QStringLiteral("name"));
+        names.insert(teamIntField(m.value(kId)), n.isNull() ? QString() : n.toString());
+    }
+    struct Sums
+    {
+        double accrued = 0, paid = 0;
+    };
+    using Key = QPair<qint64, qint64>;
+    QList<Key> keys;
+    QHash<Key, Sums> sums;
+    auto keyOf = [&](const Row &r) -> std::optional<Key> {
+        const qint64 m = memberOf(r);
+        if (m == 0 || !names.contains(m))
+            return std::nullopt;
+        const qint64 t = teamIntField(r.value(kTaskId));
+        if (t < 1)
+            return std::nullopt;
+        return Key{m, t};
+    };
+    for (const Row &a : assignments) {
+        const auto k = keyOf(a);
+        if (!k)
+            continue;
+        auto it = sums.find(*k);
+        if (it == sums.end()) {
+            keys << *k;
+            it = sums.insert(*k, Sums{});
+        }
+        it->accrued += amountOf(a);
+    }
+    for (const Row &e : expenses) {
+        const auto k = keyOf(e);
+        if (!k)
+            continue;
+        auto it = sums.find(*k);
+        if (it != sums.end())
+            it->paid += amountOf(e);
+    }
+    QList<OpenPosition> out;
+    for (const Key &k : keys) {
+        const Sums s = sums.value(k);
+        OpenPosition p;
+        p.memberId = k.first;
+        p.memberName = names.value(k.first);
+        p.taskId = k.second;
+        p.accrued = roundKopecks(s.accrued);
+        p.paid = roundKopecks(s.paid);
+        if (p.remainder() <= 0)
+            continue;
+        auto o = ordersById.constFind(k.second);
+        if (o == ordersById.constEnd()) {
+            p.orderTitle = QStringLiteral("Заказ");
+        } else {
+            const QVariant title = o->value(QStringLiteral("title"));
+            p.orderTitle = title.isNull() ? QStringLiteral("Заказ") : title.toString();
+            const QVariant status = o->value(QStringLiteral("status"));
+            p.orderClosed = isCompletedStatus(status) || isCancelledStatus(status);
+            p.deadline = orderDeadline(*o);
+        }
+        out << p;
+    }
+    std::stable_sort(out.begin(), out.end(), [](const OpenPosition &a, const OpenPosition &b) {
+        if (a.orderClosed != b.orderClosed)
+            return a.orderClosed;
+        if (a.deadline && b.deadline && *a.deadline != *b.deadline)
+            return *a.deadline < *b.deadline;
+        if (bool(a.deadline) != bool(b.deadline))
+            return bool(a.deadline);
+        return a.remainder() > b.remainder();
+    });
+    return out;
+}
+
+QHash<qint64, MemberMonthOutput> computeMonthOutput(const Rows &sessions, const QDateTime &monthStart)
+{
+    QHash<qint64, MemberMonthOutput> out;
+    for (const Row &w : sessions) {
+        const qint64 m = memberOf(w);
+        if (m == 0)
+            continue;
+        const QDateTime start = parseIsoDateTime(w.value(QStringLiteral("startedAt")).toString());
+        if (!start.isValid() || start < monthStart)
+            continue;
+        MemberMonthOutput &o = out[m];
+        o.seconds += teamIntField(w.value(QStringLiteral("seconds")));
+        o.sessions += 1;
+    }
+    return out;
+}
+
+QHash<qint64, QDateTime> latestPayoutDates(const Rows &expenses)
+{
+    QHash<qint64, QDateTime> out;
+    for (const Row &e : expenses) {
+        const qint64 m = memberOf(e);
+        if (m == 0)
+            continue;
+        const QDateTime at = parseIsoDateTime(e.value(QStringLiteral("createdAt")).toString());
+        if (!at.isValid())
+            continue;
+        auto it = out.find(m);
+        if (it == out.end())
+            out.insert(m, at);
+        else if (at > *it)
+            *it = at;
+    }
+    return out;
+}
+
+std::optional<qint64> pickDefaultMember(const Rows &members, const MemberSettlements &settlements)
+{
+    const Rows active = activeMembers(members);
+    if (active.isEmpty())
+        return std::nullopt;
+    std::optional<qint64> best;
+    double bestDebt = 0;
+    for (const Row &m : active) {
+        const qint64 id = teamIntField(m.value(kId));
+        const double debt = settlements.value(id).debt();
+        if (debt > bestDebt) {
+            bestDebt = debt;
+            best = id;
+        }
+    }
+    if (best)
+        return best;
+    return teamIntField(active.first().value(kId));
+}
+
+QString memberRateText(const Row &member)
+{
+    const QString kind = textOf(member, QStringLiteral("rateKind")).trimmed();
+    const double amount = teamAmountField(member.value(QStringLiteral("rateAmount")));
+    if (kind.isEmpty() || amount <= 0)
+        return textOf(member, QStringLiteral("rate")).trimmed();
+    if (kind == QLatin1String("percent")) {
+        const bool whole = std::floor(amount) == amount;
+        const QString number = whole ? QString::number(qint64(amount)) : QString::number(amount, 'f', 1);
+        const QString base = textOf(member, QStringLiteral("rateBase")).trimmed() == QLatin1String("budget")
+                                 ? QStringLiteral("от бюджета")
+                                 : QStringLiteral("от гонорара");
+        return number + QStringLiteral("% ") + base;
+    }
+    const QString money = formatMoney(amount);
+    if (kind == QLatin1String("hour"))
+        return money + QStringLiteral("/час");
+    if (kind == QLatin1String("shift"))
+        return money + QStringLiteral("/смена");
+    return money;
+}
+
+} // namespace tarvolen

@@ -1,0 +1,102 @@
+#include "teamservice.h"
+
+#include "diagnostics/log/logservice.h"
+#include "platform/prefs.h"
+#include "platform/securestore.h"
+
+namespace tarvolen {
+
+static inline QString t8(const char *s) { return QString::fromUtf8(s); }
+
+TeamService &TeamService::instance()
+{
+    static TeamService *s = new TeamService;
+    return *s;
+}
+
+QCoro::Task<void> TeamService::loadTeamWorkspace()
+{
+    Prefs &p = Prefs::instance();
+    State s;
+    s.teamId = p.string(t8("team_id"));
+    s.teamName = p.string(t8("team_name"));
+    s.teamRole = p.string(t8("team_role"));
+    const QString ws = p.string(t8("active_workspace"));
+    s.activeWorkspace = !ws.isEmpty() ? ws : (s.teamId.isEmpty() ? t8("own") : t8("team"));
+    if (!s.teamId.isEmpty()) {
+        const SecureValue key = co_await SecureStore::instance().read(kTeamKeySecret);
+        if (key.found() && !key.value.isEmpty())
+            s.teamKey = key.value;
+        else
+            logError(t8("team"), t8("ключ команды недоступен (Keystore?)"));
+    }
+    // The start fills the fields; nothing has changed for the screens yet.
+    m_state = s;
+    Q_EMIT changed();
+}
+
+void TeamService::setState(const State &state)
+{
+    m_state = state;
+    ++m_revision;
+    Q_EMIT teamRevisionChanged();
+    Q_EMIT changed();
+}
+
+void TeamService::resetForTest()
+{
+    m_state = State{};
+    ++m_revision;
+    Q_EMIT teamRevisionChanged();
+    Q_EMIT changed();
+}
+
+bool TeamService::isTeamWorkspace() const
+{
+    return m_state.activeWorkspace == QLatin1String("team") && !m_state.teamId.isEmpty();
+}
+
+std::optional<QString> TeamService::activeTeamId() const
+{
+    if (!isTeamWorkspace())
+        return std::nullopt;
+    return m_state.teamId;
+}
+
+bool TeamService::canEditFinances() const
+{
+    if (m_state.activeWorkspace != QLatin1String("team"))
+        return true;
+    return m_state.teamRole == QLatin1String("owner") || m_state.teamRole == QLatin1String("admin");
+}
+
+bool TeamService::canManageTeam() const
+{
+    return m_state.teamRole == QLatin1String("owner") || m_state.teamRole == QLatin1String("admin");
+}
+
+QCoro::Task<Rows> TeamService::fetchRemoteTeamMembers()
+{
+    // The team base's client comes with the team base; until then there is
+    // nobody to ask, which is the "no client" case: no request, no error.
+    co_return Rows{};
+}
+
+QCoro::Task<void> TeamService::cacheTeamMemberCount(int count)
+{
+    if (m_state.teamId.isEmpty())
+        co_return;
+    Prefs::instance().setValue(t8("team_members_count_") + m_state.teamId, count);
+}
+
+QCoro::Task<std::optional<int>> TeamService::cachedTeamMemberCount()
+{
+    const QString key = t8("team_members_count_") + m_state.teamId;
+    if (m_state.teamId.isEmpty() || !Prefs::instance().contains(key))
+        co_return std::nullopt;
+    co_return int(Prefs::instance().integer(key));
+}
+
+QCoro::Task<QString> TeamService::readMyJobFunction() { co_return Prefs::instance().string(t8("my_job_function")); }
+
+} // namespace tarvolen
