@@ -20,6 +20,8 @@
 #include "reminders/notifyswitches.h"
 #include "reminders/signaldelivery.h"
 #include "shell/windowtrayservice.h"
+#include "settings/profilestate.h"
+#include "team/teamservice.h"
 #include "startupchain.h"
 #include "diagnostics/log/detached.h"
 #include "platform/signalwait.h"
@@ -35,6 +37,7 @@ Q_IMPORT_QML_PLUGIN(Tarvolen_ClientsPlugin)
 Q_IMPORT_QML_PLUGIN(Tarvolen_RemindersPlugin)
 Q_IMPORT_QML_PLUGIN(Tarvolen_TimePlugin)
 Q_IMPORT_QML_PLUGIN(Tarvolen_PersonalPlugin)
+Q_IMPORT_QML_PLUGIN(Tarvolen_TeamPlugin)
 
 namespace tarvolen {
 
@@ -111,6 +114,13 @@ void registerScreens()
     setWorkTimeSource(loadWorkTimeFigures);
     ShellData::instance().countUrgent = countUrgentOrders;
     ShellData::instance().countUnseenImportant = [] { return ImportantEventsService::instance().countUnseenImportantEvents(); };
+    // Money records only with the finance right of the team workspace.
+    financeRightCheck() = [] { return TeamService::instance().canEditFinances(); };
+    // The hub's member count asks the team workspace.
+    ProfileSources::instance().fetchTeamMembers = [](std::stop_token) -> QCoro::Task<int> {
+        const Rows rows = co_await TeamService::instance().fetchRemoteTeamMembers();
+        co_return int(rows.size());
+    };
 
     auto &r = ScreenRegistry::instance();
     r.registerScreen(QStringLiteral("integrations"), qml("Integrations", "LeadInboxPanel.qml"));
@@ -140,6 +150,9 @@ void registerScreens()
     r.registerScreen(QStringLiteral("personal"), qml("Personal", "PersonalScreen.qml"));
     r.registerScreen(QStringLiteral("narrow:personal"), qml("Personal", "PersonalTab.qml"));
     r.registerScreen(QStringLiteral("trash"), qml("Personal", "TrashScreen.qml"));
+    r.registerScreen(QStringLiteral("team"), qml("Team", "TeamScreen.qml"));
+    r.registerScreen(QStringLiteral("contractors"), qml("Team", "ContractorsScreen.qml"));
+    r.registerScreen(QStringLiteral("orderTeamBlock"), qml("Team", "OrderTeamSection.qml"));
 }
 
 } // namespace tarvolen

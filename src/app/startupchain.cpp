@@ -22,6 +22,7 @@
 #include "sync/cloudtelemetry.h"
 #include "sync/connectivitywatcher.h"
 #include "sync/remoteconfig.h"
+#include "team/teamservice.h"
 #include "time/pomodoro.h"
 #include "time/timerwatch.h"
 
@@ -111,7 +112,7 @@ QList<StartupStep> defaultStartupSteps()
                  if (co_await checkUncleanExit())
                      co_await TelemetryService::instance().trackEvent(QStringLiteral("unclean_exit"));
              }),
-        waits("loadTeamWorkspace", true),
+        step("loadTeamWorkspace", true, [] { return TeamService::instance().loadTeamWorkspace(); }),
         step("startConnectivityWatch", true, [] { return ConnectivityWatcher::instance().startConnectivityWatch(); }),
         waits("startSync"),
         step("startChangePulse", false,

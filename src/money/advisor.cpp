@@ -374,6 +374,12 @@ QString fixText(int which)
 }
 } // namespace
 
+std::function<bool()> &financeRightCheck()
+{
+    static std::function<bool()> check;
+    return check;
+}
+
 QCoro::Task<QString> applyFindingFix(AdvisorFinding finding, FindingAction action)
 {
     QString text;
@@ -393,6 +399,10 @@ QCoro::Task<QString> applyFindingFix(AdvisorFinding finding, FindingAction actio
         text = fixText(2);
         break;
     case Fix::MarkPaid: {
+        if (financeRightCheck() && !financeRightCheck()()) {
+            text = QString::fromUtf8("Финансы правит только владелец базы");
+            break;
+        }
         const std::optional<Row> order = co_await getOrder(finding.orderId);
         if (!order) {
             text = fixText(3);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "data/database.h"
 #include "moneypulse.h"
 #include "orders/orderstore.h"
@@ -66,6 +68,10 @@ QCoro::Task<int> countAdvisorFindings();
 void hideFinding(const QString &key);
 // Forgets every hidden key and signals a data change.
 void showHiddenFindings();
+
+// Whether this user may record money; the app sets it at start to the team
+// right. Unset means yes.
+std::function<bool()> &financeRightCheck();
 
 // Runs a quick fix and answers the toast text (empty for actions it does not handle).
 QCoro::Task<QString> applyFindingFix(AdvisorFinding finding, FindingAction action);

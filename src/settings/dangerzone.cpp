@@ -6,6 +6,7 @@
 #include "data/wipeservice.h"
 #include "diagnostics/log/logservice.h"
 #include "platform/prefs.h"
+#include "team/teamservice.h"
 
 #include <QCoroSignal>
 #include <QFileInfo>
@@ -17,14 +18,9 @@ namespace tarvolen {
 namespace {
 const QString kDangerTag = QStringLiteral("settings");
 
-QString activeWorkspace()
-{
-    auto &p = Prefs::instance();
-    const QString ws = p.string(QStringLiteral("active_workspace"));
-    if (!ws.isEmpty())
-        return ws;
-    return p.string(QStringLiteral("team_id")).isEmpty() ? QStringLiteral("own") : QStringLiteral("team");
-}
+// No role has the right to erase the shared base, so the team workspace
+// refuses the wipe whoever asks.
+QString activeWorkspace() { return TeamService::instance().state().activeWorkspace; }
 } // namespace
 
 DangerZoneState::DangerZoneState(QObject *parent)

@@ -342,7 +342,7 @@ private Q_SLOTS:
         QVERIFY(names.indexOf(QStringLiteral("startConnectivityWatch")) < names.indexOf(QStringLiteral("startSync")));
         QVERIFY(pendingStartupSteps(steps).contains(QStringLiteral("startSync")));
         for (const char *filled : {"openDatabase", "loadCachedRemoteConfig", "initBackend", "startConnectivityWatch", "refreshRemoteConfig",
-                                   "loadPomodoroConfig", "generateSignals", "startDesktopReminders"})
+                                   "loadPomodoroConfig", "generateSignals", "startDesktopReminders", "loadTeamWorkspace"})
             QVERIFY2(!pendingStartupSteps(steps).contains(QLatin1String(filled)), filled);
     }
 

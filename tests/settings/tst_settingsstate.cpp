@@ -1,3 +1,4 @@
+#include "team/teamservice.h"
 #include "../data/storefixtures.h"
 #include "data/backupservice.h"
 #include "platform/keychainstore.h"
@@ -392,12 +393,19 @@ private Q_SLOTS:
         addRows(*db, 2, 1);
         Prefs::instance().setValue(QStringLiteral("team_id"), QStringLiteral("t1"));
         DangerZoneState zone;
-        QVERIFY(!zone.blockedText().isEmpty());
-        QCOMPARE(await(zone.runWipe()), zone.blockedText());
+        // No role may erase the shared base, the owner included.
+        for (const char *role : {"owner", "admin", "editor", "viewer"}) {
+            Prefs::instance().setValue(QStringLiteral("team_role"), QString::fromLatin1(role));
+            await(TeamService::instance().loadTeamWorkspace());
+            QVERIFY2(!zone.blockedText().isEmpty(), role);
+            QCOMPARE(await(zone.runWipe()), zone.blockedText());
+        }
         QCOMPARE(countRows(*db, QStringLiteral("notes")), 2);
         QCOMPARE(countRows(*db, QStringLiteral("clients")), 1);
         Prefs::instance().setValue(QStringLiteral("active_workspace"), QStringLiteral("own"));
+        await(TeamService::instance().loadTeamWorkspace());
         QVERIFY(zone.blockedText().isEmpty());
+        TeamService::instance().resetForTest();
     }
 
     // A copy is reported saved only once a file stands where the user chose.

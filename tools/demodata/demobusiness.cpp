@@ -5,6 +5,7 @@
 #include "money/expenses.h"
 #include "data/databaseservice.h"
 #include "data/recordid.h"
+#include "orders/orderstatus.h"
 #include "orders/orderstore.h"
 #include "platform/isotime.h"
 #include "platform/prefs.h"
@@ -225,6 +226,102 @@ int writeDemoPersonal(Database &db, const QDateTime &now)
     db.update(QStringLiteral("clients"), {{QStringLiteral("deletedAt"), toIsoLocal(now.addDays(-3))}}, QStringLiteral("id = ?"), {client});
     return written;
 }
+
+struct DemoPerson
+{
+    const char *name, *role, *kind, *rateKind, *rateAmount, *rateBase;
+    bool archived;
+};
+constexpr DemoPerson kPeople[] = {
+    {"Анна Лебедева", "монтажёр", "staff", "hour", "1500", "", false},
+    {"Борис Ким", "оператор", "contractor", "shift", "12000", "", false},
+    {"Вера Соколова", "колорист", "contractor", "percent", "10", "fee", false},
+    {"Глеб Орлов", "звукорежиссёр", "contractor", "fixed", "15000", "", false},
+    {"Дина Петрова", "продюсер", "staff", "", "", "", false},
+    {"Егор Власов", "гафер", "contractor", "shift", "8000", "", true},
+};
+
+// People with rates, their slots and pay on the orders, payouts (part of
+// them from the client's budget), open slots and sessions of their own: owed
+// money on delivered orders, remainders that wait, an archived contractor
+// still owed.
+void writeDemoTeam(Database &db, const Rows &orders, const QDateTime &now)
+{
+    QList<qint64> people;
+    for (const DemoPerson &p : kPeople) {
+        const qint64 id = newRecordId();
+        db.insert(QStringLiteral("team_members"),
+                  Row{{QStringLiteral("id"), id},
+                      {QStringLiteral("name"), QString::fromUtf8(p.name)},
+                      {QStringLiteral("role"), QString::fromUtf8(p.role)},
+                      {QStringLiteral("phone"), QStringLiteral("+7 900 000-0%1").arg(people.size())},
+                      {QStringLiteral("kind"), QString::fromUtf8(p.kind)},
+                      {QStringLiteral("rateKind"), QString::fromUtf8(p.rateKind)},
+                      {QStringLiteral("rateAmount"), QString::fromUtf8(p.rateAmount)},
+                      {QStringLiteral("rateBase"), QString::fromUtf8(p.rateBase)},
+                      {QStringLiteral("archivedAt"), p.archived ? QVariant(toIsoLocal(now.addDays(-20))) : QVariant()},
+                      {QStringLiteral("createdAt"), toIsoLocal(now.addDays(-90))}});
+        people << id;
+    }
+    auto slot = [&](qint64 taskId, int person, const char *role, const QVariant &amount) {
+        const bool open = person < 0;
+        db.insert(QStringLiteral("task_assignees"),
+                  Row{{QStringLiteral("id"), newRecordId()},
+                      {QStringLiteral("taskId"), taskId},
+                      {QStringLiteral("memberId"), open ? 0 : people.at(person)},
+                      {QStringLiteral("memberName"), open ? QString(QLatin1String("")) : QString::fromUtf8(kPeople[person].name)},
+                      {QStringLiteral("role"), QString::fromUtf8(role)},
+                      {QStringLiteral("note"), QString(QLatin1String(""))},
+                      {QStringLiteral("amount"), amount},
+                      {QStringLiteral("createdAt"), toIsoLocal(now.addDays(-14))}});
+    };
+    auto payout = [&](qint64 taskId, int person, double amount, bool byClient, int daysAgo) {
+        db.insert(QStringLiteral("expenses"),
+                  Row{{QStringLiteral("id"), newRecordId()},
+                      {QStringLiteral("taskId"), taskId},
+                      {QStringLiteral("category"), QStringLiteral("Подряд")},
+                      {QStringLiteral("title"), QString(QStringLiteral("Выплата: ") + QString::fromUtf8(kPeople[person].name))},
+                      {QStringLiteral("amount"), paymentAmountText(amount)},
+                      {QStringLiteral("payer"), byClient ? QStringLiteral("client") : QString(QLatin1String(""))},
+                      {QStringLiteral("createdAt"), toIsoLocal(now.addDays(-daysAgo))},
+                      {QStringLiteral("memberId"), people.at(person)}});
+    };
+    Rows done, working;
+    for (const Row &o : orders)
+        (isCompletedStatus(o.value(QStringLiteral("status"))) ? done : working) << o;
+    auto idOf = [](const Rows &rows, int i) { return rows.isEmpty() ? qint64(0) : rows.at(i % rows.size()).value(QStringLiteral("id")).toLongLong(); };
+    if (!done.isEmpty()) {
+        slot(idOf(done, 0), 0, "монтажёр", QStringLiteral("18000"));
+        slot(idOf(done, 0), 1, "оператор", QStringLiteral("24000"));
+        slot(idOf(done, 1), 2, "колорист", QStringLiteral("9500"));
+        slot(idOf(done, 2), 1, "оператор", QStringLiteral("12000"));
+        slot(idOf(done, 2), 5, "гафер", QStringLiteral("8000"));
+        payout(idOf(done, 0), 1, 10000, false, 6);
+        payout(idOf(done, 2), 1, 12000, true, 9);
+        payout(idOf(done, 1), 2, 9500, false, 3);
+    }
+    if (!working.isEmpty()) {
+        slot(idOf(working, 0), 0, "монтажёр", QStringLiteral("15000"));
+        slot(idOf(working, 0), 3, "звукорежиссёр", QStringLiteral("15000"));
+        slot(idOf(working, 0), -1, "оператор", QVariant());
+        slot(idOf(working, 1), 1, "оператор", QStringLiteral("12000"));
+        slot(idOf(working, 1), 4, "", QVariant());
+        slot(idOf(working, 2), -1, "колорист", QStringLiteral("7000"));
+        payout(idOf(working, 0), 3, 5000, false, 2);
+    }
+    // Their own hours this month and before.
+    for (int day = 20; day >= 0; day -= 2) {
+        const QDateTime end(now.date().addDays(-day), QTime(17, 0));
+        if (end > now)
+            continue;
+        const int person = day % 4;
+        const qint64 seconds = (2 + day % 5) * 3600;
+        db.rawInsert(QStringLiteral("INSERT INTO work_sessions (id, taskId, memberId, memberName, startedAt, endedAt, seconds, createdAt) "
+                                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                     {newRecordId(), idOf(working.isEmpty() ? done : working, day), people.at(person), QString::fromUtf8(kPeople[person].name),
+                      toIsoLocal(end.addSecs(-seconds)), toIsoLocal(end), seconds, toIsoLocal(end)});
+    }
+}
 } // namespace
 
 QCoro::Task<QVariantMap> demoPageProperties(QString key)
@@ -272,6 +369,7 @@ QCoro::Task<DemoBusiness> seedDemoBusiness(QDateTime now, int orders, int client
     db->transaction([&](Database &txn) {
         out.sessions = writeDemoSessions(txn, live, now);
         out.personal = writeDemoPersonal(txn, now);
+        writeDemoTeam(txn, live, now);
     });
     ImportantEventsService::instance().ensureImportantEventsTable(db);
     db->transaction([&](Database &txn) { out.feed = writeDemoFeed(txn, live, now); });

@@ -18,7 +18,8 @@ struct DemoBusiness
 
 // The demo business: 40 orders over every status with fees, stages and
 // payments, 15 clients, the studio's own running costs (or as many orders
-// and clients as asked), four weeks of work sessions of every origin and a week of the important feed. Writes into the open database; deterministic for the
+// and clients as asked), four weeks of work sessions of every origin, a week of the important feed,
+// and a team with pay on its slots, payouts and open slots. Writes into the open database; deterministic for the
 // same `now`.
 QCoro::Task<DemoBusiness> seedDemoBusiness(QDateTime now, int orders = 40, int clients = 15);
 

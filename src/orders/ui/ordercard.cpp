@@ -1,5 +1,8 @@
 #include "ordercard.h"
 
+#include "team/teamrows.h"
+#include "team/teamservice.h"
+
 #include "clients/clientstore.h"
 #include "clients/search.h"
 #include "data/databaseservice.h"
@@ -228,6 +231,19 @@ OrderCardState::OrderCardState(QObject *parent)
     : QObject(parent)
     , m_paymentRows(new RowListModel(this))
 {
+    // The money actions follow the team right, read again on every team change.
+    m_canEditFinances = TeamService::instance().canEditFinances();
+    connect(&TeamService::instance(), &TeamService::changed, this, [this] {
+        const bool can = TeamService::instance().canEditFinances();
+        if (can == m_canEditFinances)
+            return;
+        m_canEditFinances = can;
+        Rows rows;
+        for (int i = 0; i < m_paymentRows->count(); ++i)
+            rows << m_paymentRows->rowAt(i);
+        m_paymentRows->apply(rows);
+        Q_EMIT orderChanged();
+    });
     m_paymentRows->setViewFunction([this](const Row &p) {
         const double amount = paymentAmount(p);
         const QDateTime paid = rowDate(p, QStringLiteral("paidAt"));
@@ -664,27 +680,52 @@ void OrderCardState::loadClientChoices()
     }(this));
 }
 
+namespace {
+// The roster as the picker shows it: every person (archived ones too) by name.
+QVariantList memberChoices(const Rows &members)
+{
+    QVariantList out;
+    for (const Row &m : members) {
+        QVariantMap row = m;
+        row.insert(QStringLiteral("recordId"), double(rowId(m)));
+        row.insert(QStringLiteral("name"), m.value(QStringLiteral("name")).toString());
+        row.insert(QStringLiteral("role"), m.value(QStringLiteral("role")).toString());
+        out.append(row);
+    }
+    return out;
+}
+const char *const kNoMembersText = "Сначала добавьте участников в разделе Команда (меню вверху).";
+} // namespace
+
 void OrderCardState::loadMemberChoices(int stageIndex)
 {
     launch([](QPointer<OrderCardState> self, int index) -> QCoro::Task<void> {
         if (!self || index < 0 || index >= self->m_stages.size())
             co_return;
-        auto db = co_await DatabaseService::instance().getDatabase();
-        const Rows members = db->rawQuery(QStringLiteral("SELECT id, name, role FROM team_members ORDER BY name COLLATE NOCASE"), {});
+        const Rows members = co_await listTeamMembers();
         if (!self || index >= self->m_stages.size())
             co_return;
         if (members.isEmpty()) {
-            self->say(QStringLiteral("Сначала добавьте участников в разделе Команда (меню вверху)."));
+            self->say(QString::fromUtf8(kNoMembersText));
             co_return;
         }
-        QVariantList out;
-        for (const Row &m : members)
-            out.append(QVariantMap{{QStringLiteral("recordId"), double(rowId(m))},
-                                   {QStringLiteral("name"), m.value(QStringLiteral("name")).toString()},
-                                   {QStringLiteral("role"), m.value(QStringLiteral("role")).toString()}});
         const bool assigned = self->m_stages.at(index).value(QStringLiteral("memberId")).toLongLong() > 0;
-        Q_EMIT self->memberChoicesReady(index, out, assigned);
+        Q_EMIT self->memberChoicesReady(index, memberChoices(members), assigned);
     }(this, stageIndex));
+}
+
+void OrderCardState::loadTeamMemberChoices(bool allowClear)
+{
+    launch([](QPointer<OrderCardState> self, bool clear) -> QCoro::Task<void> {
+        const Rows members = co_await listTeamMembers();
+        if (!self)
+            co_return;
+        if (members.isEmpty()) {
+            self->say(QString::fromUtf8(kNoMembersText));
+            co_return;
+        }
+        Q_EMIT self->teamMemberChoicesReady(memberChoices(members), clear);
+    }(this, allowClear));
 }
 
 QCoro::Task<bool> OrderCardState::linkClient(qint64 clientId, QString name)

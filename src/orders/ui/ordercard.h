@@ -165,6 +165,8 @@ public:
     Q_INVOKABLE void stageReschedule(int index, const QDate &day);
     // The member sheet's rows arrive through memberChoicesReady.
     Q_INVOKABLE void loadMemberChoices(int stageIndex);
+    // The roster for a pick outside the stages; rows arrive through teamMemberChoicesReady.
+    Q_INVOKABLE void loadTeamMemberChoices(bool allowClear);
     // memberId 0 takes the responsible member off the stage.
     Q_INVOKABLE void stageAssign(int index, double memberId, const QString &name);
     Q_INVOKABLE void startDay(const QDate &day);
@@ -196,6 +198,7 @@ Q_SIGNALS:
     void closeRequested();
     void clientChoicesReady(const QVariantList &clients, bool canUnlink);
     void memberChoicesReady(int stageIndex, const QVariantList &members, bool allowClear);
+    void teamMemberChoicesReady(const QVariantList &members, bool allowClear);
     void openClientRequested(const QVariantMap &client);
 
 private:

@@ -99,6 +99,14 @@ Item {
             onStatusChanged: if (status === Loader.Error) sourceComponent = inWorkView
         }
     }
+    Component {
+        id: crewView
+        Loader {
+            source: "qrc:/qt/qml/Tarvolen/Team/ContractorsScreen.qml"
+            onLoaded: item.embedded = true
+            onStatusChanged: if (status === Loader.Error) sourceComponent = inWorkView
+        }
+    }
     Component { id: inWorkView; Item { SectionInWork { width: parent.width; title: root.sectionTitle } } }
 
     function viewFor(key) {
@@ -112,6 +120,7 @@ Item {
         case "notify": return notifyView
         case "tax": return taxView
         case "trash": return trashView
+        case "crew": return crewView
         default: return inWorkView
         }
     }

@@ -30,6 +30,7 @@ Item {
         function onOpenClientRequested(client) { Screens.openPage("clientCard", { client: client }) }
         function onClientChoicesReady(clients, canUnlink) { clientSheet.show(clients, canUnlink) }
         function onMemberChoicesReady(stageIndex, members, allowClear) { memberSheet.show(stageIndex, members, allowClear) }
+        function onTeamMemberChoicesReady(members, allowClear) { memberSheet.show(-1, members, allowClear) }
         function onPaymentSaved() { paymentEditor.close() }
         function onPaymentError(text) { paymentEditor.error = text }
     }
@@ -102,7 +103,7 @@ Item {
             DetailsCard { }
             DatesBlock { }
             LocationBlock { }
-            EmptyBlock { title: "Команда проекта" }
+            TeamSlot {}
             LinksBlock { }
             StagesBlock { }
             MoneySlot {}
@@ -143,7 +144,7 @@ Item {
                     width: columns.unit * 6
                     spacing: 14
                     ColumnCaption { text: "ДЕЛО" }
-                    EmptyBlock { title: "Команда проекта" }
+                    TeamSlot {}
                     LinksBlock { }
                     StagesBlock { }
                     EmptyBlock { title: "Расходы"; visible: !root.hasMoneyBlock }
@@ -263,13 +264,19 @@ Item {
         }
     }
 
-    // Who is responsible for a stage.
+    // The one member picker: a stage's responsible, or a person for the team
+    // block, whose handler gets the chosen row (null for "clear").
+    function pickTeamMember(allowClear, handler) {
+        memberSheet.handler = handler
+        card.loadTeamMemberChoices(allowClear)
+    }
     Popup {
         id: memberSheet
         objectName: "memberSheet"
         property int stageIndex: -1
         property var members: []
         property bool allowClear: false
+        property var handler: null
         modal: true
         x: (root.width - width) / 2; y: 60
         width: Math.min(420, root.width - 40)
@@ -277,7 +284,15 @@ Item {
         padding: 16
         background: DialogPanel { radius: 24 }
         function show(index, list, clear) { stageIndex = index; members = list; allowClear = clear; open() }
-        function choose(id, name) { card.stageAssign(stageIndex, id, name); close() }
+        function choose(id, name) {
+            const index = stageIndex, handler = memberSheet.handler
+            close()
+            if (index >= 0) { card.stageAssign(index, id, name); return }
+            memberSheet.handler = null
+            if (!handler) return
+            const row = members.find((m) => m.recordId === id)
+            handler(id === 0 ? null : (row || { recordId: id, name: name }))
+        }
         contentItem: ColumnLayout {
             spacing: 8
             KitText { role: "heading"; text: "Кого поставить на задачу" }
@@ -405,8 +420,26 @@ Item {
             width: parent.width
             active: slot.blockUrl.toString() !== ""
             Component.onCompleted: if (active) setSource(slot.blockUrl, { orderId: card.orderId, canEditFinances: card.canEditFinances })
+            Binding { target: moneyLoader.item; property: "canEditFinances"; value: card.canEditFinances; when: moneyLoader.status === Loader.Ready }
         }
         EmptyBlock { id: moneyEmpty; visible: !moneyLoader.active; width: parent.width; title: "Финансы заказа" }
+    }
+
+    // The team block comes from the team screens when the app has them; it
+    // picks people through the card's picker.
+    component TeamSlot: Item {
+        id: teamSlot
+        objectName: "teamSlot"
+        Layout.fillWidth: true
+        readonly property url blockUrl: Screens.urlFor("orderTeamBlock")
+        implicitHeight: teamLoader.active ? teamLoader.implicitHeight : teamEmpty.implicitHeight
+        Loader {
+            id: teamLoader
+            width: parent.width
+            active: teamSlot.blockUrl.toString() !== ""
+            Component.onCompleted: if (active) setSource(teamSlot.blockUrl, { orderId: card.orderId, pickMember: root.pickTeamMember })
+        }
+        EmptyBlock { id: teamEmpty; visible: !teamLoader.active; width: parent.width; title: "Команда проекта" }
     }
 
     // The work-time section comes from the time tracking when the app has it.

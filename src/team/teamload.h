@@ -1,0 +1,42 @@
+#pragma once
+
+#include "membersteps.h"
+#include "settlements.h"
+
+#include <QCoroTask>
+
+namespace tarvolen {
+
+// The five row lists the team screens read at every load, one after the other.
+struct TeamRows
+{
+    Rows members;     // by name
+    Rows assignments; // by id
+    Rows expenses;
+    Rows sessions;
+    Rows notes;       // live rows of every type
+};
+QCoro::Task<TeamRows> loadTeamRows();
+TeamRows loadTeamRows(Database &db);
+
+// Everything the team and contractors screens compute from those rows.
+struct TeamFigures
+{
+    Rows active;
+    Rows archived;
+    MemberSettlements settlements;
+    MemberStepSummaries steps;
+    QHash<qint64, Row> ordersById;
+    QHash<qint64, QString> orderTitles; // "Без названия" for a missing title
+    QList<OpenPosition> openPositions;
+    QHash<qint64, MemberMonthOutput> monthOutput;
+    QHash<qint64, QDateTime> lastPayoutAt;
+};
+// `now` is local time; the month starts on its first day at 00:00.
+TeamFigures computeTeamFigures(const TeamRows &rows, const QDateTime &now);
+
+// The person card's list of a member's slots: role, amount as stored, the
+// order's title ("Заказ" when unknown) and its fee and budget when known.
+QVariantList memberPositionsForCard(qint64 memberId, const Rows &assignments, const QHash<qint64, Row> &ordersById);
+
+} // namespace tarvolen

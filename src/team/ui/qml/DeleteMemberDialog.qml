@@ -1,0 +1,31 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Tarvolen.Ui
+
+// "Удалить участника": only "Удалить" answers true; any other close is false.
+Popup {
+    id: root
+    objectName: "deleteMemberDialog"
+    property double memberId: -1
+    signal confirmed(double memberId)
+    function ask(id) { memberId = id; open() }
+    modal: true
+    anchors.centerIn: Overlay.overlay
+    width: 380
+    padding: 20
+    background: DialogPanel { radius: 24 }
+    contentItem: ColumnLayout {
+        spacing: 12
+        KitText { role: "heading"; text: "Удалить участника" }
+        KitText { Layout.fillWidth: true; wrapMode: Text.Wrap; colour: Theme.textSecondary
+                  text: "Удалить участника и снять его со всех задач? Сами задачи останутся." }
+        RowLayout {
+            Layout.alignment: Qt.AlignRight
+            spacing: 10
+            TextButton { objectName: "deleteCancel"; label: "Отмена"; onTapped: root.close() }
+            AccentButton { objectName: "deleteConfirm"; label: "Удалить"; colour: TeamPalette.red
+                           onTapped: { const id = root.memberId; root.close(); root.confirmed(id) } }
+        }
+    }
+}

@@ -1,0 +1,591 @@
+#include "teamscreens.h"
+
+#include "clients/search.h"
+#include "data/datachange.h"
+#include "diagnostics/log/detached.h"
+#include "platform/clock.h"
+#include "team/payouts.h"
+#include "team/teamrows.h"
+#include "team/teamservice.h"
+#include "ui/datetexts.h"
+#include "ui/format/moneyformat.h"
+
+#include <QColor>
+#include <QPointer>
+#include <QTimer>
+#include <algorithm>
+#include <cmath>
+
+namespace tarvolen {
+
+namespace {
+const QString kTag = QStringLiteral("team");
+
+qint64 idOf(const Row &r) { return teamIntField(r.value(QStringLiteral("id"))); }
+QString nameOr(const Row &m, const QString &fallback)
+{
+    const QString n = m.value(QStringLiteral("name")).toString();
+    return n.isEmpty() ? fallback : n;
+}
+QString joined(const QStringList &parts, const QString &sep) { return parts.join(sep); }
+QVariantList toList(const QList<QVariantMap> &maps)
+{
+    QVariantList out;
+    out.reserve(maps.size());
+    for (const QVariantMap &m : maps)
+        out << m;
+    return out;
+}
+} // namespace
+
+QString peopleWord(qint64 n)
+{
+    const qint64 m10 = n % 10, m100 = n % 100;
+    return (m10 >= 2 && m10 <= 4 && !(m100 >= 12 && m100 <= 14)) ? QStringLiteral("человека") : QStringLiteral("человек");
+}
+
+static bool endsInOne(qint64 n) { return n % 10 == 1 && n % 100 != 11; }
+
+QString debtorsTagText(qint64 n) { return QString::number(n) + (endsInOne(n) ? QStringLiteral(" должнику") : QStringLiteral(" должникам")); }
+
+QString contractorsLineText(qint64 n)
+{
+    return QStringLiteral("по ") + QString::number(n) + (endsInOne(n) ? QStringLiteral(" подрядчику") : QStringLiteral(" подрядчикам"));
+}
+
+QString waitingLineText(qint64 n, double sum)
+{
+    return QStringLiteral("Ещё ") + QString::number(n) + QStringLiteral(" ") +
+           pluralFormRu(n, QStringLiteral("заказ"), QStringLiteral("заказа"), QStringLiteral("заказов")) +
+           QStringLiteral(" в работе на ") + formatMoney(sum) + QStringLiteral(" — платить рано");
+}
+
+QString hoursText(qint64 seconds)
+{
+    QString h = QString::number(double(seconds) / 3600.0, 'f', 1);
+    if (h.endsWith(QStringLiteral(".0")))
+        h.chop(2);
+    return h + QStringLiteral(" ч");
+}
+
+// --- shared ---
+
+TeamDataState::TeamDataState(QObject *parent)
+    : QObject(parent)
+{
+    connect(&DataVersion::instance(), &DataVersion::changed, this, [this] { reload(); });
+    connect(&TeamService::instance(), &TeamService::changed, this, [this] { reload(); });
+    QTimer::singleShot(0, this, [this] { reload(); });
+}
+
+bool TeamDataState::canEditFinances() const { return TeamService::instance().canEditFinances(); }
+
+void TeamDataState::reload() { runDetached(load(), kTag); }
+
+QCoro::Task<void> TeamDataState::load()
+{
+    QPointer<TeamDataState> self(this);
+    TeamRows rows = co_await loadTeamRows();
+    if (!self)
+        co_return;
+    m_rows = std::move(rows);
+    m_fig = computeTeamFigures(m_rows, Clock::instance().now());
+    m_loading = false;
+    applied();
+    Q_EMIT changed();
+}
+
+Row TeamDataState::memberRow(qint64 id) const
+{
+    for (const Row &m : m_rows.members)
+        if (idOf(m) == id)
+            return m;
+    return {};
+}
+
+QString TeamDataState::positionRemainderText(const OpenPosition &p) const { return formatMoney(p.remainder()); }
+
+void TeamDataState::payout(int positionIndex)
+{
+    if (positionIndex < 0 || positionIndex >= m_fig.openPositions.size())
+        return;
+    runDetached(runPayout(m_fig.openPositions.at(positionIndex)), kTag);
+}
+
+QCoro::Task<void> TeamDataState::runPayout(OpenPosition p)
+{
+    QPointer<TeamDataState> self(this);
+    const PayoutResult r = co_await recordMemberPayout(p.memberId, p.taskId, p.memberName);
+    if (!self)
+        co_return;
+    if (r.status == PayoutResult::Forbidden) {
+        Q_EMIT self->notice(QStringLiteral("Финансы правит только владелец базы"));
+        co_return;
+    }
+    if (r.status != PayoutResult::Recorded)
+        co_return;
+    Q_EMIT self->payoutRecorded(QStringLiteral("Выплата ") + formatMoney(r.amount) + QStringLiteral(" записана из своего кармана"),
+                                double(r.expenseId));
+}
+
+void TeamDataState::undoPayout(double expenseId)
+{
+    const qint64 id = qint64(expenseId);
+    runDetached([id]() -> QCoro::Task<void> { co_await undoMemberPayout(id); }, kTag);
+}
+
+void TeamDataState::deleteMember(double memberId)
+{
+    QPointer<TeamDataState> self(this);
+    runDetached(
+        [self, memberId]() -> QCoro::Task<void> {
+            co_await deleteTeamMember(qint64(memberId));
+            if (!self)
+                co_return;
+            Q_EMIT self->memberDeleted();
+            co_await self->load();
+        },
+        kTag);
+}
+
+QVariantMap TeamDataState::personCardInputs(double memberId) const
+{
+    QVariantMap out;
+    if (memberId < 0)
+        return out;
+    const qint64 id = qint64(memberId);
+    const Row m = memberRow(id);
+    if (m.isEmpty())
+        return out;
+    out.insert(QStringLiteral("member"), m);
+    if (const MemberSettlement *s = m_fig.settlements.find(id))
+        out.insert(QStringLiteral("settlement"),
+                   QVariantMap{{QStringLiteral("seconds"), double(s->seconds)}, {QStringLiteral("sessions"), s->sessions}});
+    out.insert(QStringLiteral("positions"), memberPositionsForCard(id, m_rows.assignments, m_fig.ordersById));
+    return out;
+}
+
+// --- team screen ---
+
+TeamScreenState::TeamScreenState(QObject *parent)
+    : TeamDataState(parent)
+{
+}
+
+void TeamScreenState::applied()
+{
+    if (m_selected && memberRow(*m_selected).isEmpty())
+        m_selected.reset();
+    if (!m_selected)
+        m_selected = pickDefaultMember(m_rows.members, m_fig.settlements);
+    rebuild();
+}
+
+void TeamScreenState::tapMember(double id)
+{
+    const qint64 i = qint64(id);
+    if (m_selected && *m_selected == i)
+        m_selected.reset();
+    else
+        m_selected = i;
+    rebuild();
+    Q_EMIT changed();
+}
+
+void TeamScreenState::selectMember(double id)
+{
+    m_selected = qint64(id);
+    rebuild();
+    Q_EMIT changed();
+}
+
+void TeamScreenState::toggleArchive()
+{
+    m_archiveOpen = !m_archiveOpen;
+    Q_EMIT changed();
+}
+
+void TeamScreenState::toggleInWork()
+{
+    m_inWorkOpen = !m_inWorkOpen;
+    rebuild();
+    Q_EMIT changed();
+}
+
+QVariantMap TeamScreenState::memberCard(const Row &m) const
+{
+    const qint64 id = idOf(m);
+    const MemberSettlement s = m_fig.settlements.value(id);
+    const QString role = m.value(QStringLiteral("role")).toString();
+    QString rate = memberRateText(m);
+    if (rate.isEmpty())
+        rate = QStringLiteral("ставка не задана");
+    QStringList parts;
+    const qint64 month = m_fig.monthOutput.value(id).seconds;
+    if (month > 0)
+        parts << formatDurationShort(month) + QStringLiteral(" в этом месяце");
+    auto last = m_fig.lastPayoutAt.constFind(id);
+    if (last != m_fig.lastPayoutAt.constEnd())
+        parts << QStringLiteral("платили ") + formatDayMonth(last->date());
+    else if (s.accrued > 0)
+        parts << QStringLiteral("ещё не платили");
+    const QString suffix = parts.isEmpty() ? QString() : QStringLiteral(" · ") + joined(parts, QStringLiteral(" · "));
+    QString kind, text, caption;
+    const double debt = s.debt();
+    if (s.accrued == 0 && s.paid == 0 && s.seconds == 0 && s.orders == 0) {
+        kind = QStringLiteral("none");
+        caption = QStringLiteral("нет назначений");
+    } else if (debt > 0) {
+        kind = QStringLiteral("debt");
+        text = formatMoney(debt);
+        caption = QStringLiteral("должны");
+    } else if (debt == 0) {
+        kind = QStringLiteral("closed");
+        caption = QStringLiteral("закрыто");
+    } else {
+        kind = QStringLiteral("over");
+        text = formatMoney(-debt);
+        caption = QStringLiteral("переплата");
+    }
+    return QVariantMap{{QStringLiteral("id"), double(id)},
+                       {QStringLiteral("name"), nameOr(m, QStringLiteral("Без имени"))},
+                       {QStringLiteral("role"), role},
+                       {QStringLiteral("rest"), (role.isEmpty() ? QString() : QStringLiteral(" · ")) + rate + suffix},
+                       {QStringLiteral("selected"), m_selected && *m_selected == id},
+                       {QStringLiteral("moneyKind"), kind},
+                       {QStringLiteral("moneyText"), text},
+                       {QStringLiteral("moneyCaption"), caption}};
+}
+
+QVariantMap TeamScreenState::positionRow(const OpenPosition &p, int index) const
+{
+    QStringList parts;
+    parts << (p.orderClosed ? QStringLiteral("заказ закрыт") : QStringLiteral("заказ в работе"));
+    if (p.deadline) {
+        const QString dm = formatDayMonth(p.deadline->date());
+        if (p.orderClosed)
+            parts << QStringLiteral("срок был ") + dm;
+        else if (*p.deadline < Clock::instance().now())
+            parts << QStringLiteral("сдача была ") + dm;
+        else
+            parts << QStringLiteral("сдача ") + dm;
+    }
+    if (p.paid > 0)
+        parts << QStringLiteral("часть выплачена");
+    return QVariantMap{{QStringLiteral("index"), index},
+                       {QStringLiteral("memberId"), double(p.memberId)},
+                       {QStringLiteral("name"), p.memberName.isEmpty() ? QStringLiteral("Без имени") : p.memberName},
+                       {QStringLiteral("title"), p.orderTitle},
+                       {QStringLiteral("meta"), QStringLiteral(" · ") + joined(parts, QStringLiteral(" · "))},
+                       {QStringLiteral("amountText"), formatMoney(p.remainder())},
+                       {QStringLiteral("payable"), p.orderClosed}};
+}
+
+void TeamScreenState::rebuild()
+{
+    QVariantMap v;
+    const TeamPayoutTotals totals = sumTeamPayouts(m_fig.active, m_fig.settlements);
+    double byClient = 0;
+    for (const Row &m : m_fig.active)
+        byClient += m_fig.settlements.value(idOf(m)).paidByClient;
+    const double ownPocket = roundKopecks(totals.paid - byClient);
+    const qint64 n = m_fig.active.size();
+    const QString people = QString::number(n) + QStringLiteral(" ") + peopleWord(n);
+    QVariantMap summary;
+    summary.insert(QStringLiteral("owed"), totals.owed > 0);
+    summary.insert(QStringLiteral("owedText"), formatMoney(totals.owed));
+    summary.insert(QStringLiteral("line"), totals.owed > 0 ? QStringLiteral("должны людям по назначениям · ") + people + QStringLiteral(" в деле")
+                                                           : people + QStringLiteral(" в деле, никому не должны"));
+    summary.insert(QStringLiteral("figures"),
+                   QVariantList{QVariantMap{{QStringLiteral("caption"), QStringLiteral("Начислено")}, {QStringLiteral("value"), formatCompact(totals.accrued)}},
+                                QVariantMap{{QStringLiteral("caption"), QStringLiteral("Выплачено")}, {QStringLiteral("value"), formatCompact(totals.paid)}},
+                                QVariantMap{{QStringLiteral("caption"), QStringLiteral("Из своего кармана")}, {QStringLiteral("value"), formatCompact(ownPocket)}}});
+    v.insert(QStringLiteral("summary"), summary);
+    v.insert(QStringLiteral("empty"), m_rows.members.isEmpty());
+
+    QVariantList staff, contractors;
+    for (const Row &m : m_fig.active)
+        (isStaffMember(m) ? staff : contractors) << memberCard(m);
+    v.insert(QStringLiteral("staff"), staff);
+    v.insert(QStringLiteral("contractors"), contractors);
+
+    // What is payable now and what waits for its order.
+    QVariantList payable, inWork;
+    double payableSum = 0, inWorkSum = 0;
+    for (int i = 0; i < m_fig.openPositions.size(); ++i) {
+        const OpenPosition &p = m_fig.openPositions.at(i);
+        if (p.orderClosed) {
+            payable << positionRow(p, i);
+            payableSum += p.remainder();
+        } else {
+            inWork << positionRow(p, i);
+            inWorkSum += p.remainder();
+        }
+    }
+    payableSum = roundKopecks(payableSum);
+    inWorkSum = roundKopecks(inWorkSum);
+    QVariantMap pay;
+    pay.insert(QStringLiteral("present"), !m_fig.openPositions.isEmpty());
+    pay.insert(QStringLiteral("sumText"), payableSum > 0 ? formatMoney(payableSum) : QString());
+    pay.insert(QStringLiteral("rightText"), payable.isEmpty() ? QStringLiteral("по сданным заказам чисто")
+                                                              : QStringLiteral("по сданным заказам · ") + QString::number(payable.size()));
+    pay.insert(QStringLiteral("rows"), payable);
+    pay.insert(QStringLiteral("inWorkCount"), inWork.size());
+    pay.insert(QStringLiteral("inWorkLine"), QStringLiteral("ЕЩЁ В РАБОТЕ · ") + QString::number(inWork.size()) + QStringLiteral(" · ") +
+                                                 formatMoney(inWorkSum));
+    pay.insert(QStringLiteral("inWorkTappable"), !payable.isEmpty());
+    pay.insert(QStringLiteral("inWorkRows"), (payable.isEmpty() || m_inWorkOpen) ? inWork : QVariantList{});
+    v.insert(QStringLiteral("payable"), pay);
+
+    // This month's output.
+    QVariantList items;
+    double totalHours = 0;
+    for (const Row &m : m_fig.active) {
+        const MemberMonthOutput o = m_fig.monthOutput.value(idOf(m));
+        if (o.seconds <= 0)
+            continue;
+        const double hours = double(o.seconds) / 3600.0;
+        totalHours += hours;
+        const QString rate = memberRateText(m);
+        items << QVariantMap{{QStringLiteral("label"), nameOr(m, QStringLiteral("Без имени"))},
+                             {QStringLiteral("value"), hours},
+                             {QStringLiteral("valueText"), formatDurationShort(o.seconds)},
+                             {QStringLiteral("colour"), QColor(QStringLiteral("#7B6BFF"))},
+                             {QStringLiteral("note"), pluralRu(o.sessions, QStringLiteral("смена"), QStringLiteral("смены"), QStringLiteral("смен")) +
+                                                          (rate.isEmpty() ? QString() : QStringLiteral(" · ") + rate)}};
+    }
+    v.insert(QStringLiteral("output"), QVariantMap{{QStringLiteral("present"), !items.isEmpty()},
+                                                   {QStringLiteral("totalText"), QStringLiteral("этот месяц · ") +
+                                                                                     formatDurationShort(qint64(std::llround(totalHours * 3600)))},
+                                                   {QStringLiteral("items"), items}});
+
+    // Slots nobody fills.
+    QVariantList open;
+    for (const Row &a : m_rows.assignments) {
+        if (teamIntField(a.value(QStringLiteral("memberId"))) != 0)
+            continue;
+        const QVariant role = a.value(QStringLiteral("role"));
+        const qint64 task = teamIntField(a.value(QStringLiteral("taskId")));
+        open << QVariantMap{{QStringLiteral("role"), role.isNull() ? QStringLiteral("Роль") : role.toString()},
+                            {QStringLiteral("order"), m_fig.orderTitles.value(task, QStringLiteral("заказ"))}};
+    }
+    v.insert(QStringLiteral("unfilled"), open);
+
+    const TeamPayoutTotals arch = sumTeamPayouts(m_fig.archived, m_fig.settlements);
+    QVariantList archived;
+    for (const Row &m : m_fig.archived)
+        archived << memberCard(m);
+    v.insert(QStringLiteral("archive"), QVariantMap{{QStringLiteral("count"), archived.size()},
+                                                    {QStringLiteral("owedText"), arch.owed > 0 ? QStringLiteral("должен ") + formatMoney(arch.owed) : QString()},
+                                                    {QStringLiteral("cards"), archived}});
+    m_view = v;
+    m_detail = buildDetail();
+}
+
+QVariantMap TeamScreenState::buildDetail() const
+{
+    if (!m_selected)
+        return {};
+    const Row m = memberRow(*m_selected);
+    if (m.isEmpty())
+        return {};
+    const qint64 id = *m_selected;
+    const MemberSettlement s = m_fig.settlements.value(id);
+    QVariantMap d;
+    d.insert(QStringLiteral("id"), double(id));
+    d.insert(QStringLiteral("name"), nameOr(m, QStringLiteral("Без имени")));
+    d.insert(QStringLiteral("code"), recordCode(QStringLiteral("TM"), m));
+    d.insert(QStringLiteral("accruedText"), formatMoney(s.accrued));
+    d.insert(QStringLiteral("paidText"), formatMoney(s.paid));
+    d.insert(QStringLiteral("transitText"), s.paidByClient > 0 ? formatMoney(s.paidByClient) : QString());
+    d.insert(QStringLiteral("ownText"), s.paidOwn() > 0 ? formatMoney(s.paidOwn()) : QString());
+    const double debt = s.debt();
+    d.insert(QStringLiteral("debtCaption"), debt >= 0 ? QStringLiteral("Долг") : QStringLiteral("Переплата"));
+    d.insert(QStringLiteral("debtText"), formatMoney(std::fabs(debt)));
+    d.insert(QStringLiteral("debtTone"), debt > 0 ? QStringLiteral("warn") : debt < 0 ? QStringLiteral("good") : QStringLiteral("plain"));
+    d.insert(QStringLiteral("hoursText"), s.seconds > 0 ? hoursText(s.seconds) : QString());
+    if (m_fig.steps.contains(id)) {
+        const MemberStepSummary st = m_fig.steps.value(id);
+        QStringList parts;
+        if (st.open > 0)
+            parts << QStringLiteral("в работе ") + QString::number(st.open);
+        if (st.done > 0)
+            parts << QStringLiteral("закрыто ") + QString::number(st.done);
+        QVariantList overdue;
+        for (const OverdueStep &o : st.overdue)
+            overdue << QVariantMap{{QStringLiteral("title"), o.stepTitle + QStringLiteral(" — ") + o.orderTitle},
+                                   {QStringLiteral("due"), QStringLiteral("до ") + formatDayMonth(o.due.date())},
+                                   {QStringLiteral("orderId"), double(o.orderId)}};
+        d.insert(QStringLiteral("steps"), QVariantMap{{QStringLiteral("line"), parts.join(QStringLiteral(" · "))},
+                                                      {QStringLiteral("overdueText"), st.overdue.isEmpty() ? QString()
+                                                                                                           : QStringLiteral("просрочено ") + QString::number(st.overdue.size())},
+                                                      {QStringLiteral("overdue"), overdue}});
+    }
+    QVariantList slots;
+    for (const Row &a : m_rows.assignments) {
+        if (teamIntField(a.value(QStringLiteral("memberId"))) != id)
+            continue;
+        const qint64 task = teamIntField(a.value(QStringLiteral("taskId")));
+        const double amount = teamAmountField(a.value(QStringLiteral("amount")));
+        QString rest;
+        for (const OpenPosition &p : m_fig.openPositions)
+            if (p.memberId == id && p.taskId == task) {
+                if (p.remainder() > 0)
+                    rest = QStringLiteral("ещё ") + formatMoney(p.remainder());
+                break;
+            }
+        slots << QVariantMap{{QStringLiteral("title"), m_fig.orderTitles.value(task, QStringLiteral("Заказ"))},
+                             {QStringLiteral("role"), a.value(QStringLiteral("role")).toString()},
+                             {QStringLiteral("amountText"), amount > 0 ? formatMoney(amount) : QStringLiteral("—")},
+                             {QStringLiteral("restText"), rest}};
+    }
+    d.insert(QStringLiteral("slots"), slots);
+    return d;
+}
+
+// --- contractors ---
+
+ContractorsScreenState::ContractorsScreenState(QObject *parent)
+    : TeamDataState(parent)
+{
+}
+
+void ContractorsScreenState::applied()
+{
+    if (!m_entranceScheduled) {
+        m_entranceScheduled = true;
+        // The flag changes without a rebuild: the next one shows the cards in place.
+        QTimer::singleShot(900, this, [this] { m_entrancePlayed = true; });
+    }
+    rebuild();
+}
+
+void ContractorsScreenState::toggleArchive()
+{
+    m_archiveOpen = !m_archiveOpen;
+    Q_EMIT changed();
+}
+
+QVariantMap ContractorsScreenState::columnsFor(double availableWidth) const
+{
+    const double content = std::max(0.0, availableWidth - 32);
+    const int cols = std::max(1, int(std::floor(content / 440)));
+    const double card = cols == 1 ? content : (content - 12 * (cols - 1)) / cols;
+    return QVariantMap{{QStringLiteral("content"), content}, {QStringLiteral("columns"), cols}, {QStringLiteral("cardWidth"), card}};
+}
+
+QVariantList ContractorsScreenState::overdueOf(double memberId) const
+{
+    QVariantList out;
+    for (const OverdueStep &o : m_fig.steps.value(qint64(memberId)).overdue)
+        out << QVariantMap{{QStringLiteral("title"), o.stepTitle},
+                           {QStringLiteral("order"), o.orderTitle},
+                           {QStringLiteral("due"), QStringLiteral("до ") + formatDayMonth(o.due.date())},
+                           {QStringLiteral("orderId"), double(o.orderId)}};
+    return out;
+}
+
+QVariantMap ContractorsScreenState::memberCard(const Row &m) const
+{
+    const qint64 id = idOf(m);
+    const MemberSettlement s = m_fig.settlements.value(id);
+    const QString name = m.value(QStringLiteral("name")).toString();
+    const QString role = m.value(QStringLiteral("role")).toString().trimmed();
+    const QString code = recordCode(QStringLiteral("TM"), m);
+    QString moneyText, moneyCaption;
+    if (s.debt() > 0) {
+        moneyText = formatMoney(s.debt());
+        moneyCaption = QStringLiteral("должен");
+    } else if (s.accrued > 0) {
+        moneyText = formatMoney(s.accrued);
+        moneyCaption = QStringLiteral("начислено");
+    }
+    const MemberStepSummary st = m_fig.steps.value(id);
+    const qint64 month = m_fig.monthOutput.value(id).seconds;
+    QStringList parts;
+    if (st.open > 0)
+        parts << QStringLiteral("в работе ") + QString::number(st.open);
+    if (st.done > 0)
+        parts << QStringLiteral("закрыто ") + QString::number(st.done);
+    if (month > 0)
+        parts << formatDurationShort(month) + QStringLiteral(" в этом месяце");
+    auto last = m_fig.lastPayoutAt.constFind(id);
+    if (last != m_fig.lastPayoutAt.constEnd())
+        parts << QStringLiteral("платили ") + formatDayMonth(last->date());
+    const bool showWork = st.open > 0 || st.done > 0 || !st.overdue.isEmpty() || month > 0 || last != m_fig.lastPayoutAt.constEnd();
+    return QVariantMap{{QStringLiteral("id"), double(id)},
+                       {QStringLiteral("name"), name.isEmpty() ? QStringLiteral("Без имени") : name},
+                       {QStringLiteral("initials"), name.isEmpty() ? QStringLiteral("?") : name},
+                       {QStringLiteral("roleLine"), (role.isEmpty() ? QStringLiteral("Подрядчик") : role) + QStringLiteral("  ·  ") + code},
+                       {QStringLiteral("moneyText"), moneyText},
+                       {QStringLiteral("moneyCaption"), moneyCaption},
+                       {QStringLiteral("showWork"), showWork},
+                       {QStringLiteral("workLine"), parts.join(QStringLiteral("  ·  "))},
+                       {QStringLiteral("overdueCount"), st.overdue.size()},
+                       {QStringLiteral("overdueText"), QStringLiteral("просрочено ") + QString::number(st.overdue.size())},
+                       {QStringLiteral("sheetName"), name.isEmpty() ? QStringLiteral("Подрядчик") : name},
+                       {QStringLiteral("actionsTitle"), name.isEmpty() ? QStringLiteral("Участник") : name}};
+}
+
+void ContractorsScreenState::rebuild()
+{
+    QVariantMap v;
+    const TeamPayoutTotals t = sumTeamPayouts(m_fig.active, m_fig.settlements);
+    v.insert(QStringLiteral("totals"), QVariantMap{{QStringLiteral("accruedText"), formatMoney(t.accrued)},
+                                                   {QStringLiteral("debtorsTag"), t.debtors > 0 ? debtorsTagText(t.debtors) : QString()},
+                                                   {QStringLiteral("membersLine"), contractorsLineText(t.members)},
+                                                   {QStringLiteral("paidText"), formatCompact(t.paid)},
+                                                   {QStringLiteral("debtors"), t.debtors},
+                                                   {QStringLiteral("owedText"), formatCompact(t.owed)},
+                                                   {QStringLiteral("owedAmber"), t.owed > 0}});
+    QVariantList closed;
+    double closedSum = 0, waitingSum = 0;
+    int waiting = 0;
+    for (int i = 0; i < m_fig.openPositions.size(); ++i) {
+        const OpenPosition &p = m_fig.openPositions.at(i);
+        if (!p.orderClosed) {
+            ++waiting;
+            waitingSum += p.remainder();
+            continue;
+        }
+        closedSum += p.remainder();
+        closed << QVariantMap{{QStringLiteral("index"), i},
+                              {QStringLiteral("taskId"), double(p.taskId)},
+                              {QStringLiteral("name"), p.memberName.isEmpty() ? QStringLiteral("Без имени") : p.memberName},
+                              {QStringLiteral("amountText"), formatMoney(p.remainder())},
+                              {QStringLiteral("title"), p.orderTitle + (p.paid > 0 ? QStringLiteral(" · часть выплачена") : QString())}};
+    }
+    closedSum = roundKopecks(closedSum);
+    v.insert(QStringLiteral("payable"), QVariantMap{{QStringLiteral("present"), !m_fig.openPositions.isEmpty()},
+                                                    {QStringLiteral("badge"), closedSum > 0 ? formatCompact(closedSum) : QString()},
+                                                    {QStringLiteral("rows"), closed},
+                                                    {QStringLiteral("waitingLine"), waiting > 0 ? waitingLineText(waiting, roundKopecks(waitingSum)) : QString()}});
+    QVariantList cards;
+    for (const Row &m : m_fig.active)
+        cards << memberCard(m);
+    v.insert(QStringLiteral("activeCount"), cards.size());
+    v.insert(QStringLiteral("cards"), cards);
+    QVariantList open;
+    for (const Row &a : m_rows.assignments) {
+        if (teamIntField(a.value(QStringLiteral("memberId"))) != 0)
+            continue;
+        const QVariant role = a.value(QStringLiteral("role"));
+        const qint64 task = teamIntField(a.value(QStringLiteral("taskId")));
+        auto o = m_fig.ordersById.constFind(task);
+        QString title = o == m_fig.ordersById.constEnd() ? QString() : o->value(QStringLiteral("title")).toString();
+        open << QVariantMap{{QStringLiteral("role"), role.isNull() ? QStringLiteral("Роль") : role.toString()},
+                            {QStringLiteral("order"), title.isEmpty() ? QStringLiteral("заказ") : title},
+                            {QStringLiteral("taskId"), double(task)}};
+    }
+    v.insert(QStringLiteral("unfilled"), open);
+    const TeamPayoutTotals arch = sumTeamPayouts(m_fig.archived, m_fig.settlements);
+    QVariantList archived;
+    for (const Row &m : m_fig.archived)
+        archived << memberCard(m);
+    v.insert(QStringLiteral("archive"), QVariantMap{{QStringLiteral("count"), archived.size()},
+                                                    {QStringLiteral("owedText"), arch.owed > 0 ? QStringLiteral("должен ") + formatMoney(arch.owed) : QString()},
+                                                    {QStringLiteral("cards"), archived}});
+    m_view = v;
+}
+
+} // namespace tarvolen

@@ -1,0 +1,129 @@
+import QtQuick
+import QtTest
+import Tarvolen.Ui
+import Tarvolen.Team
+
+Item {
+    id: top
+    width: 1400; height: 900
+
+    Component { id: teamC; TeamScreen { height: 900 } }
+    Component { id: contractorsC; ContractorsScreen { height: 900 } }
+    Component { id: blockC; OrderTeamSection { width: 600 } }
+
+    TestCase {
+        name: "TeamViews"
+        when: windowShown
+
+        function init() { fixture.reset() }
+        function cleanup() { wait(200) }
+
+        function find(item, name) {
+            if (!item) return null
+            if (item.objectName === name) return item
+            const kids = item.children || []
+            for (let i = 0; i < kids.length; ++i) { const f = find(kids[i], name); if (f) return f }
+            if (item.contentItem && item.contentItem !== item) { const f = find(item.contentItem, name); if (f) return f }
+            return null
+        }
+        function team(width) {
+            const s = createTemporaryObject(teamC, top, { width: width })
+            tryVerify(() => !s.state.loading, 5000)
+            return s
+        }
+        function owedPair() {
+            fixture.addMember(5, "Аня", "staff", false)
+            fixture.addMember(6, "Боря", "contractor", false)
+            fixture.addOrder(10, "Свадьба", "Завершено")
+            fixture.addSlot(1, 10, 5, "Аня", "монтажёр", "5000")
+            fixture.addSlot(2, 10, 6, "Боря", "оператор", "8000")
+        }
+
+        function test_emptyTeam() {
+            const s = team(1400)
+            verify(find(s, "teamEmpty").visible)
+            verify(find(s, "summaryClosed").visible)
+            compare(find(s, "summaryLine").text, "0 человек в деле, никому не должны")
+            verify(!find(s, "staffGroup").visible)
+        }
+
+        function test_archivedOnly() {
+            fixture.addMember(5, "Егор", "contractor", true)
+            const s = team(1400)
+            verify(!find(s, "teamEmpty").visible)
+            verify(!find(s, "staffGroup").visible && !find(s, "contractorGroup").visible)
+            verify(find(s, "archiveBlock").visible)
+            verify(!find(s, "memberCard_5").visible, "collapsed at first")
+            mouseClick(find(s, "archiveHeader"))
+            tryVerify(() => find(s, "memberCard_5") !== null && find(s, "memberCard_5").visible)
+        }
+
+        function test_defaultSelectionAndThePanelAt1020() {
+            owedPair()
+            const wide = team(1020)
+            compare(wide.state.selectedMemberId, 6)
+            verify(find(wide, "memberDetail").visible)
+            compare(find(wide, "detailName").text, "Боря")
+            verify(find(wide, "memberCard_6").highlighted)
+            const narrow = team(1019)
+            verify(!find(narrow, "memberDetail").visible)
+            mouseClick(find(narrow, "memberCard_5"))
+            tryVerify(() => find(narrow, "memberCard_5").highlighted)
+        }
+
+        function test_payPillShowsOnHoverAndPays() {
+            owedPair()
+            const s = team(1400)
+            const row = find(s, "position_0")
+            const pill = find(row, "payPill")
+            verify(pill.visible === false || pill.opacity === 0, "hidden until hovered")
+            verify(row.visible)
+            mouseMove(row, 10, 10)
+            wait(100)
+            mouseMove(row, 20, 12)
+            tryVerify(() => pill.opacity === 1)
+            mouseClick(pill)
+            tryVerify(() => fixture.expenseCount() === 1)
+        }
+
+        function test_noPillWithoutTheRight() {
+            owedPair()
+            fixture.setRole("viewer", "team")
+            const s = team(1400)
+            const row = find(s, "position_0")
+            mouseMove(row, 10, 10)
+            wait(200)
+            verify(!find(row, "payPill").visible)
+            fixture.setRole("owner", "team")
+            tryVerify(() => find(find(s, "position_0"), "payPill").visible)
+        }
+
+        function test_contractorsColumns() {
+            owedPair()
+            for (const [w, cols] of [[900, 1], [912, 2]]) {
+                const c = createTemporaryObject(contractorsC, top, { width: w })
+                tryVerify(() => !c.state.loading, 5000)
+                compare(c.cols.columns, cols)
+                tryVerify(() => find(c, "memberCard_5") !== null)
+                compare(find(c, "memberCard_5").width, cols === 1 ? 868 : 434)
+            }
+        }
+
+        function test_orderBlockRowKinds() {
+            fixture.addSlot(1, 10, 0, "", "монтажёр", "")
+            fixture.addSlot(2, 10, 5, "Дима", "оператор", "5000")
+            fixture.addSlot(3, 10, 6, "Оля", "", "")
+            const b = createTemporaryObject(blockC, top, { orderId: 10 })
+            tryVerify(() => find(b, "teamRow_open_1") !== null)
+            verify(find(b, "teamRow_filled_2") !== null)
+            verify(find(b, "teamRow_person_3") !== null)
+            verify(!find(b, "nobody").visible)
+            verify(!find(find(b, "teamRow_person_3"), "slotPick").visible)
+            let picked = null
+            b.pickMember = (clear, handler) => { picked = clear; handler({ recordId: 7, name: "Петя" }) }
+            mouseClick(find(find(b, "teamRow_open_1"), "slotPick"))
+            tryVerify(() => find(b, "teamRow_filled_1") !== null)
+            compare(picked, false)
+        }
+    }
+}
