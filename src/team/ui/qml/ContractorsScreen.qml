@@ -125,13 +125,18 @@ Item {
                     spacing: 12
                     Repeater {
                         model: root.v.cards || []
-                        StaggeredEntrance {
+                        Item {
+                            id: cell
                             required property var modelData
                             required property int index
-                            index: index + 1
-                            animated: !vm.entrancePlayed
                             width: root.cols.cardWidth
-                            MemberCard { width: parent.width; card: modelData }
+                            implicitHeight: cellCard.implicitHeight
+                            StaggeredEntrance {
+                                index: cell.index + 1
+                                animated: !vm.entrancePlayed
+                                width: parent.width
+                                MemberCard { id: cellCard; width: parent.width; card: cell.modelData }
+                            }
                         }
                     }
                 }
@@ -170,7 +175,7 @@ Item {
 
                 Column {
                     objectName: "archiveBlock"
-                    visible: root.v.archive && root.v.archive.count > 0
+                    visible: root.v.archive !== undefined && root.v.archive.count > 0
                     width: parent.width
                     spacing: 10
                     PressScale {

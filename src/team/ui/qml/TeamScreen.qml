@@ -110,7 +110,7 @@ Item {
 
             Column {
                 objectName: "archiveBlock"
-                visible: root.v.empty !== true && root.v.archive && root.v.archive.count > 0
+                visible: root.v.empty !== true && root.v.archive !== undefined && root.v.archive.count > 0
                 width: parent.width
                 spacing: 10
                 PressScale {
