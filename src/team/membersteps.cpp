@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QRegularExpression>
 
 namespace tarvolen {
 
@@ -37,6 +38,25 @@ bool isFinishedStatus(const QString &status)
 
 MemberStepSummaries summarizeMemberSteps(const Rows &rows, const QDateTime &now)
 {
+    // Steps of one deadline often share a suffix day: each (deadline, day,
+    // month) is turned into a moment once.
+    QHash<QString, std::optional<QDateTime>> suffixMoments;
+    auto suffixDue = [&](const QString &text, const QString &deadlineText, const QDateTime &deadline) -> std::optional<QDateTime> {
+        // The suffix is the text after the last " — до "; the pattern decides
+        // whether it is one, once per (deadline, suffix).
+        static const QString marker = QStringLiteral(" — до ");
+        const qsizetype cut = text.lastIndexOf(marker);
+        if (cut < 0)
+            return std::nullopt;
+        const QString key = deadlineText + QLatin1Char('|') + QStringView(text).mid(cut + marker.size()) +
+                            (text.left(cut).contains(QLatin1Char('\n')) ? QStringLiteral("|n") : QString());
+        auto it = suffixMoments.constFind(key);
+        if (it != suffixMoments.constEnd())
+            return *it;
+        const std::optional<QDateTime> at = nearestDueFromSuffix(text, deadline);
+        suffixMoments.insert(key, at);
+        return at;
+    };
     QList<qint64> openOrder, doneOrder;
     QHash<qint64, MemberStepSummary> acc;
     for (const Row &row : rows) {
@@ -62,13 +82,12 @@ MemberStepSummaries summarizeMemberSteps(const Rows &rows, const QDateTime &now)
         for (const QJsonValue &v : steps) {
             if (!v.isObject())
                 continue;
-            const QVariantMap step = v.toObject().toVariantMap();
-            const qint64 member = teamIntField(step.value(QStringLiteral("memberId")));
+            const QJsonObject step = v.toObject();
+            const qint64 member = teamIntField(step.value(QLatin1String("memberId")).toVariant());
             if (member < 1)
                 continue;
-            const QVariant done = step.value(QStringLiteral("done"));
             MemberStepSummary &s = acc[member];
-            if (done.typeId() == QMetaType::Bool && done.toBool()) {
+            if (step.value(QLatin1String("done")).isBool() && step.value(QLatin1String("done")).toBool()) {
                 if (s.done == 0 && s.open == 0)
                     doneOrder << member;
                 ++s.done;
@@ -77,12 +96,25 @@ MemberStepSummaries summarizeMemberSteps(const Rows &rows, const QDateTime &now)
             if (s.open == 0)
                 openOrder << member;
             ++s.open;
-            std::optional<QDateTime> due = stepEventTime(step, deadlineText);
+            const QJsonValue datetime = step.value(QLatin1String("datetime"));
+            const QJsonValue offsetDays = step.value(QLatin1String("offsetDays"));
+            std::optional<QDateTime> due;
+            if (!datetime.isUndefined() || !offsetDays.isUndefined()) {
+                QVariantMap timing;
+                if (!datetime.isUndefined())
+                    timing.insert(QStringLiteral("datetime"), datetime.toVariant());
+                if (!offsetDays.isUndefined())
+                    timing.insert(QStringLiteral("offsetDays"), offsetDays.toVariant());
+                due = stepEventTime(timing, deadlineText);
+            }
+            const QString text = step.value(QLatin1String("text")).toString();
             if (!due && deadline.isValid())
-                due = nearestDueFromSuffix(step.value(QStringLiteral("text")).toString(), deadline);
+                due = suffixDue(text, deadlineText, deadline);
             if (!due || !(*due < now))
                 continue;
-            s.overdue << OverdueStep{orderId, orderTitle, stepDisplayTitle(step), *due};
+            const QVariantMap titled{{QStringLiteral("title"), step.value(QLatin1String("title")).toVariant()},
+                                     {QStringLiteral("text"), text}};
+            s.overdue << OverdueStep{orderId, orderTitle, stepDisplayTitle(titled), *due};
         }
     }
     MemberStepSummaries out;

@@ -19,6 +19,26 @@ const QString kTaskId = QStringLiteral("taskId");
 const QString kAmount = QStringLiteral("amount");
 
 qint64 memberOf(const Row &r) { return teamIntField(r.value(kMemberId)); }
+
+// "yyyy-MM-ddTHH:mm:ss" with an optional ".zzz" and nothing else: the one
+// stored form, local and without a zone, whose text order is its time order.
+// Such texts are compared as text; any other form is parsed.
+bool isPlainLocalIso(const QString &t)
+{
+    const qsizetype n = t.size();
+    if (n != 19 && n != 23)
+        return false;
+    static const char shape[] = "dddd-dd-ddTdd:dd:dd.ddd";
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = t.at(i);
+        if (shape[i] == 'd' ? !(c >= u'0' && c <= u'9') : c != QLatin1Char(shape[i]))
+            return false;
+    }
+    auto num = [&](int from, int len) { return QStringView(t).mid(from, len).toInt(); };
+    return QDate::isValid(num(0, 4), num(5, 2), num(8, 2)) && num(11, 2) < 24 && num(14, 2) < 60 && num(17, 2) < 60;
+}
+// The same moment as a plain text padded to milliseconds, for comparisons.
+QString plainKey(const QString &t) { return t.size() == 19 ? t + QStringLiteral(".000") : t; }
 double amountOf(const Row &r) { return teamAmountField(r.value(kAmount)); }
 QString textOf(const Row &r, const QString &key) { return r.value(key).toString(); }
 } // namespace
@@ -194,13 +214,21 @@ QList<OpenPosition> listOpenPositions(const Rows &assignments, const Rows &expen
 QHash<qint64, MemberMonthOutput> computeMonthOutput(const Rows &sessions, const QDateTime &monthStart)
 {
     QHash<qint64, MemberMonthOutput> out;
+    const QString startText = toIsoLocal(monthStart);
+    const bool plainStart = isPlainLocalIso(startText);
     for (const Row &w : sessions) {
         const qint64 m = memberOf(w);
         if (m == 0)
             continue;
-        const QDateTime start = parseIsoDateTime(w.value(QStringLiteral("startedAt")).toString());
-        if (!start.isValid() || start < monthStart)
-            continue;
+        const QString text = w.value(QStringLiteral("startedAt")).toString();
+        if (plainStart && isPlainLocalIso(text)) {
+            if (plainKey(text) < startText)
+                continue;
+        } else {
+            const QDateTime start = parseIsoDateTime(text);
+            if (!start.isValid() || start < monthStart)
+                continue;
+        }
         MemberMonthOutput &o = out[m];
         o.seconds += teamIntField(w.value(QStringLiteral("seconds")));
         o.sessions += 1;
@@ -210,12 +238,22 @@ QHash<qint64, MemberMonthOutput> computeMonthOutput(const Rows &sessions, const 
 
 QHash<qint64, QDateTime> latestPayoutDates(const Rows &expenses)
 {
+    // Plain texts compete as text and only each member's latest is parsed.
+    QHash<qint64, QString> latestText;
     QHash<qint64, QDateTime> out;
     for (const Row &e : expenses) {
         const qint64 m = memberOf(e);
         if (m == 0)
             continue;
-        const QDateTime at = parseIsoDateTime(e.value(QStringLiteral("createdAt")).toString());
+        const QString text = e.value(QStringLiteral("createdAt")).toString();
+        if (isPlainLocalIso(text)) {
+            const QString key = plainKey(text);
+            auto it = latestText.find(m);
+            if (it == latestText.end() || key > *it)
+                latestText.insert(m, key);
+            continue;
+        }
+        const QDateTime at = parseIsoDateTime(text);
         if (!at.isValid())
             continue;
         auto it = out.find(m);
@@ -223,6 +261,14 @@ QHash<qint64, QDateTime> latestPayoutDates(const Rows &expenses)
             out.insert(m, at);
         else if (at > *it)
             *it = at;
+    }
+    for (auto it = latestText.cbegin(); it != latestText.cend(); ++it) {
+        const QDateTime at = parseIsoDateTime(it.value());
+        auto o = out.find(it.key());
+        if (o == out.end())
+            out.insert(it.key(), at);
+        else if (at > *o)
+            *o = at;
     }
     return out;
 }

@@ -25,6 +25,11 @@ qint64 teamIntField(const QVariant &v)
     case QMetaType::Short:
     case QMetaType::UShort:
         return v.toLongLong();
+    case QMetaType::Double: {
+        // What its text would read as: a whole number, else nothing.
+        const double d = v.toDouble();
+        return std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9.0e15 ? qint64(d) : 0;
+    }
     default:
         break;
     }

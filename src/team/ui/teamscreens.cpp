@@ -257,7 +257,7 @@ QVariantMap TeamScreenState::memberCard(const Row &m) const
                        {QStringLiteral("moneyCaption"), caption}};
 }
 
-QVariantMap TeamScreenState::positionRow(const OpenPosition &p, int index) const
+QVariantMap TeamScreenState::positionRow(const OpenPosition &p, int index, const QDateTime &now) const
 {
     QStringList parts;
     parts << (p.orderClosed ? QStringLiteral("заказ закрыт") : QStringLiteral("заказ в работе"));
@@ -265,7 +265,7 @@ QVariantMap TeamScreenState::positionRow(const OpenPosition &p, int index) const
         const QString dm = formatDayMonth(p.deadline->date());
         if (p.orderClosed)
             parts << QStringLiteral("срок был ") + dm;
-        else if (*p.deadline < Clock::instance().now())
+        else if (*p.deadline < now)
             parts << QStringLiteral("сдача была ") + dm;
         else
             parts << QStringLiteral("сдача ") + dm;
@@ -312,13 +312,22 @@ void TeamScreenState::rebuild()
     // What is payable now and what waits for its order.
     QVariantList payable, inWork;
     double payableSum = 0, inWorkSum = 0;
+    int inWorkCount = 0;
+    const QDateTime now = Clock::instance().now();
+    int payableCount = 0;
+    for (const OpenPosition &p : m_fig.openPositions)
+        payableCount += p.orderClosed;
+    // Rows in work are built only while they are shown.
+    const bool showInWork = payableCount == 0 || m_inWorkOpen;
     for (int i = 0; i < m_fig.openPositions.size(); ++i) {
         const OpenPosition &p = m_fig.openPositions.at(i);
         if (p.orderClosed) {
-            payable << positionRow(p, i);
+            payable << positionRow(p, i, now);
             payableSum += p.remainder();
         } else {
-            inWork << positionRow(p, i);
+            ++inWorkCount;
+            if (showInWork)
+                inWork << positionRow(p, i, now);
             inWorkSum += p.remainder();
         }
     }
@@ -330,11 +339,11 @@ void TeamScreenState::rebuild()
     pay.insert(QStringLiteral("rightText"), payable.isEmpty() ? QStringLiteral("по сданным заказам чисто")
                                                               : QStringLiteral("по сданным заказам · ") + QString::number(payable.size()));
     pay.insert(QStringLiteral("rows"), payable);
-    pay.insert(QStringLiteral("inWorkCount"), inWork.size());
-    pay.insert(QStringLiteral("inWorkLine"), QStringLiteral("ЕЩЁ В РАБОТЕ · ") + QString::number(inWork.size()) + QStringLiteral(" · ") +
+    pay.insert(QStringLiteral("inWorkCount"), inWorkCount);
+    pay.insert(QStringLiteral("inWorkLine"), QStringLiteral("ЕЩЁ В РАБОТЕ · ") + QString::number(inWorkCount) + QStringLiteral(" · ") +
                                                  formatMoney(inWorkSum));
     pay.insert(QStringLiteral("inWorkTappable"), !payable.isEmpty());
-    pay.insert(QStringLiteral("inWorkRows"), (payable.isEmpty() || m_inWorkOpen) ? inWork : QVariantList{});
+    pay.insert(QStringLiteral("inWorkRows"), inWork);
     v.insert(QStringLiteral("payable"), pay);
 
     // This month's output.
@@ -421,6 +430,10 @@ QVariantMap TeamScreenState::buildDetail() const
                                                                                                            : QStringLiteral("просрочено ") + QString::number(st.overdue.size())},
                                                       {QStringLiteral("overdue"), overdue}});
     }
+    QHash<qint64, double> rests; // order → the first position's remainder
+    for (const OpenPosition &p : m_fig.openPositions)
+        if (p.memberId == id && !rests.contains(p.taskId))
+            rests.insert(p.taskId, p.remainder());
     QVariantList slots;
     for (const Row &a : m_rows.assignments) {
         if (teamIntField(a.value(QStringLiteral("memberId"))) != id)
@@ -428,12 +441,9 @@ QVariantMap TeamScreenState::buildDetail() const
         const qint64 task = teamIntField(a.value(QStringLiteral("taskId")));
         const double amount = teamAmountField(a.value(QStringLiteral("amount")));
         QString rest;
-        for (const OpenPosition &p : m_fig.openPositions)
-            if (p.memberId == id && p.taskId == task) {
-                if (p.remainder() > 0)
-                    rest = QStringLiteral("ещё ") + formatMoney(p.remainder());
-                break;
-            }
+        const double r = rests.value(task, 0);
+        if (r > 0)
+            rest = QStringLiteral("ещё ") + formatMoney(r);
         slots << QVariantMap{{QStringLiteral("title"), m_fig.orderTitles.value(task, QStringLiteral("Заказ"))},
                              {QStringLiteral("role"), a.value(QStringLiteral("role")).toString()},
                              {QStringLiteral("amountText"), amount > 0 ? formatMoney(amount) : QStringLiteral("—")},

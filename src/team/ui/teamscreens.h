@@ -84,7 +84,7 @@ protected:
 private:
     void rebuild();
     QVariantMap memberCard(const Row &m) const;
-    QVariantMap positionRow(const OpenPosition &p, int index) const;
+    QVariantMap positionRow(const OpenPosition &p, int index, const QDateTime &now) const;
     QVariantMap buildDetail() const;
     std::optional<qint64> m_selected;
     bool m_archiveOpen = false;
