@@ -24,9 +24,9 @@ QString stepDisplayTitle(const QVariantMap &step)
 }
 
 namespace {
-QString textOf(const Row &r, const QString &key) { return r.value(key).toString(); }
+QString stepRowText(const Row &r, const QString &key) { return r.value(key).toString(); }
 
-bool isFinishedStatus(const QString &status)
+bool stepOrderFinished(const QString &status)
 {
     const QString s = status.toLower();
     for (const char *w : {"заверш", "выполн", "готов", "отмен"})
@@ -60,20 +60,20 @@ MemberStepSummaries summarizeMemberSteps(const Rows &rows, const QDateTime &now)
     QList<qint64> openOrder, doneOrder;
     QHash<qint64, MemberStepSummary> acc;
     for (const Row &row : rows) {
-        if (!textOf(row, QStringLiteral("type")).contains(QStringLiteral("задач")))
+        if (!stepRowText(row, QStringLiteral("type")).contains(QStringLiteral("задач")))
             continue;
-        if (!textOf(row, QStringLiteral("deletedAt")).trimmed().isEmpty())
+        if (!stepRowText(row, QStringLiteral("deletedAt")).trimmed().isEmpty())
             continue;
-        if (isFinishedStatus(textOf(row, QStringLiteral("status"))))
+        if (stepOrderFinished(stepRowText(row, QStringLiteral("status"))))
             continue;
-        const QString checklist = textOf(row, QStringLiteral("checklist"));
+        const QString checklist = stepRowText(row, QStringLiteral("checklist"));
         if (checklist.trimmed().isEmpty())
             continue;
         QJsonParseError err;
         const QJsonDocument doc = QJsonDocument::fromJson(checklist.toUtf8(), &err);
         if (err.error != QJsonParseError::NoError || !doc.isArray())
             continue;
-        const QString deadlineText = textOf(row, QStringLiteral("deadline"));
+        const QString deadlineText = stepRowText(row, QStringLiteral("deadline"));
         const QDateTime deadline = parseIsoDateTime(deadlineText);
         const qint64 orderId = teamIntField(row.value(QStringLiteral("id")));
         const QVariant titleValue = row.value(QStringLiteral("title"));

@@ -13,26 +13,26 @@
 
 namespace tarvolen {
 
-static inline QString t8(const char *s) { return QString::fromUtf8(s); }
+static inline QString payoutText8(const char *s) { return QString::fromUtf8(s); }
 
 namespace {
 bool g_payoutRunning = false;
 
-struct RunningMark
+struct PayoutRunningMark
 {
-    RunningMark() { g_payoutRunning = true; }
-    ~RunningMark() { g_payoutRunning = false; }
+    PayoutRunningMark() { g_payoutRunning = true; }
+    ~PayoutRunningMark() { g_payoutRunning = false; }
 };
 
-double owedOn(Database &db, qint64 memberId, qint64 taskId)
+double payoutOwedOn(Database &db, qint64 memberId, qint64 taskId)
 {
     double accrued = 0, paid = 0;
-    for (const Row &a : db.rawQuery(t8("SELECT memberId, amount FROM task_assignees WHERE taskId = ?"), {taskId}))
-        if (teamIntField(a.value(t8("memberId"))) == memberId)
-            accrued += teamAmountField(a.value(t8("amount")));
-    for (const Row &e : db.rawQuery(t8("SELECT memberId, amount FROM expenses WHERE taskId = ?"), {taskId}))
-        if (teamIntField(e.value(t8("memberId"))) == memberId)
-            paid += teamAmountField(e.value(t8("amount")));
+    for (const Row &a : db.rawQuery(payoutText8("SELECT memberId, amount FROM task_assignees WHERE taskId = ?"), {taskId}))
+        if (teamIntField(a.value(payoutText8("memberId"))) == memberId)
+            accrued += teamAmountField(a.value(payoutText8("amount")));
+    for (const Row &e : db.rawQuery(payoutText8("SELECT memberId, amount FROM expenses WHERE taskId = ?"), {taskId}))
+        if (teamIntField(e.value(payoutText8("memberId"))) == memberId)
+            paid += teamAmountField(e.value(payoutText8("amount")));
     return roundKopecks(roundKopecks(accrued) - roundKopecks(paid));
 }
 } // namespace
@@ -50,21 +50,21 @@ QCoro::Task<PayoutResult> recordMemberPayout(qint64 memberId, qint64 taskId, QSt
     }
     if (memberId == 0 || taskId < 1)
         co_return result;
-    RunningMark mark;
+    PayoutRunningMark mark;
     auto db = co_await DatabaseService::instance().getDatabase();
     db->transaction([&](Database &txn) {
-        const double remainder = owedOn(txn, memberId, taskId);
+        const double remainder = payoutOwedOn(txn, memberId, taskId);
         if (remainder <= 0)
             return;
         const qint64 id = newRecordId();
-        txn.insert(t8("expenses"), Row{{t8("id"), id},
-                                       {t8("taskId"), taskId},
-                                       {t8("category"), kPayoutCategory},
-                                       {t8("title"), QString(t8("Выплата: ") + memberName)},
-                                       {t8("amount"), paymentAmountText(remainder)},
-                                       {t8("payer"), t8("")},
-                                       {t8("createdAt"), isoNow()},
-                                       {t8("memberId"), memberId}});
+        txn.insert(payoutText8("expenses"), Row{{payoutText8("id"), id},
+                                       {payoutText8("taskId"), taskId},
+                                       {payoutText8("category"), kPayoutCategory},
+                                       {payoutText8("title"), QString(payoutText8("Выплата: ") + memberName)},
+                                       {payoutText8("amount"), paymentAmountText(remainder)},
+                                       {payoutText8("payer"), payoutText8("")},
+                                       {payoutText8("createdAt"), isoNow()},
+                                       {payoutText8("memberId"), memberId}});
         result.status = PayoutResult::Recorded;
         result.expenseId = id;
         result.amount = remainder;

@@ -13,12 +13,12 @@
 namespace tarvolen {
 
 namespace {
-const QString kId = QStringLiteral("id");
-const QString kMemberId = QStringLiteral("memberId");
-const QString kTaskId = QStringLiteral("taskId");
-const QString kAmount = QStringLiteral("amount");
+const QString kSettleId = QStringLiteral("id");
+const QString kSettleMemberId = QStringLiteral("memberId");
+const QString kSettleTaskId = QStringLiteral("taskId");
+const QString kSettleAmount = QStringLiteral("amount");
 
-qint64 memberOf(const Row &r) { return teamIntField(r.value(kMemberId)); }
+qint64 settleMemberOf(const Row &r) { return teamIntField(r.value(kSettleMemberId)); }
 
 // "yyyy-MM-ddTHH:mm:ss" with an optional ".zzz" and nothing else: the one
 // stored form, local and without a zone, whose text order is its time order.
@@ -38,14 +38,14 @@ bool isPlainLocalIso(const QString &t)
     return QDate::isValid(num(0, 4), num(5, 2), num(8, 2)) && num(11, 2) < 24 && num(14, 2) < 60 && num(17, 2) < 60;
 }
 // The same moment as a plain text padded to milliseconds, for comparisons.
-QString plainKey(const QString &t) { return t.size() == 19 ? t + QStringLiteral(".000") : t; }
-double amountOf(const Row &r) { return teamAmountField(r.value(kAmount)); }
-QString textOf(const Row &r, const QString &key) { return r.value(key).toString(); }
+QString plainTimeKey(const QString &t) { return t.size() == 19 ? t + QStringLiteral(".000") : t; }
+double settleAmountOf(const Row &r) { return teamAmountField(r.value(kSettleAmount)); }
+QString settleText(const Row &r, const QString &key) { return r.value(key).toString(); }
 } // namespace
 
-bool isArchivedMember(const Row &member) { return !textOf(member, QStringLiteral("archivedAt")).trimmed().isEmpty(); }
+bool isArchivedMember(const Row &member) { return !settleText(member, QStringLiteral("archivedAt")).trimmed().isEmpty(); }
 
-bool isStaffMember(const Row &member) { return textOf(member, QStringLiteral("kind")).trimmed() == QLatin1String("staff"); }
+bool isStaffMember(const Row &member) { return settleText(member, QStringLiteral("kind")).trimmed() == QLatin1String("staff"); }
 
 Rows activeMembers(const Rows &members)
 {
@@ -78,24 +78,24 @@ MemberSettlements computeMemberSettlements(const Rows &assignments, const Rows &
         return *it;
     };
     for (const Row &a : assignments) {
-        const qint64 m = memberOf(a);
+        const qint64 m = settleMemberOf(a);
         if (m == 0)
             continue;
-        entry(m).accrued += amountOf(a);
-        orders[m].insert(teamIntField(a.value(kTaskId)));
+        entry(m).accrued += settleAmountOf(a);
+        orders[m].insert(teamIntField(a.value(kSettleTaskId)));
     }
     for (const Row &e : expenses) {
-        const qint64 m = memberOf(e);
+        const qint64 m = settleMemberOf(e);
         if (m == 0)
             continue;
-        const double a = amountOf(e);
+        const double a = settleAmountOf(e);
         MemberSettlement &s = entry(m);
         s.paid += a;
         if (e.value(QStringLiteral("payer")).toString().trimmed().toLower() == QLatin1String("client"))
             s.paidByClient += a;
     }
     for (const Row &w : sessions) {
-        const qint64 m = memberOf(w);
+        const qint64 m = settleMemberOf(w);
         if (m == 0)
             continue;
         MemberSettlement &s = entry(m);
@@ -116,7 +116,7 @@ TeamPayoutTotals sumTeamPayouts(const Rows &members, const MemberSettlements &se
     TeamPayoutTotals t;
     for (const Row &m : members) {
         ++t.members;
-        const MemberSettlement *s = settlements.find(teamIntField(m.value(kId)));
+        const MemberSettlement *s = settlements.find(teamIntField(m.value(kSettleId)));
         if (!s)
             continue;
         t.accrued += s->accrued;
@@ -139,7 +139,7 @@ QList<OpenPosition> listOpenPositions(const Rows &assignments, const Rows &expen
     QHash<qint64, QString> names;
     for (const Row &m : activeMemberRows) {
         const QVariant n = m.value(QStringLiteral("name"));
-        names.insert(teamIntField(m.value(kId)), n.isNull() ? QString() : n.toString());
+        names.insert(teamIntField(m.value(kSettleId)), n.isNull() ? QString() : n.toString());
     }
     struct Sums
     {
@@ -149,10 +149,10 @@ QList<OpenPosition> listOpenPositions(const Rows &assignments, const Rows &expen
     QList<Key> keys;
     QHash<Key, Sums> sums;
     auto keyOf = [&](const Row &r) -> std::optional<Key> {
-        const qint64 m = memberOf(r);
+        const qint64 m = settleMemberOf(r);
         if (m == 0 || !names.contains(m))
             return std::nullopt;
-        const qint64 t = teamIntField(r.value(kTaskId));
+        const qint64 t = teamIntField(r.value(kSettleTaskId));
         if (t < 1)
             return std::nullopt;
         return Key{m, t};
@@ -166,7 +166,7 @@ QList<OpenPosition> listOpenPositions(const Rows &assignments, const Rows &expen
             keys << *k;
             it = sums.insert(*k, Sums{});
         }
-        it->accrued += amountOf(a);
+        it->accrued += settleAmountOf(a);
     }
     for (const Row &e : expenses) {
         const auto k = keyOf(e);
@@ -174,7 +174,7 @@ QList<OpenPosition> listOpenPositions(const Rows &assignments, const Rows &expen
             continue;
         auto it = sums.find(*k);
         if (it != sums.end())
-            it->paid += amountOf(e);
+            it->paid += settleAmountOf(e);
     }
     QList<OpenPosition> out;
     for (const Key &k : keys) {
@@ -217,12 +217,12 @@ QHash<qint64, MemberMonthOutput> computeMonthOutput(const Rows &sessions, const 
     const QString startText = toIsoLocal(monthStart);
     const bool plainStart = isPlainLocalIso(startText);
     for (const Row &w : sessions) {
-        const qint64 m = memberOf(w);
+        const qint64 m = settleMemberOf(w);
         if (m == 0)
             continue;
         const QString text = w.value(QStringLiteral("startedAt")).toString();
         if (plainStart && isPlainLocalIso(text)) {
-            if (plainKey(text) < startText)
+            if (plainTimeKey(text) < startText)
                 continue;
         } else {
             const QDateTime start = parseIsoDateTime(text);
@@ -242,12 +242,12 @@ QHash<qint64, QDateTime> latestPayoutDates(const Rows &expenses)
     QHash<qint64, QString> latestText;
     QHash<qint64, QDateTime> out;
     for (const Row &e : expenses) {
-        const qint64 m = memberOf(e);
+        const qint64 m = settleMemberOf(e);
         if (m == 0)
             continue;
         const QString text = e.value(QStringLiteral("createdAt")).toString();
         if (isPlainLocalIso(text)) {
-            const QString key = plainKey(text);
+            const QString key = plainTimeKey(text);
             auto it = latestText.find(m);
             if (it == latestText.end() || key > *it)
                 latestText.insert(m, key);
@@ -281,7 +281,7 @@ std::optional<qint64> pickDefaultMember(const Rows &members, const MemberSettlem
     std::optional<qint64> best;
     double bestDebt = 0;
     for (const Row &m : active) {
-        const qint64 id = teamIntField(m.value(kId));
+        const qint64 id = teamIntField(m.value(kSettleId));
         const double debt = settlements.value(id).debt();
         if (debt > bestDebt) {
             bestDebt = debt;
@@ -290,19 +290,19 @@ std::optional<qint64> pickDefaultMember(const Rows &members, const MemberSettlem
     }
     if (best)
         return best;
-    return teamIntField(active.first().value(kId));
+    return teamIntField(active.first().value(kSettleId));
 }
 
 QString memberRateText(const Row &member)
 {
-    const QString kind = textOf(member, QStringLiteral("rateKind")).trimmed();
+    const QString kind = settleText(member, QStringLiteral("rateKind")).trimmed();
     const double amount = teamAmountField(member.value(QStringLiteral("rateAmount")));
     if (kind.isEmpty() || amount <= 0)
-        return textOf(member, QStringLiteral("rate")).trimmed();
+        return settleText(member, QStringLiteral("rate")).trimmed();
     if (kind == QLatin1String("percent")) {
         const bool whole = std::floor(amount) == amount;
         const QString number = whole ? QString::number(qint64(amount)) : QString::number(amount, 'f', 1);
-        const QString base = textOf(member, QStringLiteral("rateBase")).trimmed() == QLatin1String("budget")
+        const QString base = settleText(member, QStringLiteral("rateBase")).trimmed() == QLatin1String("budget")
                                  ? QStringLiteral("от бюджета")
                                  : QStringLiteral("от гонорара");
         return number + QStringLiteral("% ") + base;

@@ -11,7 +11,7 @@
 namespace tarvolen {
 
 // GCC 12 cannot take QStringLiteral inside a coroutine body.
-static inline QString t8(const char *s) { return QString::fromUtf8(s); }
+static inline QString rowsText8(const char *s) { return QString::fromUtf8(s); }
 
 qint64 teamIntField(const QVariant &v)
 {
@@ -60,7 +60,7 @@ bool isPersonWithoutRole(const Row &a)
     return !isRolePlaceholder(a) && a.value(QStringLiteral("role")).toString().trimmed().isEmpty();
 }
 
-// --- on a handle ---
+// --- on a rowsHandle ---
 
 Rows listTeamMembers(Database &db)
 {
@@ -142,85 +142,85 @@ qint64 assignMemberToOrder(Database &db, qint64 taskId, qint64 memberId, const Q
 // --- awaited ---
 
 namespace {
-QCoro::Task<std::shared_ptr<Database>> handle() { return DatabaseService::instance().getDatabase(); }
+QCoro::Task<std::shared_ptr<Database>> rowsHandle() { return DatabaseService::instance().getDatabase(); }
 } // namespace
 
 QCoro::Task<Rows> listTeamMembers()
 {
-    auto db = co_await handle();
+    auto db = co_await rowsHandle();
     Rows rows = listTeamMembers(*db);
     co_return rows;
 }
 
 QCoro::Task<qint64> insertTeamMember(Row values)
 {
-    auto db = co_await handle();
+    auto db = co_await rowsHandle();
     co_return insertTeamMember(*db, std::move(values));
 }
 
 QCoro::Task<int> updateTeamMember(qint64 id, Row values)
 {
-    auto db = co_await handle();
+    auto db = co_await rowsHandle();
     co_return updateTeamMember(*db, id, values);
 }
 
 QCoro::Task<int> deleteTeamMember(qint64 id)
 {
-    auto db = co_await handle();
+    auto db = co_await rowsHandle();
     co_return deleteTeamMember(*db, id);
 }
 
 QCoro::Task<Rows> listAllAssignments()
 {
-    auto db = co_await handle();
+    auto db = co_await rowsHandle();
     Rows rows = listAllAssignments(*db);
     co_return rows;
 }
 
 QCoro::Task<Rows> listOrderAssignments(qint64 taskId)
 {
-    auto db = co_await handle();
+    auto db = co_await rowsHandle();
     Rows rows = listOrderAssignments(*db, taskId);
     co_return rows;
 }
 
 QCoro::Task<qint64> assignMemberToOrder(qint64 taskId, qint64 memberId, QString memberName, QString role)
 {
-    auto db = co_await handle();
+    auto db = co_await rowsHandle();
     co_return assignMemberToOrder(*db, taskId, memberId, memberName, role);
 }
 
 QCoro::Task<void> setAssignmentMember(qint64 id, qint64 memberId, QString memberName)
 {
-    auto db = co_await handle();
-    db->update(kAssigneesTable, Row{{t8("memberId"), memberId}, {t8("memberName"), memberName}}, t8("id = ?"), {id});
+    auto db = co_await rowsHandle();
+    db->update(kAssigneesTable, Row{{rowsText8("memberId"), memberId}, {rowsText8("memberName"), memberName}}, rowsText8("id = ?"), {id});
 }
 
 QCoro::Task<void> unassignMember(qint64 id)
 {
-    auto db = co_await handle();
-    db->update(kAssigneesTable, Row{{t8("memberId"), 0}, {t8("memberName"), t8("")}}, t8("id = ?"), {id});
+    auto db = co_await rowsHandle();
+    db->update(kAssigneesTable, Row{{rowsText8("memberId"), 0}, {rowsText8("memberName"), rowsText8("")}}, rowsText8("id = ?"), {id});
 }
 
 QCoro::Task<int> setAssignmentNote(qint64 id, QString note)
 {
-    auto db = co_await handle();
-    co_return db->update(kAssigneesTable, Row{{t8("note"), note}}, t8("id = ?"), {id});
+    auto db = co_await rowsHandle();
+    co_return db->update(kAssigneesTable, Row{{rowsText8("note"), note}}, rowsText8("id = ?"), {id});
 }
 
 QCoro::Task<int> updateAssignment(qint64 id, Row values)
 {
     if (values.isEmpty())
         co_return 0;
-    auto db = co_await handle();
+    auto db = co_await rowsHandle();
     requireColumns(*db, kAssigneesTable, values);
-    co_return db->update(kAssigneesTable, values, t8("id = ?"), {id});
+    co_return db->update(kAssigneesTable, values, rowsText8("id = ?"), {id});
 }
 
 QCoro::Task<int> deleteAssignment(qint64 id)
 {
-    auto db = co_await handle();
-    co_return db->remove(kAssigneesTable, t8("id = ?"), {id});
+    auto db = co_await rowsHandle();
+    co_return db->remove(kAssigneesTable, rowsText8("id = ?"), {id});
 }
 
 } // namespace tarvolen

@@ -6,7 +6,7 @@
 
 namespace tarvolen {
 
-static inline QString t8(const char *s) { return QString::fromUtf8(s); }
+static inline QString serviceText8(const char *s) { return QString::fromUtf8(s); }
 
 TeamService &TeamService::instance()
 {
@@ -18,17 +18,17 @@ QCoro::Task<void> TeamService::loadTeamWorkspace()
 {
     Prefs &p = Prefs::instance();
     State s;
-    s.teamId = p.string(t8("team_id"));
-    s.teamName = p.string(t8("team_name"));
-    s.teamRole = p.string(t8("team_role"));
-    const QString ws = p.string(t8("active_workspace"));
-    s.activeWorkspace = !ws.isEmpty() ? ws : (s.teamId.isEmpty() ? t8("own") : t8("team"));
+    s.teamId = p.string(serviceText8("team_id"));
+    s.teamName = p.string(serviceText8("team_name"));
+    s.teamRole = p.string(serviceText8("team_role"));
+    const QString ws = p.string(serviceText8("active_workspace"));
+    s.activeWorkspace = !ws.isEmpty() ? ws : (s.teamId.isEmpty() ? serviceText8("own") : serviceText8("team"));
     if (!s.teamId.isEmpty()) {
         const SecureValue key = co_await SecureStore::instance().read(kTeamKeySecret);
         if (key.found() && !key.value.isEmpty())
             s.teamKey = key.value;
         else
-            logError(t8("team"), t8("ключ команды недоступен (Keystore?)"));
+            logError(serviceText8("team"), serviceText8("ключ команды недоступен (Keystore?)"));
     }
     // The start fills the fields; nothing has changed for the screens yet.
     m_state = s;
@@ -86,17 +86,17 @@ QCoro::Task<void> TeamService::cacheTeamMemberCount(int count)
 {
     if (m_state.teamId.isEmpty())
         co_return;
-    Prefs::instance().setValue(t8("team_members_count_") + m_state.teamId, count);
+    Prefs::instance().setValue(serviceText8("team_members_count_") + m_state.teamId, count);
 }
 
 QCoro::Task<std::optional<int>> TeamService::cachedTeamMemberCount()
 {
-    const QString key = t8("team_members_count_") + m_state.teamId;
+    const QString key = serviceText8("team_members_count_") + m_state.teamId;
     if (m_state.teamId.isEmpty() || !Prefs::instance().contains(key))
         co_return std::nullopt;
     co_return int(Prefs::instance().integer(key));
 }
 
-QCoro::Task<QString> TeamService::readMyJobFunction() { co_return Prefs::instance().string(t8("my_job_function")); }
+QCoro::Task<QString> TeamService::readMyJobFunction() { co_return Prefs::instance().string(serviceText8("my_job_function")); }
 
 } // namespace tarvolen

@@ -1,6 +1,7 @@
 #include "teamfixture.h"
 
 #include "data/datachange.h"
+#include "money/advisor.h"
 #include "money/expenses.h"
 #include "money/moneyperiods.h"
 #include "orders/orderstore.h"
@@ -140,6 +141,30 @@ private Q_SLOTS:
         TeamService::instance().setState(st);
         QCOMPARE(await(recordMemberPayout(5, 10, QStringLiteral("Дима"))).status, PayoutResult::Forbidden);
         QCOMPARE(f.count("expenses"), 0);
+    }
+
+    void markPaidNeedsTheFinanceRight()
+    {
+        TeamFixture f;
+        f.addOrder(10, QStringLiteral("Свадьба"), QStringLiteral("Завершено"), {}, {}, {}, QStringLiteral("50000"));
+        financeRightCheck() = [] { return TeamService::instance().canEditFinances(); };
+        TeamService::State st;
+        st.teamId = "t1";
+        st.teamRole = "viewer";
+        st.activeWorkspace = "team";
+        TeamService::instance().setState(st);
+        AdvisorFinding finding;
+        finding.id = QStringLiteral("unpaid");
+        finding.orderId = 10;
+        FindingAction markPaid;
+        markPaid.id = QStringLiteral("mark_paid");
+        QCOMPARE(await(applyFindingFix(finding, markPaid)), QStringLiteral("Финансы правит только владелец базы"));
+        QCOMPARE(f.count("payments"), 0);
+        st.teamRole = "owner";
+        TeamService::instance().setState(st);
+        QVERIFY(await(applyFindingFix(finding, markPaid)) != QStringLiteral("Финансы правит только владелец базы"));
+        QCOMPARE(f.count("payments"), 1);
+        financeRightCheck() = nullptr;
     }
 
     void moneyAgreesWithTheSettlements_data()

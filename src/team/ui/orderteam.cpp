@@ -8,9 +8,9 @@
 namespace tarvolen {
 
 namespace {
-const QString kTag = QStringLiteral("team");
+const QString kOrderTeamTag = QStringLiteral("team");
 
-QString capitalised(const QString &role)
+QString capitalisedRole(const QString &role)
 {
     if (role.isEmpty())
         return role;
@@ -42,11 +42,11 @@ QVariantMap OrderTeamBlock::rowView(const Row &r)
                   {QStringLiteral("note"), note}};
     if (isRolePlaceholder(r)) {
         v.insert(QStringLiteral("kind"), QStringLiteral("open"));
-        v.insert(QStringLiteral("title"), role.isEmpty() ? QStringLiteral("Роль") : capitalised(role));
+        v.insert(QStringLiteral("title"), role.isEmpty() ? QStringLiteral("Роль") : capitalisedRole(role));
         v.insert(QStringLiteral("subtitle"), QStringLiteral("Роль не назначена"));
     } else if (!role.isEmpty()) {
         v.insert(QStringLiteral("kind"), QStringLiteral("filled"));
-        v.insert(QStringLiteral("title"), capitalised(role));
+        v.insert(QStringLiteral("title"), capitalisedRole(role));
         v.insert(QStringLiteral("subtitle"), note.isEmpty() ? name : name + QStringLiteral(" · ") + note);
     } else {
         v.insert(QStringLiteral("kind"), QStringLiteral("person"));
@@ -64,7 +64,7 @@ Row OrderTeamBlock::rowById(qint64 id) const
     return {};
 }
 
-void OrderTeamBlock::reload() { runDetached(loadOrderRoles(), kTag); }
+void OrderTeamBlock::reload() { runDetached(loadOrderRoles(), kOrderTeamTag); }
 
 QCoro::Task<void> OrderTeamBlock::loadOrderRoles()
 {
@@ -94,7 +94,7 @@ void OrderTeamBlock::addMember(double memberId, const QString &name)
             if (self)
                 co_await self->loadOrderRoles();
         },
-        kTag);
+        kOrderTeamTag);
 }
 
 void OrderTeamBlock::fillSlot(double rowId, double memberId, const QString &name)
@@ -116,7 +116,7 @@ void OrderTeamBlock::fillSlot(double rowId, double memberId, const QString &name
             if (self)
                 Q_EMIT self->snack(text);
         },
-        kTag);
+        kOrderTeamTag);
 }
 
 void OrderTeamBlock::removeRow(double rowId)
@@ -139,7 +139,7 @@ void OrderTeamBlock::removeRow(double rowId)
                 if (self)
                     Q_EMIT self->snack(text);
             },
-            kTag);
+            kOrderTeamTag);
         return;
     }
     runDetached(
@@ -148,7 +148,7 @@ void OrderTeamBlock::removeRow(double rowId)
             if (self)
                 co_await self->loadOrderRoles();
         },
-        kTag);
+        kOrderTeamTag);
 }
 
 void OrderTeamBlock::saveNote(double rowId, const QString &text)
@@ -162,7 +162,7 @@ void OrderTeamBlock::saveNote(double rowId, const QString &text)
             if (self)
                 co_await self->loadOrderRoles();
         },
-        kTag);
+        kOrderTeamTag);
 }
 
 } // namespace tarvolen

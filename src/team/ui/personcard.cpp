@@ -11,34 +11,34 @@
 namespace tarvolen {
 
 namespace {
-struct Choice
+struct PersonChoice
 {
     const char *key;
     const char *label;
 };
-const Choice kKinds[] = {{"staff", "Команда"}, {"contractor", "Подряд"}};
-const Choice kRateKinds[] = {{"hour", "в час"}, {"shift", "за смену"}, {"fixed", "фикс"}, {"percent", "процент"}};
-const Choice kBases[] = {{"fee", "от гонорара"}, {"budget", "от бюджета"}};
+const PersonChoice kPersonKinds[] = {{"staff", "Команда"}, {"contractor", "Подряд"}};
+const PersonChoice kPersonRateKinds[] = {{"hour", "в час"}, {"shift", "за смену"}, {"fixed", "фикс"}, {"percent", "процент"}};
+const PersonChoice kPersonBases[] = {{"fee", "от гонорара"}, {"budget", "от бюджета"}};
 
 template <size_t N>
-QString oneOf(const Choice (&table)[N], const QString &value, const char *fallback)
+QString personOneOf(const PersonChoice (&table)[N], const QString &value, const char *fallback)
 {
-    for (const Choice &c : table)
+    for (const PersonChoice &c : table)
         if (value == QLatin1String(c.key))
             return value;
     return QString::fromLatin1(fallback);
 }
 
 template <size_t N>
-QVariantList listOf(const Choice (&table)[N])
+QVariantList personListOf(const PersonChoice (&table)[N])
 {
     QVariantList out;
-    for (const Choice &c : table)
+    for (const PersonChoice &c : table)
         out << QVariantMap{{QStringLiteral("key"), QString::fromLatin1(c.key)}, {QStringLiteral("label"), QString::fromUtf8(c.label)}};
     return out;
 }
 
-QString baseLabel(const QString &key) { return key == QLatin1String("budget") ? QStringLiteral("от бюджета") : QStringLiteral("от гонорара"); }
+QString personBaseLabel(const QString &key) { return key == QLatin1String("budget") ? QStringLiteral("от бюджета") : QStringLiteral("от гонорара"); }
 } // namespace
 
 PersonCardState::PersonCardState(QObject *parent)
@@ -55,9 +55,9 @@ void PersonCardState::setMember(const QVariantMap &m)
     m_rateAmount = m.value(QStringLiteral("rateAmount")).toString();
     m_note = m.value(QStringLiteral("notes")).toString();
     // The choice tables compare exactly: " staff " opens as a contractor.
-    m_kind = oneOf(kKinds, m.value(QStringLiteral("kind")).toString(), "contractor");
-    m_rateKind = oneOf(kRateKinds, m.value(QStringLiteral("rateKind")).toString(), "shift");
-    m_rateBase = oneOf(kBases, m.value(QStringLiteral("rateBase")).toString(), "fee");
+    m_kind = personOneOf(kPersonKinds, m.value(QStringLiteral("kind")).toString(), "contractor");
+    m_rateKind = personOneOf(kPersonRateKinds, m.value(QStringLiteral("rateKind")).toString(), "shift");
+    m_rateBase = personOneOf(kPersonBases, m.value(QStringLiteral("rateBase")).toString(), "fee");
     Q_EMIT inputsChanged();
     Q_EMIT changed();
 }
@@ -83,7 +83,7 @@ QString PersonCardState::previewText() const
     if (m_rateAmount.trimmed().isEmpty() || !(rate > 0))
         return QStringLiteral("Впишите число — здесь появится расчёт по фактическим данным.");
     if (overLimit())
-        return QStringLiteral("Процент больше 100 — так не бывает. База: ") + baseLabel(m_rateBase) + QStringLiteral(".");
+        return QStringLiteral("Процент больше 100 — так не бывает. База: ") + personBaseLabel(m_rateBase) + QStringLiteral(".");
     if (m_rateKind == QLatin1String("hour")) {
         const double seconds = m_settlement.value(QStringLiteral("seconds")).toDouble();
         const double hours = seconds / 3600.0;
@@ -130,9 +130,9 @@ QVariantList PersonCardState::positionLines() const
     return out;
 }
 
-QVariantList PersonCardState::kinds() const { return listOf(kKinds); }
-QVariantList PersonCardState::rateKinds() const { return listOf(kRateKinds); }
-QVariantList PersonCardState::rateBases() const { return listOf(kBases); }
+QVariantList PersonCardState::kinds() const { return personListOf(kPersonKinds); }
+QVariantList PersonCardState::rateKinds() const { return personListOf(kPersonRateKinds); }
+QVariantList PersonCardState::rateBases() const { return personListOf(kPersonBases); }
 
 QVariantMap PersonCardState::columns() const
 {

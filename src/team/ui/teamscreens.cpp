@@ -19,23 +19,15 @@
 namespace tarvolen {
 
 namespace {
-const QString kTag = QStringLiteral("team");
+const QString kTeamScreensTag = QStringLiteral("team");
 
-qint64 idOf(const Row &r) { return teamIntField(r.value(QStringLiteral("id"))); }
-QString nameOr(const Row &m, const QString &fallback)
+qint64 teamRowId(const Row &r) { return teamIntField(r.value(QStringLiteral("id"))); }
+QString teamNameOr(const Row &m, const QString &fallback)
 {
     const QString n = m.value(QStringLiteral("name")).toString();
     return n.isEmpty() ? fallback : n;
 }
-QString joined(const QStringList &parts, const QString &sep) { return parts.join(sep); }
-QVariantList toList(const QList<QVariantMap> &maps)
-{
-    QVariantList out;
-    out.reserve(maps.size());
-    for (const QVariantMap &m : maps)
-        out << m;
-    return out;
-}
+QString teamJoined(const QStringList &parts, const QString &sep) { return parts.join(sep); }
 } // namespace
 
 QString peopleWord(qint64 n)
@@ -44,13 +36,13 @@ QString peopleWord(qint64 n)
     return (m10 >= 2 && m10 <= 4 && !(m100 >= 12 && m100 <= 14)) ? QStringLiteral("человека") : QStringLiteral("человек");
 }
 
-static bool endsInOne(qint64 n) { return n % 10 == 1 && n % 100 != 11; }
+static bool teamEndsInOne(qint64 n) { return n % 10 == 1 && n % 100 != 11; }
 
-QString debtorsTagText(qint64 n) { return QString::number(n) + (endsInOne(n) ? QStringLiteral(" должнику") : QStringLiteral(" должникам")); }
+QString debtorsTagText(qint64 n) { return QString::number(n) + (teamEndsInOne(n) ? QStringLiteral(" должнику") : QStringLiteral(" должникам")); }
 
 QString contractorsLineText(qint64 n)
 {
-    return QStringLiteral("по ") + QString::number(n) + (endsInOne(n) ? QStringLiteral(" подрядчику") : QStringLiteral(" подрядчикам"));
+    return QStringLiteral("по ") + QString::number(n) + (teamEndsInOne(n) ? QStringLiteral(" подрядчику") : QStringLiteral(" подрядчикам"));
 }
 
 QString waitingLineText(qint64 n, double sum)
@@ -80,7 +72,7 @@ TeamDataState::TeamDataState(QObject *parent)
 
 bool TeamDataState::canEditFinances() const { return TeamService::instance().canEditFinances(); }
 
-void TeamDataState::reload() { runDetached(load(), kTag); }
+void TeamDataState::reload() { runDetached(load(), kTeamScreensTag); }
 
 QCoro::Task<void> TeamDataState::load()
 {
@@ -98,7 +90,7 @@ QCoro::Task<void> TeamDataState::load()
 Row TeamDataState::memberRow(qint64 id) const
 {
     for (const Row &m : m_rows.members)
-        if (idOf(m) == id)
+        if (teamRowId(m) == id)
             return m;
     return {};
 }
@@ -109,7 +101,7 @@ void TeamDataState::payout(int positionIndex)
 {
     if (positionIndex < 0 || positionIndex >= m_fig.openPositions.size())
         return;
-    runDetached(runPayout(m_fig.openPositions.at(positionIndex)), kTag);
+    runDetached(runPayout(m_fig.openPositions.at(positionIndex)), kTeamScreensTag);
 }
 
 QCoro::Task<void> TeamDataState::runPayout(OpenPosition p)
@@ -131,7 +123,7 @@ QCoro::Task<void> TeamDataState::runPayout(OpenPosition p)
 void TeamDataState::undoPayout(double expenseId)
 {
     const qint64 id = qint64(expenseId);
-    runDetached([id]() -> QCoro::Task<void> { co_await undoMemberPayout(id); }, kTag);
+    runDetached([id]() -> QCoro::Task<void> { co_await undoMemberPayout(id); }, kTeamScreensTag);
 }
 
 void TeamDataState::deleteMember(double memberId)
@@ -145,7 +137,7 @@ void TeamDataState::deleteMember(double memberId)
             Q_EMIT self->memberDeleted();
             co_await self->load();
         },
-        kTag);
+        kTeamScreensTag);
 }
 
 QVariantMap TeamDataState::personCardInputs(double memberId) const
@@ -214,7 +206,7 @@ void TeamScreenState::toggleInWork()
 
 QVariantMap TeamScreenState::memberCard(const Row &m) const
 {
-    const qint64 id = idOf(m);
+    const qint64 id = teamRowId(m);
     const MemberSettlement s = m_fig.settlements.value(id);
     const QString role = m.value(QStringLiteral("role")).toString();
     QString rate = memberRateText(m);
@@ -229,7 +221,7 @@ QVariantMap TeamScreenState::memberCard(const Row &m) const
         parts << QStringLiteral("платили ") + formatDayMonth(last->date());
     else if (s.accrued > 0)
         parts << QStringLiteral("ещё не платили");
-    const QString suffix = parts.isEmpty() ? QString() : QStringLiteral(" · ") + joined(parts, QStringLiteral(" · "));
+    const QString suffix = parts.isEmpty() ? QString() : QStringLiteral(" · ") + teamJoined(parts, QStringLiteral(" · "));
     QString kind, text, caption;
     const double debt = s.debt();
     if (s.accrued == 0 && s.paid == 0 && s.seconds == 0 && s.orders == 0) {
@@ -248,7 +240,7 @@ QVariantMap TeamScreenState::memberCard(const Row &m) const
         caption = QStringLiteral("переплата");
     }
     return QVariantMap{{QStringLiteral("id"), double(id)},
-                       {QStringLiteral("name"), nameOr(m, QStringLiteral("Без имени"))},
+                       {QStringLiteral("name"), teamNameOr(m, QStringLiteral("Без имени"))},
                        {QStringLiteral("role"), role},
                        {QStringLiteral("rest"), (role.isEmpty() ? QString() : QStringLiteral(" · ")) + rate + suffix},
                        {QStringLiteral("selected"), m_selected && *m_selected == id},
@@ -276,7 +268,7 @@ QVariantMap TeamScreenState::positionRow(const OpenPosition &p, int index, const
                        {QStringLiteral("memberId"), double(p.memberId)},
                        {QStringLiteral("name"), p.memberName.isEmpty() ? QStringLiteral("Без имени") : p.memberName},
                        {QStringLiteral("title"), p.orderTitle},
-                       {QStringLiteral("meta"), QStringLiteral(" · ") + joined(parts, QStringLiteral(" · "))},
+                       {QStringLiteral("meta"), QStringLiteral(" · ") + teamJoined(parts, QStringLiteral(" · "))},
                        {QStringLiteral("amountText"), formatMoney(p.remainder())},
                        {QStringLiteral("payable"), p.orderClosed}};
 }
@@ -287,7 +279,7 @@ void TeamScreenState::rebuild()
     const TeamPayoutTotals totals = sumTeamPayouts(m_fig.active, m_fig.settlements);
     double byClient = 0;
     for (const Row &m : m_fig.active)
-        byClient += m_fig.settlements.value(idOf(m)).paidByClient;
+        byClient += m_fig.settlements.value(teamRowId(m)).paidByClient;
     const double ownPocket = roundKopecks(totals.paid - byClient);
     const qint64 n = m_fig.active.size();
     const QString people = QString::number(n) + QStringLiteral(" ") + peopleWord(n);
@@ -350,13 +342,13 @@ void TeamScreenState::rebuild()
     QVariantList items;
     double totalHours = 0;
     for (const Row &m : m_fig.active) {
-        const MemberMonthOutput o = m_fig.monthOutput.value(idOf(m));
+        const MemberMonthOutput o = m_fig.monthOutput.value(teamRowId(m));
         if (o.seconds <= 0)
             continue;
         const double hours = double(o.seconds) / 3600.0;
         totalHours += hours;
         const QString rate = memberRateText(m);
-        items << QVariantMap{{QStringLiteral("label"), nameOr(m, QStringLiteral("Без имени"))},
+        items << QVariantMap{{QStringLiteral("label"), teamNameOr(m, QStringLiteral("Без имени"))},
                              {QStringLiteral("value"), hours},
                              {QStringLiteral("valueText"), formatDurationShort(o.seconds)},
                              {QStringLiteral("colour"), QColor(QStringLiteral("#7B6BFF"))},
@@ -402,7 +394,7 @@ QVariantMap TeamScreenState::buildDetail() const
     const MemberSettlement s = m_fig.settlements.value(id);
     QVariantMap d;
     d.insert(QStringLiteral("id"), double(id));
-    d.insert(QStringLiteral("name"), nameOr(m, QStringLiteral("Без имени")));
+    d.insert(QStringLiteral("name"), teamNameOr(m, QStringLiteral("Без имени")));
     d.insert(QStringLiteral("code"), recordCode(QStringLiteral("TM"), m));
     d.insert(QStringLiteral("accruedText"), formatMoney(s.accrued));
     d.insert(QStringLiteral("paidText"), formatMoney(s.paid));
@@ -497,7 +489,7 @@ QVariantList ContractorsScreenState::overdueOf(double memberId) const
 
 QVariantMap ContractorsScreenState::memberCard(const Row &m) const
 {
-    const qint64 id = idOf(m);
+    const qint64 id = teamRowId(m);
     const MemberSettlement s = m_fig.settlements.value(id);
     const QString name = m.value(QStringLiteral("name")).toString();
     const QString role = m.value(QStringLiteral("role")).toString().trimmed();
