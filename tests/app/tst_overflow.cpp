@@ -327,7 +327,10 @@ private Q_SLOTS:
         for (const QString &key : keys) {
             const bool narrowKey = key.startsWith(QLatin1String("narrow:"));
             // The narrow layout shows a narrow variant in place of the wide view.
-            const bool wanted = narrow ? narrowKey || !keys.contains(QStringLiteral("narrow:") + key) : !narrowKey;
+            // The team section has no narrow form: the narrow menu's contractors page stands for it.
+            const bool desktopOnly = key == QLatin1String("team");
+            const bool wanted = narrow ? (narrowKey || !keys.contains(QStringLiteral("narrow:") + key)) && !desktopOnly
+                                       : !narrowKey;
             if (wanted && !m_reachedUrls.contains(ScreenRegistry::instance().urlFor(key).toString()))
                 missed << key;
         }
