@@ -1,0 +1,261 @@
+#include "conversationstore.h"
+
+#include "ecmaregex.h"
+
+#include "clients/search.h"
+#include "data/databaseservice.h"
+#include "diagnostics/log/logservice.h"
+#include "money/expenses.h"
+#include "money/orderfinance.h"
+#include "orders/orderstore.h"
+#include "platform/isotime.h"
+#include "platform/net/jsonwriter.h"
+#include "platform/prefs.h"
+#include "ui/format/moneyformat.h"
+
+#include <QRegularExpression>
+
+namespace tarvolen {
+
+namespace {
+
+const QString kRole = QStringLiteral("role");
+const QString kText = QStringLiteral("text");
+const QString kKind = QStringLiteral("kind");
+const QString kPayload = QStringLiteral("payload");
+const QString kBot = QStringLiteral("bot");
+const QString kCard = QStringLiteral("card");
+const QString kAutoNote = QStringLiteral("создан автоматически из задачи");
+
+QString textOf(const Row &row, const QString &key) { return row.value(key).isNull() ? QString() : row.value(key).toString(); }
+
+} // namespace
+
+QCoro::Task<qint64> insertChatMessage(QString role, QString text, QString kind, QString payload)
+{
+    auto db = co_await DatabaseService::instance().getDatabase();
+    Row values{{kRole, role}, {kText, text}, {kKind, kind}, {QStringLiteral("createdAt"), isoNow()}};
+    values.insert(kPayload, payload.isEmpty() ? QVariant() : QVariant(payload));
+    const qint64 id = db->insert(QStringLiteral("chat_messages"), values);
+    co_return id;
+}
+
+QCoro::Task<Rows> loadChatMessages()
+{
+    auto db = co_await DatabaseService::instance().getDatabase();
+    Rows rows = db->query(QStringLiteral("chat_messages"), {}, {}, {}, QStringLiteral("id ASC"));
+    co_return rows;
+}
+
+QCoro::Task<int> deleteAllChatMessages()
+{
+    auto db = co_await DatabaseService::instance().getDatabase();
+    const int n = db->remove(QStringLiteral("chat_messages"));
+    co_return n;
+}
+
+QString stripMarkdown(const QString &text)
+{
+    static const QRegularExpression bold(QStringLiteral("\\*\\*(.+?)\\*\\*"),
+                                         QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression underline(QStringLiteral("__(.+?)__"), QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression code(QStringLiteral("`([^`\\n]+)`"));
+    static const QRegularExpression heading = ecmaRegex(QStringLiteral("^#{1,6}\\s+"), QRegularExpression::MultilineOption);
+    static const QRegularExpression bullet = ecmaRegex(QStringLiteral("^(\\s*)[*•]\\s+"), QRegularExpression::MultilineOption);
+    QString s = text;
+    s.replace(bold, QStringLiteral("\\1"));
+    s.replace(underline, QStringLiteral("\\1"));
+    s.replace(code, QStringLiteral("\\1"));
+    s.replace(heading, QString());
+    s.replace(bullet, QStringLiteral("\\1- "));
+    return s;
+}
+
+CardMessage orderCardMessage(const Row &order)
+{
+    const QString client = textOf(order, QStringLiteral("clientName"));
+    const QString title = textOf(order, QStringLiteral("title"));
+    const QString amount = formatMoney(computeOrderIncome(order));
+    const QVariant statusValue = order.value(QStringLiteral("status"));
+    const QString status = statusValue.isNull() ? QStringLiteral("Новые") : statusValue.toString();
+    JsonObjectWriter w;
+    w.add(QStringLiteral("card"), "order")
+        .add(QStringLiteral("id"), order.value(QStringLiteral("id")).toLongLong())
+        .add(QStringLiteral("client"), client)
+        .add(QStringLiteral("title"), title)
+        .add(QStringLiteral("amount"), amount)
+        .add(QStringLiteral("status"), status)
+        .add(QStringLiteral("datetime"), textOf(order, QStringLiteral("datetime")).trimmed())
+        .add(QStringLiteral("deadline"), textOf(order, QStringLiteral("deadline")).trimmed())
+        .add(QStringLiteral("code"), recordCode(QStringLiteral("ORD"), order));
+    QString summary = QStringLiteral("Заказ «") + (title.isEmpty() ? QStringLiteral("без названия") : title)
+                    + QStringLiteral("»");
+    if (!client.isEmpty())
+        summary += QStringLiteral(" для ") + client;
+    summary += QStringLiteral(", ") + amount + QStringLiteral(", статус ") + status + QLatin1Char('.');
+    return {summary, w.toJson()};
+}
+
+CardMessage clientCardMessage(const Row &client)
+{
+    const QString name = textOf(client, QStringLiteral("name"));
+    QString subtitle = textOf(client, QStringLiteral("company")).trimmed();
+    if (subtitle.isEmpty()) {
+        const QString notes = textOf(client, QStringLiteral("notes")).trimmed();
+        if (!notes.isEmpty() && notes != kAutoNote)
+            subtitle = notes.size() > 40 ? notes.left(40) + QStringLiteral("…") : notes;
+    }
+    JsonObjectWriter w;
+    w.add(QStringLiteral("card"), "client")
+        .add(QStringLiteral("id"), client.value(QStringLiteral("id")).toLongLong())
+        .add(QStringLiteral("name"), name)
+        .add(QStringLiteral("subtitle"), subtitle)
+        .add(QStringLiteral("phone"), textOf(client, QStringLiteral("phone")).trimmed())
+        .add(QStringLiteral("code"), recordCode(QStringLiteral("CLI"), client));
+    QString summary = QStringLiteral("Клиент ") + name;
+    if (!subtitle.isEmpty())
+        summary += QStringLiteral(" (") + subtitle + QLatin1Char(')');
+    summary += QLatin1Char('.');
+    return {summary, w.toJson()};
+}
+
+CardMessage expenseCardMessage(qint64 orderId, const Row &order, const QList<ExpenseLine> &lines, double ownExpenses,
+                               double profit)
+{
+    const QString taskTitle = textOf(order, QStringLiteral("title"));
+    const double budget = order.isEmpty() ? 0.0 : parseAmount(order.value(QStringLiteral("amount")));
+    const QString total = formatMoney(ownExpenses);
+    const QString profitText = budget > 0 ? formatMoney(profit) : QString();
+    QStringList lineJson;
+    QStringList lineTexts;
+    for (const ExpenseLine &l : lines) {
+        lineJson << JsonObjectWriter().add(QStringLiteral("title"), l.title).add(QStringLiteral("amount"), l.amount).toJson();
+        lineTexts << l.title + QLatin1Char(' ') + l.amount;
+    }
+    JsonObjectWriter w;
+    w.add(QStringLiteral("card"), "expense")
+        .add(QStringLiteral("taskId"), orderId)
+        .add(QStringLiteral("taskTitle"), taskTitle)
+        .addRaw(QStringLiteral("lines"), jsonArrayText(lineJson))
+        .add(QStringLiteral("total"), total)
+        .add(QStringLiteral("profit"), profitText)
+        .add(QStringLiteral("profitPositive"), profit >= 0);
+    QString summary = QStringLiteral("Расход по заказу «") + taskTitle + QStringLiteral("»: ")
+                    + lineTexts.join(QStringLiteral(", ")) + QStringLiteral(". Итого расход ") + total;
+    if (budget > 0)
+        summary += QStringLiteral(", прибыль ") + profitText;
+    summary += QLatin1Char('.');
+    return {summary, w.toJson()};
+}
+
+ConversationStore::ConversationStore(QObject *parent)
+    : QObject(parent)
+{
+}
+
+QCoro::Task<void> ConversationStore::appendChatMessage(QString role, QString text, QString kind, QString payload)
+{
+    if (role == kBot && !text.trimmed().isEmpty() && m_lastBotReply != text) {
+        m_lastBotReply = text;
+        Q_EMIT lastBotReplyChanged();
+    }
+    if (m_mounted) {
+        m_conversation.prepend(ChatMessage{role, text, kind, payload});
+        Q_EMIT messagePrepended();
+        Q_EMIT countChanged();
+    }
+    co_await insertChatMessage(role, text, kind, payload);
+}
+
+QCoro::Task<bool> ConversationStore::loadConversation()
+{
+    Rows rows;
+    bool ok = true;
+    try {
+        rows = co_await loadChatMessages();
+    } catch (const std::exception &e) {
+        ok = false;
+        logError(QStringLiteral("chat"), QStringLiteral("история чата не прочитана"), ErrorInfo::fromException(e));
+        Q_EMIT loadFailed(QString::fromUtf8(e.what()));
+    }
+    QList<ChatMessage> list;
+    list.reserve(rows.size());
+    for (auto it = rows.crbegin(); it != rows.crend(); ++it) {
+        const Row &row = *it;
+        ChatMessage m;
+        m.role = row.value(kRole).isNull() ? kBot : row.value(kRole).toString();
+        m.kind = row.value(kKind).isNull() ? QStringLiteral("text") : row.value(kKind).toString();
+        m.text = textOf(row, kText);
+        m.payload = textOf(row, kPayload);
+        if (m.role == kBot && m.kind == QLatin1String("text"))
+            m.text = stripMarkdown(m.text);
+        list.append(std::move(m));
+    }
+    m_conversation = std::move(list);
+    m_loadingHistory = false;
+    Q_EMIT conversationReset();
+    Q_EMIT countChanged();
+    Q_EMIT loadingHistoryChanged();
+    co_return ok;
+}
+
+QCoro::Task<void> ConversationStore::postWelcomeOnce()
+{
+    if (!m_mounted)
+        co_return;
+    Prefs &prefs = Prefs::instance();
+    if (prefs.boolean(QStringLiteral("tutorial_welcomed")))
+        co_return;
+    prefs.setValue(QStringLiteral("tutorial_welcomed"), true);
+    prefs.sync();
+    static const char *const welcome[] = {
+        "Привет! Я ваш ассистент ТАРВОЛЕН. Пишите или диктуйте обычным языком, а я превращаю это в заказы, клиентов, "
+        "команду и финансы — заполнять формы руками не нужно.",
+        "Обзор по разделам покажу подсветкой прямо на экране — он запустится сам. Повторить можно в Профиле, кнопка "
+        "«Обучение».",
+        "А дальше попробуйте сами: опишите первый заказ одной фразой — например «Съёмка для НеоСферы, 50 000, сдать в "
+        "пятницу». Я соберу карточку с клиентом, суммой и сроком, формальности оставьте мне.",
+    };
+    for (const char *text : welcome)
+        co_await appendChatMessage(kBot, QString::fromUtf8(text));
+}
+
+QCoro::Task<void> ConversationStore::clearConversation()
+{
+    co_await deleteAllChatMessages();
+    m_conversation.clear();
+    Q_EMIT conversationReset();
+    Q_EMIT countChanged();
+}
+
+QCoro::Task<void> ConversationStore::postCard(CardMessage card, QString followUp)
+{
+    co_await appendChatMessage(kBot, card.summary, kCard, card.payload);
+    if (!followUp.trimmed().isEmpty())
+        co_await appendChatMessage(kBot, followUp);
+}
+
+QCoro::Task<void> ConversationStore::postOrderCard(Row order, QString followUp)
+{
+    CardMessage card = orderCardMessage(order);
+    co_await postCard(std::move(card), std::move(followUp));
+}
+
+QCoro::Task<void> ConversationStore::postClientCard(Row client, QString followUp)
+{
+    CardMessage card = clientCardMessage(client);
+    co_await postCard(std::move(card), std::move(followUp));
+}
+
+QCoro::Task<void> ConversationStore::postExpenseCard(qint64 orderId, QList<ExpenseLine> lines)
+{
+    const std::optional<Row> order = co_await findNoteById(orderId);
+    const double own = co_await sumOwnExpensesOfOrder(orderId);
+    const Row row = order.value_or(Row());
+    // TODO(profit): the order's profit through the money core.
+    const double budget = row.isEmpty() ? 0.0 : parseAmount(row.value(QStringLiteral("amount")));
+    CardMessage card = expenseCardMessage(orderId, row, lines, own, budget - own);
+    co_await postCard(std::move(card), QString());
+}
+
+} // namespace tarvolen

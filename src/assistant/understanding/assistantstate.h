@@ -1,0 +1,206 @@
+#pragma once
+
+#include "assistant/conversation/conversationstore.h"
+#include "money/advisor.h"
+#include "money/moneypulse.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+#include <functional>
+#include <optional>
+
+namespace tarvolen {
+
+class PipelineTable;
+
+using AsyncAction = std::function<QCoro::Task<void>()>;
+
+// A yes/no question parked above the input until the next message or a button.
+struct PendingConfirmation
+{
+    QString question;
+    QString details;
+    QString confirmLabel = QStringLiteral("Удалить");
+    bool destructive = true;
+    AsyncAction apply;
+};
+
+struct UndoOffer
+{
+    QString text;
+    AsyncAction undo;
+};
+
+struct CreatedOrder
+{
+    qint64 id = 0;
+    QString title;
+};
+
+// The entity last recorded by the assistant.
+struct LastMention
+{
+    QString type; // "task", "client", "note", ...
+    qint64 id = 0;
+    QString name;
+};
+
+// One recently mentioned order or client, as the router's context lists them.
+struct RecentMention
+{
+    QString type; // "проект" or "клиент"
+    qint64 id = 0;
+    QString name;
+    QString date;
+    QString amount;
+};
+
+// The assistant's working memory: the conversation, the input, the open
+// questions of the pipeline and the strips waiting for a decision. The screen
+// shows it; the pipeline and the handlers change it, one message at a time.
+class AssistantScreenState : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QString inputText READ inputText WRITE setInputFieldText NOTIFY inputTextChanged)
+    Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
+    Q_PROPERTY(bool draftPending READ draftPending NOTIFY draftPendingChanged)
+    Q_PROPERTY(bool canSend READ canSend NOTIFY canSendChanged)
+    Q_PROPERTY(bool hasConfirmation READ hasConfirmation NOTIFY confirmationChanged)
+    Q_PROPERTY(QString confirmationQuestion READ confirmationQuestion NOTIFY confirmationChanged)
+    Q_PROPERTY(QString confirmationDetails READ confirmationDetails NOTIFY confirmationChanged)
+    Q_PROPERTY(QString confirmationLabel READ confirmationLabel NOTIFY confirmationChanged)
+    Q_PROPERTY(bool confirmationDestructive READ confirmationDestructive NOTIFY confirmationChanged)
+    Q_PROPERTY(bool hasUndo READ hasUndo NOTIFY undoChanged)
+    Q_PROPERTY(QString undoText READ undoText NOTIFY undoChanged)
+    Q_PROPERTY(bool hasCreatedOrder READ hasCreatedOrder NOTIFY createdOrderChanged)
+    Q_PROPERTY(QString createdOrderTitle READ createdOrderTitle NOTIFY createdOrderChanged)
+    Q_PROPERTY(bool hasPaymentPrompt READ hasPaymentPrompt NOTIFY paymentPromptChanged)
+    Q_PROPERTY(QVariantMap paymentPrompt READ paymentPrompt NOTIFY paymentPromptChanged)
+    Q_PROPERTY(bool wakeMode READ wakeMode NOTIFY wakeModeChanged)
+    Q_PROPERTY(bool pulseLoading READ pulseLoading NOTIFY homeChanged)
+    Q_PROPERTY(bool hasHomePulse READ hasHomePulse NOTIFY homeChanged)
+public:
+    explicit AssistantScreenState(QObject *parent = nullptr);
+    ~AssistantScreenState() override;
+
+    ConversationStore &store() { return m_store; }
+    const ConversationStore &store() const { return m_store; }
+
+    // The start steps, none awaited: warm-up, welcome, load, recent entities.
+    void start();
+    // Operations still running check this before they touch the screen.
+    bool isMounted() const { return m_mounted; }
+    void setMounted(bool mounted);
+
+    // --- what the screen calls
+    // Sends what stands in the input (and waiting attachment texts).
+    Q_INVOKABLE void send();
+    QCoro::Task<void> handleAssistantMessage();
+    // Replaces the input, caret at the end, and asks for the focus.
+    Q_INVOKABLE void setInputText(const QString &text);
+    void setInputFieldText(const QString &text); // as the user types it
+    Q_INVOKABLE void confirmPending();
+    Q_INVOKABLE void cancelPending();
+    Q_INVOKABLE void runUndo();
+    Q_INVOKABLE void dismissPaymentPrompt();
+    // "Добавить расход" of the created-order actions.
+    Q_INVOKABLE void prefillExpenseForCreatedOrder();
+    // After the user said yes to clearing: deletes the rows, refreshes the home.
+    QCoro::Task<void> clearConversation();
+    Q_INVOKABLE void clearConversationNow();
+    Q_INVOKABLE void loadPulseIntoChat();
+
+    QString inputText() const { return m_inputText; }
+    bool busy() const { return m_busy; }
+    bool draftPending() const { return !m_pendingDraft.isEmpty(); }
+    bool canSend() const { return !m_busy && !draftPending(); }
+    bool hasConfirmation() const { return m_pendingConfirmation.has_value(); }
+    QString confirmationQuestion() const;
+    QString confirmationDetails() const;
+    QString confirmationLabel() const;
+    bool confirmationDestructive() const;
+    bool hasUndo() const { return m_undoOffer.has_value(); }
+    QString undoText() const { return m_undoOffer ? m_undoOffer->text : QString(); }
+    bool hasCreatedOrder() const { return m_createdOrder.has_value(); }
+    QString createdOrderTitle() const { return m_createdOrder ? m_createdOrder->title : QString(); }
+    std::optional<CreatedOrder> createdOrder() const { return m_createdOrder; }
+    bool hasPaymentPrompt() const { return !m_paymentPrompt.isEmpty(); }
+    QVariantMap paymentPrompt() const { return m_paymentPrompt; }
+    bool wakeMode() const { return m_wakeMode; }
+    bool pulseLoading() const { return m_pulseLoading; }
+    bool hasHomePulse() const { return m_homePulse.has_value(); }
+    const std::optional<MoneyPulse> &homePulse() const { return m_homePulse; }
+    const QList<AdvisorFinding> &homeFindings() const { return m_homeFindings; }
+
+    // --- what the pipeline and the handlers call
+    QCoro::Task<void> appendChatMessage(QString role, QString text, QString kind = QStringLiteral("text"),
+                                        QString payload = {});
+    QCoro::Task<void> reply(QString text) { return appendChatMessage(QStringLiteral("bot"), std::move(text)); }
+    void askConfirmation(QString details, QString question, AsyncAction apply, bool destructive = true,
+                         QString confirmLabel = QStringLiteral("Удалить"));
+    void clearConfirmation();
+    std::optional<PendingConfirmation> takeConfirmation();
+    void offerUndo(QString text, AsyncAction undo);
+    void clearUndo();
+    void setCreatedOrder(std::optional<CreatedOrder> order);
+    void setPaymentPrompt(QVariantMap prompt);
+    void setBusy(bool busy);
+    void setWakeMode(bool on);
+
+    // Open questions and memory of the pipeline; an empty map means none.
+    QVariantMap pendingDraft() const { return m_pendingDraft; }
+    void setPendingDraft(QVariantMap draft);
+    QVariantMap draftAwaitingFields;
+    QVariantMap appendOrNewQuestion; // draft, clientId, clientName, existingTaskId
+    QVariantMap orderFollowUp;
+    QString lastBrief;
+    QStringList pendingAttachmentTexts;
+    QList<RecentMention> recentMentions;
+    std::optional<LastMention> lastMention;
+    qint64 lastOrderId = 0;
+    QString lastClientName;
+
+    // Stages and handlers that other parts of the assistant fill.
+    PipelineTable &table();
+    void setTable(PipelineTable *table); // tests; not owned
+
+Q_SIGNALS:
+    void inputTextChanged();
+    void inputFocusRequested(); // put the caret at the end and take the focus
+    void busyChanged();
+    void draftPendingChanged();
+    void canSendChanged();
+    void confirmationChanged();
+    void undoChanged();
+    void createdOrderChanged();
+    void paymentPromptChanged();
+    void wakeModeChanged();
+    void homeChanged();
+    void messageHandled(); // the end steps of one message have run
+
+private:
+    QCoro::Task<void> loadRecentEntities();
+    QCoro::Task<void> loadConversation();
+    QCoro::Task<void> loadPulse();
+
+    ConversationStore m_store;
+    PipelineTable *m_table = nullptr;
+    QString m_inputText;
+    bool m_busy = false;
+    bool m_mounted = true;
+    bool m_wakeMode = false;
+    bool m_pulseLoading = false;
+    QVariantMap m_pendingDraft;
+    std::optional<PendingConfirmation> m_pendingConfirmation;
+    std::optional<UndoOffer> m_undoOffer;
+    std::optional<CreatedOrder> m_createdOrder;
+    QVariantMap m_paymentPrompt;
+    std::optional<MoneyPulse> m_homePulse;
+    QList<AdvisorFinding> m_homeFindings;
+};
+
+} // namespace tarvolen
