@@ -216,8 +216,10 @@ QCoro::Task<void> ConversationStore::postWelcomeOnce()
         "А дальше попробуйте сами: опишите первый заказ одной фразой — например «Съёмка для НеоСферы, 50 000, сдать в "
         "пятницу». Я соберу карточку с клиентом, суммой и сроком, формальности оставьте мне.",
     };
-    for (const char *text : welcome)
-        co_await appendChatMessage(kBot, QString::fromUtf8(text));
+    for (const char *text : welcome) {
+        const QString message = QString::fromUtf8(text);
+        co_await appendChatMessage(kBot, message);
+    }
 }
 
 QCoro::Task<void> ConversationStore::clearConversation()

@@ -18,6 +18,7 @@
 #include "personal/trash/trash.h"
 #include "platform/clock.h"
 #include "platform/isotime.h"
+#include "platform/net/jsonwriter.h"
 #include "platform/prefs.h"
 #include "platform/urlopener.h"
 #include "tax/taxregime.h"
@@ -87,14 +88,6 @@ QString longDateText(const QDate &d)
          + QString::number(d.year());
 }
 
-QString valueJson(const QVariant &v)
-{
-    QJsonArray a;
-    a.append(QJsonValue::fromVariant(v));
-    QString s = QString::fromUtf8(QJsonDocument(a).toJson(QJsonDocument::Compact));
-    return s.mid(1, s.size() - 2);
-}
-
 bool isDoneStatusText(const QVariant &status)
 {
     const QString s = status.toString().toLower();
@@ -152,16 +145,16 @@ QString encodeChecklist(const QList<QVariantMap> &stages)
                                    QStringLiteral("memberId"), QStringLiteral("memberName")};
     QStringList items;
     for (const QVariantMap &s : stages) {
-        QStringList parts;
+        JsonObjectWriter w;
         for (const QString &k : known)
             if (s.contains(k))
-                parts << valueJson(k) + QLatin1Char(':') + valueJson(s.value(k));
+                w.addVariant(k, s.value(k));
         for (auto it = s.constBegin(); it != s.constEnd(); ++it)
             if (!known.contains(it.key()))
-                parts << valueJson(it.key()) + QLatin1Char(':') + valueJson(it.value());
-        items << QLatin1Char('{') + parts.join(QLatin1Char(',')) + QLatin1Char('}');
+                w.addVariant(it.key(), it.value());
+        items << w.toJson();
     }
-    return QLatin1Char('[') + items.join(QLatin1Char(',')) + QLatin1Char(']');
+    return jsonArrayText(items);
 }
 
 QString stageTitle(const QVariantMap &stage)

@@ -143,6 +143,7 @@ QCoro::Task<HttpReply> sendHttp(QNetworkAccessManager &nam, HttpCall call)
         } else {
             result.failure = HttpReply::Failure::Network;
             result.errorText = reply->errorString();
+            result.networkError = int(reply->error());
         }
     }
     // Handlers above capture this frame; none may run once it is gone.

@@ -28,6 +28,9 @@ struct HttpReply
     QString contentType;
     QByteArray body;
     QString errorText; // for the user, when failure is not None
+    // QNetworkReply::NetworkError of a Network failure (0 otherwise), so
+    // callers can tell a refused port from a lost route without reading texts.
+    int networkError = 0;
     QList<std::pair<QByteArray, QByteArray>> headers; // as the peer sent them
 
     bool ok() const { return failure == Failure::None; }
