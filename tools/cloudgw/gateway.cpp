@@ -503,13 +503,20 @@ HttpResponse GatewayPrivate::handleFunctions(const HttpRequest &r, const QString
     const qsizetype slash = sub.indexOf(QLatin1Char('/'));
     const QString name = slash < 0 ? sub : sub.left(slash);
     static const QRegularExpression valid(QStringLiteral("^[A-Za-z0-9_-]{1,64}$"));
-    // Like the hosted functions: a verified JWT before anything else.
-    if (r.header("authorization").isEmpty())
-        return HttpResponse::json(401, QJsonObject{{QStringLiteral("code"), 401}, {QStringLiteral("message"), QStringLiteral("Missing authorization header")}});
+    // Like the hosted functions: a verified JWT before anything else, unless
+    // the function was deployed without that check; a token it is given is
+    // still verified.
+    const bool open = publicFunctions.contains(name);
     Caller c;
-    HttpResponse refusal;
-    if (!authenticate(r, Api::Functions, &c, &refusal))
-        return refusal;
+    if (r.header("authorization").isEmpty()) {
+        if (!open)
+            return HttpResponse::json(401, QJsonObject{{QStringLiteral("code"), 401}, {QStringLiteral("message"), QStringLiteral("Missing authorization header")}});
+        c.role = QStringLiteral("anon");
+    } else {
+        HttpResponse refusal;
+        if (!authenticate(r, Api::Functions, &c, &refusal))
+            return refusal;
+    }
     if (!valid.match(name).hasMatch() || !functions.contains(name))
         return HttpResponse::json(404, QJsonObject{{QStringLiteral("code"), QStringLiteral("NOT_FOUND")},
                                                    {QStringLiteral("message"), QStringLiteral("Requested function was not found")}});
@@ -548,8 +555,19 @@ QString Gateway::anonKey() const { return QString::fromLatin1(d->anonKey); }
 QString Gateway::serviceKey() const { return QString::fromLatin1(d->serviceKey); }
 void Gateway::setAccessTokenLifetime(int seconds) { d->cfg.accessTokenLifetime = qMax(1, seconds); }
 void Gateway::setRefreshReuseWindow(int seconds) { d->cfg.refreshReuseWindow = qMax(0, seconds); }
-void Gateway::registerFunction(const QString &name, FunctionHandler handler) { d->functions.insert(name, std::move(handler)); }
-void Gateway::unregisterFunction(const QString &name) { d->functions.remove(name); }
+void Gateway::registerFunction(const QString &name, FunctionHandler handler, bool verifyJwt)
+{
+    d->functions.insert(name, std::move(handler));
+    if (verifyJwt)
+        d->publicFunctions.remove(name);
+    else
+        d->publicFunctions.insert(name);
+}
+void Gateway::unregisterFunction(const QString &name)
+{
+    d->functions.remove(name);
+    d->publicFunctions.remove(name);
+}
 QString Gateway::issueMagicLink(const QString &email) { return d->magicLink(email); }
 PgResult Gateway::adminSql(const QString &sql, const QVariantList &params) { return d->admin->exec(sql, params); }
 quint64 Gateway::requestStatements() const { return d->statements; }

@@ -76,7 +76,9 @@ public:
     void setRefreshReuseWindow(int seconds);
 
     // Later endpoints plug in here; a name without a handler answers 404.
-    void registerFunction(const QString &name, FunctionHandler handler);
+    // `verifyJwt` false takes calls without Authorization, as a function
+    // deployed with that check off does.
+    void registerFunction(const QString &name, FunctionHandler handler, bool verifyJwt = true);
     void unregisterFunction(const QString &name);
 
     // A one-time token hash for POST /auth/v1/verify (type magiclink); the

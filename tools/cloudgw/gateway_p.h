@@ -5,6 +5,7 @@
 
 #include <QAbstractHttpServer>
 #include <QHash>
+#include <QSet>
 #include <QHttpServerRequest>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -149,6 +150,7 @@ public:
     QByteArray serviceKey;
     quint64 statements = 0;
     QHash<QString, FunctionHandler> functions;
+    QSet<QString> publicFunctions; // deployed without JWT verification
 
     QHash<QString, SessionEntry> sessions;   // by session id
     QHash<QByteArray, RefreshEntry> refresh; // by SHA-256 of the token

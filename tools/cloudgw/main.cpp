@@ -1,6 +1,7 @@
 // tarvolen-cloudgw: a throw-away PostgreSQL cluster with the backend SQL and
 // the gateway on it, for running the app against a local backend by hand.
 
+#include "aiproxy/gatewaymount.h"
 #include "gateway.h"
 #include "pgcluster.h"
 
@@ -41,7 +42,11 @@ int main(int argc, char **argv)
     const QCommandLineOption portOpt(QStringLiteral("port"), QStringLiteral("Port on 127.0.0.1 (default: an ephemeral one)."),
                                      QStringLiteral("port"), QStringLiteral("0"));
     parser.addOption(secretOpt);
+    const QCommandLineOption aiRulesOpt(QStringLiteral("ai-rules"),
+                                        QStringLiteral("Rules file of the language-model stand-in at functions/v1/ai-proxy."),
+                                        QStringLiteral("file"));
     parser.addOption(portOpt);
+    parser.addOption(aiRulesOpt);
     parser.process(app);
 
     QByteArray secret = kDevelopmentSecret;
@@ -77,6 +82,12 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "tarvolen-cloudgw: %s\n", qPrintable(err));
         return 1;
     }
+    tarvolen::aiproxy::AiProxyServer aiProxy;
+    if (parser.isSet(aiRulesOpt) && !aiProxy.loadRules(parser.value(aiRulesOpt), &err)) {
+        std::fprintf(stderr, "tarvolen-cloudgw: --ai-rules: %s\n", qPrintable(err));
+        return 2;
+    }
+    tarvolen::aiproxy::mountOnGateway(gateway, aiProxy);
 
     if (::pipe(signalPipe) == 0) {
         auto *notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);

@@ -134,7 +134,11 @@ QCoro::Task<HttpReply> sendHttp(QNetworkAccessManager &nam, HttpCall call)
         result.errorText = failureText;
     } else {
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        if (status.isValid() && status.toInt() > 0) {
+        // A connection lost in the middle of the body still has its status;
+        // the cut body is no reply.
+        const QNetworkReply::NetworkError error = reply->error();
+        const bool cut = error != QNetworkReply::NoError && int(error) < 100;
+        if (status.isValid() && status.toInt() > 0 && !cut) {
             result.status = status.toInt();
             result.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toString();
             result.body = body;
@@ -143,7 +147,7 @@ QCoro::Task<HttpReply> sendHttp(QNetworkAccessManager &nam, HttpCall call)
         } else {
             result.failure = HttpReply::Failure::Network;
             result.errorText = reply->errorString();
-            result.networkError = int(reply->error());
+            result.networkError = int(error);
         }
     }
     // Handlers above capture this frame; none may run once it is gone.
