@@ -215,12 +215,8 @@ MoneyPulse buildMoneyPulse(const MoneyPulseInputs &in)
 
         const ExpenseSplit es = split.value(id);
         if (I > 0 || es.own > 0) {
-            const double base = I > 0 ? I : B;
-            double room = std::max(0.0, B - base);
-            room = std::max(0.0, room - es.clientPaid);
-            const double cover = std::min(room, es.own);
             p.orderProfits.append(OrderProfitRow{id, title, clientName, I, pulseText(order, QStringLiteral("status")),
-                                                 base - (es.own - cover)});
+                                                 orderProfit(I, B, es.clientPaid, es.own)});
         }
     }
 

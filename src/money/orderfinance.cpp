@@ -4,6 +4,7 @@
 #include "platform/isotime.h"
 #include "ui/format/moneyformat.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tarvolen {
@@ -232,6 +233,14 @@ QString keepDigits(const QString &text)
         if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
             out += c;
     return out;
+}
+
+double orderProfit(double income, double budget, double clientPaidExpenses, double ownExpenses)
+{
+    const double base = income > 0 ? income : budget;
+    const double room = std::max(0.0, std::max(0.0, budget - base) - clientPaidExpenses);
+    const double cover = std::min(room, ownExpenses);
+    return base - (ownExpenses - cover);
 }
 
 } // namespace tarvolen

@@ -43,6 +43,11 @@ QList<PaymentFacts> paymentFacts(const Rows &payments);
 double getClientBudget(const Row &order);
 // Income: the fee when above 0, else the budget.
 double computeOrderIncome(const Row &order);
+// An order's profit: its income less its own expenses, the part of them the
+// client's leftover transit covers (budget less income less what the client's
+// budget already paid) not counted. One rule for the pulse, the assistant's
+// summary and its expense card.
+double orderProfit(double income, double budget, double clientPaidExpenses, double ownExpenses);
 // Client money passing through: budget − fee when 0 < fee < budget, else 0.
 double computeOrderTransit(const Row &order);
 // A budget is stated but no fee.

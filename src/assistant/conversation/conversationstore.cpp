@@ -254,10 +254,13 @@ QCoro::Task<void> ConversationStore::postExpenseCard(qint64 orderId, QList<Expen
     const std::optional<Row> order = co_await findNoteById(orderId);
     const double own = co_await sumOwnExpensesOfOrder(orderId);
     const Row row = order.value_or(Row());
-    // TODO(profit): the order's profit through the money core.
-    const double budget = row.isEmpty() ? 0.0 : parseAmount(row.value(QStringLiteral("amount")));
-    CardMessage card = expenseCardMessage(orderId, row, lines, own, budget - own);
-    co_await postCard(std::move(card), QString());
+    const ExpenseSplitByOrder split = co_await loadExpenseSplitByOrder();
+    const ExpenseSplit es = split.value(orderId);
+    const double profit = row.isEmpty() ? -own
+                                        : orderProfit(computeOrderIncome(row), getClientBudget(row), es.clientPaid, own);
+    CardMessage card = expenseCardMessage(orderId, row, lines, own, profit);
+    const QString noFollowUp;
+    co_await postCard(std::move(card), noFollowUp);
 }
 
 } // namespace tarvolen

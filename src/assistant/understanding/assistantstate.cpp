@@ -1,8 +1,13 @@
 #include "assistantstate.h"
 
+#include "assistant/conversation/aiproxy.h"
+#include "clients/clientstore.h"
 #include "data/datachange.h"
+#include "data/wipeservice.h"
 #include "diagnostics/log/detached.h"
+#include "orders/orderstore.h"
 #include "pipeline.h"
+#include "platform/prefs.h"
 
 namespace tarvolen {
 
@@ -13,6 +18,8 @@ AssistantScreenState::AssistantScreenState(QObject *parent)
     connect(this, &AssistantScreenState::draftPendingChanged, this, &AssistantScreenState::canSendChanged);
 }
 
+// The chat appender stays: a newer state may own it, and a dead one's
+// falls back to writing the row.
 AssistantScreenState::~AssistantScreenState() { m_mounted = false; }
 
 PipelineTable &AssistantScreenState::table() { return m_table ? *m_table : PipelineTable::instance(); }
@@ -26,15 +33,69 @@ void AssistantScreenState::setMounted(bool mounted)
 
 void AssistantScreenState::start()
 {
+    runDetached(AiProxyClient::instance().warmUpAiProxy(), QStringLiteral("ai"));
+    // The welcome waits for the load (see loadConversation), so the first
+    // start shows it in the list it replaces.
+    QPointer<AssistantScreenState> guard(this);
+    setChatAppender([guard](const QString &role, const QString &text) -> QCoro::Task<void> {
+        if (guard) {
+            co_await guard->appendChatMessage(role, text);
+            co_return;
+        }
+        co_await insertChatMessage(role, text);
+    });
     runDetached(loadConversation(), QStringLiteral("chat"));
+    runDetached(loadRecentEntities(), QStringLiteral("chat"));
 }
 
 QCoro::Task<void> AssistantScreenState::loadConversation()
 {
+    QPointer<AssistantScreenState> guard(this);
     co_await m_store.loadConversation();
+    if (!guard)
+        co_return;
+    if (m_store.count() == 0)
+        loadPulseIntoChat();
+    // The pending draft comes back with the drafts' part (the table's stage).
+    co_await runStartupHygiene();
+    if (!guard)
+        co_return;
+    co_await m_store.postWelcomeOnce();
+    if (!guard)
+        co_return;
+    if (Prefs::instance().boolean(QStringLiteral("wake_mode")) && m_mounted)
+        setWakeMode(true);
 }
 
-QCoro::Task<void> AssistantScreenState::loadRecentEntities() { co_return; }
+QCoro::Task<void> AssistantScreenState::loadRecentEntities()
+{
+    QPointer<AssistantScreenState> guard(this);
+    const Rows orders = co_await listOrders();
+    const Rows clients = co_await listClients();
+    if (!guard || !m_mounted)
+        co_return;
+    const auto text = [](const Row &r, const char *key) {
+        const QVariant v = r.value(QString::fromLatin1(key));
+        return v.isNull() ? QString() : v.toString();
+    };
+    QList<RecentMention> list;
+    for (int i = 0; i < orders.size() && i < 6; ++i) {
+        const Row &o = orders.at(i);
+        const QString name = (o.value(QStringLiteral("title")).isNull() ? text(o, "clientName") : text(o, "title")).trimmed();
+        if (name.isEmpty())
+            continue;
+        list.append({QStringLiteral("проект"), o.value(QStringLiteral("id")).toLongLong(), name, text(o, "datetime"),
+                     text(o, "amount")});
+    }
+    for (int i = 0; i < clients.size() && i < 6; ++i) {
+        const Row &c = clients.at(i);
+        const QString name = text(c, "name").trimmed();
+        if (name.isEmpty())
+            continue;
+        list.append({QStringLiteral("клиент"), c.value(QStringLiteral("id")).toLongLong(), name, QString(), QString()});
+    }
+    recentMentions = list.mid(0, 10);
+}
 
 void AssistantScreenState::send()
 {
@@ -43,10 +104,7 @@ void AssistantScreenState::send()
     runDetached(handleAssistantMessage(), QStringLiteral("chat"));
 }
 
-QCoro::Task<void> AssistantScreenState::handleAssistantMessage()
-{
-    co_await tarvolen::handleAssistantMessage(*this);
-}
+QCoro::Task<void> AssistantScreenState::handleAssistantMessage() { return tarvolen::handleAssistantMessage(*this); }
 
 void AssistantScreenState::setInputText(const QString &text)
 {
@@ -113,7 +171,30 @@ void AssistantScreenState::clearConversationNow() { runDetached(clearConversatio
 
 void AssistantScreenState::loadPulseIntoChat() { runDetached(loadPulse(), QStringLiteral("chat")); }
 
-QCoro::Task<void> AssistantScreenState::loadPulse() { co_return; }
+QCoro::Task<void> AssistantScreenState::loadPulse()
+{
+    if (m_pulseLoading)
+        co_return;
+    m_pulseLoading = true;
+    Q_EMIT homeChanged();
+    QPointer<AssistantScreenState> guard(this);
+    std::optional<MoneyPulse> pulse;
+    AdvisorResult findings;
+    try {
+        pulse = co_await computeMoneyPulse();
+        findings = co_await loadAdvisorFindings(pulse);
+    } catch (const std::exception &) {
+        pulse.reset(); // the home then greets without figures
+    }
+    if (!guard)
+        co_return;
+    m_pulseLoading = false;
+    if (pulse && m_mounted) {
+        m_homePulse = pulse;
+        m_homeFindings = findings.findings;
+    }
+    Q_EMIT homeChanged();
+}
 
 QString AssistantScreenState::confirmationQuestion() const
 {
@@ -135,6 +216,11 @@ bool AssistantScreenState::confirmationDestructive() const
 QCoro::Task<void> AssistantScreenState::appendChatMessage(QString role, QString text, QString kind, QString payload)
 {
     co_await m_store.appendChatMessage(std::move(role), std::move(text), std::move(kind), std::move(payload));
+}
+
+QCoro::Task<void> AssistantScreenState::reply(const QString &text)
+{
+    return m_store.appendChatMessage(QStringLiteral("bot"), text);
 }
 
 void AssistantScreenState::askConfirmation(QString details, QString question, AsyncAction apply, bool destructive,

@@ -139,7 +139,8 @@ public:
     // --- what the pipeline and the handlers call
     QCoro::Task<void> appendChatMessage(QString role, QString text, QString kind = QStringLiteral("text"),
                                         QString payload = {});
-    QCoro::Task<void> reply(QString text) { return appendChatMessage(QStringLiteral("bot"), std::move(text)); }
+    // A plain assistant message.
+    QCoro::Task<void> reply(const QString &text);
     void askConfirmation(QString details, QString question, AsyncAction apply, bool destructive = true,
                          QString confirmLabel = QStringLiteral("Удалить"));
     void clearConfirmation();

@@ -33,6 +33,12 @@ public:
     PipelineStage runNavigationCommand;
     PipelineStage splitMultiBrief;
     std::function<bool(const JsonNode &intent, const QString &message)> draftIsEmpty;
+    // The note's record and its undo, from the personal section; without
+    // them a note intent gets the operator's answer.
+    std::function<QCoro::Task<qint64>(JsonNode intent, QString message)> createTaskWithReminder;
+    std::function<QCoro::Task<void>(qint64 noteId)> trashNote;
+    // Alarms of a record taken back (from the reminders).
+    std::function<QCoro::Task<void>(qint64 noteId)> cancelAlarms;
 
     void setHandler(const QString &intent, IntentHandler handler);
     IntentHandler handler(const QString &intent) const;
