@@ -92,7 +92,7 @@ bool isConfirmationYes(const QString &message)
     if (!yesWord)
         return false;
     for (const QString &w : words)
-        if (w == QLatin1String("не") || w == QLatin1String("нет"))
+        if (w == u"не" || w == u"нет")
             return false;
     return true;
 }
@@ -115,7 +115,7 @@ AppendAnswer readAppendOrNewAnswer(const QString &message)
     for (const QString &w : newWords)
         if (m.contains(w))
             return AppendAnswer::New;
-    if (m == QLatin1String("да"))
+    if (m == u"да")
         return AppendAnswer::Append;
     for (const QString &w : appendWords)
         if (m.contains(w))
