@@ -95,7 +95,12 @@ protected:
             // A status and half a body, then the connection goes: a client
             // cannot take it for an answer, nor send the request again.
             socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 100\r\n\r\n{\"cho");
-            socket->disconnectFromHost();
+            socket->flush();
+            // The half answer must reach the client before the close does.
+            QTimer::singleShot(50, socket, [guard = QPointer<QTcpSocket>(socket)] {
+                if (guard)
+                    guard->disconnectFromHost();
+            });
             return true;
         }
         auto responder = std::make_shared<QHttpServerResponder>(makeResponder(request, socket));

@@ -299,6 +299,16 @@ QCoro::Task<QString> loadDatabaseSummary(QString question)
     co_return text;
 }
 
+QString doubtfulPointsText(const AdvisorResult &result)
+{
+    QStringList points;
+    for (int i = 0; i < result.findings.size() && i < 8; ++i)
+        points << QStringLiteral("- ") + result.findings.at(i).title + QStringLiteral(". ") + result.findings.at(i).body;
+    if (!points.isEmpty())
+        return points.join(kNl);
+    return result.failed ? QStringLiteral("Проверка не прошла — расхождения могут быть") : QStringLiteral("расхождений нет");
+}
+
 QCoro::Task<QString> buildOperatorContext(AssistantScreenState &state, QString question)
 {
     QPointer<AssistantScreenState> guard(&state);
@@ -316,20 +326,12 @@ QCoro::Task<QString> buildOperatorContext(AssistantScreenState &state, QString q
         clientLines << QStringLiteral("- ") + textOf(c, QStringLiteral("name")) + QStringLiteral(" тел:") + textOf(c, QStringLiteral("phone"))
                            + QStringLiteral(" компания:") + textOf(c, QStringLiteral("company")) + QStringLiteral(" email:")
                            + textOf(c, QStringLiteral("email")) + QLatin1Char(' ') + textOf(c, QStringLiteral("notes"));
-    QList<AdvisorFinding> findings = guard ? guard->homeFindings() : QList<AdvisorFinding>();
-    bool checkFailed = false;
-    if (findings.isEmpty()) {
-        const AdvisorResult result = co_await loadAdvisorFindings();
-        findings = result.findings;
-        checkFailed = result.failed;
-    }
-    QStringList points;
-    for (int i = 0; i < findings.size() && i < 8; ++i)
-        points << QStringLiteral("- ") + findings.at(i).title + QStringLiteral(". ") + findings.at(i).body;
-    // A check that could not run must not read as "all clear".
-    const QString doubtful = !points.isEmpty() ? points.join(kNl)
-                           : checkFailed       ? QStringLiteral("Проверка не прошла — расхождения могут быть")
-                                               : QStringLiteral("расхождений нет");
+    AdvisorResult findings;
+    if (guard)
+        findings.findings = guard->homeFindings();
+    if (findings.findings.isEmpty())
+        findings = co_await loadAdvisorFindings();
+    const QString doubtful = doubtfulPointsText(findings);
     QString context = QStringLiteral("ДАННЫЕ ПОЛЬЗОВАТЕЛЯ (реквизиты):") + kNl + requisites.join(kNl) + kNl + kNl + summary + kNl + kNl
                     + QStringLiteral("КЛИЕНТЫ:") + kNl + (clientLines.isEmpty() ? QStringLiteral("нет") : clientLines.join(kNl)) + kNl
                     + kNl + QStringLiteral("СОМНИТЕЛЬНЫЕ МОМЕНТЫ, НАЙДЕННЫЕ ПРИЛОЖЕНИЕМ (готовые факты, новых не выдумывай):") + kNl

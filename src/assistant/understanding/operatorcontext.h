@@ -2,6 +2,7 @@
 
 #include "assistant/conversation/aiproxy.h"
 #include "data/database.h"
+#include "money/advisor.h"
 #include "money/expenses.h"
 #include "money/moneypulse.h"
 
@@ -53,6 +54,8 @@ QString buildDatabaseSummary(const SummaryInputs &in, const QString &question);
 QCoro::Task<SummaryInputs> loadSummaryInputs(bool withMoneyFacts = true);
 QCoro::Task<QString> loadMoneyFacts();
 QCoro::Task<QString> loadDatabaseSummary(QString question);
+// The advisor's points for the prompt; a check that failed never reads as "all clear".
+QString doubtfulPointsText(const AdvisorResult &result);
 QCoro::Task<QString> buildOperatorContext(AssistantScreenState &state, QString question);
 QList<AiChatMessage> recentHistoryForLlm(const AssistantScreenState &state);
 

@@ -136,8 +136,14 @@ QCoro::Task<HttpReply> sendHttp(QNetworkAccessManager &nam, HttpCall call)
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         // A connection lost in the middle of the body still has its status;
         // the cut body is no reply.
-        const QNetworkReply::NetworkError error = reply->error();
-        const bool cut = error != QNetworkReply::NoError && int(error) < 100;
+        QNetworkReply::NetworkError error = reply->error();
+        bool cut = error != QNetworkReply::NoError && int(error) < 100;
+        const QVariant declared = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (!cut && declared.isValid() && body.size() < declared.toLongLong()
+            && reply->rawHeader("Content-Encoding").isEmpty()) {
+            cut = true;
+            error = QNetworkReply::RemoteHostClosedError;
+        }
         if (status.isValid() && status.toInt() > 0 && !cut) {
             result.status = status.toInt();
             result.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toString();
