@@ -263,16 +263,17 @@ QString buildDatabaseSummary(const SummaryInputs &in, const QString &question)
     return out.trimmed();
 }
 
-QCoro::Task<QString> loadMoneyFacts()
+QCoro::Task<QString> loadMoneyFacts(std::optional<MoneyPulse> pulse)
 {
-    const MoneyPulse pulse = co_await computeMoneyPulse();
+    if (!pulse)
+        pulse = co_await computeMoneyPulse();
     // The team's settlements come with the team library; until then no debt is known.
     const TeamDebt team;
-    QString facts = formatMoneyFacts(pulse, team);
+    QString facts = formatMoneyFacts(*pulse, team);
     co_return facts;
 }
 
-QCoro::Task<SummaryInputs> loadSummaryInputs(bool withMoneyFacts)
+QCoro::Task<SummaryInputs> loadSummaryInputs(std::optional<MoneyPulse> pulse)
 {
     SummaryInputs in;
     {
@@ -287,14 +288,13 @@ QCoro::Task<SummaryInputs> loadSummaryInputs(bool withMoneyFacts)
     in.clientCount = int(clients.size());
     in.ownExpensesAllTime = co_await sumOwnExpensesAllTime();
     in.split = co_await loadExpenseSplitByOrder();
-    if (withMoneyFacts)
-        in.moneyFacts = co_await loadMoneyFacts();
+    in.moneyFacts = co_await loadMoneyFacts(std::move(pulse));
     co_return in;
 }
 
 QCoro::Task<QString> loadDatabaseSummary(QString question)
 {
-    const SummaryInputs in = co_await loadSummaryInputs(true);
+    const SummaryInputs in = co_await loadSummaryInputs();
     QString text = buildDatabaseSummary(in, question);
     co_return text;
 }
@@ -319,7 +319,9 @@ QCoro::Task<QString> buildOperatorContext(AssistantScreenState &state, QString q
         if (!v.isEmpty())
             requisites << key + QStringLiteral(": ") + v;
     }
-    const QString summary = co_await loadDatabaseSummary(question);
+    const MoneyPulse pulse = co_await computeMoneyPulse();
+    const SummaryInputs inputs = co_await loadSummaryInputs(pulse);
+    const QString summary = buildDatabaseSummary(inputs, question);
     const Rows clients = co_await listClients();
     QStringList clientLines;
     for (const Row &c : clients)
@@ -330,7 +332,7 @@ QCoro::Task<QString> buildOperatorContext(AssistantScreenState &state, QString q
     if (guard)
         findings.findings = guard->homeFindings();
     if (findings.findings.isEmpty())
-        findings = co_await loadAdvisorFindings();
+        findings = co_await loadAdvisorFindings(pulse);
     const QString doubtful = doubtfulPointsText(findings);
     QString context = QStringLiteral("ДАННЫЕ ПОЛЬЗОВАТЕЛЯ (реквизиты):") + kNl + requisites.join(kNl) + kNl + kNl + summary + kNl + kNl
                     + QStringLiteral("КЛИЕНТЫ:") + kNl + (clientLines.isEmpty() ? QStringLiteral("нет") : clientLines.join(kNl)) + kNl

@@ -9,6 +9,7 @@
 #include <QCoroTask>
 #include <QList>
 #include <QString>
+#include <optional>
 
 namespace tarvolen {
 
@@ -51,11 +52,13 @@ struct SummaryFigures
 SummaryFigures summaryFigures(const Rows &orders, double ownExpensesAllTime, const ExpenseSplitByOrder &split);
 QString buildDatabaseSummary(const SummaryInputs &in, const QString &question);
 
-QCoro::Task<SummaryInputs> loadSummaryInputs(bool withMoneyFacts = true);
-QCoro::Task<QString> loadMoneyFacts();
+// The money facts come from `pulse` when given, else from a pulse of their own.
+QCoro::Task<SummaryInputs> loadSummaryInputs(std::optional<MoneyPulse> pulse = std::nullopt);
+QCoro::Task<QString> loadMoneyFacts(std::optional<MoneyPulse> pulse = std::nullopt);
 QCoro::Task<QString> loadDatabaseSummary(QString question);
 // The advisor's points for the prompt; a check that failed never reads as "all clear".
 QString doubtfulPointsText(const AdvisorResult &result);
+// One pulse serves the money facts and the advisor's check.
 QCoro::Task<QString> buildOperatorContext(AssistantScreenState &state, QString question);
 QList<AiChatMessage> recentHistoryForLlm(const AssistantScreenState &state);
 
