@@ -508,11 +508,19 @@ HttpResponse GatewayPrivate::handleFunctions(const HttpRequest &r, const QString
     // still verified.
     const bool open = publicFunctions.contains(name);
     Caller c;
-    if (r.header("authorization").isEmpty()) {
-        if (!open)
-            return HttpResponse::json(401, QJsonObject{{QStringLiteral("code"), 401}, {QStringLiteral("message"), QStringLiteral("Missing authorization header")}});
+    const QByteArray authz = r.header("authorization");
+    if (open) {
+        // No API key is asked for; a bearer token, when sent, must be valid.
         c.role = QStringLiteral("anon");
+        if (!authz.isEmpty()) {
+            JwtCheck check = JwtCheck::Malformed;
+            const bool bearer = authz.startsWith("Bearer ") || authz.startsWith("bearer ");
+            if (!bearer || !callerFromToken(authz.mid(7).trimmed(), &c, &check))
+                return HttpResponse::json(401, QJsonObject{{QStringLiteral("code"), 401}, {QStringLiteral("message"), QStringLiteral("Invalid JWT")}});
+        }
     } else {
+        if (authz.isEmpty())
+            return HttpResponse::json(401, QJsonObject{{QStringLiteral("code"), 401}, {QStringLiteral("message"), QStringLiteral("Missing authorization header")}});
         HttpResponse refusal;
         if (!authenticate(r, Api::Functions, &c, &refusal))
             return refusal;
