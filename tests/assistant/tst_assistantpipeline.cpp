@@ -13,6 +13,7 @@
 #include "money/advisor.h"
 
 #include <QTest>
+#include <tuple>
 
 using namespace tarvolen;
 using namespace tarvolen::aiproxy;
@@ -405,6 +406,23 @@ private Q_SLOTS:
         QVERIFY(summary.contains(QStringLiteral("…и ещё 5 заказов, они сюда не поместились.")));
         QVERIFY(summary.contains(QStringLiteral("ЗАКАЗЫ (активные первыми):")));
         QVERIFY(summary.contains(QStringLiteral("⚠ В 30 заказах гонорар не выделен")));
+    }
+
+    void teamAndFreePositions()
+    {
+        addOrder(1, QStringLiteral("Лендинг"), QStringLiteral("1000"), QStringLiteral("В работе"));
+        addOrder(2, QStringLiteral("Старый сайт"), QStringLiteral("1000"), QStringLiteral("Завершено"));
+        insertRow(QStringLiteral("team_members"), Row{{"id", 7}, {"name", QStringLiteral("Иван")}, {"role", QStringLiteral("дизайнер")},
+                                                      {"createdAt", QStringLiteral("2026-01-02T10:00:00.000")}});
+        insertRow(QStringLiteral("team_members"), Row{{"id", 8}, {"name", QStringLiteral("Лена")},
+                                                      {"createdAt", QStringLiteral("2026-01-02T10:00:00.000")}});
+        for (const auto &[task, member, role] : {std::tuple{1, 7, "дизайнер"}, std::tuple{2, 7, "дизайнер"}, std::tuple{1, 0, "монтажёр"}})
+            insertRow(QStringLiteral("task_assignees"), Row{{"taskId", task}, {"memberId", member}, {"role", QString::fromUtf8(role)},
+                                                            {"createdAt", QStringLiteral("2026-01-02T10:00:00.000")}});
+        const QString summary = await(loadDatabaseSummary(QStringLiteral("вопрос")));
+        QVERIFY2(summary.contains(QStringLiteral("КОМАНДА И ИХ ЗАДАЧИ:\n- Иван (дизайнер): «Лендинг»\n- Лена: активных назначений нет")),
+                 qPrintable(summary));
+        QVERIFY(summary.endsWith(QStringLiteral("СВОБОДНЫЕ ПОЗИЦИИ (роль не закрыта человеком):\n- монтажёр — «Лендинг»")));
     }
 
     void historyKeepsTheLastSixteen()

@@ -13,6 +13,7 @@
 #include "platform/isotime.h"
 #include "prompts.h"
 #include "settings/requisites.h"
+#include "team/teamrows.h"
 #include "ui/datetexts.h"
 #include "ui/format/moneyformat.h"
 
@@ -284,6 +285,7 @@ QCoro::Task<SummaryInputs> loadSummaryInputs(std::optional<MoneyPulse> pulse)
             "WHERE n.deletedAt IS NULL AND n.type = 'задача'"));
     }
     in.orders = co_await listOrders();
+    in.members = co_await listTeamMembers();
     const Rows clients = co_await listClients();
     in.clientCount = int(clients.size());
     in.ownExpensesAllTime = co_await sumOwnExpensesAllTime();

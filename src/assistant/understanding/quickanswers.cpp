@@ -15,9 +15,9 @@ namespace tarvolen {
 namespace {
 
 using RE = QRegularExpression;
-constexpr auto CI = QRegularExpression::CaseInsensitiveOption;
+constexpr auto kCaseless = QRegularExpression::CaseInsensitiveOption;
 
-bool found(const RE &re, const QString &t) { return re.match(t).hasMatch(); }
+bool matches(const RE &re, const QString &t) { return re.match(t).hasMatch(); }
 bool containsAny(const QString &t, std::initializer_list<const char16_t *> words)
 {
     for (const char16_t *w : words)
@@ -39,32 +39,32 @@ Kind classify(const QString &t)
     static const RE quickCommand = ecmaRegex(
         QStringLiteral("запиши|завед|добав|созда|постав|назнач|внеси|оформи|зафиксир|перенес|помен|измен|обнов|удали|сотри|"
                        "убери|сними|отвяж|привяж|заплат|в работу|новый проект|новый заказ|новая задача"),
-        CI);
+        kCaseless);
     static const RE space = ecmaRegex(QStringLiteral("\\s+"));
-    if (t.isEmpty() || t.split(space, Qt::SkipEmptyParts).size() >= 13 || found(quickCommand, t))
+    if (t.isEmpty() || t.split(space, Qt::SkipEmptyParts).size() >= 13 || matches(quickCommand, t))
         return Kind::None;
     static const RE objects = ecmaRegex(QStringLiteral("проект|заказ|задач|съ[её]мк|дел[оае]"));
-    const bool obj = found(objects, t);
+    const bool obj = matches(objects, t);
     const bool howMany = t.contains(QStringLiteral("сколько"));
     if (t.contains(QStringLiteral("сегодня")) && (obj || t.contains(QStringLiteral("план")) || t.contains(QStringLiteral("что"))))
         return Kind::Today;
     static const RE closedWords = ecmaRegex(QStringLiteral("заверш|закрыт|выполн|сдан"));
-    if (howMany && found(closedWords, t) && obj)
+    if (howMany && matches(closedWords, t) && obj)
         return Kind::Closed;
     static const RE activeWords = ecmaRegex(QStringLiteral("актив|открыт|в работе|незаверш|в процессе"));
-    if (found(activeWords, t) && obj && (howMany || containsAny(t, {u"какие", u"покажи"})))
+    if (matches(activeWords, t) && obj && (howMany || containsAny(t, {u"какие", u"покажи"})))
         return Kind::Active;
     static const RE clientWords = ecmaRegex(QStringLiteral("клиент|заказчик"));
-    if (howMany && found(clientWords, t))
+    if (howMany && matches(clientWords, t))
         return Kind::Clients;
     static const RE incomeWords = ecmaRegex(QStringLiteral("заработ|доход|выручк|сколько.*получ|оборот"));
-    if (found(incomeWords, t) && containsAny(t, {u"сколько", u"какой", u"мой", u"общий"}))
+    if (matches(incomeWords, t) && containsAny(t, {u"сколько", u"какой", u"мой", u"общий"}))
         return Kind::Income;
     static const RE expenseWords = ecmaRegex(QStringLiteral("потрат|расход|трат"));
-    if (found(expenseWords, t) && containsAny(t, {u"сколько", u"какие", u"мои"}))
+    if (matches(expenseWords, t) && containsAny(t, {u"сколько", u"какие", u"мои"}))
         return Kind::Expenses;
     static const RE net = ecmaRegex(QStringLiteral("чист"));
-    if ((t.contains(QStringLiteral("прибыл")) || (found(net, t) && howMany))
+    if ((t.contains(QStringLiteral("прибыл")) || (matches(net, t) && howMany))
         && containsAny(t, {u"сколько", u"какая", u"какой", u"мой", u"моя", u"общая", u"покажи", u"посчитай", u"?"}))
         return Kind::Profit;
     if (howMany && t.contains(QStringLiteral("всего")) && obj)
