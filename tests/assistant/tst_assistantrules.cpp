@@ -8,6 +8,7 @@
 #include "assistant/understanding/operatorcontext.h"
 #include "assistant/understanding/quickanswers.h"
 #include "assistant/understanding/recognisers.h"
+#include "data/textimport.h"
 
 #include <QTest>
 

@@ -5,6 +5,7 @@
 #include "assistant/conversation/jsonloose.h"
 #include "assistantstate.h"
 #include "confirmations.h"
+#include "data/textimport.h"
 #include "data/datachange.h"
 #include "diagnostics/log/logservice.h"
 #include "operatorcontext.h"

@@ -2,6 +2,7 @@
 
 #include "assistant/conversation/ecmaregex.h"
 #include "assistantstate.h"
+#include "data/textimport.h"
 #include "platform/net/jsonwriter.h"
 
 namespace tarvolen {
@@ -46,18 +47,6 @@ bool isActionableMessage(const QString &message, const QString &date)
         CI);
     const QString m = message.trimmed().toLower();
     return found(recordVerbs, m) || found(dataPattern(), m);
-}
-
-bool looksLikeBrief(const QString &text)
-{
-    static const RE email = ecmaRegex(QStringLiteral("[\\w.\\-]+@[\\w\\-]+\\.\\w{2,}"));
-    static const RE phone = ecmaRegex(QStringLiteral("(?:\\+7|8)?[\\s(-]*\\d{3}[\\s)-]*\\d{3}[\\s-]*\\d{2}[\\s-]*\\d{2}"));
-    static const RE money = ecmaRegex(QStringLiteral("\\d[\\d\\s]{2,}\\s*(?:₽|руб|р\\.|тыс|к\\b)|₽|\\bруб"), CI);
-    static const RE orderWords = ecmaRegex(
-        QStringLiteral("заказ|съёмк|съемк|клип|монтаж|фото|видео|договор|услуг|оплат|бриф|reels|рилс|сваде?б|репортаж|"
-                       "предоплат|аванс|смет|источник|бюджет|клиент|контакт|заказчик|проект"),
-        CI);
-    return found(money, text) || found(phone, text) || found(email, text) || found(orderWords, text.toLower());
 }
 
 bool isCreateConfirmation(const QString &text)

@@ -12,7 +12,7 @@ class AssistantScreenState;
 // A number, a sum, a date (a day with a month name too) or a day word.
 bool hasDataMention(const QString &text);
 bool isActionableMessage(const QString &message, const QString &date);
-bool looksLikeBrief(const QString &text);
+// looksLikeBrief is the file import's (data/textimport.h): one rule for both.
 bool isCreateConfirmation(const QString &text);
 
 // The answer to a pending yes/no question: the first word is a whole yes
