@@ -237,8 +237,10 @@ void DesktopShellState::runPaletteAction(const QVariantMap &action)
     else if (kind == QLatin1String("achievements"))
         Q_EMIT achievementsRequested();
     else if (kind == QLatin1String("clearChat")) {
+        // The assistant is built (or shown again) first, so its hook is there.
         selectTab(Tab::Assistant);
-        Q_EMIT clearChatRequested();
+        if (ShellHooks::instance().clearChat)
+            ShellHooks::instance().clearChat();
     } else if (kind == QLatin1String("client")) {
         openSection(QStringLiteral("clients"));
         Q_EMIT clientCardRequested(action.value(QStringLiteral("row")).toMap());

@@ -124,7 +124,6 @@ Q_SIGNALS:
     void dictationRequested();
     void feedbackRequested();
     void achievementsRequested();
-    void clearChatRequested();
     void clientCardRequested(const QVariantMap &row);
     void orderCardRequested(const QVariantMap &row);
 

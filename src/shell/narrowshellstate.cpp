@@ -288,4 +288,13 @@ QVariantList NarrowShellState::menuEntries() const
     return out;
 }
 
+void NarrowShellState::assistantMenuChosen(const QString &result)
+{
+    const ShellHooks &hooks = ShellHooks::instance();
+    if (result == QLatin1String("wake") && hooks.toggleWake)
+        hooks.toggleWake();
+    else if (result == QLatin1String("clearChat") && hooks.clearChat)
+        hooks.clearChat();
+}
+
 } // namespace tarvolen

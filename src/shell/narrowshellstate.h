@@ -89,6 +89,9 @@ public:
     Q_INVOKABLE void onSwiped(int page);
     // A back gesture; false when the history is empty and the route may be left.
     Q_INVOKABLE bool goBackOneTab();
+    // The assistant menu's result: "wake" or "clearChat" run the assistant's
+    // hooks when they are set; anything else (the sheet just closed) nothing.
+    Q_INVOKABLE void assistantMenuChosen(const QString &result);
     Q_INVOKABLE void refreshGreetingName();
 
 Q_SIGNALS:

@@ -28,6 +28,14 @@ QStringList ScreenRegistry::keys() const
 
 void ScreenRegistry::registerScreen(const QString &key, const QUrl &url) { m_urls.insert(key, url); }
 
+void ScreenRegistry::setKeepAlive(const QString &key, bool keep)
+{
+    if (keep)
+        m_keepAlive.insert(key);
+    else
+        m_keepAlive.remove(key);
+}
+
 void ScreenRegistry::openPage(const QString &key, const QVariantMap &properties) { Q_EMIT pageRequested(key, properties); }
 
 QCoro::Task<QVariant> ScreenRegistry::openPageForResult(QString key, QVariantMap properties)

@@ -26,6 +26,11 @@ public:
     static ScreenRegistry *create(QQmlEngine *, QJSEngine *);
 
     void registerScreen(const QString &key, const QUrl &url);
+    // A kept-alive screen is built once and hidden when the shell shows another
+    // section, never unloaded: what it holds (a question waiting for a yes)
+    // outlives a switch. Only the layout switch builds it anew.
+    void setKeepAlive(const QString &key, bool keep = true);
+    Q_INVOKABLE bool keepsAlive(const QString &key) const { return m_keepAlive.contains(key); }
     Q_INVOKABLE QUrl urlFor(const QString &key) const { return m_urls.value(key); }
     Q_INVOKABLE bool has(const QString &key) const { return m_urls.contains(key); }
     // Every registered key, sorted (narrow variants with their "narrow:" prefix).
@@ -63,6 +68,7 @@ private:
     QHash<QString, QUrl> m_urls;
     QSet<int> m_awaited;
     int m_nextToken = 0;
+    QSet<QString> m_keepAlive;
 };
 
 } // namespace tarvolen

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ownedslot.h"
 #include "platform/waitingtext.h"
 
 #include <QObject>
@@ -13,39 +14,18 @@ class QJSEngine;
 
 namespace tarvolen {
 
-// Process-wide slots that a mounted shell fills and other parts call when set.
-// A slot remembers its owner, so a shell empties it only while it still holds
-// its own operation.
-template <typename Fn>
-struct OwnedSlot
-{
-    const void *owner = nullptr;
-    Fn fn;
-
-    void set(const void *who, Fn f)
-    {
-        owner = who;
-        fn = std::move(f);
-    }
-    void clearIfOwner(const void *who)
-    {
-        if (owner == who)
-            clear();
-    }
-    void clear()
-    {
-        owner = nullptr;
-        fn = nullptr;
-    }
-    explicit operator bool() const { return bool(fn); }
-};
-
+// Process-wide slots that a mounted shell fills and other parts call when set
+// (OwnedSlot: a shell empties one only while it still holds its own operation).
 struct ShellHooks
 {
     std::function<void()> startVoice;
     OwnedSlot<std::function<void()>> desktopTourMenu;
     OwnedSlot<std::function<void()>> mobileTourMenu;
     OwnedSlot<std::function<void(int)>> selectMobileDestination;
+    // The assistant's clear-history and wake actions, filled by the app; the
+    // desktop menu and the narrow assistant menu call them when set.
+    std::function<void()> clearChat;
+    std::function<void()> toggleWake;
 
     static ShellHooks &instance();
 };

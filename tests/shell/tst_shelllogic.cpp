@@ -3,6 +3,7 @@
 
 #include "shell/commandpalette.h"
 #include "shell/desktopshellstate.h"
+#include "shell/destinations.h"
 #include "shell/hotkeys.h"
 #include "shell/narrowshellstate.h"
 #include "shell/session.h"
@@ -595,6 +596,47 @@ private Q_SLOTS:
         QCOMPARE(ShellLayout::menuWidth(320), 280.0);
         QCOMPARE(ShellLayout::menuWidth(375), 300.0);
         QCOMPARE(ShellLayout::menuWidth(450), 320.0);
+    }
+
+    // The assistant menu's result runs the matching hook, and only that one;
+    // with no assistant to reach, nothing happens.
+    void assistantMenuRunsTheChosenHook_data()
+    {
+        QTest::addColumn<QString>("result");
+        QTest::addColumn<int>("wakes");
+        QTest::addColumn<int>("clears");
+        QTest::newRow("wake") << "wake" << 1 << 0;
+        QTest::newRow("clear") << "clearChat" << 0 << 1;
+        QTest::newRow("closed") << "" << 0 << 0;
+        QTest::newRow("other") << "settings" << 0 << 0;
+    }
+    void assistantMenuRunsTheChosenHook()
+    {
+        QFETCH(QString, result);
+        QFETCH(int, wakes);
+        QFETCH(int, clears);
+        NarrowShellState s;
+        s.assistantMenuChosen(result); // no hooks yet: no crash, nothing run
+        int woke = 0, cleared = 0;
+        ShellHooks::instance().toggleWake = [&] { ++woke; };
+        ShellHooks::instance().clearChat = [&] { ++cleared; };
+        s.assistantMenuChosen(result);
+        QCOMPARE(woke, wakes);
+        QCOMPARE(cleared, clears);
+        ShellHooks::instance().toggleWake = nullptr;
+        ShellHooks::instance().clearChat = nullptr;
+    }
+
+    // The desktop's "clearChat" action shows the assistant first, then asks it.
+    void desktopClearChatShowsTheAssistantThenAsks()
+    {
+        DesktopShellState s;
+        s.selectTab(Tab::Work);
+        int shownTab = -1;
+        ShellHooks::instance().clearChat = [&] { shownTab = s.tab(); };
+        s.runPaletteAction(QVariantMap{{QStringLiteral("kind"), QStringLiteral("clearChat")}});
+        QCOMPARE(shownTab, int(Tab::Assistant));
+        ShellHooks::instance().clearChat = nullptr;
     }
 
     void narrowHistoryKeepsTwenty()

@@ -7,6 +7,7 @@
 #include "platform/windowcontrol.h"
 #include "data/datachange.h"
 #include "shell/desktopshellstate.h"
+#include "shell/destinations.h"
 #include "shell/hotkeys.h"
 #include "shell/narrowshellstate.h"
 #include "shell/screenregistry.h"
@@ -24,6 +25,7 @@
 
 #include <QColor>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QWheelEvent>
 #include <QQuickTextDocument>
@@ -604,6 +606,39 @@ private Q_SLOTS:
         // A text delivered now reaches the one shown view.
         AssistantInput::instance().handToAssistant(QStringLiteral("бриф"));
         QCOMPARE(assistantText(), QStringLiteral("бриф"));
+    }
+
+    // A kept-alive section is hidden, not unloaded, while another one shows,
+    // even with a page opened over it; the others are still built anew.
+    void keptAliveSectionSurvivesSwitches()
+    {
+        auto &r = ScreenRegistry::instance();
+        r.registerScreen(QStringLiteral("assistant"), QUrl::fromLocalFile(QStringLiteral(SHELL_TEST_QML "/KeptScreen.qml")));
+        r.setKeepAlive(QStringLiteral("assistant"));
+        DesktopShellState *s = desktop();
+        const auto kept = [this] { return m_shell->findChild<QQuickItem *>(QStringLiteral("keptScreen")); };
+        s->selectTab(Tab::Assistant);
+        QPointer<QQuickItem> first = kept();
+        QVERIFY(first);
+        QVERIFY(first->isVisible());
+        first->setProperty("marks", 7);
+        for (int tab : {int(Tab::Work), int(Tab::Pulse), int(Tab::Assistant), int(Tab::Assistant), int(Tab::Work)})
+            s->selectTab(tab);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(first);
+        QVERIFY(!first->isVisible());
+        QCOMPARE(content()->property("depth").toInt(), 1);
+        s->selectTab(Tab::Assistant);
+        ScreenRegistry::instance().openPage(QStringLiteral("about"));
+        QCoreApplication::processEvents();
+        s->selectTab(Tab::Assistant);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(kept(), first.data());
+        QCOMPARE(first->property("marks").toInt(), 7);
+        QVERIFY(first->isVisible());
+        QCOMPARE(content()->property("depth").toInt(), 1);
+        r.setKeepAlive(QStringLiteral("assistant"), false);
+        r.registerScreen(QStringLiteral("assistant"), QUrl());
     }
 
     // The palette finds clients by name, company and phone and orders by title;

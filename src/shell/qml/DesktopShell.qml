@@ -29,20 +29,39 @@ Item {
                 width: parent.width
                 height: parent.height - topBar.height
                 clip: true
-                initialItem: sectionComponent
                 replaceEnter: null; replaceExit: null
+                Component.onCompleted: root.showRoot(shellState.destinationKey)
             }
         }
     }
 
     Component {
         id: sectionComponent
-        SectionHost {
-            destinationKey: shellState.destinationKey
-            kicker: shellState.kicker
-            title: shellState.title
-            showHeader: false
+        SectionHost { showHeader: false }
+    }
+
+    // Sections the registry keeps alive, by key: built once, parked hidden
+    // here while another section shows (the stack hands them back to their
+    // parent instead of destroying them).
+    property var keptAlive: ({})
+    Item { id: keptParking; visible: false }
+    function showRoot(key) {
+        const props = { destinationKey: key, kicker: shellState.kicker, title: shellState.title, showHeader: false }
+        if (!Screens.keepsAlive(key)) {
+            // Made by the stack from the component, so the stack destroys the old
+            // destination's view instead of leaving it alive and unparented.
+            content.replace(null, sectionComponent, props, StackView.Immediate)
+            return
         }
+        let kept = keptAlive[key]
+        if (!kept) {
+            kept = sectionComponent.createObject(keptParking, props)
+            keptAlive[key] = kept
+        }
+        if (content.depth > 0 && content.get(0) === kept)
+            content.pop(null, StackView.Immediate)
+        else
+            content.replace(null, kept, {}, StackView.Immediate)
     }
     Component {
         id: pageComponent
@@ -80,12 +99,7 @@ Item {
 
     Connections {
         target: shellState
-        function onRootRequested(key) {
-            // Made by the stack from the component, so the stack destroys the old
-            // destination's view instead of leaving it alive and unparented.
-            content.replace(null, sectionComponent, {
-                destinationKey: key, kicker: shellState.kicker, title: shellState.title, showHeader: false }, StackView.Immediate)
-        }
+        function onRootRequested(key) { root.showRoot(key) }
         function onPageRequested(key, maxWidth) {
             content.push(pageComponent, { pageKey: key, kicker: shellState.pageKicker, title: shellState.pageTitle,
                                           maxWidth: maxWidth, pageProperties: root.nextPageProperties })

@@ -28,7 +28,7 @@ Item {
                 ImportantButton { objectName: "importantButton"; onTapped: root.openPage("important") }
                 RoundIconButton { diameter: 42; icon: "message-circle"; tooltip: "Сообщения"; onTapped: root.openPage("messages") }
                 RoundIconButton { visible: shellState.currentPage === 0; diameter: 42; icon: "sun"; tooltip: "Сводка дня"; onTapped: root.openPage("importantNow") }
-                RoundIconButton { visible: shellState.currentPage === 2; diameter: 42; icon: "ellipsis"; tooltip: "Ещё" }
+                RoundIconButton { objectName: "assistantMore"; visible: shellState.currentPage === 2; diameter: 42; icon: "ellipsis"; tooltip: "Ещё"; onTapped: assistantMenu.open() }
             }
             SwipeView {
                 id: pager
@@ -119,6 +119,13 @@ Item {
         rightHanded: root.rightHanded
         onHandChosen: (right) => AppearanceSettings.setNavHandednessStored(right)
         onPageChosen: (key) => root.openPage(key)
+    }
+
+    AssistantMenuSheet {
+        id: assistantMenu
+        objectName: "assistantMenu"
+        parent: Overlay.overlay
+        onChosen: (result) => shellState.assistantMenuChosen(result)
     }
 
     Connections {
