@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QFont>
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+namespace tarvolen {
+
+// Shapes of the assistant's views.
+class AssistantKit : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+public:
+    using QObject::QObject;
+    // A bubble's outline: corners of `radius`, except the one by the sender
+    // (lower right for the user, lower left for the assistant) of `tail`.
+    Q_INVOKABLE static QString bubblePath(double w, double h, double radius, double tail, bool fromUser);
+    // The width of the text's longest line in `font`, unwrapped.
+    Q_INVOKABLE static double naturalWidth(const QString &text, const QFont &font);
+};
+
+} // namespace tarvolen

@@ -1,0 +1,133 @@
+#include "assistantscreenmodel.h"
+
+#include "assistanthooks.h"
+
+#include "assistant/understanding/assistantstate.h"
+#include "clients/clientstore.h"
+#include "diagnostics/log/detached.h"
+#include "orders/orderstore.h"
+
+namespace tarvolen {
+
+namespace {
+const QString kLog = QStringLiteral("chat");
+}
+
+AssistantScreenModel::AssistantScreenModel(QObject *parent)
+    : QObject(parent)
+    , m_state(std::make_unique<AssistantScreenState>())
+{
+    AssistantScreenState *s = m_state.get();
+    m_messages.setStore(&s->store());
+    const ConversationStore *store = &s->store();
+
+    connect(store, &ConversationStore::loadingHistoryChanged, this, &AssistantScreenModel::loadingHistoryChanged);
+    const auto emptiness = [this] {
+        const bool empty = conversationEmpty();
+        if (empty != m_wasEmpty) {
+            m_wasEmpty = empty;
+            Q_EMIT conversationEmptyChanged();
+        }
+    };
+    connect(store, &ConversationStore::countChanged, this, emptiness);
+    connect(store, &ConversationStore::conversationReset, this, emptiness);
+    for (auto signal : {&AssistantScreenState::busyChanged, &AssistantScreenState::draftPendingChanged,
+                        &AssistantScreenState::canSendChanged})
+        connect(s, signal, this, &AssistantScreenModel::inputStateChanged);
+    for (auto signal : {&AssistantScreenState::busyChanged, &AssistantScreenState::confirmationChanged,
+                        &AssistantScreenState::undoChanged, &AssistantScreenState::createdOrderChanged})
+        connect(s, signal, this, &AssistantScreenModel::stripsChanged);
+    connect(s, &AssistantScreenState::inputFocusRequested, this, &AssistantScreenModel::inputFocusRequested);
+
+    AssistantHooks::instance().publish(
+        this, [this] { Q_EMIT clearChatAsked(); },
+        // The wake phrase comes with a later part; its toggle does nothing yet.
+        [] {}, [this](const QString &text) { m_state->setInputText(text); });
+    s->start();
+}
+
+AssistantScreenModel::~AssistantScreenModel()
+{
+    *m_alive = false;
+    AssistantHooks::instance().withdraw(this);
+    m_state->setMounted(false);
+    m_messages.setStore(nullptr);
+}
+
+QObject *AssistantScreenModel::stateObject() const { return m_state.get(); }
+
+bool AssistantScreenModel::loadingHistory() const { return m_state->store().loadingHistory(); }
+bool AssistantScreenModel::conversationEmpty() const { return m_state->store().count() == 0; }
+bool AssistantScreenModel::inputEnabled() const { return m_state->canSend(); }
+
+QString AssistantScreenModel::inputHint() const
+{
+    if (m_state->draftPending())
+        return QStringLiteral("Реши по черновику выше");
+    return QStringLiteral("Напишите, вставьте или продиктуйте");
+}
+
+bool AssistantScreenModel::showConfirmation() const { return !m_state->busy() && m_state->hasConfirmation(); }
+bool AssistantScreenModel::showUndo() const
+{
+    return !m_state->busy() && m_state->hasUndo() && !m_state->hasConfirmation();
+}
+bool AssistantScreenModel::showCreatedOrder() const { return !m_state->busy() && m_state->hasCreatedOrder(); }
+
+bool AssistantScreenModel::keyPressed(int key, int modifiers, bool autoRepeat)
+{
+    if (key != Qt::Key_Return && key != Qt::Key_Enter)
+        return false;
+    if (modifiers & Qt::ShiftModifier)
+        return false;
+    if (autoRepeat)
+        return false;
+    if (m_state->canSend())
+        m_state->send();
+    return true;
+}
+
+void AssistantScreenModel::sendTapped()
+{
+    if (m_state->canSend())
+        m_state->send();
+}
+
+void AssistantScreenModel::openOrder(qint64 id) { runDetached(openOrderTask(id), kLog); }
+void AssistantScreenModel::openClient(qint64 id) { runDetached(openClientTask(id), kLog); }
+
+QCoro::Task<void> AssistantScreenModel::openOrderTask(qint64 id)
+{
+    const auto alive = m_alive;
+    const std::optional<Row> row = co_await findNoteById(id);
+    if (!*alive || !row)
+        co_return;
+    Q_EMIT pageRequested(QStringLiteral("orderCard"), {{QStringLiteral("order"), *row}});
+}
+
+QCoro::Task<void> AssistantScreenModel::openClientTask(qint64 id)
+{
+    const auto alive = m_alive;
+    const std::optional<Row> row = co_await getClient(id);
+    if (!*alive || !row)
+        co_return;
+    Q_EMIT pageRequested(QStringLiteral("clientCard"), {{QStringLiteral("client"), *row}});
+}
+
+void AssistantScreenModel::openCreatedOrder()
+{
+    if (const auto order = m_state->createdOrder())
+        openOrder(order->id);
+}
+
+void AssistantScreenModel::sendToClient() { Q_EMIT pageRequested(QStringLiteral("messageTemplates"), {}); }
+
+void AssistantScreenModel::addExpenseToCreatedOrder() { m_state->prefillExpenseForCreatedOrder(); }
+
+void AssistantScreenModel::clearAnswered(bool yes)
+{
+    if (yes)
+        m_state->clearConversationNow();
+}
+
+} // namespace tarvolen

@@ -1,0 +1,212 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Tarvolen.Ui
+import Tarvolen.Shell
+import Tarvolen.Settings
+import Tarvolen.Assistant
+
+// The conversation with the assistant above, the strips that wait for a
+// decision between, the input bar below.
+Item {
+    id: root
+    property alias model: vm
+    readonly property var st: vm.state
+    // The strips keep the wide inset on the thumb's side.
+    readonly property bool rightHanded: NavHandedness.rightHanded
+    AssistantScreenModel { id: vm }
+
+    Connections {
+        target: vm
+        function onPageRequested(key, properties) { Screens.openPage(key, properties) }
+        function onClearChatAsked() { clearDialog.open() }
+        function onInputFocusRequested() {
+            field.cursorPosition = field.text.length
+            field.forceActiveFocus()
+        }
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.bottomMargin: 12
+        spacing: 0
+
+        Item {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            BusyIndicator {
+                objectName: "historySpinner"
+                anchors.centerIn: parent
+                running: vm.loadingHistory; visible: vm.loadingHistory
+            }
+            ListView {
+                id: list
+                objectName: "messageList"
+                anchors.fill: parent
+                visible: !vm.loadingHistory && !vm.conversationEmpty
+                clip: true
+                verticalLayoutDirection: ListView.BottomToTop
+                topMargin: 12; bottomMargin: 8
+                model: vm.messages
+                boundsBehavior: Flickable.StopAtBounds
+                delegate: ChatMessageDelegate {
+                    x: 14
+                    listWidth: list.width - 28
+                    onOpenOrder: (id) => vm.openOrder(id)
+                    onOpenClient: (id) => vm.openClient(id)
+                }
+                ScrollBar.vertical: ScrollBar { }
+            }
+            // The assistant's home comes with its own part.
+            Loader {
+                objectName: "homeSlot"
+                anchors.fill: parent
+                active: !vm.loadingHistory && vm.conversationEmpty && Screens.has("assistantHome")
+                source: active ? Screens.urlFor("assistantHome") : ""
+            }
+        }
+
+        // Built only while a message is in work: its seconds count from then.
+        Loader {
+            objectName: "thinkingSlot"
+            active: root.st.busy
+            visible: active
+            Layout.leftMargin: 14
+            Layout.topMargin: 4; Layout.bottomMargin: 6
+            sourceComponent: ThinkingBubble { objectName: "thinkingBubble" }
+        }
+
+        StaggeredEntrance {
+            objectName: "confirmationStrip"
+            visible: vm.showConfirmation
+            Layout.fillWidth: true
+            Layout.leftMargin: root.rightHanded ? 14 : 58
+            Layout.rightMargin: root.rightHanded ? 58 : 14
+            Layout.topMargin: 2; Layout.bottomMargin: 6
+            implicitHeight: confirmation.implicitHeight
+            index: 0
+            ConfirmationCard {
+                id: confirmation
+                width: parent.width
+                question: root.st.confirmationQuestion
+                details: root.st.confirmationDetails
+                confirmLabel: root.st.confirmationLabel
+                destructive: root.st.confirmationDestructive
+                onConfirmTapped: root.st.confirmPending()
+                onCancelTapped: root.st.cancelPending()
+            }
+        }
+        UndoStrip {
+            objectName: "undoStrip"
+            visible: vm.showUndo
+            Layout.fillWidth: true
+            Layout.leftMargin: root.rightHanded ? 14 : 58
+            Layout.rightMargin: root.rightHanded ? 58 : 14
+            Layout.topMargin: 2; Layout.bottomMargin: 6
+            text: root.st.undoText
+            onUndoTapped: root.st.runUndo()
+        }
+        CreatedOrderActions {
+            objectName: "createdOrderActions"
+            visible: vm.showCreatedOrder
+            Layout.fillWidth: true
+            Layout.bottomMargin: 8
+            onOpenTapped: vm.openCreatedOrder()
+            onSendTapped: vm.sendToClient()
+            onExpenseTapped: vm.addExpenseToCreatedOrder()
+        }
+
+        RowLayout {
+            objectName: "inputBar"
+            Layout.fillWidth: true
+            Layout.leftMargin: 14; Layout.rightMargin: 14
+            spacing: 8
+            Loader {
+                objectName: "wakeSlot"
+                Layout.alignment: Qt.AlignBottom
+                active: Screens.has("assistantWakeToggle")
+                visible: active
+                source: active ? Screens.urlFor("assistantWakeToggle") : ""
+            }
+            Rectangle {
+                objectName: "inputBox"
+                Layout.fillWidth: true
+                Layout.alignment: Qt.AlignBottom
+                implicitHeight: Math.min(150, Math.max(48, scroller.implicitHeight + 4))
+                radius: 24
+                color: Theme.inputFill
+                border.width: 1
+                border.color: field.activeFocus ? Theme.alpha(Theme.accentColor, 0.6) : Theme.glassEdge
+                RowLayout {
+                    anchors.fill: parent
+                    anchors.leftMargin: 14; anchors.rightMargin: 10
+                    spacing: 6
+                    Loader {
+                        objectName: "attachSlot"
+                        active: Screens.has("assistantAttach")
+                        visible: active
+                        source: active ? Screens.urlFor("assistantAttach") : ""
+                    }
+                    ScrollView {
+                        id: scroller
+                        Layout.fillWidth: true
+                        Layout.fillHeight: true
+                        implicitHeight: Math.min(field.implicitHeight, field.lineHeightPx * 6 + field.topPadding + field.bottomPadding)
+                        TextArea {
+                            id: field
+                            objectName: "assistantField"
+                            readonly property real lineHeightPx: TextStyles.lineHeightPx("body") > 0 ? TextStyles.lineHeightPx("body") : 20
+                            text: root.st.inputText
+                            onTextChanged: if (text !== root.st.inputText) root.st.inputText = text
+                            enabled: vm.inputEnabled
+                            placeholderText: vm.inputHint
+                            placeholderTextColor: Theme.textSecondary
+                            color: Theme.textPrimary
+                            wrapMode: TextEdit.Wrap
+                            font: TextStyles.font("body")
+                            background: null
+                            topPadding: 12; bottomPadding: 12; leftPadding: 0; rightPadding: 0
+                            Keys.onPressed: (event) => {
+                                if (vm.keyPressed(event.key, event.modifiers, event.isAutoRepeat))
+                                    event.accepted = true
+                            }
+                        }
+                    }
+                    Loader {
+                        objectName: "micSlot"
+                        active: Screens.has("assistantMic")
+                        visible: active
+                        source: active ? Screens.urlFor("assistantMic") : ""
+                    }
+                }
+            }
+            PressScale {
+                id: sendButton
+                objectName: "sendButton"
+                Layout.alignment: Qt.AlignBottom
+                implicitWidth: 48; implicitHeight: 48
+                tappable: true
+                opacity: vm.inputEnabled ? 1 : 0.45
+                Behavior on opacity { NumberAnimation { duration: 140 } }
+                onTapped: vm.sendTapped()
+                Rectangle {
+                    anchors.fill: parent
+                    radius: 24
+                    gradient: Gradient {
+                        orientation: Gradient.Horizontal
+                        GradientStop { position: 0; color: "#6457F5" }
+                        GradientStop { position: 1; color: "#9A5CF6" }
+                    }
+                }
+                Icon { anchors.centerIn: parent; name: "send"; size: 20; colour: "white" }
+            }
+        }
+    }
+
+    ClearChatDialog {
+        id: clearDialog
+        objectName: "clearChatDialog"
+        parent: Overlay.overlay
+        onAnswered: (yes) => vm.clearAnswered(yes)
+    }
+}

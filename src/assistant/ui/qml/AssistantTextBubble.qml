@@ -1,0 +1,64 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Shapes
+import Tarvolen.Ui
+import Tarvolen.Assistant
+
+// One message as a bubble: the user's on the accent at the right, the
+// assistant's on the card surface at the left. Its text can be selected.
+Item {
+    id: root
+    property string text
+    property bool fromUser: false
+    // The width of the list it sits in; the bubble keeps to 80 % of it and 760 px.
+    property real listWidth: 400
+    readonly property real maxBubble: Math.min(listWidth * 0.8, 760)
+    width: listWidth
+    implicitHeight: bubble.height + 8
+
+    Item {
+        id: bubble
+        objectName: "bubble"
+        y: 4
+        x: root.fromUser ? root.width - width : 0
+        width: Math.min(root.maxBubble, Math.ceil(AssistantKit.naturalWidth(root.text, body.font)) + 30 + 1)
+        height: body.implicitHeight + 22
+
+        SoftShadow {
+            visible: root.fromUser
+            colour: Theme.alpha("#6457F5", 0.30); offsetY: 6; blur: 16; spreadPx: -6; radius: 20
+        }
+        Shape {
+            anchors.fill: parent
+            layer.enabled: true
+            layer.samples: 4
+            ShapePath {
+                strokeWidth: root.fromUser ? 0 : 0.6
+                strokeColor: root.fromUser ? "transparent" : Theme.hairline
+                fillGradient: LinearGradient {
+                    x1: 0; y1: 0; x2: bubble.width; y2: bubble.height
+                    GradientStop { position: 0; color: root.fromUser ? "#6457F5" : (Theme.dark ? "#1E1E2A" : Theme.surfaceRaised) }
+                    GradientStop { position: 1; color: root.fromUser ? "#9A5CF6" : (Theme.dark ? "#14141D" : Theme.surface) }
+                }
+                PathSvg {
+                    path: AssistantKit.bubblePath(bubble.width, bubble.height, 20, 7, root.fromUser)
+                }
+            }
+        }
+        TextEdit {
+            id: body
+            objectName: "bubbleText"
+            x: 15; y: 11
+            width: bubble.width - 30
+            text: root.text
+            readOnly: true
+            selectByMouse: true
+            wrapMode: TextEdit.Wrap
+            textFormat: TextEdit.PlainText
+            font: TextStyles.font("body")
+            color: root.fromUser ? "white" : Theme.textPrimary
+            selectionColor: Theme.alpha(Theme.accentColor, 0.45)
+            selectedTextColor: "white"
+        }
+    }
+}

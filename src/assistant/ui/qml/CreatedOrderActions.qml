@@ -1,0 +1,26 @@
+import QtQuick
+import Tarvolen.Ui
+import Tarvolen.Shell
+
+// What to do next with the order just created.
+Flickable {
+    id: root
+    signal openTapped()
+    signal sendTapped()
+    signal expenseTapped()
+    implicitHeight: row.implicitHeight
+    contentWidth: row.implicitWidth + 28
+    contentHeight: row.implicitHeight
+    flickableDirection: Flickable.HorizontalFlick
+    boundsBehavior: Flickable.StopAtBounds
+    clip: true
+    Row {
+        id: row
+        x: 14
+        spacing: 8
+        ActionPill { objectName: "createdOpen"; icon: "external-link"; label: "Открыть заказ"; onTapped: root.openTapped() }
+        // The message templates come with their own screen; until then no dead button.
+        ActionPill { objectName: "createdSend"; visible: Screens.has("messageTemplates"); icon: "send"; label: "Отправить клиенту"; onTapped: root.sendTapped() }
+        ActionPill { objectName: "createdExpense"; icon: "receipt"; label: "Добавить расход"; onTapped: root.expenseTapped() }
+    }
+}

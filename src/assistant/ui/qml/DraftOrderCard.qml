@@ -1,0 +1,68 @@
+import QtQuick
+import QtQuick.Layouts
+import Tarvolen.Ui
+
+// An order draft waiting for the user's decision.
+SurfaceCard {
+    id: root
+    property string client
+    property string start
+    property string deadline
+    property string amount
+    readonly property string startText: start.length > 0 ? Fmt.dateTimeLong(start) : ""
+    readonly property string deadlineText: deadline.length > 0 ? Fmt.dateTimeLong(deadline) : ""
+    radius: 20
+    padding: 16
+    implicitWidth: 320
+    implicitHeight: column.implicitHeight + 2 * padding
+
+    ColumnLayout {
+        id: column
+        width: root.width - 2 * root.padding
+        spacing: 0
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 12
+            Rectangle {
+                implicitWidth: 38; implicitHeight: 38; radius: 12
+                gradient: Gradient {
+                    orientation: Gradient.Horizontal
+                    GradientStop { position: 0; color: "#6457F5" }
+                    GradientStop { position: 1; color: "#9A5CF6" }
+                }
+                Icon { anchors.centerIn: parent; name: "sparkles"; size: 19; colour: "white" }
+            }
+            KitText { Layout.fillWidth: true; role: "heading"; maximumLineCount: 1; text: "Новый заказ" }
+            ColorTag { text: "ЧЕРНОВИК"; colour: ResultColours.amber; dot: true }
+        }
+        DialogDivider { Layout.fillWidth: true }
+        DraftRow { objectName: "draftClient"; label: "Клиент"; value: root.client.length > 0 ? root.client : "Без клиента" }
+        DraftRow { objectName: "draftStart"; visible: root.startText.length > 0; label: "Срок"; value: root.startText }
+        DraftRow { objectName: "draftDeadline"; visible: root.deadlineText.length > 0; label: "Сдача"; value: root.deadlineText }
+        RowLayout {
+            objectName: "draftAmount"
+            Layout.fillWidth: true
+            Layout.topMargin: 4
+            spacing: 10
+            KitText { Layout.fillWidth: true; role: "label"; colour: Theme.textSecondary; text: "Сумма" }
+            Rectangle {
+                implicitWidth: sum.implicitWidth + 22
+                implicitHeight: sum.implicitHeight + 8
+                radius: height / 2
+                color: Theme.alpha(ResultColours.green, 0.14)
+                border.width: 1; border.color: Theme.alpha(ResultColours.green, 0.32)
+                Figure { id: sum; anchors.centerIn: parent; text: root.amount; size: 16; weight: 800; colour: ResultColours.green }
+            }
+        }
+    }
+
+    component DraftRow: RowLayout {
+        property string label
+        property string value
+        Layout.fillWidth: true
+        Layout.topMargin: 4; Layout.bottomMargin: 4
+        spacing: 10
+        KitText { role: "label"; colour: Theme.textSecondary; text: parent.label }
+        KitText { Layout.fillWidth: true; horizontalAlignment: Text.AlignRight; role: "body"; maximumLineCount: 1; text: parent.value }
+    }
+}

@@ -1,0 +1,258 @@
+import QtQuick
+import QtTest
+import Tarvolen.Ui
+import Tarvolen.Assistant
+import AssistantTest
+
+Item {
+    id: top
+    width: 420
+    height: 800
+
+    Component {
+        id: screenComponent
+        AssistantScreen { }
+    }
+
+    TestCase {
+        name: "AssistantScreen"
+        when: windowShown
+
+        function init() { Helper.reset() }
+
+        function make() {
+            const s = createTemporaryObject(screenComponent, top, { width: top.width, height: top.height })
+            verify(s)
+            tryVerify(() => !s.model.loadingHistory, 5000)
+            waitForRendering(s)
+            return s
+        }
+        function named(s, name) { return findChild(s, name) }
+        function shown(s, name) { const i = findChild(s, name); return i !== null && i.visible }
+        // The row of the list's delegate for `index`, with its drawn item.
+        function drawn(list, index) {
+            const d = list.itemAtIndex(index)
+            return d ? d.children[0].item : null
+        }
+
+        function test_enterSendsAndShiftEnterBreaksTheLine() {
+            const s = make()
+            const field = named(s, "assistantField")
+            field.forceActiveFocus()
+            keyClick(Qt.Key_A)
+            keyClick(Qt.Key_Return, Qt.ShiftModifier)
+            keyClick(Qt.Key_B)
+            compare(field.text, "a\nb")
+            compare(Helper.messages(s.model, "user"), 0)
+            keyClick(Qt.Key_Return)
+            // Sent as typed, and no line break left behind.
+            tryCompare(field, "text", "")
+            tryVerify(() => Helper.messages(s.model, "user") === 1)
+            verify(s.st.inputText.indexOf("\n") < 0)
+        }
+
+        function test_enterRepeatsAndOtherKeysStayWithTheField() {
+            const s = make()
+            compare(s.model.keyPressed(Qt.Key_Return, Qt.NoModifier, true), false)
+            compare(s.model.keyPressed(Qt.Key_A, Qt.NoModifier, false), false)
+            compare(s.model.keyPressed(Qt.Key_Enter, Qt.ShiftModifier, false), false)
+        }
+
+        function test_busyOrDraftDisablesTheFieldAndSending_data() {
+            return [
+                { tag: "busy", draft: false, hint: "Напишите, вставьте или продиктуйте" },
+                { tag: "draft", draft: true, hint: "Реши по черновику выше" },
+            ]
+        }
+        function test_busyOrDraftDisablesTheFieldAndSending(data) {
+            const s = make()
+            const field = named(s, "assistantField")
+            s.st.inputText = "оплата 500"
+            if (data.draft)
+                Helper.setDraftPending(s.model, true)
+            else
+                Helper.setBusy(s.model, true)
+            compare(field.enabled, false)
+            compare(field.placeholderText, data.hint)
+            // Enter is taken (no line break) but sends nothing; nor does the button.
+            compare(s.model.keyPressed(Qt.Key_Return, Qt.NoModifier, false), true)
+            mouseClick(named(s, "sendButton"))
+            wait(50)
+            compare(Helper.messages(s.model, "user"), 0)
+            compare(s.st.inputText, "оплата 500")
+            tryCompare(named(s, "sendButton"), "opacity", 0.45)
+            if (data.draft)
+                Helper.setDraftPending(s.model, false)
+            else
+                Helper.setBusy(s.model, false)
+            compare(field.enabled, true)
+            compare(field.placeholderText, "Напишите, вставьте или продиктуйте")
+        }
+
+        function test_stripsKeepTheirOrder() {
+            const s = make()
+            Helper.offerUndo(s.model)
+            verify(shown(s, "undoStrip"))
+            Helper.askConfirmation(s.model, true)
+            Helper.setCreatedOrder(s.model, "Съёмка")
+            // A pending question hides the undo offer.
+            verify(shown(s, "confirmationStrip"))
+            verify(!shown(s, "undoStrip"))
+            verify(shown(s, "createdOrderActions"))
+            waitForRendering(s)
+            verify(named(s, "confirmationStrip").y < named(s, "createdOrderActions").y)
+            // While a message is in work only the thinking bubble shows.
+            Helper.setBusy(s.model, true)
+            verify(shown(s, "thinkingBubble"))
+            verify(!shown(s, "confirmationStrip") && !shown(s, "undoStrip") && !shown(s, "createdOrderActions"))
+            Helper.setBusy(s.model, false)
+            tryVerify(() => !shown(s, "thinkingBubble"))
+            // "Оставить" drops the question and brings the undo offer back, above the order's actions.
+            compare(named(s, "confirmationCancel").label, "Оставить")
+            tryVerify(() => named(s, "confirmationCancel").width > 0)
+            mouseClick(named(s, "confirmationCancel"))
+            tryVerify(() => !shown(s, "confirmationStrip"))
+            compare(Helper.applied, 0)
+            verify(shown(s, "undoStrip"))
+            waitForRendering(s)
+            verify(named(s, "undoStrip").y < named(s, "createdOrderActions").y)
+            tryVerify(() => named(s, "undoButton").width > 0)
+            mouseClick(named(s, "undoButton"))
+            tryCompare(Helper, "undone", 1)
+            verify(!shown(s, "undoStrip"))
+        }
+
+        function test_confirmationAppliesOnce_data() {
+            return [
+                { tag: "destructive", destructive: true, cancel: "Оставить", confirm: "Удалить" },
+                { tag: "harmless", destructive: false, cancel: "Отмена", confirm: "Применить" },
+            ]
+        }
+        function test_confirmationAppliesOnce(data) {
+            const s = make()
+            Helper.askConfirmation(s.model, data.destructive)
+            waitForRendering(s)
+            compare(named(s, "confirmationCancel").label, data.cancel)
+            compare(named(s, "confirmationConfirm").label, data.confirm)
+            const button = named(s, "confirmationConfirm")
+            tryVerify(() => button.width > 0)
+            mouseClick(button)
+            mouseClick(button)
+            tryCompare(Helper, "applied", 1)
+            wait(50)
+            compare(Helper.applied, 1)
+            verify(!shown(s, "confirmationStrip"))
+        }
+
+        // The newest screen owns the hooks; the older one going away leaves them.
+        function test_twoScreensHooks() {
+            const first = make()
+            verify(Helper.hooksOwnedBy(first.model))
+            const second = make()
+            verify(Helper.hooksOwnedBy(second.model))
+            verify(!Helper.hooksOwnedBy(first.model))
+            first.destroy()
+            wait(0)
+            verify(Helper.hooksOwnedBy(second.model))
+            verify(Helper.fillInput("по заказу Съёмка расход "))
+            const field = named(second, "assistantField")
+            compare(field.text, "по заказу Съёмка расход ")
+            compare(field.cursorPosition, field.text.length)
+            tryVerify(() => field.activeFocus)
+            second.destroy()
+            wait(0)
+            verify(!Helper.fillInput("никуда"))
+        }
+
+        function test_clearChatAsksFirst() {
+            Helper.seedText("user", "привет")
+            Helper.seedText("bot", "Здравствуйте!")
+            const s = make()
+            compare(named(s, "messageList").count, 2)
+            Helper.clearChat()
+            const dialog = named(s, "clearChatDialog")
+            tryVerify(() => dialog.opened)
+            dialog.answer(false)
+            compare(Helper.storedMessages(), 2)
+            Helper.clearChat()
+            tryVerify(() => dialog.opened)
+            dialog.answer(true)
+            tryVerify(() => Helper.storedMessages() === 0)
+            tryVerify(() => s.model.conversationEmpty)
+        }
+
+        // More cards than the decode cache holds: every one is still drawn as
+        // its card, at either end of the list.
+        function test_moreCardsThanTheCacheHolds() {
+            Helper.seedCards(320)
+            const s = make()
+            const list = named(s, "messageList")
+            compare(list.count, 320)
+            const kinds = ["orderResultCard", "clientResultCard", "expenseResultCard"]
+            for (const step of [0, 1, 0]) {
+                if (step === 1) list.positionViewAtEnd(); else list.positionViewAtBeginning()
+                wait(20)
+                const index = step === 1 ? 319 : 0
+                const item = drawn(list, index)
+                verify(item, "row " + index + " drawn")
+                // Row 0 is the newest: the 320th card, an order.
+                compare(item.objectName, kinds[(319 - index) % 3])
+            }
+            verify(Helper.cacheSize(s.model) <= 301)
+        }
+
+        function test_unreadablePayloadsShowTheirSummary_data() {
+            return [
+                { tag: "list", payload: "[]" },
+                { tag: "unknown card", payload: "{\"card\":\"task\"}" },
+                { tag: "broken", payload: "{\"card\":" },
+            ]
+        }
+        function test_unreadablePayloadsShowTheirSummary(data) {
+            Helper.seedCard(data.payload, "Заказ «Съёмка» удалён.")
+            const s = make()
+            const list = named(s, "messageList")
+            tryCompare(list, "count", 1)
+            tryVerify(() => drawn(list, 0) !== null)
+            const bubble = drawn(list, 0)
+            compare(bubble.text, "Заказ «Съёмка» удалён.")
+            compare(bubble.fromUser, false)
+        }
+
+        function test_longMessagesWrapInsideTheBubble_data() {
+            return [ { tag: "narrow", width: 420, max: 0.8 * (420 - 28) }, { tag: "wide", width: 1800, max: 760 } ]
+        }
+        function test_longMessagesWrapInsideTheBubble(data) {
+            Helper.seedText("bot", "Очень длинный ответ ассистента ".repeat(30))
+            Helper.seedText("user", "да")
+            top.width = data.width
+            const s = make()
+            const list = named(s, "messageList")
+            tryVerify(() => drawn(list, 1) !== null)
+            const longRow = drawn(list, 1)
+            const bubble = findChild(longRow, "bubble")
+            verify(Math.abs(bubble.width - data.max) < 1.5, "bubble " + bubble.width + " vs " + data.max)
+            verify(findChild(longRow, "bubbleText").lineCount > 1)
+            // A short one keeps to its text, at the right.
+            const shortBubble = findChild(drawn(list, 0), "bubble")
+            verify(shortBubble.width < 100)
+            verify(shortBubble.x > list.width / 2)
+            top.width = 420
+        }
+
+        function test_thinkingBubbleCountsFromTheFifthSecond() {
+            const s = make()
+            Helper.advanceSeconds(30) // counted from the bubble's start, not the screen's
+            Helper.setBusy(s.model, true)
+            tryVerify(() => named(s, "thinkingSeconds") !== null)
+            const seconds = named(s, "thinkingSeconds")
+            verify(!seconds.visible)
+            Helper.advanceSeconds(4)
+            wait(1100)
+            verify(!seconds.visible)
+            Helper.advanceSeconds(1)
+            tryCompare(seconds, "text", "5 с", 1500)
+            verify(seconds.visible)
+        }
+    }
+}
