@@ -78,6 +78,7 @@ int main(int argc, char **argv)
              state(o).setCreatedOrder(CreatedOrder{1, QStringLiteral("Съёмка")});
          }},
         {"cards", "CardGallery {}", {}},
+        {"cards-lower", "CardGallery {}", [](QObject *o) { o->setProperty("contentY", 1000); }},
     };
     struct Size
     {

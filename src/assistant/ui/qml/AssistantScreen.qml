@@ -56,6 +56,24 @@ Item {
                     onOpenClient: (id) => vm.openClient(id)
                 }
                 ScrollBar.vertical: ScrollBar { }
+                // The list opens at the newest message and follows new ones,
+                // until the user scrolls back; rows that settle their height
+                // after they are made keep the newest in view.
+                property bool followNewest: true
+                function showNewest() {
+                    followNewest = true
+                    Qt.callLater(list.positionViewAtBeginning)
+                }
+                onVisibleChanged: if (visible) showNewest()
+                onContentHeightChanged: if (followNewest && !moving) positionViewAtBeginning()
+                onHeightChanged: if (followNewest && !moving) positionViewAtBeginning()
+                onMovementStarted: followNewest = false
+                onMovementEnded: followNewest = indexAt(10, contentY + height - bottomMargin - 2) === 0
+                Connections {
+                    target: vm.messages
+                    function onModelReset() { list.showNewest() }
+                    function onRowsInserted(parent, first) { if (first === 0) list.showNewest() }
+                }
             }
             // The assistant's home comes with its own part.
             Loader {
