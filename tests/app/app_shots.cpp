@@ -6,7 +6,7 @@
 //
 // Scenes: board, board-menu (right click on a card), board-drag (a card
 // dropped on the next column), clients, order (the first order's card),
-// narrow-pulse, narrow-work, narrow-assistant, narrow-money, narrow-menu. Each writes
+// narrow-pulse, narrow-work, narrow-assistant, narrow-money, narrow-menu, assistant-menu. Each writes
 // DIR/<scene>-<theme>-<W>x<H>.png. Run under xvfb-run -a.
 #include "../common/testenv.h"
 #include "app/screens.h"
@@ -90,7 +90,7 @@ int main(int argc, char **argv)
     cli.addOption({"out-dir", "directory for the PNG files", "dir", "."});
     cli.addOption({"show", "scroll the first visible item with this objectName into view", "name"});
     cli.addOption({"dump", "print the window rectangles of the items with these objectNames", "a,b"});
-    cli.addPositionalArgument("scene", "board, board-menu, board-drag, clients, order, narrow-pulse, narrow-work, narrow-assistant, narrow-money, narrow-menu");
+    cli.addPositionalArgument("scene", "board, board-menu, board-drag, clients, order, narrow-pulse, narrow-work, narrow-assistant, narrow-money, narrow-menu, assistant-menu");
     cli.process(app);
 
     const bool dark = cli.value("theme") != QLatin1String("light");
@@ -183,6 +183,10 @@ int main(int argc, char **argv)
             } else if (scene == QLatin1String("narrow-menu")) {
                 for (QObject *o : shell()->findChildren<QObject *>())
                     if (QByteArray(o->metaObject()->className()).startsWith("MobileMenu"))
+                        QMetaObject::invokeMethod(o, "open");
+            } else if (scene == QLatin1String("assistant-menu")) {
+                for (QObject *o : shell()->findChildren<QObject *>())
+                    if (QByteArray(o->metaObject()->className()).startsWith("AssistantMenuSheet"))
                         QMetaObject::invokeMethod(o, "open");
             } else {
                 std::fprintf(stderr, "%s: not a narrow scene\n", qPrintable(scene));

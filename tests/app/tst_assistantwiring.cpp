@@ -1,0 +1,76 @@
+// The app points the shell's menus and every waiting text for the assistant's
+// input at the assistant screen's hooks, and keeps the screen alive across
+// section switches.
+#include "../common/testenv.h"
+
+#include "app/screens.h"
+#include "assistant/ui/assistanthooks.h"
+#include "shell/screenregistry.h"
+#include "shell/shellhooks.h"
+
+#include <QGuiApplication>
+
+using namespace tarvolen;
+
+class TestAssistantWiring : public QObject
+{
+    Q_OBJECT
+
+    int m_clears = 0;
+    int m_wakes = 0;
+    QStringList m_filled;
+    const int m_owner = 0;
+
+    void publish()
+    {
+        AssistantHooks::instance().publish(
+            &m_owner, [this] { ++m_clears; }, [this] { ++m_wakes; }, [this](const QString &t) { m_filled << t; });
+    }
+
+private Q_SLOTS:
+    void initTestCase() { registerScreens(); }
+    void init()
+    {
+        m_clears = m_wakes = 0;
+        m_filled.clear();
+        AssistantHooks::instance().resetForTest();
+        AssistantInput::instance().resetForTest();
+    }
+
+    void shellMenusReachTheScreen()
+    {
+        // With no screen the menus do nothing.
+        ShellHooks::instance().clearChat();
+        ShellHooks::instance().toggleWake();
+        publish();
+        ShellHooks::instance().clearChat();
+        ShellHooks::instance().toggleWake();
+        QCOMPARE(m_clears, 1);
+        QCOMPARE(m_wakes, 1);
+        QVERIFY(ScreenRegistry::instance().keepsAlive(QStringLiteral("assistant")));
+    }
+
+    // A text lands at once when a screen is there, and waits until one is.
+    void waitingTextLandsInTheScreen()
+    {
+        bool landed = false;
+        publish();
+        AssistantInput::instance().deliver(QStringLiteral("бриф"), [&] { landed = true; });
+        QCOMPARE(m_filled, QStringList{QStringLiteral("бриф")});
+        QVERIFY(landed);
+        QVERIFY(!AssistantInput::instance().hasPending());
+
+        AssistantHooks::instance().withdraw(&m_owner);
+        landed = false;
+        AssistantInput::instance().handToAssistant(QStringLiteral("позже"), [&] { landed = true; });
+        QVERIFY(AssistantInput::instance().hasPending());
+        QVERIFY(!landed);
+        publish();
+        QCOMPARE(m_filled, (QStringList{QStringLiteral("бриф"), QStringLiteral("позже")}));
+        QVERIFY(landed);
+        QVERIFY(!AssistantInput::instance().hasPending());
+    }
+};
+
+QTEST_MAIN(TestAssistantWiring)
+#include "tst_assistantwiring.moc"
