@@ -2,6 +2,8 @@
 
 #include "assistantroute.h"
 
+#include "assistant/ui/assistanthooks.h"
+
 #include "money/advisor.h"
 #include "money/moneypulse.h"
 #include "money/ui/moneystates.h"
@@ -38,6 +40,7 @@ Q_IMPORT_QML_PLUGIN(Tarvolen_RemindersPlugin)
 Q_IMPORT_QML_PLUGIN(Tarvolen_TimePlugin)
 Q_IMPORT_QML_PLUGIN(Tarvolen_PersonalPlugin)
 Q_IMPORT_QML_PLUGIN(Tarvolen_TeamPlugin)
+Q_IMPORT_QML_PLUGIN(Tarvolen_AssistantPlugin)
 
 namespace tarvolen {
 
@@ -71,6 +74,33 @@ QCoro::Task<void> showWhenShellStands(QString text)
     OverlayHost::instance().showSnack(std::move(s));
 }
 
+// The shell's menus reach the assistant screen through its hooks; a text
+// waiting for the assistant's input goes in as soon as a screen can take it.
+void wireAssistantHooks()
+{
+    ShellHooks &shell = ShellHooks::instance();
+    shell.clearChat = [] {
+        if (const auto &hook = AssistantHooks::instance().clearChatHook)
+            hook.fn();
+    };
+    shell.toggleWake = [] {
+        if (const auto &hook = AssistantHooks::instance().toggleWakeHook)
+            hook.fn();
+    };
+    static bool connected = false;
+    if (connected)
+        return;
+    connected = true;
+    const auto handOver = [] {
+        const auto &hook = AssistantHooks::instance().fillInputHook;
+        AssistantInput &input = AssistantInput::instance();
+        if (hook && input.hasPending())
+            hook.fn(input.takePending());
+    };
+    QObject::connect(&AssistantInput::instance(), &AssistantInput::pendingChanged, &AssistantInput::instance(), handOver);
+    QObject::connect(&AssistantHooks::instance(), &AssistantHooks::fillInputPublished, &AssistantHooks::instance(), handOver);
+}
+
 QUrl qml(const char *module, const char *file)
 {
     return QUrl(QStringLiteral("qrc:/qt/qml/Tarvolen/%1/%2").arg(QLatin1String(module), QLatin1String(file)));
@@ -93,6 +123,7 @@ void registerScreens()
         return true;
     };
     routeLeadsToAssistant();
+    wireAssistantHooks();
 
     // The order card's dates, steps and trash move its alarms.
     AlarmPlanner::installOrderAlarmHook();
@@ -153,6 +184,9 @@ void registerScreens()
     r.registerScreen(QStringLiteral("team"), qml("Team", "TeamScreen.qml"));
     r.registerScreen(QStringLiteral("contractors"), qml("Team", "ContractorsScreen.qml"));
     r.registerScreen(QStringLiteral("orderTeamBlock"), qml("Team", "OrderTeamSection.qml"));
+    // The assistant holds a question waiting for a yes: hidden, never unloaded, by a section switch.
+    r.registerScreen(QStringLiteral("assistant"), qml("Assistant", "AssistantScreen.qml"));
+    r.setKeepAlive(QStringLiteral("assistant"));
 }
 
 } // namespace tarvolen

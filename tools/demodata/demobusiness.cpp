@@ -2,6 +2,10 @@
 
 #include "../../tests/orders/businessfixture.h"
 #include "clients/clientstore.h"
+#include "clients/search.h"
+#include "money/orderfinance.h"
+#include "platform/prefs.h"
+#include "ui/format/moneyformat.h"
 #include "money/expenses.h"
 #include "data/databaseservice.h"
 #include "data/recordid.h"
@@ -13,6 +17,9 @@
 #include "time/dayjournal.h"
 #include "time/worksessions.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <iterator>
 
 namespace tarvolen {
@@ -324,6 +331,97 @@ void writeDemoTeam(Database &db, const Rows &orders, const QDateTime &now)
 }
 } // namespace
 
+// A conversation with the assistant that shows each kind of card: an order,
+// a client and an order's expenses among typed messages and answers. The
+// user was welcomed long ago.
+int writeDemoConversation(Database &db, const Rows &orders, const Rows &clients, const QDateTime &now)
+{
+    Row order, client;
+    for (const Row &o : orders)
+        if (!o.value(QStringLiteral("title")).toString().isEmpty() && !o.value(QStringLiteral("clientName")).toString().isEmpty()
+            && !o.value(QStringLiteral("deadline")).toString().isEmpty()) {
+            order = o;
+            break;
+        }
+    for (const Row &c : clients)
+        if (!c.value(QStringLiteral("phone")).toString().isEmpty()) {
+            client = c;
+            break;
+        }
+    if (order.isEmpty() && !orders.isEmpty())
+        order = orders.first();
+    if (client.isEmpty() && !clients.isEmpty())
+        client = clients.first();
+    const auto text = [](const Row &r, const char *key) { return r.value(QLatin1String(key)).toString().trimmed(); };
+    const auto json = [](const QJsonObject &o) { return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)); };
+    const QString title = text(order, "title");
+    const double budget = order.value(QStringLiteral("amount")).toString().toDouble();
+
+    struct Message
+    {
+        QString role, text, kind, payload;
+    };
+    QList<Message> messages;
+    const auto say = [&](const QString &role, const QString &t) { messages.append({role, t, QStringLiteral("text"), {}}); };
+    say(QStringLiteral("user"), QStringLiteral("Новый заказ: ") + title + QStringLiteral(" для ") + text(order, "clientName"));
+    if (!order.isEmpty()) {
+        QJsonObject p{{QStringLiteral("card"), QStringLiteral("order")},
+                      {QStringLiteral("id"), order.value(QStringLiteral("id")).toLongLong()},
+                      {QStringLiteral("client"), text(order, "clientName")},
+                      {QStringLiteral("title"), title},
+                      {QStringLiteral("amount"), formatMoney(computeOrderIncome(order))},
+                      {QStringLiteral("status"), order.value(QStringLiteral("status")).isNull() ? QStringLiteral("Новые") : text(order, "status")},
+                      {QStringLiteral("datetime"), text(order, "datetime")},
+                      {QStringLiteral("deadline"), text(order, "deadline")},
+                      {QStringLiteral("code"), recordCode(QStringLiteral("ORD"), order)}};
+        messages.append({QStringLiteral("bot"), QStringLiteral("Заказ «") + title + QStringLiteral("»."), QStringLiteral("card"), json(p)});
+    }
+    say(QStringLiteral("bot"), QStringLiteral("Готово. Можно сразу внести расход или отправить клиенту подтверждение."));
+    say(QStringLiteral("user"), QStringLiteral("кто такой ") + text(client, "name") + QStringLiteral("?"));
+    if (!client.isEmpty()) {
+        QJsonObject p{{QStringLiteral("card"), QStringLiteral("client")},
+                      {QStringLiteral("id"), client.value(QStringLiteral("id")).toLongLong()},
+                      {QStringLiteral("name"), text(client, "name")},
+                      {QStringLiteral("subtitle"), text(client, "company")},
+                      {QStringLiteral("phone"), text(client, "phone")},
+                      {QStringLiteral("code"), recordCode(QStringLiteral("CLI"), client)}};
+        messages.append({QStringLiteral("bot"), QStringLiteral("Клиент ") + text(client, "name") + QStringLiteral("."),
+                         QStringLiteral("card"), json(p)});
+    }
+    say(QStringLiteral("user"), QStringLiteral("по заказу ") + title + QStringLiteral(" расход такси 800 и печать 2400"));
+    if (!order.isEmpty()) {
+        const double total = 3200;
+        QJsonObject p{{QStringLiteral("card"), QStringLiteral("expense")},
+                      {QStringLiteral("taskId"), order.value(QStringLiteral("id")).toLongLong()},
+                      {QStringLiteral("taskTitle"), title},
+                      {QStringLiteral("lines"), QJsonArray{QJsonObject{{QStringLiteral("title"), QStringLiteral("Такси")},
+                                                                        {QStringLiteral("amount"), formatMoney(800)}},
+                                                           QJsonObject{{QStringLiteral("title"), QStringLiteral("Печать")},
+                                                                        {QStringLiteral("amount"), formatMoney(2400)}}}},
+                      {QStringLiteral("total"), formatMoney(total)},
+                      {QStringLiteral("profit"), budget > 0 ? formatMoney(budget - total) : QString()},
+                      {QStringLiteral("profitPositive"), budget - total >= 0}};
+        messages.append({QStringLiteral("bot"), QStringLiteral("Расход по заказу «") + title + QStringLiteral("»."),
+                         QStringLiteral("card"), json(p)});
+    }
+    say(QStringLiteral("user"), QStringLiteral("сколько мне должны?"));
+    say(QStringLiteral("bot"), QStringLiteral("По активным заказам клиенты ещё должны заплатить. Самые крупные долги — у заказов "
+                                              "со сроком сдачи на этой неделе; напомнить клиентам можно из карточки заказа, "
+                                              "кнопкой «Отправить клиенту»."));
+    QDateTime at = now.addSecs(-60 * int(messages.size()));
+    for (const Message &m : messages) {
+        at = at.addSecs(60);
+        Row row{{QStringLiteral("role"), m.role},
+                {QStringLiteral("text"), m.text},
+                {QStringLiteral("kind"), m.kind},
+                {QStringLiteral("createdAt"), at.toString(Qt::ISODateWithMs)}};
+        row.insert(QStringLiteral("payload"), m.payload.isEmpty() ? QVariant() : QVariant(m.payload));
+        db.insert(QStringLiteral("chat_messages"), row);
+    }
+    Prefs::instance().setValue(QStringLiteral("tutorial_welcomed"), true);
+    return int(messages.size());
+}
+
 QCoro::Task<QVariantMap> demoPageProperties(QString key)
 {
     QVariantMap out;
@@ -366,10 +464,12 @@ QCoro::Task<DemoBusiness> seedDemoBusiness(QDateTime now, int orders, int client
     const Rows live = co_await listOrders();
     auto db = co_await DatabaseService::instance().getDatabase();
     DemoBusiness out;
+    const Rows liveClients = co_await listClients();
     db->transaction([&](Database &txn) {
         out.sessions = writeDemoSessions(txn, live, now);
         out.personal = writeDemoPersonal(txn, now);
         writeDemoTeam(txn, live, now);
+        out.messages = writeDemoConversation(txn, live, liveClients, now);
     });
     ImportantEventsService::instance().ensureImportantEventsTable(db);
     db->transaction([&](Database &txn) { out.feed = writeDemoFeed(txn, live, now); });

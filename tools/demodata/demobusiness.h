@@ -14,12 +14,14 @@ struct DemoBusiness
     int sessions = 0;
     int feed = 0;
     int personal = 0;
+    int messages = 0;
 };
 
 // The demo business: 40 orders over every status with fees, stages and
 // payments, 15 clients, the studio's own running costs (or as many orders
 // and clients as asked), four weeks of work sessions of every origin, a week of the important feed,
-// and a team with pay on its slots, payouts and open slots. Writes into the open database; deterministic for the
+// a team with pay on its slots, payouts and open slots, and a conversation with the assistant that
+// shows each kind of card. Writes into the open database; deterministic for the
 // same `now`.
 QCoro::Task<DemoBusiness> seedDemoBusiness(QDateTime now, int orders = 40, int clients = 15);
 
