@@ -1,6 +1,7 @@
 #include "assistantscreenmodel.h"
 
 #include "assistanthooks.h"
+#include "assistantseams.h"
 
 #include "assistant/understanding/assistantstate.h"
 #include "clients/clientstore.h"
@@ -11,6 +12,12 @@ namespace tarvolen {
 
 namespace {
 const QString kLog = QStringLiteral("chat");
+}
+
+AssistantSeams &AssistantSeams::instance()
+{
+    static AssistantSeams seams;
+    return seams;
 }
 
 AssistantScreenModel::AssistantScreenModel(QObject *parent)
@@ -38,6 +45,7 @@ AssistantScreenModel::AssistantScreenModel(QObject *parent)
                         &AssistantScreenState::undoChanged, &AssistantScreenState::createdOrderChanged})
         connect(s, signal, this, &AssistantScreenModel::stripsChanged);
     connect(s, &AssistantScreenState::inputFocusRequested, this, &AssistantScreenModel::inputFocusRequested);
+    connect(s, &AssistantScreenState::messageHandled, this, [] { AssistantSeams::instance().checkAchievements(); });
 
     AssistantHooks::instance().publish(
         this, [this] { Q_EMIT clearChatAsked(); },
@@ -123,6 +131,8 @@ void AssistantScreenModel::openCreatedOrder()
 void AssistantScreenModel::sendToClient() { Q_EMIT pageRequested(QStringLiteral("messageTemplates"), {}); }
 
 void AssistantScreenModel::addExpenseToCreatedOrder() { m_state->prefillExpenseForCreatedOrder(); }
+
+void AssistantScreenModel::mascotCheer(const QString &text) { AssistantSeams::instance().mascotCheer(text); }
 
 void AssistantScreenModel::clearAnswered(bool yes)
 {

@@ -60,6 +60,9 @@ public:
     Q_INVOKABLE void sendToClient();
     Q_INVOKABLE void addExpenseToCreatedOrder();
 
+    // The mascot's cheer (a seam until the mascot comes).
+    Q_INVOKABLE void mascotCheer(const QString &text);
+
     // The clear-history dialog's answer.
     Q_INVOKABLE void clearAnswered(bool yes);
 

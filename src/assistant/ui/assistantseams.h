@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+namespace tarvolen {
+
+// The mascot and the achievements come with their own parts. Until they do,
+// the assistant screen's calls to them (a cheer for a new order, the check
+// after each message) reach these slots, which do nothing.
+struct AssistantSeams
+{
+    std::function<void(const QString &text)> mascotCheer = [](const QString &) {};
+    std::function<void()> checkAchievements = [] {};
+
+    static AssistantSeams &instance();
+};
+
+} // namespace tarvolen
