@@ -55,20 +55,24 @@ Item {
                     onOpenOrder: (id) => vm.openOrder(id)
                     onOpenClient: (id) => vm.openClient(id)
                 }
-                ScrollBar.vertical: ScrollBar { }
-                // The list opens at the newest message and follows new ones,
-                // until the user scrolls back; rows that settle their height
-                // after they are made keep the newest in view.
+                ScrollBar.vertical: ScrollBar { id: scrollBar; onPressedChanged: if (pressed) list.followNewest = false }
+                // The list opens at the newest message and brings each new one
+                // into view; while the rows just made settle their heights (and
+                // when the strips below take room) it keeps the newest in view.
+                // A drag, a flick or the scroll bar ends that.
                 property bool followNewest: true
                 function showNewest() {
                     followNewest = true
+                    settling.restart()
                     Qt.callLater(list.positionViewAtBeginning)
                 }
+                Timer { id: settling; interval: 800; onTriggered: list.followNewest = false }
                 onVisibleChanged: if (visible) showNewest()
+                // The history may be read before the view is made.
+                Component.onCompleted: showNewest()
                 onContentHeightChanged: if (followNewest && !moving) positionViewAtBeginning()
                 onHeightChanged: if (followNewest && !moving) positionViewAtBeginning()
                 onMovementStarted: followNewest = false
-                onMovementEnded: followNewest = indexAt(10, contentY + height - bottomMargin - 2) === 0
                 Connections {
                     target: vm.messages
                     function onModelReset() { list.showNewest() }

@@ -188,6 +188,7 @@ Item {
             const s = make()
             const list = named(s, "messageList")
             compare(list.count, 320)
+            wait(900) // the rows just made have settled
             const kinds = ["orderResultCard", "clientResultCard", "expenseResultCard"]
             for (const step of [0, 1, 0]) {
                 if (step === 1) list.positionViewAtEnd(); else list.positionViewAtBeginning()
