@@ -8,6 +8,7 @@
 // dropped on the next column), clients, order (the first order's card),
 // narrow-pulse, narrow-work, narrow-assistant, narrow-money, narrow-menu, assistant-menu. Each writes
 // DIR/<scene>-<theme>-<W>x<H>.png. Run under xvfb-run -a.
+#include "../common/shotgrab.h"
 #include "../common/testenv.h"
 #include "app/screens.h"
 #include "demobusiness.h"
@@ -55,21 +56,6 @@ QQuickItem *findVisibleByPrefix(QQuickItem *root, const QString &prefix)
         if (QQuickItem *hit = findVisibleByPrefix(c, prefix))
             return hit;
     return nullptr;
-}
-
-// Scrolls the nearest flickable around the item so that the item's top shows.
-void scrollIntoView(QQuickItem *target)
-{
-    QQuickItem *flick = target ? target->parentItem() : nullptr;
-    while (flick && !flick->inherits("QQuickFlickable"))
-        flick = flick->parentItem();
-    if (!flick)
-        return;
-    auto *content = flick->property("contentItem").value<QQuickItem *>();
-    const qreal origin = flick->property("originY").toReal();
-    const qreal y = target->mapToItem(content, QPointF(0, 0)).y() - 20;
-    const qreal most = origin + std::max<qreal>(0, flick->property("contentHeight").toReal() - flick->height());
-    flick->setProperty("contentY", std::clamp<qreal>(y, origin, most));
 }
 
 QPoint sceneCentre(QQuickItem *item)
@@ -199,7 +185,7 @@ int main(int argc, char **argv)
             QQuickItem *target = findVisibleByPrefix(shell(), cli.value("show"));
             if (!target)
                 std::fprintf(stderr, "nothing to scroll to %s\n", qPrintable(cli.value("show")));
-            scrollIntoView(target);
+            test::scrollIntoView(target);
         }
         if (!shot(scene))
             rc = 1;

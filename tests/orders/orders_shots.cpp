@@ -7,6 +7,7 @@
 // --order N passes the N-th live order (newest first) as the page's `order`;
 // --client N the N-th client as `client`; --show scrolls the named item into view.
 
+#include "../common/shotgrab.h"
 #include "../common/testenv.h"
 #include "businessfixture.h"
 #include "clients/clientstore.h"
@@ -98,31 +99,9 @@ int main(int argc, char **argv)
 
     int rc = 0;
     QTimer::singleShot(cli.value("wait").toInt(), &app, [&] {
-        if (cli.isSet("show")) {
-            auto *target = item->findChild<QQuickItem *>(cli.value("show"));
-            QQuickItem *flick = target ? target->parentItem() : nullptr;
-            while (flick && !flick->inherits("QQuickFlickable"))
-                flick = flick->parentItem();
-            if (flick) {
-                auto *content = flick->property("contentItem").value<QQuickItem *>();
-                // List views keep their own origin; stay within what can be scrolled.
-                const qreal origin = flick->property("originY").toReal();
-                const qreal y = target->mapToItem(content, QPointF(0, 0)).y() - 20;
-                const qreal most = origin + std::max<qreal>(0, flick->property("contentHeight").toReal() - flick->height());
-                flick->setProperty("contentY", std::clamp<qreal>(y, origin, most));
-                QCoreApplication::processEvents();
-            } else {
-                std::fprintf(stderr, "nothing to scroll to %s\n", qPrintable(cli.value("show")));
-            }
-        }
-        const QImage img = window.grabWindow();
-        const QString out = cli.value("out");
-        if (img.isNull() || !img.save(out)) {
-            std::fprintf(stderr, "could not write %s\n", qPrintable(out));
-            rc = 1;
-        } else {
-            std::printf("%s %dx%d\n", qPrintable(out), img.width(), img.height());
-        }
+        if (cli.isSet("show"))
+            test::showChild(item, cli.value("show"));
+        rc = test::saveGrab(window, cli.value("out"));
         app.quit();
     });
     app.exec();

@@ -8,6 +8,7 @@
 // --running leaves a timer going on it for 25 minutes; --open shows the
 // hours dialog (with the empty-entry error, or its day picker) or the stage sheet.
 
+#include "../common/shotgrab.h"
 #include "../common/testenv.h"
 #include "../orders/businessfixture.h"
 #include "clients/clientstore.h"
@@ -117,23 +118,8 @@ int main(int argc, char **argv)
 
     int rc = 0;
     QTimer::singleShot(cli.value("wait").toInt(), &app, [&] {
-        if (cli.isSet("show")) {
-            auto *target = item->findChild<QQuickItem *>(cli.value("show"));
-            QQuickItem *flick = target ? target->parentItem() : nullptr;
-            while (flick && !flick->inherits("QQuickFlickable"))
-                flick = flick->parentItem();
-            if (flick) {
-                auto *content = flick->property("contentItem").value<QQuickItem *>();
-                // List views keep their own origin; stay within what can be scrolled.
-                const qreal origin = flick->property("originY").toReal();
-                const qreal y = target->mapToItem(content, QPointF(0, 0)).y() - 20;
-                const qreal most = origin + std::max<qreal>(0, flick->property("contentHeight").toReal() - flick->height());
-                flick->setProperty("contentY", std::clamp<qreal>(y, origin, most));
-                QCoreApplication::processEvents();
-            } else {
-                std::fprintf(stderr, "nothing to scroll to %s\n", qPrintable(cli.value("show")));
-            }
-        }
+        if (cli.isSet("show"))
+            test::showChild(item, cli.value("show"));
         if (cli.isSet("open")) {
             auto *section = item->findChild<QObject *>(QStringLiteral("orderTimeSection"));
             const QString what = cli.value("open");
@@ -156,14 +142,7 @@ int main(int argc, char **argv)
             }
             QTest::qWait(400);
         }
-        const QImage img = window.grabWindow();
-        const QString out = cli.value("out");
-        if (img.isNull() || !img.save(out)) {
-            std::fprintf(stderr, "could not write %s\n", qPrintable(out));
-            rc = 1;
-        } else {
-            std::printf("%s %dx%d\n", qPrintable(out), img.width(), img.height());
-        }
+        rc = test::saveGrab(window, cli.value("out"));
         app.quit();
     });
     app.exec();
