@@ -62,12 +62,26 @@ QString stripMarkdown(const QString &text)
     static const QRegularExpression code(QStringLiteral("`([^`\\n]+)`"));
     static const QRegularExpression heading = ecmaRegex(QStringLiteral("^#{1,6}\\s+"), QRegularExpression::MultilineOption);
     static const QRegularExpression bullet = ecmaRegex(QStringLiteral("^(\\s*)[*•]\\s+"), QRegularExpression::MultilineOption);
+    // Each pattern needs its own mark; most answers carry none, and a long
+    // history is read through here row by row.
+    const bool star = text.contains(QLatin1Char('*'));
+    const bool under = text.contains(QLatin1Char('_'));
+    const bool tick = text.contains(QLatin1Char('`'));
+    const bool hash = text.contains(QLatin1Char('#'));
+    const bool dot = text.contains(QChar(0x2022));
+    if (!star && !under && !tick && !hash && !dot)
+        return text;
     QString s = text;
-    s.replace(bold, QStringLiteral("\\1"));
-    s.replace(underline, QStringLiteral("\\1"));
-    s.replace(code, QStringLiteral("\\1"));
-    s.replace(heading, QString());
-    s.replace(bullet, QStringLiteral("\\1- "));
+    if (star)
+        s.replace(bold, QStringLiteral("\\1"));
+    if (under)
+        s.replace(underline, QStringLiteral("\\1"));
+    if (tick)
+        s.replace(code, QStringLiteral("\\1"));
+    if (hash)
+        s.replace(heading, QString());
+    if (star || dot)
+        s.replace(bullet, QStringLiteral("\\1- "));
     return s;
 }
 
