@@ -12,7 +12,7 @@ Item {
     id: root
     property alias state: vm
     readonly property bool wide: width >= 1020
-    readonly property real mainWidth: wide ? width - 400 : width
+    readonly property real mainWidth: wide ? flick.width - 400 : flick.width
     readonly property var v: vm.view
     readonly property bool hasPayable: v.empty !== true && v.payable !== undefined && v.payable.present === true
     readonly property bool hasOutput: v.empty !== true && v.output !== undefined && v.output.present === true
@@ -32,7 +32,8 @@ Item {
         id: flick
         objectName: "teamPage"
         visible: !vm.loading
-        anchors.fill: parent
+        // The same gutters as the other sections' pages.
+        anchors { fill: parent; leftMargin: 20; rightMargin: 20; topMargin: 12 }
         contentWidth: width
         contentHeight: Math.max(main.implicitHeight, detailPanel.visible ? detailPanel.implicitHeight : 0) + 24
         clip: true
