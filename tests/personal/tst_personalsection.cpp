@@ -1,4 +1,4 @@
-#include "../common/testenv.h"
+#include "alarmfixture.h"
 
 #include "data/databaseservice.h"
 #include "orders/orderstore.h"
@@ -60,9 +60,7 @@ class TestPersonalSection : public QObject
 {
     Q_OBJECT
 private:
-    std::unique_ptr<TestEnv> m_env;
-    FakeClock *m_clock = nullptr;
-    FakeNotifier *m_notifier = nullptr;
+    AlarmFixture m_fx;
 
     std::shared_ptr<Database> db() { return await(DatabaseService::instance().getDatabase()); }
     qint64 add(const Row &r) { return await(insertNote(r)); }
@@ -73,7 +71,7 @@ private:
     int pendingOf(qint64 record) const
     {
         int n = 0;
-        for (auto it = m_notifier->pending.cbegin(); it != m_notifier->pending.cend(); ++it)
+        for (auto it = m_fx.notifier->pending.cbegin(); it != m_fx.notifier->pending.cend(); ++it)
             n += it.key().record == record;
         return n;
     }
@@ -86,25 +84,11 @@ private:
     }
 
 private Q_SLOTS:
-    void init()
-    {
-        m_env = std::make_unique<TestEnv>();
-        m_clock = new FakeClock(kNow);
-        Clock::setInstance(m_clock);
-        m_notifier = new FakeNotifier;
-        m_notifier->now = kNow;
-        Notifier::setInstance(m_notifier);
-        NotificationService::instance().resetForTest();
-        AlarmPlanner::resetForTest();
-    }
+    void init() { m_fx.setUp(kNow); }
     void cleanup()
     {
         OverlayHost::instance().hideSnack();
-        AlarmPlanner::resetForTest();
-        Notifier::setInstance(new FakeNotifier);
-        NotificationService::instance().resetForTest();
-        m_env.reset();
-        delete m_clock;
+        m_fx.tearDown();
     }
 
     void dueTexts_data()
@@ -465,7 +449,7 @@ private Q_SLOTS:
         untitled.insert(QStringLiteral("title"), QVariant());
         const qint64 noTitle = add(untitled);
         await(trashNote(item));
-        m_clock->set(kNow.addSecs(3600));
+        m_fx.clock->set(kNow.addSecs(3600));
         await(trashNote(noTitle));
         TrashScreenState t;
         await(t.loadTrash());

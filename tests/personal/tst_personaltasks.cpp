@@ -1,4 +1,4 @@
-#include "../common/testenv.h"
+#include "alarmfixture.h"
 
 #include "data/databaseservice.h"
 #include "data/datachange.h"
@@ -50,9 +50,7 @@ class TestPersonalTasks : public QObject
 {
     Q_OBJECT
 private:
-    std::unique_ptr<TestEnv> m_env;
-    FakeClock *m_clock = nullptr;
-    FakeNotifier *m_notifier = nullptr;
+    AlarmFixture m_fx;
 
     std::shared_ptr<Database> db() { return await(DatabaseService::instance().getDatabase()); }
     qint64 insert(Row values)
@@ -65,7 +63,7 @@ private:
     QStringList pendingSlots(qint64 record) const
     {
         QStringList out;
-        for (auto it = m_notifier->pending.cbegin(); it != m_notifier->pending.cend(); ++it)
+        for (auto it = m_fx.notifier->pending.cbegin(); it != m_fx.notifier->pending.cend(); ++it)
             if (it.key().record == record)
                 out << it.key().kind + QLatin1Char('/') + it.key().slot;
         std::sort(out.begin(), out.end());
@@ -73,25 +71,11 @@ private:
     }
 
 private Q_SLOTS:
-    void init()
-    {
-        m_env = std::make_unique<TestEnv>();
-        m_clock = new FakeClock(kNow);
-        Clock::setInstance(m_clock);
-        m_notifier = new FakeNotifier;
-        m_notifier->now = kNow;
-        Notifier::setInstance(m_notifier);
-        NotificationService::instance().resetForTest();
-        AlarmPlanner::resetForTest();
-    }
+    void init() { m_fx.setUp(kNow); }
     void cleanup()
     {
         ChangePulse::instance().stop();
-        AlarmPlanner::resetForTest();
-        Notifier::setInstance(new FakeNotifier);
-        NotificationService::instance().resetForTest();
-        m_env.reset();
-        delete m_clock;
+        m_fx.tearDown();
     }
 
     void personalCondition_data()
@@ -450,13 +434,13 @@ private Q_SLOTS:
         const QStringList slots = pendingSlots(id);
         if (alarmTitle.isEmpty()) {
             QVERIFY(slots.isEmpty());
-            QVERIFY(m_notifier->scheduled.isEmpty());
-            QVERIFY(m_notifier->cancelled.isEmpty());
+            QVERIFY(m_fx.notifier->scheduled.isEmpty());
+            QVERIFY(m_fx.notifier->cancelled.isEmpty());
             return;
         }
         QVERIFY(!slots.isEmpty());
         bool titled = false;
-        for (const auto &s : m_notifier->scheduled)
+        for (const auto &s : m_fx.notifier->scheduled)
             titled = titled || s.notification.title.contains(alarmTitle) || s.notification.body.contains(alarmTitle);
         QVERIFY2(titled, qPrintable(alarmTitle));
     }
