@@ -1,5 +1,6 @@
 #pragma once
 
+#include "orders/checklist.h"
 #include "orders/ui/rowlistmodel.h"
 #include "tax/taxsettings.h"
 
@@ -13,17 +14,6 @@
 
 namespace tarvolen {
 
-// How the card reads the stored stage list.
-struct DecodedStages
-{
-    QList<QVariantMap> stages;
-    // A non-empty text that is not a JSON list of objects. Such a list is
-    // shown read-only: saving the card's empty list would destroy it.
-    bool unreadable = false;
-};
-DecodedStages decodeChecklist(const QString &text);
-// The stage list as stored: keys in the order they came, as the assistant writes them.
-QString encodeChecklist(const QList<QVariantMap> &stages);
 // The stage's plain name.
 QString stageTitle(const QVariantMap &stage);
 QString formatStageText(const QVariantMap &stage, const QString &deadline);
