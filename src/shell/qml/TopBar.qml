@@ -34,7 +34,8 @@ Rectangle {
             id: titles
             anchors.verticalCenter: parent.verticalCenter
             spacing: 4
-            width: row.width - actions.width - (bar.shell.pageOpen ? 56 : 0)
+            // 16 px kept clear before the chip, so a fitted title never touches it.
+            width: row.width - actions.width - 16 - (bar.shell.pageOpen ? 56 : 0)
             KitText { objectName: "topKicker"; role: "kickerLarge"; colour: "#7B6BFF"; text: bar.shell.kicker; width: parent.width }
             // A long title (an order's) is fitted to the width, not cut.
             Item {
@@ -50,6 +51,7 @@ Rectangle {
                 }
             }
         }
+        Item { width: 16; height: 1 }
         Row {
             id: actions
             anchors.verticalCenter: parent.verticalCenter

@@ -16,7 +16,8 @@ Item {
         width: root.narrow ? 24 : 22; height: width; radius: width / 2
         color: root.done ? Theme.alpha("#23C98C", 0.18) : "transparent"
         border.width: 1.2
-        border.color: root.done ? Theme.alpha("#23C98C", 0.7) : Theme.glassEdge
+        // The light theme's glass edge is white: on a white card the open ring would not show.
+        border.color: root.done ? Theme.alpha("#23C98C", 0.7) : (Theme.dark ? Theme.glassEdge : Theme.alpha(Theme.textSecondary, 0.45))
         Behavior on color { ColorAnimation { duration: 140; easing.type: Easing.Bezier; easing.bezierCurve: [0.23, 1, 0.32, 1, 1, 1] } }
         Icon { anchors.centerIn: parent; visible: root.done; name: "check"; size: root.narrow ? 14 : 13; colour: "#23C98C" }
     }
