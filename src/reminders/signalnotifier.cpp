@@ -53,8 +53,14 @@ void SignalNotifier::setDismissMs(int ms)
 
 void SignalNotifier::showSignalPopup(const NotifySignal &signal)
 {
-    if (!mounted())
+    if (!mounted()) {
+        if (!m_everMounted) {
+            m_beforeFirstMount.push_back(signal);
+            if (m_beforeFirstMount.size() > size_t(kMaxCards))
+                m_beforeFirstMount.erase(m_beforeFirstMount.begin());
+        }
         return;
+    }
     Card card;
     card.id = m_nextId++;
     card.signal = signal;
@@ -112,6 +118,14 @@ void SignalNotifier::overlayMounted()
 {
     if (m_mounts++ == 0)
         Q_EMIT mountedChanged();
+    if (!m_everMounted) {
+        m_everMounted = true;
+        // Oldest first, so the newest ends on top; each gets its full time from now.
+        const std::vector<NotifySignal> held = std::move(m_beforeFirstMount);
+        m_beforeFirstMount.clear();
+        for (const NotifySignal &signal : held)
+            showSignalPopup(signal);
+    }
 }
 
 void SignalNotifier::overlayUnmounted()
@@ -150,6 +164,8 @@ void SignalNotifier::resetForTest()
     m_cards.clear();
     endResetModel();
     m_mounts = 0;
+    m_everMounted = false;
+    m_beforeFirstMount.clear();
     m_dismissMs = kDismissMs;
     Q_EMIT countChanged();
     Q_EMIT mountedChanged();

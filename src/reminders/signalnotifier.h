@@ -55,6 +55,8 @@ public:
     void setDismissMs(int ms);
 
     // Puts a card on top; the oldest beyond three goes at once, with its timer.
+    // Before the overlay was ever mounted the signal waits for it; after it
+    // went away, nobody sees the card and it is dropped.
     void showSignalPopup(const NotifySignal &signal);
     // Removes the card; a card no longer shown is ignored.
     Q_INVOKABLE void dismissSignalPopup(int cardId);
@@ -88,6 +90,10 @@ private:
     void removeRow(int row);
 
     std::vector<Card> m_cards;
+    // Signals of the start (the missed ones' burst) come before the shell
+    // mounts its overlay: held, at most three, for the first mount only.
+    std::vector<NotifySignal> m_beforeFirstMount;
+    bool m_everMounted = false;
     int m_nextId = 1;
     int m_mounts = 0;
     int m_dismissMs = kDismissMs;

@@ -250,6 +250,28 @@ private Q_SLOTS:
         QCOMPARE(f.cards(), 1);
     }
 
+    // The missed ones' burst at start comes before the shell mounts its
+    // overlay: the newest three wait and show, newest on top, once it mounts.
+    void startBurstWaitsForTheFirstOverlay()
+    {
+        Fixture f;
+        SignalNotifier &n = SignalNotifier::instance();
+        n.resetForTest();
+        for (const char *t : {"один", "два", "три", "И ещё 2 напоминания"})
+            f.deliver(Fixture::signal(QString::fromUtf8(t)));
+        QCOMPARE(f.cards(), 0);
+        n.overlayMounted();
+        QStringList titles;
+        for (int id : n.cardIds())
+            titles << n.signalOf(id).title;
+        QCOMPARE(titles, (QStringList{QStringLiteral("И ещё 2 напоминания"), QStringLiteral("три"), QStringLiteral("два")}));
+        // Held only for the first overlay: after it went away nothing waits.
+        n.overlayUnmounted();
+        f.deliver(Fixture::signal(QStringLiteral("позже")));
+        n.overlayMounted();
+        QCOMPARE(f.cards(), 0);
+    }
+
     void fourthSignalPushesOutTheFirst()
     {
         Fixture f;

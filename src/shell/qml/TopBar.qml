@@ -36,7 +36,8 @@ Rectangle {
             spacing: 4
             // 16 px kept clear before the chip, so a fitted title never touches it.
             width: row.width - actions.width - 16 - (bar.shell.pageOpen ? 56 : 0)
-            KitText { objectName: "topKicker"; role: "kickerLarge"; colour: "#7B6BFF"; text: bar.shell.kicker; width: parent.width }
+            // The small kicker may use the gap; only the large title keeps clear of the chip.
+            KitText { objectName: "topKicker"; role: "kickerLarge"; colour: "#7B6BFF"; text: bar.shell.kicker; width: parent.width + 12 }
             // A long title (an order's) is fitted to the width, not cut.
             Item {
                 width: parent.width
