@@ -15,7 +15,7 @@ packages=(
     qml6-module-qt5compat-graphicaleffects qml6-module-qt-labs-platform
     postgresql-15 libpq-dev
     qcoro-qt6-dev libssl-dev qtkeychain-qt6-dev libzip-dev libtesseract-dev tesseract-ocr-rus
-    fonts-inter fonts-manrope libbenchmark-dev libcanberra-dev sound-theme-freedesktop
+    fonts-inter fonts-manrope fonts-noto-color-emoji libbenchmark-dev libcanberra-dev sound-theme-freedesktop
     dbus dbus-x11 gnome-keyring libsecret-tools xvfb xauth sqlite3 libgl1-mesa-dri
 )
 
