@@ -34,13 +34,12 @@ Rectangle {
             id: titles
             anchors.verticalCenter: parent.verticalCenter
             spacing: 4
-            // 16 px kept clear before the chip, so a fitted title never touches it.
-            width: row.width - actions.width - 16 - (bar.shell.pageOpen ? 56 : 0)
-            // The small kicker may use the gap; only the large title keeps clear of the chip.
-            KitText { objectName: "topKicker"; role: "kickerLarge"; colour: "#7B6BFF"; text: bar.shell.kicker; width: parent.width + 12 }
-            // A long title (an order's) is fitted to the width, not cut.
+            width: row.width - actions.width - (bar.shell.pageOpen ? 56 : 0)
+            KitText { objectName: "topKicker"; role: "kickerLarge"; colour: "#7B6BFF"; text: bar.shell.kicker; width: parent.width }
+            // A long title (an order's) is fitted to the width, not cut, and
+            // keeps 16 px clear of the chip beside it.
             Item {
-                width: parent.width
+                width: parent.width - 16
                 height: topTitle.height * topTitle.scale
                 KitText {
                     id: topTitle
@@ -52,7 +51,6 @@ Rectangle {
                 }
             }
         }
-        Item { width: 16; height: 1 }
         Row {
             id: actions
             anchors.verticalCenter: parent.verticalCenter
