@@ -6,6 +6,7 @@
 #include "data/wipeservice.h"
 #include "diagnostics/log/detached.h"
 #include "orders/orderstore.h"
+#include "paymentactions.h"
 #include "pipeline.h"
 #include "platform/prefs.h"
 
@@ -154,6 +155,16 @@ void AssistantScreenState::runUndo()
 }
 
 void AssistantScreenState::dismissPaymentPrompt() { setPaymentPrompt({}); }
+
+void AssistantScreenState::markRemainderReceived()
+{
+    runDetached(markRemainderReceivedFromChat(*this), QStringLiteral("chat"));
+}
+
+void AssistantScreenState::recordPartialPayment(double amount)
+{
+    runDetached(recordOrderPaymentFromChat(*this, amount), QStringLiteral("chat"));
+}
 
 void AssistantScreenState::prefillExpenseForCreatedOrder()
 {

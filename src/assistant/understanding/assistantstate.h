@@ -107,6 +107,9 @@ public:
     Q_INVOKABLE void cancelPending();
     Q_INVOKABLE void runUndo();
     Q_INVOKABLE void dismissPaymentPrompt();
+    // The payment strip's "Оплачен целиком" and "Записать" (client money).
+    Q_INVOKABLE void markRemainderReceived();
+    Q_INVOKABLE void recordPartialPayment(double amount);
     // "Добавить расход" of the created-order actions.
     Q_INVOKABLE void prefillExpenseForCreatedOrder();
     // After the user said yes to clearing: deletes the rows, refreshes the home.

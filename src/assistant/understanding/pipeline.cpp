@@ -9,6 +9,7 @@
 #include "data/datachange.h"
 #include "diagnostics/log/logservice.h"
 #include "operatorcontext.h"
+#include "orderedit.h"
 #include "orders/orderstore.h"
 #include "personal/personaltasks.h"
 #include "personal/trash/trash.h"
@@ -38,6 +39,7 @@ PipelineTable &PipelineTable::instance()
         };
         t.trashNote = [](qint64 id) -> QCoro::Task<void> { co_await tarvolen::trashNote(id); };
         t.cancelAlarms = [](qint64 id) -> QCoro::Task<void> { co_await AlarmPlanner::cancelOrderAlarms(id); };
+        installOrderEditHandlers(t);
         return t;
     }();
     return table;
