@@ -173,6 +173,8 @@ void registerScreens()
     r.registerScreen(QStringLiteral("clients"), qml("Clients", "ClientsScreen.qml"));
     r.registerScreen(QStringLiteral("orderCard"), qml("Orders", "OrderCard.qml"));
     r.registerScreen(QStringLiteral("orderList"), qml("Orders", "OrderListPage.qml"));
+    // The assistant's payment strip shows it.
+    r.registerScreen(QStringLiteral("orderPaymentPrompt"), qml("Orders", "OrderPaymentPrompt.qml"));
     r.registerScreen(QStringLiteral("narrow:work"), qml("Orders", "OrdersTab.qml"));
     r.registerScreen(QStringLiteral("clientCard"), qml("Clients", "ClientCardPage.qml"));
     r.registerScreen(QStringLiteral("narrow:clients"), qml("Clients", "ClientsPage.qml"));

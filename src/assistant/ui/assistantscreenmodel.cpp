@@ -42,7 +42,8 @@ AssistantScreenModel::AssistantScreenModel(QObject *parent)
                         &AssistantScreenState::canSendChanged})
         connect(s, signal, this, &AssistantScreenModel::inputStateChanged);
     for (auto signal : {&AssistantScreenState::busyChanged, &AssistantScreenState::confirmationChanged,
-                        &AssistantScreenState::undoChanged, &AssistantScreenState::createdOrderChanged})
+                        &AssistantScreenState::undoChanged, &AssistantScreenState::createdOrderChanged,
+                        &AssistantScreenState::paymentPromptChanged, &AssistantScreenState::draftPendingChanged})
         connect(s, signal, this, &AssistantScreenModel::stripsChanged);
     connect(s, &AssistantScreenState::inputFocusRequested, this, &AssistantScreenModel::inputFocusRequested);
     connect(s, &AssistantScreenState::messageHandled, this, [] { AssistantSeams::instance().checkAchievements(); });
@@ -81,6 +82,10 @@ bool AssistantScreenModel::showUndo() const
     return !m_state->busy() && m_state->hasUndo() && !m_state->hasConfirmation();
 }
 bool AssistantScreenModel::showCreatedOrder() const { return !m_state->busy() && m_state->hasCreatedOrder(); }
+bool AssistantScreenModel::showPaymentPrompt() const
+{
+    return !m_state->busy() && m_state->hasPaymentPrompt() && !m_state->draftPending();
+}
 
 bool AssistantScreenModel::keyPressed(int key, int modifiers, bool autoRepeat)
 {

@@ -29,6 +29,7 @@ class AssistantScreenModel : public QObject
     Q_PROPERTY(bool showConfirmation READ showConfirmation NOTIFY stripsChanged)
     Q_PROPERTY(bool showUndo READ showUndo NOTIFY stripsChanged)
     Q_PROPERTY(bool showCreatedOrder READ showCreatedOrder NOTIFY stripsChanged)
+    Q_PROPERTY(bool showPaymentPrompt READ showPaymentPrompt NOTIFY stripsChanged)
 public:
     explicit AssistantScreenModel(QObject *parent = nullptr);
     ~AssistantScreenModel() override;
@@ -44,6 +45,7 @@ public:
     bool showConfirmation() const;
     bool showUndo() const;
     bool showCreatedOrder() const;
+    bool showPaymentPrompt() const;
 
     // The field's key press: true when the field must not take it. Enter
     // without Shift is never a line break; it sends when sending is allowed.

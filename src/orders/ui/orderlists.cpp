@@ -214,6 +214,13 @@ QString OrderPaymentPromptState::hint() const
 
 bool OrderPaymentPromptState::hintWarns() const { return roundKopecks(effectiveAmount()) > roundKopecks(m_rest); }
 
+QString OrderPaymentPromptState::restText() const { return formatMoney(m_rest); }
+
+QString OrderPaymentPromptState::incomeLine() const
+{
+    return m_income > 0 ? QStringLiteral("из ") + formatMoney(m_income) + QStringLiteral(" по заказу") : QString();
+}
+
 PromptFigures paymentPromptFigures(const Row &order, const Rows &payments)
 {
     const bool done = isCompletedStatus(order.value(QStringLiteral("status")));

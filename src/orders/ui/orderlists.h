@@ -94,6 +94,8 @@ class OrderPaymentPromptState : public QObject
     Q_PROPERTY(bool canSubmit READ canSubmit NOTIFY changed)
     Q_PROPERTY(QString hint READ hint NOTIFY changed)
     Q_PROPERTY(bool hintWarns READ hintWarns NOTIFY changed)
+    Q_PROPERTY(QString restText READ restText NOTIFY changed)
+    Q_PROPERTY(QString incomeLine READ incomeLine NOTIFY changed)
 public:
     explicit OrderPaymentPromptState(QObject *parent = nullptr);
     QString amountText() const { return m_amountText; }
@@ -102,6 +104,9 @@ public:
     bool canSubmit() const;
     QString hint() const;
     bool hintWarns() const;
+    QString restText() const;
+    // "из 40 000 ₽ по заказу", or "" while the income is unknown.
+    QString incomeLine() const;
     void setFigures(double rest, double income);
 
 Q_SIGNALS:

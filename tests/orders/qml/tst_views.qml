@@ -27,6 +27,7 @@ Item {
         }
     }
     Component { id: narrowBoardComponent; WorkBoard { width: 774; height: 546 } }
+    Component { id: paymentPromptComponent; OrderPaymentPrompt { width: 380 } }
 
     TestCase {
         name: "WorkBoard"
@@ -616,4 +617,71 @@ Item {
 
         Component { id: pageSpy; SignalSpy { } }
     }
+
+    TestCase {
+        name: "OrderPaymentPrompt"
+        when: windowShown
+
+        function prompt(rest, income) {
+            return createTemporaryObject(paymentPromptComponent, top, { title: "Свадьба", rest: rest, income: income })
+        }
+        function typeAmount(p, text) {
+            mouseClick(findChild(p, "partButton"))
+            const field = findChild(p, "amountField")
+            tryVerify(() => field.visible && field.activeFocus)
+            field.selectAll()
+            keyClick(Qt.Key_Delete)
+            for (const c of text)
+                keyClick(c)
+            return field
+        }
+
+        // The part amount: a short entry means thousands while it fits the income.
+        function test_partAmount_data() {
+            return [
+                { tag: "25 of income 40 000", rest: 30000, income: 40000, text: "25", amount: 25000, hint: "Запишу 25 000 ₽", can: true },
+                { tag: "50 is above the rest", rest: 30000, income: 40000, text: "50", amount: 50000,
+                  hint: "Больше остатка 30 000 ₽ — для полной оплаты жми «Оплачен целиком»", can: false },
+                { tag: "income 10 000 keeps 50", rest: 30000, income: 10000, text: "50", amount: 50, hint: "", can: true },
+                { tag: "no income keeps 50", rest: 30000, income: 0, text: "50", amount: 50, hint: "", can: true },
+                { tag: "999 of 700 000", rest: 1000000, income: 700000, text: "999", amount: 999000, hint: "Запишу 999 000 ₽", can: true },
+                { tag: "1000 never grows", rest: 1000000, income: 700000, text: "1000", amount: 1000, hint: "", can: true },
+                { tag: "the whole rest", rest: 30000, income: 40000, text: "30000", amount: 30000, hint: "", can: true },
+                { tag: "no number", rest: 30000, income: 40000, text: "xy", amount: 0, hint: "", can: false },
+            ]
+        }
+        function test_partAmount(data) {
+            const p = prompt(data.rest, data.income)
+            const spy = createTemporaryObject(partialSpyComponent, top, { target: p })
+            typeAmount(p, data.text)
+            compare(p.promptState.effectiveAmount, data.amount)
+            const hint = findChild(p, "amountHint")
+            compare(hint.visible, data.hint.length > 0)
+            compare(hint.text, data.hint)
+            mouseClick(findChild(p, "submitPartButton"))
+            keyClick(Qt.Key_Return)
+            // Both the button and the done key hand over the amount, or neither does.
+            compare(spy.count, data.can ? 2 : 0)
+            if (data.can)
+                compare(spy.signalArguments[0][0], data.amount)
+        }
+
+        function test_choiceStepAndBack() {
+            const p = prompt(30000, 40000)
+            compare(findChild(p, "paymentPromptRest").text, "30 000 ₽")
+            const paid = createTemporaryObject(paidSpyComponent, top, { target: p, signalName: "paidFull" })
+            const later = createTemporaryObject(paidSpyComponent, top, { target: p, signalName: "later" })
+            mouseClick(findChild(p, "paidFullButton"))
+            mouseClick(findChild(p, "laterButton"))
+            compare(paid.count, 1)
+            compare(later.count, 1)
+            typeAmount(p, "25")
+            mouseClick(findChild(p, "backButton"))
+            tryVerify(() => findChild(p, "paidFullButton").visible)
+            // The typed text stays for the next try.
+            compare(p.promptState.amountText, "25")
+        }
+    }
+    Component { id: partialSpyComponent; SignalSpy { signalName: "partial" } }
+    Component { id: paidSpyComponent; SignalSpy {} }
 }

@@ -128,6 +128,38 @@ Item {
             text: root.st.undoText
             onUndoTapped: root.st.runUndo()
         }
+        // The order's own view, from the orders section through the registry.
+        StaggeredEntrance {
+            id: paymentStrip
+            objectName: "paymentStrip"
+            visible: vm.showPaymentPrompt && Screens.has("orderPaymentPrompt")
+            Layout.fillWidth: true
+            Layout.leftMargin: root.rightHanded ? 14 : 58
+            Layout.rightMargin: root.rightHanded ? 58 : 14
+            Layout.topMargin: 2; Layout.bottomMargin: 6
+            implicitHeight: paymentLoader.item ? paymentLoader.item.implicitHeight : 0
+            index: 0
+            Loader {
+                id: paymentLoader
+                objectName: "paymentPromptSlot"
+                width: parent.width
+                // A new question starts the card afresh, in its choice step.
+                active: paymentStrip.visible
+                source: active ? Screens.urlFor("orderPaymentPrompt") : ""
+                onLoaded: {
+                    item.title = Qt.binding(() => root.st.paymentPrompt.title || "")
+                    item.rest = Qt.binding(() => root.st.paymentPrompt.rest || 0)
+                    item.income = Qt.binding(() => root.st.paymentPrompt.income || 0)
+                }
+            }
+            Connections {
+                target: paymentLoader.item
+                ignoreUnknownSignals: true
+                function onPaidFull() { root.st.markRemainderReceived() }
+                function onPartial(amount) { root.st.recordPartialPayment(amount) }
+                function onLater() { root.st.dismissPaymentPrompt() }
+            }
+        }
         CreatedOrderActions {
             objectName: "createdOrderActions"
             visible: vm.showCreatedOrder
