@@ -7,6 +7,7 @@
 #include "assistant/understanding/assistantstate.h"
 #include "demobusiness.h"
 #include "platform/appenv.h"
+#include "shell/screenregistry.h"
 #include "ui/appearance.h"
 #include "ui/motion.h"
 
@@ -23,6 +24,7 @@ Q_IMPORT_QML_PLUGIN(Tarvolen_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Tarvolen_ShellPlugin)
 Q_IMPORT_QML_PLUGIN(Tarvolen_SettingsPlugin)
 Q_IMPORT_QML_PLUGIN(Tarvolen_AssistantPlugin)
+Q_IMPORT_QML_PLUGIN(Tarvolen_OrdersPlugin)
 
 using namespace tarvolen;
 
@@ -43,6 +45,9 @@ int main(int argc, char **argv)
     Clock::setInstance(clock);
     Motion::instance().setDisabledForTest(true);
     test::await(seedDemoBusiness(clock->now()));
+    // The payment strip borrows the orders section's card, as the app registers it.
+    ScreenRegistry::instance().registerScreen(QStringLiteral("orderPaymentPrompt"),
+                                              QUrl(QStringLiteral("qrc:/qt/qml/Tarvolen/Orders/OrderPaymentPrompt.qml")));
 
     const auto state = [](QObject *screen) -> AssistantScreenState & {
         return qobject_cast<AssistantScreenModel *>(screen->property("model").value<QObject *>())->state();
@@ -76,6 +81,28 @@ int main(int argc, char **argv)
          [&](QObject *o) {
              state(o).offerUndo(QStringLiteral("Внесено расходов: 2"), noop);
              state(o).setCreatedOrder(CreatedOrder{1, QStringLiteral("Съёмка")});
+         }},
+        {"payment", "AssistantScreen {}",
+         [&](QObject *o) {
+             state(o).offerUndo(QStringLiteral("Правка заказа «Свадьба Петровых» записана"), noop);
+             state(o).setPaymentPrompt({{QStringLiteral("taskId"), 1},
+                                        {QStringLiteral("title"), QStringLiteral("Свадьба Петровых")},
+                                        {QStringLiteral("rest"), 100000.0},
+                                        {QStringLiteral("income"), 40000.0}});
+         }},
+        {"payment-part", "AssistantScreen {}",
+         [&](QObject *o) {
+             state(o).setPaymentPrompt({{QStringLiteral("taskId"), 1},
+                                        {QStringLiteral("title"), QStringLiteral("Свадьба Петровых")},
+                                        {QStringLiteral("rest"), 30000.0},
+                                        {QStringLiteral("income"), 40000.0}});
+             settle(300);
+             auto *card = o->findChild<QQuickItem *>(QStringLiteral("paymentPromptSlot"));
+             if (auto *prompt = card ? card->property("item").value<QObject *>() : nullptr) {
+                 auto *ps = prompt->property("promptState").value<QObject *>();
+                 ps->setProperty("enteringAmount", true);
+                 ps->setProperty("amountText", QStringLiteral("25"));
+             }
          }},
         {"cards", "CardGallery {}", {}},
         {"cards-lower", "CardGallery {}", [](QObject *o) { o->setProperty("contentY", 1000); }},
