@@ -14,6 +14,8 @@
 #include "../common/fakeclock.h"
 
 #include "app/screens.h"
+#include "assistant/ui/assistantscreenmodel.h"
+#include "assistant/understanding/assistantstate.h"
 #include "demobusiness.h"
 #include "overflowcheck.h"
 #include "platform/appenv.h"
@@ -313,6 +315,15 @@ private Q_SLOTS:
         auto *screen = host->property("screen").value<QQuickItem *>();
         QVERIFY2(screen, qPrintable(key + QStringLiteral(": the view did not load")));
         m_stage->settle();
+        // The assistant's payment strip shows only while a payment question is open.
+        if (key == QLatin1String("assistant"))
+            if (auto *model = qobject_cast<AssistantScreenModel *>(screen->property("model").value<QObject *>())) {
+                model->state().setPaymentPrompt({{QStringLiteral("taskId"), 1},
+                                                 {QStringLiteral("title"), QStringLiteral("Свадьба Петровых в загородном клубе")},
+                                                 {QStringLiteral("rest"), 100000.0},
+                                                 {QStringLiteral("income"), 40000.0}});
+                m_stage->settle();
+            }
         takeWarnings(findings);
         check(host, key + QStringLiteral(" (") + QUrl(hostedViewFile(host)).fileName() + QStringLiteral(")"), findings);
     }
