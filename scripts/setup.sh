@@ -17,6 +17,7 @@ packages=(
     qcoro-qt6-dev libssl-dev qtkeychain-qt6-dev libzip-dev libtesseract-dev tesseract-ocr-rus
     fonts-inter fonts-manrope fonts-noto-color-emoji libbenchmark-dev libcanberra-dev sound-theme-freedesktop
     dbus dbus-x11 gnome-keyring libsecret-tools xvfb xauth sqlite3 libgl1-mesa-dri
+    libxss-dev libxtst-dev
 )
 
 missing=()

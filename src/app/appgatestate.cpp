@@ -15,6 +15,7 @@
 #include <QCoroTimer>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QKeyEvent>
 
 namespace tarvolen {
 
@@ -278,12 +279,39 @@ void AppGateState::checkIdle()
 
 bool AppGateState::eventFilter(QObject *watched, QEvent *event)
 {
-    // Every key counts as activity, seen once on its way to the window; never consumed.
-    if (event->type() == QEvent::KeyPress && watched->isWindowType()) {
-        if (m_screensaverShown)
+    const QEvent::Type type = event->type();
+    if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride)
+        return false;
+    const auto *key = static_cast<QKeyEvent *>(event);
+    // The key that wakes the screensaver is its own: its press, repeats and
+    // release, and the shortcut it would trigger, never reach the hidden screen.
+    if (m_screensaverShown && type == QEvent::ShortcutOverride) {
+        event->accept();
+        return true;
+    }
+    if (m_wakingKey != 0 && key->key() == m_wakingKey) {
+        if (type == QEvent::KeyRelease) {
+            if (!key->isAutoRepeat() && watched->isWindowType())
+                m_wakingKey = 0;
+            return true;
+        }
+        if (key->isAutoRepeat()) {
+            event->accept();
+            return true;
+        }
+        // A fresh press of it (its release went elsewhere) is an ordinary key again.
+        m_wakingKey = 0;
+    }
+    // Every other key counts as activity, seen once on its way to the window, and passes.
+    if (type == QEvent::KeyPress && watched->isWindowType()) {
+        if (m_screensaverShown) {
+            m_wakingKey = key->key() != 0 ? key->key() : -1;
             wakeFromIdle();
-        else
-            m_lastActivity = Clock::instance().now();
+            if (m_wakingKey == -1)
+                m_wakingKey = 0;
+            return true;
+        }
+        m_lastActivity = Clock::instance().now();
     }
     return false;
 }

@@ -107,6 +107,8 @@ private:
     QString m_phase = QStringLiteral("loading");
     bool m_foreground = true;
     bool m_screensaverShown = false;
+    // The key that woke the screensaver, swallowed until it is released.
+    int m_wakingKey = 0;
     QString m_errorText;
     bool m_databaseError = false;
     int m_minimumBootMs = kMinimumBootMs;

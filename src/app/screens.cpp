@@ -17,6 +17,9 @@
 #include "shell/narrowshellstate.h"
 #include "time/timerwatch.h"
 #include "time/ui/ordertimestate.h"
+#include "time/ui/pomodoropanelstate.h"
+#include "time/ui/screensaveroverlaystate.h"
+#include "bootstatus.h"
 #include "time/worktimefigures.h"
 #include "reminders/importantevents.h"
 #include "reminders/notifyswitches.h"
@@ -153,6 +156,14 @@ void registerScreens()
         co_return int(rows.size());
     };
 
+    // The compact panel moves, grows and leaves through the window and tray service.
+    PomodoroPanelState::windowHooks() = {
+        [](bool tall) { WindowTrayService::instance().setCompactPanelTall(tall); },
+        [] { WindowTrayService::instance().exitCompactMode(); },
+        [] { WindowTrayService::instance().startWindowDrag(); },
+    };
+    ScreensaverOverlayState::taglineSource() = [] { return taglines(); };
+
     auto &r = ScreenRegistry::instance();
     r.registerScreen(QStringLiteral("integrations"), qml("Integrations", "LeadInboxPanel.qml"));
     r.registerScreen(QStringLiteral("leadInbox"), qml("Integrations", "LeadInboxPanel.qml"));
@@ -179,6 +190,10 @@ void registerScreens()
     r.registerScreen(QStringLiteral("clientCard"), qml("Clients", "ClientCardPage.qml"));
     r.registerScreen(QStringLiteral("narrow:clients"), qml("Clients", "ClientsPage.qml"));
     r.registerScreen(QStringLiteral("pomodoro"), qml("Time", "PomodoroScreen.qml"));
+    // The hub's "track" section and the narrow menu's page show the same view.
+    r.registerScreen(QStringLiteral("timeTracking"), qml("Time", "TimeTrackingSettings.qml"));
+    // The compact always-on-top window's whole content.
+    r.registerScreen(QStringLiteral("compactPanel"), qml("Time", "PomodoroPanel.qml"));
     r.registerScreen(QStringLiteral("focusMode"), qml("Time", "FocusModeScreen.qml"));
     r.registerScreen(QStringLiteral("personal"), qml("Personal", "PersonalScreen.qml"));
     r.registerScreen(QStringLiteral("narrow:personal"), qml("Personal", "PersonalTab.qml"));

@@ -23,6 +23,9 @@
 #include "sync/connectivitywatcher.h"
 #include "sync/remoteconfig.h"
 #include "team/teamservice.h"
+#include "platform/activewindow.h"
+#include "platform/x11activewindow.h"
+#include "time/activitytracker.h"
 #include "time/pomodoro.h"
 #include "time/timerwatch.h"
 
@@ -129,7 +132,16 @@ QList<StartupStep> defaultStartupSteps()
         waits("dailyUpdateCheck"),
         step("refreshRemoteConfig", false, [] { return RemoteConfig::instance().refreshRemoteConfig(); }),
         step("loadPomodoroConfig", true, [] { return PomodoroService::instance().loadPomodoroConfig(); }),
-        waits("startTrackerIfEnabled"),
+        step("startTrackerIfEnabled", false,
+             []() -> QCoro::Task<void> {
+                 // X11 where the session is X11; on Wayland the tracker says it sees nothing.
+                 ActiveWindow::setInstance(makeDesktopActiveWindow());
+                 ActivityTracker &tracker = ActivityTracker::instance();
+                 tracker.setFeatureSwitch([](const QString &name, bool fallback) {
+                     return RemoteConfig::instance().isFeatureEnabled(name, fallback);
+                 });
+                 co_await tracker.startTrackerIfEnabled();
+             }),
     };
 }
 

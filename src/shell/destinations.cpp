@@ -76,6 +76,7 @@ const QList<ShellPage> &shellPages()
         {QStringLiteral("supportChat"), QStringLiteral("ПОДДЕРЖКА"), QStringLiteral("Чат поддержки"), 1040},
         {QStringLiteral("focusMode"), QStringLiteral("ФОКУС"), QStringLiteral("Фокус"), 1720},
         {QStringLiteral("pomodoro"), QStringLiteral("ФОКУС"), QStringLiteral("Помидор"), 1040},
+        {QStringLiteral("timeTracking"), QStringLiteral("ДЕЛО"), QStringLiteral("Учёт времени"), 1240},
         {QStringLiteral("contractors"), QStringLiteral("КОМАНДА"), QStringLiteral("Подрядчики"), 1040},
     };
     return list;

@@ -8,7 +8,9 @@
 #include "app/startupchain.h"
 #include "platform/apperror.h"
 #include "platform/lifecycle.h"
+#include "platform/screenlock.h"
 #include "platform/windowcontrol.h"
+#include "ui/overlayhost.h"
 #include "shell/screenregistry.h"
 #include "shell/session.h"
 #include "shell/shelldata.h"
@@ -27,6 +29,7 @@ Q_IMPORT_QML_PLUGIN(Tarvolen_ShellPlugin)
 Q_IMPORT_QML_PLUGIN(Tarvolen_RemindersPlugin)
 Q_IMPORT_QML_PLUGIN(Tarvolen_SettingsPlugin)
 Q_IMPORT_QML_PLUGIN(Tarvolen_UiPlugin)
+Q_IMPORT_QML_PLUGIN(Tarvolen_TimePlugin)
 
 using namespace tarvolen;
 using namespace tarvolen::test;
@@ -198,6 +201,86 @@ private Q_SLOTS:
         QVERIFY(appShell);
         QCOMPARE(appShell->property("layout").toString(), layout);
         QCOMPARE(ScreenProbe::keys(), pagesBuilt);
+    }
+
+    // The screensaver lies above the dialogs and snack bars the user left
+    // open, takes every pointer event, tells the screen lock, and keeps the
+    // key that wakes it from the button that has the focus behind it.
+    void screensaverCoversEverythingAndKeepsTheWakingKey()
+    {
+        Prefs::instance().setValue(QStringLiteral("intro_seen"), true);
+        Prefs::instance().setValue(QStringLiteral("acc_setup"), true);
+        Prefs::instance().setValue(QStringLiteral("legal_accept_version"), kLegalEdition);
+        await(ServicesReady::instance().startServices({}));
+        createGate(false);
+        m_gate->setProperty("firstFrameOut", true);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        QTRY_VERIFY_WITH_TIMEOUT(phaseItem(QStringLiteral("root")), 10000);
+        QQuickItem *root = phaseItem(QStringLiteral("root"));
+        QTRY_VERIFY(root->findChild<QQuickItem *>(QStringLiteral("screensaverLoader"))->property("item").value<QObject *>());
+
+        QQmlComponent probeComponent(m_engine.get());
+        probeComponent.setData(R"(
+            import QtQuick
+            import QtQuick.Controls.Basic
+            Item {
+                anchors.fill: parent
+                property int pressed: 0
+                property int dialogClicks: 0
+                property alias button: button
+                Button { id: button; x: 20; y: 700; text: "Сохранить"; onClicked: parent.pressed++ }
+                Popup {
+                    id: dialog
+                    objectName: "probeDialog"
+                    x: 300; y: 200; width: 400; height: 300
+                    modal: true
+                    closePolicy: Popup.NoAutoClose
+                    MouseArea { anchors.fill: parent; onClicked: dialogClicks++ }
+                }
+                Component.onCompleted: dialog.open()
+            })", QUrl(QStringLiteral("qrc:/probe.qml")));
+        auto *probe = qobject_cast<QQuickItem *>(probeComponent.create(m_engine->rootContext()));
+        QVERIFY2(probe, qPrintable(probeComponent.errorString()));
+        probe->setParentItem(root);
+        auto *button = probe->property("button").value<QQuickItem *>();
+        OverlayHost::instance().showSnack({QStringLiteral("Удалено записей: 3"), 460, false, 60000, {}, {}});
+        button->forceActiveFocus();
+        QTRY_VERIFY(button->hasActiveFocus());
+
+        state()->setScreensaverShown(true);
+        QVERIFY(ScreenLock::instance().appScreensaver());
+        QObject *popup = nullptr;
+        QTRY_VERIFY((popup = m_window->findChild<QObject *>(QStringLiteral("screensaverPopup")))
+                    && popup->property("opened").toBool());
+        QObject *dialog = m_window->findChild<QObject *>(QStringLiteral("probeDialog"));
+        QVERIFY(dialog && dialog->property("opened").toBool());
+        QVERIFY(popup->property("z").toReal() > dialog->property("z").toReal());
+
+        // Before it is armed a movement does not wake it; after, a click on the
+        // dialog's place wakes it and the dialog gets nothing.
+        QTest::mouseMove(m_window.get(), QPoint(500, 350));
+        QVERIFY(state()->screensaverShown());
+        QTest::qWait(700);
+        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, QPoint(500, 350));
+        QTRY_VERIFY(!state()->screensaverShown());
+        QCOMPARE(probe->property("dialogClicks").toInt(), 0);
+        QVERIFY(!ScreenLock::instance().appScreensaver());
+        QTRY_VERIFY(!popup->property("visible").toBool());
+
+        // Space wakes it and presses nothing; the next Space presses the button.
+        QTRY_VERIFY(button->hasActiveFocus() || (button->forceActiveFocus(), button->hasActiveFocus()));
+        state()->setScreensaverShown(true);
+        QTRY_VERIFY(popup->property("opened").toBool());
+        QTest::keyPress(m_window.get(), Qt::Key_Space);
+        QVERIFY(!state()->screensaverShown());
+        QTest::keyRelease(m_window.get(), Qt::Key_Space);
+        QTRY_VERIFY(!popup->property("visible").toBool());
+        QTRY_VERIFY(button->hasActiveFocus());
+        QCOMPARE(probe->property("pressed").toInt(), 0);
+        QTest::keyClick(m_window.get(), Qt::Key_Space);
+        QCOMPARE(probe->property("pressed").toInt(), 1);
+        delete probe;
     }
 
     // A page's own signal still moves the gate on: the intro's "Начать" leads

@@ -21,6 +21,7 @@
 #include "platform/appenv.h"
 #include "platform/windowcontrol.h"
 #include "reminders/signalnotifier.h"
+#include "shell/windowtrayservice.h"
 #include "shell/screenregistry.h"
 #include "shellstage.h"
 #include "ui/motion.h"
@@ -293,6 +294,42 @@ private Q_SLOTS:
             QMetaObject::invokeMethod(menu, "close");
         QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
         QCoreApplication::sendEvent(&m_stage->window(), &esc);
+        m_stage->settle();
+    }
+
+    // The compact window's panel, at its own sizes: the timer and the order choice.
+    void compactPanel_data()
+    {
+        QTest::addColumn<bool>("choice");
+        QTest::newRow("timer") << false;
+        QTest::newRow("choice") << true;
+    }
+    void compactPanel()
+    {
+        QFETCH(bool, choice);
+        QList<OverflowFinding> findings;
+        takeWarnings(findings);
+        findings.clear();
+        WindowTrayService &tray = WindowTrayService::instance();
+        tray.enterCompactMode();
+        const QSize size = choice ? WindowTrayService::kCompactTallSize : WindowTrayService::kCompactSize;
+        const QSize before = m_stage->window().size();
+        m_stage->window().resize(size);
+        m_stage->shell()->parentItem()->setSize(QSizeF(size));
+        m_stage->settle();
+        QQuickItem *panel = m_stage->window().contentItem()->findChild<QQuickItem *>(QStringLiteral("pomodoroPanel"));
+        QVERIFY2(panel, "the compact layout shows no pomodoro panel");
+        if (choice) {
+            QObject *st = panel->property("panelState").value<QObject *>();
+            QVERIFY(QMetaObject::invokeMethod(st, "openTimeTargetPicker"));
+            QTRY_VERIFY(!st->property("pickerLoading").toBool());
+            m_stage->settle();
+        }
+        takeWarnings(findings);
+        check(nullptr, choice ? QStringLiteral("compact panel, choice") : QStringLiteral("compact panel"), findings);
+        tray.exitCompactMode();
+        m_stage->window().resize(before);
+        m_stage->shell()->parentItem()->setSize(QSizeF(before));
         m_stage->settle();
     }
 

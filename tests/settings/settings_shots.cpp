@@ -23,6 +23,7 @@
 
 Q_IMPORT_QML_PLUGIN(Tarvolen_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Tarvolen_SettingsPlugin)
+Q_IMPORT_QML_PLUGIN(Tarvolen_ShellPlugin) // the hub asks the screen registry for other modules' sections
 
 using namespace tarvolen;
 

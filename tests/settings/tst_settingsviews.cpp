@@ -9,6 +9,7 @@
 
 Q_IMPORT_QML_PLUGIN(Tarvolen_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Tarvolen_SettingsPlugin)
+Q_IMPORT_QML_PLUGIN(Tarvolen_ShellPlugin) // the hub asks the screen registry for other modules' sections
 Q_IMPORT_QML_PLUGIN(Tarvolen_IntegrationsPlugin) // the connections section shows its screen
 
 // One private profile for the whole run, with a few orders and clients.

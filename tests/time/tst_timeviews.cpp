@@ -7,6 +7,11 @@
 #include "platform/exithooks.h"
 #include "platform/lifecycle.h"
 #include "time/pomodoro.h"
+#include "time/activitytracker.h"
+#include "time/ui/pomodoropanelstate.h"
+#include "platform/activewindow.h"
+#include "platform/isotime.h"
+#include "platform/prefs.h"
 #include "ui/motion.h"
 
 #include <QQmlEngine>
@@ -21,9 +26,65 @@ using namespace tarvolen;
 class TimeTestHelper : public QObject
 {
     Q_OBJECT
+    Q_PROPERTY(QVariantList tallCalls MEMBER m_tallCalls NOTIFY tallCallsChanged)
 public:
     FakeClock *clock = nullptr;
+    FakeActiveWindow window;
+    QVariantList m_tallCalls;
 
+    // The tracker on the fake window; the compact window's calls recorded.
+    Q_INVOKABLE void resetTracker(bool available)
+    {
+        ActivityTracker &t = ActivityTracker::instance();
+        t.resetForTest();
+        window = FakeActiveWindow{};
+        window.isAvailable = available;
+        t.setActiveWindow(&window);
+        Prefs::instance().remove(kTrackerEnabledKey);
+        Prefs::instance().remove(kTrackerSecretsKey);
+        test::await(DatabaseService::instance().getDatabase())->rawDelete(QStringLiteral("DELETE FROM activity_spans"));
+        m_tallCalls.clear();
+        Q_EMIT tallCallsChanged();
+        PomodoroPanelState::windowHooks() = {[this](bool tall) { m_tallCalls.append(tall); Q_EMIT tallCallsChanged(); }, {}, {}};
+    }
+    Q_INVOKABLE void startTracker()
+    {
+        test::await(ActivityTracker::instance().setTrackerEnabled(true));
+    }
+    Q_INVOKABLE void look(const QString &app, const QString &title)
+    {
+        window.current = {true, app, title};
+        ActivityTracker::instance().sampleTick();
+    }
+    // A span of today that started `minutesAgo` minutes before now.
+    Q_INVOKABLE void seedSpan(const QString &app, int minutesAgo, int seconds)
+    {
+        const QDateTime start = clock->now().addSecs(-60LL * minutesAgo);
+        test::await(DatabaseService::instance().getDatabase())
+            ->insert(QStringLiteral("activity_spans"), {{QStringLiteral("startedAt"), toIsoLocal(start)},
+                                                        {QStringLiteral("endedAt"), toIsoLocal(start.addSecs(seconds))},
+                                                        {QStringLiteral("seconds"), seconds},
+                                                        {QStringLiteral("app"), app},
+                                                        {QStringLiteral("title"), QStringLiteral("t")},
+                                                        {QStringLiteral("createdAt"), toIsoLocal(start)}});
+    }
+    Q_INVOKABLE int spanCount()
+    {
+        return int(test::await(DatabaseService::instance().getDatabase())->query(QStringLiteral("activity_spans")).size());
+    }
+    Q_INVOKABLE QStringList storedSecrets() { return ActivityTracker::loadTrackerSecrets(); }
+    Q_INVOKABLE void breakOrders(bool broken)
+    {
+        test::await(DatabaseService::instance().getDatabase())
+            ->execute(broken ? QStringLiteral("ALTER TABLE notes RENAME TO notes_away")
+                             : QStringLiteral("ALTER TABLE notes_away RENAME TO notes"));
+    }
+    Q_INVOKABLE void setCompleted(int n) { completeWorkPhases(n); }
+
+Q_SIGNALS:
+    void tallCallsChanged();
+
+public:
     Q_INVOKABLE void reset()
     {
         PomodoroService::instance().resetForTest();

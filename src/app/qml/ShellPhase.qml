@@ -20,4 +20,18 @@ Item {
     // Signal cards above the shell; whatever the gate draws over the phase
     // (the lock, the screensaver) covers them too.
     SignalPopupLayer { anchors.fill: parent; z: 900; uiScale: WindowTray.compactMode ? 1 : Appearance.uiScale }
+    // The idle screensaver: it puts itself above every pop-up of the window.
+    Loader {
+        id: screensaver
+        objectName: "screensaverLoader"
+        anchors.fill: parent
+        z: 1000
+        source: "qrc:/qt/qml/Tarvolen/Time/ScreensaverOverlay.qml"
+        onLoaded: item.active = Qt.binding(() => phase.gateState.screensaverShown)
+        Connections {
+            target: screensaver.item
+            ignoreUnknownSignals: true
+            function onWake() { phase.gateState.wakeFromIdle() }
+        }
+    }
 }

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Tarvolen.Ui
 import Tarvolen.Settings
+import Tarvolen.Shell
 
 // The pane's view for one section key. Sections whose screens belong to later
 // parts of the app show their note; pages opened inside stay in the pane.
@@ -107,6 +108,16 @@ Item {
             onStatusChanged: if (status === Loader.Error) sourceComponent = inWorkView
         }
     }
+    // Time tracking is the time module's; the hub takes it from the registry.
+    Component {
+        id: trackView
+        Loader {
+            source: Screens.urlFor("timeTracking")
+            onLoaded: item.margin = 0
+            sourceComponent: Screens.has("timeTracking") ? undefined : inWorkView
+            onStatusChanged: if (status === Loader.Error) sourceComponent = inWorkView
+        }
+    }
     Component { id: inWorkView; Item { SectionInWork { width: parent.width; title: root.sectionTitle } } }
 
     function viewFor(key) {
@@ -121,6 +132,7 @@ Item {
         case "tax": return taxView
         case "trash": return trashView
         case "crew": return crewView
+        case "track": return trackView
         default: return inWorkView
         }
     }

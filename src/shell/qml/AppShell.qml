@@ -60,7 +60,18 @@ Item {
         function onHeightChanged() { root.fitOverlay() }
     }
     function componentFor(layout) { return layout === "compact" ? compact : layout === "desktop" ? desktop : narrow }
-    Component { id: compact; CompactPanel {} }
+    // The compact window's content comes from the registry; the placeholder
+    // stands in where nobody registered one.
+    Component {
+        id: compact
+        Loader {
+            objectName: "compactLoader"
+            source: Screens.urlFor("compactPanel")
+            sourceComponent: Screens.has("compactPanel") ? undefined : placeholder
+            onStatusChanged: if (status === Loader.Error) sourceComponent = placeholder
+        }
+    }
+    Component { id: placeholder; CompactPanel {} }
     Component { id: desktop; DesktopShell {} }
     Component { id: narrow; NarrowShell {} }
 }
