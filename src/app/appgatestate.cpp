@@ -16,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QKeyEvent>
+#include <utility>
 
 namespace tarvolen {
 
@@ -188,13 +189,14 @@ void AppGateState::setScreensaverShown(bool shown)
     if (shown == m_screensaverShown)
         return;
     m_screensaverShown = shown;
-    Q_EMIT phaseChanged();
+    Q_EMIT screensaverShownChanged();
 }
 
 void AppGateState::unlock()
 {
     m_lastActivity = Clock::instance().now();
-    m_screensaverShown = false;
+    if (std::exchange(m_screensaverShown, false))
+        Q_EMIT screensaverShownChanged();
     ScreenLock::instance().setAppScreensaver(false);
     m_flags.unlocked = true;
     apply();
@@ -259,7 +261,8 @@ void AppGateState::lockNow()
 {
     if (m_flags.setupDone && m_flags.hasPassword && m_flags.unlocked) {
         m_flags.unlocked = false;
-        m_screensaverShown = false;
+        if (std::exchange(m_screensaverShown, false))
+            Q_EMIT screensaverShownChanged();
         ScreenLock::instance().setAppScreensaver(false);
         apply();
     }

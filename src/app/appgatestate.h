@@ -33,7 +33,8 @@ class AppGateState : public QObject
     QML_ELEMENT
     Q_PROPERTY(QString phase READ phase NOTIFY phaseChanged)
     Q_PROPERTY(bool foreground READ foreground NOTIFY foregroundChanged)
-    Q_PROPERTY(bool screensaverShown READ screensaverShown NOTIFY phaseChanged)
+    // Its own signal: a phase change rebuilds the whole page under it.
+    Q_PROPERTY(bool screensaverShown READ screensaverShown NOTIFY screensaverShownChanged)
     Q_PROPERTY(QString errorText READ errorText NOTIFY phaseChanged)
     Q_PROPERTY(bool databaseError READ databaseError NOTIFY phaseChanged)
     Q_PROPERTY(QString logPath READ logPath CONSTANT)
@@ -91,6 +92,7 @@ public:
 
 Q_SIGNALS:
     void phaseChanged();
+    void screensaverShownChanged();
     void foregroundChanged();
     void minimumBootMsChanged();
     void autoStartChanged();

@@ -34,6 +34,15 @@ class TestCompactWindow : public QObject
     QQuickWindow *m_window = nullptr;
     QtWindowControl *m_control = nullptr;
 
+    static QQuickItem *findItem(QQuickItem *item, const QString &name)
+    {
+        if (item->objectName() == name)
+            return item;
+        for (QQuickItem *c : item->childItems())
+            if (QQuickItem *found = findItem(c, name))
+                return found;
+        return nullptr;
+    }
     QRect frame() const { return QRect(m_window->position(), m_window->size()); }
 
 private Q_SLOTS:
@@ -80,7 +89,7 @@ private Q_SLOTS:
         QVERIFY(m_window->flags().testFlag(Qt::FramelessWindowHint));
 
         QQuickItem *panel = nullptr;
-        QTRY_VERIFY((panel = m_window->contentItem()->findChild<QQuickItem *>(QStringLiteral("pomodoroPanel"))));
+        QTRY_VERIFY((panel = findItem(m_window->contentItem(), QStringLiteral("pomodoroPanel"))));
         QObject *st = panel->property("panelState").value<QObject *>();
         QVERIFY(QMetaObject::invokeMethod(st, "openTimeTargetPicker"));
         QTRY_COMPARE(m_window->size(), QSize(320, 330));

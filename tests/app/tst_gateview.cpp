@@ -238,11 +238,12 @@ private Q_SLOTS:
                     closePolicy: Popup.NoAutoClose
                     MouseArea { anchors.fill: parent; onClicked: dialogClicks++ }
                 }
-                Component.onCompleted: dialog.open()
+                function openDialog() { dialog.open() }
             })", QUrl(QStringLiteral("qrc:/probe.qml")));
         auto *probe = qobject_cast<QQuickItem *>(probeComponent.create(m_engine->rootContext()));
         QVERIFY2(probe, qPrintable(probeComponent.errorString()));
         probe->setParentItem(root);
+        QVERIFY(QMetaObject::invokeMethod(probe, "openDialog"));
         auto *button = probe->property("button").value<QQuickItem *>();
         OverlayHost::instance().showSnack({QStringLiteral("Удалено записей: 3"), 460, false, 60000, {}, {}});
         button->forceActiveFocus();
@@ -250,12 +251,14 @@ private Q_SLOTS:
 
         state()->setScreensaverShown(true);
         QVERIFY(ScreenLock::instance().appScreensaver());
+        QObject *shell = root->findChild<QQuickItem *>(QStringLiteral("layoutLoader"))->property("item").value<QObject *>();
         QObject *popup = nullptr;
-        QTRY_VERIFY((popup = m_window->findChild<QObject *>(QStringLiteral("screensaverPopup")))
+        QTRY_VERIFY((popup = m_gate->findChild<QObject *>(QStringLiteral("screensaverPopup")))
                     && popup->property("opened").toBool());
-        QObject *dialog = m_window->findChild<QObject *>(QStringLiteral("probeDialog"));
+        QObject *dialog = probe->findChild<QObject *>(QStringLiteral("probeDialog"));
         QVERIFY(dialog && dialog->property("opened").toBool());
         QVERIFY(popup->property("z").toReal() > dialog->property("z").toReal());
+        QVERIFY(OverlayHost::instance().snackVisible()); // kept, under it
 
         // Before it is armed a movement does not wake it; after, a click on the
         // dialog's place wakes it and the dialog gets nothing.
@@ -265,6 +268,9 @@ private Q_SLOTS:
         QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, QPoint(500, 350));
         QTRY_VERIFY(!state()->screensaverShown());
         QCOMPARE(probe->property("dialogClicks").toInt(), 0);
+        // The shell under it is the same one: nothing the user had open was rebuilt.
+        QCOMPARE(phaseItem(QStringLiteral("root")), root);
+        QCOMPARE(root->findChild<QQuickItem *>(QStringLiteral("layoutLoader"))->property("item").value<QObject *>(), shell);
         QVERIFY(!ScreenLock::instance().appScreensaver());
         QTRY_VERIFY(!popup->property("visible").toBool());
 

@@ -317,7 +317,15 @@ private Q_SLOTS:
         m_stage->window().resize(size);
         m_stage->shell()->parentItem()->setSize(QSizeF(size));
         m_stage->settle();
-        QQuickItem *panel = m_stage->window().contentItem()->findChild<QQuickItem *>(QStringLiteral("pomodoroPanel"));
+        std::function<QQuickItem *(QQuickItem *)> find = [&](QQuickItem *i) -> QQuickItem * {
+            if (i->objectName() == QLatin1String("pomodoroPanel"))
+                return i;
+            for (QQuickItem *c : i->childItems())
+                if (QQuickItem *f = find(c))
+                    return f;
+            return nullptr;
+        };
+        QQuickItem *panel = find(m_stage->window().contentItem());
         QVERIFY2(panel, "the compact layout shows no pomodoro panel");
         if (choice) {
             QObject *st = panel->property("panelState").value<QObject *>();

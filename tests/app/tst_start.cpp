@@ -254,10 +254,13 @@ private Q_SLOTS:
         AppGateState gate;
         gate.setMinimumBootMs(0);
         waitForPhase(gate, QStringLiteral("root"));
-        QSignalSpy changed(&gate, &AppGateState::phaseChanged);
+        QSignalSpy changed(&gate, &AppGateState::screensaverShownChanged);
+        // The phase stays: a phase signal would rebuild the shell under the screensaver.
+        QSignalSpy phase(&gate, &AppGateState::phaseChanged);
         gate.setScreensaverShown(true);
         QVERIFY(gate.screensaverShown());
         QCOMPARE(changed.size(), 1);
+        QCOMPARE(phase.size(), 0);
         QVERIFY(ScreenLock::instance().locked());
         gate.wakeFromIdle();
         QVERIFY(!gate.screensaverShown());

@@ -123,6 +123,12 @@ int main(int argc, char **argv)
          },
          [](QObject *o) { QMetaObject::invokeMethod(o->property("panelState").value<QObject *>(), "openTimeTargetPicker"); }},
         {"settings-on", "TimeTrackingSettings {}", {}, [&] { reset(); trackerOn(true); }, {}},
+        {"settings-on-wide", "TimeTrackingSettings {}", {{1400, 800}}, [&] { reset(); trackerOn(true); }, {}},
+        {"settings-today", "TimeTrackingSettings {}", {}, [&] { reset(); trackerOn(true); },
+         [](QObject *o) {
+             if (auto *flick = o->findChild<QObject *>(QStringLiteral("scroll")))
+                 flick->setProperty("contentY", std::max(0.0, flick->property("contentHeight").toDouble() - flick->property("height").toDouble()));
+         }},
         {"settings-unavailable", "TimeTrackingSettings {}", {}, [&] { reset(); trackerOn(false); }, {}},
         {"settings-off", "TimeTrackingSettings {}", {}, [&] { reset(); test::await(tracker.setTrackerEnabled(false)); }, {}},
         {"screensaver", "ScreensaverOverlay { active: true }", {}, reset,

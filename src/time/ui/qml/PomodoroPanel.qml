@@ -174,13 +174,17 @@ Rectangle {
                 clip: true
                 spacing: 2
                 model: st.pickerRows
-                footer: KitText {
-                    objectName: "pickerEmpty"
-                    visible: st.pickerEmpty
-                    height: visible ? implicitHeight + 8 : 0
-                    topPadding: 6
-                    role: "caption"; colour: Theme.textSecondary
-                    text: "Активных заказов нет"
+                footer: Item {
+                    width: rows.width
+                    height: st.pickerEmpty ? emptyText.implicitHeight + 10 : 0
+                    KitText {
+                        id: emptyText
+                        objectName: "pickerEmpty"
+                        y: 6
+                        visible: st.pickerEmpty
+                        role: "caption"; colour: Theme.textSecondary
+                        text: "Активных заказов нет"
+                    }
                 }
                 delegate: Rectangle {
                     objectName: "pickerRow" + index

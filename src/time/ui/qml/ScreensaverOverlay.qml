@@ -33,7 +33,8 @@ Item {
         z: 100000
         modal: true
         dim: false
-        focus: true
+        // The focus stays where the user left it; the gate keeps the waking key from it.
+        focus: false
         closePolicy: T.Popup.NoAutoClose
         enter: Transition {
             NumberAnimation { property: "opacity"; from: 0; to: 1; duration: root.reduced ? 0 : 950; easing.type: Easing.BezierSpline; easing.bezierCurve: [0.23, 1.0, 0.32, 1.0, 1, 1] }

@@ -226,7 +226,7 @@ Item {
                             color: Theme.alpha(Theme.textSecondary, 0.16)
                             Rectangle { objectName: "todayBar" + index; height: parent.height; radius: 3; width: parent.width * modelData.share; color: Theme.accentColor }
                         }
-                        KitText { id: duration; objectName: "todayDuration" + index; anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; role: "label"; colour: Theme.textSecondary; text: modelData.duration }
+                        KitText { id: duration; objectName: "todayDuration" + index; width: 84; horizontalAlignment: Text.AlignRight; anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; role: "label"; colour: Theme.textSecondary; maximumLineCount: 1; text: modelData.duration }
                     }
                 }
             }
