@@ -1,6 +1,7 @@
 #include "activitytracker.h"
 
 #include "data/databaseservice.h"
+#include "diagnostics/log/detached.h"
 #include "diagnostics/log/logservice.h"
 #include "platform/activewindow.h"
 #include "platform/clock.h"
@@ -205,7 +206,7 @@ ActivityTracker::ActivityTracker()
     m_sampleTimer.setInterval(m_config.sampleSeconds * 1000);
     m_flushTimer.setInterval(120 * 1000);
     connect(&m_sampleTimer, &QTimer::timeout, this, &ActivityTracker::sampleTick);
-    connect(&m_flushTimer, &QTimer::timeout, this, [this] { flushTick(); });
+    connect(&m_flushTimer, &QTimer::timeout, this, [this] { runDetached(flushTick(), kTrackerTag); });
 }
 
 ActiveWindow &ActivityTracker::activeWindow() const { return m_window ? *m_window : ActiveWindow::instance(); }

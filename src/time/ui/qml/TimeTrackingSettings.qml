@@ -86,7 +86,7 @@ Item {
                                         objectName: "minus_" + modelData.key
                                         readonly property bool enabledStep: modelData.canMinus
                                         width: 34; height: 34; radius: 17
-                                        color: Theme.glassFill; border.width: 1; border.color: Theme.glassEdge
+                                        color: Theme.alpha(Theme.textSecondary, 0.10); border.width: 1; border.color: Theme.alpha(Theme.textSecondary, 0.30)
                                         opacity: enabledStep ? 1 : 0.35
                                         scale: minusArea.pressed && enabledStep ? 0.94 : 1
                                         Icon { anchors.centerIn: parent; name: "minus"; size: 16; colour: Theme.textPrimary }
@@ -97,7 +97,7 @@ Item {
                                         objectName: "plus_" + modelData.key
                                         readonly property bool enabledStep: modelData.canPlus
                                         width: 34; height: 34; radius: 17
-                                        color: Theme.glassFill; border.width: 1; border.color: Theme.glassEdge
+                                        color: Theme.alpha(Theme.textSecondary, 0.10); border.width: 1; border.color: Theme.alpha(Theme.textSecondary, 0.30)
                                         opacity: enabledStep ? 1 : 0.35
                                         scale: plusArea.pressed && enabledStep ? 0.94 : 1
                                         Icon { anchors.centerIn: parent; name: "plus"; size: 16; colour: Theme.textPrimary }
