@@ -37,9 +37,10 @@ double amountValue(const QVariant &value)
 
 double paymentAmount(const Row &payment) { return amountValue(payment.value(QStringLiteral("amount"))); }
 
-QDateTime rowDate(const Row &row, const QString &column)
+QDateTime rowDate(const Row &row, const QString &column) { return dateValue(row.value(column)); }
+
+QDateTime dateValue(const QVariant &v)
 {
-    const QVariant v = row.value(column);
     if (v.isNull() || !v.isValid())
         return {};
     if (v.typeId() == QMetaType::QDateTime)

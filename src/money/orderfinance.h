@@ -21,6 +21,8 @@ double paymentAmount(const Row &payment);
 // A stored date, or an invalid QDateTime when absent or not a date; read
 // with parseIsoInstant, so it compares cheaply with asInstant() bounds.
 QDateTime rowDate(const Row &row, const QString &column);
+// The same reading of a value already taken from its row.
+QDateTime dateValue(const QVariant &value);
 // Payments whose paidAt, plannedAt and createdAt are read once into QDateTime
 // values (an unreadable one into a missing one), for sums that pass over the
 // same rows many times; rowDate answers the same for them.

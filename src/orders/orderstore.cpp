@@ -66,9 +66,11 @@ std::optional<Row> getOrder(Database &d, qint64 id)
     return firstRow(d.query(kNotes, {}, QStringLiteral("id = ? AND deletedAt IS NULL"), {id}, {}, 1));
 }
 
-Rows listOrders(Database &d)
+Rows listOrders(Database &d) { return listOrderColumns(d, {}); }
+
+Rows listOrderColumns(Database &d, const QStringList &columns)
 {
-    return d.query(kNotes, {}, QStringLiteral("type = ? AND deletedAt IS NULL"), {kOrderType}, QStringLiteral("id DESC"));
+    return d.query(kNotes, columns, QStringLiteral("type = ? AND deletedAt IS NULL"), {kOrderType}, QStringLiteral("id DESC"));
 }
 
 Rows listOrdersById(Database &d, const QList<qint64> &ids)
@@ -257,7 +259,9 @@ PaymentsByOrder groupPaymentsByOrder(const Rows &payments)
 }
 
 // In id order, so the rows of one order come the same way through either reader.
-PaymentsByOrder paymentsByOrder(Database &d) { return groupPaymentsByOrder(d.query(kPayments, {}, {}, {}, QStringLiteral("id"))); }
+PaymentsByOrder paymentsByOrder(Database &d) { return groupPaymentsByOrder(listPaymentColumns(d, {})); }
+
+Rows listPaymentColumns(Database &d, const QStringList &columns) { return d.query(kPayments, columns, {}, {}, QStringLiteral("id")); }
 
 PaymentsByOrder paymentsOfOrders(Database &d, const QList<qint64> &orderIds)
 {

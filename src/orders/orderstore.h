@@ -94,6 +94,9 @@ QCoro::Task<void> markPaymentPaid(qint64 id, QDateTime paidAt);
 // The coroutines above are these on the shared connection.
 std::optional<Row> getOrder(Database &db, qint64 id);
 Rows listOrders(Database &db);
+// The same rows with only these columns, for passes over every order that
+// read a few of them (no checklist or body text is read).
+Rows listOrderColumns(Database &db, const QStringList &columns);
 Rows listOrdersById(Database &db, const QList<qint64> &ids);
 Rows listNotes(Database &db);
 Rows listClientNotes(Database &db, qint64 clientId);
@@ -103,6 +106,8 @@ int setOrderStatus(Database &db, qint64 id, const QString &status);
 qint64 insertPayment(Database &db, qint64 orderId, double amount, const PaymentFields &fields = {});
 Rows listOrderPayments(Database &db, qint64 orderId);
 PaymentsByOrder paymentsByOrder(Database &db);
+// Every payment row in id order, as paymentsByOrder() reads them, with only these columns.
+Rows listPaymentColumns(Database &db, const QStringList &columns);
 PaymentsByOrder paymentsOfOrders(Database &db, const QList<qint64> &orderIds);
 int updatePayment(Database &db, qint64 id, const Row &values);
 void deletePayment(Database &db, qint64 id);

@@ -13,7 +13,6 @@
 #include "ui/datetexts.h"
 #include "ui/format/moneyformat.h"
 
-#include <QRegularExpression>
 #include <cmath>
 
 namespace tarvolen {
@@ -26,6 +25,29 @@ constexpr qint64 kStaleMs = 7LL * 24 * 3600 * 1000;
 bool g_running = false;
 
 QString signalText(const QVariant &v) { return v.isNull() ? QString() : v.toString(); }
+
+// One order as the generator reads it: the row's columns taken in one walk
+// over it (a row is a map: a walk visits each entry once, while a lookup per
+// column descends the map again), the dates parsed only where a rule asks.
+struct SignalOrder
+{
+    const Row *row = nullptr; // title and client, read for the texts only
+    qint64 id = 0;
+    QString status; // lower-cased
+    QVariant amount, fee, taxPercent, clientName, deadline, createdAt;
+};
+
+// One payment: whether its paidAt holds any text (a promise is one without),
+// its money facts as the money core reads them (paidAt and amount: the sums
+// here read nothing else) and, for a promise, its promised moment.
+struct SignalPayment
+{
+    QVariant id; // for the key
+    bool promise = false;
+    QDateTime planned;
+    PaymentFacts facts;
+};
+using SignalPayments = QHash<qint64, QList<SignalPayment>>;
 
 QString orderTitle(const Row &order)
 {
@@ -42,12 +64,6 @@ QString who(const Row &order)
     return QString(client + QStringLiteral(" («") + title + QStringLiteral("»)"));
 }
 
-bool isDoneForSignals(const QString &lowerStatus)
-{
-    static const QRegularExpression done(QStringLiteral("заверш|выполн|готов|отмен|сдан|закрыт"));
-    return done.match(lowerStatus).hasMatch();
-}
-
 bool isDeliveredForMoney(const QString &lowerStatus)
 {
     for (const char16_t *w : {u"заверш", u"выполн", u"готов", u"сдан", u"закрыт"})
@@ -55,6 +71,8 @@ bool isDeliveredForMoney(const QString &lowerStatus)
             return true;
     return false;
 }
+
+bool isCancelledForSignals(const QString &lowerStatus) { return lowerStatus.contains(u"отмен"); }
 
 QDateTime moment(const QVariant &v)
 {
@@ -64,12 +82,180 @@ QDateTime moment(const QVariant &v)
 
 double kopecks(double x) { return std::round(x * 100) / 100; }
 
+SignalOrder readSignalOrder(const Row &order)
+{
+    SignalOrder o;
+    o.row = &order;
+    for (auto it = order.cbegin(); it != order.cend(); ++it) {
+        const QString &column = it.key();
+        if (column == u"id")
+            o.id = it->toLongLong();
+        else if (column == u"status")
+            o.status = signalText(*it).toLower();
+        else if (column == u"amount")
+            o.amount = *it;
+        else if (column == u"fee")
+            o.fee = *it;
+        else if (column == u"taxPercent")
+            o.taxPercent = *it;
+        else if (column == u"clientName")
+            o.clientName = *it;
+        else if (column == u"deadline")
+            o.deadline = *it;
+        else if (column == u"createdAt")
+            o.createdAt = *it;
+    }
+    return o;
+}
+
+QList<SignalOrder> readSignalOrders(const Rows &orders)
+{
+    QList<SignalOrder> out;
+    out.reserve(orders.size());
+    for (const Row &order : orders)
+        out.append(readSignalOrder(order));
+    return out;
+}
+
+// The payment's order id and its facts.
+std::pair<qint64, SignalPayment> readSignalPayment(const Row &p)
+{
+    SignalPayment out;
+    qint64 taskId = 0;
+    QVariant paidAt, plannedAt, amount;
+    for (auto it = p.cbegin(); it != p.cend(); ++it) {
+        const QString &column = it.key();
+        if (column == u"taskId")
+            taskId = it->toLongLong();
+        else if (column == u"paidAt")
+            paidAt = *it;
+        else if (column == u"plannedAt")
+            plannedAt = *it;
+        else if (column == u"amount")
+            amount = *it;
+        else if (column == u"id")
+            out.id = *it;
+    }
+    out.promise = signalText(paidAt).trimmed().isEmpty();
+    out.facts.paidAt = dateValue(paidAt);
+    out.facts.amount = amountValue(amount);
+    if (out.promise)
+        out.planned = moment(plannedAt);
+    return {taskId, out};
+}
+
+// Grouped by taskId in the order read, as paymentsByOrder groups the rows.
+SignalPayments readSignalPayments(const Rows &payments)
+{
+    SignalPayments out;
+    out.reserve(payments.size() / 2);
+    for (const Row &p : payments) {
+        std::pair<qint64, SignalPayment> read = readSignalPayment(p);
+        out[read.first].append(std::move(read.second));
+    }
+    return out;
+}
+
+QList<PaymentFacts> factsOf(const QList<SignalPayment> &pays)
+{
+    QList<PaymentFacts> out;
+    out.reserve(pays.size());
+    for (const SignalPayment &p : pays)
+        out.append(p.facts);
+    return out;
+}
+
+QList<ImportantEvent> moneyCandidates(const QList<SignalOrder> &orders, const SignalPayments &payments,
+                                      const QDateTime &now, qint64 week, const QSet<QString> &companyClients,
+                                      const QSet<QString> &filed)
+{
+    QList<ImportantEvent> out;
+    const QDate today = now.date();
+    QString taxMode = Prefs::instance().string(QStringLiteral("taxMode"));
+    if (taxMode.isEmpty())
+        taxMode = QStringLiteral("npd");
+    // The tax line is filed from the 20th; before that its sum is not read.
+    const bool taxDue = today.day() >= 20 && taxMode != QLatin1String("none");
+    const TaxSettings settings = loadTaxSettings();
+    const QDate thisMonth(today.year(), today.month(), 1);
+    const PaidWindow lastMonth{localInstant(thisMonth.addMonths(-1)), localInstant(thisMonth)};
+    const QString weekText = QString::number(week);
+    const QList<SignalPayment> none;
+
+    double taxSum = 0;
+    for (const SignalOrder &order : orders) {
+        if (isCancelledForSignals(order.status))
+            continue;
+        const qint64 id = order.id;
+        const bool done = isDeliveredForMoney(order.status);
+        auto found = payments.constFind(id);
+        const QList<SignalPayment> &pays = found == payments.constEnd() ? none : *found;
+
+        for (const SignalPayment &p : pays) {
+            if (!p.promise)
+                continue;
+            if (!p.planned.isValid() || p.planned.date() >= today)
+                continue;
+            const QString key = QStringLiteral("payoverdue-") + signalText(p.id) + u'-' + weekText;
+            if (filed.contains(key))
+                continue;
+            out.append({QStringLiteral("money"), QStringLiteral("Оплата просрочена: ") + who(*order.row),
+                        QStringLiteral("Обещали ") + formatMoney(p.facts.amount) + QStringLiteral(" к ")
+                            + formatDayMonth(p.planned.date()) + QStringLiteral(", платёж не пришёл. Напомнить клиенту?"),
+                        QStringLiteral("task"), id, key});
+        }
+
+        const QString restKey = done && !pays.isEmpty() ? QStringLiteral("payrest-") + QString::number(id) + u'-' + weekText : QString();
+        const bool restAsked = done && !pays.isEmpty() && !filed.contains(restKey);
+        if (!restAsked && !taxDue)
+            continue;
+        const double budget = amountValue(order.amount);
+        const double fee = amountValue(order.fee);
+        const double income = fee > 0 ? fee : budget;
+        const QList<PaymentFacts> facts = factsOf(pays);
+
+        if (restAsked) {
+            const double rest = kopecks(std::max(0.0, income - computeReceivedIncome(true, facts, budget, income, now)));
+            if (rest > 0)
+                out.append({QStringLiteral("money"), QStringLiteral("Заказ сдан, оплата не закрыта: ") + who(*order.row),
+                            QStringLiteral("Осталось получить ") + formatMoney(rest) + u'.', QStringLiteral("task"), id, restKey});
+        }
+        if (!taxDue)
+            continue;
+
+        double percent = amountValue(order.taxPercent);
+        if (!(percent > 0)) {
+            const QString client = signalText(order.clientName).trimmed().toLower();
+            percent = taxPercentForClient(settings, companyClients.contains(client));
+        }
+        if (!(percent > 0))
+            continue;
+        double received = sumPaidPayments(facts, lastMonth, now);
+        if (received > 0) {
+            if (taxMode != QLatin1String("usn6") && income > 0) {
+                if (income < budget)
+                    received = received * income / budget;
+                received = std::min(received, income);
+            }
+            taxSum += received * percent / 100;
+        }
+    }
+    const QString taxKey = QStringLiteral("tax-") + QString::number(today.year()) + u'-'
+                           + QStringLiteral("%1").arg(today.month(), 2, 10, QLatin1Char('0'));
+    if (taxDue && taxSum > 0 && !filed.contains(taxKey))
+        out.append({QStringLiteral("money"), QStringLiteral("Отложите на налог за прошлый месяц"),
+                    u'≈' + formatMoney(taxSum) + QStringLiteral(" с полученного (по проценту заказов). НПД платится до 28-го."),
+                    QString(), 0, taxKey});
+    return out;
+}
+
 // The last message time of each order's chat; a row read later wins.
 QHash<qint64, QDateTime> chatTimes(Database &db)
 {
     QHash<qint64, QDateTime> out;
     const Rows rows = db.query(QStringLiteral("chats"), {QStringLiteral("taskId"), QStringLiteral("lastMessageAt")},
                                QStringLiteral("taskId IS NOT NULL"));
+    out.reserve(rows.size());
     for (const Row &r : rows) {
         const QVariant task = r.value(QStringLiteral("taskId"));
         bool ok = false;
@@ -83,6 +269,60 @@ QHash<qint64, QDateTime> chatTimes(Database &db)
     return out;
 }
 
+const QStringList &signalOrderColumns()
+{
+    static const QStringList columns{QStringLiteral("id"),     QStringLiteral("title"),      QStringLiteral("status"),
+                                     QStringLiteral("clientName"), QStringLiteral("amount"), QStringLiteral("fee"),
+                                     QStringLiteral("taxPercent"), QStringLiteral("deadline"), QStringLiteral("createdAt")};
+    return columns;
+}
+
+const QStringList &signalPaymentColumns()
+{
+    static const QStringList columns{QStringLiteral("id"), QStringLiteral("taskId"), QStringLiteral("amount"),
+                                     QStringLiteral("paidAt"), QStringLiteral("plannedAt")};
+    return columns;
+}
+
+// Every candidate of one run in the order the feed files them: the money
+// ones, then each open order's overdue delivery or silence.
+QList<ImportantEvent> signalCandidates(const Rows &orderRows, const Rows &paymentRows, const QHash<qint64, QDateTime> &chats,
+                                       const QSet<QString> &companies, const QSet<QString> &filed, const QDateTime &now)
+{
+    const qint64 week = signalWeekNumber(now);
+    const QString weekText = QString::number(week);
+    const QList<SignalOrder> orders = readSignalOrders(orderRows);
+    QList<ImportantEvent> events = moneyCandidates(orders, readSignalPayments(paymentRows), now, week, companies, filed);
+    for (const SignalOrder &order : orders) {
+        // Done, delivered or cancelled orders are neither overdue nor silent.
+        if (isCancelledForSignals(order.status) || isDeliveredForMoney(order.status))
+            continue;
+        const qint64 id = order.id;
+        // A date-only deadline is due at 10:00 of its day, as the agenda and the alarm read it.
+        const QDateTime deadline = applyMidnightRule(moment(order.deadline));
+        if (deadline.isValid() && deadline < now) {
+            const QString key = QStringLiteral("overdue-") + QString::number(id) + u'-' + weekText;
+            if (!filed.contains(key))
+                events.append({QStringLiteral("overdue"), QString(u'«' + orderTitle(*order.row) + u'»'),
+                               QStringLiteral("Сдача была ") + formatDayMonth(deadline.date()) + QStringLiteral(", заказ не закрыт."),
+                               QStringLiteral("task"), id, key});
+            continue;
+        }
+        const QDateTime created = moment(order.createdAt);
+        if (!created.isValid() || created.msecsTo(now) < kStaleMs)
+            continue;
+        const QDateTime chat = chats.value(id);
+        const QDateTime last = chat.isValid() && chat > created ? chat : created;
+        const QString key = QStringLiteral("stale-") + QString::number(id) + u'-' + weekText;
+        if (last.msecsTo(now) >= kStaleMs && !filed.contains(key))
+            events.append({QStringLiteral("stale"), QString(u'«' + orderTitle(*order.row) + u'»'),
+                           QStringLiteral("Ни сообщений, ни правок с ") + formatDayMonth(toLocalInstant(last).date())
+                               + QStringLiteral(". Клиент молчит?"),
+                           QStringLiteral("task"), id, key});
+    }
+    return events;
+}
+
 } // namespace
 
 qint64 signalWeekNumber(const QDateTime &now)
@@ -94,77 +334,14 @@ qint64 signalWeekNumber(const QDateTime &now)
 QList<ImportantEvent> moneySignalCandidates(const Rows &orders, const PaymentsByOrder &payments, const QDateTime &now,
                                             qint64 week, const QSet<QString> &companyClients, const QSet<QString> &filed)
 {
-    QList<ImportantEvent> out;
-    const QDate today = now.date();
-    QString taxMode = Prefs::instance().string(QStringLiteral("taxMode"));
-    if (taxMode.isEmpty())
-        taxMode = QStringLiteral("npd");
-    const TaxSettings settings = loadTaxSettings();
-    const QDate thisMonth(today.year(), today.month(), 1);
-    const PaidWindow lastMonth{localInstant(thisMonth.addMonths(-1)), localInstant(thisMonth)};
-    const QString weekText = QString::number(week);
-
-    double taxSum = 0;
-    for (const Row &order : orders) {
-        const QString status = signalText(order.value(QStringLiteral("status"))).toLower();
-        if (status.contains(u"отмен"))
-            continue;
-        const qint64 id = order.value(QStringLiteral("id")).toLongLong();
-        const bool done = isDeliveredForMoney(status);
-        const Rows pays = payments.value(id);
-        const double budget = amountValue(order.value(QStringLiteral("amount")));
-        const double fee = amountValue(order.value(QStringLiteral("fee")));
-        const double income = fee > 0 ? fee : budget;
-
-        for (const Row &p : pays) {
-            if (!signalText(p.value(QStringLiteral("paidAt"))).trimmed().isEmpty())
-                continue;
-            const QDateTime planned = moment(p.value(QStringLiteral("plannedAt")));
-            if (!planned.isValid() || planned.date() >= today)
-                continue;
-            const QString key = QStringLiteral("payoverdue-") + signalText(p.value(QStringLiteral("id"))) + u'-' + weekText;
-            if (filed.contains(key))
-                continue;
-            out.append({QStringLiteral("money"), QStringLiteral("Оплата просрочена: ") + who(order),
-                        QStringLiteral("Обещали ") + formatMoney(paymentAmount(p)) + QStringLiteral(" к ")
-                            + formatDayMonth(planned.date()) + QStringLiteral(", платёж не пришёл. Напомнить клиенту?"),
-                        QStringLiteral("task"), id, key});
-        }
-
-        const QString restKey = QStringLiteral("payrest-") + QString::number(id) + u'-' + weekText;
-        if (done && !pays.isEmpty() && !filed.contains(restKey)) {
-            const double rest = kopecks(std::max(0.0, income - computeReceivedIncome(true, pays, budget, income, now)));
-            if (rest > 0)
-                out.append({QStringLiteral("money"), QStringLiteral("Заказ сдан, оплата не закрыта: ") + who(order),
-                            QStringLiteral("Осталось получить ") + formatMoney(rest) + u'.', QStringLiteral("task"), id, restKey});
-        }
-
-        double percent = amountValue(order.value(QStringLiteral("taxPercent")));
-        if (!(percent > 0)) {
-            const QString client = signalText(order.value(QStringLiteral("clientName"))).trimmed().toLower();
-            percent = taxPercentForClient(settings, companyClients.contains(client));
-        }
-        if (!(percent > 0))
-            continue;
-        double received = sumPaidPayments(pays, lastMonth, now);
-        if (received > 0) {
-            if (taxMode == QLatin1String("none")) {
-                received = 0;
-            } else if (taxMode != QLatin1String("usn6") && income > 0) {
-                if (income < budget)
-                    received = received * income / budget;
-                received = std::min(received, income);
-            }
-            taxSum += received * percent / 100;
-        }
+    SignalPayments read;
+    read.reserve(payments.size());
+    for (auto it = payments.cbegin(); it != payments.cend(); ++it) {
+        QList<SignalPayment> &pays = read[it.key()];
+        for (const Row &p : it.value())
+            pays.append(readSignalPayment(p).second);
     }
-    if (today.day() >= 20 && taxSum > 0 && taxMode != QLatin1String("none"))
-        out.append({QStringLiteral("money"), QStringLiteral("Отложите на налог за прошлый месяц"),
-                    u'≈' + formatMoney(taxSum) + QStringLiteral(" с полученного (по проценту заказов). НПД платится до 28-го."),
-                    QString(), 0,
-                    QStringLiteral("tax-") + QString::number(today.year()) + u'-'
-                        + QStringLiteral("%1").arg(today.month(), 2, 10, QLatin1Char('0'))});
-    return out;
+    return moneyCandidates(readSignalOrders(orders), read, now, week, companyClients, filed);
 }
 
 QCoro::Task<void> generateSignals()
@@ -175,8 +352,9 @@ QCoro::Task<void> generateSignals()
     ImportantEventsService &feed = ImportantEventsService::instance();
     try {
         std::shared_ptr<Database> db = co_await DatabaseService::instance().getDatabase();
-        const Rows orders = listOrders(*db);
-        const PaymentsByOrder payments = paymentsByOrder(*db);
+        // Only the columns the rules read: an order's checklist and body are never looked at here.
+        const Rows orders = listOrderColumns(*db, signalOrderColumns());
+        const Rows payments = listPaymentColumns(*db, signalPaymentColumns());
         const QDateTime now = asInstant(Clock::instance().now());
         co_await feed.loadImportantDedupKeys();
         // Texts are written only for what is not filed yet.
@@ -186,39 +364,7 @@ QCoro::Task<void> generateSignals()
         for (const Row &c : listClients(*db))
             if (!signalText(c.value(QStringLiteral("company"))).trimmed().isEmpty())
                 companies.insert(signalText(c.value(QStringLiteral("name"))).trimmed().toLower());
-        const qint64 week = signalWeekNumber(now);
-        const QString weekText = QString::number(week);
-
-        QList<ImportantEvent> events = moneySignalCandidates(orders, payments, now, week, companies, filed);
-        for (const Row &order : orders) {
-            if (isDoneForSignals(signalText(order.value(QStringLiteral("status"))).toLower()))
-                continue;
-            const qint64 id = order.value(QStringLiteral("id")).toLongLong();
-            const QString title = u'«' + orderTitle(order) + u'»';
-            // A date-only deadline is due at 10:00 of its day, as the agenda and the alarm read it.
-            const QDateTime deadline = applyMidnightRule(moment(order.value(QStringLiteral("deadline"))));
-            if (deadline.isValid() && deadline < now) {
-                const QString key = QStringLiteral("overdue-") + QString::number(id) + u'-' + weekText;
-                if (!filed.contains(key))
-                    events.append({QStringLiteral("overdue"), title,
-                                   QStringLiteral("Сдача была ") + formatDayMonth(deadline.date())
-                                       + QStringLiteral(", заказ не закрыт."),
-                                   QStringLiteral("task"), id, key});
-                continue;
-            }
-            const QDateTime created = moment(order.value(QStringLiteral("createdAt")));
-            if (!created.isValid() || created.msecsTo(now) < kStaleMs)
-                continue;
-            const QDateTime chat = chats.value(id);
-            const QDateTime last = chat.isValid() && chat > created ? chat : created;
-            const QString key = QStringLiteral("stale-") + QString::number(id) + u'-' + weekText;
-            if (last.msecsTo(now) >= kStaleMs && !filed.contains(key))
-                events.append({QStringLiteral("stale"), title,
-                               QStringLiteral("Ни сообщений, ни правок с ") + formatDayMonth(toLocalInstant(last).date())
-                                   + QStringLiteral(". Клиент молчит?"),
-                               QStringLiteral("task"), id, key});
-        }
-        QCoro::Task<int> filing = feed.addImportantEvents(std::move(events));
+        QCoro::Task<int> filing = feed.addImportantEvents(signalCandidates(orders, payments, chats, companies, filed, now));
         co_await std::move(filing);
     } catch (...) {
     }

@@ -36,8 +36,11 @@ bool stepOrderFinished(const QString &status)
 }
 } // namespace
 
-MemberStepSummaries summarizeMemberSteps(const Rows &rows, const QDateTime &now)
+MemberStepSummaries summarizeMemberSteps(const Rows &rows, const QDateTime &nowGiven)
 {
+    // Fixed-offset instants throughout: a local-time QDateTime asks the C
+    // library for the zone at every comparison, once per step here.
+    const QDateTime now = asInstant(nowGiven);
     // Steps of one deadline often share a suffix day: each (deadline, day,
     // month) is turned into a moment once.
     QHash<QString, std::optional<QDateTime>> suffixMoments;
@@ -74,7 +77,7 @@ MemberStepSummaries summarizeMemberSteps(const Rows &rows, const QDateTime &now)
         if (err.error != QJsonParseError::NoError || !doc.isArray())
             continue;
         const QString deadlineText = stepRowText(row, QStringLiteral("deadline"));
-        const QDateTime deadline = parseIsoDateTime(deadlineText);
+        const QDateTime deadline = parseIsoInstant(deadlineText);
         const qint64 orderId = teamIntField(row.value(QStringLiteral("id")));
         const QVariant titleValue = row.value(QStringLiteral("title"));
         const QString orderTitle = titleValue.isNull() ? QStringLiteral("Заказ") : titleValue.toString();

@@ -43,6 +43,27 @@ double settleAmountOf(const Row &r) { return teamAmountField(r.value(kSettleAmou
 QString settleText(const Row &r, const QString &key) { return r.value(key).toString(); }
 } // namespace
 
+TeamLedger readTeamLedger(const Rows &assignments, const Rows &expenses, const Rows &sessions)
+{
+    TeamLedger l;
+    // A row without a member counts in no figure: its other columns are not read.
+    l.assignments.reserve(assignments.size());
+    for (const Row &a : assignments)
+        if (const qint64 m = settleMemberOf(a))
+            l.assignments.append({m, teamIntField(a.value(kSettleTaskId)), settleAmountOf(a)});
+    l.expenses.reserve(expenses.size());
+    for (const Row &e : expenses)
+        if (const qint64 m = settleMemberOf(e))
+            l.expenses.append({m, teamIntField(e.value(kSettleTaskId)), settleAmountOf(e),
+                               e.value(QStringLiteral("payer")).toString().trimmed().toLower() == QLatin1String("client"),
+                               e.value(QStringLiteral("createdAt")).toString()});
+    l.sessions.reserve(sessions.size());
+    for (const Row &w : sessions)
+        if (const qint64 m = settleMemberOf(w))
+            l.sessions.append({m, teamIntField(w.value(QStringLiteral("seconds"))), w.value(QStringLiteral("startedAt")).toString()});
+    return l;
+}
+
 bool isArchivedMember(const Row &member) { return !settleText(member, QStringLiteral("archivedAt")).trimmed().isEmpty(); }
 
 bool isStaffMember(const Row &member) { return settleText(member, QStringLiteral("kind")).trimmed() == QLatin1String("staff"); }
@@ -67,6 +88,11 @@ Rows archivedMembers(const Rows &members)
 
 MemberSettlements computeMemberSettlements(const Rows &assignments, const Rows &expenses, const Rows &sessions)
 {
+    return computeMemberSettlements(readTeamLedger(assignments, expenses, sessions));
+}
+
+MemberSettlements computeMemberSettlements(const TeamLedger &ledger)
+{
     MemberSettlements out;
     QHash<qint64, QSet<qint64>> orders;
     auto entry = [&](qint64 id) -> MemberSettlement & {
@@ -77,29 +103,25 @@ MemberSettlements computeMemberSettlements(const Rows &assignments, const Rows &
         }
         return *it;
     };
-    for (const Row &a : assignments) {
-        const qint64 m = settleMemberOf(a);
-        if (m == 0)
+    for (const TeamSlotFacts &a : ledger.assignments) {
+        if (a.memberId == 0)
             continue;
-        entry(m).accrued += settleAmountOf(a);
-        orders[m].insert(teamIntField(a.value(kSettleTaskId)));
+        entry(a.memberId).accrued += a.amount;
+        orders[a.memberId].insert(a.taskId);
     }
-    for (const Row &e : expenses) {
-        const qint64 m = settleMemberOf(e);
-        if (m == 0)
+    for (const TeamExpenseFacts &e : ledger.expenses) {
+        if (e.memberId == 0)
             continue;
-        const double a = settleAmountOf(e);
-        MemberSettlement &s = entry(m);
-        s.paid += a;
-        if (e.value(QStringLiteral("payer")).toString().trimmed().toLower() == QLatin1String("client"))
-            s.paidByClient += a;
+        MemberSettlement &s = entry(e.memberId);
+        s.paid += e.amount;
+        if (e.paidByClient)
+            s.paidByClient += e.amount;
     }
-    for (const Row &w : sessions) {
-        const qint64 m = settleMemberOf(w);
-        if (m == 0)
+    for (const TeamSessionFacts &w : ledger.sessions) {
+        if (w.memberId == 0)
             continue;
-        MemberSettlement &s = entry(m);
-        s.seconds += teamIntField(w.value(QStringLiteral("seconds")));
+        MemberSettlement &s = entry(w.memberId);
+        s.seconds += w.seconds;
         s.sessions += 1;
     }
     for (auto it = out.byId.begin(); it != out.byId.end(); ++it) {
@@ -136,6 +158,12 @@ TeamPayoutTotals sumTeamPayouts(const Rows &members, const MemberSettlements &se
 QList<OpenPosition> listOpenPositions(const Rows &assignments, const Rows &expenses, const QHash<qint64, Row> &ordersById,
                                       const Rows &activeMemberRows)
 {
+    return listOpenPositions(readTeamLedger(assignments, expenses, {}), ordersById, activeMemberRows);
+}
+
+QList<OpenPosition> listOpenPositions(const TeamLedger &ledger, const QHash<qint64, Row> &ordersById,
+                                      const Rows &activeMemberRows)
+{
     QHash<qint64, QString> names;
     for (const Row &m : activeMemberRows) {
         const QVariant n = m.value(QStringLiteral("name"));
@@ -148,16 +176,16 @@ QList<OpenPosition> listOpenPositions(const Rows &assignments, const Rows &expen
     using Key = QPair<qint64, qint64>;
     QList<Key> keys;
     QHash<Key, Sums> sums;
-    auto keyOf = [&](const Row &r) -> std::optional<Key> {
-        const qint64 m = settleMemberOf(r);
+    auto keyOf = [&](const auto &r) -> std::optional<Key> {
+        const qint64 m = r.memberId;
         if (m == 0 || !names.contains(m))
             return std::nullopt;
-        const qint64 t = teamIntField(r.value(kSettleTaskId));
+        const qint64 t = r.taskId;
         if (t < 1)
             return std::nullopt;
         return Key{m, t};
     };
-    for (const Row &a : assignments) {
+    for (const TeamSlotFacts &a : ledger.assignments) {
         const auto k = keyOf(a);
         if (!k)
             continue;
@@ -166,15 +194,15 @@ QList<OpenPosition> listOpenPositions(const Rows &assignments, const Rows &expen
             keys << *k;
             it = sums.insert(*k, Sums{});
         }
-        it->accrued += settleAmountOf(a);
+        it->accrued += a.amount;
     }
-    for (const Row &e : expenses) {
+    for (const TeamExpenseFacts &e : ledger.expenses) {
         const auto k = keyOf(e);
         if (!k)
             continue;
         auto it = sums.find(*k);
         if (it != sums.end())
-            it->paid += settleAmountOf(e);
+            it->paid += e.amount;
     }
     QList<OpenPosition> out;
     for (const Key &k : keys) {
@@ -213,14 +241,19 @@ QList<OpenPosition> listOpenPositions(const Rows &assignments, const Rows &expen
 
 QHash<qint64, MemberMonthOutput> computeMonthOutput(const Rows &sessions, const QDateTime &monthStart)
 {
+    return computeMonthOutput(readTeamLedger({}, {}, sessions).sessions, monthStart);
+}
+
+QHash<qint64, MemberMonthOutput> computeMonthOutput(const QList<TeamSessionFacts> &sessions, const QDateTime &monthStart)
+{
     QHash<qint64, MemberMonthOutput> out;
     const QString startText = toIsoLocal(monthStart);
     const bool plainStart = isPlainLocalIso(startText);
-    for (const Row &w : sessions) {
-        const qint64 m = settleMemberOf(w);
+    for (const TeamSessionFacts &w : sessions) {
+        const qint64 m = w.memberId;
         if (m == 0)
             continue;
-        const QString text = w.value(QStringLiteral("startedAt")).toString();
+        const QString &text = w.startedAt;
         if (plainStart && isPlainLocalIso(text)) {
             if (plainTimeKey(text) < startText)
                 continue;
@@ -230,7 +263,7 @@ QHash<qint64, MemberMonthOutput> computeMonthOutput(const Rows &sessions, const 
                 continue;
         }
         MemberMonthOutput &o = out[m];
-        o.seconds += teamIntField(w.value(QStringLiteral("seconds")));
+        o.seconds += w.seconds;
         o.sessions += 1;
     }
     return out;
@@ -238,14 +271,19 @@ QHash<qint64, MemberMonthOutput> computeMonthOutput(const Rows &sessions, const 
 
 QHash<qint64, QDateTime> latestPayoutDates(const Rows &expenses)
 {
+    return latestPayoutDates(readTeamLedger({}, expenses, {}).expenses);
+}
+
+QHash<qint64, QDateTime> latestPayoutDates(const QList<TeamExpenseFacts> &expenses)
+{
     // Plain texts compete as text and only each member's latest is parsed.
     QHash<qint64, QString> latestText;
     QHash<qint64, QDateTime> out;
-    for (const Row &e : expenses) {
-        const qint64 m = settleMemberOf(e);
+    for (const TeamExpenseFacts &e : expenses) {
+        const qint64 m = e.memberId;
         if (m == 0)
             continue;
-        const QString text = e.value(QStringLiteral("createdAt")).toString();
+        const QString &text = e.createdAt;
         if (isPlainLocalIso(text)) {
             const QString key = plainTimeKey(text);
             auto it = latestText.find(m);

@@ -71,18 +71,55 @@ struct MemberMonthOutput
     int sessions = 0;
 };
 
+// The columns of the slots, expenses and sessions that the figures below
+// read, taken from each row once per load: the figures pass over the same
+// rows several times, and a row is a map looked up by column name. Rows
+// without a member are left out: no figure counts them.
+struct TeamSlotFacts
+{
+    qint64 memberId = 0;
+    qint64 taskId = 0;
+    double amount = 0;
+};
+struct TeamExpenseFacts
+{
+    qint64 memberId = 0;
+    qint64 taskId = 0;
+    double amount = 0;
+    bool paidByClient = false; // payer "client"
+    QString createdAt;
+};
+struct TeamSessionFacts
+{
+    qint64 memberId = 0;
+    qint64 seconds = 0;
+    QString startedAt;
+};
+struct TeamLedger
+{
+    QList<TeamSlotFacts> assignments;
+    QList<TeamExpenseFacts> expenses;
+    QList<TeamSessionFacts> sessions;
+};
+TeamLedger readTeamLedger(const Rows &assignments, const Rows &expenses, const Rows &sessions);
+
 bool isArchivedMember(const Row &member);
 bool isStaffMember(const Row &member);
 Rows activeMembers(const Rows &members);
 Rows archivedMembers(const Rows &members);
 
 MemberSettlements computeMemberSettlements(const Rows &assignments, const Rows &expenses, const Rows &sessions);
+MemberSettlements computeMemberSettlements(const TeamLedger &ledger);
 TeamPayoutTotals sumTeamPayouts(const Rows &members, const MemberSettlements &settlements);
 // ordersById: order id → notes row. Payable (closed order) first, then by deadline, then the larger remainder.
 QList<OpenPosition> listOpenPositions(const Rows &assignments, const Rows &expenses, const QHash<qint64, Row> &ordersById,
                                       const Rows &activeMemberRows);
+QList<OpenPosition> listOpenPositions(const TeamLedger &ledger, const QHash<qint64, Row> &ordersById,
+                                      const Rows &activeMemberRows);
 QHash<qint64, MemberMonthOutput> computeMonthOutput(const Rows &sessions, const QDateTime &monthStart);
+QHash<qint64, MemberMonthOutput> computeMonthOutput(const QList<TeamSessionFacts> &sessions, const QDateTime &monthStart);
 QHash<qint64, QDateTime> latestPayoutDates(const Rows &expenses);
+QHash<qint64, QDateTime> latestPayoutDates(const QList<TeamExpenseFacts> &expenses);
 // The active member with the largest debt, else the first active member.
 std::optional<qint64> pickDefaultMember(const Rows &members, const MemberSettlements &settlements);
 

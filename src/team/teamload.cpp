@@ -36,7 +36,8 @@ TeamFigures computeTeamFigures(const TeamRows &rows, const QDateTime &now)
     TeamFigures f;
     f.active = activeMembers(rows.members);
     f.archived = archivedMembers(rows.members);
-    f.settlements = computeMemberSettlements(rows.assignments, rows.expenses, rows.sessions);
+    const TeamLedger ledger = readTeamLedger(rows.assignments, rows.expenses, rows.sessions);
+    f.settlements = computeMemberSettlements(ledger);
     f.steps = summarizeMemberSteps(rows.notes, now);
     f.ordersById.reserve(rows.notes.size());
     f.orderTitles.reserve(rows.notes.size());
@@ -46,9 +47,9 @@ TeamFigures computeTeamFigures(const TeamRows &rows, const QDateTime &now)
         const QVariant t = n.value(QStringLiteral("title"));
         f.orderTitles.insert(id, t.isNull() ? QStringLiteral("Без названия") : t.toString());
     }
-    f.openPositions = listOpenPositions(rows.assignments, rows.expenses, f.ordersById, f.active);
-    f.monthOutput = computeMonthOutput(rows.sessions, QDateTime(QDate(now.date().year(), now.date().month(), 1), QTime(0, 0)));
-    f.lastPayoutAt = latestPayoutDates(rows.expenses);
+    f.openPositions = listOpenPositions(ledger, f.ordersById, f.active);
+    f.monthOutput = computeMonthOutput(ledger.sessions, QDateTime(QDate(now.date().year(), now.date().month(), 1), QTime(0, 0)));
+    f.lastPayoutAt = latestPayoutDates(ledger.expenses);
     return f;
 }
 
