@@ -26,26 +26,36 @@ bool g_running = false;
 
 QString signalText(const QVariant &v) { return v.isNull() ? QString() : v.toString(); }
 
-// One order as the generator reads it: the row's columns taken in one walk
-// over it (a row is a map: a walk visits each entry once, while a lookup per
-// column descends the map again), the dates parsed only where a rule asks.
+// A missing column reads as null, as Row::value answers it.
+const QVariant kNoValue;
+
+// One order as the generator reads it: where each column sits in the row,
+// found in one walk over it (a row is a map: a walk visits each entry once,
+// while a lookup per column descends it again). Values are read in place,
+// and a date is parsed only where a rule asks for it.
 struct SignalOrder
 {
     const Row *row = nullptr; // title and client, read for the texts only
     qint64 id = 0;
     QString status; // lower-cased
-    QVariant amount, fee, taxPercent, clientName, deadline, createdAt;
+    const QVariant *amount = &kNoValue, *fee = &kNoValue, *taxPercent = &kNoValue, *clientName = &kNoValue,
+                   *deadline = &kNoValue, *createdAt = &kNoValue;
 };
 
-// One payment: whether its paidAt holds any text (a promise is one without),
-// its money facts as the money core reads them (paidAt and amount: the sums
-// here read nothing else) and, for a promise, its promised moment.
+// One payment's columns in place, read as the rules reach them.
 struct SignalPayment
 {
-    QVariant id; // for the key
-    bool promise = false;
-    QDateTime planned;
-    PaymentFacts facts;
+    const QVariant *id = &kNoValue, *paidAt = &kNoValue, *plannedAt = &kNoValue, *amount = &kNoValue;
+    // A promise is a payment whose paidAt holds no text.
+    bool promise() const { return signalText(*paidAt).trimmed().isEmpty(); }
+    // Its money facts as the money core reads them: paidAt and amount, all the sums here read.
+    PaymentFacts facts() const
+    {
+        PaymentFacts f;
+        f.paidAt = dateValue(*paidAt);
+        f.amount = amountValue(*amount);
+        return f;
+    }
 };
 using SignalPayments = QHash<qint64, QList<SignalPayment>>;
 
@@ -93,17 +103,17 @@ SignalOrder readSignalOrder(const Row &order)
         else if (column == u"status")
             o.status = signalText(*it).toLower();
         else if (column == u"amount")
-            o.amount = *it;
+            o.amount = &*it;
         else if (column == u"fee")
-            o.fee = *it;
+            o.fee = &*it;
         else if (column == u"taxPercent")
-            o.taxPercent = *it;
+            o.taxPercent = &*it;
         else if (column == u"clientName")
-            o.clientName = *it;
+            o.clientName = &*it;
         else if (column == u"deadline")
-            o.deadline = *it;
+            o.deadline = &*it;
         else if (column == u"createdAt")
-            o.createdAt = *it;
+            o.createdAt = &*it;
     }
     return o;
 }
@@ -117,30 +127,24 @@ QList<SignalOrder> readSignalOrders(const Rows &orders)
     return out;
 }
 
-// The payment's order id and its facts.
+// The payment's order id and where its columns sit.
 std::pair<qint64, SignalPayment> readSignalPayment(const Row &p)
 {
     SignalPayment out;
     qint64 taskId = 0;
-    QVariant paidAt, plannedAt, amount;
     for (auto it = p.cbegin(); it != p.cend(); ++it) {
         const QString &column = it.key();
         if (column == u"taskId")
             taskId = it->toLongLong();
         else if (column == u"paidAt")
-            paidAt = *it;
+            out.paidAt = &*it;
         else if (column == u"plannedAt")
-            plannedAt = *it;
+            out.plannedAt = &*it;
         else if (column == u"amount")
-            amount = *it;
+            out.amount = &*it;
         else if (column == u"id")
-            out.id = *it;
+            out.id = &*it;
     }
-    out.promise = signalText(paidAt).trimmed().isEmpty();
-    out.facts.paidAt = dateValue(paidAt);
-    out.facts.amount = amountValue(amount);
-    if (out.promise)
-        out.planned = moment(plannedAt);
     return {taskId, out};
 }
 
@@ -161,7 +165,7 @@ QList<PaymentFacts> factsOf(const QList<SignalPayment> &pays)
     QList<PaymentFacts> out;
     out.reserve(pays.size());
     for (const SignalPayment &p : pays)
-        out.append(p.facts);
+        out.append(p.facts());
     return out;
 }
 
@@ -192,16 +196,17 @@ QList<ImportantEvent> moneyCandidates(const QList<SignalOrder> &orders, const Si
         const QList<SignalPayment> &pays = found == payments.constEnd() ? none : *found;
 
         for (const SignalPayment &p : pays) {
-            if (!p.promise)
+            if (!p.promise())
                 continue;
-            if (!p.planned.isValid() || p.planned.date() >= today)
+            const QDateTime planned = moment(*p.plannedAt);
+            if (!planned.isValid() || planned.date() >= today)
                 continue;
-            const QString key = QStringLiteral("payoverdue-") + signalText(p.id) + u'-' + weekText;
+            const QString key = QStringLiteral("payoverdue-") + signalText(*p.id) + u'-' + weekText;
             if (filed.contains(key))
                 continue;
             out.append({QStringLiteral("money"), QStringLiteral("Оплата просрочена: ") + who(*order.row),
-                        QStringLiteral("Обещали ") + formatMoney(p.facts.amount) + QStringLiteral(" к ")
-                            + formatDayMonth(p.planned.date()) + QStringLiteral(", платёж не пришёл. Напомнить клиенту?"),
+                        QStringLiteral("Обещали ") + formatMoney(amountValue(*p.amount)) + QStringLiteral(" к ")
+                            + formatDayMonth(planned.date()) + QStringLiteral(", платёж не пришёл. Напомнить клиенту?"),
                         QStringLiteral("task"), id, key});
         }
 
@@ -209,8 +214,8 @@ QList<ImportantEvent> moneyCandidates(const QList<SignalOrder> &orders, const Si
         const bool restAsked = done && !pays.isEmpty() && !filed.contains(restKey);
         if (!restAsked && !taxDue)
             continue;
-        const double budget = amountValue(order.amount);
-        const double fee = amountValue(order.fee);
+        const double budget = amountValue(*order.amount);
+        const double fee = amountValue(*order.fee);
         const double income = fee > 0 ? fee : budget;
         const QList<PaymentFacts> facts = factsOf(pays);
 
@@ -223,9 +228,9 @@ QList<ImportantEvent> moneyCandidates(const QList<SignalOrder> &orders, const Si
         if (!taxDue)
             continue;
 
-        double percent = amountValue(order.taxPercent);
+        double percent = amountValue(*order.taxPercent);
         if (!(percent > 0)) {
-            const QString client = signalText(order.clientName).trimmed().toLower();
+            const QString client = signalText(*order.clientName).trimmed().toLower();
             percent = taxPercentForClient(settings, companyClients.contains(client));
         }
         if (!(percent > 0))
@@ -299,7 +304,7 @@ QList<ImportantEvent> signalCandidates(const Rows &orderRows, const Rows &paymen
             continue;
         const qint64 id = order.id;
         // A date-only deadline is due at 10:00 of its day, as the agenda and the alarm read it.
-        const QDateTime deadline = applyMidnightRule(moment(order.deadline));
+        const QDateTime deadline = applyMidnightRule(moment(*order.deadline));
         if (deadline.isValid() && deadline < now) {
             const QString key = QStringLiteral("overdue-") + QString::number(id) + u'-' + weekText;
             if (!filed.contains(key))
@@ -308,7 +313,7 @@ QList<ImportantEvent> signalCandidates(const Rows &orderRows, const Rows &paymen
                                QStringLiteral("task"), id, key});
             continue;
         }
-        const QDateTime created = moment(order.createdAt);
+        const QDateTime created = moment(*order.createdAt);
         if (!created.isValid() || created.msecsTo(now) < kStaleMs)
             continue;
         const QDateTime chat = chats.value(id);

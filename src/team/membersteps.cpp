@@ -13,14 +13,20 @@
 
 namespace tarvolen {
 
-QString stepDisplayTitle(const QVariantMap &step)
+namespace {
+QString stepTitleOf(const QString &ownTitle, QString text)
 {
-    const QString title = step.value(QStringLiteral("title")).toString().trimmed();
+    const QString title = ownTitle.trimmed();
     if (!title.isEmpty())
         return title;
-    QString text = step.value(QStringLiteral("text")).toString();
     text.remove(QStringLiteral("❗ "));
     return ChecklistStepText::withoutDueSuffix(text).trimmed();
+}
+} // namespace
+
+QString stepDisplayTitle(const QVariantMap &step)
+{
+    return stepTitleOf(step.value(QStringLiteral("title")).toString(), step.value(QStringLiteral("text")).toString());
 }
 
 namespace {
@@ -115,9 +121,8 @@ MemberStepSummaries summarizeMemberSteps(const Rows &rows, const QDateTime &nowG
                 due = suffixDue(text, deadlineText, deadline);
             if (!due || !(*due < now))
                 continue;
-            const QVariantMap titled{{QStringLiteral("title"), step.value(QLatin1String("title")).toVariant()},
-                                     {QStringLiteral("text"), text}};
-            s.overdue << OverdueStep{orderId, orderTitle, stepDisplayTitle(titled), *due};
+            s.overdue << OverdueStep{orderId, orderTitle, stepTitleOf(step.value(QLatin1String("title")).toVariant().toString(), text),
+                                     *due};
         }
     }
     MemberStepSummaries out;

@@ -1,4 +1,5 @@
 #include "../common/testenv.h"
+#include "data/querycache.h"
 #include "orders/orderstore.h"
 #include "platform/isotime.h"
 #include "reminders/importantevents.h"
@@ -279,6 +280,25 @@ private Q_SLOTS:
             QCOMPARE(str(rows[0], "refType"), QString());
             QCOMPARE(rows[0].value(QStringLiteral("refId")).toLongLong(), 0);
         }
+    }
+
+    // A run that finds every signal filed writes nothing, so it keeps every
+    // screen's cached reads; the filed tax line included.
+    void filedTaxLineWritesNothing()
+    {
+        Fixture f;
+        Prefs::instance().setValue(QStringLiteral("taxMode"), QStringLiteral("npd"));
+        f.clock->set(QDateTime(QDate(2026, 3, 21), QTime(12, 0)));
+        const qint64 id = f.order({{QStringLiteral("amount"), QStringLiteral("20000")}, {QStringLiteral("taxPercent"), QStringLiteral("6")}});
+        f.pay(id, 20000, QDateTime(QDate(2026, 2, 10), QTime(12, 0)));
+        f.run();
+        QCOMPARE(f.events(QStringLiteral("money")).size(), 1);
+        (void)listOrders(*openDb()); // a screen's read, kept until the next write
+        f.run();
+        const qint64 misses = QueryCache::instance().misses();
+        (void)listOrders(*openDb());
+        QCOMPARE(QueryCache::instance().misses(), misses);
+        QCOMPARE(f.events(QStringLiteral("money")).size(), 1);
     }
 
     // A company client pays the regime's company rate.
