@@ -25,6 +25,11 @@ Rows CachedDatabase::query(const QString &table, const QStringList &columns, con
 
 Rows CachedDatabase::rawQuery(const QString &sql, const QVariantList &args) { return m_inner->rawQuery(sql, args); }
 
+void CachedDatabase::scan(const QString &sql, const QVariantList &args, const std::function<void(const RowCursor &)> &each)
+{
+    m_inner->scan(sql, args, each);
+}
+
 void CachedDatabase::execute(const QString &sql)
 {
     QueryCache::instance().clear();

@@ -17,6 +17,7 @@ public:
     Rows query(const QString &table, const QStringList &columns = {}, const QString &where = {},
                const QVariantList &whereArgs = {}, const QString &orderBy = {}, int limit = -1) override;
     Rows rawQuery(const QString &sql, const QVariantList &args = {}) override;
+    void scan(const QString &sql, const QVariantList &args, const std::function<void(const RowCursor &)> &each) override;
     void execute(const QString &sql) override;
     qint64 insert(const QString &table, const Row &values, Conflict conflict = Conflict::None) override;
     int update(const QString &table, const Row &values, const QString &where = {},

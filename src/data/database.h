@@ -32,6 +32,21 @@ private:
 
 enum class Conflict { None, Rollback, Abort, Fail, Ignore, Replace };
 
+// One row of a typed read (Database::scan), valid only inside the callback.
+// Columns are found by name once (`column`) and then read by that index.
+class RowCursor
+{
+public:
+    virtual ~RowCursor() = default;
+    // The index of a result column, -1 when the result has none by that name.
+    virtual int column(const char *name) const = 0;
+    // A missing column (-1) reads as NULL.
+    virtual bool isNull(int column) const = 0;
+    virtual QString text(int column) const = 0; // NULL gives a null QString
+    virtual qint64 integer(int column) const = 0;
+    virtual double real(int column) const = 0;
+};
+
 // The database interface shared by the SQLite connection and its caching
 // wrapper, so callers cannot tell them apart. Every statement is prepared and
 // its values bound; no value is ever spliced into SQL text.
@@ -44,6 +59,10 @@ public:
     virtual Rows query(const QString &table, const QStringList &columns = {}, const QString &where = {},
                        const QVariantList &whereArgs = {}, const QString &orderBy = {}, int limit = -1) = 0;
     virtual Rows rawQuery(const QString &sql, const QVariantList &args = {}) = 0;
+    // Steps through the result of `sql`, handing each row to `each` as it
+    // comes, for reads too long to hold as maps. Never cached; `each` must not
+    // run statements on this database.
+    virtual void scan(const QString &sql, const QVariantList &args, const std::function<void(const RowCursor &)> &each) = 0;
     // One or more statements without arguments.
     virtual void execute(const QString &sql) = 0;
     virtual qint64 insert(const QString &table, const Row &values, Conflict conflict = Conflict::None) = 0;

@@ -1,6 +1,7 @@
 #include "sqliteconnection.h"
 
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QRegularExpression>
 #include <sqlite3.h>
 
@@ -31,6 +32,43 @@ const char *conflictClause(Conflict c)
     }
     return "";
 }
+
+// The statement's current row; column names are read once per scan.
+class StatementCursor final : public RowCursor
+{
+public:
+    explicit StatementCursor(sqlite3_stmt *stmt)
+        : m_stmt(stmt)
+    {
+        const int n = sqlite3_column_count(stmt);
+        m_names.reserve(n);
+        for (int c = 0; c < n; ++c)
+            m_names.append(QByteArray(sqlite3_column_name(stmt, c)));
+    }
+    int column(const char *name) const override
+    {
+        for (int c = 0; c < m_names.size(); ++c)
+            if (m_names.at(c) == name)
+                return c;
+        return -1;
+    }
+    bool isNull(int c) const override { return !valid(c) || sqlite3_column_type(m_stmt, c) == SQLITE_NULL; }
+    QString text(int c) const override
+    {
+        if (isNull(c))
+            return {};
+        // Asked for before the length, as SQLite's documentation orders it.
+        const auto *utf8 = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, c));
+        return QString::fromUtf8(utf8, sqlite3_column_bytes(m_stmt, c));
+    }
+    qint64 integer(int c) const override { return valid(c) ? qint64(sqlite3_column_int64(m_stmt, c)) : 0; }
+    double real(int c) const override { return valid(c) ? sqlite3_column_double(m_stmt, c) : 0.0; }
+
+private:
+    bool valid(int c) const { return c >= 0 && c < m_names.size(); }
+    sqlite3_stmt *m_stmt;
+    QList<QByteArray> m_names;
+};
 
 } // namespace
 
@@ -217,6 +255,28 @@ Rows SqliteConnection::rawQuery(const QString &sql, const QVariantList &args)
     if (!m_statements.contains(sql))
         sqlite3_finalize(stmt);
     return rows;
+}
+
+void SqliteConnection::scan(const QString &sql, const QVariantList &args, const std::function<void(const RowCursor &)> &each)
+{
+    sqlite3_stmt *stmt = prepare(sql);
+    const bool cached = m_statements.contains(sql);
+    // Reset (or finalised) however the scan ends, also when `each` throws.
+    const auto release = qScopeGuard([&] {
+        sqlite3_reset(stmt);
+        if (!cached)
+            sqlite3_finalize(stmt);
+    });
+    bindAll(stmt, args);
+    const StatementCursor cursor(stmt);
+    for (;;) {
+        const int rc = sqlite3_step(stmt);
+        if (rc == SQLITE_DONE)
+            break;
+        if (rc != SQLITE_ROW)
+            fail(rc, sql);
+        each(cursor);
+    }
 }
 
 Rows SqliteConnection::query(const QString &table, const QStringList &columns, const QString &where,

@@ -463,6 +463,41 @@ private Q_SLOTS:
         QVERIFY(!store.loadingHistory());
     }
 
+    void loadedHistoryMatchesTheStoredRows()
+    {
+        // Every field as the table holds it, against the row maps read the plain way.
+        auto db = await(DatabaseService::instance().getDatabase());
+        const auto put = [&](const char *role, const QString &text, const char *kind, const QVariant &payload) {
+            db->insert(QStringLiteral("chat_messages"), {{QStringLiteral("role"), QString::fromUtf8(role)}, {QStringLiteral("text"), text},
+                                                          {QStringLiteral("kind"), QString::fromUtf8(kind)}, {QStringLiteral("payload"), payload},
+                                                          {QStringLiteral("createdAt"), QStringLiteral("2026-03-14T09:00:00.000")}});
+        };
+        put("user", QStringLiteral("* не список"), "text", QVariant());
+        put("bot", QStringLiteral("### Итог\n* один\n  • два"), "text", QVariant());
+        put("bot", QStringLiteral("**Заказ** «Сайт»"), "card", QStringLiteral(R"({"card":"order","id":7})"));
+        put("bot", QStringLiteral(""), "text", QStringLiteral("{}"));
+        put("system", QStringLiteral("__как есть__"), "note", QVariant());
+        put("bot", QStringLiteral("Ёлка 🎄 `код`"), "text", QVariant());
+        const Rows rows = await(loadChatMessages());
+        ConversationStore store;
+        QVERIFY(await(store.loadConversation()));
+        QCOMPARE(store.count(), rows.size());
+        for (int i = 0; i < rows.size(); ++i) {
+            const Row &r = rows.at(rows.size() - 1 - i);
+            const ChatMessage &m = store.conversation().at(i);
+            const QString role = r.value(QStringLiteral("role")).toString();
+            const QString kind = r.value(QStringLiteral("kind")).toString();
+            const QString text = r.value(QStringLiteral("text")).toString();
+            QCOMPARE(m.role, role);
+            QCOMPARE(m.kind, kind);
+            QCOMPARE(m.text, role == QLatin1String("bot") && kind == QLatin1String("text") ? stripMarkdown(text) : text);
+            QCOMPARE(m.payload, r.value(QStringLiteral("payload")).isNull() ? QString() : r.value(QStringLiteral("payload")).toString());
+        }
+        QCOMPARE(store.conversation().at(4).text, QStringLiteral("Итог\n- один\n  - два"));
+        QCOMPARE(store.conversation().at(0).text, QStringLiteral("Ёлка 🎄 код"));
+        QCOMPARE(store.conversation().at(5).text, QStringLiteral("* не список"));
+    }
+
     void failedLoadEndsTheSpinner()
     {
         {

@@ -96,6 +96,66 @@ private Q_SLOTS:
         QCOMPARE(QueryCache::instance().size(), size);
     }
 
+    void scanReadsEachRowThroughItsColumnNames()
+    {
+        TestEnv env;
+        auto db = openDb();
+        db->insert(QStringLiteral("clients"), {{QStringLiteral("name"), QStringLiteral("Иван «И»")}, {QStringLiteral("createdAt"), now}});
+        db->insert(QStringLiteral("clients"), {{QStringLiteral("name"), QStringLiteral("Оля")}, {QStringLiteral("notes"), QStringLiteral("")}, {QStringLiteral("createdAt"), now}});
+        clients(*db);
+        const int cached = QueryCache::instance().size();
+        // Past the wrapper, so a cached read would still see the old names.
+        static_cast<CachedDatabase &>(*db).inner().execute(QStringLiteral("UPDATE clients SET phone = '+7 999', amount = 12.5"));
+        struct Seen
+        {
+            qint64 id;
+            QString name;
+            bool notesNull, missingNull;
+            QString phone;
+            double amount;
+        };
+        QList<Seen> seen;
+        db->scan(QStringLiteral("SELECT amount, notes, name, id, phone FROM clients WHERE id > ? ORDER BY id"), {0},
+                 [&](const RowCursor &row) {
+                     QCOMPARE(row.column("nothing"), -1);
+                     seen.append({row.integer(row.column("id")), row.text(row.column("name")), row.isNull(row.column("notes")),
+                                  row.isNull(row.column("nothing")), row.text(row.column("phone")), row.real(row.column("amount"))});
+                 });
+        QCOMPARE(seen.size(), 2);
+        QCOMPARE(seen[0].id, 1);
+        QCOMPARE(seen[0].name, QStringLiteral("Иван «И»"));
+        QVERIFY(seen[0].notesNull);
+        QVERIFY(seen[0].missingNull);
+        QCOMPARE(seen[0].phone, QStringLiteral("+7 999"));
+        QCOMPARE(seen[0].amount, 12.5);
+        QCOMPARE(seen[1].id, 2);
+        QVERIFY(!seen[1].notesNull); // an empty text is not NULL
+        QCOMPARE(QueryCache::instance().size(), cached);
+    }
+
+    void scanLetsGoOfItsStatementWhateverHappens()
+    {
+        TestEnv env;
+        auto db = openDb();
+        for (int i = 0; i < 3; ++i)
+            db->insert(QStringLiteral("clients"), {{QStringLiteral("name"), QString::number(i)}, {QStringLiteral("createdAt"), now}});
+        const QString sql = QStringLiteral("SELECT name FROM clients ORDER BY id");
+        int calls = 0;
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, db->scan(sql, {}, [&](const RowCursor &) {
+            ++calls;
+            throw std::runtime_error("stop");
+        }));
+        QCOMPARE(calls, 1);
+        // A statement left stepping would hold the file: VACUUM refuses to run then.
+        db->execute(QStringLiteral("VACUUM"));
+        QStringList names;
+        db->scan(sql, {}, [&](const RowCursor &row) { names << row.text(row.column("name")); });
+        QCOMPARE(names, (QStringList{QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2")}));
+        QVERIFY_THROWS_EXCEPTION(DbError, db->scan(QStringLiteral("SELECT nothing FROM clients"), {}, [](const RowCursor &) {}));
+        QVERIFY_THROWS_EXCEPTION(DbError, db->scan(sql, {1}, [](const RowCursor &) {}));
+        db->execute(QStringLiteral("VACUUM"));
+    }
+
     void closeEmptiesTheCache()
     {
         TestEnv env;

@@ -47,6 +47,38 @@ QCoro::Task<Rows> loadChatMessages()
     co_return rows;
 }
 
+QCoro::Task<QList<ChatMessage>> loadChatHistory()
+{
+    auto db = co_await DatabaseService::instance().getDatabase();
+    const QString plain = QStringLiteral("text");
+    const QString user = QStringLiteral("user");
+    QList<ChatMessage> list;
+    struct Columns
+    {
+        int role = -1, text = -1, kind = -1, payload = -1;
+    } col;
+    bool resolved = false;
+    db->scan(QStringLiteral("SELECT role, text, kind, payload FROM chat_messages ORDER BY id DESC"), {},
+             [&](const RowCursor &row) {
+                 if (!resolved) {
+                     col = {row.column("role"), row.column("text"), row.column("kind"), row.column("payload")};
+                     resolved = true;
+                 }
+                 ChatMessage m;
+                 // The few role and kind words share one text each.
+                 const QString role = row.isNull(col.role) ? kBot : row.text(col.role);
+                 m.role = role == kBot ? kBot : role == user ? user : role;
+                 const QString kind = row.isNull(col.kind) ? plain : row.text(col.kind);
+                 m.kind = kind == plain ? plain : kind == kCard ? kCard : kind;
+                 m.text = row.isNull(col.text) ? QString() : row.text(col.text);
+                 m.payload = row.isNull(col.payload) ? QString() : row.text(col.payload);
+                 if (m.role == kBot && m.kind == plain)
+                     m.text = stripMarkdown(m.text);
+                 list.append(std::move(m));
+             });
+    co_return list;
+}
+
 QCoro::Task<int> deleteAllChatMessages()
 {
     auto db = co_await DatabaseService::instance().getDatabase();
@@ -183,27 +215,14 @@ QCoro::Task<void> ConversationStore::appendChatMessage(QString role, QString tex
 
 QCoro::Task<bool> ConversationStore::loadConversation()
 {
-    Rows rows;
+    QList<ChatMessage> list;
     bool ok = true;
     try {
-        rows = co_await loadChatMessages();
+        list = co_await loadChatHistory();
     } catch (const std::exception &e) {
         ok = false;
         logError(QStringLiteral("chat"), QStringLiteral("история чата не прочитана"), ErrorInfo::fromException(e));
         Q_EMIT loadFailed(QString::fromUtf8(e.what()));
-    }
-    QList<ChatMessage> list;
-    list.reserve(rows.size());
-    for (auto it = rows.crbegin(); it != rows.crend(); ++it) {
-        const Row &row = *it;
-        ChatMessage m;
-        m.role = row.value(kRole).isNull() ? kBot : row.value(kRole).toString();
-        m.kind = row.value(kKind).isNull() ? QStringLiteral("text") : row.value(kKind).toString();
-        m.text = textOf(row, kText);
-        m.payload = textOf(row, kPayload);
-        if (m.role == kBot && m.kind == QLatin1String("text"))
-            m.text = stripMarkdown(m.text);
-        list.append(std::move(m));
     }
     m_conversation = std::move(list);
     m_loadingHistory = false;

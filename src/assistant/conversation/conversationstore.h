@@ -23,6 +23,10 @@ struct ChatMessage
 QCoro::Task<qint64> insertChatMessage(QString role, QString text, QString kind = QStringLiteral("text"),
                                       QString payload = {});
 QCoro::Task<Rows> loadChatMessages(); // by id ascending
+// The conversation as the screen holds it, newest first: NULL role, kind, text
+// and payload read as "bot", "text" and empty texts, and an assistant's plain
+// text without its Markdown. Read straight into the messages, no map per row.
+QCoro::Task<QList<ChatMessage>> loadChatHistory();
 QCoro::Task<int> deleteAllChatMessages();
 
 // Bold, code spans, headings and bullets of a model's answer made plain.
