@@ -1,8 +1,8 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
+import Tarvolen.Ui
 
 // One soft shadow behind a rounded box: colour, vertical offset, blur and spread.
-RectangularGlow {
+ShadowGlow {
     property real offsetY: 14
     property real blur: 26
     property real spreadPx: -14

@@ -323,26 +323,4 @@ void TourSpotlightPainter::paint(QPainter *p)
     p->drawPath(edge);
 }
 
-OutlinePainter::OutlinePainter(QQuickItem *parent) : QQuickPaintedItem(parent) { setupItem(this); }
-
-void OutlinePainter::paint(QPainter *p)
-{
-    const QRectF r = QRectF(0, 0, width(), height()).adjusted(0.5, 0.5, -0.5, -0.5);
-    if (r.width() <= 0 || r.height() <= 0)
-        return;
-    p->setRenderHint(QPainter::Antialiasing);
-    p->setBrush(Qt::NoBrush);
-    const double radius = std::max(0.0, m_radius - 0.5);
-    if (m_colour.alpha() > 0) {
-        p->setPen(QPen(m_colour, 1));
-    } else {
-        QLinearGradient g(0, 0, 0, height());
-        g.setColorAt(0, QColor(255, 255, 255, 56));
-        g.setColorAt(0.5, QColor(255, 255, 255, 26));
-        g.setColorAt(1, QColor(255, 255, 255, 13));
-        p->setPen(QPen(QBrush(g), 1));
-    }
-    p->drawRoundedRect(r, radius, radius);
-}
-
 } // namespace tarvolen

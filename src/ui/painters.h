@@ -10,7 +10,7 @@
 
 namespace tarvolen {
 
-// Charts, rings and outlines: each draws from its properties only and repaints
+// Charts and rings: each draws from its properties only and repaints
 // when one of them changes.
 
 #define TARVOLEN_PAINTER_PROP(Type, name, Setter)                                                            \
@@ -174,24 +174,6 @@ Q_SIGNALS:
     void holeChanged();
     void pulseChanged();
     void scrimColourChanged();
-};
-
-class OutlinePainter : public QQuickPaintedItem
-{
-    Q_OBJECT
-    QML_ELEMENT
-    Q_PROPERTY(qreal radius READ radius WRITE setRadius NOTIFY radiusChanged)
-    // Transparent (the default) draws the faint white gradient edge.
-    Q_PROPERTY(QColor colour READ colour WRITE setColour NOTIFY colourChanged)
-    TARVOLEN_PAINTER_PROP(qreal, radius, setRadius) = 20;
-    TARVOLEN_PAINTER_PROP(QColor, colour, setColour) = QColor(Qt::transparent);
-
-public:
-    explicit OutlinePainter(QQuickItem *parent = nullptr);
-    void paint(QPainter *p) override;
-Q_SIGNALS:
-    void radiusChanged();
-    void colourChanged();
 };
 
 #undef TARVOLEN_PAINTER_PROP
