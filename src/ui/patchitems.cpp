@@ -29,7 +29,7 @@ void PatchAxis::stops(double length, double dpr, double pos[4], double tex[4]) c
 
 namespace {
 
-double clamp01(double v) { return std::isnan(v) ? 0 : std::clamp(v, 0.0, 1.0); }
+double glowClamp01(double v) { return std::isnan(v) ? 0 : std::clamp(v, 0.0, 1.0); }
 
 // An axis of `lengthDev` device pixels whose values settle `settleDev` pixels
 // in from either end: the settled middle is one texel, stretched.
@@ -164,12 +164,12 @@ double glowAlpha(double dx, double dy, double ramp, double spread)
     const auto smooth = [ramp](double d) {
         if (ramp <= 0)
             return d > 0 ? 1.0 : 0.0;
-        const double t = clamp01(d / ramp);
+        const double t = glowClamp01(d / ramp);
         return t * t * (3 - 2 * t);
     };
     const double a = smooth(dx) * smooth(dy);
     const double e0 = spread / 2, e1 = 1 - spread / 2;
-    const double m = e1 > e0 ? clamp01((a - e0) / (e1 - e0)) : (a >= e0 ? 1.0 : 0.0);
+    const double m = e1 > e0 ? glowClamp01((a - e0) / (e1 - e0)) : (a >= e0 ? 1.0 : 0.0);
     return m * m;
 }
 
