@@ -124,6 +124,41 @@ void watchFramesForBench(QQuickWindow *window)
     }, Qt::DirectConnection);
 }
 
+// Calls the window's bootContentShown() once a frame that shows the boot
+// screen's content (its entrance past opacity 0) has been swapped, or any
+// other page of the gate: what that screen does not draw (the other pages'
+// imports, the farewell) compiles from then on, off the frames that bring it.
+// The scene is read while the GUI thread is held for the sync.
+void whenBootContentShown(QQuickWindow *window)
+{
+    auto *gate = window->findChild<QQuickItem *>(QStringLiteral("gate"));
+    if (!gate) {
+        QMetaObject::invokeMethod(window, "bootContentShown", Qt::QueuedConnection);
+        return;
+    }
+    struct Seen
+    {
+        bool drawn = false, told = false;
+        QMetaObject::Connection sync, swap;
+    };
+    auto seen = std::make_shared<Seen>();
+    seen->sync = QObject::connect(window, &QQuickWindow::beforeSynchronizing, window, [gate, seen] {
+        auto *current = gate->property("current").value<QQuickItem *>();
+        if (current && (current->objectName() != QLatin1String("phase_loading") || current->property("d").toDouble() > 0))
+            seen->drawn = true;
+    }, Qt::DirectConnection);
+    seen->swap = QObject::connect(window, &QQuickWindow::frameSwapped, window, [window, seen] {
+        if (!seen->drawn || seen->told)
+            return;
+        seen->told = true;
+        QMetaObject::invokeMethod(window, [window, seen] {
+            QObject::disconnect(seen->sync);
+            QObject::disconnect(seen->swap);
+            QMetaObject::invokeMethod(window, "bootContentShown");
+        }, Qt::QueuedConnection);
+    }, Qt::DirectConnection);
+}
+
 void loadAppearance()
 {
     try {
@@ -221,6 +256,7 @@ int main(int argc, char *argv[])
             });
     });
     watchFramesForBench(quickWindow);
+    whenBootContentShown(quickWindow);
     quickWindow->show();
 
     const int rc = app.exec();

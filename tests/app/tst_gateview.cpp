@@ -18,6 +18,7 @@
 #include "ui/appearance.h"
 #include "ui/motion.h"
 
+#include <QJSValue>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -128,8 +129,23 @@ private Q_SLOTS:
         QTRY_COMPARE(bootRows(), 8);
     }
 
-    // Each phase comes from a file compiled only after the first frame (or on
-    // demand when it is needed sooner) and still replaces the boot screen.
+    // The other pages' files (and the modules they import) wait until the
+    // boot screen's content is out, not only its first frame.
+    void pagesCompileOnceTheBootContentIsOut()
+    {
+        createGate();
+        state()->setAutoStart(false);
+        const auto compiled = [this] { return m_gate->property("pages").value<QJSValue>().toVariant().toMap().keys(); };
+        m_gate->setProperty("firstFrameOut", true);
+        QTest::qWait(50);
+        QCOMPARE(compiled(), QStringList{});
+        m_gate->setProperty("preloadNow", true);
+        QTRY_COMPARE(compiled().size(), 6);
+        QVERIFY(phaseItem(QStringLiteral("loading")));
+    }
+
+    // Each phase comes from a file compiled only after the boot content is
+    // out (or on demand when it is needed sooner) and still replaces the boot screen.
     void laterPhasesShowOnceCompiled_data()
     {
         QTest::addColumn<QVariantMap>("prefs");
@@ -161,8 +177,10 @@ private Q_SLOTS:
                           }});
         await(ServicesReady::instance().startServices(std::move(steps)));
         createGate();
-        if (frameOut)
+        if (frameOut) {
             m_gate->setProperty("firstFrameOut", true);
+            m_gate->setProperty("preloadNow", true);
+        }
         QTRY_VERIFY_WITH_TIMEOUT(phaseItem(phase), 10000);
         QCOMPARE(state()->phase(), phase);
         QVERIFY(!m_gate->property("waitingFor").toString().size());

@@ -4,8 +4,8 @@ import Tarvolen.App
 
 // Which phase fills the window; a change of phase (and only that) cross-fades.
 // Only the boot screen is compiled with the window: every other phase is a
-// file of its own, compiled off the GUI thread once the first frame is out
-// (preload) or when the gate first needs it.
+// file of its own, compiled off the GUI thread once the boot screen's content
+// is out (preload) or when the gate first needs it.
 Item {
     id: gate
     property alias state: gateState
@@ -44,7 +44,10 @@ Item {
     }
     // Set by the window once its first frame is out.
     property bool firstFrameOut: false
-    onFirstFrameOutChanged: if (firstFrameOut) preload()
+    // Set once the boot screen's content has been drawn; a page needed before
+    // that is compiled when it is asked for.
+    property bool preloadNow: false
+    onPreloadNowChanged: if (preloadNow) preload()
     function preload() {
         for (const key in pageFiles)
             pageComponent(key)

@@ -4,7 +4,8 @@ import Tarvolen.App
 
 // The one window: the root gate over the app background, the farewell on top.
 // Only what the boot screen draws is built with the window; main() calls
-// firstFrameShown() once that frame is out, and the rest follows from there.
+// firstFrameShown() once that frame is out and bootContentShown() once the
+// boot screen's content has been drawn, and the rest follows from there.
 // A plain Window: the controls' modules are the shell's to load, later.
 Window {
     id: window
@@ -23,8 +24,11 @@ Window {
             GradientStop { position: 1; color: Theme.backgroundBottom }
         }
     }
-    function firstFrameShown() {
-        gate.firstFrameOut = true
+    function firstFrameShown() { gate.firstFrameOut = true }
+    // Once the boot screen's content is on screen: the other pages and the
+    // farewell load their modules from here on, not on the way to that frame.
+    function bootContentShown() {
+        gate.preloadNow = true
         farewell.active = true
     }
 
