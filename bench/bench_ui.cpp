@@ -165,12 +165,18 @@ double cascadeP95Ms(int *frames)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
     QObject::disconnect(conn);
+    const qint64 end = clock.nsecsElapsed();
     window->hide();
     QMutexLocker guard(&lock);
+    *frames = int(stamps.size());
+    // The wait for the first frame and the time after the last one count as
+    // intervals too: a window that draws twice in the whole run has not kept
+    // its pace.
+    stamps.prepend(0);
+    stamps.append(end);
     QList<double> gaps;
     for (int i = 1; i < stamps.size(); ++i)
         gaps << (stamps[i] - stamps[i - 1]) / 1e6;
-    *frames = int(stamps.size());
     if (gaps.isEmpty())
         return -1;
     std::sort(gaps.begin(), gaps.end());
