@@ -3,6 +3,9 @@
 #include "assistantroute.h"
 
 #include "assistant/ui/assistanthooks.h"
+#include "assistant/understanding/quickanswers.h"
+#include "home/pulseseams.h"
+#include "sync/remoteconfig.h"
 
 #include "money/advisor.h"
 #include "money/moneypulse.h"
@@ -44,6 +47,7 @@ Q_IMPORT_QML_PLUGIN(Tarvolen_TimePlugin)
 Q_IMPORT_QML_PLUGIN(Tarvolen_PersonalPlugin)
 Q_IMPORT_QML_PLUGIN(Tarvolen_TeamPlugin)
 Q_IMPORT_QML_PLUGIN(Tarvolen_AssistantPlugin)
+Q_IMPORT_QML_PLUGIN(Tarvolen_HomePlugin)
 
 namespace tarvolen {
 
@@ -104,6 +108,28 @@ void wireAssistantHooks()
     QObject::connect(&AssistantHooks::instance(), &AssistantHooks::fillInputPublished, &AssistantHooks::instance(), handOver);
 }
 
+// What the pulse reads of the subsystems above it. Chats, news and the
+// available update have no source yet: their cards say so.
+void wirePulseSources()
+{
+    PulseSources &p = PulseSources::instance();
+    p.remoteNotice = []() -> std::optional<PulseNotice> {
+        const std::optional<RemoteNotice> n = RemoteConfig::instance().remoteNotice();
+        if (!n)
+            return std::nullopt;
+        return PulseNotice{n->level, n->text};
+    };
+    p.teamWorkspace = [] { return TeamService::instance().isTeamWorkspace(); };
+    p.teamName = [] { return TeamService::instance().state().teamName; };
+    p.answerQuickQuestion = [](QString question) { return answerQuickQuestion(question); };
+    static bool connected = false;
+    if (connected)
+        return;
+    connected = true;
+    QObject::connect(&RemoteConfig::instance(), &RemoteConfig::revisionChanged, &PulseFeeds::instance(),
+                     [] { PulseFeeds::instance().announce(); });
+}
+
 QUrl qml(const char *module, const char *file)
 {
     return QUrl(QStringLiteral("qrc:/qt/qml/Tarvolen/%1/%2").arg(QLatin1String(module), QLatin1String(file)));
@@ -127,6 +153,7 @@ void registerScreens()
     };
     routeLeadsToAssistant();
     wireAssistantHooks();
+    wirePulseSources();
 
     // The order card's dates, steps and trash move its alarms.
     AlarmPlanner::installOrderAlarmHook();
@@ -165,6 +192,9 @@ void registerScreens()
     ScreensaverOverlayState::taglineSource() = [] { return taglines(); };
 
     auto &r = ScreenRegistry::instance();
+    r.registerScreen(QStringLiteral("pulse"), qml("Home", "PulseScreen.qml"));
+    r.registerScreen(QStringLiteral("narrow:pulse"), qml("Home", "MobilePulseTab.qml"));
+    r.registerScreen(QStringLiteral("importantNow"), qml("Home", "NowImportantPage.qml"));
     r.registerScreen(QStringLiteral("integrations"), qml("Integrations", "LeadInboxPanel.qml"));
     r.registerScreen(QStringLiteral("leadInbox"), qml("Integrations", "LeadInboxPanel.qml"));
     r.registerScreen(QStringLiteral("connections"), qml("Integrations", "ConnectionsPage.qml"));

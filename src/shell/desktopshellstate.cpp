@@ -24,6 +24,7 @@ DesktopShellState::DesktopShellState(QObject *parent)
     ShellHooks &hooks = ShellHooks::instance();
     hooks.startVoice = [this] { selectTab(Tab::Assistant); };
     hooks.desktopTourMenu.set(this, [] {});
+    hooks.openDictation.set(this, [this] { openDictationDialog(); });
     // Unlike the start-voice slot, this lasts as long as the shell itself.
     connect(&AssistantInput::instance(), &AssistantInput::assistantRequested, this, [this] { selectTab(Tab::Assistant); });
     refreshShellBadges();
@@ -34,6 +35,7 @@ DesktopShellState::~DesktopShellState()
     *m_alive = false;
     ShellHooks &hooks = ShellHooks::instance();
     hooks.desktopTourMenu.clearIfOwner(this);
+    hooks.openDictation.clearIfOwner(this);
     // Always emptied: a narrow shell mounted before this one goes loses it too.
     hooks.startVoice = nullptr;
 }

@@ -19,6 +19,8 @@ namespace tarvolen {
 struct ShellHooks
 {
     std::function<void()> startVoice;
+    // The desktop shell's dictation dialog for a new order, while a desktop shell stands.
+    OwnedSlot<std::function<void()>> openDictation;
     OwnedSlot<std::function<void()>> desktopTourMenu;
     OwnedSlot<std::function<void()>> mobileTourMenu;
     OwnedSlot<std::function<void(int)>> selectMobileDestination;

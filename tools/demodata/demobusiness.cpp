@@ -329,6 +329,45 @@ void writeDemoTeam(Database &db, const Rows &orders, const QDateTime &now)
                       toIsoLocal(end.addSecs(-seconds)), toIsoLocal(end), seconds, toIsoLocal(end)});
     }
 }
+
+// What the pulse reads beyond the orders' own dates: payments promised on
+// days around today (one late, one today, one tomorrow, the rest later), and
+// dated steps on unfinished orders, so every block of the home has figures.
+int writeDemoPulse(Database &db, const Rows &orders, const QDateTime &now)
+{
+    static const int promisedDays[] = {-3, 0, 1, 5, 12};
+    static const int promisedAmounts[] = {18000, 9500, 24000, 6000, 42000};
+    static const char *const stepTitles[] = {"Согласовать эскизы с клиентом", "Отправить счёт", "Сверстать макет"};
+    static const int stepDays[] = {-1, 0, 3};
+    int written = 0;
+    int promised = 0, stepped = 0;
+    for (const Row &o : orders) {
+        const QString status = o.value(QStringLiteral("status")).toString().toLower();
+        if (status.contains(QString::fromUtf8("заверш")) || status.contains(QString::fromUtf8("отмен")))
+            continue;
+        const qint64 id = o.value(QStringLiteral("id")).toLongLong();
+        if (promised < int(std::size(promisedDays))) {
+            PaymentFields f;
+            f.kind = QStringLiteral("payment");
+            f.plannedAt = QDateTime(now.date().addDays(promisedDays[promised]), QTime(12, 0));
+            insertPayment(db, id, promisedAmounts[promised], f);
+            ++promised;
+            ++written;
+        } else if (stepped < int(std::size(stepDays))) {
+            const QString at = toIsoLocal(QDateTime(now.date().addDays(stepDays[stepped]), QTime(16, 0)));
+            const QString checklist = QStringLiteral("[{\"title\":\"Бриф\",\"done\":true},{\"title\":\"%1\",\"done\":false,"
+                                                     "\"datetime\":\"%2\",\"priority\":\"%3\"},{\"title\":\"Сдать файлы\",\"done\":false}]")
+                                          .arg(QString::fromUtf8(stepTitles[stepped]), at,
+                                               stepped == 0 ? QString::fromUtf8("высокий") : QString::fromUtf8("обычный"));
+            updateNote(db, id, {{QStringLiteral("checklist"), checklist}});
+            ++stepped;
+            ++written;
+        } else {
+            break;
+        }
+    }
+    return written;
+}
 } // namespace
 
 // A conversation with the assistant that shows each kind of card: an order,
@@ -470,6 +509,7 @@ QCoro::Task<DemoBusiness> seedDemoBusiness(QDateTime now, int orders, int client
         out.personal = writeDemoPersonal(txn, now);
         writeDemoTeam(txn, live, now);
         out.messages = writeDemoConversation(txn, live, liveClients, now);
+        writeDemoPulse(txn, live, now);
     });
     ImportantEventsService::instance().ensureImportantEventsTable(db);
     db->transaction([&](Database &txn) { out.feed = writeDemoFeed(txn, live, now); });

@@ -19,7 +19,8 @@ struct DemoBusiness
 
 // The demo business: 40 orders over every status with fees, stages and
 // payments, 15 clients, the studio's own running costs (or as many orders
-// and clients as asked), four weeks of work sessions of every origin, a week of the important feed,
+// and clients as asked), payments promised around today and dated steps on open orders,
+// four weeks of work sessions of every origin, a week of the important feed,
 // a team with pay on its slots, payouts and open slots, and a conversation with the assistant that
 // shows each kind of card. Writes into the open database; deterministic for the
 // same `now`.

@@ -68,7 +68,7 @@ Item {
         stack.push(selfHeaded.indexOf(key) >= 0 ? hostedPage : titledPage, { key: key, pageProperties: properties || ({}) })
     }
     // Cards, lists and full-screen pages that draw their own header or close button.
-    readonly property var selfHeaded: ["orderCard", "clientCard", "orderList", "focusMode", "important", "contractors"]
+    readonly property var selfHeaded: ["orderCard", "clientCard", "orderList", "focusMode", "important", "contractors", "importantNow"]
     // Screens with a header of their own that keep only its actions under the page's title.
     readonly property var embeddedUnderTitle: ["trash"]
 

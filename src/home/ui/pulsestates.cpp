@@ -1,0 +1,263 @@
+#include "homestates.h"
+
+#include "data/datachange.h"
+#include "diagnostics/framemonitor.h"
+#include "diagnostics/log/detached.h"
+#include "home/paymentmark.h"
+#include "home/pulsefigures.h"
+#include "home/pulseseams.h"
+#include "money/ui/moneystates.h"
+#include "platform/clock.h"
+#include "shell/narrowshellstate.h"
+#include "shell/screenregistry.h"
+#include "shell/shellhooks.h"
+#include "ui/overlayhost.h"
+
+#include <QPointer>
+
+namespace tarvolen {
+
+namespace {
+void detachPulse(QCoro::Task<void> task)
+{
+    runDetached(std::move(task), QStringLiteral("pulse"), QStringLiteral("пульс не загрузился"));
+}
+} // namespace
+
+PulseStateBase::PulseStateBase(QObject *parent) : QObject(parent), m_opener(new OrderOpener(this))
+{
+    connect(&DataVersion::instance(), &DataVersion::changed, this, [this] { reload(); });
+    connect(m_opener, &OrderOpener::ready, this, &PulseStateBase::orderCardRequested);
+}
+
+QStringList PulseStateBase::periodLabels() const { return pulsePeriodLabels(); }
+
+void PulseStateBase::setPeriod(int index)
+{
+    if (index < 0 || index > 3 || index == m_period)
+        return;
+    m_period = index;
+    if (m_pulse)
+        rebuild();
+    Q_EMIT periodChanged();
+    Q_EMIT changed();
+}
+
+PulsePeriod PulseStateBase::periodValue() const { return pulsePeriodAt(m_period); }
+
+void PulseStateBase::setMinimal(bool on)
+{
+    if (on == m_minimal)
+        return;
+    m_minimal = on;
+    if (m_pulse)
+        rebuild();
+    Q_EMIT changed();
+}
+
+void PulseStateBase::reload()
+{
+    QPointer<PulseStateBase> self(this);
+    detachPulse([](QPointer<PulseStateBase> self) -> QCoro::Task<void> {
+        if (self)
+            co_await self->load();
+    }(self));
+}
+
+QCoro::Task<void> PulseStateBase::load()
+{
+    QPointer<PulseStateBase> self(this);
+    const quint64 serial = ++m_serial;
+    const QString label = m_spanPrefix + QStringLiteral(".PulseSummary");
+    QCoro::Task<MoneyPulse> computing = computeMoneyPulse();
+    MoneyPulse pulse = co_await measureSpan(label, std::move(computing));
+    // A closed screen stores nothing; a later load has newer rows.
+    if (!self || serial != self->m_serial)
+        co_return;
+    self->m_pulse = std::move(pulse);
+    ++self->m_loadCount;
+    self->rebuild();
+    Q_EMIT self->changed();
+    if (!self)
+        co_return;
+    co_await self->afterPulse();
+}
+
+void PulseStateBase::openOrder(double orderId)
+{
+    if (qint64(orderId) == 0)
+        return;
+    m_opener->open(orderId);
+}
+
+void PulseStateBase::markPaid(double paymentId)
+{
+    const qint64 id = qint64(paymentId);
+    if (id == 0)
+        return;
+    QPointer<PulseStateBase> self(this);
+    detachPulse([](QPointer<PulseStateBase> self, qint64 id) -> QCoro::Task<void> {
+        const PaymentMark mark = co_await markExpectedPaymentPaid(id);
+        if (!self)
+            co_return;
+        if (mark.outcome != PaymentMarkOutcome::Marked) {
+            // Marked or gone elsewhere: nothing written, the row shows what is stored.
+            self->reload();
+            co_return;
+        }
+        const QDateTime at = mark.paidAt;
+        OverlayHost::instance().showUndoSnackBarVia(paymentMarkedText(mark.amount), [id, at] {
+            runDetached([id, at]() -> QCoro::Task<void> { co_await undoExpectedPaymentMark(id, at); },
+                        QStringLiteral("pulse"), QStringLiteral("отметка оплаты не снялась"));
+        });
+    }(self, id));
+}
+
+// --- the desktop screen ---
+
+PulseScreenState::PulseScreenState(QObject *parent) : PulseStateBase(parent)
+{
+    m_spanPrefix = QStringLiteral("пульс");
+    m_greetingName = loadGreetingName().trimmed();
+    connect(&PulseFeeds::instance(), &PulseFeeds::changed, this, [this] { rebuildWhatsNew(); });
+    rebuildWhatsNew();
+    m_messages = messagesCardView({});
+    reload();
+    QPointer<PulseScreenState> self(this);
+    detachPulse([](QPointer<PulseScreenState> self) -> QCoro::Task<void> {
+        if (self)
+            co_await self->loadChats();
+    }(self));
+    if (const auto &refresh = PulseSources::instance().refreshNewsIfStale)
+        refresh();
+}
+
+QCoro::Task<void> PulseScreenState::loadChats()
+{
+    QPointer<PulseScreenState> self(this);
+    const QVariantList chats = co_await pulseChatsWithUnread();
+    if (self)
+        self->setChats(chats);
+}
+
+void PulseScreenState::setChats(const QVariantList &chats)
+{
+    m_messages = messagesCardView(chats);
+    ++m_chatLoads;
+    Q_EMIT chatsChanged();
+}
+
+QCoro::Task<void> PulseScreenState::afterPulse()
+{
+    QPointer<PulseScreenState> self(this);
+    const quint64 serial = m_serial;
+    QCoro::Task<AdvisorResult> finding = loadAdvisorFindings(*m_pulse);
+    const AdvisorResult result = co_await measureSpan(QStringLiteral("пульс.Advisor"), std::move(finding));
+    if (!self || serial != self->m_serial)
+        co_return;
+    self->m_findings = result.findings;
+    self->m_complete = true;
+    self->rebuild();
+    Q_EMIT self->changed();
+}
+
+bool PulseScreenState::workCardFull() const { return m_pulse && tarvolen::workCardFull(*m_pulse); }
+
+void PulseScreenState::rebuild()
+{
+    const MoneyPulse &p = *m_pulse;
+    const QDateTime now = Clock::instance().now();
+    const QDate today = now.date();
+    m_header = {{QStringLiteral("greeting"), pulseGreeting(now.time().hour(), m_greetingName)},
+                {QStringLiteral("chip"), pulseScopeChip(pulseTeamWorkspace(), pulseTeamName())},
+                {QStringLiteral("dateLine"), pulseDateLine(today, p.agenda)}};
+    m_income = incomeCardView(p, periodValue(), today);
+    m_monthly = monthlyIncomeView(p);
+    m_burning = burningCardView(p, int(m_findings.size()), m_findings.isEmpty() ? QString() : m_findings.first().title, now);
+    m_orders = ordersCardView(p);
+    m_receivables = receivablesCardView(p);
+    m_work = workCardView(p, today);
+    m_tax = taxCardView(p, now);
+}
+
+void PulseScreenState::rebuildWhatsNew()
+{
+    m_whatsNew = whatsNewView(pulseRemoteNotice(), pulseUpdateVersion(), pulseNews());
+    Q_EMIT whatsNewChanged();
+}
+
+void PulseScreenState::toggleLaterDeadlines()
+{
+    m_showLater = !m_showLater;
+    Q_EMIT changed();
+}
+
+QVariantMap PulseScreenState::layoutFor(double width, double height, double headerHeight) const
+{
+    const PulseBlockLayout l = pulseBlockLayout(height, headerHeight, m_minimal, workCardFull());
+    return {{QStringLiteral("wide"), pulseIsWide(width)}, {QStringLiteral("tall"), l.tall},
+            {QStringLiteral("scrolls"), l.scrolls},      {QStringLiteral("block1"), l.block1},
+            {QStringLiteral("block2"), l.block2},        {QStringLiteral("block3"), l.block3},
+            {QStringLiteral("bottom"), l.bottom}};
+}
+
+void PulseScreenState::openFinance() { ScreenRegistry::instance().openSection(QStringLiteral("finance")); }
+void PulseScreenState::openMessages() { ScreenRegistry::instance().openSection(QStringLiteral("messages")); }
+
+void PulseScreenState::openNews() { ScreenRegistry::instance().openPage(QStringLiteral("news")); }
+
+void PulseScreenState::newOrder()
+{
+    if (const auto &open = ShellHooks::instance().openDictation)
+        open.fn();
+}
+
+// --- the narrow tab ---
+
+PulseTabState::PulseTabState(QObject *parent) : PulseStateBase(parent)
+{
+    m_spanPrefix = QStringLiteral("пульс.вкладка");
+    reload();
+    if (const auto &refresh = PulseSources::instance().refreshNewsIfStale)
+        refresh();
+    connect(&PulseFeeds::instance(), &PulseFeeds::changed, this, [this] {
+        if (m_pulse) {
+            rebuild();
+            Q_EMIT changed();
+        }
+    });
+}
+
+void PulseTabState::rebuild() { m_view = pulseTabView(*m_pulse, periodValue(), Clock::instance().now(), pulseNews()); }
+
+void PulseTabState::refresh()
+{
+    ++m_refreshing;
+    Q_EMIT refreshingChanged();
+    QPointer<PulseTabState> self(this);
+    detachPulse([](QPointer<PulseTabState> self) -> QCoro::Task<void> {
+        try {
+            if (self)
+                co_await self->load();
+        } catch (...) {
+            // The spinner stops either way; the last pulse stays on screen.
+            if (self) {
+                --self->m_refreshing;
+                Q_EMIT self->refreshingChanged();
+            }
+            throw;
+        }
+        if (self) {
+            --self->m_refreshing;
+            Q_EMIT self->refreshingChanged();
+        }
+    }(self));
+}
+
+void PulseTabState::showWork()
+{
+    if (const auto &select = ShellHooks::instance().selectMobileDestination)
+        select.fn(0);
+}
+
+} // namespace tarvolen

@@ -1,0 +1,23 @@
+import QtQuick
+import Tarvolen.Ui
+
+// The small pill a pulse row shows while the pointer is over it; without a
+// tap action it does nothing.
+Rectangle {
+    id: root
+    property string label
+    property bool active: true
+    signal tapped()
+    implicitWidth: text.implicitWidth + 20
+    implicitHeight: text.implicitHeight + 8
+    radius: height / 2
+    color: Theme.alpha("#6E59F0", 0.13)
+    border.width: 1; border.color: Theme.alpha("#7B6BFF", 0.32)
+    KitText { id: text; anchors.centerIn: parent; role: "caption"; styleWeight: 600; colour: Theme.textSecondary; text: root.label }
+    MouseArea {
+        anchors.fill: parent
+        enabled: root.active
+        cursorShape: root.active ? Qt.PointingHandCursor : Qt.ArrowCursor
+        onClicked: root.tapped()
+    }
+}

@@ -1,0 +1,166 @@
+import QtQuick
+import QtQuick.Layouts
+import Tarvolen.Ui
+import Tarvolen.Money
+
+// "Что горит": the agenda's items due now, this week and later, and the
+// advisor's discrepancies in one line.
+SectionCard {
+    id: root
+    property var vm
+    readonly property var b: vm.burning
+    readonly property color dim: Theme.alpha(Theme.textSecondary, 0.55)
+
+    component AgendaLine: HoverRow {
+        id: line
+        required property var modelData
+        height: 40
+        tappable: true
+        onTapped: root.vm.openOrder(modelData.orderId)
+        RowLayout {
+            anchors.fill: parent; anchors.leftMargin: 6; anchors.rightMargin: 6
+            spacing: 10
+            Rectangle { width: 7; height: 7; radius: 3.5; color: Tones.of(line.modelData.tone) }
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 0
+                KitText { Layout.fillWidth: true; role: "label"; text: line.modelData.label; maximumLineCount: 1 }
+                KitText { visible: text.length > 0; Layout.fillWidth: true; role: "caption"; colour: root.dim; text: line.modelData.orderTitle; maximumLineCount: 1 }
+            }
+            KitText { role: "caption"; styleWeight: 700; colour: Tones.of(line.modelData.tone); text: line.modelData.dueShort }
+        }
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 10
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 10
+            KitText { role: "heading"; text: "Что горит" }
+            Rectangle {
+                objectName: "burningNowPill"
+                visible: (root.b.nowPill || "").length > 0
+                implicitWidth: pill.implicitWidth + 14; implicitHeight: pill.implicitHeight + 4
+                radius: height / 2
+                color: Theme.alpha("#FF5A6A", 0.16); border.width: 1; border.color: Theme.alpha("#FF5A6A", 0.34)
+                KitText { id: pill; anchors.centerIn: parent; role: "caption"; styleWeight: 700; colour: "#FF5A6A"; text: root.b.nowPill || "" }
+            }
+            Item { Layout.fillWidth: true }
+            KitText { objectName: "burningRest"; visible: text.length > 0; role: "caption"; colour: root.dim; text: root.b.restText || "" }
+        }
+        Flickable {
+            objectName: "burningList"
+            visible: !root.b.empty
+            Layout.fillWidth: true; Layout.fillHeight: true
+            contentHeight: groups.implicitHeight
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            Column {
+                id: groups
+                width: parent.width
+                spacing: 2
+                Repeater {
+                    model: root.b.now || []
+                    HoverRow {
+                        id: nowRow
+                        objectName: "burningNowRow"
+                        required property var modelData
+                        width: groups.width; height: 50
+                        tappable: true
+                        onTapped: root.vm.openOrder(modelData.orderId)
+                        RowLayout {
+                            anchors.fill: parent; anchors.leftMargin: 6; anchors.rightMargin: 6
+                            spacing: 10
+                            Rectangle { width: 7; height: 7; radius: 3.5; color: Tones.of(nowRow.modelData.tone) }
+                            ColumnLayout {
+                                Layout.fillWidth: true
+                                spacing: 1
+                                KitText { Layout.fillWidth: true; role: "label"; text: nowRow.modelData.label; maximumLineCount: 1 }
+                                RowLayout {
+                                    visible: nowRow.modelData.meta.length > 0 || nowRow.modelData.await.length > 0
+                                    Layout.fillWidth: true
+                                    spacing: 0
+                                    KitText { objectName: "nowMeta"; Layout.fillWidth: nowRow.modelData.await.length === 0; Layout.maximumWidth: implicitWidth + 1
+                                              role: "caption"; colour: root.dim; text: nowRow.modelData.meta; maximumLineCount: 1 }
+                                    KitText { objectName: "nowAwait"; visible: text.length > 0; Layout.fillWidth: true
+                                              role: "caption"; colour: "#F5A623"; text: nowRow.modelData.await; maximumLineCount: 1 }
+                                }
+                            }
+                            HoverPillButton {
+                                label: "Открыть"
+                                opacity: nowRow.hovered ? 1 : 0
+                                active: nowRow.hovered
+                                Behavior on opacity { NumberAnimation { duration: 140 } }
+                                onTapped: root.vm.openOrder(nowRow.modelData.orderId)
+                            }
+                            KitText { role: "caption"; styleWeight: 700; colour: Tones.of(nowRow.modelData.tone); text: nowRow.modelData.due }
+                        }
+                    }
+                }
+                Row {
+                    objectName: "burningCalm"
+                    visible: (root.b.now || []).length === 0
+                    spacing: 8
+                    height: 34
+                    Icon { name: "circle-check"; size: 16; colour: "#23C98C"; anchors.verticalCenter: parent.verticalCenter }
+                    KitText { role: "body"; colour: Theme.textSecondary; text: "Сегодня ничего не горит"; anchors.verticalCenter: parent.verticalCenter }
+                }
+                RowLayout {
+                    visible: (root.b.week || []).length > 0
+                    width: groups.width; height: 28
+                    spacing: 10
+                    KitText { role: "kicker"; colour: root.dim; text: root.b.weekHeader || "" }
+                    Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: Theme.glassEdge }
+                }
+                Repeater {
+                    model: root.b.week || []
+                    AgendaLine { objectName: "burningWeekRow"; width: groups.width }
+                }
+                HoverRow {
+                    objectName: "laterHeader"
+                    visible: (root.b.later || []).length > 0
+                    width: groups.width; height: 30
+                    tappable: true
+                    onTapped: root.vm.toggleLaterDeadlines()
+                    RowLayout {
+                        anchors.fill: parent; anchors.leftMargin: 2
+                        spacing: 8
+                        KitText { role: "kicker"; colour: root.dim; text: root.b.laterHeader || "" }
+                        Icon { name: root.vm.showLaterDeadlines ? "chevron-up" : "chevron-down"; size: 14; colour: root.dim }
+                        Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: Theme.glassEdge }
+                    }
+                }
+                Repeater {
+                    model: root.vm.showLaterDeadlines ? (root.b.later || []) : []
+                    AgendaLine { objectName: "burningLaterRow"; width: groups.width }
+                }
+            }
+        }
+        KitText {
+            objectName: "burningEmpty"
+            visible: root.b.empty === true
+            Layout.fillWidth: true
+            role: "body"; colour: Theme.textSecondary; text: "Ближайших дедлайнов нет — чисто"
+        }
+        Item { visible: root.b.empty === true; Layout.fillHeight: true }
+        Rectangle { visible: findings.visible; Layout.fillWidth: true; implicitHeight: 1; color: Theme.glassEdge }
+        HoverRow {
+            id: findings
+            objectName: "findingsLine"
+            visible: (root.b.findings || "").length > 0
+            Layout.fillWidth: true
+            implicitHeight: findingRow.implicitHeight + 8
+            tappable: true
+            onTapped: root.vm.openFinance()
+            RowLayout {
+                id: findingRow
+                anchors.left: parent.left; anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
+                spacing: 8
+                Icon { name: "sparkles"; size: 16; colour: "#7B6BFF" }
+                KitText { objectName: "findingsText"; Layout.fillWidth: true; role: "caption"; colour: Theme.textSecondary; text: root.b.findings || ""; maximumLineCount: 2; wrapMode: Text.Wrap }
+                Icon { name: "chevron-right"; size: 14; colour: root.dim }
+            }
+        }
+    }
+}

@@ -1,0 +1,71 @@
+import QtQuick
+import QtQuick.Layouts
+import Tarvolen.Ui
+import Tarvolen.Money
+
+// What is in work by status, and which orders bring the profit.
+SectionCard {
+    id: root
+    property var vm
+    readonly property var o: vm.orders
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 12
+        RowLayout {
+            Layout.fillWidth: true
+            KitText { role: "heading"; text: "Заказы" }
+            Item { Layout.fillWidth: true }
+            KitText { objectName: "ordersActive"; role: "caption"; colour: Theme.textSecondary; text: root.o.activeText || "" }
+        }
+        StackedBar {
+            visible: (root.o.breakdown || []).length > 0 && !root.vm.minimal
+            Layout.fillWidth: true
+            barHeight: 8
+            showLegend: false
+            bar: root.o.bar || ({})
+        }
+        Flow {
+            visible: (root.o.breakdown || []).length > 0
+            Layout.fillWidth: true
+            spacing: 18
+            Repeater {
+                model: root.o.breakdown || []
+                Row {
+                    objectName: "statusLegend"
+                    required property var modelData
+                    spacing: 6
+                    Rectangle { width: 8; height: 8; radius: 4; color: modelData.colour; anchors.verticalCenter: parent.verticalCenter }
+                    KitText { objectName: "statusLegendText"; role: "caption"; colour: Theme.textSecondary; text: modelData.text }
+                }
+            }
+        }
+        Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: Theme.glassEdge }
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 10
+            KitText { role: "label"; styleWeight: 700; text: "Кто приносит прибыль" }
+            KitText { Layout.fillWidth: true; horizontalAlignment: Text.AlignRight; role: "caption"; colour: Theme.alpha(Theme.textSecondary, 0.55); text: "доход минус расходы заказа" }
+        }
+        Flickable {
+            visible: (root.o.profits || []).length > 0
+            Layout.fillWidth: true; Layout.fillHeight: true
+            contentHeight: ranked.implicitHeight
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            RankedBarList {
+                id: ranked
+                objectName: "profitList"
+                width: parent.width
+                items: root.o.profits || []
+                maxRows: 7
+                showBars: !root.vm.minimal
+                spacing: 10
+            }
+        }
+        Item {
+            visible: (root.o.profits || []).length === 0
+            Layout.fillWidth: true; Layout.fillHeight: true
+            KitText { objectName: "profitHint"; anchors.centerIn: parent; width: Math.min(implicitWidth, parent.width); role: "body"; colour: Theme.textSecondary; text: "Скажите ассистенту «создай заказ…»" }
+        }
+    }
+}

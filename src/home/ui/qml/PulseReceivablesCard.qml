@@ -1,0 +1,99 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Tarvolen.Ui
+import Tarvolen.Money
+
+// Who owes money and how late; a tap opens every debtor.
+SectionCard {
+    id: root
+    property var vm
+    readonly property var r: vm.receivables
+    readonly property color dim: Theme.alpha(Theme.textSecondary, 0.55)
+    tappable: root.r.tappable === true
+    onTapped: debtors.openWith(root.r)
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 10
+        RowLayout {
+            Layout.fillWidth: true
+            KitText { role: "heading"; text: "Ждут оплаты" }
+            Item { Layout.fillWidth: true }
+            KitText { objectName: "receivablesCount"; visible: text.length > 0; role: "caption"; colour: Theme.textSecondary; text: root.r.countText || "" }
+        }
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 10
+            Figure { objectName: "receivablesTotal"; text: root.r.total || ""; size: 30; colour: "#F5A623"; maxWidth: Math.max(60, parent.width - (overdueBadge.visible ? overdueBadge.width + 10 : 0)) }
+            DeltaBadge { id: overdueBadge; visible: (root.r.overdueBadge || "").length > 0; fallback: root.r.overdueBadge || "" }
+        }
+        Flickable {
+            visible: root.r.hasDebt === true
+            Layout.fillWidth: true; Layout.fillHeight: true
+            contentHeight: body.implicitHeight
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            ColumnLayout {
+                id: body
+                width: parent.width
+                spacing: 8
+                StackedBar { visible: !root.vm.minimal; Layout.fillWidth: true; barHeight: 10; showLegend: false; bar: root.r.bar || ({}) }
+                RowLayout {
+                    Layout.fillWidth: true
+                    spacing: 8
+                    Rectangle { width: 8; height: 8; radius: 4; color: "#FF5A6A" }
+                    KitText { role: "caption"; colour: Theme.textSecondary; text: "Просрочено" }
+                    KitText { objectName: "overdueNote"; Layout.fillWidth: true; role: "caption"; colour: root.dim; text: root.r.overdueNote || "" }
+                    Figure { text: root.r.overdue || ""; size: 13; colour: root.r.overdueDim ? root.dim : Theme.textPrimary }
+                }
+                RowLayout {
+                    Layout.fillWidth: true
+                    spacing: 8
+                    Rectangle { width: 8; height: 8; radius: 4; color: "#7B6BFF" }
+                    KitText { role: "caption"; colour: Theme.textSecondary; text: "Срок не наступил" }
+                    KitText { objectName: "notDueNote"; Layout.fillWidth: true; role: "caption"; colour: root.dim; text: root.r.notDueNote || "" }
+                    Figure { objectName: "notDueAmount"; text: root.r.notDue || ""; size: 13; colour: root.r.notDueDim ? root.dim : Theme.textPrimary }
+                }
+                Rectangle { visible: (root.r.shown || []).length > 0; Layout.fillWidth: true; implicitHeight: 1; color: Theme.glassEdge }
+                Repeater {
+                    model: root.r.shown || []
+                    HoverRow {
+                        id: debtor
+                        objectName: "receivableRow"
+                        required property var modelData
+                        Layout.fillWidth: true
+                        implicitHeight: 40
+                        tappable: true
+                        onTapped: root.vm.openOrder(modelData.orderId)
+                        RowLayout {
+                            anchors.fill: parent; anchors.leftMargin: 4; anchors.rightMargin: 4
+                            ColumnLayout {
+                                Layout.fillWidth: true
+                                spacing: 0
+                                KitText { Layout.fillWidth: true; role: "label"; text: debtor.modelData.name; maximumLineCount: 1 }
+                                KitText { Layout.fillWidth: true; role: "caption"; colour: debtor.modelData.secondLate ? "#FF5A6A" : root.dim; text: debtor.modelData.second; maximumLineCount: 1 }
+                            }
+                            Figure { text: debtor.modelData.owed; size: 14; maxWidth: 110 }
+                        }
+                    }
+                }
+            }
+        }
+        Item {
+            visible: root.r.hasDebt !== true
+            Layout.fillWidth: true; Layout.fillHeight: true
+            KitText { objectName: "allReceived"; anchors.centerIn: parent; role: "body"; colour: Theme.textSecondary; text: "Все деньги получены" }
+        }
+        Rectangle { visible: footerRow.visible; Layout.fillWidth: true; implicitHeight: 1; color: Theme.glassEdge }
+        RowLayout {
+            id: footerRow
+            visible: (root.r.footer || "").length > 0
+            Layout.fillWidth: true
+            KitText { objectName: "receivablesFooter"; Layout.fillWidth: true; role: "caption"; colour: Theme.textSecondary; text: root.r.footer || "" }
+            Figure { visible: (root.r.footerFigure || "").length > 0; text: root.r.footerFigure || ""; size: 13 }
+        }
+    }
+
+    DebtorsDialog { id: debtors; vm: root.vm }
+}

@@ -1,0 +1,98 @@
+import QtQuick
+import QtQuick.Layouts
+import Tarvolen.Ui
+
+// "Ритм работы": the month's work time, the hour rate, the billable share,
+// the focus depth, four weeks of worked time and where the time goes.
+SectionCard {
+    id: root
+    property var vm
+    readonly property var w: vm.work
+    readonly property color dim: Theme.alpha(Theme.textSecondary, 0.55)
+    padding: 16
+
+    RowLayout {
+        objectName: "workEmpty"
+        visible: root.w.full !== true
+        anchors.fill: parent
+        spacing: 0
+        Icon { name: "timer"; size: 18; colour: "#F5A623" }
+        Item { implicitWidth: 12 }
+        KitText { role: "label"; text: "Время ещё не считается"; elide: Text.ElideNone }
+        Item { implicitWidth: 10 }
+        KitText { Layout.fillWidth: true; role: "body"; colour: Theme.textSecondary; maximumLineCount: 1
+                  text: "запустите таймер в заказе — появится ритм недели и реальная ставка часа" }
+    }
+
+    RowLayout {
+        objectName: "workFull"
+        visible: root.w.full === true
+        anchors.fill: parent
+        spacing: 22
+        ColumnLayout {
+            Layout.preferredWidth: 430; Layout.maximumWidth: 430; Layout.alignment: Qt.AlignTop
+            spacing: 12
+            RowLayout {
+                spacing: 10
+                KitText { role: "heading"; text: "Ритм работы"; maximumLineCount: 1 }
+                KitText { role: "caption"; colour: root.dim; text: root.w.month || "" }
+            }
+            Item {
+                Layout.fillWidth: true
+                implicitHeight: stats.implicitHeight * stats.scale
+                Row {
+                    id: stats
+                    transformOrigin: Item.TopLeft
+                    scale: implicitWidth > parent.width && implicitWidth > 0 ? parent.width / implicitWidth : 1
+                    spacing: 20
+                    Repeater {
+                        model: root.w.stats || []
+                        PulseStat { objectName: "workStat"; required property var modelData; value: modelData.value; label: modelData.label; tone: modelData.tone }
+                    }
+                }
+            }
+        }
+        PulseStat {
+            objectName: "focusDepth"
+            visible: root.w.hasFocus === true
+            Layout.preferredWidth: 96; Layout.alignment: Qt.AlignTop
+            value: root.w.focusDepth || ""; label: "глубина фокуса"
+        }
+        ColumnLayout {
+            Layout.preferredWidth: 250; Layout.maximumWidth: 250; Layout.fillHeight: true
+            spacing: 6
+            KitText { role: "caption"; colour: root.dim; text: "Последние 4 недели" }
+            WorkRhythmCard {
+                objectName: "rhythmHeat"
+                Layout.fillWidth: true; Layout.fillHeight: true
+                values: root.w.heatValues || []
+                labels: root.w.heatTips || []
+            }
+            HeatLegend { objectName: "heatLegend"; highLabel: root.w.scale || "" }
+        }
+        ColumnLayout {
+            Layout.fillWidth: true; Layout.alignment: Qt.AlignTop
+            spacing: 7
+            KitText { Layout.fillWidth: true; role: "caption"; colour: root.dim; text: "Куда уходит время · всего по заказу" }
+            KitText { visible: (root.w.orders || []).length === 0; Layout.fillWidth: true; role: "body"; colour: Theme.textSecondary; text: "Учтённого времени по заказам пока нет" }
+            Repeater {
+                model: root.w.orders || []
+                RowLayout {
+                    id: orow
+                    objectName: "timeOrderRow"
+                    required property var modelData
+                    Layout.fillWidth: true
+                    spacing: 12
+                    KitText { Layout.fillWidth: true; Layout.preferredWidth: 5; role: "label"; styleSize: 14; text: orow.modelData.title; maximumLineCount: 1 }
+                    Rectangle {
+                        Layout.fillWidth: true; Layout.preferredWidth: 4
+                        implicitHeight: 5; radius: 2.5; color: Theme.glassEdge
+                        Rectangle { width: parent.width * orow.modelData.fraction; height: parent.height; radius: 2.5; color: "#7B6BFF" }
+                    }
+                    Figure { Layout.preferredWidth: 62; text: orow.modelData.duration; size: 15; weight: 800; maxWidth: 62 }
+                    KitText { objectName: "timeOrderRate"; Layout.preferredWidth: 92; horizontalAlignment: Text.AlignRight; role: "label"; styleSize: 14; colour: "#F5A623"; text: orow.modelData.rate; maximumLineCount: 1 }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,190 @@
+import QtQuick
+import QtTest
+import Tarvolen.Ui
+import Tarvolen.Shell
+import Tarvolen.Home
+
+Item {
+    id: top
+    width: 1700; height: 1100
+
+    Component { id: pulseC; PulseScreen {} }
+    Component { id: tabC; MobilePulseTab { width: 420; height: 800 } }
+    Component { id: nowC; NowImportantPage { width: 520; height: 800 } }
+
+    function findAll(item, name, out) {
+        if (!item) return out
+        if (item.objectName === name && item.visible) out.push(item)
+        const kids = item.children || []
+        for (let i = 0; i < kids.length; ++i) findAll(kids[i], name, out)
+        if (item.contentItem && item.contentItem !== item && kids.indexOf(item.contentItem) < 0) findAll(item.contentItem, name, out)
+        return out
+    }
+    function find(item, name) { return findAll(item, name, [])[0] || null }
+
+    TestCase {
+        name: "Pulse"
+        when: windowShown
+
+        function cleanup() { business.restoreOrders(); wait(100) }
+
+        function pulseAt(w, h) {
+            const s = createTemporaryObject(pulseC, top, { width: w, height: h })
+            tryVerify(() => !s.state.loading, 5000)
+            return s
+        }
+
+        function test_sideColumnFromWideAreas_data() {
+            return [{ tag: "1379", w: 1379, shown: false }, { tag: "1380", w: 1380, shown: true }]
+        }
+        function test_sideColumnFromWideAreas(d) {
+            const s = pulseAt(d.w, 900)
+            const side = find(s, "pulseSideColumn")
+            compare(side !== null, d.shown)
+            if (d.shown) compare(side.width, 316)
+        }
+
+        function test_tallAreaFillsShortAreaScrolls_data() {
+            return [{ tag: "779", h: 779, tall: false }, { tag: "780", h: 780, tall: true }]
+        }
+        function test_tallAreaFillsShortAreaScrolls(d) {
+            const s = pulseAt(1280, d.h)
+            const blocks = find(s, "pulseBlocks")
+            compare(blocks.interactive, !d.tall)
+            const b1 = find(s, "pulseBlock1"), b2 = find(s, "pulseBlock2")
+            if (d.tall) {
+                fuzzyCompare(b1.height / b2.height, 42 / 38, 0.001)
+            } else {
+                compare(b1.height, 500)
+                compare(b2.height, 400)
+            }
+        }
+
+        function test_periodSwitchChangesOnlyThePeriod() {
+            const s = pulseAt(1280, 800)
+            const overline = find(s, "incomeOverline")
+            compare(overline.text, "ДОХОД ЗА МЕСЯЦ")
+            const received = s.state.income.metrics[0].value
+            s.state.period = 1
+            compare(overline.text, "ДОХОД ЗА НЕДЕЛЮ")
+            compare(s.state.income.metrics[0].value, received)
+        }
+
+        function test_burningCard() {
+            const s = pulseAt(1280, 800)
+            compare(find(s, "burningNowPill").visible, true)
+            const rows = findAll(s, "burningNowRow", [])
+            compare(rows.length, 2)
+            // The later group is folded until its header is tapped.
+            compare(findAll(s, "burningLaterRow", []).length, 0)
+            const header = find(s, "laterHeader")
+            if (header) {
+                mouseClick(header)
+                tryVerify(() => findAll(s, "burningLaterRow", []).length > 0)
+                mouseClick(header)
+                tryVerify(() => findAll(s, "burningLaterRow", []).length === 0)
+            }
+        }
+
+        function test_paidNeedsTheHoverThenUndoes() {
+            const s = pulseAt(1280, 800)
+            const row = find(s, "expectedRow")
+            verify(row)
+            const button = find(row, "paidButton")
+            compare(button.active, false)
+            compare(button.opacity, 0)
+            mouseMove(row, 20, row.height / 2)
+            tryCompare(button, "active", true)
+            mouseClick(button)
+            tryVerify(() => business.paidAt() !== "")
+            tryVerify(() => Overlay.snackText.indexOf("отмечена") >= 0)
+            Overlay.triggerSnackAction()
+            tryVerify(() => business.paidAt() === "", 3000)
+        }
+    }
+
+    TestCase {
+        name: "PulseTab"
+        when: windowShown
+
+        function test_sixAgendaItemsOfferTheRest() {
+            const s = createTemporaryObject(tabC, top)
+            tryVerify(() => !s.state.loading, 5000)
+            compare(findAll(s, "tabAgendaRow", []).length, 5)
+            compare(find(s, "tabMoreAgenda").label, "Ещё 1 — в «Важном»")
+            compare(find(s, "tabBurningLabel").badge, "2 горит")
+            verify(find(s, "tabPaymentRow"))
+        }
+    }
+
+    TestCase {
+        name: "NowImportant"
+        when: windowShown
+
+        function cleanup() { business.restoreOrders(); wait(100) }
+
+        function page() {
+            const s = createTemporaryObject(nowC, top)
+            tryVerify(() => !s.state.loading, 5000)
+            return s
+        }
+        function typeAndSend(s, text) {
+            const field = find(s, "questionField")
+            field.forceActiveFocus()
+            field.text = text
+            keyClick(Qt.Key_Return)
+            return field
+        }
+
+        function test_radarShowsTheOverdueOrder() {
+            const s = page()
+            compare(find(s, "radarPhrase").text, "просрочено · горит")
+            compare(find(s, "radarLabel").text.indexOf("Свадьба Морозовых") >= 0, true)
+            compare(find(s, "radarUrgent").text, "2 горит")
+            verify(find(s, "openOrderLink"))
+        }
+
+        function test_spacesAskNothing() {
+            business.countQuestions()
+            const s = page()
+            const field = typeAndSend(s, "    ")
+            compare(find(s, "answerCard"), null)
+            compare(field.text, "    ")
+            compare(business.questionsAsked(), 0)
+        }
+
+        function test_fallbackAnswerAndAClosedCardStaysClosed() {
+            business.setQuickAnswer("")
+            const s = page()
+            const field = typeAndSend(s, "почему клиенты\nплатят поздно?")
+            compare(field.text, "")
+            tryVerify(() => find(s, "answerText") !== null)
+            compare(find(s, "askedLine").text, "ВЫ СПРОСИЛИ · почему клиенты платят поздно?")
+            compare(find(s, "answerText").text, "Это вопрос посложнее — открой ассистента, там полный разбор с учётом контекста.")
+            mouseClick(find(s, "closeAnswer"))
+            compare(find(s, "answerCard"), null)
+            const loads = s.state.loadCount
+            business.changed()
+            tryVerify(() => s.state.loadCount > loads)
+            compare(find(s, "answerCard"), null)
+        }
+
+        function test_aLongPasteIsAskedOnce() {
+            business.countQuestions()
+            const s = page()
+            typeAndSend(s, "а".repeat(10000) + "\nб")
+            tryVerify(() => find(s, "answerText") !== null)
+            compare(business.questionsAsked(), 1)
+            const asked = find(s, "askedLine")
+            compare(asked.lineCount, 1)
+            verify(asked.truncated)
+        }
+
+        function test_aGoneOrderSaysSo() {
+            const s = page()
+            business.dropOrder("Свадьба Морозовых")
+            mouseClick(find(s, "radarCard"))
+            tryVerify(() => Overlay.snackText === "Этого заказа больше нет")
+        }
+    }
+}

@@ -1,0 +1,235 @@
+// The pulse's reads and its one write against a real database file: the
+// advice's snapshot without cancelled orders, the next steps of the radar's
+// order, and "Деньги пришли" on a row that went stale.
+#include "../common/fakeclock.h"
+#include "../common/testenv.h"
+
+#include "home/nowimportant.h"
+#include "home/paymentmark.h"
+#include "home/pulseseams.h"
+#include "home/ui/homestates.h"
+#include "money/expenses.h"
+#include "orders/orderstore.h"
+#include "platform/appenv.h"
+#include "platform/isotime.h"
+#include "ui/overlayhost.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace tarvolen;
+
+namespace {
+
+const QDateTime kNow(QDate(2026, 3, 14), QTime(10, 30));
+
+qint64 addOrder(Database &db, const QString &title, const QString &status, const QString &fee, const QVariant &deadline = {},
+                const QVariant &checklist = {})
+{
+    return db.insert(QStringLiteral("notes"), Row{{"type", QStringLiteral("задача")},
+                                                  {"title", title},
+                                                  {"body", QString()},
+                                                  {"status", status},
+                                                  {"fee", fee},
+                                                  {"clientName", QStringLiteral("Ромашка")},
+                                                  {"deadline", deadline},
+                                                  {"checklist", checklist},
+                                                  {"createdAt", toIsoLocal(kNow.addDays(-20))}});
+}
+
+qint64 addPayment(Database &db, qint64 orderId, const QString &amount, const QVariant &paidAt, const QVariant &plannedAt)
+{
+    return db.insert(QStringLiteral("payments"), Row{{"id", newRecordId()},
+                                                     {"taskId", orderId},
+                                                     {"amount", amount},
+                                                     {"kind", QStringLiteral("payment")},
+                                                     {"paidAt", paidAt},
+                                                     {"plannedAt", plannedAt},
+                                                     {"createdAt", toIsoLocal(kNow.addDays(-10))}});
+}
+
+QVariant paidAtOf(qint64 paymentId)
+{
+    return firstValue(test::openDb()->rawQuery(QStringLiteral("SELECT paidAt FROM payments WHERE id = ?"), {paymentId}),
+                      QStringLiteral("paidAt"));
+}
+
+AgendaItem itemOf(qint64 orderId) { return AgendaItem{orderId, "Сайт", "Сдача · Сайт", kNow, AgendaBucket::today, true}; }
+
+} // namespace
+
+class TestPulseLoads : public QObject
+{
+    Q_OBJECT
+
+    std::optional<test::TestEnv> m_env;
+
+private Q_SLOTS:
+    void initTestCase() { setUnderTest(true); }
+    void init()
+    {
+        m_env.emplace();
+        test::installFakeClock(kNow);
+        PulseSources::reset();
+    }
+    void cleanup() { m_env.reset(); }
+
+    void snapshotLeavesCancelledOrdersOut()
+    {
+        auto db = test::openDb();
+        addOrder(*db, "Сайт", "В работе", "50000.0");
+        addOrder(*db, "Каталог", "Завершено", "20000.0");
+        addOrder(*db, "Баннер", "Отменён", "80000.0");
+        addOrder(*db, "Лендинг", "отменили", "7000.0");
+        const Rows orders = test::await(listOrders());
+        const BusinessSnapshot s = nowImportantSnapshot(orders, {}, 0, 0, kNow);
+        QCOMPARE(s.income, 70000.0);
+        QCOMPARE(s.moneyInWork, 50000.0);
+        QCOMPARE(s.activeCount, 1);
+        QCOMPARE(s.rows.size(), 2);
+        for (const OrderBalanceRow &r : s.rows)
+            QVERIFY(r.title != QStringLiteral("Баннер") && r.title != QStringLiteral("Лендинг"));
+        // The whole summary reads the same: the analysis counts only the live orders.
+        const NowImportantSummary summary = test::await(loadNextStepSummary());
+        QVERIFY(!summary.analysis.summary.isEmpty());
+    }
+
+    void nextSteps_data()
+    {
+        QTest::addColumn<QVariant>("checklist");
+        QTest::addColumn<QString>("text"); // empty: none
+        QTest::newRow("not JSON") << QVariant(QStringLiteral("Вёрстка; тексты")) << QString();
+        QTest::newRow("no list") << QVariant() << QString();
+        QTest::newRow("all done") << QVariant(QStringLiteral(R"([{"title":"Макет","done":true}])")) << QString();
+        QTest::newRow("one open") << QVariant(QStringLiteral(R"([{"title":"Макет","done":true},{"title":" Вёрстка "}])"))
+                                  << QStringLiteral("Остался последний шаг: «Вёрстка».");
+        QTest::newRow("done as text is open")
+            << QVariant(QStringLiteral(R"([{"title":"Макет","done":"true"},{"title":"Вёрстка","done":false},{"title":""}])"))
+            << QStringLiteral("Начни с «Макет», потом «Вёрстка». 2 шага до сдачи.");
+    }
+    void nextSteps()
+    {
+        QFETCH(QVariant, checklist);
+        QFETCH(QString, text);
+        auto db = test::openDb();
+        const qint64 id = addOrder(*db, "Сайт", "В работе", "1000.0", {}, checklist);
+        const Rows orders = test::await(listOrders());
+        const std::optional<QString> got = nextChecklistStepText(itemOf(id), orders);
+        QCOMPARE(got.value_or(QString()), text);
+        QVERIFY(!nextChecklistStepText(std::nullopt, orders));
+        QVERIFY(!nextChecklistStepText(itemOf(id + 100), orders));
+    }
+
+    void noOrdersNoRadar()
+    {
+        const NowImportantSummary s = test::await(loadNextStepSummary());
+        QVERIFY(!s.nearestItem);
+        QCOMPARE(s.urgentCount, 0);
+        QVERIFY(!s.nextStepText);
+        QVERIFY(!s.timeAdvice);
+    }
+
+    void markWritesNowAndUndoes()
+    {
+        auto db = test::openDb();
+        const qint64 order = addOrder(*db, "Сайт", "В работе", "50000.0");
+        const qint64 pay = addPayment(*db, order, "12000.0", {}, toIsoLocal(kNow.addDays(2)));
+        const PaymentMark mark = test::await(markExpectedPaymentPaid(pay));
+        QCOMPARE(mark.outcome, PaymentMarkOutcome::Marked);
+        QCOMPARE(mark.amount, 12000.0);
+        QCOMPARE(paidAtOf(pay).toString(), toIsoLocal(kNow));
+        QCOMPARE(paymentMarkedText(mark.amount), QStringLiteral("Оплата 12 000 ₽ отмечена"));
+        QVERIFY(test::await(undoExpectedPaymentMark(pay, mark.paidAt)));
+        QVERIFY(paidAtOf(pay).isNull());
+    }
+
+    void staleRowKeepsItsMark_data()
+    {
+        QTest::addColumn<QString>("storedPaidAt");
+        QTest::newRow("marked elsewhere") << QStringLiteral("2026-03-10T09:15:00.000");
+        // Another build's form this one does not read is still a mark.
+        QTest::newRow("unreadable mark") << QStringLiteral("10.03.2026");
+    }
+    void staleRowKeepsItsMark()
+    {
+        QFETCH(QString, storedPaidAt);
+        auto db = test::openDb();
+        const qint64 order = addOrder(*db, "Сайт", "В работе", "50000.0");
+        const qint64 pay = addPayment(*db, order, "12000.0", {}, toIsoLocal(kNow.addDays(-1)));
+        // The screen loaded it unpaid; the mark came in after.
+        db->rawUpdate(QStringLiteral("UPDATE payments SET paidAt = ? WHERE id = ?"), {storedPaidAt, pay});
+        QSignalSpy changes(&DataVersion::instance(), &DataVersion::changed);
+        const PaymentMark mark = test::await(markExpectedPaymentPaid(pay));
+        QCOMPARE(mark.outcome, PaymentMarkOutcome::AlreadyPaid);
+        QCOMPARE(paidAtOf(pay).toString(), storedPaidAt);
+        QCOMPARE(changes.count(), 0);
+        // An undo of a mark this action never wrote clears nothing.
+        QVERIFY(!test::await(undoExpectedPaymentMark(pay, kNow)));
+        QCOMPARE(paidAtOf(pay).toString(), storedPaidAt);
+    }
+
+    void pulledPaymentIsGone()
+    {
+        auto db = test::openDb();
+        const qint64 order = addOrder(*db, "Сайт", "В работе", "50000.0");
+        const qint64 pay = addPayment(*db, order, "12000.0", {}, toIsoLocal(kNow.addDays(1)));
+        db->rawDelete(QStringLiteral("DELETE FROM payments WHERE id = ?"), {pay});
+        QCOMPARE(test::await(markExpectedPaymentPaid(pay)).outcome, PaymentMarkOutcome::Gone);
+        QCOMPARE(test::await(markExpectedPaymentPaid(0)).outcome, PaymentMarkOutcome::NoPayment);
+        QCOMPARE(db->rawQuery(QStringLiteral("SELECT COUNT(*) AS n FROM payments")).first().value("n").toInt(), 0);
+    }
+
+    void undoLeavesALaterMark()
+    {
+        auto db = test::openDb();
+        const qint64 order = addOrder(*db, "Сайт", "В работе", "50000.0");
+        const qint64 pay = addPayment(*db, order, "12000.0", {}, toIsoLocal(kNow));
+        const PaymentMark mark = test::await(markExpectedPaymentPaid(pay));
+        // Another device marked it again meanwhile with its own time.
+        db->rawUpdate(QStringLiteral("UPDATE payments SET paidAt = ? WHERE id = ?"), {QStringLiteral("2026-03-14T11:00:00.000"), pay});
+        QVERIFY(!test::await(undoExpectedPaymentMark(pay, mark.paidAt)));
+        QCOMPARE(paidAtOf(pay).toString(), QStringLiteral("2026-03-14T11:00:00.000"));
+    }
+
+    // Both forms press "Деньги пришли" on a row their last load showed unpaid.
+    void bothFormsMendTheStaleRow_data()
+    {
+        QTest::addColumn<bool>("narrow");
+        QTest::newRow("wide") << false;
+        QTest::newRow("narrow") << true;
+    }
+    void bothFormsMendTheStaleRow()
+    {
+        QFETCH(bool, narrow);
+        auto db = test::openDb();
+        const qint64 order = addOrder(*db, "Сайт", "В работе", "50000.0", toIsoLocal(kNow.addDays(3)));
+        const qint64 pay = addPayment(*db, order, "12000.0", {}, toIsoLocal(kNow.addDays(1)));
+        std::unique_ptr<PulseStateBase> state;
+        if (narrow)
+            state = std::make_unique<PulseTabState>();
+        else
+            state = std::make_unique<PulseScreenState>();
+        QTRY_VERIFY(state->pulse().has_value());
+        QCOMPARE(state->pulse()->expectedPayments.size(), 1);
+        const int loads = state->loadCount();
+        const QString earlier = QStringLiteral("2026-03-13T16:00:00.000");
+        db->rawUpdate(QStringLiteral("UPDATE payments SET paidAt = ? WHERE id = ?"), {earlier, pay});
+        state->markPaid(double(pay));
+        // Nothing written, and the screen reads the rows again.
+        QTRY_VERIFY(state->loadCount() > loads);
+        QCOMPARE(paidAtOf(pay).toString(), earlier);
+        QVERIFY(state->pulse()->expectedPayments.isEmpty());
+        QVERIFY(!OverlayHost::instance().property("snackText").toString().contains(QStringLiteral("отмечена")));
+
+        // A fresh row is marked with now, and the undo on the snack bar takes it back.
+        const qint64 second = addPayment(*db, order, "3000.0", {}, toIsoLocal(kNow.addDays(2)));
+        state->markPaid(double(second));
+        QTRY_COMPARE(paidAtOf(second).toString(), toIsoLocal(kNow));
+        OverlayHost::instance().triggerSnackAction();
+        QTRY_VERIFY(paidAtOf(second).isNull());
+        QCOMPARE(paidAtOf(pay).toString(), earlier);
+    }
+};
+
+QTEST_MAIN(TestPulseLoads)
+#include "tst_pulseloads.moc"
