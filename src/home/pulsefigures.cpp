@@ -82,7 +82,7 @@ QString pulseScopeChip(bool teamWorkspace, const QString &teamName)
 {
     if (!teamWorkspace)
         return pulseStr("Личное дело");
-    return (pulseStr("Команда ") + teamName).trimmed();
+    return QString(pulseStr("Команда ") + teamName).trimmed();
 }
 
 QStringList pulsePeriodLabels()
@@ -122,7 +122,7 @@ QVariantMap regimeLimitView(const MoneyPulse &pulse)
     const double share = pulseFinite(pulse.taxBaseYear) / regime.yearLimit;
     const QString tone = share >= 1 ? QStringLiteral("red") : share >= 0.8 ? QStringLiteral("amber") : QStringLiteral("green");
     return {{QStringLiteral("shown"), true},
-            {QStringLiteral("label"), pulseStr("Лимит ") + regime.shortName + pulseStr(" за год")},
+            {QStringLiteral("label"), QString(pulseStr("Лимит ") + regime.shortName + pulseStr(" за год"))},
             {QStringLiteral("percent"), limitPercentText(share)},
             {QStringLiteral("tone"), tone},
             {QStringLiteral("dimmed"), !(share > 0)},
@@ -180,7 +180,7 @@ QVariantMap messagesCardView(const QVariantList &chats)
                              {QStringLiteral("unread"), m.value(QStringLiteral("unread")).toLongLong()},
                              {QStringLiteral("avatar"), chatAvatarText(title)}};
     }
-    return {{QStringLiteral("overline"), total < 1 ? pulseStr("СООБЩЕНИЯ") : pulseStr("СООБЩЕНИЯ · ") + QString::number(total)},
+    return {{QStringLiteral("overline"), QString(total < 1 ? pulseStr("СООБЩЕНИЯ") : pulseStr("СООБЩЕНИЯ · ") + QString::number(total))},
             {QStringLiteral("total"), total},
             {QStringLiteral("empty"), chats.isEmpty()},
             {QStringLiteral("rows"), shown}};
@@ -201,7 +201,7 @@ QVariantMap whatsNewView(const std::optional<PulseNotice> &notice, const QString
                                                                                          : QStringLiteral("triangle-alert"));
     } else if (!updateVersion.isEmpty()) {
         banner = QStringLiteral("update");
-        out.insert(QStringLiteral("version"), pulseStr("Доступна версия ") + updateVersion);
+        out.insert(QStringLiteral("version"), QString(pulseStr("Доступна версия ") + updateVersion));
     }
     QVariantList items;
     for (const PulseNewsItem &n : news.mid(0, 3))
@@ -249,8 +249,8 @@ QVariantList statusBreakdown(const MoneyPulse &pulse)
                            {QStringLiteral("count"), count},
                            {QStringLiteral("label"), label},
                            {QStringLiteral("amount"), amount},
-                           {QStringLiteral("text"), label + QLatin1Char(' ') + QString::number(count) + QStringLiteral(" · ")
-                                                         + formatMoney(amount)}};
+                           {QStringLiteral("text"), QString(label + QLatin1Char(' ') + QString::number(count) + QStringLiteral(" · ")
+                                                         + formatMoney(amount))}};
     }
     return out;
 }
@@ -265,7 +265,7 @@ QVariantList profitItems(const MoneyPulse &pulse)
             note += QStringLiteral(" · ") + r.clientName;
         out << QVariantMap{{QStringLiteral("label"), r.title},
                            {QStringLiteral("value"), std::abs(profit)},
-                           {QStringLiteral("valueText"), profit >= 0 ? QLatin1Char('+') + formatMoney(profit) : formatMoney(profit)},
+                           {QStringLiteral("valueText"), QString(profit >= 0 ? QLatin1Char('+') + formatMoney(profit) : formatMoney(profit))},
                            {QStringLiteral("colour"), profit >= 0 ? QStringLiteral("#23C98C") : QStringLiteral("#FF5A6A")},
                            {QStringLiteral("note"), note},
                            {QStringLiteral("orderId"), r.orderId}};
@@ -295,10 +295,10 @@ QVariantMap ordersCardView(const MoneyPulse &pulse)
         segments << QVariantMap{{QStringLiteral("tone"), m.value(QStringLiteral("colour"))},
                                 {QStringLiteral("weight"), m.value(QStringLiteral("amount"))}};
     }
-    return {{QStringLiteral("activeText"), pulse.activeOrderCount != 0
+    return {{QStringLiteral("activeText"), QString(pulse.activeOrderCount != 0
                                                ? pulseStr("в работе ") + QString::number(pulse.activeOrderCount)
                                                      + QStringLiteral(" · ") + formatMoney(pulse.incomeInWork)
-                                               : pulseStr("активных нет")},
+                                               : pulseStr("активных нет"))},
             {QStringLiteral("breakdown"), breakdown},
             {QStringLiteral("bar"), QVariantMap{{QStringLiteral("segments"), segments}}},
             {QStringLiteral("profits"), profitItems(pulse)}};
@@ -323,9 +323,9 @@ QVariantMap receivablesCardView(const MoneyPulse &pulse)
         const QVariantMap row{
             {QStringLiteral("orderId"), r.orderId},
             {QStringLiteral("name"), r.clientName.isEmpty() ? title : r.clientName},
-            {QStringLiteral("second"), late ? pulseStr("просрочка ") + QString::number(r.maxOverdueDays) + pulseStr(" дн") : title},
+            {QStringLiteral("second"), QString(late ? pulseStr("просрочка ") + QString::number(r.maxOverdueDays) + pulseStr(" дн") : title)},
             {QStringLiteral("secondLate"), late},
-            {QStringLiteral("dialogSecond"), late ? title + pulseStr(" · просрочка ") + QString::number(r.maxOverdueDays) + pulseStr(" дн") : title},
+            {QStringLiteral("dialogSecond"), QString(late ? title + pulseStr(" · просрочка ") + QString::number(r.maxOverdueDays) + pulseStr(" дн") : title)},
             {QStringLiteral("owed"), formatMoney(r.owed)}};
         all << row;
         if (i < 3)
@@ -341,16 +341,16 @@ QVariantMap receivablesCardView(const MoneyPulse &pulse)
         footer = pulseStr("Нажмите — все должники");
     }
     // Nothing owed and no pay history: the card has no tap, so its footer offers nothing.
-    return {{QStringLiteral("countText"), pulse.debtorCount > 0 ? pulseStr("по ") + QString::number(pulse.debtorCount) + pulseStr(" заказам") : QString()},
+    return {{QStringLiteral("countText"), QString(pulse.debtorCount > 0 ? pulseStr("по ") + QString::number(pulse.debtorCount) + pulseStr(" заказам") : QString())},
             {QStringLiteral("total"), formatMoney(total)},
-            {QStringLiteral("overdueBadge"), overdue > 0 ? pulseStr("просрочено ") + formatMoney(overdue) : QString()},
+            {QStringLiteral("overdueBadge"), QString(overdue > 0 ? pulseStr("просрочено ") + formatMoney(overdue) : QString())},
             {QStringLiteral("hasDebt"), pulseAbove0OrNaN(total)},
             {QStringLiteral("bar"), QVariantMap{{QStringLiteral("segments"),
                                                   QVariantList{QVariantMap{{QStringLiteral("tone"), QStringLiteral("#FF5A6A")}, {QStringLiteral("weight"), overdue}},
                                                                QVariantMap{{QStringLiteral("tone"), QStringLiteral("#7B6BFF")}, {QStringLiteral("weight"), pulseFinite(notDue)}}}}}},
             {QStringLiteral("overdue"), formatMoney(overdue)},
             {QStringLiteral("overdueDim"), !(overdue > 0)},
-            {QStringLiteral("overdueNote"), longest >= 1 && overdue > 0 ? pulseStr("обещали оплату ") + QString::number(longest) + pulseStr(" дн назад") : QString()},
+            {QStringLiteral("overdueNote"), QString(longest >= 1 && overdue > 0 ? pulseStr("обещали оплату ") + QString::number(longest) + pulseStr(" дн назад") : QString())},
             {QStringLiteral("notDue"), formatMoney(notDue)},
             {QStringLiteral("notDueDim"), !(notDue > 0)},
             {QStringLiteral("notDueNote"), notDue > 0 ? pulseStr("или не назначен") : QString()},
@@ -459,7 +459,7 @@ QVariantMap incomeCardView(const MoneyPulse &pulse, PulsePeriod period, const QD
                            {QStringLiteral("tone"), net < 0 ? QStringLiteral("red") : QString()}};
     if (pulse.expectedCashThisMonth > 0)
         metrics << QVariantMap{{QStringLiteral("label"), pulseStr("Будет к концу")},
-                               {QStringLiteral("value"), QStringLiteral("≈") + formatMoney(pulse.expectedCashThisMonth)},
+                               {QStringLiteral("value"), QString(QStringLiteral("≈") + formatMoney(pulse.expectedCashThisMonth))},
                                {QStringLiteral("tone"), QStringLiteral("accent")}};
     QVariantList payments;
     for (const ExpectedPayment &p : pulse.expectedPayments) {
@@ -478,17 +478,17 @@ QVariantMap incomeCardView(const MoneyPulse &pulse, PulsePeriod period, const QD
         emptyText = pulse.receivableTotal > 0
                         ? pulseStr("Ни у одного долга нет обещанной даты — поставьте её в заказе, и касса начнёт считаться вперёд")
                         : pulseStr("Все счета закрыты — ждать нечего");
-    return {{QStringLiteral("overline"), pulseStr("ДОХОД ") + periodPhrase(period).toUpper()},
+    return {{QStringLiteral("overline"), QString(pulseStr("ДОХОД ") + periodPhrase(period).toUpper())},
             {QStringLiteral("headline"), formatMoney(headline)},
             {QStringLiteral("hasTrend"), bool(trend)},
             {QStringLiteral("trend"), trend ? QVariant(*trend) : QVariant()},
-            {QStringLiteral("previousLine"), hasTotals && it->prevIncome > 0
+            {QStringLiteral("previousLine"), QString(hasTotals && it->prevIncome > 0
                                                  ? pulseStr("признано по этапам · ") + previousPeriodName(period, false)
                                                        + QStringLiteral(": ") + formatMoney(it->prevIncome)
-                                                 : QString()},
+                                                 : QString())},
             {QStringLiteral("metrics"), metrics},
-            {QStringLiteral("overdueText"), pulse.overduePromised > 0 ? pulseStr("просрочено ") + formatMoney(pulse.overduePromised) : QString()},
-            {QStringLiteral("monthEndText"), pulse.promisedRestOfMonth > 0 ? pulseStr("до конца месяца ") + formatMoney(pulse.promisedRestOfMonth) : QString()},
+            {QStringLiteral("overdueText"), QString(pulse.overduePromised > 0 ? pulseStr("просрочено ") + formatMoney(pulse.overduePromised) : QString())},
+            {QStringLiteral("monthEndText"), QString(pulse.promisedRestOfMonth > 0 ? pulseStr("до конца месяца ") + formatMoney(pulse.promisedRestOfMonth) : QString())},
             {QStringLiteral("payments"), payments},
             {QStringLiteral("paymentsEmptyText"), emptyText}};
 }
@@ -513,7 +513,7 @@ QVariantMap monthlyIncomeView(const MoneyPulse &pulse)
     for (double t : trailingAverages(values))
         second << pulseFinite(t);
     const double average = values.isEmpty() ? 0 : sum / values.size();
-    return {{QStringLiteral("average"), pulseStr("ср. ") + formatCompact(average)},
+    return {{QStringLiteral("average"), QString(pulseStr("ср. ") + formatCompact(average))},
             {QStringLiteral("hasIncome"), largest > 0 || nan},
             {QStringLiteral("values"), first},
             {QStringLiteral("trailing"), second},
@@ -576,13 +576,13 @@ QVariantMap burningCardView(const MoneyPulse &pulse, int findingCount, const QSt
     }
     const qint64 rest = week.size() + later.size();
     return {{QStringLiteral("nowCount"), nowRows.size()},
-            {QStringLiteral("nowPill"), nowRows.isEmpty() ? QString() : QString::number(nowRows.size()) + pulseStr(" сейчас")},
-            {QStringLiteral("restText"), rest > 0 ? pulseStr("дальше ") + QString::number(rest) : QString()},
+            {QStringLiteral("nowPill"), QString(nowRows.isEmpty() ? QString() : QString::number(nowRows.size()) + pulseStr(" сейчас"))},
+            {QStringLiteral("restText"), QString(rest > 0 ? pulseStr("дальше ") + QString::number(rest) : QString())},
             {QStringLiteral("now"), nowRows},
             {QStringLiteral("week"), week},
-            {QStringLiteral("weekHeader"), pulseStr("НА ЭТОЙ НЕДЕЛЕ · ") + QString::number(week.size())},
+            {QStringLiteral("weekHeader"), QString(pulseStr("НА ЭТОЙ НЕДЕЛЕ · ") + QString::number(week.size()))},
             {QStringLiteral("later"), later},
-            {QStringLiteral("laterHeader"), pulseStr("ДАЛЬШЕ ПО СРОКАМ · ") + QString::number(later.size())},
+            {QStringLiteral("laterHeader"), QString(pulseStr("ДАЛЬШЕ ПО СРОКАМ · ") + QString::number(later.size()))},
             {QStringLiteral("empty"), pulse.agenda.isEmpty()},
             {QStringLiteral("findings"), findingCount > 0 ? discrepancyText(findingCount, firstFindingTitle) : QString()}};
 }
@@ -616,7 +616,7 @@ QVariantMap workCardView(const MoneyPulse &pulse, const QDate &today)
                          {QStringLiteral("label"), pulseStr("наработано")},
                          {QStringLiteral("tone"), QString()}};
     if (pulse.medianHourRate > 0)
-        stats << QVariantMap{{QStringLiteral("value"), QStringLiteral("≈") + formatMoney(pulse.medianHourRate) + pulseStr("/ч")},
+        stats << QVariantMap{{QStringLiteral("value"), QString(QStringLiteral("≈") + formatMoney(pulse.medianHourRate) + pulseStr("/ч"))},
                              {QStringLiteral("label"), pulseStr("ставка часа · медиана")},
                              {QStringLiteral("tone"), QStringLiteral("amber")}};
     if (pulse.billableShareThisMonth > 0)
@@ -650,17 +650,17 @@ QVariantMap workCardView(const MoneyPulse &pulse, const QDate &today)
         orders << QVariantMap{{QStringLiteral("title"), t->title.isEmpty() ? pulseStr("Без названия") : t->title},
                               {QStringLiteral("fraction"), longest > 0 ? double(t->seconds) / double(longest) : 0.0},
                               {QStringLiteral("duration"), formatDurationShort(t->seconds)},
-                              {QStringLiteral("rate"), t->income > 0 && t->seconds > 0
+                              {QStringLiteral("rate"), QString(t->income > 0 && t->seconds > 0
                                                            ? QStringLiteral("≈") + formatMoney(t->income / (double(t->seconds) / 3600.0)) + pulseStr("/ч")
-                                                           : QStringLiteral("—")}};
+                                                           : QStringLiteral("—"))}};
     return {{QStringLiteral("full"), full},
-            {QStringLiteral("month"), pulseStr("за ") + monthNominative(today.month())},
+            {QStringLiteral("month"), QString(pulseStr("за ") + monthNominative(today.month()))},
             {QStringLiteral("stats"), stats},
             {QStringLiteral("hasFocus"), pulse.focusSessionsThisMonth > 0},
             {QStringLiteral("focusDepth"), focusDepthText(pulse.focusSessionsThisMonth, pulse.interruptedFocusThisMonth)},
             {QStringLiteral("heatValues"), values},
             {QStringLiteral("heatTips"), tips},
-            {QStringLiteral("scale"), largest > 0 ? pulseStr("до ") + formatDurationShort(largest) : pulseStr("нет отметок")},
+            {QStringLiteral("scale"), QString(largest > 0 ? pulseStr("до ") + formatDurationShort(largest) : pulseStr("нет отметок"))},
             {QStringLiteral("orders"), orders}};
 }
 
@@ -713,13 +713,13 @@ QVariantMap pulseTabView(const MoneyPulse &pulse, PulsePeriod period, const QDat
     const std::optional<double> trend = periodTrend(pulse, period);
     const QString phrase = period == PulsePeriod::Today ? pulseStr("за сегодня") : periodPhrase(period);
     out.insert(QStringLiteral("income"),
-               QVariantMap{{QStringLiteral("kicker"), pulseStr("ДОХОД ") + phrase.toUpper()},
+               QVariantMap{{QStringLiteral("kicker"), QString(pulseStr("ДОХОД ") + phrase.toUpper())},
                            {QStringLiteral("amount"), formatMoney(income)},
                            {QStringLiteral("hasTrend"), bool(trend)},
                            {QStringLiteral("trend"), trend ? QVariant(*trend) : QVariant()},
-                           {QStringLiteral("caption"), previous > 0 ? pulseStr("признано по этапам · ") + previousPeriodName(period, true)
+                           {QStringLiteral("caption"), QString(previous > 0 ? pulseStr("признано по этапам · ") + previousPeriodName(period, true)
                                                                           + QStringLiteral(": ") + formatCompact(previous)
-                                                                    : pulseStr("признано по этапам")},
+                                                                    : pulseStr("признано по этапам"))},
                            {QStringLiteral("expenses"), formatCompact(expenses)},
                            {QStringLiteral("net"), formatCompact(net)},
                            {QStringLiteral("netTone"), net < 0 ? QStringLiteral("red") : QStringLiteral("green")},
@@ -739,9 +739,9 @@ QVariantMap pulseTabView(const MoneyPulse &pulse, PulsePeriod period, const QDat
     }
     const qint64 more = pulse.agenda.size() - 5;
     out.insert(QStringLiteral("burning"),
-               QVariantMap{{QStringLiteral("badge"), pulse.urgentAgendaCount >= 1 ? QString::number(pulse.urgentAgendaCount) + pulseStr(" горит") : QString()},
+               QVariantMap{{QStringLiteral("badge"), QString(pulse.urgentAgendaCount >= 1 ? QString::number(pulse.urgentAgendaCount) + pulseStr(" горит") : QString())},
                            {QStringLiteral("rows"), agendaRows},
-                           {QStringLiteral("more"), more > 0 ? pulseStr("Ещё ") + QString::number(more) + pulseStr(" — в «Важном»") : QString()}});
+                           {QStringLiteral("more"), QString(more > 0 ? pulseStr("Ещё ") + QString::number(more) + pulseStr(" — в «Важном»") : QString())}});
     // Orders and unpaid money.
     struct StatusColour
     {
@@ -764,14 +764,14 @@ QVariantMap pulseTabView(const MoneyPulse &pulse, PulsePeriod period, const QDat
         segments << QVariantMap{{QStringLiteral("tone"), colour}, {QStringLiteral("weight"), double(count)}};
     }
     out.insert(QStringLiteral("orders"),
-               QVariantMap{{QStringLiteral("active"), pulseStr("в работе ") + QString::number(pulse.activeOrderCount)},
+               QVariantMap{{QStringLiteral("active"), QString(pulseStr("в работе ") + QString::number(pulse.activeOrderCount))},
                            {QStringLiteral("bar"), QVariantMap{{QStringLiteral("segments"), segments}}},
                            {QStringLiteral("inWork"), formatCompact(pulse.incomeInWork)}});
     out.insert(QStringLiteral("unpaid"),
                QVariantMap{{QStringLiteral("amount"), formatMoney(pulse.receivableTotal)},
-                           {QStringLiteral("caption"), pulse.debtorCount <= 0 ? pulseStr("все оплаты закрыты")
+                           {QStringLiteral("caption"), QString(pulse.debtorCount <= 0 ? pulseStr("все оплаты закрыты")
                                                                               : pulseStr("по ") + QString::number(pulse.debtorCount)
-                                                                                    + QLatin1Char(' ') + ordersDativeWord(pulse.debtorCount)},
+                                                                                    + QLatin1Char(' ') + ordersDativeWord(pulse.debtorCount))},
                            {QStringLiteral("overdue"), pulse.overduePromised > 0 ? formatMoney(pulse.overduePromised) : QString()}});
     // Expected payments.
     QVariantList payments;
@@ -789,20 +789,20 @@ QVariantMap pulseTabView(const MoneyPulse &pulse, PulsePeriod period, const QDat
                                 {QStringLiteral("name"), p.clientName.isEmpty() ? title : p.clientName},
                                 {QStringLiteral("amount"), formatMoney(p.amount)},
                                 {QStringLiteral("amountValue"), pulseFinite(p.amount)},
-                                {QStringLiteral("caption"), when + QStringLiteral(" · ") + title},
+                                {QStringLiteral("caption"), QString(when + QStringLiteral(" · ") + title)},
                                 {QStringLiteral("tone"), paymentTone(p, today)}};
     }
     const qint64 morePayments = pulse.expectedPayments.size() - 5;
     out.insert(QStringLiteral("expected"),
                QVariantMap{{QStringLiteral("shown"), !pulse.expectedPayments.isEmpty() || pulse.receivableTotal > 0},
-                           {QStringLiteral("badge"), pulse.promisedRestOfMonth > 0 ? pulseStr("до конца месяца ") + formatCompact(pulse.promisedRestOfMonth) : QString()},
+                           {QStringLiteral("badge"), QString(pulse.promisedRestOfMonth > 0 ? pulseStr("до конца месяца ") + formatCompact(pulse.promisedRestOfMonth) : QString())},
                            {QStringLiteral("rows"), payments},
-                           {QStringLiteral("more"), morePayments > 0 ? pulseStr("и ещё ") + QString::number(morePayments) + pulseStr(" — в «Деньгах»") : QString()}});
+                           {QStringLiteral("more"), QString(morePayments > 0 ? pulseStr("и ещё ") + QString::number(morePayments) + pulseStr(" — в «Деньгах»") : QString())}});
     // Rhythm.
     out.insert(QStringLiteral("rhythm"),
                QVariantMap{{QStringLiteral("shown"), pulse.workSecondsThisMonth != 0},
                            {QStringLiteral("worked"), formatDurationShort(pulse.workSecondsThisMonth)},
-                           {QStringLiteral("rate"), pulse.medianHourRate > 0 ? QStringLiteral("≈") + formatMoney(pulse.medianHourRate) + pulseStr("/ч") : QStringLiteral("—")},
+                           {QStringLiteral("rate"), QString(pulse.medianHourRate > 0 ? QStringLiteral("≈") + formatMoney(pulse.medianHourRate) + pulseStr("/ч") : QStringLiteral("—"))},
                            {QStringLiteral("rateFaded"), !(pulse.medianHourRate > 0)},
                            {QStringLiteral("share"), pulse.billableShareThisMonth > 0 ? formatShare(pulse.billableShareThisMonth) : QStringLiteral("—")},
                            {QStringLiteral("shareFaded"), !(pulse.billableShareThisMonth > 0)}});

@@ -61,7 +61,7 @@ QVariantMap radarCardView(const NowImportantSummary &summary)
     return {{QStringLiteral("empty"), false},
             {QStringLiteral("phrase"), phrase},
             {QStringLiteral("colour"), colour},
-            {QStringLiteral("urgent"), summary.urgentCount > 0 ? QString::number(summary.urgentCount) + QString::fromUtf8(" горит") : QString()},
+            {QStringLiteral("urgent"), QString(summary.urgentCount > 0 ? QString::number(summary.urgentCount) + QString::fromUtf8(" горит") : QString())},
             {QStringLiteral("label"), item.label},
             {QStringLiteral("nextStep"), summary.nextStepText.value_or(QString())},
             {QStringLiteral("border"), item.bucket == AgendaBucket::overdue || item.bucket == AgendaBucket::today},
