@@ -4,6 +4,8 @@
 #include "../common/testenv.h"
 
 #include "home/pulseseams.h"
+#include "money/moneypulse.h"
+#include "reminders/agenda.h"
 #include "platform/appenv.h"
 #include "platform/isotime.h"
 #include "ui/motion.h"
@@ -90,6 +92,7 @@ public:
     Q_INVOKABLE int questionsAsked() const { return m_asked; }
     Q_INVOKABLE void countQuestions()
     {
+        m_asked = 0;
         PulseSources::instance().answerQuickQuestion = [this](QString) -> QCoro::Task<std::optional<QString>> {
             ++m_asked;
             co_return std::nullopt;
@@ -111,6 +114,15 @@ public Q_SLOTS:
         test::installFakeClock(kViewsNow);
         Motion::instance().setDisabledForTest(true);
         seedViews(*test::openDb());
+        // The app's agenda source: the pulse carries the agenda.
+        setAgendaSource([](const Rows &orders, const QDateTime &now) {
+            const QList<AgendaItem> items = buildAgenda(orders, now);
+            AgendaFigures f;
+            for (const AgendaItem &i : items)
+                f.items.append(agendaItemToMap(i));
+            f.urgentCount = countUrgentAgendaItems(items);
+            return f;
+        });
         engine->rootContext()->setContextProperty(QStringLiteral("business"), &m_business);
         engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
     }

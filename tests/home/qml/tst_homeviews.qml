@@ -13,12 +13,17 @@ Item {
     Component { id: nowC; NowImportantPage { width: 520; height: 800 } }
 
     function findAll(item, name, out) {
-        if (!item) return out
+        if (!item || seen(out, item)) return out
+        out.visited.push(item)
         if (item.objectName === name && item.visible) out.push(item)
         const kids = item.children || []
         for (let i = 0; i < kids.length; ++i) findAll(kids[i], name, out)
-        if (item.contentItem && item.contentItem !== item && kids.indexOf(item.contentItem) < 0) findAll(item.contentItem, name, out)
+        if (item.contentItem && item.contentItem !== item) findAll(item.contentItem, name, out)
         return out
+    }
+    function seen(out, item) {
+        if (!out.visited) out.visited = []
+        return out.visited.indexOf(item) >= 0
     }
     function find(item, name) { return findAll(item, name, [])[0] || null }
 
@@ -31,6 +36,9 @@ Item {
         function pulseAt(w, h) {
             const s = createTemporaryObject(pulseC, top, { width: w, height: h })
             tryVerify(() => !s.state.loading, 5000)
+            // The rows are placed on the next polish: settle before pointing at them.
+            waitForRendering(s)
+            wait(100)
             return s
         }
 
@@ -90,7 +98,7 @@ Item {
             const s = pulseAt(1280, 800)
             const row = find(s, "expectedRow")
             verify(row)
-            const button = find(row, "paidButton")
+            const button = find(s, "paidButton")
             compare(button.active, false)
             compare(button.opacity, 0)
             mouseMove(row, 20, row.height / 2)

@@ -7,6 +7,8 @@ Rectangle {
     id: root
     property string label
     property bool active: true
+    // The pointer over the pill itself: a row that shows it on hover keeps it shown.
+    readonly property bool hovered: area.containsMouse
     signal tapped()
     implicitWidth: text.implicitWidth + 20
     implicitHeight: text.implicitHeight + 8
@@ -15,9 +17,11 @@ Rectangle {
     border.width: 1; border.color: Theme.alpha("#7B6BFF", 0.32)
     KitText { id: text; anchors.centerIn: parent; role: "caption"; styleWeight: 600; colour: Theme.textSecondary; text: root.label }
     MouseArea {
+        id: area
         anchors.fill: parent
-        enabled: root.active
+        hoverEnabled: true
+        acceptedButtons: root.active ? Qt.LeftButton : Qt.NoButton
         cursorShape: root.active ? Qt.PointingHandCursor : Qt.ArrowCursor
-        onClicked: root.tapped()
+        onClicked: if (root.active) root.tapped()
     }
 }

@@ -71,7 +71,7 @@ Item {
                                 RowLayout {
                                     required property var modelData
                                     required property int index
-                                    Layout.fillWidth: true; Layout.preferredWidth: 1
+                                    Layout.preferredWidth: (incomeCard.width - 2 * incomeCard.padding - 20) / 3
                                     spacing: 10
                                     Rectangle { visible: parent.index > 0; implicitWidth: 1; Layout.fillHeight: true; color: Theme.alpha(Theme.hairline, 0.5) }
                                     ColumnLayout {
@@ -180,7 +180,7 @@ Item {
                             width: unpaidCard.width - 2 * unpaidCard.padding
                             spacing: 6
                             KitText { role: "kicker"; colour: Theme.textSecondary; text: "ЖДУТ ОПЛАТЫ" }
-                            Figure { text: root.v.unpaid ? root.v.unpaid.amount : ""; size: 18; colour: "#F5A623"; maxWidth: parent.width }
+                            Figure { text: root.v.unpaid ? root.v.unpaid.amount : ""; size: 18; colour: "#F5A623"; maxWidth: unpaidCard.width - 2 * unpaidCard.padding }
                             KitText { objectName: "tabUnpaidCaption"; Layout.fillWidth: true; role: "caption"; colour: root.dim; text: root.v.unpaid ? root.v.unpaid.caption : "" }
                             RowLayout {
                                 visible: !!(root.v.unpaid && root.v.unpaid.overdue.length > 0)
@@ -220,31 +220,38 @@ Item {
                                 Layout.fillWidth: true
                                 spacing: 6
                                 Divider { visible: parent.index > 0 }
-                                HoverRow {
+                                Item {
                                     id: prow
-                                    objectName: "tabPaymentRow"
                                     readonly property var p: parent.modelData
                                     Layout.fillWidth: true
                                     implicitHeight: pcol.implicitHeight + 8
-                                    tappable: true
-                                    onTapped: vm.openOrder(p.orderId)
-                                    RowLayout {
-                                        id: pcol
-                                        anchors.left: parent.left; anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
-                                        spacing: 8
-                                        Rectangle { width: 7; height: 7; radius: 3.5; color: Tones.of(prow.p.tone) }
-                                        ColumnLayout {
-                                            Layout.fillWidth: true
-                                            spacing: 1
-                                            RowLayout {
+                                    HoverRow {
+                                        objectName: "tabPaymentRow"
+                                        anchors.fill: parent
+                                        implicitWidth: 0; implicitHeight: 0
+                                        tappable: true
+                                        onTapped: vm.openOrder(prow.p.orderId)
+                                        RowLayout {
+                                            id: pcol
+                                            anchors.left: parent.left; anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
+                                            anchors.rightMargin: paidPill.width + 8
+                                            spacing: 8
+                                            Rectangle { width: 7; height: 7; radius: 3.5; color: Tones.of(prow.p.tone) }
+                                            ColumnLayout {
                                                 Layout.fillWidth: true
-                                                KitText { Layout.fillWidth: true; role: "label"; text: prow.p.name; maximumLineCount: 1 }
-                                                Figure { text: prow.p.amount; size: 14 }
+                                                spacing: 1
+                                                RowLayout {
+                                                    Layout.fillWidth: true
+                                                    KitText { Layout.fillWidth: true; role: "label"; text: prow.p.name; maximumLineCount: 1 }
+                                                    Figure { text: prow.p.amount; size: 14 }
+                                                }
+                                                KitText { objectName: "tabPaymentCaption"; Layout.fillWidth: true; role: "caption"; colour: Tones.of(prow.p.tone); text: prow.p.caption; maximumLineCount: 1 }
                                             }
-                                            KitText { objectName: "tabPaymentCaption"; Layout.fillWidth: true; role: "caption"; colour: Tones.of(prow.p.tone); text: prow.p.caption; maximumLineCount: 1 }
                                         }
-                                        HoverPillButton { objectName: "tabPaidButton"; label: "Деньги пришли"; onTapped: vm.markPaid(prow.p.paymentId) }
                                     }
+                                    // Over the row, so its own press reaches it.
+                                    HoverPillButton { id: paidPill; objectName: "tabPaidButton"; anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
+                                                      label: "Деньги пришли"; onTapped: vm.markPaid(prow.p.paymentId) }
                                 }
                             }
                         }
@@ -262,6 +269,7 @@ Item {
                     ColumnLayout {
                         width: rhythmCard.width - 2 * rhythmCard.padding
                         RowLayout {
+                            id: rhythmRow
                             visible: !!(root.v.rhythm && root.v.rhythm.shown === true)
                             Layout.fillWidth: true
                             spacing: 10
@@ -269,9 +277,9 @@ Item {
                                 model: root.v.rhythm ? [[root.v.rhythm.worked, "наработано", false, 3], [root.v.rhythm.rate, "ставка часа · медиана", root.v.rhythm.rateFaded, 5], [root.v.rhythm.share, "оплачиваемых", root.v.rhythm.shareFaded, 3]] : []
                                 ColumnLayout {
                                     required property var modelData
-                                    Layout.fillWidth: true; Layout.preferredWidth: modelData[3]; Layout.alignment: Qt.AlignTop
+                                    Layout.preferredWidth: (rhythmRow.width - 20) * modelData[3] / 11; Layout.alignment: Qt.AlignTop
                                     spacing: 2
-                                    Figure { text: parent.modelData[0]; size: 17; maxWidth: parent.width; colour: parent.modelData[2] ? root.dim : Theme.textPrimary }
+                                    Figure { text: parent.modelData[0]; size: 17; maxWidth: (rhythmRow.width - 20) * parent.modelData[3] / 11; colour: parent.modelData[2] ? root.dim : Theme.textPrimary }
                                     KitText { Layout.fillWidth: true; role: "caption"; colour: root.dim; text: parent.modelData[1]; wrapMode: Text.Wrap; maximumLineCount: 4 }
                                 }
                             }

@@ -124,12 +124,15 @@ Item {
             Item { width: 1; height: 12 }
             Repeater {
                 model: vm.advice
-                StaggeredEntrance {
+                Item {
+                    id: adviceEntry
                     required property var modelData
                     required property int index
-                    index: index + 1
                     width: column.width
                     implicitHeight: adviceCard.implicitHeight + 10
+                    StaggeredEntrance {
+                    index: adviceEntry.index + 1
+                    anchors.fill: parent
                     SurfaceCard {
                         id: adviceCard
                         objectName: "adviceCard"
@@ -137,9 +140,10 @@ Item {
                         RowLayout {
                             width: adviceCard.width - 2 * adviceCard.padding
                             spacing: 12
-                            ToneIconTile { side: 38; icon: modelData.icon; colour: modelData.tone; Layout.alignment: Qt.AlignTop }
-                            KitText { objectName: "adviceText"; Layout.fillWidth: true; role: "body"; text: modelData.text; wrapMode: Text.Wrap; elide: Text.ElideNone }
+                            ToneIconTile { side: 38; icon: adviceEntry.modelData.icon; colour: adviceEntry.modelData.tone; Layout.alignment: Qt.AlignTop }
+                            KitText { objectName: "adviceText"; Layout.fillWidth: true; role: "body"; text: adviceEntry.modelData.text; wrapMode: Text.Wrap; elide: Text.ElideNone }
                         }
+                    }
                     }
                 }
             }

@@ -70,7 +70,8 @@ SectionCard {
                         tappable: true
                         onTapped: root.vm.openOrder(modelData.orderId)
                         RowLayout {
-                            anchors.fill: parent; anchors.leftMargin: 6; anchors.rightMargin: 6
+                            anchors.fill: parent; anchors.leftMargin: 6
+                            anchors.rightMargin: 6 + nowDue.width + 10 + (openPill.visible ? openPill.width + 10 : 0)
                             spacing: 10
                             Rectangle { width: 7; height: 7; radius: 3.5; color: Tones.of(nowRow.modelData.tone) }
                             ColumnLayout {
@@ -87,15 +88,20 @@ SectionCard {
                                               role: "caption"; colour: "#F5A623"; text: nowRow.modelData.await; maximumLineCount: 1 }
                                 }
                             }
-                            HoverPillButton {
-                                label: "Открыть"
-                                opacity: nowRow.hovered ? 1 : 0
-                                active: nowRow.hovered
-                                Behavior on opacity { NumberAnimation { duration: 140 } }
-                                onTapped: root.vm.openOrder(nowRow.modelData.orderId)
-                            }
-                            KitText { role: "caption"; styleWeight: 700; colour: Tones.of(nowRow.modelData.tone); text: nowRow.modelData.due }
                         }
+                        // Takes its room only while shown, so the label keeps the width.
+                        HoverPillButton {
+                            id: openPill
+                            anchors.right: nowDue.left; anchors.rightMargin: 10; anchors.verticalCenter: parent.verticalCenter
+                            label: "Открыть"
+                            visible: opacity > 0
+                            opacity: nowRow.hovered ? 1 : 0
+                            active: nowRow.hovered
+                            Behavior on opacity { NumberAnimation { duration: 140 } }
+                            onTapped: root.vm.openOrder(nowRow.modelData.orderId)
+                        }
+                        KitText { id: nowDue; anchors.right: parent.right; anchors.rightMargin: 6; anchors.verticalCenter: parent.verticalCenter
+                                  role: "caption"; styleWeight: 700; colour: Tones.of(nowRow.modelData.tone); text: nowRow.modelData.due; elide: Text.ElideNone }
                     }
                 }
                 Row {

@@ -21,21 +21,26 @@ SectionCard {
     ColumnLayout {
         anchors.fill: parent
         spacing: 14
-        RowLayout {
+        Item {
             id: periodPart
             objectName: "incomePeriodPart"
             Layout.fillWidth: true
-            spacing: 18
+            // A narrow card puts the figures under the headline instead of beside it.
+            readonly property bool stacked: width < 560
+            implicitHeight: stacked ? headlineCol.implicitHeight + 12 + metricsRow.implicitHeight
+                                    : Math.max(headlineCol.implicitHeight, metricsRow.implicitHeight)
             ColumnLayout {
-                Layout.preferredWidth: 4; Layout.fillWidth: true
-                Layout.alignment: Qt.AlignBottom
+                id: headlineCol
+                width: periodPart.stacked ? periodPart.width : (periodPart.width - 18) * 4 / 9
+                anchors.top: periodPart.stacked ? parent.top : undefined
+                anchors.bottom: periodPart.stacked ? undefined : parent.bottom
                 spacing: 6
                 KitText { objectName: "incomeOverline"; Layout.fillWidth: true; role: "kicker"; colour: Theme.alpha(Theme.textSecondary, 0.55); text: root.inc.overline || "" }
-                RowLayout {
+                Row {
                     Layout.fillWidth: true
                     spacing: 10
-                    Figure { id: headline; objectName: "incomeHeadline"; text: root.inc.headline || ""; size: 34; maxWidth: Math.max(60, parent.width - badge.width - 10) }
-                    DeltaBadge { id: badge; objectName: "incomeTrend"; delta: root.inc.hasTrend ? root.inc.trend : undefined; Layout.alignment: Qt.AlignVCenter }
+                    Figure { id: headline; objectName: "incomeHeadline"; text: root.inc.headline || ""; size: 34; maxWidth: Math.max(60, headlineCol.width - badge.width - 10); anchors.verticalCenter: parent.verticalCenter }
+                    DeltaBadge { id: badge; objectName: "incomeTrend"; delta: root.inc.hasTrend ? root.inc.trend : undefined; anchors.verticalCenter: parent.verticalCenter }
                 }
                 KitText {
                     objectName: "incomePrevious"
@@ -44,28 +49,32 @@ SectionCard {
                     role: "caption"; colour: Theme.alpha(Theme.textSecondary, 0.55); text: root.inc.previousLine || ""
                 }
             }
-            RowLayout {
-                Layout.preferredWidth: 5; Layout.fillWidth: true
-                Layout.alignment: Qt.AlignBottom
+            Row {
+                id: metricsRow
+                readonly property int n: Math.max(1, (root.inc.metrics || []).length)
+                x: periodPart.stacked ? 0 : headlineCol.width + 18
+                width: periodPart.stacked ? periodPart.width : (periodPart.width - 18) * 5 / 9
+                anchors.bottom: parent.bottom
                 spacing: 22
                 Repeater {
                     model: root.inc.metrics || []
                     PulseMetric {
                         objectName: "incomeMetric"
                         required property var modelData
-                        Layout.fillWidth: true; Layout.preferredWidth: 1
+                        width: (metricsRow.width - 22 * (metricsRow.n - 1)) / metricsRow.n
                         label: modelData.label; value: modelData.value; tone: modelData.tone
                     }
                 }
             }
         }
         Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: Theme.glassEdge }
-        RowLayout {
+        Item {
+            id: lower
             Layout.fillWidth: true; Layout.fillHeight: true
-            spacing: 20
             // "Ждём на счёт".
             ColumnLayout {
-                Layout.preferredWidth: 6; Layout.fillWidth: true; Layout.fillHeight: true
+                id: expectedCol
+                width: (lower.width - 41) * 0.6; height: lower.height
                 spacing: 8
                 RowLayout {
                     Layout.fillWidth: true
@@ -86,38 +95,48 @@ SectionCard {
                     spacing: 2
                     boundsBehavior: Flickable.StopAtBounds
                     model: root.inc.payments || []
-                    delegate: HoverRow {
-                        id: prow
-                        objectName: "expectedRow"
+                    delegate: Item {
+                        id: pitem
                         required property var modelData
                         width: payments.width
                         height: 46
-                        tappable: true
-                        onTapped: root.vm.openOrder(modelData.orderId)
-                        RowLayout {
-                            anchors.fill: parent; anchors.leftMargin: 6; anchors.rightMargin: 6
-                            spacing: 10
-                            Rectangle { width: 7; height: 7; radius: 3.5; color: Tones.of(prow.modelData.tone) }
-                            ColumnLayout {
-                                Layout.fillWidth: true
-                                spacing: 1
-                                KitText { Layout.fillWidth: true; role: "label"; text: prow.modelData.name; maximumLineCount: 1 }
-                                RowLayout {
+                        // The pill sits over the row, so its own press reaches it.
+                        readonly property bool pointerIn: prow.hovered || paid.hovered
+                        // A narrow row shows the pill in the amount's place instead of beside it.
+                        readonly property bool overlay: width < 480
+                        HoverRow {
+                            id: prow
+                            objectName: "expectedRow"
+                            anchors.fill: parent
+                            tappable: true
+                            onTapped: root.vm.openOrder(pitem.modelData.orderId)
+                            RowLayout {
+                                anchors.fill: parent; anchors.leftMargin: 6; anchors.rightMargin: 6 + (pitem.pointerIn && !pitem.overlay ? paid.width + 10 : 0)
+                                spacing: 10
+                                Rectangle { width: 7; height: 7; radius: 3.5; color: Tones.of(pitem.modelData.tone) }
+                                ColumnLayout {
                                     Layout.fillWidth: true
-                                    spacing: 0
-                                    KitText { objectName: "expectedWhen"; role: "caption"; colour: Tones.of(prow.modelData.tone); text: prow.modelData.when }
-                                    KitText { Layout.fillWidth: true; role: "caption"; colour: Theme.alpha(Theme.textSecondary, 0.55); text: " · " + prow.modelData.title; maximumLineCount: 1 }
+                                    spacing: 1
+                                    KitText { Layout.fillWidth: true; role: "label"; text: pitem.modelData.name; maximumLineCount: 1 }
+                                    RowLayout {
+                                        Layout.fillWidth: true
+                                        spacing: 0
+                                        KitText { objectName: "expectedWhen"; role: "caption"; colour: Tones.of(pitem.modelData.tone); text: pitem.modelData.when }
+                                        KitText { Layout.fillWidth: true; role: "caption"; colour: Theme.alpha(Theme.textSecondary, 0.55); text: " · " + pitem.modelData.title; maximumLineCount: 1 }
+                                    }
                                 }
+                                Figure { text: pitem.modelData.amount; size: 15; maxWidth: 120; opacity: pitem.overlay && pitem.pointerIn ? 0 : 1 }
                             }
-                            Figure { text: prow.modelData.amount; size: 15; maxWidth: 120 }
-                            HoverPillButton {
-                                objectName: "paidButton"
-                                label: "Деньги пришли"
-                                opacity: prow.hovered ? 1 : 0
-                                active: prow.hovered
-                                Behavior on opacity { NumberAnimation { duration: 140 } }
-                                onTapped: root.vm.markPaid(prow.modelData.paymentId)
-                            }
+                        }
+                        HoverPillButton {
+                            id: paid
+                            objectName: "paidButton"
+                            anchors.right: parent.right; anchors.rightMargin: 6; anchors.verticalCenter: parent.verticalCenter
+                            label: "Деньги пришли"
+                            opacity: pitem.pointerIn ? 1 : 0
+                            active: pitem.pointerIn
+                            Behavior on opacity { NumberAnimation { duration: 140 } }
+                            onTapped: root.vm.markPaid(pitem.modelData.paymentId)
                         }
                     }
                 }
@@ -130,10 +149,11 @@ SectionCard {
                 }
                 Item { visible: (root.inc.payments || []).length === 0; Layout.fillHeight: true }
             }
-            Rectangle { Layout.fillHeight: true; implicitWidth: 1; color: Theme.glassEdge }
+            Rectangle { x: expectedCol.width + 20; width: 1; height: lower.height; color: Theme.glassEdge }
             // "Доход по месяцам".
             ColumnLayout {
-                Layout.preferredWidth: 4; Layout.fillWidth: true; Layout.fillHeight: true
+                x: expectedCol.width + 41
+                width: (lower.width - 41) * 0.4; height: lower.height
                 spacing: 8
                 RowLayout {
                     Layout.fillWidth: true
@@ -151,7 +171,8 @@ SectionCard {
                         second: root.mon.trailing || []
                         firstColour: "#7B6BFF"
                         secondColour: Theme.glassEdge
-                        valueLabels: root.mon.valueLabels || []
+                        // Figures over the bars only where each month has room for one.
+                        valueLabels: width / Math.max(1, (root.mon.labels || []).length) >= 52 ? (root.mon.valueLabels || []) : []
                         labels: root.mon.labels || []
                     }
                     Column {

@@ -22,11 +22,12 @@ SectionCard {
             Item { Layout.fillWidth: true }
             KitText { objectName: "receivablesCount"; visible: text.length > 0; role: "caption"; colour: Theme.textSecondary; text: root.r.countText || "" }
         }
-        RowLayout {
+        Row {
             Layout.fillWidth: true
             spacing: 10
-            Figure { objectName: "receivablesTotal"; text: root.r.total || ""; size: 30; colour: "#F5A623"; maxWidth: Math.max(60, parent.width - (overdueBadge.visible ? overdueBadge.width + 10 : 0)) }
-            DeltaBadge { id: overdueBadge; visible: (root.r.overdueBadge || "").length > 0; fallback: root.r.overdueBadge || "" }
+            Figure { objectName: "receivablesTotal"; anchors.verticalCenter: parent.verticalCenter; text: root.r.total || ""; size: 30; colour: "#F5A623"
+                     maxWidth: Math.max(60, root.width - 2 * root.padding - (overdueBadge.visible ? overdueBadge.width + 10 : 0)) }
+            DeltaBadge { id: overdueBadge; anchors.verticalCenter: parent.verticalCenter; visible: (root.r.overdueBadge || "").length > 0; fallback: root.r.overdueBadge || "" }
         }
         Flickable {
             visible: root.r.hasDebt === true

@@ -16,7 +16,7 @@ Item {
         onOrderCardRequested: (order) => Screens.openPage("orderCard", { order: order })
     }
     // The area the shell gives this screen, less the page's own top margin.
-    readonly property var layoutNow: { vm.loadCount; vm.minimal; return vm.layoutFor(width, height - 14, header.implicitHeight) }
+    readonly property var layoutNow: { vm.loadCount; vm.minimal; return vm.layoutFor(width, height, header.implicitHeight + 14) }
     readonly property bool wide: layoutNow.wide === true
 
     BusyIndicator { anchors.centerIn: parent; running: vm.loading && Motion.active; visible: vm.loading }
@@ -24,7 +24,7 @@ Item {
     Item {
         id: area
         visible: !vm.loading
-        anchors { fill: parent; leftMargin: 20; rightMargin: 20; topMargin: 14 }
+        anchors { fill: parent; leftMargin: 20; rightMargin: 20 }
         readonly property real columnWidth: root.wide ? width - 16 - 316 : width
 
         Flickable {
@@ -39,8 +39,8 @@ Item {
                 id: blocks
                 width: flick.width
                 StaggeredEntrance {
-                    index: 0; width: parent.width; implicitHeight: header.implicitHeight
-                    PulseHeader { id: header; width: parent.width; vm: vm }
+                    index: 0; width: parent.width; implicitHeight: header.implicitHeight + 14
+                    PulseHeader { id: header; y: 14; width: parent.width; vm: vm }
                 }
                 Item { width: 1; height: 14 }
                 StaggeredEntrance {
@@ -78,7 +78,8 @@ Item {
             objectName: "pulseSideColumn"
             visible: root.wide
             x: area.columnWidth + 16
-            width: 316; height: area.height
+            y: 14
+            width: 316; height: area.height - 14
             vm: vm
         }
     }

@@ -29,8 +29,9 @@ SectionCard {
         visible: root.w.full === true
         anchors.fill: parent
         spacing: 22
+        // Up to 430 px: no wider than its figures need, so the time list keeps its titles.
         ColumnLayout {
-            Layout.preferredWidth: 430; Layout.maximumWidth: 430; Layout.alignment: Qt.AlignTop
+            Layout.preferredWidth: Math.min(430, stats.implicitWidth + 12); Layout.maximumWidth: 430; Layout.alignment: Qt.AlignTop
             spacing: 12
             RowLayout {
                 spacing: 10
@@ -81,11 +82,12 @@ SectionCard {
                     id: orow
                     objectName: "timeOrderRow"
                     required property var modelData
+                    readonly property real free: Math.max(0, width - 3 * 12 - 62 - 92)
                     Layout.fillWidth: true
                     spacing: 12
-                    KitText { Layout.fillWidth: true; Layout.preferredWidth: 5; role: "label"; styleSize: 14; text: orow.modelData.title; maximumLineCount: 1 }
+                    KitText { Layout.preferredWidth: orow.free * 5 / 9; role: "label"; styleSize: 14; text: orow.modelData.title; maximumLineCount: 1 }
                     Rectangle {
-                        Layout.fillWidth: true; Layout.preferredWidth: 4
+                        Layout.preferredWidth: orow.free * 4 / 9
                         implicitHeight: 5; radius: 2.5; color: Theme.glassEdge
                         Rectangle { width: parent.width * orow.modelData.fraction; height: parent.height; radius: 2.5; color: "#7B6BFF" }
                     }
