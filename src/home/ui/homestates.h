@@ -4,6 +4,7 @@
 #include "money/advisor.h"
 #include "money/moneypulse.h"
 
+#include <QAbstractListModel>
 #include <QCoroTask>
 #include <QObject>
 #include <QVariantList>
@@ -14,6 +15,28 @@
 namespace tarvolen {
 
 class OrderOpener;
+
+// A list the views scroll through, one `item` map per row, made anew with
+// each reload: the rows are read as a delegate is made, not all at once.
+class PulseRowsModel : public QAbstractListModel
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the pulse states")
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+public:
+    using QAbstractListModel::QAbstractListModel;
+    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(m_rows.size()); }
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+    int count() const { return int(m_rows.size()); }
+    void setRows(QVariantList rows);
+Q_SIGNALS:
+    void countChanged();
+
+private:
+    QVariantList m_rows;
+};
 
 // Shared by the wide pulse and the narrow tab: one money pulse, reloaded on
 // every data change, the period of the income figures, and the row actions.
@@ -76,6 +99,8 @@ class PulseScreenState : public PulseStateBase
     QML_ELEMENT
     Q_PROPERTY(QVariantMap header READ header NOTIFY changed)
     Q_PROPERTY(QVariantMap income READ income NOTIFY changed)
+    // Every promised payment of "Ждём на счёт".
+    Q_PROPERTY(tarvolen::PulseRowsModel *expectedRows READ expectedRows CONSTANT)
     Q_PROPERTY(QVariantMap monthly READ monthly NOTIFY changed)
     Q_PROPERTY(QVariantMap burning READ burning NOTIFY changed)
     Q_PROPERTY(QVariantMap orders READ orders NOTIFY changed)
@@ -94,6 +119,7 @@ public:
     explicit PulseScreenState(QObject *parent = nullptr);
     QVariantMap header() const { return m_header; }
     QVariantMap income() const { return m_income; }
+    PulseRowsModel *expectedRows() const { return m_expected; }
     QVariantMap monthly() const { return m_monthly; }
     QVariantMap burning() const { return m_burning; }
     QVariantMap orders() const { return m_orders; }
@@ -130,6 +156,8 @@ private:
     void rebuildWhatsNew();
     QCoro::Task<void> loadChats();
     QList<AdvisorFinding> m_findings;
+    PulseRowsModel *m_expected;
+    int m_expectedLoad = -1;
     QString m_greetingName;
     bool m_showLater = false;
     bool m_complete = false;

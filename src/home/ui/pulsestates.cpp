@@ -113,9 +113,28 @@ void PulseStateBase::markPaid(double paymentId)
     }(self, id));
 }
 
+QVariant PulseRowsModel::data(const QModelIndex &index, int role) const
+{
+    if (role != Qt::UserRole + 1 || index.row() < 0 || index.row() >= m_rows.size())
+        return {};
+    return m_rows.at(index.row());
+}
+
+QHash<int, QByteArray> PulseRowsModel::roleNames() const { return {{Qt::UserRole + 1, "item"}}; }
+
+void PulseRowsModel::setRows(QVariantList rows)
+{
+    const bool countMoved = rows.size() != m_rows.size();
+    beginResetModel();
+    m_rows = std::move(rows);
+    endResetModel();
+    if (countMoved)
+        Q_EMIT countChanged();
+}
+
 // --- the desktop screen ---
 
-PulseScreenState::PulseScreenState(QObject *parent) : PulseStateBase(parent)
+PulseScreenState::PulseScreenState(QObject *parent) : PulseStateBase(parent), m_expected(new PulseRowsModel(this))
 {
     m_spanPrefix = QStringLiteral("пульс");
     m_greetingName = loadGreetingName().trimmed();
@@ -172,6 +191,13 @@ void PulseScreenState::rebuild()
                 {QStringLiteral("chip"), pulseScopeChip(pulseTeamWorkspace(), pulseTeamName())},
                 {QStringLiteral("dateLine"), pulseDateLine(today, p.agenda)}};
     m_income = incomeCardView(p, periodValue(), today);
+    // The rows go to the list's model, made anew only for a new pulse; the
+    // card's map keeps only its texts.
+    const QVariantList rows = m_income.take(QStringLiteral("payments")).toList();
+    if (m_expectedLoad != m_loadCount) {
+        m_expectedLoad = m_loadCount;
+        m_expected->setRows(rows);
+    }
     m_monthly = monthlyIncomeView(p);
     m_burning = burningCardView(p, int(m_findings.size()), m_findings.isEmpty() ? QString() : m_findings.first().title, now);
     m_orders = ordersCardView(p);

@@ -797,7 +797,10 @@ QVariantMap moneyPageView(const MoneyPulse &p, const Rows &pageRows, const QDate
     v["receivableText"] = formatMoney(p.receivableTotal);
     v["receivableCaption"] = p.debtorCount < 1 ? QStringLiteral("все оплаты закрыты")
                                                : QStringLiteral("по ") + QString::number(p.debtorCount) + QStringLiteral(" зак.");
-    v["overdueText"] = p.overduePromised > 0 ? QStringLiteral("просрочено ") + formatCompact(p.overduePromised) : QString();
+    // The tile is narrow: the line may wrap after the word, never inside the figure.
+    v["overdueText"] = p.overduePromised > 0
+        ? QString(QStringLiteral("просрочено ") + formatCompact(p.overduePromised).replace(QLatin1Char(' '), QChar(0x00A0)))
+        : QString();
     v["hasDebtors"] = !p.topReceivables.isEmpty();
 
     // Cash card.

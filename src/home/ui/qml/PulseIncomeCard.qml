@@ -26,7 +26,7 @@ SectionCard {
             objectName: "incomePeriodPart"
             Layout.fillWidth: true
             // A narrow card puts the figures under the headline instead of beside it.
-            readonly property bool stacked: width < 560
+            readonly property bool stacked: width < 700
             implicitHeight: stacked ? headlineCol.implicitHeight + 12 + metricsRow.implicitHeight
                                     : Math.max(headlineCol.implicitHeight, metricsRow.implicitHeight)
             ColumnLayout {
@@ -94,10 +94,11 @@ SectionCard {
                     clip: true
                     spacing: 2
                     boundsBehavior: Flickable.StopAtBounds
-                    model: root.inc.payments || []
+                    model: root.vm.expectedRows
                     delegate: Item {
                         id: pitem
-                        required property var modelData
+                        required property var item
+                        readonly property var modelData: item
                         width: payments.width
                         height: 46
                         // The pill sits over the row, so its own press reaches it.
@@ -142,12 +143,12 @@ SectionCard {
                 }
                 KitText {
                     objectName: "expectedEmpty"
-                    visible: (root.inc.payments || []).length === 0
+                    visible: root.vm.expectedRows.count === 0
                     Layout.fillWidth: true
                     role: "body"; colour: Theme.textSecondary; wrapMode: Text.Wrap; maximumLineCount: 4
                     text: root.inc.paymentsEmptyText || ""
                 }
-                Item { visible: (root.inc.payments || []).length === 0; Layout.fillHeight: true }
+                Item { visible: root.vm.expectedRows.count === 0; Layout.fillHeight: true }
             }
             Rectangle { x: expectedCol.width + 20; width: 1; height: lower.height; color: Theme.glassEdge }
             // "Доход по месяцам".

@@ -80,7 +80,7 @@ Item {
                         KitText { width: parent.width; wrapMode: Text.Wrap; role: "kicker"; colour: Theme.textSecondary; text: "ЖДУТ ОПЛАТЫ" }
                         KitText { role: "heading"; styleWeight: 800; colour: "#F5A623"; text: root.pg.receivableText || "" }
                         KitText { role: "caption"; colour: Theme.textSecondary; text: root.pg.receivableCaption || "" }
-                        KitText { visible: (root.pg.overdueText || "") !== ""; role: "caption"; colour: "#FF5A6A"; text: root.pg.overdueText || "" } }
+                        KitText { visible: (root.pg.overdueText || "") !== ""; width: parent.width; wrapMode: Text.Wrap; role: "caption"; colour: "#FF5A6A"; text: root.pg.overdueText || "" } }
                 } } }
                 SectionLabel { title: "Деньги на руках" }
                 StaggeredEntrance { index: 2; width: parent.width; implicitHeight: cashCard.implicitHeight
