@@ -4,6 +4,7 @@
 
 #include "assistant/ui/assistanthooks.h"
 #include "assistant/understanding/quickanswers.h"
+#include "chats/chatservice.h"
 #include "home/pulseseams.h"
 #include "sync/remoteconfig.h"
 
@@ -108,11 +109,18 @@ void wireAssistantHooks()
     QObject::connect(&AssistantHooks::instance(), &AssistantHooks::fillInputPublished, &AssistantHooks::instance(), handOver);
 }
 
-// What the pulse reads of the subsystems above it. Chats, news and the
-// available update have no source yet: their cards say so.
+// What the pulse reads of the subsystems above it. News and the available
+// update have no source yet: the what's-new card stays away.
 void wirePulseSources()
 {
     PulseSources &p = PulseSources::instance();
+    p.listChatsWithUnread = []() -> QCoro::Task<QVariantList> {
+        const Rows rows = co_await ChatService::instance().listChatsWithUnread();
+        QVariantList out;
+        for (const Row &r : rows)
+            out << r;
+        co_return out;
+    };
     p.remoteNotice = []() -> std::optional<PulseNotice> {
         const std::optional<RemoteNotice> n = RemoteConfig::instance().remoteNotice();
         if (!n)
