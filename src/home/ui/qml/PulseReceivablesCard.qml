@@ -11,7 +11,7 @@ SectionCard {
     readonly property var r: vm.receivables
     readonly property color dim: Theme.alpha(Theme.textSecondary, 0.55)
     tappable: root.r.tappable === true
-    onTapped: debtors.openWith(root.r)
+    onTapped: { debtors.active = true; debtors.item.openWith(root.r) }
 
     ColumnLayout {
         anchors.fill: parent
@@ -96,5 +96,6 @@ SectionCard {
         }
     }
 
-    DebtorsDialog { id: debtors; vm: root.vm }
+    // Made the first time it is asked for.
+    Loader { id: debtors; active: false; sourceComponent: DebtorsDialog { vm: root.vm } }
 }

@@ -74,13 +74,13 @@ Item {
                 Item { width: 1; height: root.layoutNow.bottom || 0 }
             }
         }
-        PulseSideColumn {
-            objectName: "pulseSideColumn"
-            visible: root.wide
+        // Built only where it shows: a narrower area never pays for it.
+        Loader {
+            active: root.wide
             x: area.columnWidth + 16
             y: 14
             width: 316; height: area.height - 14
-            vm: vm
+            sourceComponent: PulseSideColumn { objectName: "pulseSideColumn"; vm: root.state }
         }
     }
 }
