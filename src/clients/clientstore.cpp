@@ -220,24 +220,27 @@ QCoro::Task<ClientMatch> findClient(QString name, QString phone)
     co_return matchClient(clients, name, phone);
 }
 
-QCoro::Task<QString> appendClientDossier(qint64 clientId, QString fact)
+QString appendClientDossier(Database &d, qint64 clientId, const QString &fact)
 {
     const QString trimmed = fact.trimmed();
     if (trimmed.isEmpty())
-        co_return QString();
-    auto d = co_await db();
-    const Rows rows = d->query(kClients, {QStringLiteral("dossier")}, QStringLiteral("id = ?"), {clientId}, {}, 1);
+        return QString();
+    const Rows rows = d.query(kClients, {QStringLiteral("dossier")}, QStringLiteral("id = ?"), {clientId}, {}, 1);
     const QString dossier = rows.isEmpty() ? QString() : text(rows.first(), QStringLiteral("dossier"));
-    if (dossier.toLower().contains(trimmed.toLower())) {
-        QString unchanged = dossier;
-        co_return unchanged;
-    }
+    if (dossier.toLower().contains(trimmed.toLower()))
+        return dossier;
     const QString line = Clock::instance().now().date().toString(QStringLiteral("dd.MM.yyyy"))
                          + QStringLiteral(" — ") + trimmed;
     const QString result = dossier.trimmed().isEmpty() ? line : dossier + u'\n' + line;
-    d->update(kClients, {{QStringLiteral("dossier"), result}}, QStringLiteral("id = ?"), {clientId});
-    QString copy = result;
-    co_return copy;
+    d.update(kClients, {{QStringLiteral("dossier"), result}}, QStringLiteral("id = ?"), {clientId});
+    return result;
+}
+
+QCoro::Task<QString> appendClientDossier(qint64 clientId, QString fact)
+{
+    auto d = co_await db();
+    QString result = appendClientDossier(*d, clientId, fact);
+    co_return result;
 }
 
 } // namespace tarvolen

@@ -51,5 +51,6 @@ Rows listClients(Database &db);
 std::optional<Row> getClient(Database &db, qint64 id);
 qint64 insertClient(Database &db, Row values);
 int updateClient(Database &db, qint64 id, const Row &values);
+QString appendClientDossier(Database &db, qint64 clientId, const QString &fact);
 
 } // namespace tarvolen

@@ -149,14 +149,21 @@ QCoro::Task<Rows> loadOrderExpenses(qint64 taskId)
     co_return rows;
 }
 
-QCoro::Task<qint64> insertExpense(Row values)
+qint64 insertExpense(Database &d, Row values)
 {
     if (values.value(text8("id")).isNull())
         values.insert(text8("id"), newRecordId());
+    requireColumns(d, kExpenses, values);
+    d.insert(kExpenses, values);
+    return values.value(text8("id")).toLongLong();
+}
+
+int deleteExpense(Database &d, qint64 id) { return d.remove(kExpenses, text8("id = ?"), {id}); }
+
+QCoro::Task<qint64> insertExpense(Row values)
+{
     auto d = co_await db();
-    requireColumns(*d, kExpenses, values);
-    d->insert(kExpenses, values);
-    co_return values.value(text8("id")).toLongLong();
+    co_return insertExpense(*d, std::move(values));
 }
 
 QCoro::Task<int> updateExpense(qint64 id, Row values)
@@ -171,7 +178,7 @@ QCoro::Task<int> updateExpense(qint64 id, Row values)
 QCoro::Task<int> deleteExpense(qint64 id)
 {
     auto d = co_await db();
-    co_return d->remove(kExpenses, text8("id = ?"), {id});
+    co_return deleteExpense(*d, id);
 }
 
 QCoro::Task<ExpenseSplitByOrder> loadExpenseSplitByOrder()

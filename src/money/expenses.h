@@ -60,6 +60,9 @@ QCoro::Task<qint64> insertExpense(Row values);
 // 0 without touching the database when the map is empty.
 QCoro::Task<int> updateExpense(qint64 id, Row values);
 QCoro::Task<int> deleteExpense(qint64 id);
+// The same on an open handle, for several writes in one transaction.
+qint64 insertExpense(Database &db, Row values);
+int deleteExpense(Database &db, qint64 id);
 QCoro::Task<ExpenseSplitByOrder> loadExpenseSplitByOrder();
 QCoro::Task<double> sumOwnExpensesAllTime();
 QCoro::Task<double> sumOwnExpensesSince(QDateTime since);

@@ -55,16 +55,20 @@ QHash<qint64, Row> ordersById(const Rows &orders)
     return out;
 }
 
+QString orderTaxPercentText(const QString &ownPercent, const std::optional<Row> &client)
+{
+    const QString own = ownPercent.trimmed();
+    if (!own.isEmpty())
+        return own;
+    return percentText(taxPercentForClient(loadTaxSettings(), isCompanyClient(client)));
+}
+
 QCoro::Task<QString> resolveOrderTaxPercentText(Row order, qint64 clientId)
 {
-    const QString own = loaderText(order, QStringLiteral("taxPercent")).trimmed();
-    if (!own.isEmpty())
-        co_return own;
-    const TaxSettings settings = loadTaxSettings();
     std::optional<Row> client;
     if (clientId >= 1)
         client = co_await getClient(clientId);
-    co_return percentText(taxPercentForClient(settings, isCompanyClient(client)));
+    co_return orderTaxPercentText(loaderText(order, QStringLiteral("taxPercent")), client);
 }
 
 } // namespace tarvolen

@@ -6,6 +6,7 @@
 #include <QCoroTask>
 #include <QHash>
 #include <QString>
+#include <optional>
 
 namespace tarvolen {
 
@@ -20,5 +21,7 @@ QHash<qint64, Row> ordersById(const Rows &orders);
 // the scheme's percent for the client (a company when its `company` is set)
 // as plain number text, empty when 0.
 QCoro::Task<QString> resolveOrderTaxPercentText(Row order, qint64 clientId);
+// The same for a client row at hand (one about to be inserted, too).
+QString orderTaxPercentText(const QString &ownPercent, const std::optional<Row> &client);
 
 } // namespace tarvolen

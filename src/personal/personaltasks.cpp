@@ -96,13 +96,12 @@ QCoro::Task<QString> setNoteDone(qint64 id, bool done, std::optional<QString> pr
     co_return old;
 }
 
-QCoro::Task<qint64> createTaskWithReminder(Row fields, QString text)
+qint64 insertTaskRecord(Database &db, const Row &fields, const QString &text)
 {
     const auto field = [&fields](const char *name, const QString &fallback) -> QString {
         const QString key = QLatin1String(name);
         return fields.contains(key) ? fields.value(key).toString() : fallback;
     };
-    const QString datetime = fields.value(QStringLiteral("datetime")).toString().trimmed();
     const QString title = fields.value(QStringLiteral("title")).toString().trimmed();
     Row values;
     values.insert(QStringLiteral("type"), field("type", kOrderType));
@@ -110,15 +109,32 @@ QCoro::Task<qint64> createTaskWithReminder(Row fields, QString text)
     values.insert(QStringLiteral("project"), field("project", QStringLiteral("")));
     values.insert(QStringLiteral("title"), title.isEmpty() ? text : title);
     values.insert(QStringLiteral("body"), text);
-    values.insert(QStringLiteral("datetime"), datetime);
+    values.insert(QStringLiteral("datetime"), fields.value(QStringLiteral("datetime")).toString().trimmed());
     values.insert(QStringLiteral("priority"), field("priority", QStringLiteral("обычный")));
     values.insert(QStringLiteral("createdAt"), isoNow());
-    const qint64 id = co_await insertNote(values);
-    if (!datetime.isEmpty()) {
-        const QString name = title.isEmpty() ? QStringLiteral("Напоминание") : title;
-        co_await NotificationService::instance().scheduleStartAlarms(id, name, datetime);
-        runDetached(AlarmPlanner::resyncAllAlarms(), QStringLiteral("personal"));
+    return insertNote(db, values);
+}
+
+QCoro::Task<bool> scheduleTaskRecordReminder(qint64 id, Row fields)
+{
+    const QString datetime = fields.value(QStringLiteral("datetime")).toString().trimmed();
+    if (datetime.isEmpty())
+        co_return false;
+    const QString title = fields.value(QStringLiteral("title")).toString().trimmed();
+    const QString name = title.isEmpty() ? QStringLiteral("Напоминание") : title;
+    const bool set = co_await NotificationService::instance().scheduleStartAlarms(id, name, datetime);
+    runDetached(AlarmPlanner::resyncAllAlarms(), QStringLiteral("personal"));
+    co_return set;
+}
+
+QCoro::Task<qint64> createTaskWithReminder(Row fields, QString text)
+{
+    qint64 id = 0;
+    {
+        auto db = co_await DatabaseService::instance().getDatabase();
+        id = insertTaskRecord(*db, fields, text);
     }
+    co_await scheduleTaskRecordReminder(id, fields);
     co_return id;
 }
 

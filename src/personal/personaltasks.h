@@ -61,5 +61,9 @@ QCoro::Task<QString> setNoteDone(qint64 id, bool done, std::optional<QString> pr
 // `text` as body, and title when none is given; a row with a datetime gets its
 // start reminder. Answers the new id.
 QCoro::Task<qint64> createTaskWithReminder(Row fields, QString text);
+// Its two halves: the row on an open handle (inside the caller's
+// transaction), and after the commit the start reminder, true when one was set.
+qint64 insertTaskRecord(Database &db, const Row &fields, const QString &text);
+QCoro::Task<bool> scheduleTaskRecordReminder(qint64 id, Row fields);
 
 } // namespace tarvolen

@@ -76,6 +76,7 @@ QString AssistantScreenModel::inputHint() const
     return QStringLiteral("Напишите, вставьте или продиктуйте");
 }
 
+bool AssistantScreenModel::showDraft() const { return !m_state->busy() && m_state->draftPending(); }
 bool AssistantScreenModel::showConfirmation() const { return !m_state->busy() && m_state->hasConfirmation(); }
 bool AssistantScreenModel::showUndo() const
 {

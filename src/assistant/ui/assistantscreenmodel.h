@@ -26,6 +26,7 @@ class AssistantScreenModel : public QObject
     Q_PROPERTY(bool inputEnabled READ inputEnabled NOTIFY inputStateChanged)
     Q_PROPERTY(QString inputHint READ inputHint NOTIFY inputStateChanged)
     // Which strips show, in the screen's order; each only while not busy.
+    Q_PROPERTY(bool showDraft READ showDraft NOTIFY stripsChanged)
     Q_PROPERTY(bool showConfirmation READ showConfirmation NOTIFY stripsChanged)
     Q_PROPERTY(bool showUndo READ showUndo NOTIFY stripsChanged)
     Q_PROPERTY(bool showCreatedOrder READ showCreatedOrder NOTIFY stripsChanged)
@@ -42,6 +43,7 @@ public:
     bool conversationEmpty() const;
     bool inputEnabled() const;
     QString inputHint() const;
+    bool showDraft() const;
     bool showConfirmation() const;
     bool showUndo() const;
     bool showCreatedOrder() const;

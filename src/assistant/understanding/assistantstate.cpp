@@ -7,7 +7,10 @@
 #include "diagnostics/log/detached.h"
 #include "orders/orderstore.h"
 #include "paymentactions.h"
+#include "draftflow.h"
+#include "orderdraft.h"
 #include "pipeline.h"
+#include "ui/format/moneyformat.h"
 #include "platform/prefs.h"
 
 namespace tarvolen {
@@ -57,7 +60,7 @@ QCoro::Task<void> AssistantScreenState::loadConversation()
         co_return;
     if (m_store.count() == 0)
         loadPulseIntoChat();
-    // The pending draft comes back with the drafts' part (the table's stage).
+    restorePendingDraft(*this);
     co_await runStartupHygiene();
     if (!guard)
         co_return;
@@ -152,6 +155,34 @@ void AssistantScreenState::runUndo()
         co_await undo();
         notifyDataChanged();
     }, QStringLiteral("chat"));
+}
+
+void AssistantScreenState::confirmDraft() { runDetached(confirmPendingDraft(*this), QStringLiteral("chat")); }
+void AssistantScreenState::cancelDraft() { runDetached(cancelPendingDraft(*this), QStringLiteral("chat")); }
+void AssistantScreenState::editDraft() { editPendingDraft(*this); }
+
+void AssistantScreenState::showDraftDetails()
+{
+    if (draftPending())
+        Q_EMIT draftDetailsRequested();
+}
+
+QVariantMap AssistantScreenState::draftCard() const
+{
+    const auto text = [this](const char *key) { return m_pendingDraft.value(QString::fromLatin1(key)).toString().trimmed(); };
+    const double amount = parseAmount(text("amount"));
+    return {{QStringLiteral("client"), text("fio")},
+            {QStringLiteral("amount"), formatMoney(amount)},
+            {QStringLiteral("start"), text("datetime")},
+            {QStringLiteral("deadline"), text("deadline")}};
+}
+
+QVariantList AssistantScreenState::draftSheetRows() const
+{
+    QVariantList rows;
+    for (const QVariantMap &r : tarvolen::draftSheetRows(m_pendingDraft))
+        rows.append(r);
+    return rows;
 }
 
 void AssistantScreenState::dismissPaymentPrompt() { setPaymentPrompt({}); }

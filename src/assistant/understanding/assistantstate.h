@@ -68,6 +68,10 @@ class AssistantScreenState : public QObject
     Q_PROPERTY(QString inputText READ inputText WRITE setInputFieldText NOTIFY inputTextChanged)
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
     Q_PROPERTY(bool draftPending READ draftPending NOTIFY draftPendingChanged)
+    // The draft card's client, formatted amount, start and deadline.
+    Q_PROPERTY(QVariantMap draftCard READ draftCard NOTIFY draftPendingChanged)
+    // The details sheet's rows {label, value}.
+    Q_PROPERTY(QVariantList draftSheetRows READ draftSheetRows NOTIFY draftPendingChanged)
     Q_PROPERTY(bool canSend READ canSend NOTIFY canSendChanged)
     Q_PROPERTY(bool hasConfirmation READ hasConfirmation NOTIFY confirmationChanged)
     Q_PROPERTY(QString confirmationQuestion READ confirmationQuestion NOTIFY confirmationChanged)
@@ -110,6 +114,11 @@ public:
     // The payment strip's "Оплачен целиком" and "Записать" (client money).
     Q_INVOKABLE void markRemainderReceived();
     Q_INVOKABLE void recordPartialPayment(double amount);
+    // The draft card's buttons and its tap.
+    Q_INVOKABLE void confirmDraft();
+    Q_INVOKABLE void cancelDraft();
+    Q_INVOKABLE void editDraft();
+    Q_INVOKABLE void showDraftDetails();
     // "Добавить расход" of the created-order actions.
     Q_INVOKABLE void prefillExpenseForCreatedOrder();
     // After the user said yes to clearing: deletes the rows, refreshes the home.
@@ -120,6 +129,8 @@ public:
     QString inputText() const { return m_inputText; }
     bool busy() const { return m_busy; }
     bool draftPending() const { return !m_pendingDraft.isEmpty(); }
+    QVariantMap draftCard() const;
+    QVariantList draftSheetRows() const;
     bool canSend() const { return !m_busy && !draftPending(); }
     bool hasConfirmation() const { return m_pendingConfirmation.has_value(); }
     QString confirmationQuestion() const;
@@ -177,6 +188,7 @@ Q_SIGNALS:
     void inputFocusRequested(); // put the caret at the end and take the focus
     void busyChanged();
     void draftPendingChanged();
+    void draftDetailsRequested(); // the screen opens the draft's sheet
     void canSendChanged();
     void confirmationChanged();
     void undoChanged();

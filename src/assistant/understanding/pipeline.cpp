@@ -8,6 +8,8 @@
 #include "data/textimport.h"
 #include "data/datachange.h"
 #include "diagnostics/log/logservice.h"
+#include "draftflow.h"
+#include "multibrief.h"
 #include "operatorcontext.h"
 #include "orderedit.h"
 #include "orders/orderstore.h"
@@ -40,6 +42,7 @@ PipelineTable &PipelineTable::instance()
         t.trashNote = [](qint64 id) -> QCoro::Task<void> { co_await tarvolen::trashNote(id); };
         t.cancelAlarms = [](qint64 id) -> QCoro::Task<void> { co_await AlarmPlanner::cancelOrderAlarms(id); };
         installOrderEditHandlers(t);
+        installOrderDrafts(t);
         return t;
     }();
     return table;
@@ -247,7 +250,7 @@ QCoro::Task<void> runStages(AssistantScreenState &state, QString message)
         }
     }
 
-    if (name == QLatin1String("task") && table.splitMultiBrief && isMulti(intent)) {
+    if (name == QLatin1String("task") && table.splitMultiBrief && (isMulti(intent) || looksLikeMultiBrief(message))) {
         const auto split = table.splitMultiBrief;
         if (co_await split(state, message))
             co_return;

@@ -99,6 +99,38 @@ Item {
         }
 
         StaggeredEntrance {
+            objectName: "draftStrip"
+            visible: vm.showDraft
+            Layout.fillWidth: true
+            Layout.leftMargin: root.rightHanded ? 14 : 58
+            Layout.rightMargin: root.rightHanded ? 58 : 14
+            Layout.topMargin: 2; Layout.bottomMargin: 6
+            implicitHeight: draftColumn.implicitHeight
+            index: 0
+            ColumnLayout {
+                id: draftColumn
+                width: parent.width
+                spacing: 10
+                DraftOrderCard {
+                    objectName: "draftCard"
+                    Layout.fillWidth: true
+                    client: root.st.draftCard.client || ""
+                    amount: root.st.draftCard.amount || ""
+                    start: root.st.draftCard.start || ""
+                    deadline: root.st.draftCard.deadline || ""
+                    TapHandler { onTapped: root.st.showDraftDetails() }
+                }
+                DraftDecisionRow {
+                    objectName: "draftDecision"
+                    Layout.fillWidth: true
+                    onConfirmTapped: root.st.confirmDraft()
+                    onEditTapped: root.st.editDraft()
+                    onCancelTapped: root.st.cancelDraft()
+                }
+            }
+        }
+
+        StaggeredEntrance {
             objectName: "confirmationStrip"
             visible: vm.showConfirmation
             Layout.fillWidth: true
@@ -255,6 +287,16 @@ Item {
                 Icon { anchors.centerIn: parent; name: "send"; size: 20; colour: "white" }
             }
         }
+    }
+
+    Connections {
+        target: root.st
+        function onDraftDetailsRequested() { draftSheet.openWith(root.st.draftSheetRows) }
+    }
+    DraftDetailsSheet {
+        id: draftSheet
+        objectName: "draftSheet"
+        parent: Overlay.overlay
     }
 
     ClearChatDialog {
