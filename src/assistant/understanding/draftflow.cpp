@@ -10,6 +10,7 @@
 #include "diagnostics/log/logservice.h"
 #include "diagnostics/telemetry.h"
 #include "intentfields.h"
+#include "orderrefs.h"
 #include "money/moneyloaders.h"
 #include "money/orderfinance.h"
 #include "multibrief.h"
@@ -349,7 +350,7 @@ QCoro::Task<void> reviewOrderDraft(AssistantScreenState &state, QVariantMap draf
         state.draftAwaitingFields = draft;
         const QString ask = QStringLiteral("Чтобы создать заказ, не хватает: ") + missing.join(QStringLiteral(", "))
                             + QStringLiteral(".\nНапиши недостающее одним сообщением. Источник один из: ")
-                            + leadSources().join(QStringLiteral(", ")) + QLatin1Char('.');
+                            + leadSourceList().join(QStringLiteral(", ")) + QLatin1Char('.');
         co_await state.reply(ask);
         co_return;
     }
@@ -570,9 +571,7 @@ QCoro::Task<void> applyFollowUpChange(AssistantScreenState &state, Row order, QV
         if (budget > 0)
             values.insert(QStringLiteral("fee"), formatAmountPlain(budget));
     } else if (change.contains(QStringLiteral("fee"))) {
-        double fee = parseAmount(change.value(QStringLiteral("fee")).toString());
-        if (fee > 0 && fee < 1000 && budget > 0 && 1000 * fee <= 1.5 * budget)
-            fee *= 1000;
+        const double fee = applyFeeThousands(parseAmount(change.value(QStringLiteral("fee")).toString()), budget);
         if (fee > 0)
             values.insert(QStringLiteral("fee"), formatAmountPlain(fee));
     }
@@ -649,10 +648,7 @@ QCoro::Task<bool> answerOrderFollowUp(AssistantScreenState &state, QString messa
         if (fee == QLatin1String("all")) {
             change.insert(QStringLiteral("feeAll"), QStringLiteral("true"));
         } else if (!fee.isEmpty()) {
-            double n = fee.toDouble();
-            const double budget = parseAmount(noteText(*order, "amount"));
-            if (n > 0 && n < 1000 && budget > 0 && n * 1000 <= budget * 1.5)
-                n *= 1000;
+            const double n = applyFeeThousands(fee.toDouble(), parseAmount(noteText(*order, "amount")));
             change.insert(QStringLiteral("fee"), QString::number(qint64(std::llround(n))));
         }
     }

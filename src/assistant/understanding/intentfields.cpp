@@ -1,7 +1,6 @@
 #include "intentfields.h"
 
 #include "orders/steptime.h"
-#include "ui/format/moneyformat.h"
 
 #include <QRegularExpression>
 
@@ -11,95 +10,7 @@ namespace {
 
 QString nodeText(const JsonNode *node) { return node ? node->toText().trimmed() : QString(); }
 
-bool containsAny(const QString &text, std::initializer_list<const char16_t *> words)
-{
-    for (const char16_t *w : words)
-        if (text.contains(QString::fromUtf16(w)))
-            return true;
-    return false;
-}
-
 } // namespace
-
-QString detectLeadSource(const QString &text)
-{
-    const QString t = text.toLower();
-    if (t.trimmed().isEmpty())
-        return {};
-    if (containsAny(t, {u"авито", u"avito"}))
-        return QStringLiteral("Avito");
-    if (containsAny(t, {u"инст", u"insta"}))
-        return QStringLiteral("Instagram");
-    if (containsAny(t, {u"телег", u"teleg", u" тг"}) || t == QStringLiteral("тг"))
-        return QStringLiteral("Telegram");
-    if (containsAny(t, {u"сараф", u"рекоменд", u"знаком", u"друз", u"посовет"}))
-        return QStringLiteral("Сарафан");
-    if (containsAny(t, {u"сайт", u"site"}))
-        return QStringLiteral("Сайт");
-    if (containsAny(t, {u"реклам", u"таргет", u"директ", u"ads"}))
-        return QStringLiteral("Реклама");
-    if (containsAny(t, {u"повтор", u"постоян", u"старый"}))
-        return QStringLiteral("Повторный");
-    return {};
-}
-
-bool looksLikeClientName(const QString &text)
-{
-    static const QRegularExpression phoneOnly(QStringLiteral("^[\\d\\s+()\\-]+$"));
-    const QString t = text.trimmed();
-    if (t.size() < 2 || phoneOnly.match(t).hasMatch())
-        return false;
-    return detectLeadSource(t).isEmpty();
-}
-
-QString normalizePayer(const QString &value)
-{
-    const QString v = value.trimmed().toLower();
-    static const QStringList client{QStringLiteral("client"), QStringLiteral("клиент"), QStringLiteral("заказчик"),
-                                    QStringLiteral("клиента"), QStringLiteral("заказчика")};
-    return client.contains(v) ? QStringLiteral("client") : QString();
-}
-
-QList<QVariantMap> parseExpenseItems(const JsonNode *value)
-{
-    QList<QVariantMap> out;
-    if (!value || !value->isArray())
-        return out;
-    for (const JsonNode &e : value->items) {
-        if (!e.isObject())
-            continue;
-        const QString amount = nodeText(e.member(QStringLiteral("amount")));
-        if (!(parseAmount(amount) > 0))
-            continue;
-        const JsonNode *category = e.member(QStringLiteral("category"));
-        QVariantMap item;
-        item.insert(QStringLiteral("category"),
-                    !category || category->kind == JsonNode::Null ? QStringLiteral("Прочее") : nodeText(category));
-        item.insert(QStringLiteral("title"), nodeText(e.member(QStringLiteral("title"))));
-        item.insert(QStringLiteral("amount"), amount);
-        item.insert(QStringLiteral("payer"), normalizePayer(nodeText(e.member(QStringLiteral("payer")))));
-        out.append(item);
-    }
-    return out;
-}
-
-QStringList parseTextList(const JsonNode *value)
-{
-    QStringList out;
-    if (!value)
-        return out;
-    if (value->isArray()) {
-        for (const JsonNode &e : value->items) {
-            const QString t = e.isArray() || e.isObject() ? QString() : e.toText().trimmed();
-            if (!t.isEmpty())
-                out.append(t);
-        }
-        return out;
-    }
-    if (value->kind == JsonNode::String && !value->text.trimmed().isEmpty())
-        out.append(value->text.trimmed());
-    return out;
-}
 
 QStringList namedRoles(const QStringList &roles)
 {
@@ -111,17 +22,6 @@ QStringList namedRoles(const QStringList &roles)
             out.append(r.trimmed());
     }
     return out;
-}
-
-QString salaryRolesReply(const QStringList &roles)
-{
-    const QString named = namedRoles(roles).join(QStringLiteral(", "));
-    if (!named.isEmpty())
-        return QStringLiteral("Отметил роли на заказе: ") + named
-               + QStringLiteral(". Когда определишься с оплатой, пришли суммы одним сообщением (например: дизайнер 8000, "
-                                "подрядчик 10000), добавлю в расход.");
-    return QStringLiteral("Зарплаты команды суммой не указаны. Напиши кому и сколько одним сообщением (например: дизайнер "
-                          "8000, подрядчик 10000), добавлю в расход по заказу.");
 }
 
 QList<QVariantMap> normalizeSubtasks(const JsonNode *value)

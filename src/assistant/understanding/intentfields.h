@@ -9,22 +9,11 @@
 
 namespace tarvolen {
 
-// Readers of intent fields that the order draft and the edit handlers share.
-// A missing member reads as nullptr; every text is trimmed.
+// Readers of the stage and role fields of a task intent (the shared ones
+// are in orderrefs.h). A missing member reads as nullptr; texts are trimmed.
 
-// "Avito", "Instagram", "Telegram", "Сарафан", "Сайт", "Реклама", "Повторный" or "".
-QString detectLeadSource(const QString &text);
-// At least 2 characters, not only phone characters, not a lead-source word.
-bool looksLikeClientName(const QString &text);
-// "client" for the client or the customer in any of their forms, else "".
-QString normalizePayer(const QString &value);
-// Expense items {category, title, amount, payer}; items without an amount above 0 dropped.
-QList<QVariantMap> parseExpenseItems(const JsonNode *value);
-// A list's non-empty texts, or a single non-empty text as a list of one.
-QStringList parseTextList(const JsonNode *value);
 // The roles without the generic words for the whole team.
 QStringList namedRoles(const QStringList &roles);
-QString salaryRolesReply(const QStringList &roles);
 
 // Stages {title, datetime, priority, offsetDays (int or null)} from a list of maps or texts.
 QList<QVariantMap> normalizeSubtasks(const JsonNode *value);

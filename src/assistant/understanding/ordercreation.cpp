@@ -1,10 +1,12 @@
 #include "ordercreation.h"
 
 #include "assistant/conversation/ecmaregex.h"
+#include "chats/chatservice.h"
 #include "clients/clientstore.h"
 #include "clients/search.h"
 #include "data/recordid.h"
 #include "intentfields.h"
+#include "orderrefs.h"
 #include "money/expenses.h"
 #include "orderdraft.h"
 #include "orders/orderstatus.h"
@@ -309,11 +311,8 @@ void undoWrittenRows(Database &db, const WrittenRows &written)
         deleteExpense(db, id);
     for (qint64 id : written.slotIds)
         db.remove(kAssigneesTable, QStringLiteral("id = ?"), {id});
-    for (qint64 id : written.chatIds) {
-        db.remove(QStringLiteral("messages"), QStringLiteral("chatId = ?"), {id});
-        db.remove(QStringLiteral("chat_participants"), QStringLiteral("chatId = ?"), {id});
-        db.remove(QStringLiteral("chats"), QStringLiteral("id = ?"), {id});
-    }
+    for (qint64 id : written.chatIds)
+        deleteChat(db, id);
     for (const auto &[id, values] : written.ordersBefore)
         updateNote(db, id, values);
     for (const auto &[id, values] : written.clientsBefore)

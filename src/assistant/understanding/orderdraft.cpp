@@ -3,6 +3,7 @@
 #include "assistant/conversation/ecmaregex.h"
 #include "assistant/conversation/jsonloose.h"
 #include "intentfields.h"
+#include "orderrefs.h"
 #include "money/orderfinance.h"
 #include "platform/net/jsonwriter.h"
 #include "ui/format/moneyformat.h"
@@ -94,14 +95,6 @@ const QStringList &draftKeys()
     return keys;
 }
 
-const QStringList &leadSources()
-{
-    static const QStringList sources{QStringLiteral("Avito"),   QStringLiteral("Instagram"), QStringLiteral("Telegram"),
-                                     QStringLiteral("Сарафан"), QStringLiteral("Сайт"),      QStringLiteral("Реклама"),
-                                     QStringLiteral("Повторный"), QStringLiteral("Другое")};
-    return sources;
-}
-
 QString normalizeDraftSource(const QString &source)
 {
     const QString t = source.trimmed();
@@ -130,7 +123,12 @@ QVariantMap draftFromTaskIntent(const JsonNode &intent, const QString &message)
     d.insert(QStringLiteral("title"), f("title"));
     const QString tax = f("taxPercent");
     d.insert(QStringLiteral("taxPercent"), tax);
-    QList<QVariantMap> expenses = parseExpenseItems(field(intent, QStringLiteral("expenses")));
+    QList<QVariantMap> expenses;
+    for (const ExpenseItem &e : parseExpenseItems(field(intent, QStringLiteral("expenses"))))
+        expenses.append({{QStringLiteral("category"), e.category},
+                         {QStringLiteral("title"), e.title},
+                         {QStringLiteral("amount"), e.amount},
+                         {QStringLiteral("payer"), e.payer}});
     if (parseAmount(tax) > 0)
         expenses.removeIf([](const QVariantMap &e) {
             return e.value(QStringLiteral("category")).toString().toLower().contains(QStringLiteral("налог"));

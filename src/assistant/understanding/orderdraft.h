@@ -16,8 +16,6 @@ namespace tarvolen {
 
 // The draft's keys in the order they are stored.
 const QStringList &draftKeys();
-// The lead sources a user may name, in the order they are offered.
-const QStringList &leadSources();
 
 QString normalizeDraftSource(const QString &source);
 QVariantMap draftFromTaskIntent(const JsonNode &intent, const QString &message);
