@@ -493,7 +493,7 @@ QCoro::Task<void> appendDraftToOrder(AssistantScreenState &state, qint64 orderId
         const QString value = draftValue(draft, key);
         if (noteText(*order, column).trimmed().isEmpty() && !value.isEmpty()) {
             changes.insert(col, value);
-            before.insert(col, noteText(*order, column));
+            before.insert(col, order->value(col)); // a NULL goes back as NULL
         }
     }
     const QString title = noteText(*order, "title").trimmed().isEmpty() ? QStringLiteral("заказ") : noteText(*order, "title").trimmed();
@@ -584,7 +584,7 @@ QCoro::Task<void> applyFollowUpChange(AssistantScreenState &state, Row order, QV
     }
     Row before;
     for (auto it = values.begin(); it != values.end(); ++it)
-        before.insert(it.key(), noteText(order, it.key().toLatin1().constData()));
+        before.insert(it.key(), order.value(it.key()));
     QString title = noteText(order, "title").trimmed();
     if (title.isEmpty())
         title = QStringLiteral("заказ");
