@@ -241,6 +241,34 @@ private Q_SLOTS:
         QTRY_COMPARE(lastBot(), QStringLiteral("Вернул как было в «Съёмка каталога»."));
     }
 
+    void remindersAnnouncedOnlyWhenSet_data()
+    {
+        QTest::addColumn<QString>("switchOff");
+        QTest::addColumn<bool>("startNote");
+        QTest::addColumn<QString>("stagesNote");
+        const QString counted = QStringLiteral("📋 Разбил проект на 2 этапа в чек-листе заказа и поставил 1 напоминание по срокам этапов.");
+        const QString plain = QStringLiteral("📋 Разбил проект на 2 этапа в чек-листе заказа.");
+        QTest::newRow("all on") << QString() << true << counted;
+        QTest::newRow("deadlines off") << "notif_deadlines" << false << counted;
+        QTest::newRow("stages off") << "notif_stages" << true << plain;
+    }
+    void remindersAnnouncedOnlyWhenSet()
+    {
+        QFETCH(QString, switchOff);
+        QFETCH(bool, startNote);
+        QFETCH(QString, stagesNote);
+        if (!switchOff.isEmpty())
+            Prefs::instance().setValue(switchOff, false);
+        pendingBrief();
+        await(confirmPendingDraft(*m_state));
+        const QStringList said = bots(8);
+        bool announced = false;
+        for (const QString &t : said)
+            announced = announced || t.startsWith(QStringLiteral("🔔 Поставил напоминание на 10 марта 2030"));
+        QCOMPARE(announced, startNote);
+        QVERIFY2(said.contains(stagesNote), qPrintable(said.join(QLatin1Char('\n'))));
+    }
+
     void creationUndoBringsTheTablesBack()
     {
         // A known client: the phone is filled in, the dossier grows; the undo writes both back.
