@@ -72,6 +72,8 @@ public:
     {
         state(model).setPendingDraft(pending ? QVariantMap{{QStringLiteral("fio"), QStringLiteral("Анна")}} : QVariantMap{});
     }
+    // A pending draft from a map the test writes (lists as JS arrays).
+    Q_INVOKABLE void setDraft(QObject *model, const QVariantMap &draft) { state(model).setPendingDraft(draft); }
     Q_INVOKABLE void askConfirmation(QObject *model, bool destructive)
     {
         state(model).askConfirmation(QStringLiteral("Заказ «Съёмка» уйдёт в корзину."), QStringLiteral("Удалить заказ?"),

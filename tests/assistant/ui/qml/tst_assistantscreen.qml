@@ -122,6 +122,55 @@ Item {
             verify(!shown(s, "undoStrip"))
         }
 
+        function test_draftStripShowsTheDraft() {
+            const s = make()
+            Helper.setDraft(s.model, { fio: "Олег", amount: "50000", datetime: "2026-12-20T14:30:00", raw: "бриф" })
+            verify(shown(s, "draftStrip"))
+            compare(named(s, "draftClient").value, "Олег")
+            verify(shown(s, "draftStart"))
+            verify(!shown(s, "draftDeadline"))
+            Helper.setBusy(s.model, true)
+            verify(!shown(s, "draftStrip"))
+            Helper.setBusy(s.model, false)
+            verify(shown(s, "draftStrip"))
+        }
+
+        function test_draftSheetRows() {
+            const s = make()
+            Helper.setDraft(s.model, { fio: "Олег", amount: "50000", fee: "30000", datetime: "2026-12-20T00:00:00",
+                                       subtasks: [{ title: "Бриф", priority: "высокий", datetime: "" }], raw: "бриф" })
+            const card = named(s, "draftCard")
+            // The strip spans the list's width but the side insets.
+            tryVerify(() => card.width === s.width - 14 - 58)
+            mouseClick(card)
+            const sheet = named(s, "draftSheet")
+            tryVerify(() => sheet.opened)
+            const list = findChild(sheet.contentItem, "draftSheetRows")
+            tryVerify(() => list.count === 5)
+            const rows = sheet.rows.map(r => r.label + "=" + r.value)
+            compare(rows, ["Клиент=Олег", "Бюджет клиента=50 000 ₽", "Наш гонорар=30 000 ₽", "Дата начала=20.12.2026",
+                           "Подзадачи=• ❗ Бриф"])
+            sheet.close()
+        }
+
+        function test_editPutsTheBriefBack_data() {
+            return [
+                { tag: "raw", draft: { fio: "Олег", raw: "Съёмка для Олега 50000" }, text: "Съёмка для Олега 50000" },
+                { tag: "no raw", draft: { fio: "Олег" }, text: "Олег" },
+            ]
+        }
+        function test_editPutsTheBriefBack(data) {
+            const s = make()
+            Helper.setDraft(s.model, data.draft)
+            const edit = named(s, "draftEdit")
+            tryVerify(() => edit.width > 100)
+            mouseClick(edit)
+            tryCompare(s.st, "draftPending", false)
+            compare(s.st.inputText, data.text)
+            compare(named(s, "assistantField").text, data.text)
+            verify(!shown(s, "draftStrip"))
+        }
+
         function test_confirmationAppliesOnce_data() {
             return [
                 { tag: "destructive", destructive: true, cancel: "Оставить", confirm: "Удалить" },
