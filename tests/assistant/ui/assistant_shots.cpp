@@ -28,6 +28,34 @@ Q_IMPORT_QML_PLUGIN(Tarvolen_OrdersPlugin)
 
 using namespace tarvolen;
 
+// A brief as the assistant read it: every row of the sheet has something.
+static QVariantMap shotDraft()
+{
+    return {{QStringLiteral("fio"), QStringLiteral("Павлов Сергей Иванович")},
+            {QStringLiteral("phone"), QStringLiteral("89991234567")},
+            {QStringLiteral("amount"), QStringLiteral("120000")},
+            {QStringLiteral("fee"), QStringLiteral("45000")},
+            {QStringLiteral("source"), QStringLiteral("Сайт")},
+            {QStringLiteral("location"), QStringLiteral("Москва, ул. Ленина 5, студия «Свет»")},
+            {QStringLiteral("details"), QStringLiteral("Каталог весенней коллекции, 40 образов, ретушь всех кадров")},
+            {QStringLiteral("datetime"), QStringLiteral("2026-03-20T11:00:00")},
+            {QStringLiteral("deadline"), QStringLiteral("2026-03-31T00:00:00")},
+            {QStringLiteral("taxPercent"), QStringLiteral("6")},
+            {QStringLiteral("clientPerson"), QStringLiteral("Анна, арт-директор")},
+            {QStringLiteral("expenses"), QVariantList{QVariantMap{{QStringLiteral("title"), QStringLiteral("Аренда студии")},
+                                                                  {QStringLiteral("amount"), QStringLiteral("18000")}},
+                                                      QVariantMap{{QStringLiteral("title"), QStringLiteral("Визажист")},
+                                                                  {QStringLiteral("amount"), QStringLiteral("9000")}}}},
+            {QStringLiteral("salaryRoles"), QVariantList{QStringLiteral("2 ассистента"), QStringLiteral("ретушёр")}},
+            {QStringLiteral("subtasks"),
+             QVariantList{QVariantMap{{QStringLiteral("title"), QStringLiteral("Бриф и мудборд")}, {QStringLiteral("offsetDays"), 10},
+                                      {QStringLiteral("priority"), QStringLiteral("высокий")}},
+                          QVariantMap{{QStringLiteral("title"), QStringLiteral("Съёмка")},
+                                      {QStringLiteral("datetime"), QStringLiteral("2026-03-20T11:00:00")}},
+                          QVariantMap{{QStringLiteral("title"), QStringLiteral("Ретушь и сдача")}}}},
+            {QStringLiteral("raw"), QStringLiteral("Каталог для Павлова, 120 000, съёмка 20 марта")}};
+}
+
 static void settle(int ms)
 {
     QEventLoop loop;
@@ -79,7 +107,7 @@ int main(int argc, char **argv)
          }},
         {"undo-and-created", "AssistantScreen {}",
          [&](QObject *o) {
-             state(o).offerUndo(QStringLiteral("Внесено расходов: 2"), noop);
+             state(o).offerUndo(QStringLiteral("Заказ «Съёмка» создан"), noop);
              state(o).setCreatedOrder(CreatedOrder{1, QStringLiteral("Съёмка")});
          }},
         {"payment", "AssistantScreen {}",
@@ -103,6 +131,13 @@ int main(int argc, char **argv)
                  ps->setProperty("enteringAmount", true);
                  ps->setProperty("amountText", QStringLiteral("25"));
              }
+         }},
+        {"draft", "AssistantScreen {}", [&](QObject *o) { state(o).setPendingDraft(shotDraft()); }},
+        {"draft-sheet", "AssistantScreen {}",
+         [&](QObject *o) {
+             state(o).setPendingDraft(shotDraft());
+             settle(300);
+             state(o).showDraftDetails();
          }},
         {"cards", "CardGallery {}", {}},
         {"cards-lower", "CardGallery {}", [](QObject *o) { o->setProperty("contentY", 1000); }},
