@@ -340,6 +340,41 @@ private Q_SLOTS:
         QCOMPARE(snapshot(), before);
     }
 
+    void failedAppendWritesNothing()
+    {
+        database()->insert(QStringLiteral("notes"), Row{{"id", 50}, {"type", QStringLiteral("задача")},
+                                                        {"title", QStringLiteral("Свадьба")}, {"body", QString()},
+                                                        {"status", QStringLiteral("Новые")},
+                                                        {"clientName", QStringLiteral("Олег Смирнов")},
+                                                        {"createdAt", QStringLiteral("2026-01-02T10:00:00.000")}});
+        pendingBrief();
+        const QVariantMap draft = m_state->pendingDraft();
+        await(confirmPendingDraft(*m_state));
+        QVERIFY(!m_state->appendOrNewQuestion.isEmpty());
+        const QStringList before = snapshot();
+        plantFailure(QStringLiteral("expenses"));
+        send(QStringLiteral("допиши"));
+        QCOMPARE(snapshot(), before); // neither the new client nor the sum stayed
+        QVERIFY(lastBot().contains(QStringLiteral("Черновик не потерян")));
+        QCOMPARE(m_state->pendingDraft(), draft);
+        QVERIFY(!m_state->hasUndo());
+    }
+
+    void failedSplitWritesNothing()
+    {
+        m_splitFails = true;
+        route(QStringLiteral("Первый проект — лендинг"), QStringLiteral(R"({"intent":"task","title":"Лендинг","amount":"90000"})"));
+        route(QStringLiteral("Второй — логотип"), QStringLiteral(R"({"intent":"note","title":"Логотип"})"));
+        const QString message = QStringLiteral("Первый проект — лендинг для кафе, бюджет 90000. Второй — логотип, 40000 к пятнице");
+        m_routes.prepend({message, QStringLiteral(R"({"intent":"task","multi":"true"})")});
+        send(message);
+        const QStringList before = snapshot();
+        plantFailure(QStringLiteral("chats"));
+        send(QStringLiteral("да"));
+        QCOMPARE(snapshot(), before);
+        QVERIFY(lastBot().startsWith(QStringLiteral("Что-то пошло не так на моей стороне.")));
+    }
+
     void openOrdersMatchWholeNames()
     {
         // «Олег» is no word of «Олегов»: no question, a new order.
