@@ -269,6 +269,22 @@ private Q_SLOTS:
         QVERIFY2(said.contains(stagesNote), qPrintable(said.join(QLatin1Char('\n'))));
     }
 
+    void stageAlarmsPastTheSlotsAreNotCounted()
+    {
+        QStringList stages;
+        for (int i = 1; i <= 21; ++i)
+            stages << QStringLiteral(R"({"title":"Этап %1","offsetDays":%1})").arg(i);
+        route(QStringLiteral("Большой проект"),
+              QStringLiteral(R"({"intent":"task","client":"Олег","title":"Большой проект","amount":"100000","contact":"89990000000",)"
+                             R"("source":"сайт","location":"онлайн","fee":"50000","deadline":"2030-06-30","subtasks":[%1]})")
+                  .arg(stages.join(QLatin1Char(','))));
+        send(QStringLiteral("Большой проект для Олега"));
+        await(confirmPendingDraft(*m_state));
+        QVERIFY2(bots(8).contains(QStringLiteral("📋 Разбил проект на 21 этап в чек-листе заказа и поставил 20 напоминаний по "
+                                                 "срокам этапов.")),
+                 qPrintable(bots(8).join(QLatin1Char('\n'))));
+    }
+
     void creationUndoBringsTheTablesBack()
     {
         // A known client: the phone is filled in, the dossier grows; the undo writes both back.
