@@ -10,6 +10,7 @@
 #include "diagnostics/log/logservice.h"
 #include "diagnostics/telemetry.h"
 #include "intentfields.h"
+#include "stageintents.h"
 #include "orderrefs.h"
 #include "money/moneyloaders.h"
 #include "money/orderfinance.h"

@@ -9,18 +9,11 @@
 
 namespace tarvolen {
 
-// Readers of the stage and role fields of a task intent (the shared ones
-// are in orderrefs.h). A missing member reads as nullptr; texts are trimmed.
+// Readers of the role fields of a task intent (the shared readers are in
+// orderrefs.h, the stage ones in stageintents.h). A missing member reads as nullptr; texts are trimmed.
 
 // The roles without the generic words for the whole team.
 QStringList namedRoles(const QStringList &roles);
-
-// Stages {title, datetime, priority, offsetDays (int or null)} from a list of maps or texts.
-QList<QVariantMap> normalizeSubtasks(const JsonNode *value);
-// "dd.mm" of an ISO date, "" when it does not parse.
-QString isoDayMonth(const QString &iso);
-// "❗ " for a high priority, the title, " — до dd.mm" when the stage has a date.
-QString formatChecklistLine(const QVariantMap &step, const QString &deadline);
 
 // A JSON value as the QVariant a draft holds: texts, whole numbers as qint64,
 // lists and maps (member order lost; the draft's writer puts it back).

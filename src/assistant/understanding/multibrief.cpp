@@ -11,6 +11,7 @@
 #include "diagnostics/log/logservice.h"
 #include "draftflow.h"
 #include "intentfields.h"
+#include "stageintents.h"
 #include "orderrefs.h"
 #include "money/moneyloaders.h"
 #include "orderdraft.h"

@@ -6,6 +6,7 @@
 #include "clients/search.h"
 #include "data/recordid.h"
 #include "intentfields.h"
+#include "stageintents.h"
 #include "orderrefs.h"
 #include "money/expenses.h"
 #include "orderdraft.h"

@@ -3,6 +3,7 @@
 #include "assistant/conversation/ecmaregex.h"
 #include "assistant/conversation/jsonloose.h"
 #include "intentfields.h"
+#include "stageintents.h"
 #include "orderrefs.h"
 #include "money/orderfinance.h"
 #include "platform/net/jsonwriter.h"
