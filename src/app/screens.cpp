@@ -49,6 +49,7 @@ Q_IMPORT_QML_PLUGIN(Tarvolen_PersonalPlugin)
 Q_IMPORT_QML_PLUGIN(Tarvolen_TeamPlugin)
 Q_IMPORT_QML_PLUGIN(Tarvolen_AssistantPlugin)
 Q_IMPORT_QML_PLUGIN(Tarvolen_HomePlugin)
+Q_IMPORT_QML_PLUGIN(Tarvolen_ChatsPlugin)
 
 namespace tarvolen {
 
@@ -182,6 +183,14 @@ void registerScreens()
     // Worked hours of the month, the busiest orders and the billable share.
     setWorkTimeSource(loadWorkTimeFigures);
     ShellData::instance().countUrgent = countUrgentOrders;
+    // The unread chats: the side panel, the narrow menu and header; a read chat recounts them at once.
+    ShellData::instance().totalUnreadMessages = [] { return ChatService::instance().totalUnreadMessages(); };
+    static bool chatMarkersWired = false;
+    if (!chatMarkersWired) {
+        chatMarkersWired = true;
+        QObject::connect(&ChatService::instance(), &ChatService::readMarkersChanged, &BadgeSources::instance(),
+                         [] { BadgeSources::instance().announceMoved(); });
+    }
     ShellData::instance().countUnseenImportant = [] { return ImportantEventsService::instance().countUnseenImportantEvents(); };
     // Money records only with the finance right of the team workspace.
     financeRightCheck() = [] { return TeamService::instance().canEditFinances(); };
@@ -239,6 +248,9 @@ void registerScreens()
     r.registerScreen(QStringLiteral("team"), qml("Team", "TeamScreen.qml"));
     r.registerScreen(QStringLiteral("contractors"), qml("Team", "ContractorsScreen.qml"));
     r.registerScreen(QStringLiteral("orderTeamBlock"), qml("Team", "OrderTeamSection.qml"));
+    r.registerScreen(QStringLiteral("messages"), qml("Chats", "MessagesScreen.qml"));
+    r.registerScreen(QStringLiteral("narrow:messages"), qml("Chats", "ChatListPane.qml"));
+    r.registerScreen(QStringLiteral("chatRoom"), qml("Chats", "ChatRoomPage.qml"));
     // The assistant holds a question waiting for a yes: hidden, never unloaded, by a section switch.
     r.registerScreen(QStringLiteral("assistant"), qml("Assistant", "AssistantScreen.qml"));
     r.setKeepAlive(QStringLiteral("assistant"));

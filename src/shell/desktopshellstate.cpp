@@ -4,6 +4,7 @@
 #include "destinations.h"
 #include "diagnostics/log/logservice.h"
 #include "hotkeys.h"
+#include "shelldata.h"
 #include "shellhooks.h"
 
 #include <QKeyEvent>
@@ -21,6 +22,7 @@ DesktopShellState::DesktopShellState(QObject *parent)
         runPaletteAction(action);
     });
     m_dataConnection = connect(&DataVersion::instance(), &DataVersion::changed, this, [this] { refreshShellBadges(); });
+    connect(&BadgeSources::instance(), &BadgeSources::moved, this, [this] { refreshShellBadges(); });
     ShellHooks &hooks = ShellHooks::instance();
     hooks.startVoice = [this] { selectTab(Tab::Assistant); };
     hooks.desktopTourMenu.set(this, [] {});

@@ -223,12 +223,18 @@ QVariantMap NarrowShellState::menuBadgesFor(const BadgeCounts &counts)
 
 void NarrowShellState::menuOpened()
 {
-    if (!m_menuDataConnection)
+    if (!m_menuDataConnection) {
         m_menuDataConnection = connect(&DataVersion::instance(), &DataVersion::changed, this, [this] { refreshMenuBadges(); });
+        m_menuSourcesConnection = connect(&BadgeSources::instance(), &BadgeSources::moved, this, [this] { refreshMenuBadges(); });
+    }
     refreshMenuBadges();
 }
 
-void NarrowShellState::menuClosed() { disconnect(m_menuDataConnection); }
+void NarrowShellState::menuClosed()
+{
+    disconnect(m_menuDataConnection);
+    disconnect(m_menuSourcesConnection);
+}
 
 void NarrowShellState::refreshMenuBadges() { refreshMenuBadgesTask(); }
 

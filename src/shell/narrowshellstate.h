@@ -112,6 +112,7 @@ private:
     QList<int> m_history;
     QString m_greetingName;
     BadgeCounts m_counts;
+    QMetaObject::Connection m_menuSourcesConnection;
     QMetaObject::Connection m_menuDataConnection;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

@@ -1,5 +1,8 @@
 #include "shelldata.h"
 
+#include "data/datachange.h"
+#include "diagnostics/log/detached.h"
+
 #ifdef TARVOLEN_HAVE_ORDERS
 #include "orders/orderstore.h"
 #endif
@@ -57,6 +60,46 @@ QCoro::Task<BadgeCounts> countShellBadges()
         // Counting failures only mean fewer badges until the next change.
     }
     co_return c;
+}
+
+BadgeSources &BadgeSources::instance()
+{
+    static BadgeSources sources;
+    return sources;
+}
+
+MessagesButtonState::MessagesButtonState(QObject *parent)
+    : QObject(parent)
+{
+    connect(&DataVersion::instance(), &DataVersion::changed, this, [this] { refreshUnreadBadge(); });
+    connect(&BadgeSources::instance(), &BadgeSources::moved, this, [this] { refreshUnreadBadge(); });
+    refreshUnreadBadge();
+}
+
+MessagesButtonState::~MessagesButtonState() { *m_alive = false; }
+
+QString MessagesButtonState::badgeText() const
+{
+    if (m_unread <= 0)
+        return {};
+    return m_unread < 100 ? QString::number(m_unread) : QStringLiteral("99+");
+}
+
+void MessagesButtonState::refreshUnreadBadge() { runDetached(refreshUnreadBadgeTask(), QStringLiteral("shell")); }
+
+QCoro::Task<void> MessagesButtonState::refreshUnreadBadgeTask()
+{
+    const auto alive = m_alive;
+    int total = 0;
+    try {
+        total = co_await ShellData::instance().totalUnreadMessages();
+    } catch (...) {
+        co_return; // a failed count leaves the badge until the next change
+    }
+    if (!*alive || total == m_unread)
+        co_return;
+    m_unread = total;
+    Q_EMIT unreadCountChanged();
 }
 
 } // namespace tarvolen

@@ -1,6 +1,7 @@
 #include "demobusiness.h"
 
 #include "../../tests/orders/businessfixture.h"
+#include "chats/chatservice.h"
 #include "clients/clientstore.h"
 #include "clients/search.h"
 #include "money/orderfinance.h"
@@ -373,6 +374,75 @@ int writeDemoPulse(Database &db, const Rows &orders, const QDateTime &now)
 // A conversation with the assistant that shows each kind of card: an order,
 // a client and an order's expenses among typed messages and answers. The
 // user was welcomed long ago.
+// The chats: a project chat for each order with people on it, the team chat
+// and direct chats with two people, peers' messages over yesterday and today
+// with stickers and reactions, some of them still unread.
+int writeDemoChats(Database &db, const QDateTime &now)
+{
+    const Rows people = db.rawQuery(QStringLiteral("SELECT id, name FROM team_members WHERE archivedAt IS NULL ORDER BY name"));
+    const Rows staffed = db.rawQuery(QStringLiteral(
+        "SELECT n.id AS id, n.title AS title FROM notes n WHERE n.deletedAt IS NULL AND n.id IN "
+        "(SELECT taskId FROM task_assignees WHERE memberId > 0) ORDER BY n.id"));
+    if (people.size() < 3)
+        return 0;
+    int written = 0;
+    const auto personAt = [&](int i) { return people.at(i % people.size()); };
+    const auto say = [&](qint64 chatId, const QString &key, const QString &name, const QString &text, int minutesAgo,
+                         const QString &type, const QVariant &reactions) {
+        const QString at = toIsoLocal(now.addSecs(-60 * minutesAgo));
+        db.insert(kMessagesTable, Row{{QStringLiteral("id"), newRecordId()},
+                                      {QStringLiteral("chatId"), chatId},
+                                      {QStringLiteral("senderKey"), key},
+                                      {QStringLiteral("senderName"), name},
+                                      {QStringLiteral("content"), text},
+                                      {QStringLiteral("type"), type},
+                                      {QStringLiteral("reactions"), reactions},
+                                      {QStringLiteral("createdAt"), at}});
+        updateChatPreview(db, chatId, type == QLatin1String("sticker") ? QStringLiteral("Стикер ") + text : text, at);
+        ++written;
+    };
+    const QString me = ChatService::instance().chatSenderKey();
+    const QString myName = ChatService::instance().chatSenderName();
+    const auto peerKey = [](const Row &p) { return QStringLiteral("m-") + p.value(QStringLiteral("id")).toString(); };
+    const auto peerName = [](const Row &p) { return p.value(QStringLiteral("name")).toString(); };
+    const QString both = QStringLiteral("{\"👍\":[\"%1\",\"%2\"],\"❤️\":[\"%1\"]}");
+
+    for (int i = 0; i < staffed.size(); ++i) {
+        const Row &o = staffed.at(i);
+        const qint64 chat = createProjectChat(db, o.value(QStringLiteral("id")).toLongLong(), o.value(QStringLiteral("title")).toString());
+        if (i > 2)
+            continue;
+        const Row a = personAt(i), b = personAt(i + 1);
+        say(chat, peerKey(a), peerName(a), QStringLiteral("Исходники залил в общую папку, посмотрите до вечера"), 26 * 60 + 40, QStringLiteral("text"),
+            QVariant(both.arg(me, peerKey(b))));
+        say(chat, me, myName, QStringLiteral("Спасибо! Гляну после обеда и отпишусь"), 26 * 60, QStringLiteral("text"), QVariant());
+        say(chat, peerKey(b), peerName(b), QStringLiteral("🚀"), 95, QStringLiteral("sticker"), QVariant());
+        say(chat, peerKey(b), peerName(b), QStringLiteral("Клиент просит сдвинуть презентацию на пятницу — успеваем?"), 40,
+            QStringLiteral("text"), QVariant(QStringLiteral("{\"🔥\":[\"%1\"]}").arg(peerKey(a))));
+        say(chat, QStringLiteral("assistant"), QStringLiteral("Ассистент"),
+            QStringLiteral("По заказу открыты два этапа, ближайший срок — завтра в 10:00."), 38, QStringLiteral("text"), QVariant());
+        if (i == 0)
+            Prefs::instance().setValue(kChatReadPrefix + QString::number(chat), toIsoLocal(now.addSecs(-60 * 90))); // the last two stay unread
+    }
+
+    const qint64 team = openTeamChat(db);
+    say(team, peerKey(personAt(0)), peerName(personAt(0)), QStringLiteral("Всем привет! В пятницу планёрка в 11:00"), 23 * 60, QStringLiteral("text"),
+        QVariant(QStringLiteral("{\"👍\":[\"%1\",\"%2\",\"%3\"]}").arg(me, peerKey(personAt(1)), peerKey(personAt(2)))));
+    say(team, peerKey(personAt(2)), peerName(personAt(2)), QStringLiteral("☕"), 30, QStringLiteral("sticker"), QVariant());
+
+    for (int i = 0; i < 2; ++i) {
+        const Row p = personAt(i + 1);
+        const qint64 dm = openDirectChat(db, p.value(QStringLiteral("id")).toLongLong(), peerName(p));
+        if (i == 1)
+            continue; // a direct chat still without messages
+        say(dm, peerKey(p), peerName(p), QStringLiteral("Можно аванс за смену в среду?"), 3 * 24 * 60, QStringLiteral("text"), QVariant());
+        say(dm, me, myName, QStringLiteral("Да, переведу в среду утром"), 3 * 24 * 60 - 20, QStringLiteral("text"),
+            QVariant(QStringLiteral("{\"❤️\":[\"%1\"]}").arg(peerKey(p))));
+        say(dm, peerKey(p), peerName(p), QStringLiteral("🤝"), 15, QStringLiteral("sticker"), QVariant());
+    }
+    return written;
+}
+
 int writeDemoConversation(Database &db, const Rows &orders, const Rows &clients, const QDateTime &now)
 {
     Row order, client;
@@ -477,6 +547,14 @@ QCoro::Task<QVariantMap> demoPageProperties(QString key)
             some << r;
         out.insert(QStringLiteral("title"), QStringLiteral("Заказы"));
         out.insert(QStringLiteral("orders"), some);
+    } else if (key == QLatin1String("chatRoom")) {
+        // The project chat with the most people on its order.
+        auto db = co_await DatabaseService::instance().getDatabase();
+        const Rows chats = db->rawQuery(QStringLiteral(
+            "SELECT c.id AS id FROM chats c LEFT JOIN chat_participants p ON p.chatId = c.id WHERE c.type = 'project' "
+            "GROUP BY c.id ORDER BY COUNT(p.id) DESC, c.id LIMIT 1"));
+        if (!chats.isEmpty())
+            out.insert(QStringLiteral("chatId"), chats.first().value(QStringLiteral("id")).toDouble());
     } else if (key == QLatin1String("focusMode")) {
         const Rows orders = co_await listOrders();
         const Row order = fullest(orders);
@@ -508,6 +586,7 @@ QCoro::Task<DemoBusiness> seedDemoBusiness(QDateTime now, int orders, int client
         out.sessions = writeDemoSessions(txn, live, now);
         out.personal = writeDemoPersonal(txn, now);
         writeDemoTeam(txn, live, now);
+        out.chatMessages = writeDemoChats(txn, now);
         out.messages = writeDemoConversation(txn, live, liveClients, now);
         writeDemoPulse(txn, live, now);
     });

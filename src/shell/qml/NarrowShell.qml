@@ -26,7 +26,12 @@ Item {
                 eyebrow: shellState.headerEyebrow
                 fitTitle: true
                 ImportantButton { objectName: "importantButton"; onTapped: root.openPage("important") }
-                RoundIconButton { diameter: 42; icon: "message-circle"; tooltip: "Сообщения"; onTapped: root.openPage("messages") }
+                RoundIconButton {
+                    objectName: "messagesButton"
+                    diameter: 42; icon: "message-circle"; tooltip: "Сообщения"; onTapped: root.openPage("messages")
+                    MessagesButtonState { id: messagesBadge }
+                    CountBadge { objectName: "messagesBadge"; count: messagesBadge.unreadCount; anchors.top: parent.top; anchors.right: parent.right; anchors.topMargin: -3; anchors.rightMargin: -4 }
+                }
                 RoundIconButton { visible: shellState.currentPage === 0; diameter: 42; icon: "sun"; tooltip: "Сводка дня"; onTapped: root.openPage("importantNow") }
                 RoundIconButton { objectName: "assistantMore"; visible: shellState.currentPage === 2; diameter: 42; icon: "ellipsis"; tooltip: "Ещё"; onTapped: assistantMenu.open() }
             }
@@ -68,7 +73,7 @@ Item {
         stack.push(selfHeaded.indexOf(key) >= 0 ? hostedPage : titledPage, { key: key, pageProperties: properties || ({}) })
     }
     // Cards, lists and full-screen pages that draw their own header or close button.
-    readonly property var selfHeaded: ["orderCard", "clientCard", "orderList", "focusMode", "important", "contractors", "importantNow"]
+    readonly property var selfHeaded: ["orderCard", "clientCard", "orderList", "focusMode", "important", "contractors", "importantNow", "chatRoom"]
     // Screens with a header of their own that keep only its actions under the page's title.
     readonly property var embeddedUnderTitle: ["trash"]
 

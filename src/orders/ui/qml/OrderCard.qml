@@ -23,6 +23,7 @@ Item {
     signal closed()
 
     OrderCardState { id: card; objectName: "cardState"; order: root.order }
+    ProjectChatOpener { id: projectChat; onOpened: (chatId) => Screens.openPage("chatRoom", { chatId: chatId }) }
 
     Connections {
         target: card
@@ -65,7 +66,7 @@ Item {
         canGoBack: true
         embedded: root.embedded
         onBack: { root.closed() }
-        RoundIconButton { icon: "message-circle"; diameter: 42; tooltip: "Чат проекта"; onTapped: Overlay.showToast("Чат проекта появится вместе с командой") }
+        RoundIconButton { objectName: "projectChatButton"; icon: "message-circle"; diameter: 42; tooltip: "Чат проекта"; onTapped: projectChat.openProjectChat(card.orderId, card.order.title || "") }
         RoundIconButton { id: statusButton; objectName: "statusMenu"; icon: "flag"; diameter: 42; tooltip: "Сменить статус"; onTapped: root.optionsMenu(statusButton, "status") }
         RoundIconButton { objectName: "trashButton"; icon: "trash-2"; diameter: 42; tooltip: "Удалить заказ"; onTapped: trashConfirm.open() }
     }

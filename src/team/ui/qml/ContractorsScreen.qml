@@ -215,7 +215,8 @@ Item {
         }
     }
 
-    // The member's actions: "Написать" comes with the chats; "Удалить" asks first.
+    // The member's actions: "Написать" opens the direct chat; "Удалить" asks first.
+    MemberChatOpener { id: memberChat; onOpened: (chatId) => Screens.openPage("chatRoom", { chatId: chatId }) }
     Popup {
         id: actions
         objectName: "memberActions"
@@ -229,6 +230,14 @@ Item {
             spacing: 8
             Rectangle { Layout.alignment: Qt.AlignHCenter; width: 40; height: 4; radius: 2; color: Theme.alpha(Theme.textSecondary, 0.4) }
             KitText { role: "heading"; text: actions.card.actionsTitle || "" }
+            HoverRow {
+                objectName: "actionMessage"
+                Layout.fillWidth: true; implicitHeight: 44; tappable: true
+                onTapped: { const c = actions.card; actions.close(); memberChat.openMemberChat(c.id, c.name || "") }
+                RowLayout { anchors.fill: parent; anchors.leftMargin: 8; spacing: 10
+                    Icon { name: "message-circle"; size: 18; colour: TeamPalette.violet }
+                    KitText { role: "label"; text: "Написать" } }
+            }
             HoverRow {
                 objectName: "actionDelete"
                 Layout.fillWidth: true; implicitHeight: 44; tappable: true

@@ -107,7 +107,7 @@ SectionCard {
             visible: root.present
             width: col.width
             spacing: 8
-            // The direct chat comes with the chats; until then there is no "Написать".
+            TextButton { objectName: "messageMember"; icon: "message-circle"; label: "Написать"; framed: false; onTapped: root.messageRequested(root.detail.id) }
             TextButton { objectName: "editMember"; icon: "pencil"; label: "Править"; framed: false; onTapped: root.editRequested(root.detail.id) }
             Item { Layout.fillWidth: true }
             TextButton { objectName: "deleteMember"; icon: "trash-2"; label: "Удалить"; colour: TeamPalette.red; framed: false; onTapped: root.deleteRequested(root.detail.id) }

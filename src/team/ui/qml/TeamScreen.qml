@@ -132,6 +132,7 @@ Item {
             }
         }
 
+        MemberChatOpener { id: memberChat; onOpened: (chatId) => Screens.openPage("chatRoom", { chatId: chatId }) }
         MemberDetailPanel {
             id: detailPanel
             visible: root.wide
@@ -140,6 +141,7 @@ Item {
             detail: vm.detail
             onEditRequested: (id) => personCard.openFor(vm.personCardInputs(id))
             onDeleteRequested: (id) => deleteDialog.ask(id)
+            onMessageRequested: (id) => memberChat.openMemberChat(id, detailPanel.detail.name || "")
         }
     }
 

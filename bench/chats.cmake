@@ -1,0 +1,5 @@
+add_executable(bench_chats bench_chats.cpp benchutil.h)
+target_link_libraries(bench_chats PRIVATE chatsui chats shell data log Qt6::Gui Qt6::Test)
+target_compile_options(bench_chats PRIVATE -UQT_USE_QSTRINGBUILDER)
+set_target_properties(bench_chats PROPERTIES EXCLUDE_FROM_ALL ON)
+add_dependencies(benchmarks bench_chats)

@@ -1,0 +1,199 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Tarvolen.Ui
+import Tarvolen.Shell
+import Tarvolen.Chats
+
+// One chat. Inside the messages screen (`conversationPane`) it is the bare
+// conversation, Enter sends and a right click asks the screen's message menu;
+// on its own it draws its header and the context card, and Enter breaks the line.
+Item {
+    id: root
+    objectName: "chatRoom"
+    property double chatId: 0
+    property bool conversationPane: false
+    // A desktop page: the shell's bar carries the title, so the own header goes.
+    property bool embedded: false
+    property bool hasMessageMenu: false
+    readonly property string pageTitle: room.title
+    readonly property alias room: room
+    readonly property alias list: list
+    readonly property alias composer: composer
+    signal messageMenuRequested(point at, var message)
+
+    ChatRoomState { id: room; chatId: root.chatId; embedded: root.conversationPane }
+
+    function openStickerSheet() { stickerSheet.open() }
+    function openMessageSheet(row) {
+        const m = room.messageAt(row)
+        if (m.type === undefined || m.type === "system")
+            return
+        messageSheet.row = row
+        messageSheet.open()
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.margins: root.conversationPane ? 0 : 0
+        spacing: 0
+
+        Item {
+            id: header
+            objectName: "roomHeader"
+            visible: !root.conversationPane && !root.embedded
+            Layout.fillWidth: true
+            Layout.preferredHeight: visible ? 64 : 0
+            RowLayout {
+                anchors.fill: parent
+                anchors.leftMargin: 12; anchors.rightMargin: 12
+                spacing: 10
+                RoundIconButton { objectName: "roomBack"; diameter: 38; icon: "arrow-left"; tooltip: "Назад"; onTapped: Screens.closePage() }
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: 0
+                    KitText { objectName: "roomTitle"; Layout.fillWidth: true; role: "heading"; elide: Text.ElideRight; maximumLineCount: 1; text: room.title }
+                    KitText { visible: room.isProject; role: "caption"; colour: Theme.textSecondary; text: "Чат проекта" }
+                }
+                RoundIconButton { objectName: "roomOpenOrder"; visible: room.isProject; diameter: 38; icon: "external-link"; tooltip: "Открыть заказ"; onTapped: room.openRoomOrder() }
+            }
+        }
+
+        Loader {
+            objectName: "contextCardHost"
+            active: !root.conversationPane && room.hasContext
+            visible: active
+            Layout.fillWidth: true
+            Layout.leftMargin: 12; Layout.rightMargin: 12
+            Layout.preferredHeight: item ? item.implicitHeight : 0
+            sourceComponent: ChatContextCard {
+                context: room.context
+                canOpenOrder: room.context.kind === "project"
+                onOpenOrder: room.openRoomOrder()
+            }
+        }
+
+        Item {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            Layout.maximumWidth: root.conversationPane ? 920 : 100000
+            Layout.alignment: Qt.AlignHCenter
+
+            BusyIndicator { anchors.centerIn: parent; running: room.loading; visible: running }
+
+            Column {
+                objectName: "roomEmpty"
+                visible: !room.loading && room.messageCount === 0
+                anchors.centerIn: parent
+                width: Math.min(parent.width - 48, 420)
+                spacing: 10
+                Rectangle {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    width: 84; height: 84; radius: 42
+                    gradient: Gradient {
+                        GradientStop { position: 0; color: Theme.alpha(Theme.accentColor, 0.22) }
+                        GradientStop { position: 1; color: Theme.alpha(Theme.accentColor, 0.08) }
+                    }
+                    Icon { anchors.centerIn: parent; name: "message-circle"; size: 34; colour: Theme.accentBright }
+                }
+                KitText { anchors.horizontalCenter: parent.horizontalCenter; role: "heading"; text: "Пока пусто" }
+                KitText { width: parent.width; horizontalAlignment: Text.AlignHCenter; wrapMode: Text.Wrap; colour: Theme.textSecondary; text: room.emptyText }
+            }
+
+            ListView {
+                id: list
+                objectName: "messageList"
+                anchors.fill: parent
+                anchors.leftMargin: 14; anchors.rightMargin: 14
+                visible: !room.loading && room.messageCount > 0
+                clip: true
+                spacing: 8
+                topMargin: 10; bottomMargin: 10
+                model: room.messages
+                cacheBuffer: 800
+                delegate: ChatBubble {
+                    maxBubbleWidth: root.conversationPane ? 560 : root.width * 0.74
+                    onReactionToggled: (row, emoji) => room.toggleReaction(row, emoji)
+                    onLongPressed: (row) => root.openMessageSheet(row)
+                    onMenuRequested: (row, at) => {
+                        if (root.hasMessageMenu) {
+                            const m = room.messageAt(row)
+                            if (m.type !== "system")
+                                root.messageMenuRequested(at, m)
+                        }
+                    }
+                }
+                ScrollBar.vertical: ScrollBar { }
+            }
+        }
+
+        ChatComposer {
+            id: composer
+            room: room
+            Layout.fillWidth: true
+            Layout.maximumWidth: root.conversationPane ? 920 : 100000
+            Layout.alignment: Qt.AlignHCenter
+            Layout.leftMargin: 12; Layout.rightMargin: 12
+            onStickersRequested: root.openStickerSheet()
+        }
+    }
+
+    Connections {
+        target: room
+        function onScrollToNewestRequested() { Qt.callLater(list.positionViewAtEnd) }
+        function onOpenOrderRequested(order) { Screens.openPage("orderCard", { order: order }) }
+    }
+
+    BottomSheet {
+        id: stickerSheet
+        objectName: "stickerSheet"
+        heading: "Стикеры"
+        Grid {
+            columns: 4
+            spacing: 6
+            anchors.horizontalCenter: parent.horizontalCenter
+            Repeater {
+                model: ChatTexts.stickers
+                PressScale {
+                    required property string modelData
+                    objectName: "stickerTile"
+                    tappable: true
+                    width: 64; height: 64
+                    onTapped: { stickerSheet.close(); room.sendSticker(modelData) }
+                    Rectangle { anchors.fill: parent; radius: 16; color: Theme.glassFill; border.width: 1; border.color: Theme.glassEdge }
+                    Text { anchors.centerIn: parent; text: parent.modelData; font.pixelSize: 34; renderType: Text.NativeRendering }
+                }
+            }
+        }
+    }
+
+    BottomSheet {
+        id: messageSheet
+        objectName: "messageSheet"
+        property int row: -1
+        Row {
+            width: parent.width
+            Repeater {
+                model: ChatTexts.quickReactions
+                Item {
+                    required property string modelData
+                    width: parent.width / 6; height: 52
+                    PressScale {
+                        objectName: "sheetReaction"
+                        anchors.centerIn: parent
+                        width: 48; height: 48
+                        tappable: true
+                        onTapped: { const r = messageSheet.row; messageSheet.close(); room.toggleReaction(r, parent.modelData) }
+                        Rectangle { anchors.fill: parent; radius: 24; color: Theme.glassFill }
+                        Text { anchors.centerIn: parent; text: parent.parent.modelData; font.pixelSize: 26; renderType: Text.NativeRendering }
+                    }
+                }
+            }
+        }
+        TextButton {
+            objectName: "sheetCopy"
+            icon: "copy"; label: "Копировать"; framed: false
+            onTapped: { room.copyMessage(messageSheet.row); messageSheet.close() }
+        }
+    }
+}
