@@ -58,7 +58,7 @@ struct ViewFixture : TeamFixture
             QTest::qWait(5);
         QVERIFY(done());
     }
-    QVariant role(ChatRoomState &r, int row, ChatMessageModel::Role role)
+    QVariant role(ChatRoomState &r, int row, RoomMessageModel::Role role)
     {
         return r.messages()->data(r.messages()->index(row, 0), role);
     }
@@ -93,18 +93,18 @@ private Q_SLOTS:
         QCOMPARE(r->messageCount(), 4);
         QStringList separators, senders, times, kinds;
         for (int i = 0; i < 4; ++i) {
-            separators << f.role(*r, i, ChatMessageModel::SeparatorRole).toString();
-            senders << f.role(*r, i, ChatMessageModel::SenderRole).toString();
-            times << f.role(*r, i, ChatMessageModel::TimeRole).toString();
-            kinds << f.role(*r, i, ChatMessageModel::KindRole).toString();
+            separators << f.role(*r, i, RoomMessageModel::SeparatorRole).toString();
+            senders << f.role(*r, i, RoomMessageModel::SenderRole).toString();
+            times << f.role(*r, i, RoomMessageModel::TimeRole).toString();
+            kinds << f.role(*r, i, RoomMessageModel::KindRole).toString();
         }
         QCOMPARE(separators, (QStringList{"Вчера", "", "Сегодня", ""}));
         // In a direct chat only the assistant is named; the own message never is.
         QCOMPARE(senders, (QStringList{"", "", "Ассистент", ""}));
         QCOMPARE(times, (QStringList{"10:00", "23:59", "09:30", ""}));
         QCOMPARE(kinds, (QStringList{"text", "text", "text", "text"})); // an unknown type is a plain bubble
-        QVERIFY(f.role(*r, 1, ChatMessageModel::MineRole).toBool());
-        QCOMPARE(f.role(*r, 0, ChatMessageModel::IdRole).typeId(), QMetaType::Double);
+        QVERIFY(f.role(*r, 1, RoomMessageModel::MineRole).toBool());
+        QCOMPARE(f.role(*r, 0, RoomMessageModel::IdRole).typeId(), QMetaType::Double);
     }
 
     void otherDaysAndProjectSenders()
@@ -116,9 +116,9 @@ private Q_SLOTS:
         f.say(chat, QStringLiteral("m-7"), QStringLiteral("2026-03-05T10:00:00.000"));
         f.say(chat, QStringLiteral("m-7"), QStringLiteral("2026-03-05T11:00:00.000"));
         const auto r = f.room(chat, false);
-        QCOMPARE(f.role(*r, 0, ChatMessageModel::SeparatorRole).toString(), QStringLiteral("05.03.2026"));
-        QCOMPARE(f.role(*r, 1, ChatMessageModel::SeparatorRole).toString(), QString());
-        QCOMPARE(f.role(*r, 0, ChatMessageModel::SenderRole).toString(), QStringLiteral("Пётр"));
+        QCOMPARE(f.role(*r, 0, RoomMessageModel::SeparatorRole).toString(), QStringLiteral("05.03.2026"));
+        QCOMPARE(f.role(*r, 1, RoomMessageModel::SeparatorRole).toString(), QString());
+        QCOMPARE(f.role(*r, 0, RoomMessageModel::SenderRole).toString(), QStringLiteral("Пётр"));
         QVERIFY(r->isProject());
     }
 
@@ -199,7 +199,7 @@ private Q_SLOTS:
         await(r->sendComposerTextTask(QStringLiteral("  важное  ")));
         QCOMPARE(sent.size(), 1);
         QCOMPARE(r->messageCount(), 1);
-        QCOMPARE(f.role(*r, 0, ChatMessageModel::TextRole).toString(), QStringLiteral("важное"));
+        QCOMPARE(f.role(*r, 0, RoomMessageModel::TextRole).toString(), QStringLiteral("важное"));
     }
 
     void oneSendAtATime()
@@ -252,7 +252,7 @@ private Q_SLOTS:
         await(r->sendComposerTextTask(QStringLiteral("@ассистент")));
         QCOMPARE(asked, QStringList{QStringLiteral("@ассистент")});
         QCOMPARE(r->messageCount(), 3);
-        QCOMPARE(f.role(*r, 2, ChatMessageModel::SenderRole).toString(), QStringLiteral("Ассистент"));
+        QCOMPARE(f.role(*r, 2, RoomMessageModel::SenderRole).toString(), QStringLiteral("Ассистент"));
         QCOMPARE(AssistantHandoff::instance().pendingText(), QString());
         QVERIFY(reloads.size() >= 2);
     }
@@ -282,8 +282,8 @@ private Q_SLOTS:
         f.say(dm, QStringLiteral("m-7"), kToday, QStringLiteral("привет"), QStringLiteral(R"({"👍":["m-7"]})"));
         const auto r = f.room(dm, false);
         r->toggleReaction(0, QStringLiteral("👍"));
-        f.settle([&] { return f.role(*r, 0, ChatMessageModel::ReactionsRole).toList().value(0).toMap().value("label") == QStringLiteral("👍 2"); });
-        QVERIFY(f.role(*r, 0, ChatMessageModel::ReactionsRole).toList().value(0).toMap().value("mine").toBool());
+        f.settle([&] { return f.role(*r, 0, RoomMessageModel::ReactionsRole).toList().value(0).toMap().value("label") == QStringLiteral("👍 2"); });
+        QVERIFY(f.role(*r, 0, RoomMessageModel::ReactionsRole).toList().value(0).toMap().value("mine").toBool());
     }
 
     void hugeMessageStaysLight()
@@ -295,7 +295,7 @@ private Q_SLOTS:
         QElapsedTimer t;
         t.start();
         const auto r = f.room(dm, false);
-        const QString shown = f.role(*r, 0, ChatMessageModel::TextRole).toString();
+        const QString shown = f.role(*r, 0, RoomMessageModel::TextRole).toString();
         QVERIFY(t.elapsed() < 2000);
         QVERIFY(shown.size() <= chattexts::kBubbleTextLimit + 1);
         r->copyMessage(0);

@@ -34,14 +34,14 @@ QString messageKind(const Row &row)
 
 // --- the message model ---
 
-QHash<int, QByteArray> ChatMessageModel::roleNames() const
+QHash<int, QByteArray> RoomMessageModel::roleNames() const
 {
     return {{IdRole, "messageId"},   {KindRole, "kind"},         {TextRole, "text"},
             {MineRole, "mine"},      {SenderRole, "senderLine"}, {TimeRole, "timeText"},
             {SeparatorRole, "separator"}, {ReactionsRole, "reactions"}};
 }
 
-void ChatMessageModel::setRows(const Rows &rows, const QString &myKey, const QString &chatType)
+void RoomMessageModel::setRows(const Rows &rows, const QString &myKey, const QString &chatType)
 {
     beginResetModel();
     m_rows = rows;
@@ -50,14 +50,14 @@ void ChatMessageModel::setRows(const Rows &rows, const QString &myKey, const QSt
     endResetModel();
 }
 
-void ChatMessageModel::replaceRows(const Rows &rows)
+void RoomMessageModel::replaceRows(const Rows &rows)
 {
     m_rows = rows;
     if (!m_rows.isEmpty())
         Q_EMIT dataChanged(index(0), index(int(m_rows.size()) - 1));
 }
 
-QVariant ChatMessageModel::data(const QModelIndex &index, int role) const
+QVariant RoomMessageModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= m_rows.size())
         return {};

@@ -15,7 +15,7 @@ namespace tarvolen {
 // The messages of one chat, oldest first; the view shows them newest at the
 // bottom. Each row's separator, sender line, time and reaction pills are
 // computed when the row is drawn.
-class ChatMessageModel : public QAbstractListModel
+class RoomMessageModel : public QAbstractListModel
 {
     Q_OBJECT
 public:
@@ -133,7 +133,7 @@ private:
     std::optional<Row> m_chat;
     QString m_myKey;
     QVariantMap m_context;
-    ChatMessageModel m_model;
+    RoomMessageModel m_model;
     QMetaObject::Connection m_dataConnection;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

@@ -29,7 +29,7 @@ Item {
         }
         function findAll(item, name, out) {
             if (!item) return out
-            if (item.objectName === name) out.push(item)
+            if (item.objectName === name && out.indexOf(item) < 0) out.push(item)
             const kids = item.children || []
             for (let i = 0; i < kids.length; ++i) findAll(kids[i], name, out)
             if (item.contentItem && item.contentItem !== item) findAll(item.contentItem, name, out)

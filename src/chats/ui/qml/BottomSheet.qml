@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import QtQuick.Controls.Basic as C
+import QtQuick.Templates as T
 import Tarvolen.Ui
 
 // A sheet that rises from the bottom of the window, drawn as a raised card.
@@ -9,7 +9,7 @@ Popup {
     default property alias content: body.data
     property string heading
     modal: true
-    parent: C.Overlay.overlay
+    parent: T.Overlay.overlay
     width: parent ? Math.min(parent.width, 520) : 420
     x: parent ? (parent.width - width) / 2 : 0
     y: parent ? parent.height - height : 0

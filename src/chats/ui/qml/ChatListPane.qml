@@ -60,19 +60,16 @@ Item {
         delegate: StaggeredEntrance {
             id: entry
             required property var modelData
-            required property int index
+            required index
             objectName: "paneRow"
-            index: entry.index
-            animated: entry.index < 8
+            animated: index < 8
             width: list.width
-            height: 72
+            height: 74
             PanelCard {
                 anchors.fill: parent
-                tappable: true
-                onTapped: Screens.openPage("chatRoom", { chatId: entry.modelData.id })
+                padding: 12
                 RowLayout {
-                    width: parent.width
-                    height: 72 - 36
+                    anchors.fill: parent
                     spacing: 12
                     ChatAvatar { type: entry.modelData.type; title: entry.modelData.title; size: 46; square: true }
                     ColumnLayout {

@@ -16,17 +16,17 @@ Item {
     // A desktop page: the shell's bar carries the title, so the own header goes.
     property bool embedded: false
     property bool hasMessageMenu: false
-    readonly property string pageTitle: room.title
-    readonly property alias room: room
+    readonly property string pageTitle: vm.title
+    readonly property alias room: vm
     readonly property alias list: list
     readonly property alias composer: composer
     signal messageMenuRequested(point at, var message)
 
-    ChatRoomState { id: room; chatId: root.chatId; embedded: root.conversationPane }
+    ChatRoomState { id: vm; chatId: root.chatId; embedded: root.conversationPane }
 
     function openStickerSheet() { stickerSheet.open() }
     function openMessageSheet(row) {
-        const m = room.messageAt(row)
+        const m = vm.messageAt(row)
         if (m.type === undefined || m.type === "system")
             return
         messageSheet.row = row
@@ -52,24 +52,24 @@ Item {
                 ColumnLayout {
                     Layout.fillWidth: true
                     spacing: 0
-                    KitText { objectName: "roomTitle"; Layout.fillWidth: true; role: "heading"; elide: Text.ElideRight; maximumLineCount: 1; text: room.title }
-                    KitText { visible: room.isProject; role: "caption"; colour: Theme.textSecondary; text: "Чат проекта" }
+                    KitText { objectName: "roomTitle"; Layout.fillWidth: true; role: "heading"; elide: Text.ElideRight; maximumLineCount: 1; text: vm.title }
+                    KitText { visible: vm.isProject; role: "caption"; colour: Theme.textSecondary; text: "Чат проекта" }
                 }
-                RoundIconButton { objectName: "roomOpenOrder"; visible: room.isProject; diameter: 38; icon: "external-link"; tooltip: "Открыть заказ"; onTapped: room.openRoomOrder() }
+                RoundIconButton { objectName: "roomOpenOrder"; visible: vm.isProject; diameter: 38; icon: "external-link"; tooltip: "Открыть заказ"; onTapped: vm.openRoomOrder() }
             }
         }
 
         Loader {
             objectName: "contextCardHost"
-            active: !root.conversationPane && room.hasContext
+            active: !root.conversationPane && vm.hasContext
             visible: active
             Layout.fillWidth: true
             Layout.leftMargin: 12; Layout.rightMargin: 12
             Layout.preferredHeight: item ? item.implicitHeight : 0
             sourceComponent: ChatContextCard {
-                context: room.context
-                canOpenOrder: room.context.kind === "project"
-                onOpenOrder: room.openRoomOrder()
+                context: vm.context
+                canOpenOrder: vm.context.kind === "project"
+                onOpenOrder: vm.openRoomOrder()
             }
         }
 
@@ -79,11 +79,11 @@ Item {
             Layout.maximumWidth: root.conversationPane ? 920 : 100000
             Layout.alignment: Qt.AlignHCenter
 
-            BusyIndicator { anchors.centerIn: parent; running: room.loading; visible: running }
+            BusyIndicator { anchors.centerIn: parent; running: vm.loading; visible: running }
 
             Column {
                 objectName: "roomEmpty"
-                visible: !room.loading && room.messageCount === 0
+                visible: !vm.loading && vm.messageCount === 0
                 anchors.centerIn: parent
                 width: Math.min(parent.width - 48, 420)
                 spacing: 10
@@ -97,7 +97,7 @@ Item {
                     Icon { anchors.centerIn: parent; name: "message-circle"; size: 34; colour: Theme.accentBright }
                 }
                 KitText { anchors.horizontalCenter: parent.horizontalCenter; role: "heading"; text: "Пока пусто" }
-                KitText { width: parent.width; horizontalAlignment: Text.AlignHCenter; wrapMode: Text.Wrap; colour: Theme.textSecondary; text: room.emptyText }
+                KitText { width: parent.width; horizontalAlignment: Text.AlignHCenter; wrapMode: Text.Wrap; colour: Theme.textSecondary; text: vm.emptyText }
             }
 
             ListView {
@@ -105,19 +105,19 @@ Item {
                 objectName: "messageList"
                 anchors.fill: parent
                 anchors.leftMargin: 14; anchors.rightMargin: 14
-                visible: !room.loading && room.messageCount > 0
+                visible: !vm.loading && vm.messageCount > 0
                 clip: true
                 spacing: 8
                 topMargin: 10; bottomMargin: 10
-                model: room.messages
+                model: vm.messages
                 cacheBuffer: 800
                 delegate: ChatBubble {
                     maxBubbleWidth: root.conversationPane ? 560 : root.width * 0.74
-                    onReactionToggled: (row, emoji) => room.toggleReaction(row, emoji)
+                    onReactionToggled: (row, emoji) => vm.toggleReaction(row, emoji)
                     onLongPressed: (row) => root.openMessageSheet(row)
                     onMenuRequested: (row, at) => {
                         if (root.hasMessageMenu) {
-                            const m = room.messageAt(row)
+                            const m = vm.messageAt(row)
                             if (m.type !== "system")
                                 root.messageMenuRequested(at, m)
                         }
@@ -129,7 +129,7 @@ Item {
 
         ChatComposer {
             id: composer
-            room: room
+            room: vm
             Layout.fillWidth: true
             Layout.maximumWidth: root.conversationPane ? 920 : 100000
             Layout.alignment: Qt.AlignHCenter
@@ -139,7 +139,7 @@ Item {
     }
 
     Connections {
-        target: room
+        target: vm
         function onScrollToNewestRequested() { Qt.callLater(list.positionViewAtEnd) }
         function onOpenOrderRequested(order) { Screens.openPage("orderCard", { order: order }) }
     }
@@ -159,7 +159,7 @@ Item {
                     objectName: "stickerTile"
                     tappable: true
                     width: 64; height: 64
-                    onTapped: { stickerSheet.close(); room.sendSticker(modelData) }
+                    onTapped: { stickerSheet.close(); vm.sendSticker(modelData) }
                     Rectangle { anchors.fill: parent; radius: 16; color: Theme.glassFill; border.width: 1; border.color: Theme.glassEdge }
                     Text { anchors.centerIn: parent; text: parent.modelData; font.pixelSize: 34; renderType: Text.NativeRendering }
                 }
@@ -183,7 +183,7 @@ Item {
                         anchors.centerIn: parent
                         width: 48; height: 48
                         tappable: true
-                        onTapped: { const r = messageSheet.row; messageSheet.close(); room.toggleReaction(r, parent.modelData) }
+                        onTapped: { const r = messageSheet.row; messageSheet.close(); vm.toggleReaction(r, parent.modelData) }
                         Rectangle { anchors.fill: parent; radius: 24; color: Theme.glassFill }
                         Text { anchors.centerIn: parent; text: parent.parent.modelData; font.pixelSize: 26; renderType: Text.NativeRendering }
                     }
@@ -193,7 +193,7 @@ Item {
         TextButton {
             objectName: "sheetCopy"
             icon: "copy"; label: "Копировать"; framed: false
-            onTapped: { room.copyMessage(messageSheet.row); messageSheet.close() }
+            onTapped: { vm.copyMessage(messageSheet.row); messageSheet.close() }
         }
     }
 }

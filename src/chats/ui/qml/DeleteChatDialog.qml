@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import QtQuick.Controls.Basic as C
+import QtQuick.Templates as T
 import QtQuick.Layouts
 import Tarvolen.Ui
 
@@ -13,11 +13,11 @@ Popup {
     signal confirmed(double chatId)
     function ask(id, text) { chatId = id; question = text; open() }
     modal: true
-    parent: C.Overlay.overlay
+    parent: T.Overlay.overlay
     anchors.centerIn: parent
     width: Math.min(440, parent ? parent.width - 32 : 440)
     padding: 20
-    C.Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.5) }
+    T.Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.5) }
     background: DialogPanel { radius: 24 }
     contentItem: ColumnLayout {
         spacing: 12

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import QtQuick.Controls.Basic as C
+import QtQuick.Templates as T
 import Tarvolen.Ui
 import Tarvolen.Chats
 
@@ -19,7 +19,7 @@ Popup {
         x = p.x; y = p.y
         open()
     }
-    parent: C.Overlay.overlay
+    parent: T.Overlay.overlay
     modal: true
     dim: false
     width: 268

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import QtQuick.Controls.Basic as C
+import QtQuick.Templates as T
 import QtQuick.Layouts
 import Tarvolen.Ui
 import Tarvolen.Chats
@@ -18,12 +18,12 @@ Popup {
     readonly property real listHeight: asSheet ? Math.min(Math.max(members.length, 1), 4) * rowHeight
                                                : Math.min(300, members.length * rowHeight)
     modal: true
-    parent: C.Overlay.overlay
+    parent: T.Overlay.overlay
     width: asSheet ? Math.min(parent ? parent.width : 420, 520) : Math.min(420, parent ? parent.width - 32 : 420)
     x: parent ? (parent.width - width) / 2 : 0
     y: parent ? (asSheet ? parent.height - height : (parent.height - height) / 2) : 0
     padding: 18
-    C.Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.5) }
+    T.Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.5) }
     background: DialogPanel { radius: 24 }
     contentItem: ColumnLayout {
         spacing: 12
