@@ -4,6 +4,7 @@
 #include "app/screens.h"
 #include "chats/chatservice.h"
 #include "data/datachange.h"
+#include "platform/isotime.h"
 #include "shell/screenregistry.h"
 #include "shell/shelldata.h"
 
@@ -47,6 +48,16 @@ private Q_SLOTS:
         QTRY_COMPARE(button.unreadCount(), 0);
         QCOMPARE(changes.size(), 0);
         QCOMPARE(button.badgeText(), QString());
+        // 250 unread from a peer: the header shows "99+".
+        auto db = openDb();
+        db->transaction([&](Database &txn) {
+            for (int i = 0; i < 250; ++i)
+                txn.insert(QStringLiteral("messages"), Row{{"id", 100 + i}, {"chatId", kTeamChatId}, {"senderKey", "m-7"}, {"senderName", "Пётр"},
+                                                           {"content", "x"}, {"createdAt", toIsoLocal(clock->now().addSecs(60 + i))}});
+        });
+        notifyDataChanged();
+        QTRY_COMPARE(button.unreadCount(), 250);
+        QCOMPARE(button.badgeText(), QStringLiteral("99+"));
 
         ShellData::reset();
         ChatService::instance().resetForTest();

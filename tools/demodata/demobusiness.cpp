@@ -386,7 +386,7 @@ int writeDemoChats(Database &db, const QDateTime &now)
     if (people.size() < 3)
         return 0;
     int written = 0;
-    const auto personAt = [&](int i) { return people.at(i % people.size()); };
+    const auto personAt = [&](int i) -> Row { return people.at(i % people.size()); };
     const auto say = [&](qint64 chatId, const QString &key, const QString &name, const QString &text, int minutesAgo,
                          const QString &type, const QVariant &reactions) {
         const QString at = toIsoLocal(now.addSecs(-60 * minutesAgo));
@@ -398,20 +398,28 @@ int writeDemoChats(Database &db, const QDateTime &now)
                                       {QStringLiteral("type"), type},
                                       {QStringLiteral("reactions"), reactions},
                                       {QStringLiteral("createdAt"), at}});
-        updateChatPreview(db, chatId, type == QLatin1String("sticker") ? QStringLiteral("Стикер ") + text : text, at);
+        updateChatPreview(db, chatId, type == QLatin1String("sticker") ? QString(QStringLiteral("Стикер ") + text) : text, at);
         ++written;
     };
     const QString me = ChatService::instance().chatSenderKey();
     const QString myName = ChatService::instance().chatSenderName();
-    const auto peerKey = [](const Row &p) { return QStringLiteral("m-") + p.value(QStringLiteral("id")).toString(); };
-    const auto peerName = [](const Row &p) { return p.value(QStringLiteral("name")).toString(); };
+    const auto peerKey = [](const Row &p) -> QString { return QStringLiteral("m-") + p.value(QStringLiteral("id")).toString(); };
+    const auto peerName = [](const Row &p) -> QString { return p.value(QStringLiteral("name")).toString(); };
     const QString both = QStringLiteral("{\"👍\":[\"%1\",\"%2\"],\"❤️\":[\"%1\"]}");
 
     for (int i = 0; i < staffed.size(); ++i) {
         const Row &o = staffed.at(i);
         const qint64 chat = createProjectChat(db, o.value(QStringLiteral("id")).toLongLong(), o.value(QStringLiteral("title")).toString());
-        if (i > 2)
+        if (i > 2) {
+            // Chats made days ago, when their orders came in.
+            const QString made = toIsoLocal(now.addDays(-3 - i % 5));
+            db.rawUpdate(QStringLiteral("UPDATE chats SET createdAt = ?, lastMessageAt = ? WHERE id = ?"), {made, made, chat});
+            db.rawUpdate(QStringLiteral("UPDATE messages SET createdAt = ? WHERE chatId = ?"), {made, chat});
             continue;
+        }
+        const QString opened = toIsoLocal(now.addDays(-2));
+        db.rawUpdate(QStringLiteral("UPDATE chats SET createdAt = ? WHERE id = ?"), {opened, chat});
+        db.rawUpdate(QStringLiteral("UPDATE messages SET createdAt = ? WHERE chatId = ?"), {opened, chat});
         const Row a = personAt(i), b = personAt(i + 1);
         say(chat, peerKey(a), peerName(a), QStringLiteral("Исходники залил в общую папку, посмотрите до вечера"), 26 * 60 + 40, QStringLiteral("text"),
             QVariant(both.arg(me, peerKey(b))));
@@ -426,6 +434,7 @@ int writeDemoChats(Database &db, const QDateTime &now)
     }
 
     const qint64 team = openTeamChat(db);
+    db.rawUpdate(QStringLiteral("UPDATE messages SET createdAt = ? WHERE chatId = ?"), {toIsoLocal(now.addDays(-2)), team});
     say(team, peerKey(personAt(0)), peerName(personAt(0)), QStringLiteral("Всем привет! В пятницу планёрка в 11:00"), 23 * 60, QStringLiteral("text"),
         QVariant(QStringLiteral("{\"👍\":[\"%1\",\"%2\",\"%3\"]}").arg(me, peerKey(personAt(1)), peerKey(personAt(2)))));
     say(team, peerKey(personAt(2)), peerName(personAt(2)), QStringLiteral("☕"), 30, QStringLiteral("sticker"), QVariant());
@@ -433,8 +442,12 @@ int writeDemoChats(Database &db, const QDateTime &now)
     for (int i = 0; i < 2; ++i) {
         const Row p = personAt(i + 1);
         const qint64 dm = openDirectChat(db, p.value(QStringLiteral("id")).toLongLong(), peerName(p));
-        if (i == 1)
-            continue; // a direct chat still without messages
+        if (i == 1) {
+            // A direct chat opened last week, still without messages.
+            const QString made = toIsoLocal(now.addDays(-6));
+            db.rawUpdate(QStringLiteral("UPDATE chats SET createdAt = ?, lastMessageAt = ? WHERE id = ?"), {made, made, dm});
+            continue;
+        }
         say(dm, peerKey(p), peerName(p), QStringLiteral("Можно аванс за смену в среду?"), 3 * 24 * 60, QStringLiteral("text"), QVariant());
         say(dm, me, myName, QStringLiteral("Да, переведу в среду утром"), 3 * 24 * 60 - 20, QStringLiteral("text"),
             QVariant(QStringLiteral("{\"❤️\":[\"%1\"]}").arg(peerKey(p))));

@@ -42,10 +42,14 @@ class ChatTexts : public QObject
     QML_SINGLETON
     Q_PROPERTY(QStringList stickers READ stickers CONSTANT)
     Q_PROPERTY(QStringList quickReactions READ quickReactions CONSTANT)
+    // Emoji such as ⚡ and ☕ have a plain text form that the text fonts draw
+    // in one colour; emoji texts ask for the colour font by name.
+    Q_PROPERTY(QString emojiFamily READ emojiFamily CONSTANT)
 public:
     using QObject::QObject;
     QStringList stickers() const { return chattexts::stickers(); }
     QStringList quickReactions() const { return chattexts::quickReactions(); }
+    QString emojiFamily() const { return QStringLiteral("Noto Color Emoji"); }
     Q_INVOKABLE QString formatChatListTime(const QString &iso) const;
     Q_INVOKABLE QString chatKindFallbackText(const QString &type) const { return chattexts::chatKindFallbackText(type); }
     Q_INVOKABLE QString unreadBadgeText(int count) const { return chattexts::unreadBadgeText(count); }

@@ -73,6 +73,18 @@ Item {
             compare(fixture.messageCount(), 1)
         }
 
+        function test_aSyncedRowIsScrolledTo() {
+            const chat = fixture.openDirect(7, "Ольга")
+            for (let i = 0; i < 30; ++i)
+                fixture.say(chat, "m-7", "сообщение " + i, "")
+            const r = room({ chatId: chat })
+            const list = find(r, "messageList")
+            tryVerify(() => list.atYEnd, 3000)
+            fixture.say(chat, "m-7", "новое", "")
+            tryCompare(r.room, "messageCount", 31)
+            tryVerify(() => list.atYEnd, 3000)
+        }
+
         function test_mentionButton() {
             const chat = fixture.openDirect(7, "Ольга")
             const r = room({ chatId: chat })

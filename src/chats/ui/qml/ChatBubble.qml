@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Tarvolen.Ui
+import Tarvolen.Chats
 
 // One message with the day separator above it: a centred caption for a
 // service message, the bare emoji for a sticker, else a bubble.
@@ -15,6 +16,7 @@ Item {
     required property string separator
     required property var reactions
     property real maxBubbleWidth: 560
+    readonly property color othersFill: Qt.tint(Theme.dark ? "#15151F" : "#FFFFFF", Theme.glassFill)
     signal reactionToggled(int row, string emoji)
     signal longPressed(int row)
     signal menuRequested(int row, point screenPos)
@@ -74,31 +76,39 @@ Item {
                     visible: root.kind === "sticker"
                     text: root.kind === "sticker" ? root.text : ""
                     font.pixelSize: 52
+                    font.family: ChatTexts.emojiFamily
                     renderType: Text.NativeRendering
+                }
+                // Fills are opaque so the tight corner's square does not show through.
+                Rectangle {
+                    id: tightCorner
+                    visible: root.kind !== "sticker"
+                    width: 18; height: 18
+                    anchors.bottom: parent.bottom
+                    anchors.right: root.mine ? parent.right : undefined
+                    anchors.left: root.mine ? undefined : parent.left
+                    radius: 6
+                    color: root.mine ? "#9A5CF6" : root.othersFill
+                    border.width: root.mine ? 0 : 0.6
+                    border.color: Theme.glassEdge
                 }
                 Rectangle {
                     visible: root.kind !== "sticker"
                     anchors.fill: parent
                     radius: 18
-                    gradient: root.mine ? mineGradient : null
-                    color: root.mine ? "transparent" : Theme.glassFill
+                    color: root.othersFill
                     border.width: root.mine ? 0 : 0.6
                     border.color: Theme.glassEdge
-                    // The corner next to the sender is tighter.
                     Rectangle {
-                        width: 18; height: 18
-                        anchors.bottom: parent.bottom
-                        anchors.right: root.mine ? parent.right : undefined
-                        anchors.left: root.mine ? undefined : parent.left
-                        radius: 6
-                        color: root.mine ? "#9A5CF6" : Theme.glassFill
+                        visible: root.mine
+                        anchors.fill: parent
+                        radius: 18
+                        gradient: Gradient {
+                            orientation: Gradient.Horizontal
+                            GradientStop { position: 0; color: "#6457F5" }
+                            GradientStop { position: 1; color: "#9A5CF6" }
+                        }
                     }
-                }
-                Gradient {
-                    id: mineGradient
-                    orientation: Gradient.Horizontal
-                    GradientStop { position: 0; color: "#6457F5" }
-                    GradientStop { position: 1; color: "#9A5CF6" }
                 }
                 KitText {
                     id: textItem
@@ -126,6 +136,7 @@ Item {
                 id: reactionsRow
                 anchors.right: root.mine ? parent.right : undefined
                 width: Math.min(root.maxBubbleWidth, parent.width)
+                layoutDirection: root.mine ? Qt.RightToLeft : Qt.LeftToRight
                 pills: root.reactions
                 onToggled: (emoji) => root.reactionToggled(root.index, emoji)
             }

@@ -27,7 +27,7 @@ Item {
         }
         Rectangle {
             id: box
-            width: row.width - 42 * 2 - 44 - 3 * 8
+            width: Math.max(80, row.width - 42 * 2 - 44 - 3 * 8)
             height: Math.max(44, Math.min(field.implicitHeight, field.lineHeight * 5 + 22))
             radius: 22
             color: Theme.glassFill

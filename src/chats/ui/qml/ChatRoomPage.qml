@@ -108,9 +108,16 @@ Item {
                 visible: !vm.loading && vm.messageCount > 0
                 clip: true
                 spacing: 8
-                topMargin: 10; bottomMargin: 10
+                header: Item { width: 1; height: 10 }
+                footer: Item { width: 1; height: 10 }
                 model: vm.messages
                 cacheBuffer: 800
+                // Rows settle their heights after they are made: the list keeps
+                // to the newest message until the user moves it.
+                property bool followEnd: false
+                onContentHeightChanged: if (followEnd) positionViewAtEnd()
+                onHeightChanged: if (followEnd) positionViewAtEnd()
+                onMovementStarted: followEnd = false
                 delegate: ChatBubble {
                     maxBubbleWidth: root.conversationPane ? 560 : root.width * 0.74
                     onReactionToggled: (row, emoji) => vm.toggleReaction(row, emoji)
@@ -140,7 +147,7 @@ Item {
 
     Connections {
         target: vm
-        function onScrollToNewestRequested() { Qt.callLater(list.positionViewAtEnd) }
+        function onScrollToNewestRequested() { list.followEnd = true; Qt.callLater(list.positionViewAtEnd) }
         function onOpenOrderRequested(order) { Screens.openPage("orderCard", { order: order }) }
     }
 
@@ -161,7 +168,7 @@ Item {
                     width: 64; height: 64
                     onTapped: { stickerSheet.close(); vm.sendSticker(modelData) }
                     Rectangle { anchors.fill: parent; radius: 16; color: Theme.glassFill; border.width: 1; border.color: Theme.glassEdge }
-                    Text { anchors.centerIn: parent; text: parent.modelData; font.pixelSize: 34; renderType: Text.NativeRendering }
+                    Text { anchors.centerIn: parent; text: parent.modelData; font.pixelSize: 34; font.family: ChatTexts.emojiFamily; renderType: Text.NativeRendering }
                 }
             }
         }
@@ -185,7 +192,7 @@ Item {
                         tappable: true
                         onTapped: { const r = messageSheet.row; messageSheet.close(); vm.toggleReaction(r, parent.modelData) }
                         Rectangle { anchors.fill: parent; radius: 24; color: Theme.glassFill }
-                        Text { anchors.centerIn: parent; text: parent.parent.modelData; font.pixelSize: 26; renderType: Text.NativeRendering }
+                        Text { anchors.centerIn: parent; text: parent.parent.modelData; font.pixelSize: 26; font.family: ChatTexts.emojiFamily; renderType: Text.NativeRendering }
                     }
                 }
             }

@@ -13,6 +13,8 @@ Item {
     property int hoveredIndex: -1
     readonly property alias state: vm
     readonly property var shown: vm.shownChat
+    // The panel needs the conversation to keep room for its messages beside it.
+    readonly property bool panelShown: vm.hasContext && conversation.width >= 300 + 380
 
     MessagesScreenState {
         id: vm
@@ -153,6 +155,7 @@ Item {
         }
 
         PanelCard {
+            id: conversation
             objectName: "conversationCard"
             Layout.fillWidth: true
             Layout.fillHeight: true
@@ -197,9 +200,9 @@ Item {
                             onMessageMenuRequested: (at, message) => messageMenu.showAt(at, message)
                         }
                     }
-                    Rectangle { visible: vm.hasContext; Layout.fillHeight: true; width: 1; color: Theme.hairline }
+                    Rectangle { visible: root.panelShown; Layout.fillHeight: true; width: 1; color: Theme.hairline }
                     ChatContextPanel {
-                        visible: vm.hasContext
+                        visible: root.panelShown
                         Layout.preferredWidth: 300
                         Layout.fillHeight: true
                         context: vm.context

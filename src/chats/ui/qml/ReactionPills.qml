@@ -1,5 +1,6 @@
 import QtQuick
 import Tarvolen.Ui
+import Tarvolen.Chats
 
 // The reactions under a message, in their stored order; the user's own are highlighted.
 Flow {
@@ -13,7 +14,9 @@ Flow {
         PressScale {
             id: pill
             required property var modelData
-            objectName: "reactionPill"
+            objectName: "reactionLabel"
+            // The pill's label as one text: the emoji, with the count when more than one gave it.
+            readonly property string text: modelData.label
             tappable: true
             width: label.implicitWidth + 16; height: 26
             onTapped: root.toggled(modelData.emoji)
@@ -24,14 +27,12 @@ Flow {
                 border.width: 1
                 border.color: pill.modelData.mine ? Theme.alpha(Theme.accentColor, 0.55) : Theme.glassEdge
             }
-            Text {
+            Row {
                 id: label
-                objectName: "reactionLabel"
                 anchors.centerIn: parent
-                text: pill.modelData.label
-                font.pixelSize: 13
-                color: Theme.textPrimary
-                renderType: Text.NativeRendering
+                spacing: 3
+                Text { text: pill.modelData.emoji; font.pixelSize: 13; font.family: ChatTexts.emojiFamily; renderType: Text.NativeRendering }
+                Text { visible: pill.modelData.count > 1; text: pill.modelData.count; font.pixelSize: 12; font.bold: true; color: Theme.textPrimary }
             }
         }
     }
