@@ -81,6 +81,7 @@ QVariantList reactionPills(const QString &stored, const QString &myKey)
         const int n = int(keys.size());
         out.append(QVariantMap{{QStringLiteral("emoji"), emoji},
                                {QStringLiteral("label"), n == 1 ? emoji : emoji + QLatin1Char(' ') + QString::number(n)},
+                               {QStringLiteral("glyph"), emojiGlyph(emoji)},
                                {QStringLiteral("count"), n},
                                {QStringLiteral("mine"), keys.contains(myKey)}});
     }
@@ -106,6 +107,13 @@ QString bubbleText(const QString &content)
     if (content.at(n - 1).isHighSurrogate())
         --n;
     return content.left(n) + QStringLiteral("…");
+}
+
+QString emojiGlyph(const QString &emoji)
+{
+    QString out = emoji;
+    out.remove(QChar(0xFE0F));
+    return out;
 }
 
 const QStringList &stickers()

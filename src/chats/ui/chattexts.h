@@ -31,6 +31,7 @@ QPointF popupPlacement(QPointF pointer, QSizeF window, QSizeF popup = QSizeF(268
 inline constexpr int kBubbleTextLimit = 20000;
 QString bubbleText(const QString &content);
 const QStringList &stickers();
+QString emojiGlyph(const QString &emoji);
 const QStringList &quickReactions();
 } // namespace chattexts
 
@@ -51,6 +52,9 @@ public:
     QStringList quickReactions() const { return chattexts::quickReactions(); }
     QString emojiFamily() const { return QStringLiteral("Noto Color Emoji"); }
     Q_INVOKABLE QString formatChatListTime(const QString &iso) const;
+    // The emoji as the colour font draws it: without the variation selector
+    // U+FE0F, which that font has no glyph for (the stored key keeps it).
+    Q_INVOKABLE QString glyph(const QString &emoji) const { return chattexts::emojiGlyph(emoji); }
     Q_INVOKABLE QString chatKindFallbackText(const QString &type) const { return chattexts::chatKindFallbackText(type); }
     Q_INVOKABLE QString unreadBadgeText(int count) const { return chattexts::unreadBadgeText(count); }
     Q_INVOKABLE QPointF popupPlacement(QPointF pointer, QSizeF window) const { return chattexts::popupPlacement(pointer, window); }

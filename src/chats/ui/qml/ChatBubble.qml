@@ -74,7 +74,7 @@ Item {
                     id: sticker
                     objectName: "stickerText"
                     visible: root.kind === "sticker"
-                    text: root.kind === "sticker" ? root.text : ""
+                    text: root.kind === "sticker" ? ChatTexts.glyph(root.text) : ""
                     font.pixelSize: 52
                     font.family: ChatTexts.emojiFamily
                     renderType: Text.NativeRendering

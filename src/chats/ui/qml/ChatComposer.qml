@@ -42,12 +42,12 @@ Item {
                 TextArea.flickable: TextArea {
                     id: field
                     objectName: "composerField"
-                    readonly property real lineHeight: font.pixelSize * 1.35
+                    readonly property real lineHeight: TextStyles.lineHeightPx("body") > 0 ? TextStyles.lineHeightPx("body") : 20
                     placeholderText: "Сообщение…"
                     placeholderTextColor: Theme.textSecondary
                     color: Theme.textPrimary
                     wrapMode: TextEdit.Wrap
-                    font.pixelSize: 15
+                    font: TextStyles.font("body")
                     leftPadding: 16; rightPadding: 16; topPadding: 11; bottomPadding: 11
                     background: null
                     Keys.onPressed: (event) => {

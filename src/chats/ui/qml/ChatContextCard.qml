@@ -47,6 +47,7 @@ Rectangle {
         Behavior on height { NumberAnimation { duration: 220; easing.type: Easing.Bezier; easing.bezierCurve: [0.23, 1.0, 0.32, 1.0, 1, 1] } }
         ColumnLayout {
             id: inner
+            visible: bodyBox.height > 0
             anchors.left: parent.left; anchors.right: parent.right
             anchors.leftMargin: 14; anchors.rightMargin: 14
             spacing: 8

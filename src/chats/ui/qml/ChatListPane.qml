@@ -93,7 +93,7 @@ Item {
                                     GradientStop { position: 0; color: "#6457F5" }
                                     GradientStop { position: 1; color: "#9A5CF6" }
                                 }
-                                Text { id: paneUnreadText; objectName: "paneUnreadText"; anchors.centerIn: parent; color: "white"; font.pixelSize: 11; font.bold: true; text: entry.modelData.unreadText }
+                                KitText { id: paneUnreadText; objectName: "paneUnreadText"; anchors.centerIn: parent; role: "caption"; styleSize: 11; styleWeight: 700; colour: "white"; text: entry.modelData.unreadText }
                             }
                         }
                     }

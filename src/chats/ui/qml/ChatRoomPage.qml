@@ -192,7 +192,7 @@ Item {
                         tappable: true
                         onTapped: { const r = messageSheet.row; messageSheet.close(); vm.toggleReaction(r, parent.modelData) }
                         Rectangle { anchors.fill: parent; radius: 24; color: Theme.glassFill }
-                        Text { anchors.centerIn: parent; text: parent.parent.modelData; font.pixelSize: 26; font.family: ChatTexts.emojiFamily; renderType: Text.NativeRendering }
+                        Text { anchors.centerIn: parent; text: ChatTexts.glyph(parent.parent.modelData); font.pixelSize: 26; font.family: ChatTexts.emojiFamily; renderType: Text.NativeRendering }
                     }
                 }
             }

@@ -41,7 +41,7 @@ Popup {
                         anchors.centerIn: parent
                         width: 36; height: 36; radius: 18
                         color: root.hoveredReaction === parent.index ? Theme.alpha(Theme.accentColor, 0.16) : "transparent"
-                        Text { anchors.centerIn: parent; text: parent.parent.modelData; font.pixelSize: 19; font.family: ChatTexts.emojiFamily; renderType: Text.NativeRendering }
+                        Text { anchors.centerIn: parent; text: ChatTexts.glyph(parent.parent.modelData); font.pixelSize: 19; font.family: ChatTexts.emojiFamily; renderType: Text.NativeRendering }
                         MouseArea {
                             anchors.fill: parent
                             hoverEnabled: true

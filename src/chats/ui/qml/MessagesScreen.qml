@@ -129,7 +129,7 @@ Item {
                                             GradientStop { position: 0; color: "#6457F5" }
                                             GradientStop { position: 1; color: "#9A5CF6" }
                                         }
-                                        Text { id: unreadLabel; objectName: "unreadText"; anchors.centerIn: parent; color: "white"; font.pixelSize: 11; font.bold: true; text: rowItem.modelData.unreadText }
+                                        KitText { id: unreadLabel; objectName: "unreadText"; anchors.centerIn: parent; role: "caption"; styleSize: 11; styleWeight: 700; colour: "white"; text: rowItem.modelData.unreadText }
                                     }
                                 }
                             }

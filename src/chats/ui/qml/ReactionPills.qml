@@ -31,8 +31,8 @@ Flow {
                 id: label
                 anchors.centerIn: parent
                 spacing: 3
-                Text { text: pill.modelData.emoji; font.pixelSize: 13; font.family: ChatTexts.emojiFamily; renderType: Text.NativeRendering }
-                Text { visible: pill.modelData.count > 1; text: pill.modelData.count; font.pixelSize: 12; font.bold: true; color: Theme.textPrimary }
+                Text { text: pill.modelData.glyph; font.pixelSize: 13; font.family: ChatTexts.emojiFamily; renderType: Text.NativeRendering }
+                KitText { visible: pill.modelData.count > 1; role: "caption"; styleWeight: 700; text: String(pill.modelData.count) }
             }
         }
     }
