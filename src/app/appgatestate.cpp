@@ -1,5 +1,6 @@
 #include "appgatestate.h"
 
+#include "account/autolocksettings.h"
 #include "data/backupservice.h"
 #include "diagnostics/log/logservice.h"
 #include "gateseams.h"
@@ -8,7 +9,9 @@
 #include "platform/lifecycle.h"
 #include "platform/prefs.h"
 #include "platform/screenlock.h"
+#include "shell/windowtrayservice.h"
 #include "startupchain.h"
+#include "time/screensaversettings.h"
 
 #include <algorithm>
 #include <QCoreApplication>
@@ -47,7 +50,7 @@ AppGateState::AppGateState(QObject *parent)
             m_foreground = fg;
             Q_EMIT foregroundChanged();
         }
-        if (!fg && Prefs::instance().boolean(QStringLiteral("auto_lock_enabled"), true))
+        if (!fg && AutoLockSettings::instance().autoLockEnabled)
             lockNow();
     });
     if (QCoreApplication::instance())
@@ -85,6 +88,14 @@ void AppGateState::setAutoStart(bool on)
         return;
     m_autoStart = on;
     Q_EMIT autoStartChanged();
+}
+
+void AppGateState::setIdleCheckMs(int ms)
+{
+    if (ms == m_idleTimer.interval())
+        return;
+    m_idleTimer.start(ms);
+    Q_EMIT idleCheckMsChanged();
 }
 
 void AppGateState::start()
@@ -130,6 +141,8 @@ QCoro::Task<void> AppGateState::runStartGate()
         f.introSeen = Prefs::instance().boolean(QStringLiteral("intro_seen"), false);
         f.setupDone = co_await isSetupDone();
         f.hasPassword = co_await hasAppPassword();
+        co_await loadAutoLockSettings();
+        co_await loadScreensaverPrefs();
         // The terms are accepted during the setup, so only a finished setup asks again.
         f.needLegal = f.setupDone ? !(co_await isLegalAccepted()) : false;
         co_await ServicesReady::instance().wait();
@@ -273,11 +286,19 @@ void AppGateState::checkIdle()
     if (!m_flags.setupDone || !m_flags.unlocked || m_flags.loading)
         return;
     const qint64 idleMs = m_lastActivity.msecsTo(Clock::instance().now());
-    Prefs &p = Prefs::instance();
-    const bool autoLock = p.boolean(QStringLiteral("auto_lock_enabled"), true);
-    const qint64 lockMinutes = p.integer(QStringLiteral("auto_lock_minutes"), 10);
-    if (autoLock && m_flags.hasPassword && idleMs >= lockMinutes * 60000)
+    const AutoLockSettings &lock = AutoLockSettings::instance();
+    if (lock.autoLockEnabled && m_flags.hasPassword && idleMs >= qint64(lock.autoLockMinutes) * 60000) {
         lockNow();
+        return;
+    }
+    const ScreensaverSettings &saver = ScreensaverSettings::instance();
+    if (!saver.screensaverEnabled || m_screensaverShown)
+        return;
+    // The compact always-on-top window never gets the screensaver.
+    if (WindowTrayService::instance().compactMode())
+        return;
+    if (idleMs >= qint64(saver.screensaverMinutes) * 60000)
+        setScreensaverShown(true);
 }
 
 bool AppGateState::eventFilter(QObject *watched, QEvent *event)

@@ -40,6 +40,7 @@ class AppGateState : public QObject
     Q_PROPERTY(QString logPath READ logPath CONSTANT)
     Q_PROPERTY(int minimumBootMs READ minimumBootMs WRITE setMinimumBootMs NOTIFY minimumBootMsChanged)
     Q_PROPERTY(bool autoStart READ autoStart WRITE setAutoStart NOTIFY autoStartChanged)
+    Q_PROPERTY(int idleCheckMs READ idleCheckMs WRITE setIdleCheckMs NOTIFY idleCheckMsChanged)
 public:
     static constexpr int kMinimumBootMs = 1400;
     static constexpr int kIdleCheckMs = 30000;
@@ -61,6 +62,9 @@ public:
     void setMinimumBootMs(int ms);
     bool autoStart() const { return m_autoStart; }
     void setAutoStart(bool on);
+    // The idle watch's period (tests shorten it).
+    int idleCheckMs() const { return m_idleTimer.interval(); }
+    void setIdleCheckMs(int ms);
     QDateTime lastActivity() const { return m_lastActivity; }
     // How long the start waited only for the minimum boot time (0 when the
     // checks took longer); the start-up benchmark takes it out.
@@ -96,6 +100,7 @@ Q_SIGNALS:
     void foregroundChanged();
     void minimumBootMsChanged();
     void autoStartChanged();
+    void idleCheckMsChanged();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -5,6 +5,8 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+#include "ui/taglines.h"
+
 namespace tarvolen {
 
 // What the boot screen's rows state; each row says what is true right now.
@@ -62,10 +64,5 @@ private:
     bool m_servicesDone = false;
     QString m_tagline;
 };
-
-// The 74 taglines; the first is the fixed first line of a rotating tagline.
-const QStringList &taglines();
-// A line drawn at random, never the current one.
-QString pickNextTagline(const QString &current);
 
 } // namespace tarvolen

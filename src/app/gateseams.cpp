@@ -1,22 +1,10 @@
 #include "gateseams.h"
 
-#include "diagnostics/log/logservice.h"
 #include "platform/prefs.h"
-#include "platform/securestore.h"
 
 #include <QProcessEnvironment>
 
 namespace tarvolen {
-
-QCoro::Task<bool> hasAppPassword()
-{
-    const SecureValue v = co_await SecureStore::instance().read(kLockRecordKey);
-    if (v.status == SecureValue::Unavailable) {
-        logWarn(QStringLiteral("lock"), QStringLiteral("запись пароля не прочитана, вход остаётся закрытым: ") + v.error);
-        co_return true;
-    }
-    co_return v.found() && !v.value.isEmpty();
-}
 
 QCoro::Task<bool> isSetupDone() { co_return Prefs::instance().boolean(QStringLiteral("acc_setup"), false); }
 

@@ -5,14 +5,11 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+#include "account/apppassword.h"
+
 namespace tarvolen {
 
 inline const QString kLegalEdition = QStringLiteral("2026-08-02");
-inline const QString kLockRecordKey = QStringLiteral("tarvolen_lock_cred_v1");
-
-// Whether an app-lock password record exists. A keyring that does not answer
-// counts as "yes": without it nobody can tell that the lock is off.
-QCoro::Task<bool> hasAppPassword();
 QCoro::Task<bool> isSetupDone();
 QCoro::Task<bool> isLegalAccepted();
 

@@ -50,6 +50,7 @@ Q_IMPORT_QML_PLUGIN(Tarvolen_TeamPlugin)
 Q_IMPORT_QML_PLUGIN(Tarvolen_AssistantPlugin)
 Q_IMPORT_QML_PLUGIN(Tarvolen_HomePlugin)
 Q_IMPORT_QML_PLUGIN(Tarvolen_ChatsPlugin)
+Q_IMPORT_QML_PLUGIN(Tarvolen_AccountPlugin)
 
 namespace tarvolen {
 
@@ -226,6 +227,9 @@ void registerScreens()
     r.registerScreen(QStringLiteral("orderTimeBlock"), qml("Time", "OrderTimeSection.qml"));
     r.registerScreen(QStringLiteral("profile"), qml("Settings", "ProfileScreen.qml"));
     r.registerScreen(QStringLiteral("about"), qml("Settings", "AboutPage.qml"));
+    r.registerScreen(QStringLiteral("security"), qml("Account", "LoginSecurityScreen.qml"));
+    // The gate mounts the lock screen itself; the key lets the harnesses show it.
+    r.registerScreen(QStringLiteral("lock"), qml("Account", "LockScreen.qml"));
     r.registerScreen(QStringLiteral("narrow:profile"), qml("Settings", "MobileProfileScreen.qml"));
     r.registerScreen(QStringLiteral("work"), qml("Orders", "WorkBoard.qml"));
     r.registerScreen(QStringLiteral("clients"), qml("Clients", "ClientsScreen.qml"));

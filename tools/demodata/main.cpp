@@ -2,6 +2,8 @@
 // with figures in them. Run it in the same session (keyring) as the app.
 //   tarvolen-demo-data [--orders N] [--clients M]     (40 orders, 15 clients by default)
 //   tarvolen-demo-data --order-due-in MINUTES          (one more order due then, to hear an alarm)
+//   tarvolen-demo-data --app-password TEXT             (the app password's record in the keyring; "" removes it)
+#include "account/apppassword.h"
 #include "data/databaseservice.h"
 #include "data/dbcipher.h"
 #include "demobusiness.h"
@@ -16,6 +18,7 @@
 #include <QDateTime>
 #include <QTimer>
 #include <cstdio>
+#include <optional>
 
 using namespace tarvolen;
 
@@ -62,6 +65,18 @@ QCoro::Task<int> addDueOrder(int minutes)
     std::printf("order %lld due %s\n", static_cast<long long>(id), qPrintable(toIsoLocal(due)));
     co_return id > 0 ? 0 : 1;
 }
+// The lock's password record, as the first-run setup stores it.
+QCoro::Task<int> storeAppPassword(QString password)
+{
+    try {
+        co_await setAppPassword(password);
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "the keyring refused the record: %s\n", e.what());
+        co_return 1;
+    }
+    std::printf(password.isEmpty() ? "app password removed\n" : "app password set\n");
+    co_return 0;
+}
 } // namespace
 
 int main(int argc, char **argv)
@@ -69,28 +84,35 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tarvolen"));
     int orders = 40, clients = 15, dueIn = -1;
+    std::optional<QString> appPassword;
     const QStringList args = QCoreApplication::arguments();
     for (qsizetype i = 1; i < args.size(); ++i) {
         bool number = false;
         const int n = i + 1 < args.size() ? args.at(i + 1).toInt(&number) : 0;
-        if (args.at(i) == QLatin1String("--order-due-in") && number && n >= 0) {
+        if (args.at(i) == QLatin1String("--app-password") && i + 1 < args.size()) {
+            appPassword = args.at(i + 1);
+            ++i;
+        } else if (args.at(i) == QLatin1String("--order-due-in") && number && n >= 0) {
             dueIn = n;
             ++i;
         } else if ((args.at(i) == QLatin1String("--orders") || args.at(i) == QLatin1String("--clients")) && number && n >= 0) {
             (args.at(i) == QLatin1String("--orders") ? orders : clients) = n;
             ++i;
         } else {
-            std::fprintf(stderr, "usage: tarvolen-demo-data [--orders N] [--clients M] | --order-due-in MINUTES\n");
+            std::fprintf(stderr, "usage: tarvolen-demo-data [--orders N] [--clients M] | --order-due-in MINUTES | --app-password TEXT\n");
             return 2;
         }
     }
     SecureStore::setInstance(new KeychainSecureStore);
     int rc = 1;
     QTimer::singleShot(0, [&] {
-        [](int *rc, int orders, int clients, int dueIn) -> QCoro::Task<void> {
-            *rc = dueIn >= 0 ? co_await addDueOrder(dueIn) : co_await seed(orders, clients);
+        [](int *rc, int orders, int clients, int dueIn, std::optional<QString> password) -> QCoro::Task<void> {
+            if (password)
+                *rc = co_await storeAppPassword(*password);
+            else
+                *rc = dueIn >= 0 ? co_await addDueOrder(dueIn) : co_await seed(orders, clients);
             QCoreApplication::quit();
-        }(&rc, orders, clients, dueIn);
+        }(&rc, orders, clients, dueIn, appPassword);
     });
     app.exec();
     return rc;

@@ -16,7 +16,7 @@ Item {
     readonly property var pageFiles: ({
         intro: "IntroPage.qml",
         setup: "SetupPage.qml",
-        lock: "LockPage.qml",
+        lock: "LockPhase.qml",
         legal: "LegalPage.qml",
         error: "StartErrorPage.qml",
         root: "ShellPhase.qml"
@@ -56,7 +56,7 @@ Item {
         switch (key) {
         case "intro": page.done.connect(() => gateState.markIntroSeen()); break
         case "setup": page.done.connect(() => gateState.setupCompleted()); break
-        case "lock": page.retry.connect(() => gateState.retry()); break
+        case "lock": page.unlocked.connect(() => gateState.unlock()); break
         case "legal": page.done.connect(() => gateState.legalAccepted()); break
         }
     }

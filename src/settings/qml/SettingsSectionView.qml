@@ -15,7 +15,20 @@ Item {
 
     Component { id: reqView; ScrollView { contentWidth: availableWidth; RequisitesSection { width: parent.width; form: root.hub.form; bottomPadding: 28 } } }
     Component { id: lookView; ScrollView { contentWidth: availableWidth; AppearanceSection { width: parent.width; bottomPadding: 28 } } }
-    Component { id: securityView; LoginSecurityScreen { } }
+    // "Безопасность входа" belongs to the account part: the registry names its view.
+    Component {
+        id: securityView
+        Loader {
+            objectName: "securityLoader"
+            Component.onCompleted: {
+                if (Screens.has("security"))
+                    source = Screens.urlFor("security")
+                else
+                    sourceComponent = inWorkView
+            }
+            onStatusChanged: if (status === Loader.Error) sourceComponent = inWorkView
+        }
+    }
     Component { id: aboutView; AboutScreen { onOpenLog: stack.push(logView) } }
     Component { id: logView; LogViewer { canGoBack: true; onBack: stack.pop() } }
     Component { id: marketView; MarketDemoPage { embedded: true } }
