@@ -115,7 +115,8 @@ bool verifyPasswordRecord(const QString &password, const QString &record)
 
 QCoro::Task<std::optional<QString>> readSecret(QString key)
 {
-    const SecureValue v = co_await SecureStore::instance().read(key);
+    QCoro::Task<SecureValue> reading = SecureStore::instance().read(key);
+    const SecureValue v = co_await std::move(reading);
     if (v.status == SecureValue::Unavailable)
         throw SecureStoreError(QStringLiteral("хранилище ключей не ответило: ") + v.error);
     if (!v.found())
@@ -126,13 +127,15 @@ QCoro::Task<std::optional<QString>> readSecret(QString key)
 
 QCoro::Task<void> writeSecret(QString key, QString value)
 {
-    if (!co_await SecureStore::instance().write(key, value))
+    QCoro::Task<bool> writing = SecureStore::instance().write(key, value);
+    if (!co_await std::move(writing))
         throw SecureStoreError(QStringLiteral("хранилище ключей не приняло запись ") + key);
 }
 
 QCoro::Task<void> deleteSecret(QString key)
 {
-    if (!co_await SecureStore::instance().remove(key))
+    QCoro::Task<bool> removing = SecureStore::instance().remove(key);
+    if (!co_await std::move(removing))
         throw SecureStoreError(QStringLiteral("хранилище ключей не удалило запись ") + key);
 }
 
@@ -140,7 +143,8 @@ QCoro::Task<std::chrono::milliseconds> throttleRemaining()
 {
     std::optional<QString> text;
     try {
-        text = co_await readSecret(kLockThrottleKey);
+        QCoro::Task<std::optional<QString>> reading = readSecret(kLockThrottleKey);
+        text = co_await std::move(reading);
     } catch (const SecureStoreError &) {
         co_return std::chrono::milliseconds(0);
     }
@@ -158,7 +162,8 @@ QCoro::Task<void> recordFailedAttempt()
 {
     qint64 failures = 0;
     try {
-        if (const std::optional<QString> text = co_await readSecret(kLockThrottleKey))
+        QCoro::Task<std::optional<QString>> reading = readSecret(kLockThrottleKey);
+        if (const std::optional<QString> text = co_await std::move(reading))
             if (const std::optional<QJsonObject> o = passwordJsonObject(*text))
                 failures = passwordJsonInteger(*o, QStringLiteral("f")).value_or(0);
     } catch (const SecureStoreError &) {
@@ -169,7 +174,8 @@ QCoro::Task<void> recordFailedAttempt()
     const qint64 waitS = n < 5 ? 0 : std::clamp<qint64>(15 * (n - 4), 0, 300);
     const qint64 until = waitS == 0 ? 0 : passwordNowMs() + waitS * 1000;
     const QString entry = JsonObjectWriter().add(QStringLiteral("f"), n).add(QStringLiteral("u"), until).toJson();
-    co_await writeSecret(kLockThrottleKey, entry);
+    QCoro::Task<void> writing = writeSecret(kLockThrottleKey, entry);
+    co_await std::move(writing);
 }
 
 QCoro::Task<bool> checkAppPassword(QString password)
@@ -177,7 +183,8 @@ QCoro::Task<bool> checkAppPassword(QString password)
     co_await migrateLegacyPassword();
     if ((co_await throttleRemaining()).count() > 0)
         co_return false;
-    const std::optional<QString> record = co_await readSecret(kLockRecordKey);
+    QCoro::Task<std::optional<QString>> reading = readSecret(kLockRecordKey);
+    const std::optional<QString> record = co_await std::move(reading);
     if (!record || record->isEmpty())
         co_return password.isEmpty();
     // The derivation takes a noticeable moment: off the GUI thread, so
@@ -186,7 +193,8 @@ QCoro::Task<bool> checkAppPassword(QString password)
     QFuture<bool> job = QtConcurrent::run(verifyTypedOrTrimmed, password, stored);
     const bool match = co_await job;
     if (match) {
-        co_await deleteSecret(kLockThrottleKey);
+        QCoro::Task<void> clearing = deleteSecret(kLockThrottleKey);
+        co_await std::move(clearing);
         co_return true;
     }
     co_await recordFailedAttempt();
@@ -202,11 +210,13 @@ QCoro::Task<void> migrateLegacyPassword()
     if (!prefs.contains(kLegacyPasswordPref))
         co_return;
     const QString legacy = prefs.string(kLegacyPasswordPref);
-    const std::optional<QString> record = co_await readSecret(kLockRecordKey);
+    QCoro::Task<std::optional<QString>> reading = readSecret(kLockRecordKey);
+    const std::optional<QString> record = co_await std::move(reading);
     if ((!record || record->isEmpty()) && !legacy.isEmpty()) {
         QFuture<QString> job = QtConcurrent::run(hashAppPassword, legacy);
         const QString fresh = co_await job;
-        co_await writeSecret(kLockRecordKey, fresh);
+        QCoro::Task<void> writing = writeSecret(kLockRecordKey, fresh);
+        co_await std::move(writing);
     }
     removeLegacyPassword();
 }
@@ -217,7 +227,8 @@ QCoro::Task<bool> hasAppPassword()
 {
     try {
         co_await migrateLegacyPassword();
-        const std::optional<QString> record = co_await readSecret(kLockRecordKey);
+        QCoro::Task<std::optional<QString>> reading = readSecret(kLockRecordKey);
+        const std::optional<QString> record = co_await std::move(reading);
         co_return record && !record->isEmpty();
     } catch (const SecureStoreError &e) {
         logWarn(QStringLiteral("lock"),
@@ -229,7 +240,8 @@ QCoro::Task<bool> hasAppPassword()
 QCoro::Task<QString> readAppPasswordRecord()
 {
     co_await migrateLegacyPassword();
-    const std::optional<QString> record = co_await readSecret(kLockRecordKey);
+    QCoro::Task<std::optional<QString>> reading = readSecret(kLockRecordKey);
+    const std::optional<QString> record = co_await std::move(reading);
     const QString text = record.value_or(QString());
     co_return text;
 }
@@ -238,16 +250,16 @@ QCoro::Task<void> setAppPassword(QString password)
 {
     QFuture<QString> job = QtConcurrent::run(hashAppPassword, password);
     const QString record = co_await job;
-    co_await restoreAppPasswordRecord(record);
+    QCoro::Task<void> storing = restoreAppPasswordRecord(record);
+    co_await std::move(storing);
 }
 
 QCoro::Task<void> restoreAppPasswordRecord(QString record)
 {
-    if (record.isEmpty())
-        co_await deleteSecret(kLockRecordKey);
-    else
-        co_await writeSecret(kLockRecordKey, record);
-    co_await deleteSecret(kLockThrottleKey);
+    QCoro::Task<void> storing = record.isEmpty() ? deleteSecret(kLockRecordKey) : writeSecret(kLockRecordKey, record);
+    co_await std::move(storing);
+    QCoro::Task<void> clearing = deleteSecret(kLockThrottleKey);
+    co_await std::move(clearing);
     removeLegacyPassword();
     g_legacyMigrated = true;
 }

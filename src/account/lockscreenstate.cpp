@@ -6,6 +6,10 @@
 #include "ui/motion.h"
 #include "ui/taglines.h"
 
+#include <QEvent>
+#include <QQuickItem>
+#include <QQuickWindow>
+
 namespace tarvolen {
 
 LockScreenState::LockScreenState(QObject *parent)
@@ -29,7 +33,48 @@ LockScreenState::LockScreenState(QObject *parent)
     });
 }
 
-LockScreenState::~LockScreenState() { *m_alive = false; }
+LockScreenState::~LockScreenState()
+{
+    *m_alive = false;
+    if (m_window)
+        m_window->removeEventFilter(this);
+}
+
+void LockScreenState::watch(QQuickItem *screen)
+{
+    if (!screen)
+        return;
+    connect(screen, &QQuickItem::windowChanged, this, &LockScreenState::watchWindow, Qt::UniqueConnection);
+    watchWindow(screen->window());
+}
+
+void LockScreenState::watchWindow(QQuickWindow *window)
+{
+    if (window == m_window)
+        return;
+    if (m_window)
+        m_window->removeEventFilter(this);
+    m_window = window;
+    if (m_window)
+        m_window->installEventFilter(this);
+}
+
+bool LockScreenState::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_window) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::TouchBegin:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+            revealPasswordPanel();
+            break;
+        default:
+            break;
+        }
+    }
+    return false;
+}
 
 void LockScreenState::setObscurePassword(bool on)
 {
@@ -167,7 +212,8 @@ QCoro::Task<void> LockScreenState::submitPasswordTask()
     const QString typed = m_password;
     bool opened = false;
     try {
-        opened = co_await checkAppPassword(typed);
+        QCoro::Task<bool> checking = checkAppPassword(typed);
+        opened = co_await std::move(checking);
     } catch (const std::exception &e) {
         // A locked keyring: nothing was checked or counted; the user can open it and retry.
         logWarn(QStringLiteral("lock"), QStringLiteral("пароль не проверен: ") + QString::fromUtf8(e.what()));

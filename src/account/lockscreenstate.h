@@ -3,8 +3,12 @@
 #include <QCoroTask>
 #include <QObject>
 #include <QTimer>
+#include <QPointer>
 #include <QtQml/qqmlregistration.h>
 #include <chrono>
+
+class QQuickItem;
+class QQuickWindow;
 #include <memory>
 
 namespace tarvolen {
@@ -60,7 +64,9 @@ public:
     // The screen opened: biometric state, a throttle left from before, the
     // input-ready delay, the tagline's rotation.
     Q_INVOKABLE void start();
-    // A press, wheel turn or key anywhere on the screen.
+    // Presses, wheel turns and keys anywhere in the screen's window open the
+    // panel; they still reach what they were meant for.
+    Q_INVOKABLE void watch(QQuickItem *screen);
     Q_INVOKABLE void revealPasswordPanel();
     // The field's text changed (typing, paste, clearing).
     Q_INVOKABLE void passwordEdited(const QString &text);
@@ -85,7 +91,11 @@ Q_SIGNALS:
     // Open the app.
     void unlocked();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void watchWindow(QQuickWindow *window);
     QCoro::Task<void> loadBiometricState();
     QCoro::Task<void> restoreThrottle();
     void startThrottleCountdown(std::chrono::milliseconds left);
@@ -113,6 +123,7 @@ private:
     QTimer m_collapseTimer;
     QTimer m_inputReadyTimer;
     QTimer m_taglineTimer;
+    QPointer<QQuickWindow> m_window;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 

@@ -31,6 +31,7 @@ Q_IMPORT_QML_PLUGIN(Tarvolen_RemindersPlugin)
 Q_IMPORT_QML_PLUGIN(Tarvolen_SettingsPlugin)
 Q_IMPORT_QML_PLUGIN(Tarvolen_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Tarvolen_TimePlugin)
+Q_IMPORT_QML_PLUGIN(Tarvolen_AccountPlugin)
 
 using namespace tarvolen;
 using namespace tarvolen::test;
@@ -319,6 +320,35 @@ private Q_SLOTS:
         QCOMPARE(state()->phase(), QStringLiteral("setup"));
         QTRY_VERIFY_WITH_TIMEOUT(phaseItem(QStringLiteral("setup")), 10000);
         QVERIFY(Prefs::instance().boolean(QStringLiteral("intro_seen")));
+    }
+
+    // A password set in an earlier run: the gate starts on the lock screen,
+    // which the typed password opens onto the shell.
+    void theLockScreenOpensWithThePassword()
+    {
+        Prefs::instance().setValue(QStringLiteral("intro_seen"), true);
+        Prefs::instance().setValue(QStringLiteral("acc_setup"), true);
+        Prefs::instance().setValue(QStringLiteral("legal_accept_version"), kLegalEdition);
+        resetLegacyMigrationForTest();
+        m_env->secureStore().values().insert(kLockRecordKey, hashAppPassword(QStringLiteral("right-one")));
+        await(ServicesReady::instance().startServices({}));
+        createGate(false);
+        m_gate->setProperty("firstFrameOut", true);
+        m_window->show();
+        QTRY_VERIFY_WITH_TIMEOUT(phaseItem(QStringLiteral("lock")), 10000);
+        auto *screen = phaseItem(QStringLiteral("lock"))->findChild<QQuickItem *>(QStringLiteral("gateLockScreen"));
+        QVERIFY(screen);
+        auto *lock = screen->property("lock").value<QObject *>();
+        QTRY_VERIFY(lock->property("inputReady").toBool());
+        QVERIFY(screen->hasActiveFocus());
+        QTest::keyClick(m_window.get(), Qt::Key_Space);
+        QVERIFY(lock->property("panelExpanded").toBool());
+        auto *field = screen->findChild<QQuickItem *>(QStringLiteral("passwordField"));
+        QTRY_VERIFY(field->hasActiveFocus());
+        for (const char c : QByteArray("right-one"))
+            QTest::keyClick(m_window.get(), c);
+        QTest::keyClick(m_window.get(), Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(state()->phase(), QStringLiteral("root"), 5000);
     }
 };
 

@@ -69,7 +69,8 @@ QCoro::Task<int> addDueOrder(int minutes)
 QCoro::Task<int> storeAppPassword(QString password)
 {
     try {
-        co_await setAppPassword(password);
+        QCoro::Task<void> storing = setAppPassword(password);
+        co_await std::move(storing);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "the keyring refused the record: %s\n", e.what());
         co_return 1;
@@ -107,10 +108,12 @@ int main(int argc, char **argv)
     int rc = 1;
     QTimer::singleShot(0, [&] {
         [](int *rc, int orders, int clients, int dueIn, std::optional<QString> password) -> QCoro::Task<void> {
-            if (password)
-                *rc = co_await storeAppPassword(*password);
-            else
+            if (password) {
+                QCoro::Task<int> storing = storeAppPassword(*password);
+                *rc = co_await std::move(storing);
+            } else {
                 *rc = dueIn >= 0 ? co_await addDueOrder(dueIn) : co_await seed(orders, clients);
+            }
             QCoreApplication::quit();
         }(&rc, orders, clients, dueIn, appPassword);
     });

@@ -27,11 +27,10 @@ FocusScope {
         onUnlocked: root.unlocked()
         onExitStarted: exitAnimation.restart()
         onFocusPasswordRequested: Qt.callLater(() => { if (lock.panelExpanded) field.forceActiveFocus() })
-        onCollapsed: root.forceActiveFocus()
+        onCollapsed: { field.focus = false; root.forceActiveFocus() }
     }
     focus: true
-    Component.onCompleted: { lock.start(); root.forceActiveFocus() }
-    Keys.onPressed: (event) => { lock.revealPasswordPanel(); event.accepted = false }
+    Component.onCompleted: { lock.watch(root); lock.start(); root.forceActiveFocus() }
 
     // The exit progress, the logo's breathing and the hint's pulse, all 0..1.
     property real exitRaw: 0
@@ -194,8 +193,6 @@ FocusScope {
                                 enabled: !lock.unlocking
                                 onTextChanged: lock.passwordEdited(text)
                                 onAccepted: lock.submitPassword()
-                                Keys.onPressed: (event) => { lock.revealPasswordPanel(); event.accepted = false }
-                                onPressed: lock.revealPasswordPanel()
                             }
                             MouseArea {
                                 id: reveal
@@ -260,16 +257,5 @@ FocusScope {
                 }
             }
         }
-    }
-
-    // Over everything: a press or a wheel turn anywhere opens the panel and
-    // still reaches what lies under it.
-    MouseArea {
-        objectName: "lockPointer"
-        anchors.fill: parent
-        z: 1000
-        acceptedButtons: Qt.AllButtons
-        onPressed: (mouse) => { lock.revealPasswordPanel(); mouse.accepted = false }
-        onWheel: (wheel) => { lock.revealPasswordPanel(); wheel.accepted = false }
     }
 }

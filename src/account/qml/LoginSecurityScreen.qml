@@ -40,13 +40,14 @@ Item {
                 text: "Авто-блокировка возвращает на замок — вход заново по паролю или биометрии. Защита, если отошёл от компьютера или свернул окно. Пароль хранится хешем, не открытым текстом."
             }
             Item { width: 1; height: 18 }
-            Grid {
+            // Side by side from 1000 px, else one under the other.
+            Item {
                 objectName: "securityColumns"
                 width: parent.width
-                columns: root.wide ? 2 : 1
-                columnSpacing: 18
+                height: root.wide ? Math.max(lockSection.height, saverSection.height) : lockSection.height + saverSection.height
                 readonly property real cell: root.wide ? (width - 18) / 2 : width
                 Column {
+                    id: lockSection
                     objectName: "appLockSection"
                     width: parent.cell
                     spacing: 0
@@ -96,7 +97,10 @@ Item {
                     }
                 }
                 ScreensaverSection {
+                    id: saverSection
                     objectName: "screensaverSection"
+                    x: root.wide ? parent.cell + 18 : 0
+                    y: root.wide ? 0 : lockSection.height
                     width: parent.cell
                     screen: screenState
                     leadingGap: !root.wide

@@ -9,7 +9,7 @@ Item {
 
     Component {
         id: lockComp
-        LockScreen { width: 480; height: 800; inputReadyMs: 150; collapseMs: 400; countdownTickMs: 40 }
+        LockScreen { width: 480; height: 800; inputReadyMs: 150; collapseMs: 5000; countdownTickMs: 40 }
     }
     SignalSpy { id: unlockedSpy; signalName: "unlocked" }
 
@@ -54,6 +54,7 @@ Item {
             mouseClick(screen, 240, 700)
             compare(screen.lock.panelShown, true)
             tryVerify(() => find(screen, "passwordField").activeFocus, 1000)
+            wait(screen.switchMs + 80) // the block's height and the panel's slide settle
         }
         function type(text) {
             for (let i = 0; i < text.length; ++i)
@@ -80,13 +81,13 @@ Item {
         }
 
         function test_anEmptyPanelCollapsesATypedOneStays() {
-            const screen = make()
+            const screen = make({ collapseMs: 1000 })
             openPanel(screen)
-            tryCompare(screen.lock, "panelExpanded", false, 2000)
+            tryCompare(screen.lock, "panelExpanded", false, 3000)
             verify(!find(screen, "passwordField").activeFocus)
             openPanel(screen)
             keyClick("a")
-            wait(700)
+            wait(1500)
             compare(screen.lock.panelExpanded, true)
         }
 
@@ -108,22 +109,22 @@ Item {
             verify(line.text.startsWith("Слишком много попыток"))
             tryCompare(screen.lock, "panelShown", false, 8000)
             compare(screen.lock.message, "")
-            verify(find(screen, "lockHint").visible)
+            tryVerify(() => find(screen, "lockHint").visible, 1000)
         }
 
         function test_enterChecksAndTypingClearsTheMessage() {
-            fixture.setPassword("верный")
+            fixture.setPassword("right-one")
             const screen = make()
             openPanel(screen)
-            type("неверный")
+            type("wrong-one")
             keyClick(Qt.Key_Return)
             tryCompare(screen.lock, "message", "Неверный пароль", 3000)
             compare(find(screen, "lockSubmitText").text, "Войти")
-            compare(find(screen, "passwordField").text, "неверный")
+            compare(find(screen, "passwordField").text, "wrong-one")
             keyClick(Qt.Key_Backspace)
             compare(screen.lock.message, "")
             find(screen, "passwordField").clear()
-            type("верный")
+            type("right-one")
             keyClick(Qt.Key_Enter)
             tryCompare(screen.lock, "unlocking", true, 3000)
             tryCompare(unlockedSpy, "count", 1, 2000)
@@ -131,11 +132,11 @@ Item {
         }
 
         function test_theFifthMissStartsTheWait() {
-            fixture.setPassword("верный")
+            fixture.setPassword("right-one")
             fixture.setThrottle(4, 0)
             const screen = make({ countdownTickMs: 60000 })
             openPanel(screen)
-            type("нет")
+            type("no")
             mouseClick(find(screen, "lockSubmit"))
             tryCompare(find(screen, "lockSubmitText"), "text", "Подождите 15 с", 3000)
             compare(screen.lock.message, "Слишком много попыток. Подождите 15 с")
@@ -143,11 +144,11 @@ Item {
         }
 
         function test_aLockedKeyringSaysSoAndCountsNothing() {
-            fixture.setPassword("верный")
+            fixture.setPassword("right-one")
             const screen = make()
             openPanel(screen)
             fixture.setStoreLocked(true)
-            type("верный")
+            type("right-one")
             keyClick(Qt.Key_Return)
             tryCompare(screen.lock, "message", "Хранилище ключей недоступно — откройте его и повторите", 3000)
             compare(screen.lock.checking, false)
@@ -161,13 +162,13 @@ Item {
 
         function test_reducedMotionUnlocksAtOnceAndNothingMoves() {
             fixture.setReducedMotion(true)
-            fixture.setPassword("верный")
+            fixture.setPassword("right-one")
             const screen = make()
             compare(screen.b, 0)
             compare(screen.pulse, 1)
             compare(screen.switchMs, 0)
             openPanel(screen)
-            type("верный")
+            type("right-one")
             keyClick(Qt.Key_Return)
             tryCompare(unlockedSpy, "count", 1, 3000)
             compare(screen.lock.unlocking, false)
