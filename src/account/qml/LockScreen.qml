@@ -170,7 +170,7 @@ FocusScope {
                             radius: 16
                             color: Theme.inputFill
                             border.width: 1
-                            border.color: field.activeFocus ? Theme.accentColor : Theme.glassEdge
+                            border.color: field.activeFocus ? Theme.accentColor : Theme.dark ? Theme.glassEdge : Theme.alpha(Theme.textSecondary, 0.25)
                             Behavior on border.color { ColorAnimation { duration: root.still ? 0 : 140; easing.type: Easing.BezierSpline; easing.bezierCurve: root.exitCurve } }
                             Icon {
                                 id: keyIcon
