@@ -66,6 +66,9 @@ const QList<ShellPage> &shellPages()
         {QStringLiteral("clientCard"), QStringLiteral("КЛИЕНТ"), QStringLiteral("Карточка клиента"), 1440},
         {QStringLiteral("orderList"), QStringLiteral("ЗАКАЗЫ"), QStringLiteral("Заказы"), 1040},
         {QStringLiteral("sync"), QStringLiteral("ТАРВОЛЕН"), QStringLiteral("Синхронизация"), 1040},
+        {QStringLiteral("security"), QStringLiteral("ТАРВОЛЕН"), QStringLiteral("Безопасность входа"), 1040},
+        // The gate mounts the lock screen itself; as a page the harnesses can show it.
+        {QStringLiteral("lock"), QStringLiteral("ТАРВОЛЕН"), QStringLiteral("Вход защищён"), 1040},
         {QStringLiteral("financialScheme"), QStringLiteral("НАСТРОЙКА УЧЁТА"), QStringLiteral("Финансовая схема"), 1500},
         {QStringLiteral("developer"), QStringLiteral("ПОДДЕРЖКА"), QStringLiteral("Разработчик"), 920},
         {QStringLiteral("marketDemo"), QStringLiteral("ВИТРИНА · ДЕМО"), QStringLiteral("Маркет"), 1040},
