@@ -30,25 +30,6 @@ QString text(const Row &row, const QString &column)
 
 qint64 rowId(const Row &row) { return row.value(QStringLiteral("id")).toLongLong(); }
 
-// Words of a normalised text: runs of letters and digits, so "Иванов," and
-// "Анна-Мария" give their plain words.
-QStringList wordsOf(const QString &normalized)
-{
-    QStringList words;
-    QString word;
-    for (const QChar c : normalized) {
-        if (c.isLetterOrNumber()) {
-            word.append(c);
-        } else if (!word.isEmpty()) {
-            words.append(word);
-            word.clear();
-        }
-    }
-    if (!word.isEmpty())
-        words.append(word);
-    return words;
-}
-
 // Keeps the match of the lowest id, whatever order the rows come in.
 struct LowestId
 {
@@ -147,14 +128,14 @@ std::optional<Row> matchClientByName(const Rows &clients, const QString &query)
             return std::nullopt;
         queryWords = phoneVariants(d); // any one of them, as a whole word of the name
     } else {
-        queryWords = wordsOf(q);
+        queryWords = normalizedWords(q);
         if (queryWords.isEmpty())
             return std::nullopt;
     }
     const bool anyVariant = isPhoneLikeQuery(q);
     LowestId byWords;
     for (const Row &c : clients) {
-        const QStringList nameWords = wordsOf(normalizeText(text(c, QStringLiteral("name"))));
+        const QStringList nameWords = normalizedWords(normalizeText(text(c, QStringLiteral("name"))));
         bool ok;
         if (anyVariant) {
             ok = std::any_of(queryWords.cbegin(), queryWords.cend(),

@@ -18,6 +18,23 @@ QString normalizeText(const QString &text)
     return s.trimmed();
 }
 
+QStringList normalizedWords(const QString &normalized)
+{
+    QStringList words;
+    QString word;
+    for (const QChar c : normalized) {
+        if (c.isLetterOrNumber()) {
+            word.append(c);
+        } else if (!word.isEmpty()) {
+            words.append(word);
+            word.clear();
+        }
+    }
+    if (!word.isEmpty())
+        words.append(word);
+    return words;
+}
+
 QString digitsOnly(const QString &text)
 {
     QString d;

@@ -15,6 +15,9 @@ namespace tarvolen {
 
 // Lower case, "ё" as "е", runs of white space as one space, trimmed.
 QString normalizeText(const QString &text);
+// Runs of letters and digits of a normalised text, so "Иванов," and
+// "Анна-Мария" give their plain words.
+QStringList normalizedWords(const QString &normalized);
 // The ASCII digits of the text, in order.
 QString digitsOnly(const QString &text);
 // 7XXXXXXXXXX where the number is recognisable (11 digits from 8 or 7, or

@@ -50,6 +50,13 @@ qint64 remainingSeconds(const PomodoroState &s, const QDateTime &at)
     return ms > 0 ? ms / 1000 : 0;
 }
 
+QString pomodoroClockText(const PomodoroState &s, const PomodoroConfig &config, const QDateTime &at)
+{
+    const qint64 secs = s.running() ? remainingSeconds(s, at) : qint64(config.workMinutes) * 60;
+    const auto two = [](qint64 v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); };
+    return two(secs / 60) + QLatin1Char(':') + two(secs % 60);
+}
+
 bool phaseEnded(const PomodoroState &s, const QDateTime &at)
 {
     return s.running() && at >= s.endsAt;

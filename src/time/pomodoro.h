@@ -56,6 +56,8 @@ struct PomodoroState
 // Whole seconds, microseconds truncated toward zero.
 qint64 remainingSeconds(const PomodoroState &s, const QDateTime &at);
 bool phaseEnded(const PomodoroState &s, const QDateTime &at);
+// "MM:SS" of the running phase's rest, or of a work phase's length when none runs.
+QString pomodoroClockText(const PomodoroState &s, const PomodoroConfig &config, const QDateTime &at);
 qint64 elapsedWorkSeconds(const PomodoroState &s, const QDateTime &at);
 double phaseProgress(const PomodoroState &s, const QDateTime &at);
 PomodoroState resetPomodoro(const PomodoroState &s);

@@ -18,29 +18,11 @@ namespace {
 
 QString rowText(const Row &row, const QString &key) { return row.value(key).toString(); }
 
-// Runs of letters and digits of a normalised text.
-QStringList refWords(const QString &normalized)
-{
-    QStringList words;
-    QString word;
-    for (const QChar c : normalized) {
-        if (c.isLetterOrNumber()) {
-            word.append(c);
-        } else if (!word.isEmpty()) {
-            words.append(word);
-            word.clear();
-        }
-    }
-    if (!word.isEmpty())
-        words.append(word);
-    return words;
-}
-
 QSet<QString> orderWords(const Row &order)
 {
     QSet<QString> words;
     for (const char *key : {"clientName", "title", "project"})
-        for (const QString &w : refWords(normalizeText(rowText(order, QString::fromLatin1(key)))))
+        for (const QString &w : normalizedWords(normalizeText(rowText(order, QString::fromLatin1(key)))))
             words.insert(w);
     return words;
 }
@@ -64,7 +46,7 @@ bool matchesOrderRef(const Row &order, const QString &reference)
                 return true;
         return false;
     }
-    const QStringList wanted = refWords(q);
+    const QStringList wanted = normalizedWords(q);
     if (wanted.isEmpty())
         return false;
     for (const QString &w : wanted)

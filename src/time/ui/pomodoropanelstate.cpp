@@ -14,7 +14,6 @@ namespace tarvolen {
 namespace {
 const QString kPanelTag = QStringLiteral("pomodoro");
 
-QString panelTwoDigits(qint64 v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); }
 
 bool isBreak(PomodoroPhase p) { return p == PomodoroPhase::ShortBreak || p == PomodoroPhase::LongBreak; }
 } // namespace
@@ -56,10 +55,7 @@ double PomodoroPanelState::progress() const { return phaseProgress(m_service.sta
 
 QString PomodoroPanelState::clockText() const
 {
-    const PomodoroState s = m_service.state();
-    const qint64 secs = s.running() ? remainingSeconds(s, Clock::instance().now())
-                                    : qint64(m_service.config().workMinutes) * 60;
-    return panelTwoDigits(secs / 60) + QLatin1Char(':') + panelTwoDigits(secs % 60);
+    return pomodoroClockText(m_service.state(), m_service.config(), Clock::instance().now());
 }
 
 QString PomodoroPanelState::clockTone() const

@@ -11,7 +11,6 @@ namespace tarvolen {
 namespace {
 const QString kPomodoroTag = QStringLiteral("pomodoro");
 
-QString twoDigits(qint64 v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); }
 } // namespace
 
 PomodoroScreenState::PomodoroScreenState(QObject *parent)
@@ -61,10 +60,7 @@ bool PomodoroScreenState::inBreak() const
 
 QString PomodoroScreenState::clockText() const
 {
-    const PomodoroState s = m_service.state();
-    const qint64 secs = s.running() ? remainingSeconds(s, Clock::instance().now())
-                                    : qint64(m_service.config().workMinutes) * 60;
-    return twoDigits(secs / 60) + QLatin1Char(':') + twoDigits(secs % 60);
+    return pomodoroClockText(m_service.state(), m_service.config(), Clock::instance().now());
 }
 
 QString PomodoroScreenState::caption() const
