@@ -107,8 +107,15 @@ bool measure(qint64 chatId, const char *label, int rounds, double target, bool e
                 static_cast<long long>(chatId), counted, reloads, button.unreadCount());
     bench::printSide(count);
     bench::printSide(change);
-    const bool ok = bench::checkRatio(label, change, count, target);
-    return ok || !enforce;
+    if (!enforce) {
+        // Reported beside the gated figure, with no target of its own.
+        const double ratio = count.wallMedian() > 0 ? change.wallMedian() / count.wallMedian() : -1;
+        std::printf("%-58s %6.2f (cpu %5.2f)  no target\n", label, ratio,
+                    count.cpuMedian() > 0 ? change.cpuMedian() / count.cpuMedian() : -1);
+        std::fflush(stdout);
+        return true;
+    }
+    return bench::checkRatio(label, change, count, target);
 }
 } // namespace
 
@@ -128,7 +135,7 @@ int main(int argc, char **argv)
     std::printf("%d project chats and the team chat, %d messages, %d members, %d rounds interleaved:\n", kChatOrders, kChatMessages,
                 kChatMembers, rounds);
     const bool project = measure(1 + kProjectChatBase, "change / count, a project chat selected", rounds, 1.5, true);
-    measure(kTeamChatId, "change / count, the team chat selected (reported)", rounds, 1.5, false);
+    measure(kTeamChatId, "change / count, the team chat selected (reported)", rounds, 0, false);
     ShellData::reset();
     Clock::setInstance(nullptr);
     return project ? 0 : 1;
