@@ -9,6 +9,7 @@
 //   bench_pulse [rounds]
 #include "../tests/common/testenv.h"
 #include "benchutil.h"
+#include "moneybusiness.h"
 
 #include "money/moneypulse.h"
 #include "orders/orderstore.h"
@@ -35,34 +36,6 @@ using namespace tarvolen;
 namespace {
 
 constexpr int kPulseOrders = 5000;
-
-// The money benchmark's business, row for row.
-void fillPulseBusiness(Database &db, int orders)
-{
-    db.transaction([orders](Database &txn) {
-        const QDate today = QDate::currentDate();
-        for (int i = 0; i < orders; ++i) {
-            const QString created = toIsoLocal(QDateTime(today.addDays(-(i % 400)), QTime(10, 0)));
-            const qint64 id = txn.insert(QStringLiteral("notes"),
-                {{QStringLiteral("type"), QStringLiteral("задача")}, {QStringLiteral("title"), QStringLiteral("Заказ %1").arg(i)},
-                 {QStringLiteral("body"), QString()}, {QStringLiteral("status"), i % 5 == 0 ? QStringLiteral("Завершено") : QStringLiteral("В работе")},
-                 {QStringLiteral("amount"), QString::number(10000 + (i % 50) * 1000) + QStringLiteral(".0")},
-                 {QStringLiteral("fee"), QString::number(8000 + (i % 50) * 800) + QStringLiteral(".0")},
-                 {QStringLiteral("deadline"), toIsoLocal(QDateTime(today.addDays(i % 60 - 20), QTime(18, 0)))},
-                 {QStringLiteral("createdAt"), created}});
-            for (int p = 0; p < 3; ++p)
-                txn.insert(QStringLiteral("payments"),
-                    {{QStringLiteral("id"), newRecordId()}, {QStringLiteral("taskId"), id},
-                     {QStringLiteral("amount"), QStringLiteral("3000.0")}, {QStringLiteral("kind"), QStringLiteral("payment")},
-                     {QStringLiteral("paidAt"), p < 2 ? QVariant(created) : QVariant()},
-                     {QStringLiteral("plannedAt"), created}, {QStringLiteral("createdAt"), created}});
-            txn.insert(QStringLiteral("expenses"),
-                {{QStringLiteral("taskId"), i % 4 == 0 ? 0 : id}, {QStringLiteral("category"), QStringLiteral("Материалы")},
-                 {QStringLiteral("title"), QStringLiteral("Расход %1").arg(i)}, {QStringLiteral("amount"), QStringLiteral("1200.0")},
-                 {QStringLiteral("createdAt"), created}});
-        }
-    });
-}
 
 // The app's sources of the agenda and the work time, as it registers them.
 void registerPulseSources()
@@ -159,7 +132,7 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv);
     const int rounds = argc > 1 ? std::max(3, atoi(argv[1])) : 5;
     test::TestEnv env;
-    fillPulseBusiness(*test::openDb(), kPulseOrders);
+    bench::fillMoneyBusiness(*test::openDb(), kPulseOrders);
     registerPulseSources();
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
