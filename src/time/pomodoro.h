@@ -48,6 +48,10 @@ struct PomodoroState
 
     bool running() const { return endsAt.isValid() && phase != PomodoroPhase::Idle; }
     bool workRunning() const { return running() && phase == PomodoroPhase::Work; }
+    bool breakRunning() const
+    {
+        return running() && (phase == PomodoroPhase::ShortBreak || phase == PomodoroPhase::LongBreak);
+    }
     // The break is over and the next work phase waits for the user.
     bool readyForWork() const { return phase == PomodoroPhase::Work && !endsAt.isValid(); }
     bool operator==(const PomodoroState &) const = default;

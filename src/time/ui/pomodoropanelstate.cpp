@@ -15,7 +15,6 @@ namespace {
 const QString kPanelTag = QStringLiteral("pomodoro");
 
 
-bool isBreak(PomodoroPhase p) { return p == PomodoroPhase::ShortBreak || p == PomodoroPhase::LongBreak; }
 } // namespace
 
 PomodoroPanelState::WindowHooks &PomodoroPanelState::windowHooks()
@@ -68,11 +67,7 @@ QString PomodoroPanelState::clockTone() const
 
 bool PomodoroPanelState::running() const { return m_service.state().running(); }
 
-bool PomodoroPanelState::inBreak() const
-{
-    const PomodoroState s = m_service.state();
-    return s.running() && isBreak(s.phase);
-}
+bool PomodoroPanelState::inBreak() const { return m_service.state().breakRunning(); }
 
 int PomodoroPanelState::dots() const
 {

@@ -52,11 +52,7 @@ double PomodoroScreenState::progress() const { return phaseProgress(m_service.st
 
 bool PomodoroScreenState::running() const { return m_service.state().running(); }
 
-bool PomodoroScreenState::inBreak() const
-{
-    const PomodoroState s = m_service.state();
-    return s.running() && (s.phase == PomodoroPhase::ShortBreak || s.phase == PomodoroPhase::LongBreak);
-}
+bool PomodoroScreenState::inBreak() const { return m_service.state().breakRunning(); }
 
 QString PomodoroScreenState::clockText() const
 {
