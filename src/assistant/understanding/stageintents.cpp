@@ -60,6 +60,27 @@ bool isDoneStep(const QVariantMap &step) { return step.value(QStringLiteral("don
 
 QString dayMonth(const QDateTime &t) { return t.date().toString(QStringLiteral("dd.MM")); }
 
+// What both stage intents read of the order they change.
+struct StageTarget
+{
+    qint64 id = 0;
+    QString title;
+    QString deadline;
+    DecodedStages decoded;
+};
+
+StageTarget stageTarget(const Row &order)
+{
+    StageTarget t;
+    t.id = order.value(QStringLiteral("id")).toLongLong();
+    t.title = order.value(QStringLiteral("title")).toString();
+    if (t.title.isEmpty())
+        t.title = QStringLiteral("Заказ");
+    t.deadline = order.value(QStringLiteral("deadline")).toString();
+    t.decoded = decodeChecklist(order.value(QStringLiteral("checklist")).toString());
+    return t;
+}
+
 QCoro::Task<std::optional<Row>> stageOrder(AssistantScreenState &state, QString ref)
 {
     if (!ref.isEmpty()) {
@@ -374,12 +395,11 @@ QCoro::Task<void> applyAddSubtaskIntent(AssistantScreenState &state, JsonNode in
         co_await state.reply(text);
         co_return;
     }
-    const qint64 id = order->value(QStringLiteral("id")).toLongLong();
-    QString title = order->value(QStringLiteral("title")).toString();
-    if (title.isEmpty())
-        title = QStringLiteral("Заказ");
-    const QString deadline = order->value(QStringLiteral("deadline")).toString();
-    const DecodedStages decoded = decodeChecklist(order->value(QStringLiteral("checklist")).toString());
+    const StageTarget target = stageTarget(*order);
+    const qint64 id = target.id;
+    const QString title = target.title;
+    const QString deadline = target.deadline;
+    const DecodedStages decoded = target.decoded;
     if (decoded.unreadable) {
         // Writing a fresh list would destroy the one stored.
         const QString text = QStringLiteral("Чек-лист «") + title
@@ -447,12 +467,11 @@ QCoro::Task<void> applyStageEditIntent(AssistantScreenState &state, JsonNode int
         co_await state.reply(text);
         co_return;
     }
-    const qint64 id = order->value(QStringLiteral("id")).toLongLong();
-    QString title = order->value(QStringLiteral("title")).toString();
-    if (title.isEmpty())
-        title = QStringLiteral("Заказ");
-    const QString deadline = order->value(QStringLiteral("deadline")).toString();
-    const DecodedStages decoded = decodeChecklist(order->value(QStringLiteral("checklist")).toString());
+    const StageTarget target = stageTarget(*order);
+    const qint64 id = target.id;
+    const QString title = target.title;
+    const QString deadline = target.deadline;
+    const DecodedStages decoded = target.decoded;
     if (decoded.stages.isEmpty()) {
         const QString text = QStringLiteral("У «") + title
                            + QStringLiteral("» пока нет этапов в чек-листе — нечего править. Могу добавить: скажи «добавь "
