@@ -669,11 +669,14 @@ QVariantMap workCardView(const MoneyPulse &pulse, const QDate &today)
 bool pulseIsWide(double areaWidth) { return areaWidth >= 1380; }
 bool pulseIsTall(double areaHeight) { return areaHeight >= 780; }
 
-PulseBlockLayout pulseBlockLayout(double areaHeight, double headerHeight, bool minimal, bool workFull)
+bool pulseWorkCardStacked(double columnWidth) { return columnWidth < 1180; }
+
+PulseBlockLayout pulseBlockLayout(double areaHeight, double headerHeight, bool minimal, bool workFull, bool workStacked)
 {
     PulseBlockLayout l;
     l.tall = pulseIsTall(areaHeight);
-    l.block3 = minimal ? 0 : (workFull ? 170 : 62);
+    l.workStacked = workFull && workStacked;
+    l.block3 = minimal ? 0 : (workFull ? (l.workStacked ? 300 : 170) : 62);
     if (!l.tall) {
         l.scrolls = true;
         l.block1 = minimal ? 470 : 500;

@@ -105,9 +105,14 @@ struct PulseBlockLayout
     double block1 = 0;
     double block2 = 0;
     double block3 = 0; // 0: left out
+    bool workStacked = false;
     double bottom = 0; // space after the last block
 };
-PulseBlockLayout pulseBlockLayout(double areaHeight, double headerHeight, bool minimal, bool workFull);
+// The work card's time by order needs room beside the figures; a narrower
+// column puts it under them, in a taller card.
+bool pulseWorkCardStacked(double columnWidth);
+PulseBlockLayout pulseBlockLayout(double areaHeight, double headerHeight, bool minimal, bool workFull,
+                                  bool workStacked = false);
 
 // --- the narrow tab ---
 // "заказу" or "заказам".

@@ -659,6 +659,23 @@ private Q_SLOTS:
         QCOMPARE(l.bottom, tall ? 20.0 : 24.0);
     }
 
+    void workCardStacks()
+    {
+        QVERIFY(pulseWorkCardStacked(1179));
+        QVERIFY(!pulseWorkCardStacked(1180));
+        // Stacking makes the card taller and takes the height from the blocks above.
+        const PulseBlockLayout one = pulseBlockLayout(900, 60, false, true, false);
+        const PulseBlockLayout two = pulseBlockLayout(900, 60, false, true, true);
+        QVERIFY(!one.workStacked);
+        QVERIFY(two.workStacked);
+        QCOMPARE(two.block3 - one.block3, 130.0);
+        QCOMPARE(two.block1 + two.block2, one.block1 + one.block2 - 130.0);
+        // The short card of an unused timer never stacks.
+        const PulseBlockLayout empty = pulseBlockLayout(900, 60, false, false, true);
+        QVERIFY(!empty.workStacked);
+        QCOMPARE(empty.block3, 62.0);
+    }
+
     void sideColumn()
     {
         QVERIFY(!pulseIsWide(1379));

@@ -220,8 +220,11 @@ void PulseScreenState::toggleLaterDeadlines()
 
 QVariantMap PulseScreenState::layoutFor(double width, double height, double headerHeight) const
 {
-    const PulseBlockLayout l = pulseBlockLayout(height, headerHeight, m_minimal, workCardFull());
-    return {{QStringLiteral("wide"), pulseIsWide(width)}, {QStringLiteral("tall"), l.tall},
+    // The page's side margins (20 each) and, when wide, the side column with its gap.
+    const bool wide = pulseIsWide(width);
+    const double column = width - 40 - (wide ? 316 + 16 : 0);
+    const PulseBlockLayout l = pulseBlockLayout(height, headerHeight, m_minimal, workCardFull(), pulseWorkCardStacked(column));
+    return {{QStringLiteral("wide"), wide}, {QStringLiteral("tall"), l.tall}, {QStringLiteral("workStacked"), l.workStacked},
             {QStringLiteral("scrolls"), l.scrolls},      {QStringLiteral("block1"), l.block1},
             {QStringLiteral("block2"), l.block2},        {QStringLiteral("block3"), l.block3},
             {QStringLiteral("bottom"), l.bottom}};

@@ -69,7 +69,7 @@ Item {
                     objectName: "pulseBlock3"
                     visible: !vm.minimal
                     index: 3; width: parent.width; height: root.layoutNow.block3 || 0
-                    PulseWorkTimeCard { objectName: "pulseWorkCard"; vm: vm; anchors.fill: parent }
+                    PulseWorkTimeCard { objectName: "pulseWorkCard"; vm: vm; anchors.fill: parent; stacked: root.layoutNow.workStacked === true }
                 }
                 Item { width: 1; height: root.layoutNow.bottom || 0 }
             }

@@ -7,6 +7,8 @@ import Tarvolen.Ui
 SectionCard {
     id: root
     property var vm
+    // Too narrow for one row: the time by order goes under the figures, where its titles fit.
+    property bool stacked: false
     readonly property var w: vm.work
     readonly property color dim: Theme.alpha(Theme.textSecondary, 0.55)
     padding: 16
@@ -24,55 +26,78 @@ SectionCard {
                   text: "запустите таймер в заказе — появится ритм недели и реальная ставка часа" }
     }
 
-    RowLayout {
+    ColumnLayout {
         objectName: "workFull"
         visible: root.w.full === true
         anchors.fill: parent
-        spacing: 22
-        // Up to 430 px: no wider than its figures need, so the time list keeps its titles.
-        ColumnLayout {
-            Layout.preferredWidth: Math.min(430, stats.implicitWidth + 12); Layout.maximumWidth: 430; Layout.alignment: Qt.AlignTop
-            spacing: 12
-            RowLayout {
-                spacing: 10
-                KitText { role: "heading"; text: "Ритм работы"; maximumLineCount: 1 }
-                KitText { role: "caption"; colour: root.dim; text: root.w.month || "" }
-            }
-            Item {
-                Layout.fillWidth: true
-                implicitHeight: stats.implicitHeight * stats.scale
-                Row {
-                    id: stats
-                    transformOrigin: Item.TopLeft
-                    scale: implicitWidth > parent.width && implicitWidth > 0 ? parent.width / implicitWidth : 1
-                    spacing: 20
-                    Repeater {
-                        model: root.w.stats || []
-                        PulseStat { objectName: "workStat"; required property var modelData; value: modelData.value; label: modelData.label; tone: modelData.tone }
+        spacing: 14
+        RowLayout {
+            Layout.fillWidth: true; Layout.fillHeight: true
+            spacing: 22
+            // Up to 430 px: no wider than its figures need, so the time list keeps its titles.
+            ColumnLayout {
+                Layout.preferredWidth: Math.min(430, stats.implicitWidth + 12); Layout.maximumWidth: 430; Layout.alignment: Qt.AlignTop
+                spacing: 12
+                RowLayout {
+                    spacing: 10
+                    KitText { role: "heading"; text: "Ритм работы"; maximumLineCount: 1 }
+                    KitText { role: "caption"; colour: root.dim; text: root.w.month || "" }
+                }
+                Item {
+                    Layout.fillWidth: true
+                    implicitHeight: stats.implicitHeight * stats.scale
+                    Row {
+                        id: stats
+                        transformOrigin: Item.TopLeft
+                        scale: implicitWidth > parent.width && implicitWidth > 0 ? parent.width / implicitWidth : 1
+                        spacing: 20
+                        Repeater {
+                            model: root.w.stats || []
+                            PulseStat { objectName: "workStat"; required property var modelData; value: modelData.value; label: modelData.label; tone: modelData.tone }
+                        }
                     }
                 }
             }
-        }
-        PulseStat {
-            objectName: "focusDepth"
-            visible: root.w.hasFocus === true
-            Layout.preferredWidth: 96; Layout.alignment: Qt.AlignTop
-            value: root.w.focusDepth || ""; label: "глубина фокуса"
-        }
-        ColumnLayout {
-            Layout.preferredWidth: 250; Layout.maximumWidth: 250; Layout.fillHeight: true
-            spacing: 6
-            KitText { role: "caption"; colour: root.dim; text: "Последние 4 недели" }
-            WorkRhythmCard {
-                objectName: "rhythmHeat"
-                Layout.fillWidth: true; Layout.fillHeight: true
-                values: root.w.heatValues || []
-                labels: root.w.heatTips || []
+            PulseStat {
+                objectName: "focusDepth"
+                visible: root.w.hasFocus === true
+                Layout.preferredWidth: 96; Layout.alignment: Qt.AlignTop
+                value: root.w.focusDepth || ""; label: "глубина фокуса"
             }
-            HeatLegend { objectName: "heatLegend"; highLabel: root.w.scale || "" }
+            Item { visible: root.stacked; Layout.fillWidth: true }
+            ColumnLayout {
+                Layout.preferredWidth: 250; Layout.maximumWidth: 250; Layout.fillHeight: true
+                spacing: 6
+                KitText { role: "caption"; colour: root.dim; text: "Последние 4 недели" }
+                WorkRhythmCard {
+                    objectName: "rhythmHeat"
+                    Layout.fillWidth: true; Layout.fillHeight: true
+                    values: root.w.heatValues || []
+                    labels: root.w.heatTips || []
+                }
+                HeatLegend { objectName: "heatLegend"; highLabel: root.w.scale || "" }
+            }
+            // A fixed preference: the list's own width follows the space it gets, never the reverse.
+            Loader {
+                active: !root.stacked
+                visible: active
+                Layout.fillWidth: true; Layout.preferredWidth: 0; Layout.alignment: Qt.AlignTop
+                sourceComponent: timeByOrder
+            }
         }
+        Loader {
+            active: root.stacked
+            visible: active
+            Layout.fillWidth: true; Layout.preferredWidth: 0
+            sourceComponent: timeByOrder
+        }
+    }
+
+    Component {
+        id: timeByOrder
         ColumnLayout {
-            Layout.fillWidth: true; Layout.alignment: Qt.AlignTop
+            id: timeCol
+            objectName: "timeByOrder"
             spacing: 7
             KitText { Layout.fillWidth: true; role: "caption"; colour: root.dim; text: "Куда уходит время · всего по заказу" }
             KitText { visible: (root.w.orders || []).length === 0; Layout.fillWidth: true; role: "body"; colour: Theme.textSecondary; text: "Учтённого времени по заказам пока нет" }
@@ -82,7 +107,8 @@ SectionCard {
                     id: orow
                     objectName: "timeOrderRow"
                     required property var modelData
-                    readonly property real free: Math.max(0, width - 3 * 12 - 62 - 92)
+                    // From the column, not the row: the row's own width follows these preferences.
+                    readonly property real free: Math.max(0, timeCol.width - 3 * 12 - 92 - 92)
                     Layout.fillWidth: true
                     spacing: 12
                     KitText { Layout.preferredWidth: orow.free * 5 / 9; role: "label"; styleSize: 14; text: orow.modelData.title; maximumLineCount: 1 }
@@ -91,7 +117,7 @@ SectionCard {
                         implicitHeight: 5; radius: 2.5; color: Theme.glassEdge
                         Rectangle { width: parent.width * orow.modelData.fraction; height: parent.height; radius: 2.5; color: "#7B6BFF" }
                     }
-                    Figure { Layout.preferredWidth: 62; text: orow.modelData.duration; size: 15; weight: 800; maxWidth: 62 }
+                    Figure { Layout.preferredWidth: 92; text: orow.modelData.duration; size: 15; weight: 800; maxWidth: 92 }
                     KitText { objectName: "timeOrderRate"; Layout.preferredWidth: 92; horizontalAlignment: Text.AlignRight; role: "label"; styleSize: 14; colour: "#F5A623"; text: orow.modelData.rate; maximumLineCount: 1 }
                 }
             }
