@@ -85,6 +85,19 @@ Item {
             tryVerify(() => list.atYEnd, 3000)
         }
 
+        // A pane narrower than the widest bubble wraps a long message inside it.
+        function test_longMessageWrapsInsideANarrowPane() {
+            const chat = fixture.openDirect(7, "Ольга")
+            fixture.say(chat, "m-7", "Клиент просит сдвинуть презентацию на пятницу, потому что у них переезд офиса и половина команды в отпуске", "")
+            const r = room({ chatId: chat, conversationPane: true, width: 460 })
+            tryCompare(r.room, "messageCount", 1)
+            const list = find(r, "messageList")
+            const text = find(r, "bubbleText")
+            tryVerify(() => text.lineCount > 1, 3000)
+            const right = text.mapToItem(list, text.width, 0).x
+            verify(right <= list.width, "text ends at " + right + " of " + list.width)
+        }
+
         function test_mentionButton() {
             const chat = fixture.openDirect(7, "Ольга")
             const r = room({ chatId: chat })

@@ -119,7 +119,8 @@ Item {
                 onHeightChanged: if (followEnd) positionViewAtEnd()
                 onMovementStarted: followEnd = false
                 delegate: ChatBubble {
-                    maxBubbleWidth: root.conversationPane ? 560 : root.width * 0.74
+                    // A pane narrower than 560 px still wraps long messages inside it.
+                    maxBubbleWidth: root.conversationPane ? Math.min(560, ListView.view.width * 0.82) : root.width * 0.74
                     onReactionToggled: (row, emoji) => vm.toggleReaction(row, emoji)
                     onLongPressed: (row) => root.openMessageSheet(row)
                     onMenuRequested: (row, at) => {
