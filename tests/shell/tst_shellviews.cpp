@@ -641,6 +641,24 @@ private Q_SLOTS:
         r.registerScreen(QStringLiteral("assistant"), QUrl());
     }
 
+    // With the assistant's own screen registered, the hidden placeholder page
+    // under it never takes a text meant for that screen's input.
+    void registeredAssistantScreenKeepsItsText()
+    {
+        auto &r = ScreenRegistry::instance();
+        r.registerScreen(QStringLiteral("assistant"), QUrl::fromLocalFile(QStringLiteral(SHELL_TEST_QML "/KeptScreen.qml")));
+        DesktopShellState *s = desktop();
+        s->selectTab(Tab::Work);
+        s->selectTab(Tab::Assistant);
+        QTRY_VERIFY(m_shell->findChild<QQuickItem *>(QStringLiteral("keptScreen")));
+        QVERIFY(!AssistantInput::instance().hasInput());
+        AssistantInput::instance().handToAssistant(QStringLiteral("бриф"));
+        QCoreApplication::processEvents();
+        QVERIFY(AssistantInput::instance().hasPending());
+        AssistantInput::instance().resetForTest();
+        r.registerScreen(QStringLiteral("assistant"), QUrl());
+    }
+
     // The palette finds clients by name, company and phone and orders by title;
     // choosing one opens its card over its section.
     void paletteOpensRecordCards_data()

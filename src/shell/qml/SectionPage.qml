@@ -11,7 +11,9 @@ Item {
     property string kicker
     property string title
     property bool showHeader: true
-    readonly property bool isAssistant: destinationKey === "assistant"
+    // Only while shown: under a registered screen this page stays hidden, and
+    // its input must not take a text meant for that screen.
+    readonly property bool isAssistant: destinationKey === "assistant" && visible
 
     // The assistant's input is the current one while this page shows it.
     function attachInput() {
