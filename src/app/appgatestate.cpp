@@ -188,9 +188,13 @@ QCoro::Task<void> AppGateState::setupCompletedTask()
     const auto alive = m_alive;
     const bool password = co_await hasAppPassword();
     Prefs::instance().setValue(QStringLiteral("tutorial_pending"), true);
+    // A setup that took no consent (a key sign-in) meets the notice now, not
+    // only at the next start.
+    const bool accepted = co_await isLegalAccepted();
     if (!*alive)
         co_return;
     m_flags.setupDone = true;
+    m_flags.needLegal = !accepted;
     m_flags.hasPassword = password;
     m_flags.unlocked = !password;
     apply();

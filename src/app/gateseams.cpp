@@ -14,14 +14,6 @@ QCoro::Task<bool> isLegalAccepted()
     co_return !v.isNull() && v == kLegalEdition;
 }
 
-void GateActions::finishSetup()
-{
-    Prefs::instance().setValue(QStringLiteral("acc_setup"), true);
-    acceptLegal();
-}
-
-void GateActions::acceptLegal() { Prefs::instance().setValue(QStringLiteral("legal_accept_version"), kLegalEdition); }
-
 AccountFacts &AccountFacts::instance()
 {
     static AccountFacts facts;

@@ -6,25 +6,12 @@
 #include <QtQml/qqmlregistration.h>
 
 #include "account/apppassword.h"
+#include "documents/legaldocuments.h"
 
 namespace tarvolen {
 
-inline const QString kLegalEdition = QStringLiteral("2026-08-02");
 QCoro::Task<bool> isSetupDone();
 QCoro::Task<bool> isLegalAccepted();
-
-// The minimal intro, setup and legal pages store what their full screens will.
-class GateActions : public QObject
-{
-    Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
-public:
-    using QObject::QObject;
-    // The local profile exists and the current terms were accepted with it.
-    Q_INVOKABLE static void finishSetup();
-    Q_INVOKABLE static void acceptLegal();
-};
 
 // What the start needs of the payload key and the backend client, until the
 // account subsystem fills them in.

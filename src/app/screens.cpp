@@ -51,6 +51,8 @@ Q_IMPORT_QML_PLUGIN(Tarvolen_AssistantPlugin)
 Q_IMPORT_QML_PLUGIN(Tarvolen_HomePlugin)
 Q_IMPORT_QML_PLUGIN(Tarvolen_ChatsPlugin)
 Q_IMPORT_QML_PLUGIN(Tarvolen_AccountPlugin)
+Q_IMPORT_QML_PLUGIN(Tarvolen_DocumentsPlugin)
+Q_IMPORT_QML_PLUGIN(Tarvolen_OnboardingPlugin)
 
 namespace tarvolen {
 
@@ -230,6 +232,12 @@ void registerScreens()
     r.registerScreen(QStringLiteral("security"), qml("Account", "LoginSecurityScreen.qml"));
     // The gate mounts the lock screen itself; the key lets the harnesses show it.
     r.registerScreen(QStringLiteral("lock"), qml("Account", "LockScreen.qml"));
+    // A legal document over the shell (the first run pushes it on a stack of its own).
+    r.registerScreen(QStringLiteral("legalDocument"), qml("Documents", "LegalDocumentScreen.qml"));
+    // The gate mounts these itself; the keys let the harnesses show them.
+    r.registerScreen(QStringLiteral("intro"), qml("Onboarding", "IntroScreen.qml"));
+    r.registerScreen(QStringLiteral("setup"), qml("Onboarding", "SetupScreen.qml"));
+    r.registerScreen(QStringLiteral("legalNotice"), qml("Onboarding", "LegalUpdateNotice.qml"));
     r.registerScreen(QStringLiteral("narrow:profile"), qml("Settings", "MobileProfileScreen.qml"));
     r.registerScreen(QStringLiteral("work"), qml("Orders", "WorkBoard.qml"));
     r.registerScreen(QStringLiteral("clients"), qml("Clients", "ClientsScreen.qml"));

@@ -7,7 +7,9 @@
 #include "platform/prefs.h"
 #include "platform/timelimit.h"
 #include "profiletexts.h"
-#include "requisites.h"
+#include "tax/taxregime.h"
+#include "tax/taxsettings.h"
+#include "documents/requisites.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -85,6 +87,8 @@ QVariantMap RequisitesForm::texts() const
 
 QString RequisitesForm::label(const QString &key) { return requisiteLabel(key); }
 
+QString RequisitesForm::hint(const QString &key) { return requisiteHint(key); }
+
 void RequisitesForm::setText(const QString &key, const QString &value)
 {
     if (!m_texts.contains(key) || m_texts.value(key) == value)
@@ -140,9 +144,8 @@ QString RequisitesForm::save()
         it.value() = it.value().trimmed();
         saveRequisite(it.key(), it.value());
     }
-    saveRequisite(QStringLiteral("fio"), joinFullName({m_texts.value(QStringLiteral("nameLast")),
-                                                       m_texts.value(QStringLiteral("nameFirst")),
-                                                       m_texts.value(QStringLiteral("namePatronymic"))}));
+    saveFullNameParts(m_texts.value(QStringLiteral("nameLast")), m_texts.value(QStringLiteral("nameFirst")),
+                      m_texts.value(QStringLiteral("namePatronymic")));
     // The name parts were rewritten from the joined name: show what is stored.
     const QMap<QString, QString> stored = loadRequisites();
     for (const QString &k : requisiteFormKeys())
@@ -201,6 +204,7 @@ QCoro::Task<void> ProfileHubState::load()
         } catch (const std::exception &e) {
             note(QStringLiteral("реквизиты"), e);
         }
+        reloadTaxRegime();
         const ProfileSources &src = ProfileSources::instance();
         QVariantMap account = m_account;
         std::optional<StatusBadge> badge = m_badge;
@@ -249,6 +253,15 @@ QCoro::Task<void> ProfileHubState::load()
     } while (m_loadAgain);
     m_loadRunning = false;
     Q_EMIT loaded();
+}
+
+void ProfileHubState::reloadTaxRegime()
+{
+    const QString name = findTaxRegime(loadTaxSettings().mode).title;
+    if (name == m_taxRegime)
+        return;
+    m_taxRegime = name;
+    Q_EMIT taxRegimeChanged();
 }
 
 QCoro::Task<void> ProfileHubState::readTeamCount()

@@ -29,6 +29,8 @@ public:
     Q_INVOKABLE QString text(const QString &key) const { return m_texts.value(key); }
     Q_INVOKABLE void setText(const QString &key, const QString &value);
     Q_INVOKABLE static QString label(const QString &key);
+    // The line under a desktop field; "" for the keys without one.
+    Q_INVOKABLE static QString hint(const QString &key);
 
     // Stored values arrived. While the user holds unsaved edits the fields
     // stay as typed; only the snapshot follows the store.
@@ -96,6 +98,8 @@ class ProfileHubState : public QObject, public QQmlParserStatus
     Q_PROPERTY(bool teamOffline READ teamOffline NOTIFY headerChanged)
     Q_PROPERTY(qint64 trashCount READ trashCount NOTIFY headerChanged)
     Q_PROPERTY(QVariantList statusChips READ statusChips NOTIFY headerChanged)
+    // The regime the tax settings name, for the requisites' tax row.
+    Q_PROPERTY(QString taxRegime READ taxRegime NOTIFY taxRegimeChanged)
 public:
     explicit ProfileHubState(bool followDataChanges, QObject *parent = nullptr);
     ~ProfileHubState() override;
@@ -121,6 +125,9 @@ public:
     bool teamOffline() const { return m_teamOffline; }
     qint64 trashCount() const { return m_trash; }
     QVariantList statusChips() const;
+    QString taxRegime() const { return m_taxRegime; }
+    // Reads the tax settings again (the tax page was closed).
+    Q_INVOKABLE void reloadTaxRegime();
 
     QCoro::Task<void> load();
     Q_INVOKABLE void reload();
@@ -132,6 +139,7 @@ public:
 Q_SIGNALS:
     void loadingChanged();
     void headerChanged();
+    void taxRegimeChanged();
     void loaded();
 
 private:
@@ -149,6 +157,7 @@ private:
     int m_teamCount = -1;
     bool m_teamOffline = false;
     qint64 m_trash = 0;
+    QString m_taxRegime;
     QMetaObject::Connection m_dataConn;
 };
 

@@ -2,6 +2,7 @@
 
 #include "data/datachange.h"
 #include "destinations.h"
+#include "documents/requisites.h"
 #include "platform/clock.h"
 #include "platform/prefs.h"
 #include "shellhooks.h"
@@ -21,26 +22,6 @@ QString greetingForHour(int hour)
     if (hour >= 18 && hour <= 22)
         return QStringLiteral("Добрый вечер");
     return QStringLiteral("Доброй ночи");
-}
-
-QString firstNameOf(const QString &fullName)
-{
-    static const QRegularExpression blanks(QStringLiteral("\\s+"));
-    const QStringList words = fullName.trimmed().split(blanks, Qt::SkipEmptyParts);
-    if (words.isEmpty())
-        return {};
-    if (words.size() == 1)
-        return words.first();
-    // Surname first; the second word is the first name.
-    return words.at(1).trimmed().isEmpty() ? words.first() : words.at(1);
-}
-
-QString loadGreetingName()
-{
-    const QString first = Prefs::instance().string(QStringLiteral("nameFirst")).trimmed();
-    if (!first.isEmpty())
-        return first;
-    return firstNameOf(Prefs::instance().string(QStringLiteral("fio")));
 }
 
 QString ShellLayout::layoutFor(double windowWidth, double uiScale, bool compact)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "documents/requisites.h"
 #include "shelldata.h"
 
 #include <QCoroTask>
@@ -17,11 +18,6 @@ namespace tarvolen {
 
 // The greeting of the pulse page by the local hour.
 QString greetingForHour(int hour);
-// The first name for the greeting: `nameFirst`, else the first name of `fio`
-// (its surname when it has a single word), else that of the account owner.
-QString loadGreetingName();
-// The first name of a full name written "surname first patronymic".
-QString firstNameOf(const QString &fullName);
 
 // Which shell a window shows: the compact panel, the desktop shell from 900
 // logical (UI-scaled) pixels on, or the narrow shell.

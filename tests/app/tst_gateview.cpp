@@ -32,6 +32,8 @@ Q_IMPORT_QML_PLUGIN(Tarvolen_SettingsPlugin)
 Q_IMPORT_QML_PLUGIN(Tarvolen_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Tarvolen_TimePlugin)
 Q_IMPORT_QML_PLUGIN(Tarvolen_AccountPlugin)
+Q_IMPORT_QML_PLUGIN(Tarvolen_DocumentsPlugin)
+Q_IMPORT_QML_PLUGIN(Tarvolen_OnboardingPlugin)
 
 using namespace tarvolen;
 using namespace tarvolen::test;

@@ -15,6 +15,8 @@
 #include "platform/prefs.h"
 #include "platform/screenlock.h"
 #include "shell/session.h"
+#include "onboarding/legalacceptance.h"
+#include "onboarding/localprofile.h"
 
 #include <QCoroTimer>
 #include <QElapsedTimer>
@@ -192,7 +194,11 @@ private Q_SLOTS:
         gate.markIntroSeen();
         QCOMPARE(gate.phase(), QStringLiteral("setup"));
         QVERIFY(Prefs::instance().boolean(QStringLiteral("intro_seen")));
-        GateActions::finishSetup();
+        SetupInput input;
+        input.login = QStringLiteral("anna");
+        input.name = QStringLiteral("Анна");
+        input.consentGiven = true;
+        await(createLocalProfile(input));
         await(gate.setupCompletedTask());
         // No legal notice right after the setup in which the terms were accepted.
         QCOMPARE(gate.phase(), QStringLiteral("root"));
@@ -206,6 +212,7 @@ private Q_SLOTS:
         gate.setMinimumBootMs(0);
         waitForPhase(gate, QStringLiteral("intro"));
         gate.markIntroSeen();
+        recordLegalAcceptance();
         m_env->secureStore().values().insert(kLockRecordKey, QStringLiteral("record"));
         await(gate.setupCompletedTask());
         QCOMPARE(gate.phase(), QStringLiteral("lock"));

@@ -10,7 +10,7 @@
 #include "settings/diagnosticsstate.h"
 #include "settings/profilestate.h"
 #include "settings/profiletexts.h"
-#include "settings/requisites.h"
+#include "documents/requisites.h"
 #include "ui/appearance.h"
 
 #include <QGuiApplication>

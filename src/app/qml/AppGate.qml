@@ -14,10 +14,10 @@ Item {
     readonly property int transitionMs: Motion.animationsDisabled ? 0 : 380
     property Item current: null
     readonly property var pageFiles: ({
-        intro: "IntroPage.qml",
-        setup: "SetupPage.qml",
+        intro: "IntroPhase.qml",
+        setup: "SetupPhase.qml",
         lock: "LockPhase.qml",
-        legal: "LegalPage.qml",
+        legal: "LegalPhase.qml",
         error: "StartErrorPage.qml",
         root: "ShellPhase.qml"
     })

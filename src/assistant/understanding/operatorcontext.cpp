@@ -12,7 +12,7 @@
 #include "platform/clock.h"
 #include "platform/isotime.h"
 #include "prompts.h"
-#include "settings/requisites.h"
+#include "documents/requisites.h"
 #include "team/teamrows.h"
 #include "ui/datetexts.h"
 #include "ui/format/moneyformat.h"

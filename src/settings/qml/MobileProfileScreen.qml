@@ -16,9 +16,12 @@ Item {
 
     StackView {
         id: stack
+        objectName: "mobileProfileStack"
         anchors.fill: parent
         visible: !hubState.loading
         initialItem: hubPage
+        // Back on the hub: the tax page may have changed the regime.
+        onDepthChanged: if (depth === 1) hubState.reloadTaxRegime()
     }
 
     function open(key, title) {
@@ -59,7 +62,7 @@ Item {
                 Repeater {
                     model: [
                         { title: "Личные данные", keys: ["nameLast", "nameFirst", "namePatronymic", "phone", "email"] },
-                        { title: "Бизнес и налоги", keys: ["company", "inn", "ogrnip", "address"] },
+                        { title: "Бизнес и налоги", keys: ["company", "inn", "ogrnip", "address"], taxRow: true },
                         { title: "Оплата", keys: ["card", "account", "bank", "bik", "corrAccount"] },
                         { title: "Договор", keys: ["contract"] }
                     ]
@@ -70,7 +73,17 @@ Item {
                         SectionLabel { width: parent.width; title: modelData.title }
                         PanelCard {
                             width: parent.width; padding: 16
-                            RequisitesFields { width: parent.width; form: hubState.form; keys: modelData.keys }
+                            Column {
+                                width: parent.width
+                                spacing: 10
+                                RequisitesFields { width: parent.width; form: hubState.form; keys: modelData.keys; contractLines: 6 }
+                                TaxRegimeRow {
+                                    visible: modelData.taxRow === true
+                                    width: parent.width
+                                    regime: hubState.taxRegime
+                                    onTapped: root.open("tax", "Финансовая схема")
+                                }
+                            }
                         }
                         Item { width: 1; height: 12 }
                     }

@@ -13,7 +13,7 @@ Item {
     property string sectionTitle
     readonly property bool narrow: width < 700
 
-    Component { id: reqView; ScrollView { contentWidth: availableWidth; RequisitesSection { width: parent.width; form: root.hub.form; bottomPadding: 28 } } }
+    Component { id: reqView; ScrollView { contentWidth: availableWidth; RequisitesSection { width: parent.width; form: root.hub.form; hub: root.hub; bottomPadding: 28 } } }
     Component { id: lookView; ScrollView { contentWidth: availableWidth; AppearanceSection { width: parent.width; bottomPadding: 28 } } }
     // "Безопасность входа" belongs to the account part: the registry names its view.
     Component {

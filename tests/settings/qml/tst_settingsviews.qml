@@ -16,6 +16,21 @@ Item {
     Component { id: narrowHubComp; ProfileScreen { width: 1000; height: 700 } }
     Component { id: connectionsComp; SettingsSectionView { width: 420; height: 800; hub: ({}); sectionKey: "connections"; sectionTitle: "Все подключения" } }
 
+    Component {
+        id: formComp
+        Item {
+            property alias hubState: hubState
+            property alias section: section
+            width: 1000; height: 900
+            ProfileScreenState { id: hubState }
+            RequisitesSection { id: section; width: 900; form: hubState.form; hub: hubState }
+        }
+    }
+    Component {
+        id: mobileComp
+        MobileProfileScreen { width: 420; height: 800 }
+    }
+
     TestCase {
         name: "SettingsViews"
         when: windowShown
@@ -205,6 +220,130 @@ Item {
             verify(!findChild(hub, "backToSections").visible)
             verify(findChild(hub, "sectionView").enabled)
             verify(!findChild(hub, "profileBody").interactive)
+        }
+    
+        function field(root, key) { return findChild(root, "field_" + key) }
+        function typeInto(item, text) {
+            item.forceActiveFocus()
+            for (let i = 0; i < text.length; ++i)
+                keyClick(text[i])
+        }
+
+        function test_saveStateBarFollowsEdits() {
+            const host = createTemporaryObject(formComp, top)
+            tryCompare(host.hubState, "loading", false)
+            const text = findChild(host.section, "saveStateText")
+            const save = findChild(host.section, "saveRequisites")
+            compare(text.text, "Всё сохранено")
+            verify(!save.visible)
+            const inn = field(host.section, "inn")
+            inn.forceActiveFocus()
+            keyClick(Qt.Key_Space)
+            compare(text.text, "Есть несохранённые изменения")
+            verify(save.visible)
+            keyClick(Qt.Key_Backspace)
+            compare(text.text, "Всё сохранено")
+            verify(!save.visible)
+        }
+
+        // The tax number typed with spaces is stored trimmed and shown as stored.
+        function test_saveTrimsAndShowsWhatWasStored() {
+            const host = createTemporaryObject(formComp, top)
+            tryCompare(host.hubState, "loading", false)
+            const inn = field(host.section, "inn")
+            inn.forceActiveFocus()
+            inn.selectAll()
+            typeInto(inn, " 7701 ")
+            const first = field(host.section, "nameFirst")
+            first.forceActiveFocus()
+            first.selectAll()
+            keyClick(Qt.Key_Delete)
+            const patronymic = field(host.section, "namePatronymic")
+            patronymic.forceActiveFocus()
+            patronymic.selectAll()
+            typeInto(patronymic, "Petrovna")
+            const last = field(host.section, "nameLast")
+            last.forceActiveFocus()
+            last.selectAll()
+            typeInto(last, "Ivanova")
+            mouseClick(findChild(host.section, "saveRequisites"))
+            compare(findChild(host.section, "saveStateText").text, "Всё сохранено")
+            compare(inn.text, "7701")
+            // Nobody stored an empty first name: the patronymic moved into it.
+            compare(first.text, "Petrovna")
+            compare(patronymic.text, "")
+            compare(host.hubState.form.text("taxSystem"), "")
+        }
+
+        function test_hintsOnlyOnTheDesktop() {
+            const host = createTemporaryObject(formComp, top)
+            tryCompare(host.hubState, "loading", false)
+            compare(findChild(host.section, "hint_bik").text, "9 цифр")
+            verify(findChild(host.section, "hint_bik").visible)
+            verify(!findChild(host.section, "hint_company").visible)
+            const mobile = createTemporaryObject(mobileComp, top)
+            tryCompare(mobile.hub, "loading", false)
+            verify(!findChild(mobile, "hint_bik").visible)
+        }
+
+        function test_twoColumnsFrom624_data() {
+            return [{ tag: "624", width: 624, two: true }, { tag: "623", width: 623, two: false }]
+        }
+        function test_twoColumnsFrom624(data) {
+            const host = createTemporaryObject(formComp, top)
+            host.section.width = data.width
+            const right = findChild(host.section, "requisitesRight")
+            const left = findChild(host.section, "requisitesLeft")
+            compare(host.section.twoColumns, data.two)
+            if (data.two) {
+                compare(right.y, 0)
+                compare(right.x, left.width + 24)
+            } else {
+                compare(right.x, 0)
+                compare(right.y, left.height + 16)
+            }
+        }
+
+        function test_taxRowTargets() {
+            const host = createTemporaryObject(formComp, top)
+            tryCompare(host.hubState, "loading", false)
+            const row = findChild(host.section, "taxRegimeRow")
+            verify(findChild(row, "taxRegimeName").text.length > 0)
+            row.tapped() // the row lies below the test window at this width
+
+            compare(host.hubState.section, "tax")
+            const mobile = createTemporaryObject(mobileComp, top)
+            tryCompare(mobile.hub, "loading", false)
+            const stack = findChild(mobile, "mobileProfileStack")
+            findChild(mobile, "taxRegimeRow").tapped()
+            tryCompare(stack, "depth", 2)
+            compare(stack.currentItem.key, "tax")
+            stack.pop()
+            tryCompare(stack, "depth", 1)
+        }
+
+        function test_contractKeepsLineBreaks_data() {
+            return [{ tag: "desktop", mobile: false, lines: 5 }, { tag: "narrow", mobile: true, lines: 6 }]
+        }
+        function test_contractKeepsLineBreaks(data) {
+            const host = createTemporaryObject(data.mobile ? mobileComp : formComp, top)
+            const hub = data.mobile ? host.hub : host.hubState
+            tryCompare(hub, "loading", false)
+            const contract = field(host, "contract")
+            const scroll = findChild(host, "contractScroll")
+            contract.forceActiveFocus()
+            contract.selectAll()
+            for (let i = 1; i <= 8; ++i) {
+                keyClick(String(i))
+                if (i < 8)
+                    keyClick(Qt.Key_Return)
+            }
+            compare(hub.form.text("contract"), "1\n2\n3\n4\n5\n6\n7\n8")
+            compare(contract.lineCount, 8)
+            // Only so many lines are in view; the rest scrolls inside the field.
+            const line = (scroll.height - contract.topPadding - contract.bottomPadding) / data.lines
+            verify(line > 10 && line < 40, "line height " + line)
+            verify(contract.height > scroll.height)
         }
     }
 }

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QString>
+
+namespace tarvolen {
+
+// The local account: who the user is on this device.
+struct AccountProfile
+{
+    QString company;
+    QString id;
+    QString login;
+    QString owner;
+    QString password; // "" sets no lock
+    QString photo;
+    QString type; // "owner" or "employee"
+};
+
+// Stores the password record first, then the profile preferences, and
+// acc_setup last: a refused keyring (SecureStoreError) leaves the setup
+// unfinished rather than finished without the lock that was asked for.
+QCoro::Task<void> saveAccountProfile(AccountProfile profile);
+
+} // namespace tarvolen

@@ -1,0 +1,158 @@
+#include "onboardingstates.h"
+
+#include "documents/legaldocuments.h"
+#include "onboarding/legalacceptance.h"
+#include "onboarding/localprofile.h"
+
+#include <algorithm>
+
+namespace tarvolen {
+
+// ---- IntroScreenState
+
+QVariantList IntroScreenState::slides()
+{
+    const auto slide = [](const QString &title, const QString &text, const QString &element) {
+        return QVariantMap{{QStringLiteral("title"), title}, {QStringLiteral("text"), text}, {QStringLiteral("element"), element}};
+    };
+    return {
+        slide(QStringLiteral("Ассистент ведёт\nдело за вас"),
+              QStringLiteral("ТАРВОЛЕН ведёт ваше дело за вас. Заказы, клиенты, команда и деньги — в одном месте, под "
+                             "управлением ассистента."),
+              QStringLiteral("tiles")),
+        slide(QStringLiteral("Говорите, пишите,\nкидайте скриншоты"),
+              QStringLiteral("Ассистент сам разберёт любую «кашу» и создаст заказы, расходы и клиентов. Вы делегируете — "
+                             "система делает."),
+              QStringLiteral("chips")),
+        slide(QStringLiteral("Попробуйте\nпрямо сейчас"),
+              QStringLiteral("Напишите или надиктуйте одну фразу — ассистент сам превратит её в готовый заказ с клиентом, "
+                             "суммой и сроком."),
+              QStringLiteral("demo")),
+    };
+}
+
+void IntroScreenState::setCurrentPage(int page)
+{
+    page = std::clamp(page, 0, 2);
+    if (page == m_page)
+        return;
+    m_page = page;
+    Q_EMIT currentPageChanged();
+}
+
+QString IntroScreenState::buttonText() const { return lastPage() ? QStringLiteral("Начать") : QStringLiteral("Далее"); }
+
+void IntroScreenState::nextSlide()
+{
+    if (m_page < 2)
+        setCurrentPage(m_page + 1);
+    else
+        Q_EMIT done();
+}
+
+void IntroScreenState::previousSlide() { setCurrentPage(m_page - 1); }
+
+void IntroScreenState::skip()
+{
+    if (!lastPage())
+        Q_EMIT done();
+}
+
+// ---- SetupScreenState
+
+SetupScreenState::SetupScreenState(QObject *parent)
+    : QObject(parent)
+{
+}
+
+SetupScreenState::~SetupScreenState() { *m_alive = false; }
+
+void SetupScreenState::setRole(const QString &role)
+{
+    const QString r = role == QLatin1String("employee") ? role : QStringLiteral("owner");
+    if (r == m_role)
+        return;
+    m_role = r;
+    Q_EMIT changed();
+}
+
+void SetupScreenState::setName(const QString &name)
+{
+    if (name == m_name)
+        return;
+    m_name = name;
+    Q_EMIT changed();
+}
+
+QUrl SetupScreenState::photoUrl() const { return m_photo.isEmpty() ? QUrl() : QUrl::fromLocalFile(m_photo); }
+
+QString SetupScreenState::initial() const
+{
+    const QString n = m_name.trimmed();
+    return n.isEmpty() ? QStringLiteral("?") : n.left(1).toUpper();
+}
+
+QString SetupScreenState::buttonText() const { return m_busy ? QStringLiteral("Создаю…") : QStringLiteral("Создать аккаунт"); }
+
+void SetupScreenState::createLocalProfile() { createLocalProfileTask(); }
+
+QCoro::Task<void> SetupScreenState::createLocalProfileTask()
+{
+    if (m_busy)
+        co_return;
+    const SetupInput input{m_role, m_login, m_password, m_name, m_company, m_photo, m_consent};
+    if (const auto problem = setupInputProblem(input)) {
+        Q_EMIT snack(*problem);
+        co_return;
+    }
+    const auto alive = m_alive;
+    m_busy = true;
+    Q_EMIT changed();
+    std::optional<QString> failure;
+    try {
+        QCoro::Task<void> creating = tarvolen::createLocalProfile(input);
+        co_await std::move(creating);
+    } catch (const std::exception &e) {
+        failure = profileFailureText(e);
+    }
+    if (!*alive)
+        co_return;
+    if (failure) {
+        // The fields stay as typed, so the user can open the keyring and press again.
+        m_busy = false;
+        Q_EMIT changed();
+        Q_EMIT snack(*failure);
+        co_return;
+    }
+    Q_EMIT done();
+}
+
+void SetupScreenState::pickProfilePhoto(const QUrl &file)
+{
+    if (file.isEmpty())
+        return;
+    const std::optional<QString> stored = storeProfilePhoto(file.isLocalFile() ? file.toLocalFile() : file.toString());
+    if (!stored) {
+        Q_EMIT snack(QStringLiteral("Не удалось выбрать фото"));
+        return;
+    }
+    m_photo = *stored;
+    Q_EMIT changed();
+}
+
+// ---- LegalNoticeState
+
+QString LegalNoticeState::bodyText()
+{
+    return QStringLiteral("Мы полностью переработали юридическую часть: политику конфиденциальности по 152-ФЗ и "
+                          "отдельное согласие на обработку данных. Прочитайте и примите, чтобы продолжить — редакция от ") +
+           legalEditionDate() + QStringLiteral(".");
+}
+
+void LegalNoticeState::accept()
+{
+    recordLegalAcceptance();
+    Q_EMIT accepted();
+}
+
+} // namespace tarvolen

@@ -1,0 +1,203 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtTest
+import Tarvolen.Ui
+import Tarvolen.Documents
+import Tarvolen.Onboarding
+
+Item {
+    id: top
+    width: 1280; height: 800
+
+    Component { id: introComp; IntroScreen { width: 480; height: 800 } }
+    Component { id: setupComp; SetupScreen { width: 1280; height: 800 } }
+    Component { id: viewerComp; LegalDocumentScreen { width: 1280; height: 800 } }
+    Component { id: noticeComp; LegalUpdateNotice { width: 800; height: 800 } }
+    Component { id: spyComp; SignalSpy { } }
+
+    TestCase {
+        name: "OnboardingViews"
+        when: windowShown
+
+        // A click soon after the last test's one would count as a double click.
+        function init() { wait(Qt.styleHints.mouseDoubleClickInterval + 20) }
+
+        function spy(target, name) {
+            const s = createTemporaryObject(spyComp, top)
+            s.target = target
+            s.signalName = name
+            return s
+        }
+
+        function test_introSkipEndsOnTheFirstSlide() {
+            const intro = createTemporaryObject(introComp, top)
+            const done = spy(intro, "done")
+            mouseClick(findChild(intro, "introSkip"))
+            compare(done.count, 1)
+        }
+
+        function test_introKeysAndTheLastSlide() {
+            const intro = createTemporaryObject(introComp, top)
+            const done = spy(intro, "done")
+            intro.forceActiveFocus()
+            const skip = findChild(intro, "introSkip")
+            const label = findChild(intro, "introNextLabel")
+            keyClick(Qt.Key_Right)
+            keyClick(Qt.Key_Right)
+            compare(intro.intro.currentPage, 2)
+            tryCompare(findChild(intro, "introPager"), "currentIndex", 2)
+            compare(label.text, "Начать")
+            tryCompare(skip, "opacity", 0)
+            mouseClick(skip)
+            compare(done.count, 0)
+            keyClick(Qt.Key_Left)
+            compare(intro.intro.currentPage, 1)
+            compare(label.text, "Далее")
+            tryCompare(skip, "opacity", 1)
+            keyClick(Qt.Key_Right)
+            keyClick(Qt.Key_Return)
+            compare(done.count, 1)
+        }
+
+        function test_introPagerMovesTheState() {
+            const intro = createTemporaryObject(introComp, top)
+            const pager = findChild(intro, "introPager")
+            pager.currentIndex = 1 // where a drag leaves the pager
+            compare(intro.intro.currentPage, 1)
+            compare(findChild(intro, "introNextLabel").text, "Далее")
+            tryCompare(findChild(intro, "introDot_1"), "width", 22)
+        }
+
+        function test_setupLayoutSwitchesAt820_data() {
+            return [{ tag: "820", width: 820, wide: true }, { tag: "819", width: 819, wide: false }]
+        }
+        function test_setupLayoutSwitchesAt820(data) {
+            const setup = createTemporaryObject(setupComp, top, { width: data.width })
+            compare(setup.wide, data.wide)
+            const card = findChild(setup, "setupCard")
+            verify(card.width <= (data.wide ? 940 : 460))
+        }
+
+        function test_setupDimmedButtonStillAnswers() {
+            const setup = createTemporaryObject(setupComp, top)
+            const snacks = spy(setup, "snack")
+            const button = findChild(setup, "setupCreate")
+            tryCompare(button, "opacity", 0.7)
+            mouseClick(button)
+            compare(snacks.count, 1)
+            compare(snacks.signalArguments[0][0], "Заполните логин и имя.")
+            setup.setup.login = "anna"
+            setup.setup.name = "Анна"
+            mouseClick(button)
+            compare(snacks.signalArguments[1][0], "Отметьте согласие с условиями — без него никак.")
+            mouseClick(findChild(setup, "setupConsent"))
+            verify(setup.setup.consentGiven)
+            tryCompare(button, "opacity", 1)
+            mouseClick(findChild(setup, "setupConsent"))
+            verify(!setup.setup.consentGiven)
+        }
+
+        function test_setupEmployeeNoteAndInitial() {
+            const setup = createTemporaryObject(setupComp, top)
+            const note = findChild(setup, "employeeNote")
+            verify(!note.visible)
+            mouseClick(findChild(setup, "role_employee"))
+            compare(setup.setup.role, "employee")
+            verify(note.visible)
+            wait(Qt.styleHints.mouseDoubleClickInterval + 50) // two quick clicks are a double click
+            mouseClick(findChild(setup, "role_owner"))
+            verify(!note.visible)
+            compare(findChild(setup, "setupInitial").text, "?")
+            const name = findChild(setup, "setupName_input")
+            mouseClick(name)
+            keyClick("b")
+            compare(findChild(setup, "setupInitial").text, "B")
+        }
+
+        function test_setupPasswordToggle() {
+            const setup = createTemporaryObject(setupComp, top)
+            const input = findChild(setup, "setupPassword_input")
+            compare(input.echoMode, TextInput.Password)
+            const toggle = findChild(setup, "passwordToggle")
+            compare(toggle.text, "показать")
+            mouseClick(toggle)
+            compare(input.echoMode, TextInput.Normal)
+            compare(toggle.text, "скрыть")
+        }
+
+        function test_setupLinksAskForTheDocuments() {
+            const setup = createTemporaryObject(setupComp, top)
+            const opened = spy(setup, "openDocument")
+            mouseClick(findChild(setup, "legalLink_privacy"))
+            mouseClick(findChild(setup, "legalLink_consent"))
+            compare(opened.count, 2)
+            compare(opened.signalArguments[0][0], "privacy")
+            compare(opened.signalArguments[1][0], "consent")
+        }
+
+        function test_viewerLayoutAt1140_data() {
+            return [{ tag: "1140", width: 1140, toc: true }, { tag: "1139", width: 1139, toc: false }]
+        }
+        function test_viewerLayoutAt1140(data) {
+            const viewer = createTemporaryObject(viewerComp, top, { width: data.width })
+            compare(findChild(viewer, "legalToc").visible, data.toc)
+            tryVerify(() => findChild(viewer, "legalChips") !== null)
+            compare(findChild(viewer, "legalChips").visible, !data.toc)
+        }
+
+        function test_viewerSiteLinkOnlyForThePrivacyPolicy_data() {
+            return [{ tag: "privacy", key: "privacy", link: true }, { tag: "consent", key: "consent", link: false }]
+        }
+        function test_viewerSiteLinkOnlyForThePrivacyPolicy(data) {
+            const viewer = createTemporaryObject(viewerComp, top, { documentKey: data.key })
+            tryVerify(() => findChild(viewer, "legalSiteLink") !== null)
+            compare(findChild(viewer, "legalSiteLink").visible, data.link)
+        }
+
+        function test_viewerCurrentSectionFollowsTheScroll() {
+            const viewer = createTemporaryObject(viewerComp, top, { height: 600 })
+            const list = findChild(viewer, "legalSections")
+            waitForRendering(viewer)
+            compare(viewer.currentSection, 0)
+            viewer.goToLegalSection(1)
+            compare(viewer.currentSection, 1)
+            // Scrolling on until the fifth card's top passes 120 px.
+            tryVerify(() => {
+                list.contentY += 40
+                const card = list.itemAtIndex(4)
+                return card !== null && card.y - list.contentY < 120
+            }, 5000)
+            tryCompare(viewer, "currentSection", 4)
+            compare(findChild(viewer, "tocEntry_4").current, true)
+            list.contentY = list.originY
+            tryCompare(viewer, "currentSection", 0)
+        }
+
+        function test_viewerTocEntryScrollsToItsSection() {
+            const viewer = createTemporaryObject(viewerComp, top, { height: 600 })
+            waitForRendering(viewer)
+            const list = findChild(viewer, "legalSections")
+            mouseClick(findChild(viewer, "tocEntry_2"))
+            compare(viewer.currentSection, 2)
+            tryVerify(() => Math.abs(list.itemAtIndex(2).y - list.contentY - 0.02 * list.height) < 2, 2000)
+        }
+
+        function test_noticeTilesAndAccept() {
+            const notice = createTemporaryObject(noticeComp, top)
+            const privacy = findChild(notice, "legalTile_privacy")
+            const consent = findChild(notice, "legalTile_consent")
+            compare(findChild(privacy, "tileLine").text, "11 разделов · Что уходит с вашего устройства, куда и зачем")
+            compare(findChild(consent, "tileLine").text, "6 разделов · Даётся один раз при создании учётной записи")
+            verify(findChild(notice, "legalNoticeBody").text.endsWith("редакция от 02.08.2026."))
+            const opened = spy(notice, "openDocument")
+            const accepted = spy(notice, "accepted")
+            waitForRendering(notice)
+            mouseClick(findChild(notice, "legalAccept"))
+            compare(accepted.count, 1)
+            wait(Qt.styleHints.mouseDoubleClickInterval + 50)
+            mouseClick(consent)
+            compare(opened.count, 1)
+            compare(opened.signalArguments[0][0], "consent")
+        }
+    }
+}
