@@ -40,7 +40,11 @@ FocusScope {
             }
         }
         Item { Layout.preferredHeight: root.flex * 3 / 6 }
-        BreathingBrandMark { Layout.alignment: Qt.AlignHCenter; size: 128; glowColour: "#F5A623" }
+        Item {
+            Layout.fillWidth: true
+            Layout.preferredHeight: 128
+            BreathingBrandMark { anchors.centerIn: parent; size: 128; glowColour: "#F5A623" }
+        }
         Item { Layout.preferredHeight: root.flex * 2 / 6 }
         ListView {
             id: pager

@@ -65,8 +65,8 @@ Item {
                 width: (card.width - 1) * 5 / 11 - 64
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 0
-                StaggeredEntrance { index: 0; width: parent.width; height: 100
-                    BreathingBrandMark { size: 74; glowColour: "#F5A623"; y: 13 } }
+                StaggeredEntrance { index: 0; width: parent.width; height: 96
+                    Item { width: 96; height: 96; BreathingBrandMark { anchors.centerIn: parent; size: 74; glowColour: "#F5A623" } } }
                 Item { width: 1; height: 24 }
                 StaggeredEntrance { index: 1; width: parent.width; height: welcomeTexts.implicitHeight
                     WelcomeTexts { id: welcomeTexts; width: parent.width } }
