@@ -50,6 +50,7 @@ Item {
         eyebrow: "ТАРВОЛЕН · ДОКУМЕНТЫ"
         embedded: root.embedded
         canGoBack: root.canGoBack
+        fitTitle: true
         onBack: root.back()
     }
     Item {
@@ -114,7 +115,8 @@ Item {
             width: root.wide ? parent.width - 316 : parent.width
             clip: true
             spacing: 10
-            cacheBuffer: 0
+            // Eleven cards at most: all built, so every entry of the contents can scroll to its card.
+            cacheBuffer: 20000
             boundsBehavior: Flickable.StopAtBounds
             model: root.sections
             onContentYChanged: root.trackLegalSection()
@@ -124,6 +126,8 @@ Item {
             header: Column {
                 width: list.width
                 bottomPadding: 10
+                // The header grows as its texts wrap; the list at its top keeps showing it whole.
+                onHeightChanged: if (!list.moving && !scrollAnim.running && viewState.currentSection === 0) list.contentY = list.originY
                 SurfaceCard {
                     objectName: "legalHeaderCard"
                     width: parent.width

@@ -18,7 +18,7 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: 20
-        color: Theme.inputFill
+        color: Theme.dark ? Theme.inputFill : Theme.alpha(Theme.textPrimary, 0.04)
         border.width: 1
         border.color: input.activeFocus ? "#6E59F0" : Theme.glassEdge
         Behavior on border.color { enabled: Motion.active; ColorAnimation { duration: 140; easing.type: Easing.BezierSpline; easing.bezierCurve: [0.23, 1, 0.32, 1, 1, 1] } }
