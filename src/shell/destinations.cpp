@@ -69,6 +69,12 @@ const QList<ShellPage> &shellPages()
         {QStringLiteral("security"), QStringLiteral("ТАРВОЛЕН"), QStringLiteral("Безопасность входа"), 1040},
         // The gate mounts the lock screen itself; as a page the harnesses can show it.
         {QStringLiteral("lock"), QStringLiteral("ТАРВОЛЕН"), QStringLiteral("Вход защищён"), 1040},
+        // A legal document opened over the shell; wide enough for its contents column.
+        {QStringLiteral("legalDocument"), QStringLiteral("ТАРВОЛЕН · ДОКУМЕНТЫ"), QStringLiteral("Документ"), 1160},
+        // The first run's views belong to the gate; as pages the harnesses can show them.
+        {QStringLiteral("intro"), QStringLiteral("ТАРВОЛЕН"), QStringLiteral("Знакомство"), 480},
+        {QStringLiteral("setup"), QStringLiteral("ТАРВОЛЕН"), QStringLiteral("Первый запуск"), 1040},
+        {QStringLiteral("legalNotice"), QStringLiteral("ТАРВОЛЕН"), QStringLiteral("Документы"), 1040},
         {QStringLiteral("financialScheme"), QStringLiteral("НАСТРОЙКА УЧЁТА"), QStringLiteral("Финансовая схема"), 1500},
         {QStringLiteral("developer"), QStringLiteral("ПОДДЕРЖКА"), QStringLiteral("Разработчик"), 920},
         {QStringLiteral("marketDemo"), QStringLiteral("ВИТРИНА · ДЕМО"), QStringLiteral("Маркет"), 1040},

@@ -302,8 +302,10 @@ Item {
                                 KitText {
                                     required property var modelData
                                     objectName: "legalLink_" + modelData.k
-                                    role: "caption"; colour: root.accent; font.underline: true
+                                    role: "caption"; colour: root.accent
                                     text: modelData.t
+                                    // Underlined by a line of its own: a font sub-property would drop the kit's family.
+                                    Rectangle { width: parent.width; height: 1; y: parent.height - 1; color: root.accent }
                                     MouseArea { anchors.fill: parent; anchors.margins: -4; cursorShape: Qt.PointingHandCursor; onClicked: root.openDocument(modelData.k) }
                                 }
                             }
