@@ -142,7 +142,7 @@ private Q_SLOTS:
         AppGateState gate;
         gate.setMinimumBootMs(0);
         waitForPhase(gate, QStringLiteral("intro"));
-        gate.pageFailed(QStringLiteral("IntroPage.qml:3 module is not installed"));
+        gate.pageFailed(QStringLiteral("IntroPhase.qml:3 module is not installed"));
         QCOMPARE(gate.phase(), QStringLiteral("error"));
         QVERIFY(gate.errorText().contains(QStringLiteral("Экран приложения не загрузился")));
         QVERIFY(!gate.databaseError());
