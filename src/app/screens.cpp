@@ -4,6 +4,7 @@
 
 #include "assistant/ui/assistanthooks.h"
 #include "assistant/understanding/quickanswers.h"
+#include "assistant/understanding/workchat.h"
 #include "chats/chatservice.h"
 #include "home/pulseseams.h"
 #include "sync/remoteconfig.h"
@@ -164,6 +165,7 @@ void registerScreens()
         return true;
     };
     routeLeadsToAssistant();
+    installWorkChatAssistant();
     wireAssistantHooks();
     wirePulseSources();
 

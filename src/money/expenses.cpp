@@ -166,13 +166,20 @@ QCoro::Task<qint64> insertExpense(Row values)
     co_return insertExpense(*d, std::move(values));
 }
 
+int updateExpense(Database &d, qint64 id, const Row &values)
+{
+    if (values.isEmpty())
+        return 0;
+    requireColumns(d, kExpenses, values);
+    return d.update(kExpenses, values, text8("id = ?"), {id});
+}
+
 QCoro::Task<int> updateExpense(qint64 id, Row values)
 {
     if (values.isEmpty())
         co_return 0;
     auto d = co_await db();
-    requireColumns(*d, kExpenses, values);
-    co_return d->update(kExpenses, values, text8("id = ?"), {id});
+    co_return updateExpense(*d, id, values);
 }
 
 QCoro::Task<int> deleteExpense(qint64 id)

@@ -63,6 +63,8 @@ QCoro::Task<int> deleteExpense(qint64 id);
 // The same on an open handle, for several writes in one transaction.
 qint64 insertExpense(Database &db, Row values);
 int deleteExpense(Database &db, qint64 id);
+// 0 without touching the database when the map is empty.
+int updateExpense(Database &db, qint64 id, const Row &values);
 QCoro::Task<ExpenseSplitByOrder> loadExpenseSplitByOrder();
 QCoro::Task<double> sumOwnExpensesAllTime();
 QCoro::Task<double> sumOwnExpensesSince(QDateTime since);

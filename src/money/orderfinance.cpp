@@ -1,5 +1,7 @@
 #include "orderfinance.h"
 
+#include "expenses.h"
+
 #include "platform/clock.h"
 #include "platform/isotime.h"
 #include "ui/format/moneyformat.h"
@@ -242,6 +244,28 @@ double orderProfit(double income, double budget, double clientPaidExpenses, doub
     const double room = std::max(0.0, std::max(0.0, budget - base) - clientPaidExpenses);
     const double cover = std::min(room, ownExpenses);
     return base - (ownExpenses - cover);
+}
+
+OrderMoneySplit splitOrderMoney(const Row &order, const Rows &expenses)
+{
+    const auto kop = [](double v) { return std::round(v * 100) / 100; };
+    OrderMoneySplit f;
+    f.budget = kop(amountValue(order.value(QStringLiteral("amount"))));
+    f.fee = kop(amountValue(order.value(QStringLiteral("fee"))));
+    for (const Row &e : expenses)
+        (isClientPayer(e.value(QStringLiteral("payer"))) ? f.clientPaid : f.own) += amountValue(e.value(QStringLiteral("amount")));
+    f.own = kop(f.own);
+    f.clientPaid = kop(f.clientPaid);
+    f.income = f.fee > 0 ? f.fee : f.budget;
+    f.expenseBudget = kop(std::max(0.0, f.budget - f.income));
+    f.freeBeforeOwn = kop(std::max(0.0, f.expenseBudget - f.clientPaid));
+    f.covered = std::min(f.own, f.freeBeforeOwn);
+    f.overspend = kop(f.own - f.covered);
+    f.net = kop(f.income - f.overspend);
+    f.freeLeft = kop(f.freeBeforeOwn - f.covered);
+    f.hasFee = f.fee > 0;
+    f.transit = f.hasFee && f.budget > f.fee;
+    return f;
 }
 
 } // namespace tarvolen

@@ -91,6 +91,26 @@ FeeShare splitFeeShare(double amount, double income, double budget);
 // Rounds roubles to kopecks, for sums that must balance.
 double roundKopecks(double amount);
 
+// One order's money against its expenses, for the order card and the work
+// chats alike. Client-paid expenses use up the transit (budget − income)
+// first; own expenses use what is left of it, and the rest cuts the income.
+// Every figure in whole kopecks: a budget spent to the kopeck leaves no
+// overspend of 1e-12.
+struct OrderMoneySplit
+{
+    double budget = 0, fee = 0, own = 0, clientPaid = 0;
+    double income = 0;        // the fee when above 0, else the budget
+    double expenseBudget = 0; // the transit: budget − income, at least 0
+    double freeBeforeOwn = 0; // the transit left after client-paid expenses
+    double covered = 0;       // own expenses the transit covers
+    double overspend = 0;     // own expenses beyond it (the overrun)
+    double net = 0;           // income − overrun (the result)
+    double freeLeft = 0;      // transit still unspent
+    bool hasFee = false, transit = false;
+};
+OrderMoneySplit splitOrderMoney(const Row &order, const Rows &expenses);
+
+
 // Amount text for inputs and files: "1500", "1500.50", no grouping.
 QString formatAmountPlain(double x);
 // Only the ASCII digits of the text.

@@ -180,8 +180,10 @@ bool isUnnamedReference(const QString &reference, const QString &message)
             words << w;
     if (words.isEmpty())
         return true;
+    // «удали Ромашку» says «ромашка»: a long word also counts without its
+    // last two letters, the room Russian endings take.
     for (const QString &w : words)
-        if (m.contains(w))
+        if (m.contains(w) || (w.size() >= 5 && m.contains(w.left(w.size() - 2))))
             return false;
     return true;
 }

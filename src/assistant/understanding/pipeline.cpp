@@ -5,6 +5,7 @@
 #include "assistant/conversation/jsonloose.h"
 #include "assistantstate.h"
 #include "confirmations.h"
+#include "intenthandlers.h"
 #include "data/textimport.h"
 #include "data/datachange.h"
 #include "diagnostics/log/logservice.h"
@@ -42,6 +43,7 @@ PipelineTable &PipelineTable::instance()
         t.trashNote = [](qint64 id) -> QCoro::Task<void> { co_await tarvolen::trashNote(id); };
         t.cancelAlarms = [](qint64 id) -> QCoro::Task<void> { co_await AlarmPlanner::cancelOrderAlarms(id); };
         installOrderEditHandlers(t);
+        installRecordIntentHandlers(t);
         installOrderDrafts(t);
         return t;
     }();

@@ -700,7 +700,7 @@ QVariantMap OrderMoneyBlock::editorDefaults(double expenseId) const
                                    {"amount", formatAmountPlain(parseAmount(e.value("amount")))},
                                    {"editing", true}};
             }
-    const bool transit = orderMoneyFigures(m_order, m_expenses).transit;
+    const bool transit = splitOrderMoney(m_order, m_expenses).transit;
     return QVariantMap{{"title", "Новый расход"}, {"category", cats.first()},
                        {"payer", transit ? QStringLiteral("client") : QString()}, {"name", QString()},
                        {"amount", QString()}, {"editing", false}};

@@ -1100,33 +1100,9 @@ QVariantMap taxSchemeView(const TaxSettings &s, const std::optional<MoneyPulse> 
 
 // ---------------------------------------------------------------- order money block
 
-OrderMoneyFigures orderMoneyFigures(const Row &order, const Rows &expenses)
-{
-    // Every figure in whole kopecks: a budget spent to the kopeck leaves no
-    // overspend of 1e-12 that would show a "-0 ₽" row and call the order "Чистыми".
-    const auto kop = [](double v) { return std::round(v * 100) / 100; };
-    OrderMoneyFigures f;
-    f.budget = kop(parseAmount(order.value("amount")));
-    f.fee = kop(parseAmount(order.value("fee")));
-    for (const Row &e : expenses)
-        (isClientPayer(e.value("payer")) ? f.clientPaid : f.own) += parseAmount(e.value("amount"));
-    f.own = kop(f.own);
-    f.clientPaid = kop(f.clientPaid);
-    f.income = f.fee > 0 ? f.fee : f.budget;
-    f.expenseBudget = kop(std::max(0.0, f.budget - f.income));
-    f.freeBeforeOwn = kop(std::max(0.0, f.expenseBudget - f.clientPaid));
-    f.covered = std::min(f.own, f.freeBeforeOwn);
-    f.overspend = kop(f.own - f.covered);
-    f.net = kop(f.income - f.overspend);
-    f.freeLeft = kop(f.freeBeforeOwn - f.covered);
-    f.hasFee = f.fee > 0;
-    f.transit = f.hasFee && f.budget > f.fee;
-    return f;
-}
-
 QVariantMap orderMoneyBlockView(const Row &order, const Rows &expenses, double P)
 {
-    const OrderMoneyFigures f = orderMoneyFigures(order, expenses);
+    const OrderMoneySplit f = splitOrderMoney(order, expenses);
     QVariantList rows;
     auto row = [&](const QString &label, const QString &value, const QString &colour, bool dimmed = false) {
         rows << QVariantMap{{"label", label}, {"value", value}, {"tone", colour}, {"dimmed", dimmed}};

@@ -88,13 +88,6 @@ QVariantMap taxSchemeView(const TaxSettings &settings, const std::optional<Money
 TaxSettings applyStatusChoice(TaxSettings settings, const QString &status);
 
 // --- order money block ---
-struct OrderMoneyFigures
-{
-    double budget = 0, fee = 0, own = 0, clientPaid = 0, income = 0, expenseBudget = 0, freeBeforeOwn = 0,
-           covered = 0, overspend = 0, net = 0, freeLeft = 0;
-    bool hasFee = false, transit = false;
-};
-OrderMoneyFigures orderMoneyFigures(const Row &order, const Rows &expenses);
 QVariantMap orderMoneyBlockView(const Row &order, const Rows &expenses, double taxPercent);
 
 } // namespace tarvolen
