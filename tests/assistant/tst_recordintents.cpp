@@ -268,8 +268,8 @@ private Q_SLOTS:
 
     void texts()
     {
-        QCOMPARE(percentText(6), QStringLiteral("6.0"));
-        QCOMPARE(percentText(6.5), QStringLiteral("6.5"));
+        QCOMPARE(taxTitlePercent(6), QStringLiteral("6.0"));
+        QCOMPARE(taxTitlePercent(6.5), QStringLiteral("6.5"));
         QCOMPARE(spokenDurationText(45), QStringLiteral("45 мин"));
         QCOMPARE(spokenDurationText(240), QStringLiteral("4 ч"));
         QCOMPARE(spokenDurationText(90), QStringLiteral("1 ч 30 мин"));

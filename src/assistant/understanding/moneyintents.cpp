@@ -61,7 +61,7 @@ double applyPaymentThousands(double amount, double budget, double income)
     return amount;
 }
 
-QString percentText(double percent)
+QString taxTitlePercent(double percent)
 {
     QString t = QString::number(percent, 'g', 15);
     if (!t.contains(u'.') && !t.contains(u'e'))
@@ -187,7 +187,7 @@ QCoro::Task<void> applyExpenseIntent(AssistantScreenState &state, JsonNode inten
         if (budget > 0 && std::isfinite(budget)) {
             ExpenseItem tax;
             tax.category = QStringLiteral("Налоги");
-            tax.title = QStringLiteral("Налог ") + percentText(percent) + u'%';
+            tax.title = QStringLiteral("Налог ") + taxTitlePercent(percent) + u'%';
             tax.amount = formatAmountPlain(budget * percent / 100);
             items << tax;
         } else {

@@ -18,7 +18,7 @@ class AssistantScreenState;
 // a payment is the client's money, never only the fee.
 double applyPaymentThousands(double amount, double budget, double income);
 // "6.0" for 6, "6.5" for 6.5: the percent as a decimal with a point.
-QString percentText(double percent);
+QString taxTitlePercent(double percent);
 // "prepay", "final", "milestone" or "payment" as given; else inferred.
 QString inferPaymentKind(const QString &given, double amount, double remaining, double fullPrice, bool hasPayments,
                          double paidSum);
