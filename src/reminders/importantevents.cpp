@@ -99,7 +99,7 @@ ImportantEventsService::addImportantEventResult(const QString &type, const QStri
     }
 }
 
-QCoro::Task<void> ImportantEventsService::loadImportantDedupKeys()
+QCoro::Task<QSet<QString>> ImportantEventsService::loadImportantDedupKeys()
 {
     std::shared_ptr<Database> db = co_await DatabaseService::instance().getDatabase();
     ensureImportantEventsTable(db);
@@ -108,7 +108,8 @@ QCoro::Task<void> ImportantEventsService::loadImportantDedupKeys()
                                 QStringLiteral("dedupKey IS NOT NULL"));
     for (const Row &r : rows)
         keys.insert(r.value(QStringLiteral("dedupKey")).toString());
-    m_dedupCache = std::move(keys);
+    m_dedupCache = keys;
+    co_return keys;
 }
 
 QString ImportantEventsService::readImportantSeenAt() const

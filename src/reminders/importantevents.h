@@ -56,8 +56,9 @@ public:
                                                    const QString &refType, qint64 refId, const QString &dedupKey);
 
     // The key cache replaces one query per candidate while a generator writes
-    // many candidates; it exists between these two calls only.
-    QCoro::Task<void> loadImportantDedupKeys();
+    // many candidates; it exists between these two calls only. Answers the
+    // keys it loaded.
+    QCoro::Task<QSet<QString>> loadImportantDedupKeys();
     void dropImportantDedupKeys() { m_dedupCache.reset(); }
 
     QCoro::Task<int> countUnseenImportantEvents();

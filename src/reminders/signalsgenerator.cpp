@@ -13,7 +13,10 @@
 #include "ui/datetexts.h"
 #include "ui/format/moneyformat.h"
 
+#include <QVarLengthArray>
+
 #include <cmath>
+#include <optional>
 
 namespace tarvolen {
 
@@ -29,6 +32,96 @@ QString signalText(const QVariant &v) { return v.isNull() ? QString() : v.toStri
 // A missing column reads as null, as Row::value answers it.
 const QVariant kNoValue;
 
+// The text a value holds, without a copy; null for any other type.
+const QString *heldText(const QVariant &v)
+{
+    return v.typeId() == QMetaType::QString ? static_cast<const QString *>(v.constData()) : nullptr;
+}
+
+bool isDeliveredForMoney(const QString &lowerStatus)
+{
+    for (const char16_t *w : {u"заверш", u"выполн", u"готов", u"сдан", u"закрыт"})
+        if (lowerStatus.contains(QStringView(w)))
+            return true;
+    return false;
+}
+
+bool isCancelledForSignals(const QString &lowerStatus) { return lowerStatus.contains(u"отмен"); }
+
+// Stored times read by their local day where the day settles a rule. A text in
+// the zone-less form the app writes ("yyyy-MM-dd", or with "THH:mm:ss" and an
+// optional ".zzz") names a moment of the day it names when that day has no
+// zone transition, so a day far enough from today decides a comparison without
+// building the moment. Any other text, or a day with a transition, is parsed.
+class SignalDays
+{
+public:
+    explicit SignalDays(const QDateTime &now)
+        : m_today(now.date().toJulianDay())
+    {
+    }
+    // The text's day minus today.
+    std::optional<qint64> offset(const QVariant &v)
+    {
+        const QString *text = heldText(v);
+        if (!text)
+            return std::nullopt;
+        const qint64 day = plainDay(*text);
+        if (day < 0 || !steady(day))
+            return std::nullopt;
+        return day - m_today;
+    }
+
+private:
+    static int digitsAt(const QString &s, qsizetype at, qsizetype n)
+    {
+        int v = 0;
+        for (qsizetype i = at; i < at + n; ++i) {
+            const char16_t c = s.at(i).unicode();
+            if (c < u'0' || c > u'9')
+                return -1;
+            v = v * 10 + (c - u'0');
+        }
+        return v;
+    }
+    // The Julian day of a zone-less stored time; -1 for any other text.
+    static qint64 plainDay(const QString &s)
+    {
+        const qsizetype n = s.size();
+        if ((n != 10 && n != 19 && n != 23) || s.at(4) != u'-' || s.at(7) != u'-')
+            return -1;
+        const int y = digitsAt(s, 0, 4), mo = digitsAt(s, 5, 2), d = digitsAt(s, 8, 2);
+        if (y < 1 || !QDate::isValid(y, mo, d))
+            return -1;
+        if (n > 10) {
+            if (s.at(10) != u'T' || s.at(13) != u':' || s.at(16) != u':')
+                return -1;
+            const int h = digitsAt(s, 11, 2), mi = digitsAt(s, 14, 2), sec = digitsAt(s, 17, 2);
+            if (h < 0 || h > 23 || mi < 0 || mi > 59 || sec < 0 || sec > 59)
+                return -1;
+            if (n == 23 && (s.at(19) != u'.' || digitsAt(s, 20, 3) < 0))
+                return -1;
+        }
+        return QDate(y, mo, d).toJulianDay();
+    }
+    // One offset from its midnight to the next: every wall time of it exists once.
+    bool steady(qint64 day)
+    {
+        auto it = m_steady.constFind(day);
+        if (it != m_steady.constEnd())
+            return *it;
+        const QDate date = QDate::fromJulianDay(day);
+        const QDateTime first = localInstant(date), next = localInstant(date.addDays(1));
+        const bool ok = first.isValid() && next.isValid() && first.offsetFromUtc() == next.offsetFromUtc()
+                        && first.msecsTo(next) == 86'400'000 && first.date() == date && first.time() == QTime(0, 0);
+        m_steady.insert(day, ok);
+        return ok;
+    }
+
+    qint64 m_today;
+    QHash<qint64, bool> m_steady;
+};
+
 // One order as the generator reads it: where each column sits in the row,
 // found in one walk over it (a row is a map: a walk visits each entry once,
 // while a lookup per column descends it again). Values are read in place,
@@ -37,7 +130,7 @@ struct SignalOrder
 {
     const Row *row = nullptr; // title and client, read for the texts only
     qint64 id = 0;
-    QString status; // lower-cased
+    bool cancelled = false, delivered = false;
     const QVariant *amount = &kNoValue, *fee = &kNoValue, *taxPercent = &kNoValue, *clientName = &kNoValue,
                    *deadline = &kNoValue, *createdAt = &kNoValue;
 };
@@ -47,7 +140,12 @@ struct SignalPayment
 {
     const QVariant *id = &kNoValue, *paidAt = &kNoValue, *plannedAt = &kNoValue, *amount = &kNoValue;
     // A promise is a payment whose paidAt holds no text.
-    bool promise() const { return signalText(*paidAt).trimmed().isEmpty(); }
+    bool promise() const
+    {
+        if (const QString *text = heldText(*paidAt))
+            return QStringView(*text).trimmed().isEmpty();
+        return signalText(*paidAt).trimmed().isEmpty();
+    }
     // Its money facts as the money core reads them: paidAt and amount, all the sums here read.
     PaymentFacts facts() const
     {
@@ -57,7 +155,9 @@ struct SignalPayment
         return f;
     }
 };
-using SignalPayments = QHash<qint64, QList<SignalPayment>>;
+// An order has a few payments: they sit in the entry itself.
+using SignalPaymentList = QVarLengthArray<SignalPayment, 4>;
+using SignalPayments = QHash<qint64, SignalPaymentList>;
 
 QString orderTitle(const Row &order)
 {
@@ -74,16 +174,6 @@ QString who(const Row &order)
     return QString(client + QStringLiteral(" («") + title + QStringLiteral("»)"));
 }
 
-bool isDeliveredForMoney(const QString &lowerStatus)
-{
-    for (const char16_t *w : {u"заверш", u"выполн", u"готов", u"сдан", u"закрыт"})
-        if (lowerStatus.contains(QStringView(w)))
-            return true;
-    return false;
-}
-
-bool isCancelledForSignals(const QString &lowerStatus) { return lowerStatus.contains(u"отмен"); }
-
 QDateTime moment(const QVariant &v)
 {
     const QDateTime t = parseIsoInstant(signalText(v).trimmed());
@@ -92,28 +182,77 @@ QDateTime moment(const QVariant &v)
 
 double kopecks(double x) { return std::round(x * 100) / 100; }
 
-SignalOrder readSignalOrder(const Row &order)
+// Column names compared by length first: a walk meets every column of the row.
+const QString kSignalId = QStringLiteral("id"), kSignalStatus = QStringLiteral("status"),
+              kSignalAmount = QStringLiteral("amount"), kSignalFee = QStringLiteral("fee"),
+              kSignalTaxPercent = QStringLiteral("taxPercent"), kSignalClientName = QStringLiteral("clientName"),
+              kSignalDeadline = QStringLiteral("deadline"), kSignalCreatedAt = QStringLiteral("createdAt"),
+              kSignalTaskId = QStringLiteral("taskId"), kSignalPaidAt = QStringLiteral("paidAt"),
+              kSignalPlannedAt = QStringLiteral("plannedAt");
+
+// An order's status as the rules read it; orders share a few statuses, so
+// each distinct text is lowered and searched once per run.
+struct StatusFlags
+{
+    bool cancelled = false, delivered = false;
+};
+using StatusMemo = QHash<QString, StatusFlags>;
+
+StatusFlags statusFlags(const QVariant &v, StatusMemo &memo)
+{
+    const QString *held = heldText(v);
+    const QString text = held ? *held : signalText(v);
+    auto it = memo.constFind(text);
+    if (it != memo.constEnd())
+        return *it;
+    const QString lower = text.toLower();
+    const StatusFlags f{isCancelledForSignals(lower), isDeliveredForMoney(lower)};
+    if (memo.size() < 64)
+        memo.insert(text, f);
+    return f;
+}
+
+SignalOrder readSignalOrder(const Row &order, StatusMemo &statuses)
 {
     SignalOrder o;
     o.row = &order;
     for (auto it = order.cbegin(); it != order.cend(); ++it) {
         const QString &column = it.key();
-        if (column == u"id")
-            o.id = it->toLongLong();
-        else if (column == u"status")
-            o.status = signalText(*it).toLower();
-        else if (column == u"amount")
-            o.amount = &*it;
-        else if (column == u"fee")
-            o.fee = &*it;
-        else if (column == u"taxPercent")
-            o.taxPercent = &*it;
-        else if (column == u"clientName")
-            o.clientName = &*it;
-        else if (column == u"deadline")
-            o.deadline = &*it;
-        else if (column == u"createdAt")
-            o.createdAt = &*it;
+        switch (column.size()) {
+        case 2:
+            if (column == kSignalId)
+                o.id = it->toLongLong();
+            break;
+        case 3:
+            if (column == kSignalFee)
+                o.fee = &*it;
+            break;
+        case 6:
+            if (column == kSignalStatus) {
+                const StatusFlags f = statusFlags(*it, statuses);
+                o.cancelled = f.cancelled;
+                o.delivered = f.delivered;
+            } else if (column == kSignalAmount) {
+                o.amount = &*it;
+            }
+            break;
+        case 8:
+            if (column == kSignalDeadline)
+                o.deadline = &*it;
+            break;
+        case 9:
+            if (column == kSignalCreatedAt)
+                o.createdAt = &*it;
+            break;
+        case 10:
+            if (column == kSignalTaxPercent)
+                o.taxPercent = &*it;
+            else if (column == kSignalClientName)
+                o.clientName = &*it;
+            break;
+        default:
+            break;
+        }
     }
     return o;
 }
@@ -122,8 +261,9 @@ QList<SignalOrder> readSignalOrders(const Rows &orders)
 {
     QList<SignalOrder> out;
     out.reserve(orders.size());
+    StatusMemo statuses;
     for (const Row &order : orders)
-        out.append(readSignalOrder(order));
+        out.append(readSignalOrder(order, statuses));
     return out;
 }
 
@@ -134,16 +274,26 @@ std::pair<qint64, SignalPayment> readSignalPayment(const Row &p)
     qint64 taskId = 0;
     for (auto it = p.cbegin(); it != p.cend(); ++it) {
         const QString &column = it.key();
-        if (column == u"taskId")
-            taskId = it->toLongLong();
-        else if (column == u"paidAt")
-            out.paidAt = &*it;
-        else if (column == u"plannedAt")
-            out.plannedAt = &*it;
-        else if (column == u"amount")
-            out.amount = &*it;
-        else if (column == u"id")
-            out.id = &*it;
+        switch (column.size()) {
+        case 2:
+            if (column == kSignalId)
+                out.id = &*it;
+            break;
+        case 6:
+            if (column == kSignalTaskId)
+                taskId = it->toLongLong();
+            else if (column == kSignalPaidAt)
+                out.paidAt = &*it;
+            else if (column == kSignalAmount)
+                out.amount = &*it;
+            break;
+        case 9:
+            if (column == kSignalPlannedAt)
+                out.plannedAt = &*it;
+            break;
+        default:
+            break;
+        }
     }
     return {taskId, out};
 }
@@ -155,12 +305,12 @@ SignalPayments readSignalPayments(const Rows &payments)
     out.reserve(payments.size() / 2);
     for (const Row &p : payments) {
         std::pair<qint64, SignalPayment> read = readSignalPayment(p);
-        out[read.first].append(std::move(read.second));
+        out[read.first].append(read.second);
     }
     return out;
 }
 
-QList<PaymentFacts> factsOf(const QList<SignalPayment> &pays)
+QList<PaymentFacts> factsOf(const SignalPaymentList &pays)
 {
     QList<PaymentFacts> out;
     out.reserve(pays.size());
@@ -169,9 +319,18 @@ QList<PaymentFacts> factsOf(const QList<SignalPayment> &pays)
     return out;
 }
 
+// A promised payment's plannedAt before today (the local day of its moment).
+bool plannedBeforeToday(const SignalPayment &p, SignalDays &days, const QDate &today)
+{
+    if (const std::optional<qint64> off = days.offset(*p.plannedAt))
+        return *off < 0;
+    const QDateTime planned = moment(*p.plannedAt);
+    return planned.isValid() && planned.date() < today;
+}
+
 QList<ImportantEvent> moneyCandidates(const QList<SignalOrder> &orders, const SignalPayments &payments,
                                       const QDateTime &now, qint64 week, const QSet<QString> &companyClients,
-                                      const QSet<QString> &filed)
+                                      const QSet<QString> &filed, SignalDays &days)
 {
     QList<ImportantEvent> out;
     const QDate today = now.date();
@@ -184,29 +343,26 @@ QList<ImportantEvent> moneyCandidates(const QList<SignalOrder> &orders, const Si
     const QDate thisMonth(today.year(), today.month(), 1);
     const PaidWindow lastMonth{localInstant(thisMonth.addMonths(-1)), localInstant(thisMonth)};
     const QString weekText = QString::number(week);
-    const QList<SignalPayment> none;
+    const SignalPaymentList none;
 
     double taxSum = 0;
     for (const SignalOrder &order : orders) {
-        if (isCancelledForSignals(order.status))
+        if (order.cancelled)
             continue;
         const qint64 id = order.id;
-        const bool done = isDeliveredForMoney(order.status);
+        const bool done = order.delivered;
         auto found = payments.constFind(id);
-        const QList<SignalPayment> &pays = found == payments.constEnd() ? none : *found;
+        const SignalPaymentList &pays = found == payments.constEnd() ? none : *found;
 
         for (const SignalPayment &p : pays) {
-            if (!p.promise())
-                continue;
-            const QDateTime planned = moment(*p.plannedAt);
-            if (!planned.isValid() || planned.date() >= today)
+            if (!p.promise() || !plannedBeforeToday(p, days, today))
                 continue;
             const QString key = QStringLiteral("payoverdue-") + signalText(*p.id) + u'-' + weekText;
             if (filed.contains(key))
                 continue;
             out.append({QStringLiteral("money"), QStringLiteral("Оплата просрочена: ") + who(*order.row),
                         QStringLiteral("Обещали ") + formatMoney(amountValue(*p.amount)) + QStringLiteral(" к ")
-                            + formatDayMonth(planned.date()) + QStringLiteral(", платёж не пришёл. Напомнить клиенту?"),
+                            + formatDayMonth(moment(*p.plannedAt).date()) + QStringLiteral(", платёж не пришёл. Напомнить клиенту?"),
                         QStringLiteral("task"), id, key});
         }
 
@@ -254,10 +410,18 @@ QList<ImportantEvent> moneyCandidates(const QList<SignalOrder> &orders, const Si
     return out;
 }
 
-// The last message time of each order's chat; a row read later wins.
-QHash<qint64, QDateTime> chatTimes(Database &db)
+// An order chat's last message, kept as stored: its moment is built only
+// where its day does not settle the rule.
+struct ChatActivity
 {
-    QHash<qint64, QDateTime> out;
+    QVariant at;
+    std::optional<qint64> dayOffset;
+};
+
+// The last message time of each order's chat that is a date; a row read later wins.
+QHash<qint64, ChatActivity> chatTimes(Database &db, SignalDays &days)
+{
+    QHash<qint64, ChatActivity> out;
     const Rows rows = db.query(QStringLiteral("chats"), {QStringLiteral("taskId"), QStringLiteral("lastMessageAt")},
                                QStringLiteral("taskId IS NOT NULL"));
     out.reserve(rows.size());
@@ -267,9 +431,10 @@ QHash<qint64, QDateTime> chatTimes(Database &db)
         const qint64 id = task.toLongLong(&ok);
         if (!ok || (task.typeId() != QMetaType::LongLong && task.typeId() != QMetaType::Int))
             continue;
-        const QDateTime at = moment(r.value(QStringLiteral("lastMessageAt")));
-        if (at.isValid())
-            out.insert(id, at);
+        const QVariant at = r.value(QStringLiteral("lastMessageAt"));
+        const std::optional<qint64> off = days.offset(at);
+        if (off || moment(at).isValid())
+            out.insert(id, ChatActivity{at, off});
     }
     return out;
 }
@@ -289,41 +454,70 @@ const QStringList &signalPaymentColumns()
     return columns;
 }
 
+// Whether a deadline has passed: a day two or more away from today settles it
+// (the midnight rule moves a moment within its day), a nearer one is parsed.
+bool deadlinePassed(const QVariant &deadline, SignalDays &days, const QDateTime &now)
+{
+    if (const std::optional<qint64> off = days.offset(deadline); off && (*off <= -2 || *off >= 2))
+        return *off < 0;
+    // A date-only deadline is due at 10:00 of its day, as the agenda and the alarm read it.
+    const QDateTime at = applyMidnightRule(moment(deadline));
+    return at.isValid() && at < now;
+}
+
+// Whether a stored time lies a week or more before now: five days or fewer
+// back is always less, nine or more always more; between them it is parsed.
+// Nothing for a value that is no date.
+std::optional<bool> weekOld(const QVariant &v, std::optional<qint64> dayOffset, const QDateTime &now)
+{
+    if (dayOffset && (*dayOffset >= -5 || *dayOffset <= -9))
+        return *dayOffset <= -9;
+    const QDateTime at = moment(v);
+    if (!at.isValid())
+        return std::nullopt;
+    return at.msecsTo(now) >= kStaleMs;
+}
+
 // Every candidate of one run in the order the feed files them: the money
 // ones, then each open order's overdue delivery or silence.
-QList<ImportantEvent> signalCandidates(const Rows &orderRows, const Rows &paymentRows, const QHash<qint64, QDateTime> &chats,
-                                       const QSet<QString> &companies, const QSet<QString> &filed, const QDateTime &now)
+QList<ImportantEvent> signalCandidates(const Rows &orderRows, const Rows &paymentRows, const QHash<qint64, ChatActivity> &chats,
+                                       const QSet<QString> &companies, const QSet<QString> &filed, const QDateTime &now,
+                                       SignalDays &days)
 {
     const qint64 week = signalWeekNumber(now);
     const QString weekText = QString::number(week);
     const QList<SignalOrder> orders = readSignalOrders(orderRows);
-    QList<ImportantEvent> events = moneyCandidates(orders, readSignalPayments(paymentRows), now, week, companies, filed);
+    QList<ImportantEvent> events = moneyCandidates(orders, readSignalPayments(paymentRows), now, week, companies, filed, days);
     for (const SignalOrder &order : orders) {
         // Done, delivered or cancelled orders are neither overdue nor silent.
-        if (isCancelledForSignals(order.status) || isDeliveredForMoney(order.status))
+        if (order.cancelled || order.delivered)
             continue;
         const qint64 id = order.id;
-        // A date-only deadline is due at 10:00 of its day, as the agenda and the alarm read it.
-        const QDateTime deadline = applyMidnightRule(moment(*order.deadline));
-        if (deadline.isValid() && deadline < now) {
+        if (deadlinePassed(*order.deadline, days, now)) {
             const QString key = QStringLiteral("overdue-") + QString::number(id) + u'-' + weekText;
             if (!filed.contains(key))
                 events.append({QStringLiteral("overdue"), QString(u'«' + orderTitle(*order.row) + u'»'),
-                               QStringLiteral("Сдача была ") + formatDayMonth(deadline.date()) + QStringLiteral(", заказ не закрыт."),
+                               QStringLiteral("Сдача была ") + formatDayMonth(applyMidnightRule(moment(*order.deadline)).date())
+                                   + QStringLiteral(", заказ не закрыт."),
                                QStringLiteral("task"), id, key});
             continue;
         }
-        const QDateTime created = moment(*order.createdAt);
-        if (!created.isValid() || created.msecsTo(now) < kStaleMs)
+        // Silent: created a week ago or more, and no chat message since (a later one would be the last activity).
+        if (weekOld(*order.createdAt, days.offset(*order.createdAt), now) != true)
             continue;
-        const QDateTime chat = chats.value(id);
-        const QDateTime last = chat.isValid() && chat > created ? chat : created;
+        auto chat = chats.constFind(id);
+        if (chat != chats.constEnd() && weekOld(chat->at, chat->dayOffset, now) != true)
+            continue;
         const QString key = QStringLiteral("stale-") + QString::number(id) + u'-' + weekText;
-        if (last.msecsTo(now) >= kStaleMs && !filed.contains(key))
-            events.append({QStringLiteral("stale"), QString(u'«' + orderTitle(*order.row) + u'»'),
-                           QStringLiteral("Ни сообщений, ни правок с ") + formatDayMonth(toLocalInstant(last).date())
-                               + QStringLiteral(". Клиент молчит?"),
-                           QStringLiteral("task"), id, key});
+        if (filed.contains(key))
+            continue;
+        const QDateTime created = moment(*order.createdAt);
+        const QDateTime chatAt = chat == chats.constEnd() ? QDateTime() : moment(chat->at);
+        const QDateTime last = chatAt.isValid() && chatAt > created ? chatAt : created;
+        events.append({QStringLiteral("stale"), QString(u'«' + orderTitle(*order.row) + u'»'),
+                       QStringLiteral("Ни сообщений, ни правок с ") + formatDayMonth(toLocalInstant(last).date())
+                           + QStringLiteral(". Клиент молчит?"),
+                       QStringLiteral("task"), id, key});
     }
     return events;
 }
@@ -342,11 +536,12 @@ QList<ImportantEvent> moneySignalCandidates(const Rows &orders, const PaymentsBy
     SignalPayments read;
     read.reserve(payments.size());
     for (auto it = payments.cbegin(); it != payments.cend(); ++it) {
-        QList<SignalPayment> &pays = read[it.key()];
+        SignalPaymentList &pays = read[it.key()];
         for (const Row &p : it.value())
             pays.append(readSignalPayment(p).second);
     }
-    return moneyCandidates(readSignalOrders(orders), read, now, week, companyClients, filed);
+    SignalDays days(now);
+    return moneyCandidates(readSignalOrders(orders), read, now, week, companyClients, filed, days);
 }
 
 QCoro::Task<void> generateSignals()
@@ -361,15 +556,15 @@ QCoro::Task<void> generateSignals()
         const Rows orders = listOrderColumns(*db, signalOrderColumns());
         const Rows payments = listPaymentColumns(*db, signalPaymentColumns());
         const QDateTime now = asInstant(Clock::instance().now());
-        co_await feed.loadImportantDedupKeys();
         // Texts are written only for what is not filed yet.
-        const QSet<QString> filed = co_await feed.storedDedupKeys();
-        const QHash<qint64, QDateTime> chats = chatTimes(*db);
+        const QSet<QString> filed = co_await feed.loadImportantDedupKeys();
+        SignalDays days(now);
+        const QHash<qint64, ChatActivity> chats = chatTimes(*db, days);
         QSet<QString> companies;
         for (const Row &c : listClients(*db))
             if (!signalText(c.value(QStringLiteral("company"))).trimmed().isEmpty())
                 companies.insert(signalText(c.value(QStringLiteral("name"))).trimmed().toLower());
-        QCoro::Task<int> filing = feed.addImportantEvents(signalCandidates(orders, payments, chats, companies, filed, now));
+        QCoro::Task<int> filing = feed.addImportantEvents(signalCandidates(orders, payments, chats, companies, filed, now, days));
         co_await std::move(filing);
     } catch (...) {
     }
