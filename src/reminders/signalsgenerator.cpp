@@ -135,17 +135,13 @@ struct SignalOrder
                    *deadline = &kNoValue, *createdAt = &kNoValue;
 };
 
-// One payment's columns in place, read as the rules reach them.
+// One payment's columns in place; whether it is a promise, and a late one,
+// is worked out while its row is read.
 struct SignalPayment
 {
     const QVariant *id = &kNoValue, *paidAt = &kNoValue, *plannedAt = &kNoValue, *amount = &kNoValue;
-    // A promise is a payment whose paidAt holds no text.
-    bool promise() const
-    {
-        if (const QString *text = heldText(*paidAt))
-            return QStringView(*text).trimmed().isEmpty();
-        return signalText(*paidAt).trimmed().isEmpty();
-    }
+    bool promise = false; // paidAt holds no text
+    bool late = false;    // a promise planned before today
     // Its money facts as the money core reads them: paidAt and amount, all the sums here read.
     PaymentFacts facts() const
     {
@@ -257,18 +253,17 @@ SignalOrder readSignalOrder(const Row &order, StatusMemo &statuses)
     return o;
 }
 
-QList<SignalOrder> readSignalOrders(const Rows &orders)
+// The payment's order id and where its columns sit.
+// A promise's plannedAt before today (the local day of its moment).
+bool plannedBeforeToday(const QVariant &plannedAt, SignalDays &days, const QDate &today)
 {
-    QList<SignalOrder> out;
-    out.reserve(orders.size());
-    StatusMemo statuses;
-    for (const Row &order : orders)
-        out.append(readSignalOrder(order, statuses));
-    return out;
+    if (const std::optional<qint64> off = days.offset(plannedAt))
+        return *off < 0;
+    const QDateTime planned = moment(plannedAt);
+    return planned.isValid() && planned.date() < today;
 }
 
-// The payment's order id and where its columns sit.
-std::pair<qint64, SignalPayment> readSignalPayment(const Row &p)
+std::pair<qint64, SignalPayment> readSignalPayment(const Row &p, SignalDays &days, const QDate &today)
 {
     SignalPayment out;
     qint64 taskId = 0;
@@ -295,16 +290,21 @@ std::pair<qint64, SignalPayment> readSignalPayment(const Row &p)
             break;
         }
     }
+    if (const QString *text = heldText(*out.paidAt))
+        out.promise = QStringView(*text).trimmed().isEmpty();
+    else
+        out.promise = signalText(*out.paidAt).trimmed().isEmpty();
+    out.late = out.promise && plannedBeforeToday(*out.plannedAt, days, today);
     return {taskId, out};
 }
 
 // Grouped by taskId in the order read, as paymentsByOrder groups the rows.
-SignalPayments readSignalPayments(const Rows &payments)
+SignalPayments readSignalPayments(const Rows &payments, SignalDays &days, const QDate &today)
 {
     SignalPayments out;
     out.reserve(payments.size() / 2);
     for (const Row &p : payments) {
-        std::pair<qint64, SignalPayment> read = readSignalPayment(p);
+        std::pair<qint64, SignalPayment> read = readSignalPayment(p, days, today);
         out[read.first].append(read.second);
     }
     return out;
@@ -316,97 +316,6 @@ QList<PaymentFacts> factsOf(const SignalPaymentList &pays)
     out.reserve(pays.size());
     for (const SignalPayment &p : pays)
         out.append(p.facts());
-    return out;
-}
-
-// A promised payment's plannedAt before today (the local day of its moment).
-bool plannedBeforeToday(const SignalPayment &p, SignalDays &days, const QDate &today)
-{
-    if (const std::optional<qint64> off = days.offset(*p.plannedAt))
-        return *off < 0;
-    const QDateTime planned = moment(*p.plannedAt);
-    return planned.isValid() && planned.date() < today;
-}
-
-QList<ImportantEvent> moneyCandidates(const QList<SignalOrder> &orders, const SignalPayments &payments,
-                                      const QDateTime &now, qint64 week, const QSet<QString> &companyClients,
-                                      const QSet<QString> &filed, SignalDays &days)
-{
-    QList<ImportantEvent> out;
-    const QDate today = now.date();
-    QString taxMode = Prefs::instance().string(QStringLiteral("taxMode"));
-    if (taxMode.isEmpty())
-        taxMode = QStringLiteral("npd");
-    // The tax line is filed from the 20th; before that its sum is not read.
-    const bool taxDue = today.day() >= 20 && taxMode != QLatin1String("none");
-    const TaxSettings settings = loadTaxSettings();
-    const QDate thisMonth(today.year(), today.month(), 1);
-    const PaidWindow lastMonth{localInstant(thisMonth.addMonths(-1)), localInstant(thisMonth)};
-    const QString weekText = QString::number(week);
-    const SignalPaymentList none;
-
-    double taxSum = 0;
-    for (const SignalOrder &order : orders) {
-        if (order.cancelled)
-            continue;
-        const qint64 id = order.id;
-        const bool done = order.delivered;
-        auto found = payments.constFind(id);
-        const SignalPaymentList &pays = found == payments.constEnd() ? none : *found;
-
-        for (const SignalPayment &p : pays) {
-            if (!p.promise() || !plannedBeforeToday(p, days, today))
-                continue;
-            const QString key = QStringLiteral("payoverdue-") + signalText(*p.id) + u'-' + weekText;
-            if (filed.contains(key))
-                continue;
-            out.append({QStringLiteral("money"), QStringLiteral("Оплата просрочена: ") + who(*order.row),
-                        QStringLiteral("Обещали ") + formatMoney(amountValue(*p.amount)) + QStringLiteral(" к ")
-                            + formatDayMonth(moment(*p.plannedAt).date()) + QStringLiteral(", платёж не пришёл. Напомнить клиенту?"),
-                        QStringLiteral("task"), id, key});
-        }
-
-        const QString restKey = done && !pays.isEmpty() ? QStringLiteral("payrest-") + QString::number(id) + u'-' + weekText : QString();
-        const bool restAsked = done && !pays.isEmpty() && !filed.contains(restKey);
-        if (!restAsked && !taxDue)
-            continue;
-        const double budget = amountValue(*order.amount);
-        const double fee = amountValue(*order.fee);
-        const double income = fee > 0 ? fee : budget;
-        const QList<PaymentFacts> facts = factsOf(pays);
-
-        if (restAsked) {
-            const double rest = kopecks(std::max(0.0, income - computeReceivedIncome(true, facts, budget, income, now)));
-            if (rest > 0)
-                out.append({QStringLiteral("money"), QStringLiteral("Заказ сдан, оплата не закрыта: ") + who(*order.row),
-                            QStringLiteral("Осталось получить ") + formatMoney(rest) + u'.', QStringLiteral("task"), id, restKey});
-        }
-        if (!taxDue)
-            continue;
-
-        double percent = amountValue(*order.taxPercent);
-        if (!(percent > 0)) {
-            const QString client = signalText(*order.clientName).trimmed().toLower();
-            percent = taxPercentForClient(settings, companyClients.contains(client));
-        }
-        if (!(percent > 0))
-            continue;
-        double received = sumPaidPayments(facts, lastMonth, now);
-        if (received > 0) {
-            if (taxMode != QLatin1String("usn6") && income > 0) {
-                if (income < budget)
-                    received = received * income / budget;
-                received = std::min(received, income);
-            }
-            taxSum += received * percent / 100;
-        }
-    }
-    const QString taxKey = QStringLiteral("tax-") + QString::number(today.year()) + u'-'
-                           + QStringLiteral("%1").arg(today.month(), 2, 10, QLatin1Char('0'));
-    if (taxDue && taxSum > 0 && !filed.contains(taxKey))
-        out.append({QStringLiteral("money"), QStringLiteral("Отложите на налог за прошлый месяц"),
-                    u'≈' + formatMoney(taxSum) + QStringLiteral(" с полученного (по проценту заказов). НПД платится до 28-го."),
-                    QString(), 0, taxKey});
     return out;
 }
 
@@ -478,48 +387,164 @@ std::optional<bool> weekOld(const QVariant &v, std::optional<qint64> dayOffset, 
     return at.msecsTo(now) >= kStaleMs;
 }
 
+// One run's candidates, worked out order by order while the order's row is at
+// hand: its money ones (late payments, the rest after delivery, its share of
+// the tax line), then its overdue delivery or silence. The feed files the
+// money ones first and the tax line last among them.
+class SignalScan
+{
+public:
+    SignalScan(const QDateTime &now, qint64 week, const QSet<QString> &companyClients, const QSet<QString> &filed,
+               SignalDays &days)
+        : m_now(now)
+        , m_today(now.date())
+        , m_weekText(QString::number(week))
+        , m_companies(companyClients)
+        , m_filed(filed)
+        , m_days(days)
+    {
+        m_taxMode = Prefs::instance().string(QStringLiteral("taxMode"));
+        if (m_taxMode.isEmpty())
+            m_taxMode = QStringLiteral("npd");
+        // The tax line is filed from the 20th; before that its sum is not read.
+        m_taxDue = m_today.day() >= 20 && m_taxMode != QLatin1String("none");
+        m_settings = loadTaxSettings();
+        const QDate thisMonth(m_today.year(), m_today.month(), 1);
+        m_lastMonth = PaidWindow{localInstant(thisMonth.addMonths(-1)), localInstant(thisMonth)};
+    }
+
+    void money(const SignalOrder &order, const SignalPaymentList &pays)
+    {
+        if (order.cancelled)
+            return;
+        const qint64 id = order.id;
+        const bool done = order.delivered;
+        for (const SignalPayment &p : pays) {
+            if (!p.late)
+                continue;
+            const QString key = QStringLiteral("payoverdue-") + signalText(*p.id) + u'-' + m_weekText;
+            if (m_filed.contains(key))
+                continue;
+            m_money.append({QStringLiteral("money"), QStringLiteral("Оплата просрочена: ") + who(*order.row),
+                            QStringLiteral("Обещали ") + formatMoney(amountValue(*p.amount)) + QStringLiteral(" к ")
+                                + formatDayMonth(moment(*p.plannedAt).date()) + QStringLiteral(", платёж не пришёл. Напомнить клиенту?"),
+                            QStringLiteral("task"), id, key});
+        }
+
+        const QString restKey = done && !pays.isEmpty() ? QStringLiteral("payrest-") + QString::number(id) + u'-' + m_weekText : QString();
+        const bool restAsked = done && !pays.isEmpty() && !m_filed.contains(restKey);
+        if (!restAsked && !m_taxDue)
+            return;
+        const double budget = amountValue(*order.amount);
+        const double fee = amountValue(*order.fee);
+        const double income = fee > 0 ? fee : budget;
+        const QList<PaymentFacts> facts = factsOf(pays);
+
+        if (restAsked) {
+            const double rest = kopecks(std::max(0.0, income - computeReceivedIncome(true, facts, budget, income, m_now)));
+            if (rest > 0)
+                m_money.append({QStringLiteral("money"), QStringLiteral("Заказ сдан, оплата не закрыта: ") + who(*order.row),
+                                QStringLiteral("Осталось получить ") + formatMoney(rest) + u'.', QStringLiteral("task"), id, restKey});
+        }
+        if (!m_taxDue)
+            return;
+
+        double percent = amountValue(*order.taxPercent);
+        if (!(percent > 0)) {
+            const QString client = signalText(*order.clientName).trimmed().toLower();
+            percent = taxPercentForClient(m_settings, m_companies.contains(client));
+        }
+        if (!(percent > 0))
+            return;
+        double received = sumPaidPayments(facts, m_lastMonth, m_now);
+        if (received > 0) {
+            if (m_taxMode != QLatin1String("usn6") && income > 0) {
+                if (income < budget)
+                    received = received * income / budget;
+                received = std::min(received, income);
+            }
+            m_taxSum += received * percent / 100;
+        }
+    }
+
+    void activity(const SignalOrder &order, const QHash<qint64, ChatActivity> &chats)
+    {
+        // Done, delivered or cancelled orders are neither overdue nor silent.
+        if (order.cancelled || order.delivered)
+            return;
+        const qint64 id = order.id;
+        if (deadlinePassed(*order.deadline, m_days, m_now)) {
+            const QString key = QStringLiteral("overdue-") + QString::number(id) + u'-' + m_weekText;
+            if (!m_filed.contains(key))
+                m_other.append({QStringLiteral("overdue"), QString(u'«' + orderTitle(*order.row) + u'»'),
+                                QStringLiteral("Сдача была ") + formatDayMonth(applyMidnightRule(moment(*order.deadline)).date())
+                                    + QStringLiteral(", заказ не закрыт."),
+                                QStringLiteral("task"), id, key});
+            return;
+        }
+        // Silent: created a week ago or more, and no chat message since (a later one would be the last activity).
+        if (weekOld(*order.createdAt, m_days.offset(*order.createdAt), m_now) != true)
+            return;
+        auto chat = chats.constFind(id);
+        if (chat != chats.constEnd() && weekOld(chat->at, chat->dayOffset, m_now) != true)
+            return;
+        const QString key = QStringLiteral("stale-") + QString::number(id) + u'-' + m_weekText;
+        if (m_filed.contains(key))
+            return;
+        const QDateTime created = moment(*order.createdAt);
+        const QDateTime chatAt = chat == chats.constEnd() ? QDateTime() : moment(chat->at);
+        const QDateTime last = chatAt.isValid() && chatAt > created ? chatAt : created;
+        m_other.append({QStringLiteral("stale"), QString(u'«' + orderTitle(*order.row) + u'»'),
+                        QStringLiteral("Ни сообщений, ни правок с ") + formatDayMonth(toLocalInstant(last).date())
+                            + QStringLiteral(". Клиент молчит?"),
+                        QStringLiteral("task"), id, key});
+    }
+
+    QList<ImportantEvent> finish()
+    {
+        QList<ImportantEvent> out = std::move(m_money);
+        const QString taxKey = QStringLiteral("tax-") + QString::number(m_today.year()) + u'-'
+                               + QStringLiteral("%1").arg(m_today.month(), 2, 10, QLatin1Char('0'));
+        if (m_taxDue && m_taxSum > 0 && !m_filed.contains(taxKey))
+            out.append({QStringLiteral("money"), QStringLiteral("Отложите на налог за прошлый месяц"),
+                        u'≈' + formatMoney(m_taxSum) + QStringLiteral(" с полученного (по проценту заказов). НПД платится до 28-го."),
+                        QString(), 0, taxKey});
+        out.append(m_other);
+        return out;
+    }
+
+private:
+    const QDateTime m_now;
+    const QDate m_today;
+    const QString m_weekText;
+    const QSet<QString> &m_companies;
+    const QSet<QString> &m_filed;
+    SignalDays &m_days;
+    QString m_taxMode;
+    bool m_taxDue = false;
+    TaxSettings m_settings;
+    PaidWindow m_lastMonth;
+    double m_taxSum = 0;
+    QList<ImportantEvent> m_money, m_other;
+};
+
 // Every candidate of one run in the order the feed files them: the money
 // ones, then each open order's overdue delivery or silence.
 QList<ImportantEvent> signalCandidates(const Rows &orderRows, const Rows &paymentRows, const QHash<qint64, ChatActivity> &chats,
                                        const QSet<QString> &companies, const QSet<QString> &filed, const QDateTime &now,
                                        SignalDays &days)
 {
-    const qint64 week = signalWeekNumber(now);
-    const QString weekText = QString::number(week);
-    const QList<SignalOrder> orders = readSignalOrders(orderRows);
-    QList<ImportantEvent> events = moneyCandidates(orders, readSignalPayments(paymentRows), now, week, companies, filed, days);
-    for (const SignalOrder &order : orders) {
-        // Done, delivered or cancelled orders are neither overdue nor silent.
-        if (order.cancelled || order.delivered)
-            continue;
-        const qint64 id = order.id;
-        if (deadlinePassed(*order.deadline, days, now)) {
-            const QString key = QStringLiteral("overdue-") + QString::number(id) + u'-' + weekText;
-            if (!filed.contains(key))
-                events.append({QStringLiteral("overdue"), QString(u'«' + orderTitle(*order.row) + u'»'),
-                               QStringLiteral("Сдача была ") + formatDayMonth(applyMidnightRule(moment(*order.deadline)).date())
-                                   + QStringLiteral(", заказ не закрыт."),
-                               QStringLiteral("task"), id, key});
-            continue;
-        }
-        // Silent: created a week ago or more, and no chat message since (a later one would be the last activity).
-        if (weekOld(*order.createdAt, days.offset(*order.createdAt), now) != true)
-            continue;
-        auto chat = chats.constFind(id);
-        if (chat != chats.constEnd() && weekOld(chat->at, chat->dayOffset, now) != true)
-            continue;
-        const QString key = QStringLiteral("stale-") + QString::number(id) + u'-' + weekText;
-        if (filed.contains(key))
-            continue;
-        const QDateTime created = moment(*order.createdAt);
-        const QDateTime chatAt = chat == chats.constEnd() ? QDateTime() : moment(chat->at);
-        const QDateTime last = chatAt.isValid() && chatAt > created ? chatAt : created;
-        events.append({QStringLiteral("stale"), QString(u'«' + orderTitle(*order.row) + u'»'),
-                       QStringLiteral("Ни сообщений, ни правок с ") + formatDayMonth(toLocalInstant(last).date())
-                           + QStringLiteral(". Клиент молчит?"),
-                       QStringLiteral("task"), id, key});
+    const SignalPayments payments = readSignalPayments(paymentRows, days, now.date());
+    const SignalPaymentList none;
+    SignalScan scan(now, signalWeekNumber(now), companies, filed, days);
+    StatusMemo statuses;
+    for (const Row &row : orderRows) {
+        const SignalOrder order = readSignalOrder(row, statuses);
+        auto found = payments.constFind(order.id);
+        scan.money(order, found == payments.constEnd() ? none : *found);
+        scan.activity(order, chats);
     }
-    return events;
+    return scan.finish();
 }
 
 } // namespace
@@ -533,15 +558,23 @@ qint64 signalWeekNumber(const QDateTime &now)
 QList<ImportantEvent> moneySignalCandidates(const Rows &orders, const PaymentsByOrder &payments, const QDateTime &now,
                                             qint64 week, const QSet<QString> &companyClients, const QSet<QString> &filed)
 {
+    SignalDays days(now);
     SignalPayments read;
     read.reserve(payments.size());
     for (auto it = payments.cbegin(); it != payments.cend(); ++it) {
         SignalPaymentList &pays = read[it.key()];
         for (const Row &p : it.value())
-            pays.append(readSignalPayment(p).second);
+            pays.append(readSignalPayment(p, days, now.date()).second);
     }
-    SignalDays days(now);
-    return moneyCandidates(readSignalOrders(orders), read, now, week, companyClients, filed, days);
+    const SignalPaymentList none;
+    SignalScan scan(now, week, companyClients, filed, days);
+    StatusMemo statuses;
+    for (const Row &row : orders) {
+        const SignalOrder order = readSignalOrder(row, statuses);
+        auto found = read.constFind(order.id);
+        scan.money(order, found == read.constEnd() ? none : *found);
+    }
+    return scan.finish();
 }
 
 QCoro::Task<void> generateSignals()
