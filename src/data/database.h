@@ -45,6 +45,8 @@ public:
     virtual QString text(int column) const = 0; // NULL gives a null QString
     virtual qint64 integer(int column) const = 0;
     virtual double real(int column) const = 0;
+    // The column as query() reads it: an integer, a double, a text, bytes or null.
+    virtual QVariant value(int column) const = 0;
 };
 
 // The database interface shared by the SQLite connection and its caching

@@ -33,6 +33,25 @@ const char *conflictClause(Conflict c)
     return "";
 }
 
+// One column of the current row as a value of its stored type, as stepRows reads it.
+QVariant columnValue(sqlite3_stmt *stmt, int c)
+{
+    switch (sqlite3_column_type(stmt, c)) {
+    case SQLITE_INTEGER: return qint64(sqlite3_column_int64(stmt, c));
+    case SQLITE_FLOAT: return sqlite3_column_double(stmt, c);
+    case SQLITE_TEXT: {
+        // Asked for before the length, as SQLite's documentation orders it.
+        const auto *utf8 = reinterpret_cast<const char *>(sqlite3_column_text(stmt, c));
+        return QString::fromUtf8(utf8, sqlite3_column_bytes(stmt, c));
+    }
+    case SQLITE_BLOB: {
+        const auto *bytes = static_cast<const char *>(sqlite3_column_blob(stmt, c));
+        return QByteArray(bytes, sqlite3_column_bytes(stmt, c));
+    }
+    default: return QVariant();
+    }
+}
+
 // The statement's current row; column names are read once per scan.
 class StatementCursor final : public RowCursor
 {
@@ -63,6 +82,7 @@ public:
     }
     qint64 integer(int c) const override { return valid(c) ? qint64(sqlite3_column_int64(m_stmt, c)) : 0; }
     double real(int c) const override { return valid(c) ? sqlite3_column_double(m_stmt, c) : 0.0; }
+    QVariant value(int c) const override { return valid(c) ? columnValue(m_stmt, c) : QVariant(); }
 
 private:
     bool valid(int c) const { return c >= 0 && c < m_names.size(); }

@@ -42,7 +42,29 @@ bool stepOrderFinished(const QString &status)
 }
 } // namespace
 
-MemberStepSummaries summarizeMemberSteps(const Rows &rows, const QDateTime &nowGiven)
+TeamNoteSteps teamNoteSteps(const Row &row)
+{
+    TeamNoteSteps n;
+    n.id = teamIntField(row.value(QStringLiteral("id")));
+    n.type = stepRowText(row, QStringLiteral("type"));
+    n.status = stepRowText(row, QStringLiteral("status"));
+    n.deadline = stepRowText(row, QStringLiteral("deadline"));
+    n.checklist = stepRowText(row, QStringLiteral("checklist"));
+    n.title = row.value(QStringLiteral("title"));
+    n.deleted = !stepRowText(row, QStringLiteral("deletedAt")).trimmed().isEmpty();
+    return n;
+}
+
+MemberStepSummaries summarizeMemberSteps(const Rows &rows, const QDateTime &now)
+{
+    QList<TeamNoteSteps> notes;
+    notes.reserve(rows.size());
+    for (const Row &row : rows)
+        notes.append(teamNoteSteps(row));
+    return summarizeMemberSteps(notes, now);
+}
+
+MemberStepSummaries summarizeMemberSteps(const QList<TeamNoteSteps> &notes, const QDateTime &nowGiven)
 {
     // Fixed-offset instants throughout: a local-time QDateTime asks the C
     // library for the zone at every comparison, once per step here.
@@ -68,24 +90,24 @@ MemberStepSummaries summarizeMemberSteps(const Rows &rows, const QDateTime &nowG
     };
     QList<qint64> openOrder, doneOrder;
     QHash<qint64, MemberStepSummary> acc;
-    for (const Row &row : rows) {
-        if (!stepRowText(row, QStringLiteral("type")).contains(QStringLiteral("задач")))
+    for (const TeamNoteSteps &note : notes) {
+        if (!note.type.contains(QStringLiteral("задач")))
             continue;
-        if (!stepRowText(row, QStringLiteral("deletedAt")).trimmed().isEmpty())
+        if (note.deleted)
             continue;
-        if (stepOrderFinished(stepRowText(row, QStringLiteral("status"))))
+        if (stepOrderFinished(note.status))
             continue;
-        const QString checklist = stepRowText(row, QStringLiteral("checklist"));
+        const QString &checklist = note.checklist;
         if (checklist.trimmed().isEmpty())
             continue;
         QJsonParseError err;
         const QJsonDocument doc = QJsonDocument::fromJson(checklist.toUtf8(), &err);
         if (err.error != QJsonParseError::NoError || !doc.isArray())
             continue;
-        const QString deadlineText = stepRowText(row, QStringLiteral("deadline"));
+        const QString &deadlineText = note.deadline;
         const QDateTime deadline = parseIsoInstant(deadlineText);
-        const qint64 orderId = teamIntField(row.value(QStringLiteral("id")));
-        const QVariant titleValue = row.value(QStringLiteral("title"));
+        const qint64 orderId = note.id;
+        const QVariant &titleValue = note.title;
         const QString orderTitle = titleValue.isNull() ? QStringLiteral("Заказ") : titleValue.toString();
         const QJsonArray steps = doc.array();
         for (const QJsonValue &v : steps) {

@@ -39,7 +39,22 @@ public:
 // " — до ДД.ММ" suffix.
 QString stepDisplayTitle(const QVariantMap &step);
 
+// The columns of one notes row the summaries read.
+struct TeamNoteSteps
+{
+    qint64 id = 0;
+    QString type;
+    QString status;
+    QString deadline;
+    QString checklist;
+    QVariant title;
+    bool deleted = false; // a deletedAt with text
+};
+
 // Rows are notes rows of every type; each checklist is decoded once.
 MemberStepSummaries summarizeMemberSteps(const Rows &rows, const QDateTime &now);
+MemberStepSummaries summarizeMemberSteps(const QList<TeamNoteSteps> &notes, const QDateTime &now);
+// The row's columns as the summaries read them.
+TeamNoteSteps teamNoteSteps(const Row &row);
 
 } // namespace tarvolen

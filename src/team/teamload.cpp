@@ -31,22 +31,126 @@ QCoro::Task<TeamRows> loadTeamRows()
     co_return r;
 }
 
-TeamFigures computeTeamFigures(const TeamRows &rows, const QDateTime &now)
+namespace {
+const QString kTeamLoadId = QStringLiteral("id");
+const QString kTeamLoadTitle = QStringLiteral("title");
+
+// The columns of a notes row the figures read, besides its checklist.
+Row teamOrderColumns(const Row &note)
+{
+    Row out;
+    for (const QString &c : {kTeamLoadId, kTeamLoadTitle, QStringLiteral("status"), QStringLiteral("deadline"),
+                             QStringLiteral("fee"), QStringLiteral("amount")})
+        if (auto it = note.constFind(c); it != note.constEnd())
+            out.insert(c, *it);
+    return out;
+}
+
+// A column's index in the scan's result, found once per scan.
+struct TeamScanColumns
+{
+    explicit TeamScanColumns(std::initializer_list<const char *> names)
+    {
+        for (const char *n : names)
+            m_names.append(n);
+    }
+    int at(const RowCursor &row, int i)
+    {
+        if (m_index.isEmpty())
+            for (const char *n : std::as_const(m_names))
+                m_index.append(row.column(n));
+        return m_index.at(i);
+    }
+    QList<const char *> m_names;
+    QList<int> m_index;
+};
+} // namespace
+
+TeamData loadTeamData(Database &db)
+{
+    TeamData d;
+    d.members = listTeamMembers(db);
+    d.assignments = listAllAssignments(db);
+    // The same statements as the row lists', so equal sort keys come in the same order.
+    TeamScanColumns ex{"memberId", "taskId", "amount", "payer", "createdAt"};
+    db.scan(QStringLiteral("SELECT * FROM expenses ORDER BY id DESC"), {}, [&](const RowCursor &r) {
+        const qint64 m = teamIntField(r.value(ex.at(r, 0)));
+        if (!m)
+            return;
+        d.expenses.append({m, teamIntField(r.value(ex.at(r, 1))), teamAmountField(r.value(ex.at(r, 2))),
+                           r.value(ex.at(r, 3)).toString().trimmed().toLower() == QLatin1String("client"),
+                           r.value(ex.at(r, 4)).toString()});
+    });
+    TeamScanColumns ws{"memberId", "seconds", "startedAt"};
+    db.scan(QStringLiteral("SELECT * FROM work_sessions ORDER BY startedAt DESC"), {}, [&](const RowCursor &r) {
+        const qint64 m = teamIntField(r.value(ws.at(r, 0)));
+        if (m)
+            d.sessions.append({m, teamIntField(r.value(ws.at(r, 1))), r.value(ws.at(r, 2)).toString()});
+    });
+    TeamScanColumns nc{"id", "type", "title", "status", "deadline", "fee", "amount", "checklist", "deletedAt"};
+    db.scan(QStringLiteral("SELECT * FROM notes WHERE deletedAt IS NULL ORDER BY id DESC"), {}, [&](const RowCursor &r) {
+        TeamNoteSteps n;
+        const QVariant id = r.value(nc.at(r, 0));
+        n.id = teamIntField(id);
+        n.type = r.value(nc.at(r, 1)).toString();
+        n.title = r.value(nc.at(r, 2));
+        const QVariant status = r.value(nc.at(r, 3)), deadline = r.value(nc.at(r, 4));
+        n.status = status.toString();
+        n.deadline = deadline.toString();
+        n.checklist = r.value(nc.at(r, 7)).toString();
+        n.deleted = !r.value(nc.at(r, 8)).toString().trimmed().isEmpty();
+        Row order;
+        order.insert(kTeamLoadId, id);
+        order.insert(kTeamLoadTitle, n.title);
+        order.insert(QStringLiteral("status"), status);
+        order.insert(QStringLiteral("deadline"), deadline);
+        order.insert(QStringLiteral("fee"), r.value(nc.at(r, 5)));
+        order.insert(QStringLiteral("amount"), r.value(nc.at(r, 6)));
+        d.ordersById.insert(n.id, order);
+        d.notes.append(std::move(n));
+    });
+    return d;
+}
+
+QCoro::Task<TeamData> loadTeamData()
+{
+    std::shared_ptr<Database> db = co_await DatabaseService::instance().getDatabase();
+    TeamData d = loadTeamData(*db);
+    co_return d;
+}
+
+TeamData teamDataOf(const TeamRows &rows)
+{
+    TeamData d;
+    d.members = rows.members;
+    d.assignments = rows.assignments;
+    const TeamLedger ledger = readTeamLedger({}, rows.expenses, rows.sessions);
+    d.expenses = ledger.expenses;
+    d.sessions = ledger.sessions;
+    d.notes.reserve(rows.notes.size());
+    for (const Row &n : rows.notes) {
+        d.notes.append(teamNoteSteps(n));
+        d.ordersById.insert(d.notes.constLast().id, teamOrderColumns(n));
+    }
+    return d;
+}
+
+TeamFigures computeTeamFigures(const TeamRows &rows, const QDateTime &now) { return computeTeamFigures(teamDataOf(rows), now); }
+
+TeamFigures computeTeamFigures(const TeamData &data, const QDateTime &now)
 {
     TeamFigures f;
-    f.active = activeMembers(rows.members);
-    f.archived = archivedMembers(rows.members);
-    const TeamLedger ledger = readTeamLedger(rows.assignments, rows.expenses, rows.sessions);
+    f.active = activeMembers(data.members);
+    f.archived = archivedMembers(data.members);
+    TeamLedger ledger = readTeamLedger(data.assignments, {}, {});
+    ledger.expenses = data.expenses;
+    ledger.sessions = data.sessions;
     f.settlements = computeMemberSettlements(ledger);
-    f.steps = summarizeMemberSteps(rows.notes, now);
-    f.ordersById.reserve(rows.notes.size());
-    f.orderTitles.reserve(rows.notes.size());
-    for (const Row &n : rows.notes) {
-        const qint64 id = teamIntField(n.value(QStringLiteral("id")));
-        f.ordersById.insert(id, n);
-        const QVariant t = n.value(QStringLiteral("title"));
-        f.orderTitles.insert(id, t.isNull() ? QStringLiteral("Без названия") : t.toString());
-    }
+    f.steps = summarizeMemberSteps(data.notes, now);
+    f.ordersById = data.ordersById;
+    f.orderTitles.reserve(data.notes.size());
+    for (const TeamNoteSteps &n : data.notes)
+        f.orderTitles.insert(n.id, n.title.isNull() ? QStringLiteral("Без названия") : n.title.toString());
     f.openPositions = listOpenPositions(ledger, f.ordersById, f.active);
     f.monthOutput = computeMonthOutput(ledger.sessions, QDateTime(QDate(now.date().year(), now.date().month(), 1), QTime(0, 0)));
     f.lastPayoutAt = latestPayoutDates(ledger.expenses);

@@ -19,6 +19,24 @@ struct TeamRows
 QCoro::Task<TeamRows> loadTeamRows();
 TeamRows loadTeamRows(Database &db);
 
+// The screens' own read of the same five lists, through the typed read: the
+// members and slots as rows (QML and the person card take them whole), the
+// expenses and sessions straight into the facts the figures use, the live
+// notes as the columns the figures read.
+struct TeamData
+{
+    Rows members;     // by name
+    Rows assignments; // by id
+    QList<TeamExpenseFacts> expenses; // with a member, by id descending
+    QList<TeamSessionFacts> sessions; // with a member, by start descending
+    QList<TeamNoteSteps> notes;       // live rows of every type, by id descending
+    QHash<qint64, Row> ordersById;    // the notes' id, title, status, deadline, fee and amount
+};
+QCoro::Task<TeamData> loadTeamData();
+TeamData loadTeamData(Database &db);
+// The same data taken from the row lists.
+TeamData teamDataOf(const TeamRows &rows);
+
 // Everything the team and contractors screens compute from those rows.
 struct TeamFigures
 {
@@ -33,6 +51,7 @@ struct TeamFigures
     QHash<qint64, QDateTime> lastPayoutAt;
 };
 // `now` is local time; the month starts on its first day at 00:00.
+TeamFigures computeTeamFigures(const TeamData &data, const QDateTime &now);
 TeamFigures computeTeamFigures(const TeamRows &rows, const QDateTime &now);
 
 // The person card's list of a member's slots: role, amount as stored, the

@@ -77,7 +77,7 @@ void TeamDataState::reload() { runDetached(load(), kTeamScreensTag); }
 QCoro::Task<void> TeamDataState::load()
 {
     QPointer<TeamDataState> self(this);
-    TeamRows rows = co_await loadTeamRows();
+    TeamData rows = co_await loadTeamData();
     if (!self)
         co_return;
     m_rows = std::move(rows);

@@ -32,7 +32,7 @@ public:
     // {member, settlement, positions} for the person card; a negative id is a new person.
     Q_INVOKABLE QVariantMap personCardInputs(double memberId) const;
 
-    const TeamRows &rows() const { return m_rows; }
+    const TeamData &rows() const { return m_rows; }
     const TeamFigures &figures() const { return m_fig; }
 
 Q_SIGNALS:
@@ -46,7 +46,7 @@ protected:
     Row memberRow(qint64 id) const;
     QString positionRemainderText(const OpenPosition &p) const;
     bool m_loading = true;
-    TeamRows m_rows;
+    TeamData m_rows;
     TeamFigures m_fig;
 
 private:
