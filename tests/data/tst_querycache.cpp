@@ -133,6 +133,27 @@ private Q_SLOTS:
         QCOMPARE(QueryCache::instance().size(), cached);
     }
 
+    // A scan's value is the one the row lists hold, of each stored type.
+    void scanValuesAreTheRowValues()
+    {
+        TestEnv env;
+        auto db = openDb();
+        const QString sql = QStringLiteral("SELECT 7 AS i, 2.5 AS r, 'текст' AS t, x'00ff' AS b, NULL AS n, '' AS e");
+        const Row row = db->rawQuery(sql).first();
+        int rows = 0;
+        db->scan(sql, {}, [&](const RowCursor &c) {
+            ++rows;
+            for (const char *name : {"i", "r", "t", "b", "n", "e"}) {
+                const QVariant v = c.value(c.column(name));
+                const QVariant expected = row.value(QString::fromLatin1(name));
+                QCOMPARE(v.typeId(), expected.typeId());
+                QCOMPARE(v, expected);
+            }
+            QVERIFY(!c.value(c.column("nothing")).isValid());
+        });
+        QCOMPARE(rows, 1);
+    }
+
     void scanLetsGoOfItsStatementWhateverHappens()
     {
         TestEnv env;
