@@ -321,6 +321,65 @@ private Q_SLOTS:
         QVERIFY2(str(rows[0], "body").startsWith(QStringLiteral("≈1 200 ₽")), qPrintable(str(rows[0], "body")));
     }
 
+    // Stored times are read by their day where it settles the rule and
+    // parsed near the boundary or in any other form; the outcome is the
+    // moment's either way (now: 14.03 12:00).
+    void storedTimeForms_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("type"); // the event it gives
+        QTest::addColumn<bool>("filed");
+        const QString dl = QStringLiteral("deadline"), cr = QStringLiteral("createdAt"), pl = QStringLiteral("plannedAt");
+        const QString overdue = QStringLiteral("overdue"), stale = QStringLiteral("stale"), money = QStringLiteral("money");
+        QTest::newRow("deadline two days back") << dl << "2026-03-12T12:00:00.000" << overdue << true;
+        QTest::newRow("deadline two days on") << dl << "2026-03-16T09:00:00.000" << overdue << false;
+        QTest::newRow("deadline last night") << dl << "2026-03-13T23:59:59" << overdue << true;
+        QTest::newRow("deadline a moment ago") << dl << "2026-03-14T11:59:59.999" << overdue << true;
+        QTest::newRow("deadline in a moment") << dl << "2026-03-14T12:00:01.000" << overdue << false;
+        QTest::newRow("date-only today") << dl << "2026-03-14" << overdue << true;
+        QTest::newRow("date-only tomorrow") << dl << "2026-03-15" << overdue << false;
+        QTest::newRow("date-only two days back") << dl << "2026-03-12" << overdue << true;
+        QTest::newRow("deadline with spaces") << dl << " 2026-03-11T12:00:00.000 " << overdue << true;
+        QTest::newRow("deadline with a space") << dl << "2026-03-11 12:00:00" << overdue << true;
+        QTest::newRow("deadline in UTC") << dl << "2026-03-10T12:00:00Z" << overdue << true;
+        QTest::newRow("deadline with microseconds") << dl << "2026-03-10T12:00:00.000123" << overdue << true;
+        QTest::newRow("no such day") << dl << "2026-02-30T10:00:00.000" << overdue << false;
+        QTest::newRow("24:00, the next midnight") << dl << "2026-03-10T24:00:00.000" << overdue << true;
+        QTest::newRow("year zero") << dl << "0000-03-10T10:00:00.000" << overdue << false;
+        QTest::newRow("created five days ago") << cr << "2026-03-09T00:00:00.000" << stale << false;
+        QTest::newRow("created a second short of a week") << cr << "2026-03-07T12:00:01.000" << stale << false;
+        QTest::newRow("created a week ago") << cr << "2026-03-07T12:00:00.000" << stale << true;
+        QTest::newRow("created eight days ago") << cr << "2026-03-06" << stale << true;
+        QTest::newRow("created nine days ago") << cr << "2026-03-05T23:00:00.000" << stale << true;
+        QTest::newRow("created in the future") << cr << "2026-04-01T10:00:00.000" << stale << false;
+        QTest::newRow("created in UTC") << cr << "2026-03-01T10:00:00Z" << stale << true;
+        QTest::newRow("planned last night") << pl << "2026-03-13T23:59:59.000" << money << true;
+        QTest::newRow("planned at midnight") << pl << "2026-03-14T00:00:00.000" << money << false;
+        QTest::newRow("planned yesterday, date only") << pl << "2026-03-13" << money << true;
+        QTest::newRow("planned long ago") << pl << "2025-12-01T10:00:00" << money << true;
+        QTest::newRow("planned junk") << pl << "скоро" << money << false;
+    }
+    void storedTimeForms()
+    {
+        QFETCH(QString, column);
+        QFETCH(QString, text);
+        QFETCH(QString, type);
+        QFETCH(bool, filed);
+        Fixture f;
+        Row order{{QStringLiteral("createdAt"), f.iso(kNow.addDays(-1))}};
+        if (column != QLatin1String("plannedAt"))
+            order.insert(column, text);
+        const qint64 id = f.order(order);
+        if (column == QLatin1String("plannedAt")) {
+            const qint64 pay = f.pay(id, 1000, {});
+            openDb()->rawUpdate(QStringLiteral("UPDATE payments SET plannedAt = ? WHERE id = ?"), {text, pay});
+        }
+        f.run();
+        QCOMPARE(f.events(type).size(), filed ? 1 : 0);
+        QCOMPARE(f.events().size(), filed ? 1 : 0);
+    }
+
     // Bad rows are skipped, not the whole run.
     void junkRowsAreSkipped()
     {
