@@ -100,7 +100,7 @@ QCoro::Task<void> TelemetryService::initTelemetry()
     uploadTelemetryQueue();
 }
 
-QCoro::Task<void> TelemetryService::trackEvent(const QString &event, const QVariantMap &props)
+QCoro::Task<void> TelemetryService::trackEvent(QString event, QVariantMap props)
 {
     co_await initTelemetry();
     if (!m_initialized || !m_enabled)
@@ -126,7 +126,7 @@ QCoro::Task<void> TelemetryService::trackEvent(const QString &event, const QVari
     uploadTelemetryQueue();
 }
 
-QCoro::Task<bool> TelemetryService::trackOnce(const QString &event, const QVariantMap &props)
+QCoro::Task<bool> TelemetryService::trackOnce(QString event, QVariantMap props)
 {
     try {
         const QString key = QStringLiteral("telemetry_once_") + event;

@@ -51,8 +51,10 @@ public:
     static TelemetryService &instance();
 
     QCoro::Task<void> initTelemetry();
-    QCoro::Task<void> trackEvent(const QString &event, const QVariantMap &props = {});
-    QCoro::Task<bool> trackOnce(const QString &event, const QVariantMap &props = {});
+    // By value: a call nobody awaits (the error sink, a detached event) waits
+    // for the database after its arguments are gone.
+    QCoro::Task<void> trackEvent(QString event, QVariantMap props = {});
+    QCoro::Task<bool> trackOnce(QString event, QVariantMap props = {});
     QCoro::Task<void> bumpStat(const QString &key, qint64 delta);
     QCoro::Task<void> uploadTelemetryQueue();
     QCoro::Task<void> sendUsageSnapshot();

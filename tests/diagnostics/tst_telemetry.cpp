@@ -1,4 +1,5 @@
 #include "../common/testenv.h"
+#include "data/databaseservice.h"
 #include "diagnostics/framemonitor.h"
 #include "diagnostics/telemetry.h"
 
@@ -168,6 +169,36 @@ private Q_SLOTS:
         TelemetryService::instance().installErrorSink();
         logError(QStringLiteral("sync"), QStringLiteral("сбой"), ErrorInfo{QStringLiteral("AppError"), QStringLiteral("x")});
         QTRY_COMPARE(env.queued(), 1);
+    }
+
+    // An error logged while the database is held (the start, a restore):
+    // the event waits for it with its own copy of what was logged.
+    void anErrorLoggedBeforeTheDatabaseOpensIsQueuedIntact()
+    {
+        TelemetryEnv env;
+        auto &db = DatabaseService::instance();
+        await(db.beginMaintenance());
+        TelemetryService::instance().installErrorSink();
+        logError(QStringLiteral("sync") + QString::number(7), QStringLiteral("сбой"),
+                 ErrorInfo{QStringLiteral("AppError"), QStringLiteral("x")});
+        // Whatever the logged texts lived in is reused meanwhile.
+        QStringList churn;
+        for (int i = 0; i < 1000; ++i)
+            churn << QStringLiteral("заполнитель %1").arg(i);
+        db.endMaintenance();
+        // The queue's table is made by the start the event waits on.
+        const auto queuedOnceMade = [&env] {
+            try {
+                return env.queued();
+            } catch (const std::exception &) {
+                return -1;
+            }
+        };
+        QTRY_COMPARE(queuedOnceMade(), 1);
+        const Rows rows = openDb()->rawQuery(QStringLiteral("SELECT event, props FROM telemetry_queue"));
+        QCOMPARE(rows[0].value(QStringLiteral("event")).toString(), QStringLiteral("app_error"));
+        const QJsonObject p = QJsonDocument::fromJson(rows[0].value(QStringLiteral("props")).toByteArray()).object();
+        QCOMPARE(p.value(QStringLiteral("tag")).toString(), QStringLiteral("sync7"));
     }
 
     void frameSummaries()
