@@ -1,5 +1,6 @@
 #include "desktopshellstate.h"
 
+#include "aftershown.h"
 #include "data/datachange.h"
 #include "destinations.h"
 #include "diagnostics/log/logservice.h"
@@ -29,7 +30,8 @@ DesktopShellState::DesktopShellState(QObject *parent)
     hooks.openDictation.set(this, [this] { openDictationDialog(); });
     // Unlike the start-voice slot, this lasts as long as the shell itself.
     connect(&AssistantInput::instance(), &AssistantInput::assistantRequested, this, [this] { selectTab(Tab::Assistant); });
-    refreshShellBadges();
+    // Counting reads every order: the shell is drawn first, its badges follow.
+    runAfterShown(this, [this] { refreshShellBadges(); });
 }
 
 DesktopShellState::~DesktopShellState()

@@ -1,6 +1,7 @@
 #include "../common/testenv.h"
 #include "../common/fakeclock.h"
 
+#include "shell/aftershown.h"
 #include "shell/commandpalette.h"
 #include "shell/desktopshellstate.h"
 #include "shell/destinations.h"
@@ -16,7 +17,10 @@
 #include "orders/orderstore.h"
 #include "platform/isotime.h"
 
+#include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QSignalSpy>
 #include <QWindow>
 
@@ -195,6 +199,56 @@ private Q_SLOTS:
         QKeyEvent again = press(ScanCode::B, Qt::Key_B);
         QCoreApplication::sendEvent(&window, &again);
         QVERIFY(live.panelCollapsed());
+    }
+
+    // Work for a page's content waits until the window has drawn it and its
+    // entrance has played; with no window it waits one turn of the loop only.
+    void workAfterShownWaitsForTheWindowsFrames()
+    {
+        QQuickWindow window;
+        window.resize(320, 200);
+        auto *page = new QQuickItem(window.contentItem());
+        auto *state = new QObject(page);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QElapsedTimer since;
+        since.start();
+        bool ran = false;
+        runAfterShown(state, [&] { ran = true; });
+        QVERIFY(!ran);
+        QCoreApplication::processEvents();
+        QVERIFY(!ran || since.elapsed() >= kAfterShownEntranceMs);
+        QTRY_VERIFY_WITH_TIMEOUT(ran, kAfterShownLongestWaitMs * 3);
+        QVERIFY(since.elapsed() >= kAfterShownEntranceMs);
+    }
+
+    void workAfterShownWithoutAWindowRunsOnTheNextTurn()
+    {
+        QObject state;
+        bool ran = false;
+        runAfterShown(&state, [&] { ran = true; });
+        QVERIFY(!ran);
+        QCoreApplication::processEvents();
+        QVERIFY(ran);
+    }
+
+    void workAfterShownForAGoneStateNeverRuns()
+    {
+        QQuickWindow window;
+        window.resize(320, 200);
+        auto *page = new QQuickItem(window.contentItem());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        bool ran = false;
+        auto *waiting = new QObject(page);
+        runAfterShown(waiting, [&] { ran = true; });
+        QCoreApplication::processEvents();
+        delete waiting;
+        auto *queued = new QObject(page);
+        runAfterShown(queued, [&] { ran = true; });
+        delete queued;
+        QTest::qWait(kAfterShownLongestWaitMs + 300);
+        QVERIFY(!ran);
     }
 
     void freshDesktopShell()

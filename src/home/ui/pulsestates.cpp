@@ -8,6 +8,7 @@
 #include "home/pulseseams.h"
 #include "money/ui/moneystates.h"
 #include "platform/clock.h"
+#include "shell/aftershown.h"
 #include "shell/narrowshellstate.h"
 #include "shell/screenregistry.h"
 #include "shell/shellhooks.h"
@@ -141,7 +142,9 @@ PulseScreenState::PulseScreenState(QObject *parent) : PulseStateBase(parent), m_
     connect(&PulseFeeds::instance(), &PulseFeeds::changed, this, [this] { rebuildWhatsNew(); });
     rebuildWhatsNew();
     m_messages = messagesCardView({});
-    reload();
+    // The pulse reads every order and payment: the screen comes first with
+    // its loading state, the figures when they are computed.
+    runAfterShown(this, [this] { reload(); });
     QPointer<PulseScreenState> self(this);
     detachPulse([](QPointer<PulseScreenState> self) -> QCoro::Task<void> {
         if (self)
@@ -246,7 +249,7 @@ void PulseScreenState::newOrder()
 PulseTabState::PulseTabState(QObject *parent) : PulseStateBase(parent)
 {
     m_spanPrefix = QStringLiteral("пульс.вкладка");
-    reload();
+    runAfterShown(this, [this] { reload(); });
     if (const auto &refresh = PulseSources::instance().refreshNewsIfStale)
         refresh();
     connect(&PulseFeeds::instance(), &PulseFeeds::changed, this, [this] {

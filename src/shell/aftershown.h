@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QObject>
+#include <functional>
+
+namespace tarvolen {
+
+// Runs `fn` once the window that shows `context` has put it on screen and
+// its entrance has had time to play (a few frames, about kEntranceMs), so
+// work a page needs only for its content (figures, counts) starts after the
+// page is seen instead of holding back its first frame. With no window on
+// screen (tests, a window not yet exposed) it runs on the next turn of the
+// event loop. Nothing runs once `context` is gone.
+inline constexpr int kAfterShownEntranceMs = 400;
+inline constexpr int kAfterShownLongestWaitMs = 2000;
+void runAfterShown(QObject *context, std::function<void()> fn);
+
+} // namespace tarvolen
