@@ -17,6 +17,7 @@
 #include "platform/windowcontrol.h"
 #include "shell/windowtrayservice.h"
 #include "screens.h"
+#include "singleinstance.h"
 #include "settings/appearancesettings.h"
 #include "startupchain.h"
 #include "ui/appearance.h"
@@ -189,6 +190,11 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tarvolen"));
     QApplication::setApplicationDisplayName(QStringLiteral("ТАРВОЛЕН"));
+    // One copy per session, decided before the log file opens: a second
+    // copy would overwrite the first one's log.
+    SingleInstance instance(QStringLiteral(TARVOLEN_APP_ID));
+    if (instance.claim() != SingleInstance::Outcome::First)
+        return 0;
     QElapsedTimer boot;
     boot.start();
 
@@ -222,6 +228,7 @@ int main(int argc, char *argv[])
     window->attach(quickWindow);
     FrameMonitor::instance().startFrameMonitor(quickWindow);
     WindowTrayService::instance().initWindowAndTray();
+    wireRunningInstance(instance);
     new WindowLifecycleWatcher(quickWindow, Lifecycle::instance(), &app);
     installLifecycleWatcher();
 

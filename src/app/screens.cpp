@@ -1,4 +1,5 @@
 #include "screens.h"
+#include "singleinstance.h"
 
 #include "assistantroute.h"
 
@@ -30,12 +31,16 @@
 #include "reminders/notifyswitches.h"
 #include "reminders/signaldelivery.h"
 #include "shell/windowtrayservice.h"
+#include "platform/windowcontrol.h"
 #include "settings/profilestate.h"
 #include "team/teamservice.h"
 #include "startupchain.h"
 #include "diagnostics/log/detached.h"
 #include "platform/signalwait.h"
 #include "ui/overlayhost.h"
+#include "shell/availableupdate.h"
+#include "updates/newscomments.h"
+#include "updates/updateservice.h"
 
 #include <QQmlEngineExtensionPlugin>
 
@@ -54,6 +59,7 @@ Q_IMPORT_QML_PLUGIN(Tarvolen_ChatsPlugin)
 Q_IMPORT_QML_PLUGIN(Tarvolen_AccountPlugin)
 Q_IMPORT_QML_PLUGIN(Tarvolen_DocumentsPlugin)
 Q_IMPORT_QML_PLUGIN(Tarvolen_OnboardingPlugin)
+Q_IMPORT_QML_PLUGIN(Tarvolen_UpdatesPlugin)
 
 namespace tarvolen {
 
@@ -114,8 +120,50 @@ void wireAssistantHooks()
     QObject::connect(&AssistantHooks::instance(), &AssistantHooks::fillInputPublished, &AssistantHooks::instance(), handOver);
 }
 
-// What the pulse reads of the subsystems above it. News and the available
-// update have no source yet: the what's-new card stays away.
+// The shell's chip and banner follow the update service's release; the pulse
+// reads its version and the shared feed; a comment is signed with the profile's name.
+void wireUpdates()
+{
+    UpdateService &svc = UpdateService::instance();
+    AvailableUpdate &shown = AvailableUpdate::instance();
+    const auto asShown = [](const AppRelease &r) { return AvailableUpdate::Release{r.version, r.build, r.mandatory}; };
+    const auto asRelease = [](const AvailableUpdate::Release &r) {
+        AppRelease out;
+        out.version = r.version;
+        out.build = r.build;
+        out.mandatory = r.mandatory;
+        return out;
+    };
+    shown.isDismissed = [asRelease](const AvailableUpdate::Release &r) { return UpdateService::instance().isUpdateDismissed(asRelease(r)); };
+    shown.dismiss = [asRelease](const AvailableUpdate::Release &r) { UpdateService::instance().dismissUpdate(asRelease(r)); };
+    NewsCommentsService::instance().setGreetingNameSource(loadGreetingName);
+
+    PulseSources &p = PulseSources::instance();
+    p.availableUpdateVersion = [] {
+        const std::optional<AppRelease> r = UpdateService::instance().availableRelease();
+        return r ? r->version : QString();
+    };
+    p.news = [] {
+        QList<PulseNewsItem> out;
+        for (const NewsItem &item : UpdateService::instance().newsFeed())
+            out.append(PulseNewsItem{item.title, item.publishedAt});
+        return out;
+    };
+    p.refreshNewsIfStale = [] { runDetached(UpdateService::instance().refreshNewsIfStale(), QStringLiteral("update")); };
+
+    static bool connected = false;
+    if (connected)
+        return;
+    connected = true;
+    QObject::connect(&svc, &UpdateService::availableReleaseChanged, &shown, [asShown] {
+        const std::optional<AppRelease> r = UpdateService::instance().availableRelease();
+        AvailableUpdate::instance().set(r ? std::optional(asShown(*r)) : std::nullopt);
+        PulseFeeds::instance().announce();
+    });
+    QObject::connect(&svc, &UpdateService::newsFeedChanged, &PulseFeeds::instance(), [] { PulseFeeds::instance().announce(); });
+}
+
+// What the pulse reads of the subsystems above it.
 void wirePulseSources()
 {
     PulseSources &p = PulseSources::instance();
@@ -157,6 +205,22 @@ QCoro::Task<void> tellTimerStop(TimerStopNotice notice)
     co_await std::move(adding);
 }
 
+void wireRunningInstance(SingleInstance &instance)
+{
+    QObject::connect(&instance, &SingleInstance::activateRequested, &instance, [](const QString &token) {
+        // The token lets the compositor give the window focus (Wayland).
+        if (!token.isEmpty())
+            qputenv("XDG_ACTIVATION_TOKEN", token.toUtf8());
+        if (WindowTrayService::instance().compactMode())
+            WindowTrayService::instance().exitCompactMode();
+        WindowControl::instance().showAndFocus();
+    });
+    UpdateSeams seams = UpdateService::instance().seams();
+    seams.releaseInstance = [&instance] { instance.release(); };
+    seams.quit = [] { WindowTrayService::instance().quitFromTray(); };
+    UpdateService::instance().setSeams(seams);
+}
+
 void registerScreens()
 {
     // A money finding's "say" puts its phrase into the assistant's input and shows the assistant.
@@ -168,6 +232,7 @@ void registerScreens()
     installWorkChatAssistant();
     wireAssistantHooks();
     wirePulseSources();
+    wireUpdates();
 
     // The order card's dates, steps and trash move its alarms.
     AlarmPlanner::installOrderAlarmHook();
@@ -231,6 +296,7 @@ void registerScreens()
     r.registerScreen(QStringLiteral("orderTimeBlock"), qml("Time", "OrderTimeSection.qml"));
     r.registerScreen(QStringLiteral("profile"), qml("Settings", "ProfileScreen.qml"));
     r.registerScreen(QStringLiteral("about"), qml("Settings", "AboutPage.qml"));
+    r.registerScreen(QStringLiteral("news"), qml("Updates", "NewsScreen.qml"));
     r.registerScreen(QStringLiteral("security"), qml("Account", "LoginSecurityScreen.qml"));
     // The gate mounts the lock screen itself; the key lets the harnesses show it.
     r.registerScreen(QStringLiteral("lock"), qml("Account", "LockScreen.qml"));

@@ -23,6 +23,7 @@
 #include "sync/connectivitywatcher.h"
 #include "sync/remoteconfig.h"
 #include "team/teamservice.h"
+#include "updates/updateservice.h"
 #include "platform/activewindow.h"
 #include "platform/x11activewindow.h"
 #include "time/activitytracker.h"
@@ -129,7 +130,7 @@ QList<StartupStep> defaultStartupSteps()
                  co_return;
              }),
         waits("checkSupportReplies"),
-        waits("dailyUpdateCheck"),
+        step("dailyUpdateCheck", false, [] { return UpdateService::instance().dailyUpdateCheck(); }),
         step("refreshRemoteConfig", false, [] { return RemoteConfig::instance().refreshRemoteConfig(); }),
         step("loadPomodoroConfig", true, [] { return PomodoroService::instance().loadPomodoroConfig(); }),
         step("startTrackerIfEnabled", false,

@@ -77,6 +77,7 @@ public:
     // Where private download directories are made (the system's temp dir by default).
     void setTempRoot(const QString &dir) { m_tempRoot = dir; }
     void resetForTest();
+    void setDownloadProgressForTest(std::optional<double> value) { setProgress(value); }
 
 Q_SIGNALS:
     void availableReleaseChanged();

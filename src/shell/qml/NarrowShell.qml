@@ -35,10 +35,17 @@ Item {
                 RoundIconButton { visible: shellState.currentPage === 0; diameter: 42; icon: "sun"; tooltip: "Сводка дня"; onTapped: root.openPage("importantNow") }
                 RoundIconButton { objectName: "assistantMore"; visible: shellState.currentPage === 2; diameter: 42; icon: "ellipsis"; tooltip: "Ещё"; onTapped: assistantMenu.open() }
             }
+            UpdateBanner {
+                id: updateBanner
+                anchors.top: header.bottom
+                anchors.left: parent.left; anchors.right: parent.right
+                height: implicitHeight
+                onOpenRequested: (key) => root.openPage(key)
+            }
             SwipeView {
                 id: pager
                 objectName: "pager"
-                anchors.top: header.bottom; anchors.bottom: parent.bottom
+                anchors.top: updateBanner.bottom; anchors.bottom: parent.bottom
                 anchors.left: parent.left; anchors.right: parent.right
                 currentIndex: shellState.currentPage
                 clip: true

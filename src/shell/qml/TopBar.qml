@@ -77,6 +77,26 @@ Rectangle {
                 ToolTip.text: "Цифры не сходятся — открыть проверку"
             }
             Item { width: 6; height: 1; visible: bar.shell.issues > 0 }
+            Rectangle {
+                objectName: "versionChip"
+                readonly property color accent: "#6E59F0"
+                visible: AvailableUpdate.present
+                anchors.verticalCenter: parent.verticalCenter
+                radius: height / 2
+                implicitWidth: versionRow.implicitWidth + 24
+                implicitHeight: versionRow.implicitHeight + 16
+                color: Qt.rgba(accent.r, accent.g, accent.b, 0.12)
+                border.width: 1; border.color: Qt.rgba(accent.r, accent.g, accent.b, 0.35)
+                Row {
+                    id: versionRow
+                    anchors.centerIn: parent
+                    spacing: 6
+                    Icon { name: "download"; size: 14; colour: "#7B6BFF"; anchors.verticalCenter: parent.verticalCenter }
+                    KitText { objectName: "versionChipText"; role: "labelLarge"; colour: "#7B6BFF"; text: "Версия " + AvailableUpdate.version }
+                }
+                MouseArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: Screens.openPage("news") }
+            }
+            Item { width: 6; height: 1; visible: AvailableUpdate.present }
             RoundIconButton {
                 diameter: 42; icon: "message-circle"; tooltip: "Сообщения"
                 onTapped: bar.shell.openSection("messages", 0)

@@ -1,0 +1,202 @@
+#include "../common/testpaths.h"
+#include "diagnostics/telemetry.h"
+#include "updates/apprelease.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace tarvolen;
+using tarvolen::test::besideExecutable;
+
+namespace {
+struct Run
+{
+    int code = -1;
+    QString out;
+};
+
+Run run(const QString &program, const QStringList &args, const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment(),
+        int timeoutMs = 300'000)
+{
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(program, args);
+    Run r;
+    if (!p.waitForStarted(10'000) || !p.waitForFinished(timeoutMs))
+        return r;
+    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = QString::fromUtf8(p.readAll());
+    return r;
+}
+
+bool have(const char *tool) { return !QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty(); }
+
+// Module → package, from the repository's table.
+QHash<QString, QString> dependsTable()
+{
+    QHash<QString, QString> table;
+    QFile f(besideExecutable(TARVOLEN_SOURCE_DIR) + QStringLiteral("/packaging/runtime-depends.txt"));
+    if (!f.open(QIODevice::ReadOnly))
+        return table;
+    for (const QString &line : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1Char('#')) || line.trimmed().isEmpty())
+            continue;
+        const QStringList parts = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (parts.size() == 2 && parts.at(0) != QLatin1String("-"))
+            table.insert(parts.at(0), parts.at(1));
+    }
+    return table;
+}
+} // namespace
+
+// The Linux package: what `cmake --install` lays out, the .deb CPack makes of
+// it, and the checks the distribution's tools make. Runs only where the tools are.
+class TestPackage : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir work;
+    QString deb;
+
+private Q_SLOTS:
+    void installLaysOutTheDesktopFiles()
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DESTDIR"), work.filePath(QStringLiteral("root")));
+        const Run install = run(QStringLiteral("cmake"), {QStringLiteral("--install"), besideExecutable(TARVOLEN_BUILD_DIR), QStringLiteral("--prefix"), QStringLiteral("/usr")}, env);
+        QVERIFY2(install.code == 0, qPrintable(install.out));
+        const QString root = work.filePath(QStringLiteral("root/usr"));
+        const QString id = QStringLiteral(TARVOLEN_APP_ID);
+        for (const QString &rel : {QStringLiteral("bin/tarvolen"), QStringLiteral("share/applications/%1.desktop").arg(id),
+                                   QStringLiteral("share/metainfo/%1.metainfo.xml").arg(id),
+                                   QStringLiteral("share/icons/hicolor/scalable/apps/%1.svg").arg(id),
+                                   QStringLiteral("share/icons/hicolor/48x48/apps/%1.png").arg(id),
+                                   QStringLiteral("share/icons/hicolor/256x256/apps/%1.png").arg(id),
+                                   QStringLiteral("share/doc/tarvolen/copyright")})
+            QVERIFY2(QFile::exists(root + QLatin1Char('/') + rel), qPrintable(rel));
+        QImage icon(root + QStringLiteral("/share/icons/hicolor/256x256/apps/%1.png").arg(id));
+        QCOMPARE(icon.size(), QSize(256, 256));
+        // The tile is drawn: its middle is the white letter, its corner transparent.
+        QCOMPARE(icon.pixelColor(128, 80).red(), 255);
+        QCOMPARE(icon.pixelColor(1, 1).alpha(), 0);
+
+        if (have("desktop-file-validate")) {
+            const Run v = run(QStringLiteral("desktop-file-validate"), {root + QStringLiteral("/share/applications/%1.desktop").arg(id)});
+            QVERIFY2(v.code == 0 && v.out.trimmed().isEmpty(), qPrintable(v.out));
+        }
+        if (have("appstreamcli")) {
+            const Run v = run(QStringLiteral("appstreamcli"), {QStringLiteral("validate"), QStringLiteral("--no-net"), root + QStringLiteral("/share/metainfo/%1.metainfo.xml").arg(id)});
+            QVERIFY2(v.code == 0, qPrintable(v.out));
+        }
+    }
+
+    void theDebianPackage()
+    {
+        if (!have("dpkg-deb") || !have("dpkg-shlibdeps") || !have("cpack"))
+            QSKIP("dpkg-dev or cpack missing (scripts/setup.sh installs them)");
+        const Run pack = run(QStringLiteral("cpack"), {QStringLiteral("-G"), QStringLiteral("DEB"), QStringLiteral("-B"), work.filePath(QStringLiteral("pack")),
+                                                       QStringLiteral("--config"), besideExecutable(TARVOLEN_BUILD_DIR) + QStringLiteral("/CPackConfig.cmake")});
+        QVERIFY2(pack.code == 0, qPrintable(pack.out));
+        const QStringList debs = QDir(work.filePath(QStringLiteral("pack"))).entryList({QStringLiteral("*.deb")});
+        QCOMPARE(debs.size(), 1);
+        deb = work.filePath(QStringLiteral("pack/") + debs.first());
+
+        const Run fields = run(QStringLiteral("dpkg-deb"), {QStringLiteral("-f"), deb, QStringLiteral("Package"), QStringLiteral("Version"),
+                                                            QStringLiteral("Architecture"), QStringLiteral("Depends"), QStringLiteral("Recommends")});
+        QCOMPARE(fields.code, 0);
+        QHash<QString, QString> f;
+        for (const QString &line : fields.out.split(QLatin1Char('\n'))) {
+            const qsizetype colon = line.indexOf(QLatin1Char(':'));
+            if (colon > 0)
+                f.insert(line.left(colon), line.mid(colon + 1).trimmed());
+        }
+        QCOMPARE(f.value(QStringLiteral("Package")), QStringLiteral("tarvolen"));
+        QCOMPARE(f.value(QStringLiteral("Version")), debianVersion(kAppVersion, kAppBuild));
+        QCOMPARE(f.value(QStringLiteral("Architecture")), QStringLiteral(TARVOLEN_DEB_ARCH));
+        QCOMPARE(f.value(QStringLiteral("Recommends")), QStringLiteral("pkexec"));
+        const QStringList depends = f.value(QStringLiteral("Depends")).split(QStringLiteral(", "));
+        QStringList depNames;
+        for (const QString &d : depends)
+            depNames << d.section(QLatin1Char(' '), 0, 0);
+        // shlibdeps saw the libraries the program links.
+        QVERIFY2(depNames.contains(QStringLiteral("libqt6quick6")), qPrintable(depNames.join(", ")));
+        for (const char *p : {"qt6-qpa-plugins", "fonts-inter", "fonts-manrope"})
+            QVERIFY2(depNames.contains(QString::fromLatin1(p)), p);
+
+        // Every module the app's QML imports has its package in Depends.
+        const Run scan = run(QStringLiteral(TARVOLEN_QMLIMPORTSCANNER), {QStringLiteral("-rootPath"), besideExecutable(TARVOLEN_SOURCE_DIR) + QStringLiteral("/src"),
+                                                                          QStringLiteral("-importPath"), QStringLiteral(TARVOLEN_QML_DIR)});
+        QCOMPARE(scan.code, 0);
+        const QHash<QString, QString> table = dependsTable();
+        int modules = 0;
+        for (const QJsonValue &v : QJsonDocument::fromJson(scan.out.toUtf8()).array()) {
+            const QJsonObject o = v.toObject();
+            const QString name = o.value(QStringLiteral("name")).toString();
+            if (o.value(QStringLiteral("type")).toString() != QLatin1String("module") || name.startsWith(QLatin1String("Tarvolen")))
+                continue;
+            ++modules;
+            QVERIFY2(table.contains(name), qPrintable(QStringLiteral("%1 is missing from packaging/runtime-depends.txt").arg(name)));
+            QVERIFY2(depNames.contains(table.value(name)), qPrintable(table.value(name)));
+        }
+        QVERIFY(modules > 0);
+
+        const Run contents = run(QStringLiteral("dpkg-deb"), {QStringLiteral("-c"), deb});
+        QCOMPARE(contents.code, 0);
+        for (const QString &path : {QStringLiteral("./usr/bin/tarvolen"), QStringLiteral("./usr/share/applications/" TARVOLEN_APP_ID ".desktop"),
+                                    QStringLiteral("./usr/share/metainfo/" TARVOLEN_APP_ID ".metainfo.xml"),
+                                    QStringLiteral("./usr/share/doc/tarvolen/copyright"), QStringLiteral("./usr/share/doc/tarvolen/changelog.gz")})
+            QVERIFY2(contents.out.contains(path), qPrintable(path));
+
+        if (have("lintian")) {
+            const Run lint = run(QStringLiteral("lintian"), {QStringLiteral("--tag-display-limit"), QStringLiteral("0"), deb});
+            QStringList errors;
+            for (const QString &line : lint.out.split(QLatin1Char('\n')))
+                if (line.startsWith(QLatin1String("E: ")))
+                    errors << line;
+            if (!lint.out.trimmed().isEmpty())
+                qInfo().noquote() << "lintian:" << lint.out.trimmed();
+            QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char('\n'))));
+        }
+    }
+
+    // dpkg orders packages as their builds when the builds rise with the versions.
+    void versionsOrderAsBuilds_data()
+    {
+        QTest::addColumn<QString>("olderText");
+        QTest::addColumn<int>("olderBuild");
+        QTest::addColumn<QString>("newerText");
+        QTest::addColumn<int>("newerBuild");
+        QTest::newRow("next build") << "1.4.23 Beta" << 4107 << "1.4.23 Beta" << 4108;
+        QTest::newRow("next patch") << "1.4.23 Beta" << 4107 << "1.4.24 Beta" << 4120;
+        QTest::newRow("two-digit patch") << "1.4.9 Beta" << 4000 << "1.4.10 Beta" << 4010;
+        QTest::newRow("beta to release") << "1.5.0 Beta" << 4300 << "1.5.0" << 4301;
+        QTest::newRow("release to next beta") << "1.5.0" << 4301 << "1.6.0 Beta" << 4400;
+        QTest::newRow("build 9999 to 10000") << "1.9.0" << 9999 << "1.9.0" << 10000;
+    }
+    void versionsOrderAsBuilds()
+    {
+        if (!have("dpkg"))
+            QSKIP("no dpkg");
+        QFETCH(QString, olderText);
+        QFETCH(int, olderBuild);
+        QFETCH(QString, newerText);
+        QFETCH(int, newerBuild);
+        const QString older = debianVersion(olderText, olderBuild);
+        const QString newer = debianVersion(newerText, newerBuild);
+        QCOMPARE(run(QStringLiteral("dpkg"), {QStringLiteral("--compare-versions"), older, QStringLiteral("lt"), newer}).code, 0);
+        QCOMPARE(run(QStringLiteral("dpkg"), {QStringLiteral("--compare-versions"), newer, QStringLiteral("gt"), older}).code, 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPackage)
+#include "tst_package.moc"
