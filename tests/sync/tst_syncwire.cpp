@@ -1,0 +1,180 @@
+#include "../common/testenv.h"
+#include "sync/syncwire.h"
+
+#include <QTest>
+
+using namespace tarvolen;
+using namespace tarvolen::test;
+
+namespace {
+
+const QString kGoodPayload = QStringLiteral("AAAAAAAAAAAAAAAA.AAAAAAAAAAAAAAAAAAAAAA==");
+
+QVariantMap goodRow()
+{
+    return {{QStringLiteral("user_id"), QStringLiteral("u1")},
+            {QStringLiteral("team_id"), QVariant()},
+            {QStringLiteral("table_name"), QStringLiteral("notes")},
+            {QStringLiteral("record_id"), qint64(42)},
+            {QStringLiteral("version"), qint64(3)},
+            {QStringLiteral("device_id"), QStringLiteral("dev")},
+            {QStringLiteral("deleted"), false},
+            {QStringLiteral("encrypted_payload"), kGoodPayload},
+            {QStringLiteral("updated_at"), QStringLiteral("2026-03-14T09:05:27.123456+00:00")}};
+}
+
+QVariantMap with(QVariantMap row, const QString &key, const QVariant &value)
+{
+    if (!value.isValid())
+        row.remove(key);
+    else
+        row.insert(key, value);
+    return row;
+}
+
+} // namespace
+
+class TestSyncWire : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { env.emplace(); }
+    void cleanup() { env.reset(); }
+
+    void readsAGoodRow()
+    {
+        const auto r = readRemoteSyncRow(goodRow());
+        QVERIFY(r);
+        QCOMPARE(r->table, QStringLiteral("notes"));
+        QCOMPARE(r->recordId, 42);
+        QCOMPARE(r->version, 3);
+        QVERIFY(!r->deleted);
+        QVERIFY(!r->teamId);
+        QCOMPARE(*r->payload, kGoodPayload);
+    }
+
+    void badRowsAreRefused_data()
+    {
+        QTest::addColumn<QVariantMap>("row");
+        const QVariantMap g = goodRow();
+        QTest::newRow("no table") << with(g, QStringLiteral("table_name"), QVariant());
+        QTest::newRow("unknown table") << with(g, QStringLiteral("table_name"), QStringLiteral("sync_state"));
+        QTest::newRow("table a number") << with(g, QStringLiteral("table_name"), 5);
+        QTest::newRow("no record id") << with(g, QStringLiteral("record_id"), QVariant());
+        QTest::newRow("record id text") << with(g, QStringLiteral("record_id"), QStringLiteral("42"));
+        QTest::newRow("record id fraction") << with(g, QStringLiteral("record_id"), 4.5);
+        QTest::newRow("version text") << with(g, QStringLiteral("version"), QStringLiteral("3"));
+        QTest::newRow("team id a number") << with(g, QStringLiteral("team_id"), 7);
+        QTest::newRow("payload a number") << with(g, QStringLiteral("encrypted_payload"), 7);
+        QTest::newRow("payload one part") << with(g, QStringLiteral("encrypted_payload"), QStringLiteral("AAAA"));
+        QTest::newRow("payload three parts") << with(g, QStringLiteral("encrypted_payload"), QString(kGoodPayload + QStringLiteral(".AAAA")));
+        QTest::newRow("payload not base64") << with(g, QStringLiteral("encrypted_payload"), QStringLiteral("AA!A.AAAA"));
+        QTest::newRow("payload too long")
+            << with(g, QStringLiteral("encrypted_payload"), QString(QStringLiteral("AAAA.") + QString(kMaxPayloadChars, QLatin1Char(0x41))));
+        QTest::newRow("no payload, not deleted") << with(g, QStringLiteral("encrypted_payload"), QVariant());
+        QTest::newRow("no updated_at") << with(g, QStringLiteral("updated_at"), QVariant());
+    }
+    void badRowsAreRefused()
+    {
+        QFETCH(QVariantMap, row);
+        QString why;
+        QVERIFY(!readRemoteSyncRow(row, &why));
+        QVERIFY(!why.isEmpty());
+    }
+
+    void looseButValidFieldsAreRead()
+    {
+        QVariantMap row = goodRow();
+        row.remove(QStringLiteral("version"));
+        row.insert(QStringLiteral("record_id"), 42.0);
+        row.insert(QStringLiteral("deleted"), QStringLiteral("true")); // only the JSON value true counts
+        auto r = readRemoteSyncRow(row);
+        QVERIFY(r);
+        QCOMPARE(r->version, 0);
+        QCOMPARE(r->recordId, 42);
+        QVERIFY(!r->deleted);
+
+        row.insert(QStringLiteral("deleted"), true);
+        row.insert(QStringLiteral("encrypted_payload"), QVariant());
+        r = readRemoteSyncRow(row);
+        QVERIFY(r);
+        QVERIFY(r->deleted);
+        QVERIFY(!r->payload);
+    }
+
+    void theUpsertObjectCarriesAllNineColumns()
+    {
+        const QJsonObject own = syncUpsertObject(QStringLiteral("u"), std::nullopt, QStringLiteral("clients"), 9, 2,
+                                                 QStringLiteral("d"), true, QStringLiteral("x.y"), QStringLiteral("t"));
+        QCOMPARE(own.size(), 9);
+        QVERIFY(own.value(QStringLiteral("team_id")).isNull());
+        QVERIFY(own.value(QStringLiteral("encrypted_payload")).isNull()); // a deletion has no payload
+        QCOMPARE(own.value(QStringLiteral("deleted")).toBool(), true);
+        const QJsonObject team = syncUpsertObject(QStringLiteral("u"), QStringLiteral("T"), QStringLiteral("clients"), 9, 2,
+                                                  QStringLiteral("d"), false, QStringLiteral("x.y"), QStringLiteral("t"));
+        QCOMPARE(team.value(QStringLiteral("team_id")).toString(), QStringLiteral("T"));
+        QCOMPARE(team.value(QStringLiteral("encrypted_payload")).toString(), QStringLiteral("x.y"));
+    }
+
+    void rowJsonKeepsValuesAsStored()
+    {
+        const Row row{{QStringLiteral("id"), qint64(9007199254740993LL)},
+                      {QStringLiteral("amount"), QStringLiteral("1500.50")},
+                      {QStringLiteral("rate"), 0.25},
+                      {QStringLiteral("deletedAt"), QVariant()}};
+        const QString json = syncRowJson(row);
+        QVERIFY(json.contains(QStringLiteral("\"id\":9007199254740993")));
+        QVERIFY(json.contains(QStringLiteral("\"deletedAt\":null")));
+        const auto back = syncRowFromJson(json);
+        QVERIFY(back);
+        QCOMPARE(back->value(QStringLiteral("id")).toLongLong(), 9007199254740993LL);
+        QCOMPARE(back->value(QStringLiteral("amount")).toString(), QStringLiteral("1500.50"));
+        QVERIFY(back->value(QStringLiteral("deletedAt")).isNull());
+        QVERIFY(!syncRowFromJson(QStringLiteral("[1,2]")));
+        QVERIFY(!syncRowFromJson(QStringLiteral("not json")));
+        QVERIFY(!syncRowFromJson(QStringLiteral("\"text\"")));
+    }
+
+    void cursorsAreBoundToTheUserAndTheKey_data()
+    {
+        QTest::addColumn<QString>("readUser");
+        QTest::addColumn<QString>("readKey");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("same user and key") << QStringLiteral("u1") << QStringLiteral("K1") << true;
+        QTest::newRow("another user") << QStringLiteral("u2") << QStringLiteral("K1") << false;
+        QTest::newRow("another key") << QStringLiteral("u1") << QStringLiteral("K2") << false;
+    }
+    void cursorsAreBoundToTheUserAndTheKey()
+    {
+        QFETCH(QString, readUser);
+        QFETCH(QString, readKey);
+        QFETCH(bool, kept);
+        const QString at = QStringLiteral("2026-03-14T09:05:27.123456+00:00");
+        storePullCursor(QStringLiteral("own"), at, QStringLiteral("u1"), QStringLiteral("K1"));
+        QCOMPARE(readPullCursor(QStringLiteral("own"), readUser, readKey), kept ? at : kEpochCursor);
+        // The key itself is never stored beside the cursor.
+        QVERIFY(!Prefs::instance().string(QStringLiteral("sync_pull_cursor_own_bound")).contains(QStringLiteral("K1")));
+    }
+
+    void cursorsFallBackAndReset()
+    {
+        QCOMPARE(readPullCursor(QStringLiteral("own"), QStringLiteral("u"), QStringLiteral("k")), kEpochCursor);
+        // A legacy cursor carries no binding: which user read it is unknown.
+        Prefs::instance().setValue(kPullCursorKey, QStringLiteral("2026-01-01T00:00:00Z"));
+        QCOMPARE(readPullCursor(QStringLiteral("own"), QStringLiteral("u"), QStringLiteral("k")), kEpochCursor);
+        storePullCursor(QStringLiteral("team_T"), QStringLiteral("2026-02-01T00:00:00Z"), QStringLiteral("u"), QStringLiteral("k"));
+        storePullCursor(QStringLiteral("own"), QStringLiteral("2026-02-02T00:00:00Z"), QStringLiteral("u"), QStringLiteral("k"));
+        removePullCursor(QStringLiteral("own"));
+        QCOMPARE(readPullCursor(QStringLiteral("own"), QStringLiteral("u"), QStringLiteral("k")), kEpochCursor);
+        QVERIFY(!Prefs::instance().contains(kPullCursorKey));
+        QCOMPARE(readPullCursor(QStringLiteral("team_T"), QStringLiteral("u"), QStringLiteral("k")),
+                 QStringLiteral("2026-02-01T00:00:00Z"));
+    }
+
+private:
+    std::optional<TestEnv> env;
+};
+
+QTEST_GUILESS_MAIN(TestSyncWire)
+#include "tst_syncwire.moc"
