@@ -1,0 +1,151 @@
+// The order the backend gives sync_metadata rows: the pull cursor is
+// updated_at, so it must rise per scope whatever the pushing device's clock
+// says, never tie within a batch, and never land behind a row a reader has
+// already seen. Versions move past the stored one on every update.
+#include "backendfixture.h"
+
+#include <QElapsedTimer>
+#include <thread>
+
+using namespace tarvolen::test;
+
+namespace {
+
+const QString kUpsert = QStringLiteral(
+    "INSERT INTO public.sync_metadata AS _t (user_id, team_id, table_name, record_id, version, device_id, deleted, "
+    "encrypted_payload, updated_at) VALUES ($1::uuid, $2::uuid, $3, $4::bigint, $5::bigint, 'dev', false, 'n.c', $6::timestamptz) "
+    "ON CONFLICT (scope_id, table_name, record_id) DO UPDATE SET user_id = EXCLUDED.user_id, version = EXCLUDED.version, "
+    "encrypted_payload = EXCLUDED.encrypted_payload, updated_at = EXCLUDED.updated_at");
+
+QVariantMap stored(BackendDb &db, const QString &user, const QVariant &team, const QString &table, qint64 id)
+{
+    const PgResult r = db.admin().exec(
+        QStringLiteral("SELECT version, updated_at::text AS at, (extract(epoch FROM updated_at) * 1000000)::bigint AS us "
+                       "FROM public.sync_metadata WHERE user_id = $1::uuid AND team_id IS NOT DISTINCT FROM $2::uuid "
+                       "AND table_name = $3 AND record_id = $4::bigint"),
+        {user, team, table, id});
+    return r.rows.value(0);
+}
+
+} // namespace
+
+class TestSyncOrder : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void theBackendClockWritesUpdatedAt_data()
+    {
+        QTest::addColumn<QString>("deviceTime");
+        QTest::newRow("ten minutes ahead") << QStringLiteral("now() + interval '10 minutes'");
+        QTest::newRow("ten minutes behind") << QStringLiteral("now() - interval '10 minutes'");
+        QTest::newRow("far future") << QStringLiteral("'2099-01-01T00:00:00Z'");
+    }
+    void theBackendClockWritesUpdatedAt()
+    {
+        QFETCH(QString, deviceTime);
+        BackendDb db;
+        QString err;
+        QVERIFY2(db.open(&err), qPrintable(err));
+        QVERIFY2(db.seed(&err), qPrintable(err));
+        const QString at = db.admin().exec(QStringLiteral("SELECT (") + deviceTime + QStringLiteral(")::text AS t")).rows.value(0).value(QStringLiteral("t")).toString();
+        const PgResult first = db.request(QStringLiteral("A"), kUpsert, {uid::A, QVariant(), QStringLiteral("notes"), 1, 1, QStringLiteral("2000-01-01T00:00:00Z")}, true);
+        QVERIFY2(first.ok, qPrintable(first.message));
+        const qint64 firstUs = stored(db, uid::A, QVariant(), QStringLiteral("notes"), 1).value(QStringLiteral("us")).toLongLong();
+        const PgResult second = db.request(QStringLiteral("A"), kUpsert, {uid::A, QVariant(), QStringLiteral("notes"), 2, 1, at}, true);
+        QVERIFY2(second.ok, qPrintable(second.message));
+        const qint64 secondUs = stored(db, uid::A, QVariant(), QStringLiteral("notes"), 2).value(QStringLiteral("us")).toLongLong();
+        const qint64 serverUs = db.admin().exec(QStringLiteral("SELECT (extract(epoch FROM clock_timestamp()) * 1000000)::bigint AS us")).rows.value(0).value(QStringLiteral("us")).toLongLong();
+        // A cursor at the first row never skips the second, and the device's time is ignored.
+        QVERIFY(secondUs > firstUs);
+        QVERIFY(qAbs(serverUs - secondUs) < 60'000'000);
+    }
+
+    void oneBatchNeverShareATime()
+    {
+        BackendDb db;
+        QString err;
+        QVERIFY2(db.open(&err), qPrintable(err));
+        QVERIFY2(db.seed(&err), qPrintable(err));
+        const PgResult r = db.request(QStringLiteral("A"), QStringLiteral(
+            "INSERT INTO public.sync_metadata (user_id, table_name, record_id, version, device_id, encrypted_payload, updated_at) "
+            "SELECT $1::uuid, 'clients', g, 1, 'dev', 'n.c', '2026-01-01T00:00:00Z' FROM generate_series(1, 300) g"), {uid::A}, true);
+        QVERIFY2(r.ok, qPrintable(r.message));
+        const PgResult d = db.admin().exec(QStringLiteral(
+            "SELECT count(DISTINCT updated_at) AS n, count(*) AS c FROM public.sync_metadata WHERE user_id = $1::uuid AND table_name = 'clients'"), {uid::A});
+        QCOMPARE(d.rows.value(0).value(QStringLiteral("n")).toInt(), 300);
+        // Record order is insert order: a page cut after any row resumes at the next.
+        const PgResult o = db.admin().exec(QStringLiteral(
+            "SELECT bool_and(ok) AS ok FROM (SELECT record_id > lag(record_id, 1, 0::bigint) OVER (ORDER BY updated_at) AS ok "
+            "FROM public.sync_metadata WHERE user_id = $1::uuid AND table_name = 'clients') x"), {uid::A});
+        QCOMPARE(o.rows.value(0).value(QStringLiteral("ok")), QVariant(true));
+    }
+
+    void aLateCommitCannotLandBehindASeenRow()
+    {
+        BackendDb db;
+        QString err;
+        QVERIFY2(db.open(&err), qPrintable(err));
+        QVERIFY2(db.seed(&err), qPrintable(err));
+        const QByteArray info = PgCluster::shared().conninfo(db.name());
+        PgConnection slow(info);
+        QVERIFY(slow.exec(QStringLiteral("BEGIN")).ok);
+        QVERIFY(slow.exec(kUpsert, {uid::A, QVariant(), QStringLiteral("notes"), 10, 1, QStringLiteral("2026-01-01T00:00:00Z")}).ok);
+
+        std::atomic<bool> done{false};
+        std::thread other([&] {
+            PgConnection fast(info);
+            fast.exec(kUpsert, {uid::A, QVariant(), QStringLiteral("notes"), 11, 1, QStringLiteral("2026-01-01T00:00:00Z")});
+            done = true;
+        });
+        // The second writer of the scope waits for the first to commit.
+        QTest::qWait(300);
+        const bool overtook = done.load();
+        QVERIFY(slow.exec(QStringLiteral("COMMIT")).ok);
+        other.join();
+        QVERIFY(!overtook);
+        const qint64 a = stored(db, uid::A, QVariant(), QStringLiteral("notes"), 10).value(QStringLiteral("us")).toLongLong();
+        const qint64 b = stored(db, uid::A, QVariant(), QStringLiteral("notes"), 11).value(QStringLiteral("us")).toLongLong();
+        QVERIFY(b > a);
+
+        // Another scope does not wait on this one.
+        QVERIFY(slow.exec(QStringLiteral("BEGIN")).ok);
+        QVERIFY(slow.exec(kUpsert, {uid::A, QVariant(), QStringLiteral("notes"), 12, 1, QStringLiteral("2026-01-01T00:00:00Z")}).ok);
+        PgConnection elsewhere(info);
+        QElapsedTimer t;
+        t.start();
+        QVERIFY(elsewhere.exec(kUpsert, {uid::B, QVariant(), QStringLiteral("notes"), 12, 1, QStringLiteral("2026-01-01T00:00:00Z")}).ok);
+        QVERIFY(t.elapsed() < 5000);
+        QVERIFY(slow.exec(QStringLiteral("ROLLBACK")).ok);
+    }
+
+    void versionsMovePastTheStoredOne_data()
+    {
+        QTest::addColumn<QList<qint64>>("pushed");
+        QTest::addColumn<QList<qint64>>("storedAfter");
+        QTest::newRow("first insert keeps its version") << QList<qint64>{3} << QList<qint64>{3};
+        QTest::newRow("equal versions from two devices") << QList<qint64>{3, 3} << QList<qint64>{3, 4};
+        QTest::newRow("a higher version is kept") << QList<qint64>{3, 7} << QList<qint64>{3, 7};
+        QTest::newRow("a lower version still moves on") << QList<qint64>{7, 2} << QList<qint64>{7, 8};
+    }
+    void versionsMovePastTheStoredOne()
+    {
+        QFETCH(QList<qint64>, pushed);
+        QFETCH(QList<qint64>, storedAfter);
+        BackendDb db;
+        QString err;
+        QVERIFY2(db.open(&err), qPrintable(err));
+        QVERIFY2(db.seed(&err), qPrintable(err));
+        for (int i = 0; i < pushed.size(); ++i) {
+            // Team T: the second write comes from another member.
+            const QString persona = i % 2 ? QStringLiteral("M") : QStringLiteral("A");
+            const QString user = i % 2 ? uid::M : uid::A;
+            const PgResult r = db.request(persona, kUpsert, {user, uid::teamT, QStringLiteral("payments"), 5, pushed[i], QStringLiteral("2026-01-01T00:00:00Z")}, true);
+            QVERIFY2(r.ok, qPrintable(r.message));
+            QCOMPARE(stored(db, user, uid::teamT, QStringLiteral("payments"), 5).value(QStringLiteral("version")).toLongLong(), storedAfter[i]);
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSyncOrder)
+#include "tst_syncorder.moc"
