@@ -1,8 +1,12 @@
 #include "teamservice.h"
 
+#include "data/databaseservice.h"
 #include "diagnostics/log/logservice.h"
 #include "platform/prefs.h"
 #include "platform/securestore.h"
+
+#include <QFile>
+#include <QRegularExpression>
 
 namespace tarvolen {
 
@@ -33,6 +37,16 @@ QCoro::Task<void> TeamService::loadTeamWorkspace()
     // The start fills the fields; nothing has changed for the screens yet.
     m_state = s;
     Q_EMIT changed();
+}
+
+QCoro::Task<void> TeamService::deleteWorkspaceSnapshot(QString scope)
+{
+    static const QRegularExpression form(QStringLiteral("^(own|team_[A-Za-z0-9-]{1,64})$"));
+    if (!form.match(scope).hasMatch())
+        co_return;
+    const QString path = DatabaseService::instance().databaseFilePath(workspaceSnapshotFileName(scope));
+    if (QFile::exists(path))
+        QFile::remove(path);
 }
 
 void TeamService::setState(const State &state)

@@ -32,6 +32,8 @@ public:
     static TeamService &instance();
 
     QCoro::Task<void> loadTeamWorkspace();
+    // Deletes tarvolen.ws_<scope>.db beside the database when it exists.
+    QCoro::Task<void> deleteWorkspaceSnapshot(QString scope);
     // The one writer of the fields after the start: bumps teamRevision.
     void setState(const State &state);
     void resetForTest();

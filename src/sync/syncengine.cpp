@@ -1,0 +1,784 @@
+#include "syncengine.h"
+
+#include "connectivitywatcher.h"
+#include "data/databaseservice.h"
+#include "data/datachange.h"
+#include "diagnostics/log/detached.h"
+#include "diagnostics/log/logservice.h"
+#include "diagnostics/telemetry.h"
+#include "orders/orderstore.h"
+#include "payloadcipher.h"
+#include "platform/clock.h"
+#include "platform/isotime.h"
+#include "platform/prefs.h"
+#include "platform/signalwait.h"
+#include "platform/timelimit.h"
+#include "remoteconfig.h"
+#include "sync/cloud/cloudbackend.h"
+#include "sync/cloud/realtime.h"
+#include "team/teamservice.h"
+#include "workspaces.h"
+
+#include <QElapsedTimer>
+#include <QJsonArray>
+
+namespace tarvolen {
+
+namespace {
+
+const QString kSyncTag = QStringLiteral("sync");
+// The own key (as its hash) that read none of the account's rows.
+const QString kRefusedOwnKeyPref = QStringLiteral("sync_own_key_refused");
+
+class QtSyncTimer final : public SyncTimer
+{
+public:
+    QtSyncTimer()
+    {
+        m_timer.setSingleShot(true);
+        connect(&m_timer, &QTimer::timeout, this, &SyncTimer::fired);
+    }
+    void start(int ms) override { m_timer.start(ms); }
+    void stop() override { m_timer.stop(); }
+    bool isActive() const override { return m_timer.isActive(); }
+
+private:
+    QTimer m_timer;
+};
+
+qint64 steadyNowMs()
+{
+    static QElapsedTimer since = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    return since.elapsed();
+}
+
+bool isConstraintFailure(const DbError &e) { return e.primaryCode() == 19; } // SQLITE_CONSTRAINT
+
+int refusedStatus(const CloudError &e)
+{
+    return e.kind() == CloudError::Kind::Http && (e.status() == 400 || e.status() == 409 || e.status() == 413) ? e.status() : 0;
+}
+
+} // namespace
+
+const QList<int> &SyncEngine::retryDelaysSeconds()
+{
+    static const QList<int> delays{10, 20, 45, 90, 180, 300};
+    return delays;
+}
+
+QString syncPhaseName(SyncEngine::Phase phase)
+{
+    switch (phase) {
+    case SyncEngine::Phase::Off: return QStringLiteral("SyncPhase.off");
+    case SyncEngine::Phase::Idle: return QStringLiteral("SyncPhase.idle");
+    case SyncEngine::Phase::Syncing: return QStringLiteral("SyncPhase.syncing");
+    case SyncEngine::Phase::Error: return QStringLiteral("SyncPhase.error");
+    }
+    return {};
+}
+
+SyncEngine &SyncEngine::instance()
+{
+    static SyncEngine *s = new SyncEngine;
+    return *s;
+}
+
+SyncEngine::SyncEngine()
+    : m_ownDebounce(std::make_unique<QtSyncTimer>())
+    , m_ownRetry(std::make_unique<QtSyncTimer>())
+{
+    setTimersForTest(nullptr, nullptr);
+    ConnectivityWatcher::instance().setCycleStarter([this] {
+        runDetached([this]() -> QCoro::Task<void> { co_await runSyncCycle(); }, kSyncTag);
+    });
+}
+
+void SyncEngine::setTimersForTest(SyncTimer *debounce, SyncTimer *retry)
+{
+    if (m_debounce)
+        disconnect(m_debounce, nullptr, this, nullptr);
+    if (m_retry)
+        disconnect(m_retry, nullptr, this, nullptr);
+    m_debounce = debounce ? debounce : m_ownDebounce.get();
+    m_retry = retry ? retry : m_ownRetry.get();
+    auto cycle = [this] { runDetached([this]() -> QCoro::Task<void> { co_await runSyncCycle(); }, kSyncTag); };
+    connect(m_debounce, &SyncTimer::fired, this, cycle);
+    connect(m_retry, &SyncTimer::fired, this, cycle);
+}
+
+void SyncEngine::resetForTest()
+{
+    m_debounce->stop();
+    m_retry->stop();
+    setTimersForTest(nullptr, nullptr);
+    if (m_channel && CloudBackend::instance().cloudClient())
+        CloudBackend::instance().cloudClient()->realtime().removeChannel(m_channel);
+    m_channel = nullptr;
+    if (m_listening)
+        disconnect(&DataVersion::instance(), &DataVersion::changed, this, nullptr);
+    m_listening = false;
+    m_phase = Phase::Off;
+    m_lastOkAt = {};
+    m_pendingCount = 0;
+    m_skippedCount = 0;
+    m_keyMismatch = false;
+    m_deviceId.clear();
+    m_started = false;
+    m_cycleRunning = false;
+    m_cycleStartedAt.reset();
+    ++m_cycleGeneration;
+    m_retryAttempt = 0;
+    m_subscribedOnce = false;
+    m_purgeOwnAfterPush = false;
+    m_held = false;
+    m_monotonicMs = {};
+    m_hooks = {};
+    ConnectivityWatcher::instance().setCycleStarter([this] {
+        runDetached([this]() -> QCoro::Task<void> { co_await runSyncCycle(); }, kSyncTag);
+    });
+}
+
+qint64 SyncEngine::monotonicNow() const { return m_monotonicMs ? m_monotonicMs() : steadyNowMs(); }
+
+void SyncEngine::setPhase(Phase p)
+{
+    if (m_phase == p)
+        return;
+    m_phase = p;
+    Q_EMIT phaseChanged();
+}
+
+void SyncEngine::setKeyMismatch(bool on)
+{
+    if (m_keyMismatch == on)
+        return;
+    m_keyMismatch = on;
+    Q_EMIT keyMismatchChanged();
+}
+
+void SyncEngine::addSkipped(int n)
+{
+    if (n <= 0)
+        return;
+    m_skippedCount += n;
+    Q_EMIT skippedCountChanged();
+}
+
+QString SyncEngine::workspaceKey() const
+{
+    const TeamService &team = TeamService::instance();
+    if (team.isTeamWorkspace())
+        return team.state().teamKey;
+    return PayloadCipher::instance().ownKeyBase64();
+}
+
+QCoro::Task<bool> SyncEngine::sessionWithin30s()
+{
+    std::function<QCoro::Task<bool>(std::stop_token)> work = [](std::stop_token) {
+        return CloudBackend::instance().ensureCloudSession();
+    };
+    const std::optional<bool> ok = co_await withTimeout<bool>(this, std::chrono::milliseconds(kSessionWaitMs), work);
+    co_return ok.value_or(false);
+}
+
+QCoro::Task<QString> SyncEngine::ensureDeviceId()
+{
+    QString id = Prefs::instance().string(kDeviceIdKey);
+    if (id.isEmpty()) {
+        id = makeDeviceId();
+        Prefs::instance().setValue(kDeviceIdKey, id);
+    }
+    co_return id;
+}
+
+QCoro::Task<void> SyncEngine::startSync()
+{
+    if (m_started)
+        co_return;
+    m_started = true;
+    const QString stored = Prefs::instance().string(kLastOkAtKey);
+    if (!stored.isEmpty()) {
+        const QDateTime at = parseIsoDateTime(stored);
+        if (at.isValid()) {
+            m_lastOkAt = at;
+            Q_EMIT lastOkAtChanged();
+        }
+    }
+    runDetached([this]() -> QCoro::Task<void> { co_await refreshPendingCount(); }, kSyncTag);
+    if (!CloudBackend::instance().isCloudEnabled()) {
+        setPhase(Phase::Off);
+        co_return;
+    }
+    m_deviceId = co_await ensureDeviceId();
+    if (!m_listening) {
+        m_listening = true;
+        connect(&DataVersion::instance(), &DataVersion::changed, this, [this] { scheduleSync(); });
+    }
+    const bool session = co_await sessionWithin30s();
+    if (session) {
+        co_await runSyncCycle();
+    } else {
+        logWarn(kSyncTag, QStringLiteral("старт: нет сессии Supabase (нет сети?), повторю сам"));
+        setPhase(Phase::Error);
+        scheduleSyncRetry();
+    }
+}
+
+void SyncEngine::scheduleSync()
+{
+    runDetached([this]() -> QCoro::Task<void> { co_await refreshPendingCount(); }, kSyncTag);
+    if (!CloudBackend::instance().isCloudEnabled() || m_cycleRunning)
+        return;
+    m_debounce->stop();
+    m_debounce->start(kDebounceMs);
+}
+
+void SyncEngine::scheduleSyncRetry()
+{
+    if (!CloudBackend::instance().isCloudEnabled())
+        return;
+    m_retry->stop();
+    const QList<int> &delays = retryDelaysSeconds();
+    const int delay = delays.at(qMin(m_retryAttempt, int(delays.size()) - 1));
+    ++m_retryAttempt;
+    m_retry->start(delay * 1000);
+}
+
+void SyncEngine::kickSyncOnResume()
+{
+    if (CloudBackend::instance().isCloudEnabled() && (m_phase == Phase::Error || m_pendingCount > 0))
+        runDetached([this]() -> QCoro::Task<void> { co_await runSyncCycle(); }, kSyncTag);
+}
+
+QCoro::Task<bool> SyncEngine::runSyncCycle()
+{
+    if (!CloudBackend::instance().isCloudEnabled())
+        co_return false;
+    if (!RemoteConfig::instance().isFeatureEnabled(QStringLiteral("feature.sync"))) {
+        logInfo(kSyncTag, QStringLiteral("цикл отклонён рубильником feature.sync"));
+        co_return false;
+    }
+    // A switch holds the engine; its restartSync runs the cycle.
+    if (m_held)
+        co_return true;
+    if (m_cycleRunning) {
+        if (!m_cycleStartedAt || monotonicNow() - *m_cycleStartedAt < kStaleLockMs)
+            co_return true;
+        logWarn(kSyncTag, QStringLiteral("цикл завис дольше 3 минут, сбрасываю замок"));
+    }
+    m_cycleRunning = true;
+    m_cycleStartedAt = monotonicNow();
+    const quint64 generation = ++m_cycleGeneration;
+    const int startVersion = DataVersion::instance().value();
+    setPhase(Phase::Syncing);
+    bool ok = false;
+    try {
+        const bool session = co_await sessionWithin30s();
+        if (!session) {
+            setPhase(Phase::Error);
+            scheduleSyncRetry();
+        } else {
+            co_await pullChanges();
+            const int n = co_await pushChanges();
+            if (n > 0) {
+                runDetached(TelemetryService::instance().bumpStat(QStringLiteral("records_encrypted"), n), kSyncTag);
+                runDetached(TelemetryService::instance().bumpStat(QStringLiteral("syncs_encrypted"), 1), kSyncTag);
+            }
+            if (m_keyMismatch) {
+                // Nothing of this account was read or sent: not a success,
+                // and no retry changes that until the own key does.
+                setPhase(Phase::Error);
+                logWarn(kSyncTag, QStringLiteral("ключ этого устройства не читает данные аккаунта, отправка остановлена"));
+            } else {
+                m_lastOkAt = Clock::instance().now();
+                Prefs::instance().setValue(kLastOkAtKey, toIsoLocal(m_lastOkAt));
+                Q_EMIT lastOkAtChanged();
+                runDetached([]() -> QCoro::Task<void> {
+                    co_await TelemetryService::instance().trackOnce(QStringLiteral("sync_enabled"));
+                    co_await TelemetryService::instance().backfillFinanceStats();
+                }, kSyncTag);
+                setPhase(Phase::Idle);
+                m_retryAttempt = 0;
+                m_retry->stop();
+                subscribeSyncChannel();
+                logInfo(kSyncTag, QStringLiteral("цикл ок, ожидает отправки: ") + QString::number(m_pendingCount));
+                ok = true;
+            }
+        }
+    } catch (const std::exception &e) {
+        logError(kSyncTag, QStringLiteral("цикл не удался"), ErrorInfo::fromException(e));
+        setPhase(Phase::Error);
+        scheduleSyncRetry();
+    } catch (...) {
+        logError(kSyncTag, QStringLiteral("цикл не удался"));
+        setPhase(Phase::Error);
+        scheduleSyncRetry();
+    }
+    cycleEnded(generation, startVersion);
+    Q_EMIT cycleFinished(ok);
+    co_return ok;
+}
+
+void SyncEngine::cycleEnded(quint64 generation, int startVersion)
+{
+    // A cycle whose stale lock was taken over leaves the new one's lock alone.
+    if (generation != m_cycleGeneration)
+        return;
+    m_cycleRunning = false;
+    m_cycleStartedAt.reset();
+    runDetached([this]() -> QCoro::Task<void> { co_await refreshPendingCount(); }, kSyncTag);
+    if (m_phase == Phase::Idle && DataVersion::instance().value() != startVersion)
+        scheduleSync();
+}
+
+QCoro::Task<void> SyncEngine::holdForSwitch()
+{
+    while (m_held)
+        co_await waitForSignal(this, &SyncEngine::holdReleased);
+    while (m_cycleRunning && m_cycleStartedAt && monotonicNow() - *m_cycleStartedAt < kStaleLockMs)
+        co_await waitForSignal(this, &SyncEngine::cycleFinished, std::chrono::milliseconds(kStaleLockMs));
+    m_held = true;
+    m_debounce->stop();
+}
+
+void SyncEngine::releaseHold()
+{
+    if (!m_held)
+        return;
+    m_held = false;
+    Q_EMIT holdReleased();
+}
+
+void SyncEngine::restartSync(bool purgeOwn)
+{
+    m_purgeOwnAfterPush = purgeOwn;
+    CloudClient *client = CloudBackend::instance().cloudClient();
+    if (client && m_channel)
+        client->realtime().removeChannel(m_channel);
+    m_channel = nullptr;
+    releaseHold();
+    subscribeSyncChannel();
+    runDetached([this]() -> QCoro::Task<void> { co_await runSyncCycle(); }, kSyncTag);
+}
+
+void SyncEngine::subscribeSyncChannel()
+{
+    CloudClient *client = CloudBackend::instance().cloudClient();
+    const QString uid = CloudBackend::instance().currentUserId();
+    if (!client || uid.isEmpty() || m_channel)
+        return;
+    RealtimeChannel *channel = client->realtime().channel(kSyncChannelName);
+    auto deliver = [this](const RealtimeChange &change) {
+        const QVariantMap row = change.record;
+        runDetached([this, row]() -> QCoro::Task<void> { co_await onRealtimeChange(row); }, kSyncTag);
+    };
+    channel->onPostgresChanges(QStringLiteral("*"), QStringLiteral("public"), kSyncTable, QStringLiteral("user_id=eq.") + uid, deliver);
+    if (const std::optional<QString> team = TeamService::instance().activeTeamId(); team && isSafeTeamId(*team))
+        channel->onPostgresChanges(QStringLiteral("*"), QStringLiteral("public"), kSyncTable, QStringLiteral("team_id=eq.") + *team,
+                                   deliver);
+    m_channel = channel;
+    m_subscribedOnce = false;
+    QPointer<RealtimeChannel> guard(channel);
+    channel->subscribe([this, guard](RealtimeChannel::Status status, const QString &) {
+        if (guard != m_channel || status != RealtimeChannel::Status::Subscribed)
+            return;
+        if (m_subscribedOnce)
+            runDetached([this]() -> QCoro::Task<void> { co_await runSyncCycle(); }, kSyncTag);
+        else
+            m_subscribedOnce = true;
+    });
+}
+
+QCoro::Task<void> SyncEngine::onRealtimeChange(QVariantMap row)
+{
+    if (row.isEmpty() || m_held)
+        co_return;
+    if (row.value(QStringLiteral("device_id")).toString() == m_deviceId && !m_deviceId.isEmpty())
+        co_return;
+    const bool changed = co_await applyRemoteRecord(row);
+    if (changed) {
+        notifyDataChanged();
+        co_await refreshPendingCount();
+    }
+}
+
+QCoro::Task<bool> SyncEngine::applyRemoteRecord(QVariantMap row)
+{
+    const Applied a = co_await applyRow(row, nullptr);
+    if (a == Applied::Poison || a == Applied::Undecryptable)
+        addSkipped(1);
+    co_return a == Applied::Changed;
+}
+
+QCoro::Task<SyncEngine::Applied> SyncEngine::applyRow(QVariantMap raw, PullStats *stats)
+{
+    QString why;
+    const std::optional<RemoteSyncRow> parsed = readRemoteSyncRow(raw, &why);
+    if (!parsed) {
+        logWarn(kSyncTag, QStringLiteral("строка пропущена: ") + why);
+        co_return Applied::Skipped;
+    }
+    const RemoteSyncRow r = *parsed;
+    const std::optional<QString> active = TeamService::instance().activeTeamId();
+    if (r.teamId != active)
+        co_return Applied::Skipped;
+    auto db = co_await DatabaseService::instance().getDatabase();
+    const std::optional<Row> state = syncdb::syncStateOf(*db, r.table, r.recordId);
+    const bool fromOtherDevice = r.deviceId != m_deviceId;
+    const QString what = r.table + QLatin1Char(' ') + QString::number(r.recordId) + QStringLiteral(" v") + QString::number(r.version);
+    std::optional<Row> map;
+    if (!r.deleted) {
+        const QString key = r.teamId ? TeamService::instance().state().teamKey : PayloadCipher::instance().ownKeyBase64();
+        if (stats && fromOtherDevice && !r.teamId)
+            ++stats->otherDeviceRows;
+        const std::optional<QString> plain = PayloadCipher::instance().decryptPayload(*r.payload, key);
+        if (!plain) {
+            if (stats && fromOtherDevice && !r.teamId) {
+                ++stats->undecryptable;
+                co_return Applied::Undecryptable; // judged at the end of the pull
+            }
+            logWarn(kSyncTag, QStringLiteral("не расшифровано: ") + what);
+            co_return Applied::Poison;
+        }
+        if (stats && fromOtherDevice && !r.teamId)
+            ++stats->decrypted;
+        map = syncRowFromJson(*plain);
+        if (!map) {
+            logWarn(kSyncTag, QStringLiteral("не применено (не объект JSON): ") + what);
+            co_return Applied::Poison;
+        }
+        const QVariant inner = map->value(QStringLiteral("id"));
+        if (inner.isValid() && !inner.isNull() && inner.toLongLong() != r.recordId) {
+            logWarn(kSyncTag, QStringLiteral("не применено (id записи не тот): ") + what);
+            co_return Applied::Poison;
+        }
+    }
+    if (state && state->value(QStringLiteral("version")).toLongLong() >= r.version)
+        co_return Applied::Skipped;
+    if (state && state->value(QStringLiteral("dirty")).toInt() == 1)
+        logWarn(kSyncTag, QStringLiteral("конфликт: ") + r.table + QLatin1Char(' ') + QString::number(r.recordId)
+                              + QStringLiteral(" локальная v") + state->value(QStringLiteral("version")).toString()
+                              + QStringLiteral(", облако v") + QString::number(r.version));
+    std::optional<Row> previousOrder;
+    if (r.table == QLatin1String("notes") && map) {
+        try {
+            previousOrder = getOrder(*db, r.recordId);
+        } catch (...) {
+        }
+    }
+    try {
+        syncdb::writeRemoteRecord(*db, r.table, r.recordId, map, r.deleted, r.version);
+    } catch (const DbError &e) {
+        if (!isConstraintFailure(e))
+            throw; // I/O, a busy file: the cycle fails and tries again
+        logWarn(kSyncTag, QStringLiteral("не применено (ограничение базы): ") + what);
+        co_return Applied::Poison;
+    }
+    if (map) {
+        try {
+            if (r.table == QLatin1String("messages") && m_hooks.recordChatMessageEvent) {
+                const QString sender = map->value(QStringLiteral("senderKey")).toString();
+                const QString own = m_hooks.chatSenderKey ? m_hooks.chatSenderKey() : QString();
+                if (!sender.isEmpty() && sender != own && sender != QLatin1String("system") && sender != QLatin1String("assistant")) {
+                    const QString name = m_hooks.chatSenderName ? m_hooks.chatSenderName() : QString();
+                    co_await m_hooks.recordChatMessageEvent(*map, name);
+                }
+            } else if (r.table == QLatin1String("notes") && previousOrder && m_hooks.recordOrderChangeEvents) {
+                co_await m_hooks.recordOrderChangeEvents(*previousOrder, *map);
+            }
+        } catch (...) {
+        }
+    }
+    co_return Applied::Changed;
+}
+
+QCoro::Task<void> SyncEngine::pullChanges()
+{
+    CloudBackend &cloud = CloudBackend::instance();
+    CloudClient *client = cloud.cloudClient();
+    const QString uid = cloud.currentUserId();
+    if (!client || uid.isEmpty())
+        co_return;
+    const std::optional<QString> team = TeamService::instance().activeTeamId();
+    if (team && !isSafeTeamId(*team))
+        throw AppError(QStringLiteral("pull: недопустимый id команды"));
+    const QString scope = workspaceScope();
+    const QString key = workspaceKey();
+    QString cursor = readPullCursor(scope, uid, key);
+    bool changed = false;
+    PullStats stats;
+    int poison = 0;
+    int undecryptable = 0;
+    for (;;) {
+        CloudQuery q = client->from(kSyncTable);
+        q.select().gt(QStringLiteral("updated_at"), cursor);
+        if (team)
+            q.eq(QStringLiteral("team_id"), *team);
+        else
+            q.isNull(QStringLiteral("team_id")).eq(QStringLiteral("user_id"), uid);
+        q.order(QStringLiteral("updated_at")).limit(kPullPageRows).maxReplyBytes(qint64(kPullPageRows) * (kMaxPayloadChars + 4096));
+        std::function<QCoro::Task<CloudRows>()> run = [client, q]() { return client->execute(q); };
+        CloudRows rows = co_await cloud.fetchWithTimeout<CloudRows>(run, std::chrono::milliseconds(kRequestTimeoutMs));
+        // More than a page is not what was asked for: only a page is read.
+        if (rows.size() > kPullPageRows)
+            rows = rows.mid(0, kPullPageRows);
+        for (const QVariantMap &row : std::as_const(rows)) {
+            const Applied a = co_await applyRow(row, &stats);
+            if (a == Applied::Changed)
+                changed = true;
+            else if (a == Applied::Poison)
+                ++poison;
+            else if (a == Applied::Undecryptable)
+                ++undecryptable;
+            const QVariant at = row.value(QStringLiteral("updated_at"));
+            if (at.typeId() == QMetaType::QString && !at.toString().isEmpty())
+                cursor = at.toString();
+        }
+        storePullCursor(scope, cursor, uid, key);
+        if (rows.size() < kPullPageRows)
+            break;
+    }
+    if (!team && stats.otherDeviceRows > 0 && stats.decrypted == 0) {
+        // Another device's rows and not one reads: this device's own key is
+        // not the account's. Pushing under it would split the account.
+        Prefs::instance().setValue(kRefusedOwnKeyPref, workspaceKeyHash(key));
+        logWarn(kSyncTag, QStringLiteral("ни одна запись других устройств не расшифрована (") + QString::number(undecryptable)
+                              + QStringLiteral("): нужен ключ аккаунта"));
+    } else {
+        poison += undecryptable;
+    }
+    addSkipped(poison);
+    if (changed)
+        notifyDataChanged();
+}
+
+QCoro::Task<QList<SyncEngine::Pushed>> SyncEngine::sendBatch(QList<QJsonObject> objects, QList<Pushed> meta)
+{
+    CloudBackend &cloud = CloudBackend::instance();
+    CloudClient *client = cloud.cloudClient();
+    QJsonArray body;
+    for (const QJsonObject &o : std::as_const(objects))
+        body.append(o);
+    try {
+        CloudQuery q = client->from(kSyncTable);
+        q.upsert(body, kSyncOnConflict);
+        std::function<QCoro::Task<CloudRows>()> run = [client, q]() { return client->execute(q); };
+        co_await cloud.fetchWithTimeout<CloudRows>(run, std::chrono::milliseconds(kRequestTimeoutMs));
+        co_return meta;
+    } catch (const CloudError &e) {
+        const int status = refusedStatus(e);
+        if (!status)
+            throw;
+        if (objects.size() == 1) {
+            // The one refused row: the rest of the run goes on without it.
+            logWarn(kSyncTag, QStringLiteral("отправка отклонена (") + QString::number(status) + QStringLiteral("): ") + meta[0].table
+                                  + QLatin1Char(' ') + QString::number(meta[0].id) + QStringLiteral(" v") + QString::number(meta[0].version));
+            addSkipped(1);
+            co_return QList<Pushed>{};
+        }
+    }
+    const qsizetype half = objects.size() / 2;
+    QList<Pushed> sent = co_await sendBatch(objects.mid(0, half), meta.mid(0, half));
+    const QList<Pushed> rest = co_await sendBatch(objects.mid(half), meta.mid(half));
+    sent += rest;
+    co_return sent;
+}
+
+QCoro::Task<int> SyncEngine::pushChanges()
+{
+    CloudBackend &cloud = CloudBackend::instance();
+    CloudClient *client = cloud.cloudClient();
+    const QString uid = cloud.currentUserId();
+    if (!client || uid.isEmpty())
+        co_return 0;
+    TeamService &teams = TeamService::instance();
+    if (teams.isTeamWorkspace() && teams.state().teamKey.isEmpty())
+        throw AppError(QStringLiteral("push: ключ команды недоступен, отправка остановлена"));
+    const std::optional<QString> team = teams.activeTeamId();
+    if (team && !isSafeTeamId(*team))
+        throw AppError(QStringLiteral("push: ключ команды недоступен, отправка остановлена"));
+    const QString key = workspaceKey();
+    if (key.isEmpty())
+        throw AppError(QStringLiteral("push: ключ шифрования недоступен"));
+    if (!team) {
+        const bool refused = Prefs::instance().string(kRefusedOwnKeyPref) == workspaceKeyHash(key);
+        setKeyMismatch(refused);
+        if (refused)
+            co_return 0; // rows stay dirty until the own key changes
+    } else {
+        setKeyMismatch(false);
+    }
+    if (m_deviceId.isEmpty())
+        m_deviceId = co_await ensureDeviceId();
+    int count = 0;
+    QString afterAt;
+    QString afterTable;
+    qint64 afterId = std::numeric_limits<qint64>::min();
+    for (;;) {
+        auto db = co_await DatabaseService::instance().getDatabase();
+        const Rows states = syncdb::dirtySyncStatesAfter(*db, afterAt, afterTable, afterId, kPushBatchRows);
+        if (states.isEmpty())
+            break;
+        QList<QJsonObject> objects;
+        QList<Pushed> meta;
+        for (const Row &s : states) {
+            const QString table = s.value(QStringLiteral("tableName")).toString();
+            const qint64 id = s.value(QStringLiteral("recordId")).toLongLong();
+            const qint64 version = s.value(QStringLiteral("version")).toLongLong();
+            const bool deleted = s.value(QStringLiteral("deleted")).toInt() == 1;
+            QString payload;
+            if (!deleted) {
+                const std::optional<Row> record = syncdb::loadSyncedRecord(*db, table, id);
+                if (!record)
+                    continue; // an orphan stays dirty and is paged past
+                payload = PayloadCipher::instance().encryptPayload(syncRowJson(*record), key);
+                if (payload.isNull())
+                    throw AppError(QStringLiteral("push: шифрование не удалось"));
+            }
+            objects.append(syncUpsertObject(uid, team, table, id, version, m_deviceId, deleted, payload, syncUtcNow()));
+            meta.append({table, id, version, deleted});
+        }
+        const Row &last = states.last();
+        afterAt = last.value(QStringLiteral("updatedAt")).toString();
+        afterTable = last.value(QStringLiteral("tableName")).toString();
+        afterId = last.value(QStringLiteral("recordId")).toLongLong();
+        if (!objects.isEmpty()) {
+            const QList<Pushed> sent = co_await sendBatch(objects, meta);
+            auto after = co_await DatabaseService::instance().getDatabase();
+            after->transaction([&sent](Database &txn) {
+                for (const Pushed &p : sent)
+                    syncdb::clearDirty(txn, p.table, p.id, p.version);
+            });
+            count += int(std::count_if(sent.cbegin(), sent.cend(), [](const Pushed &p) { return !p.deleted; }));
+        }
+        if (states.size() < kPushBatchRows)
+            break;
+    }
+    co_await purgeOwnCloudRows();
+    co_return qMax(count, 0);
+}
+
+QCoro::Task<void> SyncEngine::purgeOwnCloudRows()
+{
+    TeamService &teams = TeamService::instance();
+    if (!m_purgeOwnAfterPush || teams.state().teamId.isEmpty() || teams.state().teamKey.isEmpty())
+        co_return;
+    m_purgeOwnAfterPush = false;
+    CloudBackend &cloud = CloudBackend::instance();
+    CloudClient *client = cloud.cloudClient();
+    const QString uid = cloud.currentUserId();
+    if (!client || uid.isEmpty())
+        co_return;
+    try {
+        CloudQuery q = client->from(kSyncTable);
+        q.remove().eq(QStringLiteral("user_id"), uid).isNull(QStringLiteral("team_id"));
+        std::function<QCoro::Task<CloudRows>()> run = [client, q]() { return client->execute(q); };
+        co_await cloud.fetchWithTimeout<CloudRows>(run, std::chrono::milliseconds(kRequestTimeoutMs));
+    } catch (...) {
+    }
+}
+
+QCoro::Task<void> SyncEngine::refreshPendingCount()
+{
+    try {
+        auto db = co_await DatabaseService::instance().getDatabase();
+        const int n = syncdb::countPending(*db);
+        if (n != m_pendingCount) {
+            m_pendingCount = n;
+            Q_EMIT pendingCountChanged();
+        }
+    } catch (...) {
+    }
+}
+
+namespace syncdb {
+
+void writeRemoteRecord(Database &db, const QString &table, qint64 id, const std::optional<Row> &row, bool deleted, qint64 version)
+{
+    if (!isSyncedTable(table))
+        return;
+    const QSet<QString> columns = DatabaseService::instance().tableColumns(db, table);
+    db.transaction([&](Database &txn) {
+        txn.execute(QStringLiteral("UPDATE sync_ctl SET v = 1 WHERE k = 'suppress'"));
+        try {
+            if (deleted || !row) {
+                txn.remove(table, QStringLiteral("id = ?"), {id});
+            } else {
+                Row values;
+                for (auto it = row->constBegin(); it != row->constEnd(); ++it)
+                    if (columns.contains(it.key()))
+                        values.insert(it.key(), it.value());
+                values.insert(QStringLiteral("id"), id);
+                const bool exists = !txn.rawQuery(QStringLiteral("SELECT 1 AS x FROM ") + table + QStringLiteral(" WHERE id = ? LIMIT 1"), {id}).isEmpty();
+                if (exists) {
+                    // A payload of an older version lacks newer columns: they keep their values.
+                    Row changes = values;
+                    changes.remove(QStringLiteral("id"));
+                    if (!changes.isEmpty())
+                        txn.update(table, changes, QStringLiteral("id = ?"), {id});
+                } else {
+                    txn.insert(table, values, Conflict::Abort);
+                }
+            }
+            txn.insert(QStringLiteral("sync_state"),
+                       {{QStringLiteral("tableName"), table},
+                        {QStringLiteral("recordId"), id},
+                        {QStringLiteral("version"), version},
+                        {QStringLiteral("dirty"), 0},
+                        {QStringLiteral("deleted"), deleted ? 1 : 0},
+                        {QStringLiteral("updatedAt"), syncUtcNow()}},
+                       Conflict::Replace);
+        } catch (...) {
+            try {
+                txn.execute(QStringLiteral("UPDATE sync_ctl SET v = 0 WHERE k = 'suppress'"));
+            } catch (...) {
+            }
+            throw;
+        }
+        txn.execute(QStringLiteral("UPDATE sync_ctl SET v = 0 WHERE k = 'suppress'"));
+    });
+}
+
+std::optional<Row> syncStateOf(Database &db, const QString &table, qint64 id)
+{
+    const Rows rows = db.query(QStringLiteral("sync_state"), {}, QStringLiteral("tableName = ? AND recordId = ?"), {table, id}, {}, 1);
+    if (rows.isEmpty())
+        return std::nullopt;
+    return rows.first();
+}
+
+std::optional<Row> loadSyncedRecord(Database &db, const QString &table, qint64 id)
+{
+    if (!isSyncedTable(table))
+        return std::nullopt;
+    const Rows rows = db.query(table, {}, QStringLiteral("id = ?"), {id}, {}, 1);
+    if (rows.isEmpty())
+        return std::nullopt;
+    return rows.first();
+}
+
+Rows dirtySyncStatesAfter(Database &db, const QString &updatedAt, const QString &table, qint64 id, int limit)
+{
+    return db.rawQuery(QStringLiteral("SELECT * FROM sync_state WHERE dirty = 1 AND (coalesce(updatedAt, ''), tableName, recordId) > (?, ?, ?) "
+                                      "ORDER BY coalesce(updatedAt, ''), tableName, recordId LIMIT ?"),
+                       {updatedAt, table, id, limit});
+}
+
+void clearDirty(Database &db, const QString &table, qint64 id, qint64 version)
+{
+    db.rawUpdate(QStringLiteral("UPDATE sync_state SET dirty = 0 WHERE tableName = ? AND recordId = ? AND version <= ?"), {table, id, version});
+}
+
+int countPending(Database &db)
+{
+    return firstValue(db.rawQuery(QStringLiteral("SELECT COUNT(*) AS c FROM sync_state WHERE dirty = 1")), QStringLiteral("c")).toInt();
+}
+
+} // namespace syncdb
+
+} // namespace tarvolen

@@ -1,0 +1,179 @@
+#pragma once
+
+#include "data/database.h"
+#include "syncwire.h"
+
+#include <QCoroTask>
+#include <QDateTime>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace tarvolen {
+
+class RealtimeChannel;
+
+// A one-shot timer the engine arms; tests replace it with one they fire.
+class SyncTimer : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    virtual void start(int ms) = 0;
+    virtual void stop() = 0;
+    virtual bool isActive() const = 0;
+Q_SIGNALS:
+    void fired();
+};
+
+// What the engine leaves to the subsystems above it: the important events of
+// rows pulled from other devices, and this user's chat identity.
+struct SyncEventHooks
+{
+    std::function<QString()> chatSenderKey;
+    std::function<QString()> chatSenderName;
+    std::function<QCoro::Task<void>(Row message, QString ownName)> recordChatMessageEvent;
+    std::function<QCoro::Task<void>(Row previous, Row next)> recordOrderChangeEvents;
+};
+
+// Keeps the synced tables in step with sync_metadata in the active
+// workspace: pull, then push, under one cycle lock; rows of other devices
+// also arrive through the realtime channel. A workspace switch holds the
+// engine (no cycle, no realtime apply) until restartSync.
+class SyncEngine : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(Phase phase READ phase NOTIFY phaseChanged)
+    Q_PROPERTY(QDateTime lastOkAt READ lastOkAt NOTIFY lastOkAtChanged)
+    Q_PROPERTY(int pendingCount READ pendingCount NOTIFY pendingCountChanged)
+    Q_PROPERTY(int skippedCount READ skippedCount NOTIFY skippedCountChanged)
+    Q_PROPERTY(bool keyMismatch READ keyMismatch NOTIFY keyMismatchChanged)
+public:
+    enum class Phase { Off, Idle, Syncing, Error };
+    Q_ENUM(Phase)
+
+    static constexpr int kDebounceMs = 4000;
+    static constexpr qint64 kStaleLockMs = 180'000;
+    static constexpr int kSessionWaitMs = 30'000;
+    static constexpr int kRequestTimeoutMs = 30'000;
+    static const QList<int> &retryDelaysSeconds();
+
+    static SyncEngine &instance();
+
+    Phase phase() const { return m_phase; }
+    QDateTime lastOkAt() const { return m_lastOkAt; }
+    int pendingCount() const { return m_pendingCount; }
+    // Rows that could not be applied in this run (poison rows) and refused pushes.
+    int skippedCount() const { return m_skippedCount; }
+    // The own key reads none of the account's rows: pushing stops until it changes.
+    bool keyMismatch() const { return m_keyMismatch; }
+    bool cycleRunning() const { return m_cycleRunning; }
+    QString deviceId() const { return m_deviceId; }
+    int retryAttempt() const { return m_retryAttempt; }
+
+    QCoro::Task<void> startSync();
+    QCoro::Task<bool> runSyncCycle();
+    void scheduleSync();
+    void scheduleSyncRetry();
+    void kickSyncOnResume();
+    // Releases a switch's hold, drops and recreates the channel, runs a cycle.
+    void restartSync(bool purgeOwn = false);
+    void subscribeSyncChannel();
+    QCoro::Task<void> onRealtimeChange(QVariantMap row);
+    QCoro::Task<void> pullChanges();
+    QCoro::Task<int> pushChanges();
+    QCoro::Task<void> purgeOwnCloudRows();
+    QCoro::Task<bool> applyRemoteRecord(QVariantMap row);
+    QCoro::Task<void> refreshPendingCount();
+    QCoro::Task<QString> ensureDeviceId();
+
+    // A workspace switch: waits for a running cycle, then holds the engine.
+    QCoro::Task<void> holdForSwitch();
+    // Ends a hold without a restart (a switch that failed).
+    void releaseHold();
+    bool held() const { return m_held; }
+
+    void setEventHooks(SyncEventHooks hooks) { m_hooks = std::move(hooks); }
+
+    // Seams for tests: timers, the monotonic clock of the stale lock.
+    void setTimersForTest(SyncTimer *debounce, SyncTimer *retry);
+    void setMonotonicClockForTest(std::function<qint64()> nowMs) { m_monotonicMs = std::move(nowMs); }
+    void resetForTest();
+
+Q_SIGNALS:
+    void phaseChanged();
+    void lastOkAtChanged();
+    void pendingCountChanged();
+    void skippedCountChanged();
+    void keyMismatchChanged();
+    void cycleFinished(bool ok);
+    void holdReleased();
+
+private:
+    SyncEngine();
+    void setPhase(Phase p);
+    void setKeyMismatch(bool on);
+    void addSkipped(int n);
+    qint64 monotonicNow() const;
+    QString workspaceKey() const;
+    QCoro::Task<bool> sessionWithin30s();
+    struct PullStats
+    {
+        int otherDeviceRows = 0;
+        int decrypted = 0;
+        int undecryptable = 0;
+    };
+    enum class Applied { Changed, Skipped, Poison, Undecryptable };
+    QCoro::Task<Applied> applyRow(QVariantMap row, PullStats *stats);
+    struct Pushed
+    {
+        QString table;
+        qint64 id = 0;
+        qint64 version = 0;
+        bool deleted = false;
+    };
+    QCoro::Task<QList<Pushed>> sendBatch(QList<QJsonObject> objects, QList<Pushed> meta);
+    void cycleEnded(quint64 generation, int startVersion);
+
+    Phase m_phase = Phase::Off;
+    QDateTime m_lastOkAt;
+    int m_pendingCount = 0;
+    int m_skippedCount = 0;
+    bool m_keyMismatch = false;
+    QString m_deviceId;
+    bool m_started = false;
+    bool m_cycleRunning = false;
+    std::optional<qint64> m_cycleStartedAt;
+    quint64 m_cycleGeneration = 0;
+    int m_retryAttempt = 0;
+    bool m_subscribedOnce = false;
+    bool m_purgeOwnAfterPush = false;
+    bool m_held = false;
+    bool m_listening = false;
+    QPointer<RealtimeChannel> m_channel;
+    std::unique_ptr<SyncTimer> m_ownDebounce;
+    std::unique_ptr<SyncTimer> m_ownRetry;
+    SyncTimer *m_debounce = nullptr;
+    SyncTimer *m_retry = nullptr;
+    std::function<qint64()> m_monotonicMs;
+    SyncEventHooks m_hooks;
+};
+
+QString syncPhaseName(SyncEngine::Phase phase); // "SyncPhase.idle"
+
+// Local database operations of the engine, inside the caller's connection.
+namespace syncdb {
+void writeRemoteRecord(Database &db, const QString &table, qint64 id, const std::optional<Row> &row, bool deleted,
+                       qint64 version);
+std::optional<Row> syncStateOf(Database &db, const QString &table, qint64 id);
+std::optional<Row> loadSyncedRecord(Database &db, const QString &table, qint64 id);
+// Dirty rows after the keyset (updatedAt, tableName, recordId), oldest first.
+Rows dirtySyncStatesAfter(Database &db, const QString &updatedAt, const QString &table, qint64 id, int limit);
+void clearDirty(Database &db, const QString &table, qint64 id, qint64 version);
+int countPending(Database &db);
+} // namespace syncdb
+
+} // namespace tarvolen

@@ -1,0 +1,331 @@
+// The engine against the backend stand-in: a second device of the same user
+// is played by rows the test writes into sync_metadata itself.
+#include "../common/cloudgwfixture.h"
+#include "../common/loglines.h"
+#include "../common/testenv.h"
+#include "data/datachange.h"
+#include "data/schema.h"
+#include "sync/cloud/cloudbackend.h"
+#include "sync/payloadcipher.h"
+#include "sync/remoteconfig.h"
+#include "sync/syncengine.h"
+#include "sync/syncwire.h"
+#include "sync/workspaces.h"
+#include "team/teamservice.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace tarvolen;
+using namespace tarvolen::test;
+
+namespace {
+
+class ManualTimer final : public SyncTimer
+{
+public:
+    void start(int ms) override
+    {
+        starts.append(ms);
+        active = true;
+    }
+    void stop() override { active = false; }
+    bool isActive() const override { return active; }
+    void fire()
+    {
+        active = false;
+        Q_EMIT fired();
+    }
+    QList<int> starts;
+    bool active = false;
+};
+
+const QString kOtherDevice = QStringLiteral("0123456789abcdef19a2b3c4d5e");
+
+qint64 addClient(Database &db, const QString &name)
+{
+    return db.insert(QStringLiteral("clients"), {{QStringLiteral("name"), name}, {QStringLiteral("createdAt"), QStringLiteral("2026-03-14T09:00:00.000")}});
+}
+
+} // namespace
+
+class TestSyncEngine : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        env.emplace();
+        QString err;
+        QVERIFY2(gw.start(&err), qPrintable(err));
+        CloudBackend::instance().resetForTest();
+        CloudBackend::instance().setSettingsForTest({gw.url().toString(), gw.anonKey()});
+        RemoteConfig::instance().resetForTest();
+        TeamService::instance().resetForTest();
+        PayloadCipher::instance().resetForTest();
+        SyncEngine::instance().resetForTest();
+        SyncEngine::instance().setTimersForTest(&debounce, &retry);
+        debounce.starts.clear();
+        retry.starts.clear();
+        await(PayloadCipher::instance().loadPayloadKey());
+        await(CloudBackend::instance().initBackend());
+        QVERIFY(await(CloudBackend::instance().ensureCloudSession()));
+        uid = CloudBackend::instance().currentUserId();
+        key = PayloadCipher::instance().ownKeyBase64();
+        db = openDb();
+    }
+    void cleanup()
+    {
+        db.reset();
+        SyncEngine::instance().resetForTest();
+        CloudBackend::instance().resetForTest();
+        TeamService::instance().resetForTest();
+        PayloadCipher::instance().resetForTest();
+        gw.stop();
+        env.reset();
+    }
+
+    void pushSendsOnlyCiphertextAndClearsDirty()
+    {
+        const qint64 id = addClient(*db, QStringLiteral("Ирина Лофт"));
+        QVERIFY(await(SyncEngine::instance().runSyncCycle()));
+        const auto rows = gw.sql(QStringLiteral("select * from public.sync_metadata where table_name = 'clients'"));
+        QCOMPARE(rows.size(), 1);
+        const QString payload = rows[0].value(QStringLiteral("encrypted_payload")).toString();
+        QVERIFY(!payload.contains(QStringLiteral("Ирина")));
+        const auto plain = PayloadCipher::instance().decryptPayload(payload, key);
+        QVERIFY(plain);
+        QCOMPARE(syncRowFromJson(*plain)->value(QStringLiteral("name")).toString(), QStringLiteral("Ирина Лофт"));
+        QCOMPARE(rows[0].value(QStringLiteral("record_id")).toLongLong(), id);
+        QCOMPARE(syncdb::countPending(*db), 0);
+        QCOMPARE(SyncEngine::instance().phase(), SyncEngine::Phase::Idle);
+        QVERIFY(SyncEngine::instance().lastOkAt().isValid());
+    }
+
+    void aRemoteRowAppliesOnlyWithAHigherVersion_data()
+    {
+        QTest::addColumn<int>("localVersion");
+        QTest::addColumn<int>("remoteVersion");
+        QTest::addColumn<bool>("applied");
+        QTest::newRow("higher remote wins") << 1 << 2 << true;
+        QTest::newRow("equal keeps local") << 2 << 2 << false;
+        QTest::newRow("lower keeps local") << 3 << 2 << false;
+    }
+    void aRemoteRowAppliesOnlyWithAHigherVersion()
+    {
+        QFETCH(int, localVersion);
+        QFETCH(int, remoteVersion);
+        QFETCH(bool, applied);
+        const qint64 id = addClient(*db, QStringLiteral("Локальный"));
+        db->rawUpdate(QStringLiteral("UPDATE sync_state SET version = ?, dirty = 0 WHERE tableName = 'clients' AND recordId = ?"), {localVersion, id});
+        writeRemote(QStringLiteral("clients"), id, remoteVersion,
+                    QStringLiteral("{\"id\":%1,\"name\":\"Удалённый\",\"createdAt\":\"2026-01-01T00:00:00.000\"}").arg(id));
+        await(SyncEngine::instance().pullChanges());
+        const QString name = db->query(QStringLiteral("clients"), {}, QStringLiteral("id = ?"), {id}).value(0).value(QStringLiteral("name")).toString();
+        QCOMPARE(name, applied ? QStringLiteral("Удалённый") : QStringLiteral("Локальный"));
+        const Row state = *syncdb::syncStateOf(*db, QStringLiteral("clients"), id);
+        QCOMPARE(state.value(QStringLiteral("version")).toInt(), applied ? remoteVersion : localVersion);
+        QCOMPARE(state.value(QStringLiteral("dirty")).toInt(), 0);
+    }
+
+    void aPulledRowOverADirtyOneIsLoggedAsAConflict()
+    {
+        const qint64 id = addClient(*db, QStringLiteral("Локальный"));
+        writeRemote(QStringLiteral("clients"), id, 5, QStringLiteral("{\"id\":%1,\"name\":\"Облако\",\"createdAt\":\"x\"}").arg(id));
+        await(SyncEngine::instance().pullChanges());
+        QVERIFY(countLogLines(QStringLiteral("конфликт: clients %1 локальная v1, облако v5").arg(id)) == 1);
+    }
+
+    void anOlderPayloadKeepsTheNewerColumns()
+    {
+        const qint64 id = addClient(*db, QStringLiteral("Было"));
+        db->rawUpdate(QStringLiteral("UPDATE clients SET phone = '+7 900', dossier = 'досье' WHERE id = ?"), {id});
+        db->rawUpdate(QStringLiteral("UPDATE sync_state SET dirty = 0 WHERE recordId = ?"), {id});
+        // No phone and no dossier: written by a version without them.
+        writeRemote(QStringLiteral("clients"), id, 9, QStringLiteral("{\"id\":%1,\"name\":\"Стало\",\"unknownColumn\":1}").arg(id));
+        await(SyncEngine::instance().pullChanges());
+        const Row row = db->query(QStringLiteral("clients"), {}, QStringLiteral("id = ?"), {id}).value(0);
+        QCOMPARE(row.value(QStringLiteral("name")).toString(), QStringLiteral("Стало"));
+        QCOMPARE(row.value(QStringLiteral("phone")).toString(), QStringLiteral("+7 900"));
+        QCOMPARE(row.value(QStringLiteral("dossier")).toString(), QStringLiteral("досье"));
+    }
+
+    void poisonRowsAreCountedAndThePullMovesOn_data()
+    {
+        QTest::addColumn<QString>("plaintext");
+        QTest::newRow("not an object") << QStringLiteral("[1,2,3]");
+        QTest::newRow("not json") << QStringLiteral("<html>");
+        QTest::newRow("a constraint fails") << QStringLiteral("{\"id\":777}"); // clients.name NOT NULL
+        QTest::newRow("a moved payload") << QStringLiteral("{\"id\":778,\"name\":\"x\",\"createdAt\":\"x\"}");
+    }
+    void poisonRowsAreCountedAndThePullMovesOn()
+    {
+        QFETCH(QString, plaintext);
+        writeRemote(QStringLiteral("clients"), 777, 1, plaintext);
+        writeRemote(QStringLiteral("clients"), 1001, 1, QStringLiteral("{\"id\":1001,\"name\":\"после\",\"createdAt\":\"x\"}"));
+        QVERIFY(await(SyncEngine::instance().runSyncCycle()));
+        QCOMPARE(SyncEngine::instance().skippedCount(), 1);
+        QCOMPARE(db->query(QStringLiteral("clients"), {}, QStringLiteral("id = 1001")).size(), 1);
+        QCOMPARE(db->query(QStringLiteral("clients"), {}, QStringLiteral("id = 777")).size(), 0);
+        // The next cycle does not meet it again.
+        QVERIFY(await(SyncEngine::instance().runSyncCycle()));
+        QCOMPARE(SyncEngine::instance().skippedCount(), 1);
+    }
+
+    void anOwnKeyThatReadsNoneOfTheAccountStopsPushing()
+    {
+        const QString foreignKey = PayloadCipher::randomKeyBase64();
+        writeRemote(QStringLiteral("clients"), 50, 1, QStringLiteral("{\"id\":50,\"name\":\"a\",\"createdAt\":\"x\"}"), foreignKey);
+        writeRemote(QStringLiteral("clients"), 51, 1, QStringLiteral("{\"id\":51,\"name\":\"b\",\"createdAt\":\"x\"}"), foreignKey);
+        addClient(*db, QStringLiteral("мой"));
+        QVERIFY(!await(SyncEngine::instance().runSyncCycle()));
+        QVERIFY(SyncEngine::instance().keyMismatch());
+        QCOMPARE(SyncEngine::instance().phase(), SyncEngine::Phase::Error);
+        QCOMPARE(gw.sql(QStringLiteral("select count(*) as n from public.sync_metadata where device_id <> $1"), {kOtherDevice}).value(0).value(QStringLiteral("n")).toInt(), 0);
+        QCOMPARE(syncdb::countPending(*db), 1);
+        // Still refused on the next cycle, with nothing new to read.
+        QVERIFY(!await(SyncEngine::instance().runSyncCycle()));
+        // The account's key arrives: the pull starts over and the push goes.
+        QVERIFY(await(PayloadCipher::instance().restorePayloadKey(foreignKey)));
+        QVERIFY(await(SyncEngine::instance().runSyncCycle()));
+        QVERIFY(!SyncEngine::instance().keyMismatch());
+        QCOMPARE(db->query(QStringLiteral("clients"), {}, QStringLiteral("id IN (50, 51)")).size(), 2);
+        QCOMPARE(syncdb::countPending(*db), 0);
+    }
+
+    void oneUnreadableRowAmongReadableOnesIsAPoisonRow()
+    {
+        writeRemote(QStringLiteral("clients"), 60, 1, QStringLiteral("{\"id\":60,\"name\":\"a\",\"createdAt\":\"x\"}"), PayloadCipher::randomKeyBase64());
+        writeRemote(QStringLiteral("clients"), 61, 1, QStringLiteral("{\"id\":61,\"name\":\"b\",\"createdAt\":\"x\"}"));
+        QVERIFY(await(SyncEngine::instance().runSyncCycle()));
+        QVERIFY(!SyncEngine::instance().keyMismatch());
+        QCOMPARE(SyncEngine::instance().skippedCount(), 1);
+    }
+
+    void pagesOfExactlyFiveHundredAreFollowed()
+    {
+        // Two full pages: the pull asks again after each, and the cursor ends at the last row.
+        gw.sql(QStringLiteral("insert into public.sync_metadata (user_id, table_name, record_id, version, device_id, deleted, encrypted_payload) "
+                              "select $1::uuid, 'notes', g, 1, $2, true, null from generate_series(1, 1000) g"),
+               {uid, kOtherDevice});
+        await(SyncEngine::instance().pullChanges());
+        QCOMPARE(firstValue(db->rawQuery(QStringLiteral("SELECT count(*) AS n FROM sync_state WHERE tableName = 'notes' AND deleted = 1")),
+                            QStringLiteral("n")).toInt(), 1000);
+        const QString cursor = readPullCursor(QStringLiteral("own"), uid, key);
+        const QString last = gw.sql(QStringLiteral("select to_json(max(updated_at)) #>> '{}' as t from public.sync_metadata")).value(0).value(QStringLiteral("t")).toString();
+        QCOMPARE(cursor, last);
+    }
+
+    void orphansArePagedPastAndStayDirty()
+    {
+        // 300 dirty rows whose records are gone, older than a real change.
+        db->transaction([](Database &txn) {
+            for (int i = 1; i <= 300; ++i)
+                txn.insert(QStringLiteral("sync_state"), {{QStringLiteral("tableName"), QStringLiteral("expenses")},
+                                                          {QStringLiteral("recordId"), 90000 + i},
+                                                          {QStringLiteral("version"), 1},
+                                                          {QStringLiteral("dirty"), 1},
+                                                          {QStringLiteral("deleted"), 0},
+                                                          {QStringLiteral("updatedAt"), QStringLiteral("2000-01-01T00:00:00.000Z")}});
+        });
+        const qint64 id = addClient(*db, QStringLiteral("новый"));
+        QVERIFY(await(SyncEngine::instance().runSyncCycle()));
+        QCOMPARE(gw.sql(QStringLiteral("select count(*) as n from public.sync_metadata where table_name = 'clients' and record_id = $1"), {id})
+                     .value(0).value(QStringLiteral("n")).toInt(), 1);
+        QCOMPARE(syncdb::countPending(*db), 300);
+    }
+
+    void aRefusedRowIsFoundBySplittingAndTheRestIsSent()
+    {
+        for (int i = 0; i < 6; ++i)
+            addClient(*db, QStringLiteral("клиент %1").arg(i));
+        // Larger than the backend takes once encrypted.
+        const qint64 big = addClient(*db, QString(200'000, QLatin1Char('x')));
+        QVERIFY(await(SyncEngine::instance().runSyncCycle()));
+        QCOMPARE(gw.sql(QStringLiteral("select count(*) as n from public.sync_metadata")).value(0).value(QStringLiteral("n")).toInt(), 6);
+        QCOMPARE(syncdb::countPending(*db), 1);
+        QVERIFY(syncdb::syncStateOf(*db, QStringLiteral("clients"), big)->value(QStringLiteral("dirty")).toInt() == 1);
+        QVERIFY(countLogLines(QStringLiteral("отправка отклонена (400): clients %1").arg(big)) == 1);
+    }
+
+    void aFailedCycleWalksTheRetryLadder()
+    {
+        SyncEngine &e = SyncEngine::instance();
+        for (int i = 0; i < 7; ++i)
+            e.scheduleSyncRetry();
+        QCOMPARE(retry.starts, (QList<int>{10000, 20000, 45000, 90000, 180000, 300000, 300000}));
+        QVERIFY(await(e.runSyncCycle()));
+        QVERIFY(!retry.isActive());
+        QCOMPARE(e.retryAttempt(), 0);
+        retry.starts.clear();
+        gw.stop(); // the backend goes away
+        QVERIFY(!await(e.runSyncCycle()));
+        QCOMPARE(e.phase(), SyncEngine::Phase::Error);
+        QCOMPARE(retry.starts, QList<int>{10000});
+    }
+
+    void burstsOfChangesFoldIntoOneDebouncedCycle()
+    {
+        SyncEngine &e = SyncEngine::instance();
+        await(e.startSync()); // listens to the data version from here on
+        debounce.starts.clear();
+        QSignalSpy cycles(&e, &SyncEngine::cycleFinished);
+        for (int i = 0; i < 10; ++i) {
+            addClient(*db, QStringLiteral("правка %1").arg(i));
+            notifyDataChanged();
+        }
+        QCOMPARE(debounce.starts, QList<int>(10, 4000));
+        QVERIFY(debounce.isActive());
+        QCOMPARE(cycles.size(), 0);
+        debounce.fire();
+        QTRY_COMPARE(cycles.size(), 1);
+        QCOMPARE(syncdb::countPending(*db), 0);
+    }
+
+    void anEditDuringACycleSchedulesTheNextOne()
+    {
+        SyncEngine &e = SyncEngine::instance();
+        await(e.startSync());
+        debounce.starts.clear();
+        auto cycle = e.runSyncCycle();
+        QVERIFY(e.cycleRunning());
+        addClient(*db, QStringLiteral("во время цикла"));
+        notifyDataChanged();
+        QVERIFY(!debounce.isActive()); // not while the lock is held
+        QVERIFY(await(std::move(cycle)));
+        QVERIFY(debounce.isActive());
+        QCOMPARE(debounce.starts.last(), 4000);
+    }
+
+    void theRemoteSwitchRefusesTheCycle()
+    {
+        gw.sql(QStringLiteral("insert into public.app_config(key, value, platform) values ('feature.sync', '0', '')"));
+        await(RemoteConfig::instance().refreshRemoteConfig());
+        addClient(*db, QStringLiteral("ждёт"));
+        QVERIFY(!await(SyncEngine::instance().runSyncCycle()));
+        QCOMPARE(SyncEngine::instance().phase(), SyncEngine::Phase::Off);
+        QVERIFY(retry.starts.isEmpty());
+        QCOMPARE(syncdb::countPending(*db), 1);
+    }
+
+private:
+    void writeRemote(const QString &table, qint64 id, int version, const QString &plaintext, QString withKey = {})
+    {
+        const QString payload = PayloadCipher::instance().encryptPayload(plaintext, withKey.isEmpty() ? key : withKey);
+        gw.sql(QStringLiteral("insert into public.sync_metadata (user_id, table_name, record_id, version, device_id, deleted, encrypted_payload) "
+                              "values ($1::uuid, $2, $3::bigint, $4::bigint, $5, false, $6)"),
+               {uid, table, id, version, kOtherDevice, payload});
+    }
+
+    std::optional<TestEnv> env;
+    CloudGwFixture gw;
+    ManualTimer debounce;
+    ManualTimer retry;
+    QString uid;
+    QString key;
+    std::shared_ptr<Database> db;
+};
+
+QTEST_GUILESS_MAIN(TestSyncEngine)
+#include "tst_syncengine.moc"
