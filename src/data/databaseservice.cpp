@@ -266,6 +266,8 @@ QCoro::Task<DbCipherResult> DatabaseService::enableEncryption()
     co_await beginMaintenance();
     const QString path = databasePath();
     DbCipherResult result = co_await DatabaseCipher::instance().encryptDatabase(path);
+    if (result == DbCipherResult::ok)
+        co_await DatabaseCipher::instance().alignWorkspaceSnapshots(path);
     endMaintenance();
     try {
         co_await getDatabase();
@@ -280,6 +282,8 @@ QCoro::Task<DbCipherResult> DatabaseService::disableEncryption()
     co_await beginMaintenance();
     const QString path = databasePath();
     DbCipherResult result = co_await DatabaseCipher::instance().decryptDatabase(path);
+    if (result == DbCipherResult::ok)
+        co_await DatabaseCipher::instance().alignWorkspaceSnapshots(path);
     endMaintenance();
     try {
         co_await getDatabase();

@@ -187,7 +187,88 @@ void removeSideFiles(const QString &path)
         deleteFileQuietly(path + QLatin1String(suffix));
 }
 
+QStringList workspaceSnapshotsBeside(const QString &path)
+{
+    const QDir dir = QFileInfo(path).dir();
+    QStringList out;
+    for (const QString &name : dir.entryList({QStringLiteral("tarvolen.ws_*.db")}, QDir::Files))
+        out.append(dir.filePath(name));
+    return out;
+}
+
+int alignWorkspaceSnapshots(const QString &path, bool encrypted, const QString &key)
+{
+    int converted = 0;
+    for (const QString &snap : workspaceSnapshotsBeside(path)) {
+        const QString backup = snap + QStringLiteral(".pre_rekey.bak");
+        deleteFileQuietly(partialName(backup));
+        // A conversion cut short: its safety copy is the snapshot as it was.
+        if (QFileInfo::exists(backup)) {
+            removeSideFiles(snap);
+            copyFileAtomically(backup, snap);
+            deleteFileQuietly(backup);
+        }
+        if (isCiphertext(snap) == encrypted)
+            continue;
+        if (key.isEmpty())
+            continue; // no key to convert with; a switch to it fails and keeps the live tables
+        const QString fromKey = encrypted ? QString() : key;
+        const QString toKey = encrypted ? key : QString();
+        const std::optional<RowCounts> before = tableRowCounts(snap, fromKey);
+        if (!before)
+            continue; // unreadable either way: a switch to it fails and keeps the live tables
+        copyFileAtomically(snap, backup);
+        try {
+            {
+                auto conn = SqliteConnection::open(snap, SqliteConnection::ReadWrite);
+                if (fromKey.isEmpty())
+                    conn->rawQuery(QStringLiteral("PRAGMA cipher = 'chacha20';"));
+                else
+                    conn->applyCipher(fromKey);
+                conn->rekey(toKey);
+                conn->close();
+            }
+            const std::optional<RowCounts> after = tableRowCounts(snap, toKey);
+            if (!after || !sameRowCounts(*before, *after))
+                throw AppError(QStringLiteral("migration_failed"), QStringLiteral("счётчики снимка после смены ключа не сошлись"));
+        } catch (...) {
+            removeSideFiles(snap);
+            copyFileAtomically(backup, snap);
+            deleteFileQuietly(backup);
+            throw;
+        }
+        deleteFileQuietly(backup);
+        ++converted;
+    }
+    return converted;
+}
+
 } // namespace dbfile
+
+QCoro::Task<void> DatabaseCipher::alignWorkspaceSnapshots(const QString &path)
+{
+    std::optional<ErrorInfo> failure;
+    try {
+        const EncryptedFlag flag = co_await readEncryptedFlag();
+        if (flag.state == EncryptedFlag::Unreadable)
+            co_return;
+        // Needed both ways: a decrypted file keeps its key, and snapshots
+        // taken while it was encrypted still need it to be read.
+        const SecureValue read = co_await SecureStore::instance().read(kDbCipherKeyName);
+        if (read.status == SecureValue::Unavailable)
+            co_return;
+        const QString key = read.found() ? read.value : QString();
+        const bool encrypted = flag.state == EncryptedFlag::Set;
+        int converted = 0;
+        co_await runOffThread([&] { converted = dbfile::alignWorkspaceSnapshots(path, encrypted, key); });
+        if (converted > 0)
+            logInfo(kCipherTag, QStringLiteral("снимки рабочих баз приведены к ключу базы: %1").arg(converted));
+    } catch (const std::exception &e) {
+        failure = ErrorInfo::fromException(e);
+    }
+    if (failure)
+        logError(kCipherTag, QStringLiteral("снимки рабочих баз не приведены к ключу базы"), failure);
+}
 
 // ---- the service ------------------------------------------------------------
 
@@ -567,6 +648,7 @@ QCoro::Task<void> DatabaseCipher::autoEncryptDatabase()
     }
     if (failure)
         logError(kCipherTag, QStringLiteral("авто-миграция БД не удалась"), failure);
+    co_await alignWorkspaceSnapshots(path);
     svc.endMaintenance();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMap>
+#include <QStringList>
 #include <QString>
 #include <QCoroTask>
 #include <functional>
@@ -84,6 +85,12 @@ public:
 
     QCoro::Task<DbCipherStatus> databaseCipherStatus(const QString &path);
 
+    // Workspace snapshots beside the database are copies of it: each one is
+    // brought to the file's key state (encrypted under its key, or plain)
+    // behind a safety copy. Never throws; what fails is logged and retried
+    // at the next start.
+    QCoro::Task<void> alignWorkspaceSnapshots(const QString &path);
+
     // The remote switch "feature.db_encrypt"; the sync subsystem plugs in its
     // cached remote config. Off until then.
     using FeatureSwitch = std::function<bool(const QString &name, bool fallback)>;
@@ -134,6 +141,13 @@ void deleteFileQuietly(const QString &path);
 void removeSideFiles(const QString &path);
 // The partial name a copy is written under before its rename.
 QString partialName(const QString &target);
+// tarvolen.ws_*.db in the directory of `path`.
+QStringList workspaceSnapshotsBeside(const QString &path);
+// Rekeys every snapshot whose header disagrees with `encrypted`; each behind
+// a safety copy that is put back on failure or after a crash; `key` is the
+// database key, read or written as the direction needs. Blocking;
+// answers how many were converted and throws on the first failure.
+int alignWorkspaceSnapshots(const QString &path, bool encrypted, const QString &key);
 
 } // namespace dbfile
 

@@ -96,6 +96,51 @@ private Q_SLOTS:
         QCOMPARE(await(svc.disableEncryption()), DbCipherResult::notEncrypted);
     }
 
+    void workspaceSnapshotsFollowTheFilesKey()
+    {
+        CipherEnv env;
+        auto &svc = DatabaseService::instance();
+        addRows(*openDb(), 5, 3);
+        await(svc.snapshotWorkspace(QStringLiteral("own")));
+        const QString snap = svc.databaseFilePath(QStringLiteral("tarvolen.ws_own.db"));
+        QVERIFY(!dbfile::isCiphertext(snap));
+
+        QCOMPARE(await(svc.enableEncryption()), DbCipherResult::ok);
+        const QString key = env.secureStore().values().value(kDbCipherKeyName);
+        QVERIFY(dbfile::isCiphertext(snap));
+        QVERIFY(!sqliteCliReads(snap));
+        QCOMPARE(dbfile::tableRowCounts(snap, key)->value(QStringLiteral("notes")), 5);
+        QVERIFY(!QFile::exists(snap + QStringLiteral(".pre_rekey.bak")));
+
+        QCOMPARE(await(svc.disableEncryption()), DbCipherResult::ok);
+        QVERIFY(!dbfile::isCiphertext(snap));
+        QCOMPARE(dbfile::tableRowCounts(snap)->value(QStringLiteral("clients")), 3);
+    }
+
+    void aConversionCutShortIsRedoneFromItsCopy()
+    {
+        CipherEnv env;
+        auto &svc = DatabaseService::instance();
+        addRows(*openDb(), 4, 0);
+        await(svc.snapshotWorkspace(QStringLiteral("team_T")));
+        QCOMPARE(await(svc.enableEncryption()), DbCipherResult::ok);
+        const QString key = env.secureStore().values().value(kDbCipherKeyName);
+        const QString snap = svc.databaseFilePath(QStringLiteral("tarvolen.ws_team_T.db"));
+        QVERIFY(dbfile::tableRowCounts(snap, key));
+        const int n = dbfile::alignWorkspaceSnapshots(env.db(), false, key);
+        QCOMPARE(n, 1);
+        QVERIFY(!dbfile::isCiphertext(snap));
+        // Now cut the way back to encrypted short: the copy is what counts.
+        dbfile::copyFileAtomically(snap, snap + QStringLiteral(".pre_rekey.bak"));
+        QFile broken(snap);
+        QVERIFY(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        broken.write(QByteArray(4096, 'x'));
+        broken.close();
+        QCOMPARE(dbfile::alignWorkspaceSnapshots(env.db(), true, key), 1);
+        QVERIFY(!QFile::exists(snap + QStringLiteral(".pre_rekey.bak")));
+        QCOMPARE(dbfile::tableRowCounts(snap, key)->value(QStringLiteral("notes")), 4);
+    }
+
     void answersBeforeTouchingAnything_data()
     {
         QTest::addColumn<bool>("createFile");
