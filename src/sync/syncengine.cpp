@@ -143,6 +143,18 @@ void SyncEngine::resetForTest()
     });
 }
 
+void SyncEngine::setStateForTest(Phase phase, const QDateTime &lastOkAt, int pending, int skipped, bool keyMismatch)
+{
+    m_lastOkAt = lastOkAt;
+    Q_EMIT lastOkAtChanged();
+    m_pendingCount = pending;
+    Q_EMIT pendingCountChanged();
+    m_skippedCount = skipped;
+    Q_EMIT skippedCountChanged();
+    setKeyMismatch(keyMismatch);
+    setPhase(phase);
+}
+
 qint64 SyncEngine::monotonicNow() const { return m_monotonicMs ? m_monotonicMs() : steadyNowMs(); }
 
 void SyncEngine::setPhase(Phase p)
@@ -283,6 +295,9 @@ QCoro::Task<bool> SyncEngine::runSyncCycle()
             setPhase(Phase::Error);
             scheduleSyncRetry();
         } else {
+            // Rows of this device are told apart from others' by it.
+            if (m_deviceId.isEmpty())
+                m_deviceId = co_await ensureDeviceId();
             co_await pullChanges();
             const int n = co_await pushChanges();
             if (n > 0) {

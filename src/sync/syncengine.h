@@ -102,6 +102,8 @@ public:
     void setTimersForTest(SyncTimer *debounce, SyncTimer *retry);
     void setMonotonicClockForTest(std::function<qint64()> nowMs) { m_monotonicMs = std::move(nowMs); }
     void resetForTest();
+    // Screens' tests: the notifiers as a cycle would leave them.
+    void setStateForTest(Phase phase, const QDateTime &lastOkAt, int pending, int skipped, bool keyMismatch);
 
 Q_SIGNALS:
     void phaseChanged();

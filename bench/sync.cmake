@@ -1,0 +1,10 @@
+add_executable(bench_synccipher bench_synccipher.cpp benchutil.h)
+target_link_libraries(bench_synccipher PRIVATE sync OpenSSL::Crypto Qt6::Core)
+set_target_properties(bench_synccipher PROPERTIES EXCLUDE_FROM_ALL ON)
+add_dependencies(benchmarks bench_synccipher)
+
+add_executable(bench_syncpush bench_syncpush.cpp benchutil.h)
+target_link_libraries(bench_syncpush PRIVATE sync cloud cloudgw data log Qt6::Network Qt6::Test)
+target_include_directories(bench_syncpush PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/tools)
+set_target_properties(bench_syncpush PROPERTIES EXCLUDE_FROM_ALL ON)
+add_dependencies(benchmarks bench_syncpush)

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "sync/syncengine.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+namespace tarvolen {
+
+// "Синхронизация": the status of the engine in words and colours, the sync
+// and resend actions, and the backup, restore and CSV tiles' handlers.
+// Messages go out through `message`; a late answer after the page was
+// closed is dropped with the object.
+class SyncSettingsState : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString phase READ phase NOTIFY phaseChanged)
+    Q_PROPERTY(QString title READ title NOTIFY phaseChanged)
+    Q_PROPERTY(QString description READ description NOTIFY phaseChanged)
+    Q_PROPERTY(QString statusColor READ statusColor NOTIFY phaseChanged)
+    Q_PROPERTY(bool syncEnabled READ syncEnabled NOTIFY phaseChanged)
+    Q_PROPERTY(bool syncing READ syncing NOTIFY phaseChanged)
+    Q_PROPERTY(QString syncButtonText READ syncButtonText NOTIFY phaseChanged)
+    Q_PROPERTY(bool showOffNote READ showOffNote NOTIFY phaseChanged)
+    Q_PROPERTY(QString lastExchangeText READ lastExchangeText NOTIFY lastOkAtChanged)
+    Q_PROPERTY(QString pendingText READ pendingText NOTIFY pendingChanged)
+    Q_PROPERTY(bool showSkipped READ showSkipped NOTIFY skippedChanged)
+    Q_PROPERTY(QString skippedText READ skippedText NOTIFY skippedChanged)
+    Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
+public:
+    explicit SyncSettingsState(QObject *parent = nullptr);
+
+    QString phase() const;
+    QString title() const;
+    QString description() const;
+    QString statusColor() const;
+    bool syncEnabled() const;
+    bool syncing() const;
+    QString syncButtonText() const;
+    bool showOffNote() const;
+    QString lastExchangeText() const;
+    QString pendingText() const;
+    bool showSkipped() const;
+    QString skippedText() const;
+    bool busy() const { return m_busy; }
+
+    Q_INVOKABLE void syncNow();
+    // After the dialog's yes.
+    Q_INVOKABLE void resendAll();
+    Q_INVOKABLE void saveBackup();
+    // After the restore dialog's yes.
+    Q_INVOKABLE void restoreBackup();
+    Q_INVOKABLE void exportCsv();
+
+    static QString lastExchangeText(const QDateTime &lastOkAt, const QDateTime &now);
+    static QString pendingText(int count);
+
+Q_SIGNALS:
+    void phaseChanged();
+    void lastOkAtChanged();
+    void pendingChanged();
+    void skippedChanged();
+    void busyChanged();
+    // A floating message: text and how long it stays.
+    void message(const QString &text, int durationMs);
+
+private:
+    QCoro::Task<void> runSyncNow();
+    QCoro::Task<void> runResend();
+    QCoro::Task<void> runBackup();
+    QCoro::Task<void> runRestore();
+    QCoro::Task<void> runCsv();
+    void setBusy(bool on);
+    void say(const QString &text, int durationMs);
+    bool m_busy = false;
+};
+
+} // namespace tarvolen

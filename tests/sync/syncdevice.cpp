@@ -1,0 +1,226 @@
+// One device of the three-device run: the real engine and database service
+// on a profile of its own, commanded one line at a time on stdin; every
+// answer is one line on stdout starting with "ok" or "err".
+//   tarvolen-syncdevice <profile dir> <keyring service> <clock offset s> <backend url> <anon key>
+#include "../common/testenv.h"
+#include "data/databaseservice.h"
+#include "data/datachange.h"
+#include "data/schema.h"
+#include "diagnostics/log/detached.h"
+#include "platform/clock.h"
+#include "platform/keychainstore.h"
+#include "platform/prefs.h"
+#include "platform/apppaths.h"
+#include "sync/cloud/cloudbackend.h"
+#include "sync/payloadcipher.h"
+#include "sync/syncengine.h"
+#include "sync/workspaces.h"
+#include "team/teamservice.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QSocketNotifier>
+#include <QStandardPaths>
+#include <QTimer>
+#include <cstdio>
+#include <unistd.h>
+
+using namespace tarvolen;
+
+namespace {
+
+// The system clock moved by a fixed offset: a device whose clock is wrong.
+class ShiftedClock final : public Clock
+{
+public:
+    explicit ShiftedClock(qint64 offsetMs) : m_offset(offsetMs) {}
+    QDateTime now() const override { return QDateTime::currentDateTime().addMSecs(m_offset); }
+    qint64 microsSinceEpoch() const override { return (QDateTime::currentMSecsSinceEpoch() + m_offset) * 1000; }
+
+private:
+    qint64 m_offset;
+};
+
+void answer(const QString &line)
+{
+    std::printf("%s\n", line.toUtf8().constData());
+    std::fflush(stdout);
+}
+
+// Every synced table, rows in id order, as one digest: equal digests, equal tables.
+QString digest(Database &db)
+{
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    for (const QString &t : syncedTables())
+        for (const Row &r : db.query(t, {}, {}, {}, QStringLiteral("id")))
+            for (auto it = r.constBegin(); it != r.constEnd(); ++it)
+                h.addData((t + QLatin1Char('.') + it.key() + QLatin1Char('=') + it.value().toString() + QLatin1Char('\n')).toUtf8());
+    return QString::fromLatin1(h.result().toHex().left(16));
+}
+
+QCoro::Task<QString> run(QStringList a)
+{
+    const QString cmd = a.value(0);
+    if (cmd == QLatin1String("signin")) {
+        CloudClient *client = co_await CloudBackend::instance().requireCloudClient();
+        co_await client->signInWithPassword(a.value(1), a.value(2));
+        co_return QStringLiteral("ok ") + CloudBackend::instance().currentUserId();
+    }
+    if (cmd == QLatin1String("ownkey")) {
+        const bool ok = co_await PayloadCipher::instance().restorePayloadKey(a.value(1));
+        co_return ok ? QStringLiteral("ok") : QStringLiteral("err key");
+    }
+    if (cmd == QLatin1String("team")) {
+        co_await setTeamWorkspace(a.value(1), QStringLiteral("Команда"), QStringLiteral("editor"), a.value(2));
+        co_await DatabaseService::instance().wipeSyncedTables();
+        co_await resetPullCursor();
+        co_return QStringLiteral("ok");
+    }
+    if (cmd == QLatin1String("start")) {
+        co_await SyncEngine::instance().startSync();
+        co_return QStringLiteral("ok");
+    }
+    if (cmd == QLatin1String("sync")) {
+        const bool ok = co_await SyncEngine::instance().runSyncCycle();
+        co_return QStringLiteral("ok ") + (ok ? QStringLiteral("1") : QStringLiteral("0"));
+    }
+    if (cmd == QLatin1String("bgsync")) {
+        // A cycle left running while the next command comes in.
+        runDetached([]() -> QCoro::Task<void> { co_await SyncEngine::instance().runSyncCycle(); }, QStringLiteral("device"));
+        co_return QStringLiteral("ok");
+    }
+    auto db = co_await DatabaseService::instance().getDatabase();
+    if (cmd == QLatin1String("add")) {
+        // add <count> <prefix>: clients named prefix-1 ... prefix-count, one transaction
+        const int n = a.value(1).toInt();
+        const QString prefix = a.value(2);
+        QStringList ids;
+        db->transaction([&](Database &txn) {
+            for (int i = 1; i <= n; ++i) {
+                const QString name = prefix + QLatin1Char('-') + QString::number(i);
+                ids << QString::number(txn.insert(QStringLiteral("clients"), {{QStringLiteral("name"), name},
+                                                                            {QStringLiteral("createdAt"), QStringLiteral("2026-03-14T09:00:00.000")}}));
+            }
+        });
+        notifyDataChanged();
+        co_return QStringLiteral("ok ") + ids.join(QLatin1Char(','));
+    }
+    if (cmd == QLatin1String("edit")) {
+        db->update(QStringLiteral("clients"), {{QStringLiteral("name"), a.value(2)}}, QStringLiteral("id = ?"), {a.value(1).toLongLong()});
+        notifyDataChanged();
+        co_return QStringLiteral("ok");
+    }
+    if (cmd == QLatin1String("orphans")) {
+        const int n = a.value(1).toInt();
+        db->transaction([n](Database &txn) {
+            for (int i = 1; i <= n; ++i)
+                txn.rawInsert(QStringLiteral("INSERT OR REPLACE INTO sync_state (tableName, recordId, version, dirty, deleted, updatedAt) "
+                                             "VALUES ('expenses', ?, 1, 1, 0, '2000-01-01T00:00:00.000Z')"),
+                              {800000 + i});
+        });
+        co_return QStringLiteral("ok");
+    }
+    if (cmd == QLatin1String("switch")) {
+        if (a.value(1) == QLatin1String("team")) {
+            // The team is joined first when it is not known yet.
+            if (TeamService::instance().state().teamId.isEmpty()) {
+                TeamService::State s;
+                s.teamId = a.value(2);
+                s.teamKey = a.value(3);
+                s.teamRole = QStringLiteral("owner");
+                TeamService::instance().setState(s);
+                Prefs::instance().setValue(QStringLiteral("team_id"), s.teamId);
+                co_await SecureStore::instance().write(kTeamKeySecret, s.teamKey);
+            }
+            co_await switchToTeamWorkspace();
+        } else {
+            co_await switchToOwnWorkspace();
+        }
+        co_return QStringLiteral("ok ") + workspaceScope();
+    }
+    if (cmd == QLatin1String("dump")) {
+        QStringList names;
+        for (const Row &r : db->query(QStringLiteral("clients"), {QStringLiteral("name")}, {}, {}, QStringLiteral("name")))
+            names << r.value(QStringLiteral("name")).toString();
+        co_return QStringLiteral("ok ") + digest(*db) + QLatin1Char(' ') + QString::number(names.size()) + QLatin1Char(' ') + names.join(QLatin1Char(','));
+    }
+    if (cmd == QLatin1String("pending"))
+        co_return QStringLiteral("ok ") + QString::number(syncdb::countPending(*db));
+    co_return QStringLiteral("err unknown ") + cmd;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() < 6) {
+        std::fprintf(stderr, "usage: tarvolen-syncdevice <dir> <service> <offset s> <url> <anon key>\n");
+        return 2;
+    }
+    QStandardPaths::setTestModeEnabled(true);
+    AppPaths::setAppDataDirOverride(args[1]);
+    Prefs::setInstance(new Prefs(args[1] + QStringLiteral("/prefs.ini")));
+    auto *keyring = new KeychainSecureStore(args[2]);
+    const SecureValue probe = QCoro::waitFor(keyring->read(QStringLiteral("probe")));
+    if (probe.status == SecureValue::Unavailable) {
+        // No Secret Service on this bus: the profile's secrets live in memory.
+        delete keyring;
+        SecureStore::setInstance(new MemorySecureStore);
+    } else {
+        SecureStore::setInstance(keyring);
+    }
+    Clock::setInstance(new ShiftedClock(args[3].toLongLong() * 1000));
+    CloudBackend::instance().setSettingsForTest({args[4], args[5]});
+    QCoro::waitFor(PayloadCipher::instance().loadPayloadKey());
+    QCoro::waitFor(CloudBackend::instance().initBackend());
+    QCoro::waitFor(TeamService::instance().loadTeamWorkspace());
+    QCoro::waitFor(DatabaseService::instance().getDatabase());
+
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QByteArray buffer;
+    bool busy = false;
+    QList<QStringList> queue;
+    std::function<void()> next = [&] {
+        if (busy || queue.isEmpty())
+            return;
+        const QStringList cmd = queue.takeFirst();
+        if (cmd.value(0) == QLatin1String("quit")) {
+            answer(QStringLiteral("ok"));
+            app.quit();
+            return;
+        }
+        busy = true;
+        runDetached([cmd, &busy, &next]() -> QCoro::Task<void> {
+            QString out;
+            try {
+                out = co_await run(cmd);
+            } catch (const std::exception &e) {
+                out = QStringLiteral("err ") + QString::fromUtf8(e.what()).simplified();
+            }
+            answer(out);
+            busy = false;
+            QTimer::singleShot(0, qApp, next);
+        }, QStringLiteral("device"));
+    };
+    QObject::connect(&input, &QSocketNotifier::activated, &app, [&] {
+        char chunk[4096];
+        const ssize_t n = ::read(STDIN_FILENO, chunk, sizeof chunk);
+        if (n <= 0) {
+            app.quit();
+            return;
+        }
+        buffer.append(chunk, n);
+        qsizetype nl;
+        while ((nl = buffer.indexOf('\n')) >= 0) {
+            const QString line = QString::fromUtf8(buffer.left(nl)).trimmed();
+            buffer.remove(0, nl + 1);
+            if (!line.isEmpty())
+                queue.append(line.split(QLatin1Char(' ')));
+        }
+        next();
+    });
+    answer(QStringLiteral("ok ready"));
+    return app.exec();
+}

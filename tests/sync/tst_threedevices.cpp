@@ -1,0 +1,362 @@
+// Three devices against the backend stand-in: two of one user with one own
+// key and a third of another user, each a child process on a profile of its
+// own, each reaching the gateway through a loopback proxy that the test cuts
+// and restores. Afterwards each workspace's devices hold the same synced
+// tables, nothing created is lost, and the own and team bases stay apart.
+#include "../common/cloudgwfixture.h"
+#include "../common/testenv.h"
+#include "sync/payloadcipher.h"
+#include "sync/syncwire.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QEventLoop>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QUuid>
+#include <csignal>
+#include <memory>
+
+using namespace tarvolen;
+using namespace tarvolen::test;
+
+namespace {
+
+// Loopback TCP proxy in front of the gateway; cut() drops every connection
+// and refuses new ones until restore().
+class CuttableProxy : public QObject
+{
+public:
+    explicit CuttableProxy(quint16 target)
+        : m_target(target)
+    {
+        m_server.listen(QHostAddress::LocalHost, 0);
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *in = m_server.nextPendingConnection()) {
+                if (m_cut) {
+                    in->abort();
+                    in->deleteLater();
+                    continue;
+                }
+                auto *out = new QTcpSocket(in);
+                out->connectToHost(QHostAddress::LocalHost, m_target);
+                connect(in, &QTcpSocket::readyRead, out, [in, out] {
+                    if (out->state() == QAbstractSocket::ConnectedState)
+                        out->write(in->readAll());
+                });
+                connect(out, &QTcpSocket::connected, in, [in, out] { out->write(in->readAll()); });
+                connect(out, &QTcpSocket::readyRead, in, [in, out] { in->write(out->readAll()); });
+                connect(in, &QTcpSocket::disconnected, out, [out] { out->disconnectFromHost(); });
+                connect(out, &QTcpSocket::disconnected, in, [in] { in->disconnectFromHost(); });
+                connect(in, &QTcpSocket::disconnected, in, &QObject::deleteLater);
+                m_pairs.append(in);
+            }
+        });
+    }
+    QString url() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()); }
+    void cut()
+    {
+        m_cut = true;
+        for (const QPointer<QTcpSocket> &s : std::as_const(m_pairs))
+            if (s)
+                s->abort();
+        m_pairs.clear();
+    }
+    void restore() { m_cut = false; }
+
+private:
+    quint16 m_target;
+    QTcpServer m_server;
+    bool m_cut = false;
+    QList<QPointer<QTcpSocket>> m_pairs;
+};
+
+// One child device; commands are answered on the test's own event loop, so
+// the gateway in this process keeps answering meanwhile.
+class Device
+{
+public:
+    Device(const QString &name, const QString &dir, qint64 clockOffsetS, const QString &url, const QString &anonKey)
+        : m_name(name)
+        , m_dir(dir)
+        , m_offset(clockOffsetS)
+        , m_url(url)
+        , m_anon(anonKey)
+    {
+    }
+    ~Device() { kill(); }
+
+    bool start()
+    {
+        m_proc = std::make_unique<QProcess>();
+        m_proc->setProcessChannelMode(QProcess::SeparateChannels);
+        m_proc->setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/tarvolen-syncdevice"));
+        m_proc->setArguments({m_dir, QStringLiteral("tarvolen-3dev-") + m_name + QLatin1Char(0x2d) + QFileInfo(QFileInfo(m_dir).path()).fileName(),
+                              QString::number(m_offset), m_url, m_anon});
+        m_proc->start();
+        m_buffer.clear();
+        return m_proc->waitForStarted(10000) && readLine(20000).startsWith(QLatin1String("ok ready"));
+    }
+    void kill()
+    {
+        if (m_proc && m_proc->state() != QProcess::NotRunning) {
+            ::kill(pid_t(m_proc->processId()), SIGKILL);
+            m_proc->waitForFinished(5000);
+        }
+        m_proc.reset();
+    }
+    // Sends without waiting for the answer.
+    void send(const QString &cmd) { m_proc->write((cmd + QLatin1Char('\n')).toUtf8()); }
+    QString call(const QString &cmd, int timeoutMs = 60000)
+    {
+        send(cmd);
+        return readLine(timeoutMs);
+    }
+    QString readLine(int timeoutMs)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (!m_buffer.contains('\n')) {
+            if (t.elapsed() > timeoutMs || !m_proc || m_proc->state() == QProcess::NotRunning)
+                return QStringLiteral("err timeout (%1)").arg(m_name);
+            QEventLoop loop;
+            QTimer::singleShot(50, &loop, &QEventLoop::quit);
+            QObject::connect(m_proc.get(), &QProcess::readyReadStandardOutput, &loop, &QEventLoop::quit);
+            loop.exec();
+            m_buffer += m_proc->readAllStandardOutput();
+            m_proc->readAllStandardError();
+        }
+        const qsizetype nl = m_buffer.indexOf('\n');
+        const QString line = QString::fromUtf8(m_buffer.left(nl));
+        m_buffer.remove(0, nl + 1);
+        return line;
+    }
+    QString name() const { return m_name; }
+
+private:
+    QString m_name, m_dir;
+    qint64 m_offset;
+    QString m_url, m_anon;
+    std::unique_ptr<QProcess> m_proc;
+    QByteArray m_buffer;
+};
+
+QString field(const QString &answer, int i) { return answer.section(QLatin1Char(' '), i, i); }
+
+} // namespace
+
+class TestThreeDevices : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QString err;
+        QVERIFY2(gw.start(&err), qPrintable(err));
+        const quint16 port = quint16(gw.url().port());
+        for (int i = 0; i < 3; ++i)
+            proxies.push_back(std::make_unique<CuttableProxy>(port));
+        signUp(QStringLiteral("one@example.test"));
+        signUp(QStringLiteral("three@example.test"));
+        const QString u1 = userId(QStringLiteral("one@example.test"));
+        const QString u3 = userId(QStringLiteral("three@example.test"));
+        teamId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        gw.sql(QStringLiteral("insert into public.teams (id, name, owner_id) values ($1::uuid, 'Бригада', $2::uuid)"), {teamId, u1});
+        gw.sql(QStringLiteral("insert into public.team_members (team_id, user_id, role) values ($1::uuid, $2::uuid, 'owner'), ($1::uuid, $3::uuid, 'editor')"),
+               {teamId, u1, u3});
+        ownKey = PayloadCipher::randomKeyBase64();
+        teamKey = PayloadCipher::randomKeyBase64();
+        const qint64 offsets[3] = {600, -600, 0}; // clocks ten minutes ahead and behind
+        for (int i = 0; i < 3; ++i) {
+            devices.push_back(std::make_unique<Device>(QStringLiteral("d%1").arg(i + 1), root.filePath(QStringLiteral("d%1").arg(i + 1)),
+                                                       offsets[i], proxies[i]->url(), gw.anonKey()));
+            QDir().mkpath(root.filePath(QStringLiteral("d%1").arg(i + 1)));
+            QVERIFY(bringUp(i));
+        }
+    }
+    void cleanupTestCase()
+    {
+        devices.clear();
+        proxies.clear();
+        gw.stop();
+    }
+
+    void rowsReachTheOtherDeviceOfTheUser()
+    {
+        QVERIFY(d(0).call(QStringLiteral("add 5 a")).startsWith(QLatin1String("ok")));
+        QCOMPARE(d(0).call(QStringLiteral("sync")), QStringLiteral("ok 1"));
+        QCOMPARE(d(1).call(QStringLiteral("sync")), QStringLiteral("ok 1"));
+        QVERIFY(same(0, 1));
+    }
+
+    void aPartitionLosesNothing()
+    {
+        proxies[1]->cut();
+        QVERIFY(d(1).call(QStringLiteral("add 3 offline")).startsWith(QLatin1String("ok")));
+        QCOMPARE(d(1).call(QStringLiteral("sync")), QStringLiteral("ok 0"));
+        QVERIFY(d(0).call(QStringLiteral("add 2 online")).startsWith(QLatin1String("ok")));
+        QCOMPARE(d(0).call(QStringLiteral("sync")), QStringLiteral("ok 1"));
+        proxies[1]->restore();
+        QCOMPARE(d(1).call(QStringLiteral("sync")), QStringLiteral("ok 1"));
+        QCOMPARE(d(0).call(QStringLiteral("sync")), QStringLiteral("ok 1"));
+        QVERIFY(same(0, 1));
+        QVERIFY(names(0).contains(QStringLiteral("offline-3")));
+    }
+
+    void aKillMidPushLosesNothing()
+    {
+        const QString ids = field(d(0).call(QStringLiteral("add 700 killed")), 1);
+        QCOMPARE(ids.split(QLatin1Char(',')).size(), 700);
+        d(0).send(QStringLiteral("sync"));
+        QTest::qWait(150);
+        d(0).kill();
+        QVERIFY(bringUp(0));
+        QCOMPARE(d(0).call(QStringLiteral("sync")), QStringLiteral("ok 1"));
+        QCOMPARE(d(1).call(QStringLiteral("sync")), QStringLiteral("ok 1"));
+        QVERIFY(same(0, 1));
+        QVERIFY(names(1).contains(QStringLiteral("killed-700")));
+    }
+
+    void aKillMidPullLosesNothing()
+    {
+        QVERIFY(d(0).call(QStringLiteral("add 900 pulled")).startsWith(QLatin1String("ok")));
+        QCOMPARE(d(0).call(QStringLiteral("sync")), QStringLiteral("ok 1"));
+        d(1).send(QStringLiteral("sync"));
+        QTest::qWait(100);
+        d(1).kill();
+        QVERIFY(bringUp(1));
+        QCOMPARE(d(1).call(QStringLiteral("sync")), QStringLiteral("ok 1"));
+        QVERIFY(same(0, 1));
+    }
+
+    void poisonAndUnreadableRowsDoNotStopTheOthers()
+    {
+        const QString u1 = userId(QStringLiteral("one@example.test"));
+        const QString poison = PayloadCipher::instance().encryptPayload(QStringLiteral("[\"not an object\"]"), ownKey);
+        const QString foreign = PayloadCipher::instance().encryptPayload(QStringLiteral("{\"id\":990002,\"name\":\"x\"}"), PayloadCipher::randomKeyBase64());
+        gw.sql(QStringLiteral("insert into public.sync_metadata (user_id, table_name, record_id, version, device_id, encrypted_payload) values "
+                              "($1::uuid, 'clients', 990001, 1, 'test', $2), ($1::uuid, 'clients', 990002, 1, 'test', $3)"),
+               {u1, poison, foreign});
+        QVERIFY(d(0).call(QStringLiteral("add 1 after-poison")).startsWith(QLatin1String("ok")));
+        QCOMPARE(d(0).call(QStringLiteral("sync")), QStringLiteral("ok 1"));
+        QCOMPARE(d(1).call(QStringLiteral("sync")), QStringLiteral("ok 1"));
+        QVERIFY(names(1).contains(QStringLiteral("after-poison-1")));
+        QVERIFY(same(0, 1));
+    }
+
+    void orphansDoNotHoldBackNewerRows()
+    {
+        QCOMPARE(d(1).call(QStringLiteral("orphans 300")), QStringLiteral("ok"));
+        QVERIFY(d(1).call(QStringLiteral("add 1 behind-orphans")).startsWith(QLatin1String("ok")));
+        QCOMPARE(d(1).call(QStringLiteral("sync")), QStringLiteral("ok 1"));
+        QCOMPARE(d(0).call(QStringLiteral("sync")), QStringLiteral("ok 1"));
+        QVERIFY(names(0).contains(QStringLiteral("behind-orphans-1")));
+        QCOMPARE(d(1).call(QStringLiteral("pending")), QStringLiteral("ok 300"));
+    }
+
+    void concurrentEditsConverge()
+    {
+        const QString id = field(d(0).call(QStringLiteral("add 1 shared")), 1);
+        QCOMPARE(d(0).call(QStringLiteral("sync")), QStringLiteral("ok 1"));
+        QCOMPARE(d(1).call(QStringLiteral("sync")), QStringLiteral("ok 1"));
+        QCOMPARE(d(0).call(QStringLiteral("edit ") + id + QStringLiteral(" from-one")), QStringLiteral("ok"));
+        QCOMPARE(d(1).call(QStringLiteral("edit ") + id + QStringLiteral(" from-two")), QStringLiteral("ok"));
+        QCOMPARE(d(0).call(QStringLiteral("sync")), QStringLiteral("ok 1"));
+        QCOMPARE(d(1).call(QStringLiteral("sync")), QStringLiteral("ok 1"));
+        QCOMPARE(d(0).call(QStringLiteral("sync")), QStringLiteral("ok 1"));
+        QVERIFY(same(0, 1));
+    }
+
+    void theTeamSeesNoOwnRowsAndTheOtherUserNone()
+    {
+        QCOMPARE(d(2).call(QStringLiteral("team ") + teamId + QLatin1Char(' ') + teamKey), QStringLiteral("ok"));
+        QVERIFY(d(2).call(QStringLiteral("add 4 team")).startsWith(QLatin1String("ok")));
+        QCOMPARE(d(2).call(QStringLiteral("sync")), QStringLiteral("ok 1"));
+        // Device 1 switches to the team while a cycle of its own runs.
+        QVERIFY(d(0).call(QStringLiteral("add 50 own-late")).startsWith(QLatin1String("ok")));
+        QCOMPARE(d(0).call(QStringLiteral("bgsync")), QStringLiteral("ok"));
+        const QString switched = d(0).call(QStringLiteral("switch team ") + teamId + QLatin1Char(' ') + teamKey);
+        QCOMPARE(switched, QStringLiteral("ok team_") + teamId);
+        QCOMPARE(d(0).call(QStringLiteral("sync")), QStringLiteral("ok 1"));
+        QCOMPARE(d(2).call(QStringLiteral("sync")), QStringLiteral("ok 1"));
+        QVERIFY(same(0, 2));
+        for (const QString &n : names(2))
+            QVERIFY2(n.startsWith(QLatin1String("team-")), qPrintable(n));
+        // Every team row decrypts under the team key and none is an own row.
+        for (const QVariantMap &r : gw.sql(QStringLiteral("select encrypted_payload from public.sync_metadata where team_id = $1::uuid and not deleted"), {teamId})) {
+            const auto plain = PayloadCipher::instance().decryptPayload(r.value(QStringLiteral("encrypted_payload")).toString(), teamKey);
+            QVERIFY(plain);
+            QVERIFY2(plain->contains(QLatin1String("\"team-")), qPrintable(*plain));
+        }
+        // Only ciphertext on the server.
+        QCOMPARE(gw.sql(QStringLiteral("select count(*) as n from public.sync_metadata where encrypted_payload like '%own-%' or encrypted_payload like '%team-%'"))
+                     .value(0).value(QStringLiteral("n")).toInt(), 0);
+        // And back: the own base returns whole, with the rows pushed before the switch.
+        QVERIFY(d(0).call(QStringLiteral("switch own")).startsWith(QLatin1String("ok own")));
+        QCOMPARE(d(0).call(QStringLiteral("sync")), QStringLiteral("ok 1"));
+        QCOMPARE(d(1).call(QStringLiteral("sync")), QStringLiteral("ok 1"));
+        QVERIFY(same(0, 1));
+        QVERIFY(names(1).contains(QStringLiteral("own-late-50")));
+    }
+
+private:
+    Device &d(int i) { return *devices[size_t(i)]; }
+    bool bringUp(int i)
+    {
+        Device &dev = d(i);
+        if (!dev.start())
+            return false;
+        const QString email = i == 2 ? QStringLiteral("three@example.test") : QStringLiteral("one@example.test");
+        if (!dev.call(QStringLiteral("signin ") + email + QStringLiteral(" secret-pass")).startsWith(QLatin1String("ok")))
+            return false;
+        if (i < 2 && dev.call(QStringLiteral("ownkey ") + ownKey) != QLatin1String("ok"))
+            return false;
+        return dev.call(QStringLiteral("start")) == QLatin1String("ok");
+    }
+    QString dump(int i) { return d(i).call(QStringLiteral("dump")); }
+    QStringList names(int i) { return field(dump(i), 3).split(QLatin1Char(','), Qt::SkipEmptyParts); }
+    bool same(int a, int b)
+    {
+        const QString x = dump(a);
+        const QString y = dump(b);
+        if (field(x, 1) != field(y, 1))
+            qWarning("%s differs from %s:\n%s\n%s", qPrintable(d(a).name()), qPrintable(d(b).name()), qPrintable(x.left(400)), qPrintable(y.left(400)));
+        return x.startsWith(QLatin1String("ok")) && field(x, 1) == field(y, 1);
+    }
+    void signUp(const QString &email)
+    {
+        QNetworkAccessManager nam;
+        QNetworkRequest req(QUrl(gw.url().toString() + QStringLiteral("/auth/v1/signup")));
+        req.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+        req.setRawHeader("apikey", gw.anonKey().toUtf8());
+        QNetworkReply *reply = nam.post(req, QJsonDocument(QJsonObject{{QStringLiteral("email"), email}, {QStringLiteral("password"), QStringLiteral("secret-pass")}}).toJson());
+        QTRY_VERIFY_WITH_TIMEOUT(reply->isFinished(), 20000);
+        QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+        reply->deleteLater();
+    }
+    QString userId(const QString &email)
+    {
+        return gw.sql(QStringLiteral("select id::text as id from auth.users where email = $1"), {email}).value(0).value(QStringLiteral("id")).toString();
+    }
+
+    QTemporaryDir root;
+    CloudGwFixture gw;
+    std::vector<std::unique_ptr<CuttableProxy>> proxies;
+    std::vector<std::unique_ptr<Device>> devices;
+    QString teamId, ownKey, teamKey;
+};
+
+QTEST_GUILESS_MAIN(TestThreeDevices)
+#include "tst_threedevices.moc"
