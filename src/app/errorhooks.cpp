@@ -1,4 +1,5 @@
 #include "errorhooks.h"
+#include "sync/syncengine.h"
 #include "integrations/avitobridge.h"
 
 #include "data/datachange.h"
@@ -49,7 +50,8 @@ void installLifecycleWatcher()
     QObject::connect(&Lifecycle::instance(), &Lifecycle::stateChanged, [](Lifecycle::State state) {
         switch (state) {
         case Lifecycle::Resumed:
-            // kickSyncOnResume and checkSupportReplies join here with their subsystems.
+            // checkSupportReplies joins here with its subsystem.
+            SyncEngine::instance().kickSyncOnResume();
             runDetached([] { return ChangePulse::instance().pollChangeCount(); });
             AvitoBridge::instance().startPoll();
             markSessionRunning();

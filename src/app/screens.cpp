@@ -9,6 +9,7 @@
 #include "chats/chatservice.h"
 #include "home/pulseseams.h"
 #include "sync/remoteconfig.h"
+#include "sync/syncengine.h"
 
 #include "money/advisor.h"
 #include "money/moneypulse.h"
@@ -60,6 +61,7 @@ Q_IMPORT_QML_PLUGIN(Tarvolen_AccountPlugin)
 Q_IMPORT_QML_PLUGIN(Tarvolen_DocumentsPlugin)
 Q_IMPORT_QML_PLUGIN(Tarvolen_OnboardingPlugin)
 Q_IMPORT_QML_PLUGIN(Tarvolen_UpdatesPlugin)
+Q_IMPORT_QML_PLUGIN(Tarvolen_SyncPlugin)
 
 namespace tarvolen {
 
@@ -221,6 +223,29 @@ void wireRunningInstance(SingleInstance &instance)
     UpdateService::instance().setSeams(seams);
 }
 
+// Rows pulled from other devices raise the important events; the hub's
+// cloud chip follows the engine.
+void wireSync()
+{
+    SyncEventHooks hooks;
+    hooks.chatSenderKey = [] { return ChatService::instance().chatSenderKey(); };
+    hooks.chatSenderName = [] { return ChatService::instance().chatSenderName(); };
+    hooks.recordChatMessageEvent = [](Row message, QString ownName) {
+        return ImportantEventsService::instance().recordChatMessageEvent(std::move(message), std::move(ownName));
+    };
+    hooks.recordOrderChangeEvents = [](Row previous, Row next) {
+        return ImportantEventsService::instance().recordOrderChangeEvents(std::move(previous), std::move(next));
+    };
+    SyncEngine::instance().setEventHooks(std::move(hooks));
+    ProfileSources &src = ProfileSources::instance();
+    src.syncPhase = [] { return syncPhaseName(SyncEngine::instance().phase()).mid(QStringLiteral("SyncPhase.").size()); };
+    src.pendingCount = [] { return SyncEngine::instance().pendingCount(); };
+    src.watchSync = [](QObject *context, std::function<void()> changed) {
+        QObject::connect(&SyncEngine::instance(), &SyncEngine::phaseChanged, context, changed);
+        return QObject::connect(&SyncEngine::instance(), &SyncEngine::pendingCountChanged, context, changed);
+    };
+}
+
 void registerScreens()
 {
     // A money finding's "say" puts its phrase into the assistant's input and shows the assistant.
@@ -270,6 +295,8 @@ void registerScreens()
         co_return int(rows.size());
     };
 
+    wireSync();
+
     // The compact panel moves, grows and leaves through the window and tray service.
     PomodoroPanelState::windowHooks() = {
         [](bool tall) { WindowTrayService::instance().setCompactPanelTall(tall); },
@@ -298,6 +325,7 @@ void registerScreens()
     r.registerScreen(QStringLiteral("about"), qml("Settings", "AboutPage.qml"));
     r.registerScreen(QStringLiteral("news"), qml("Updates", "NewsScreen.qml"));
     r.registerScreen(QStringLiteral("security"), qml("Account", "LoginSecurityScreen.qml"));
+    r.registerScreen(QStringLiteral("sync"), qml("Sync", "SyncSettingsScreen.qml"));
     // The gate mounts the lock screen itself; the key lets the harnesses show it.
     r.registerScreen(QStringLiteral("lock"), qml("Account", "LockScreen.qml"));
     // A legal document over the shell (the first run pushes it on a stack of its own).

@@ -21,7 +21,9 @@
 #include "sync/cloud/cloudbackend.h"
 #include "sync/cloudtelemetry.h"
 #include "sync/connectivitywatcher.h"
+#include "sync/payloadcipher.h"
 #include "sync/remoteconfig.h"
+#include "sync/syncengine.h"
 #include "team/teamservice.h"
 #include "updates/updateservice.h"
 #include "platform/activewindow.h"
@@ -101,7 +103,11 @@ QList<StartupStep> defaultStartupSteps()
              }),
         step("startDesktopReminders", false, [] { return DesktopReminderEngine::instance().startDesktopReminders(); }),
         waits("loadMascotSwitches"),
-        waits("loadPayloadKey", true),
+        step("loadPayloadKey", true,
+             []() -> QCoro::Task<void> {
+                 co_await PayloadCipher::instance().loadPayloadKey();
+                 AccountFacts::instance().payloadKeyLoaded = PayloadCipher::instance().hasOwnKey();
+             }),
         step("initBackend", true,
              []() -> QCoro::Task<void> {
                  co_await CloudBackend::instance().initBackend();
@@ -118,7 +124,7 @@ QList<StartupStep> defaultStartupSteps()
              }),
         step("loadTeamWorkspace", true, [] { return TeamService::instance().loadTeamWorkspace(); }),
         step("startConnectivityWatch", true, [] { return ConnectivityWatcher::instance().startConnectivityWatch(); }),
-        waits("startSync"),
+        step("startSync", false, [] { return SyncEngine::instance().startSync(); }),
         step("startChangePulse", false,
              []() -> QCoro::Task<void> {
                  ChangePulse::instance().startChangePulse();

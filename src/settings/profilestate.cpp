@@ -56,6 +56,7 @@ ProfileSources defaults()
     s.trashCount = [] { return tarvolen::trashCount(); };
     s.syncPhase = [] { return QStringLiteral("off"); };
     s.pendingCount = [] { return 0; };
+    s.watchSync = [](QObject *, std::function<void()>) { return QMetaObject::Connection(); };
     return s;
 }
 } // namespace
@@ -170,12 +171,18 @@ ProfileHubState::ProfileHubState(bool followDataChanges, QObject *parent)
     connect(m_form, &RequisitesForm::textsChanged, this, &ProfileHubState::headerChanged);
 }
 
-ProfileHubState::~ProfileHubState() { disconnect(m_dataConn); }
+ProfileHubState::~ProfileHubState()
+{
+    disconnect(m_dataConn);
+    disconnect(m_syncConn);
+}
 
 void ProfileHubState::componentComplete()
 {
     if (m_follow)
         m_dataConn = connect(&DataVersion::instance(), &DataVersion::changed, this, [this] { reload(); });
+    if (ProfileSources::instance().watchSync)
+        m_syncConn = ProfileSources::instance().watchSync(this, [this] { Q_EMIT headerChanged(); });
     reload();
 }
 

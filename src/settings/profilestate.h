@@ -68,6 +68,8 @@ struct ProfileSources
     std::function<QCoro::Task<qint64>()> trashCount;           // the database
     std::function<QString()> syncPhase;                        // off, idle, syncing, error
     std::function<int()> pendingCount;
+    // Calls `changed` whenever the phase or the count moves; the header rebuilds on it.
+    std::function<QMetaObject::Connection(QObject *context, std::function<void()> changed)> watchSync;
     int teamFetchTimeoutMs = 6000;
 
     static ProfileSources &instance();
@@ -159,6 +161,7 @@ private:
     qint64 m_trash = 0;
     QString m_taxRegime;
     QMetaObject::Connection m_dataConn;
+    QMetaObject::Connection m_syncConn;
 };
 
 class ProfileScreenState : public ProfileHubState

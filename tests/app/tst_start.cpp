@@ -350,8 +350,9 @@ private Q_SLOTS:
         QCOMPARE(names.last(), QStringLiteral("startTrackerIfEnabled"));
         QVERIFY(names.indexOf(QStringLiteral("initBackend")) < names.indexOf(QStringLiteral("initTelemetry")));
         QVERIFY(names.indexOf(QStringLiteral("startConnectivityWatch")) < names.indexOf(QStringLiteral("startSync")));
-        QVERIFY(pendingStartupSteps(steps).contains(QStringLiteral("startSync")));
-        for (const char *filled : {"openDatabase", "loadCachedRemoteConfig", "initBackend", "startConnectivityWatch", "refreshRemoteConfig",
+        QVERIFY(names.indexOf(QStringLiteral("loadPayloadKey")) < names.indexOf(QStringLiteral("initBackend")));
+        QVERIFY(names.indexOf(QStringLiteral("loadTeamWorkspace")) < names.indexOf(QStringLiteral("startSync")));
+        for (const char *filled : {"loadPayloadKey", "startSync", "openDatabase", "loadCachedRemoteConfig", "initBackend", "startConnectivityWatch", "refreshRemoteConfig",
                                    "loadPomodoroConfig", "generateSignals", "startDesktopReminders", "loadTeamWorkspace"})
             QVERIFY2(!pendingStartupSteps(steps).contains(QLatin1String(filled)), filled);
     }

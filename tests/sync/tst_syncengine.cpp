@@ -1,9 +1,11 @@
 // The engine against the backend stand-in: a second device of the same user
 // is played by rows the test writes into sync_metadata itself.
 #include "../common/cloudgwfixture.h"
+#include "../common/fakeclock.h"
 #include "../common/loglines.h"
 #include "../common/testenv.h"
 #include "data/datachange.h"
+#include "diagnostics/log/detached.h"
 #include "data/schema.h"
 #include "sync/cloud/cloudbackend.h"
 #include "sync/payloadcipher.h"
@@ -14,6 +16,8 @@
 #include "team/teamservice.h"
 
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 
 using namespace tarvolen;
@@ -309,7 +313,38 @@ private Q_SLOTS:
         QCOMPARE(syncdb::countPending(*db), 1);
     }
 
+    // Kept last: the hung cycles end only when their requests time out.
+    void aHungCycleLosesItsLockAfterThreeMinutesOfMonotonicTime()
+    {
+        QTcpServer silent; // accepts and never answers
+        QList<QTcpSocket *> held;
+        QVERIFY(silent.listen(QHostAddress::LocalHost, 0));
+        connect(&silent, &QTcpServer::newConnection, this, [&] {
+            while (QTcpSocket *s = silent.nextPendingConnection())
+                held.append(s);
+        });
+        CloudBackend::instance().resetForTest();
+        CloudBackend::instance().setSettingsForTest({QStringLiteral("http://127.0.0.1:%1").arg(silent.serverPort()), gw.anonKey()});
+        await(CloudBackend::instance().initBackend()); // the stored session: no sign-up needed
+        qint64 now = 1'000'000;
+        SyncEngine &e = SyncEngine::instance();
+        e.setMonotonicClockForTest([&now] { return now; });
+        runDetached([&e]() -> QCoro::Task<void> { co_await e.runSyncCycle(); });
+        QTRY_VERIFY(e.cycleRunning());
+        // The wall clock jumping back or ahead means nothing to the lock.
+        installFakeClockFar();
+        now += 179'000;
+        QVERIFY(await(e.runSyncCycle())); // still held: the running cycle does the work
+        QCOMPARE(countLogLines(QStringLiteral("цикл завис дольше 3 минут")), 0);
+        now += 2'000;
+        runDetached([&e]() -> QCoro::Task<void> { co_await e.runSyncCycle(); });
+        QTRY_COMPARE(countLogLines(QStringLiteral("цикл завис дольше 3 минут, сбрасываю замок")), 1);
+        QVERIFY(e.cycleRunning());
+        e.setMonotonicClockForTest({});
+    }
+
 private:
+    static void installFakeClockFar() { installFakeClock(QDateTime(QDate(2031, 1, 1), QTime(0, 0))); }
     void writeRemote(const QString &table, qint64 id, int version, const QString &plaintext, QString withKey = {})
     {
         const QString payload = PayloadCipher::instance().encryptPayload(plaintext, withKey.isEmpty() ? key : withKey);

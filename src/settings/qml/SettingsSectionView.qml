@@ -131,6 +131,16 @@ Item {
             onStatusChanged: if (status === Loader.Error) sourceComponent = inWorkView
         }
     }
+    // "Синхронизация" is the sync module's; the hub takes it from the registry.
+    Component {
+        id: syncView
+        Loader {
+            objectName: "syncLoader"
+            source: Screens.urlFor("sync")
+            sourceComponent: Screens.has("sync") ? undefined : inWorkView
+            onStatusChanged: if (status === Loader.Error) sourceComponent = inWorkView
+        }
+    }
     Component { id: inWorkView; Item { SectionInWork { width: parent.width; title: root.sectionTitle } } }
 
     function viewFor(key) {
@@ -146,6 +156,7 @@ Item {
         case "trash": return trashView
         case "crew": return crewView
         case "track": return trackView
+        case "sync": return syncView
         default: return inWorkView
         }
     }
