@@ -9,7 +9,7 @@
 #include "orders/orderstore.h"
 #include "platform/isotime.h"
 #include "recognisers.h"
-#include "settings/requisites.h"
+#include "documents/requisites.h"
 
 #include <QPointer>
 
