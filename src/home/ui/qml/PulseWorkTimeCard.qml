@@ -107,13 +107,12 @@ SectionCard {
                     id: orow
                     objectName: "timeOrderRow"
                     required property var modelData
-                    // From the column, not the row: the row's own width follows these preferences.
-                    readonly property real free: Math.max(0, timeCol.width - 3 * 12 - 92 - 92)
                     Layout.fillWidth: true
                     spacing: 12
-                    KitText { Layout.preferredWidth: orow.free * 5 / 9; role: "label"; styleSize: 14; text: orow.modelData.title; maximumLineCount: 1 }
+                    // Title and bar share what the figures leave; nothing here reads the row's own width.
+                    KitText { Layout.fillWidth: true; Layout.preferredWidth: 0; role: "label"; styleSize: 14; text: orow.modelData.title; maximumLineCount: 1 }
                     Rectangle {
-                        Layout.preferredWidth: orow.free * 4 / 9
+                        Layout.fillWidth: true; Layout.preferredWidth: 0; Layout.maximumWidth: 260
                         implicitHeight: 5; radius: 2.5; color: Theme.glassEdge
                         Rectangle { width: parent.width * orow.modelData.fraction; height: parent.height; radius: 2.5; color: "#7B6BFF" }
                     }
