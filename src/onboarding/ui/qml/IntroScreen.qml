@@ -11,6 +11,8 @@ FocusScope {
     property alias intro: intro
     readonly property var curve: [0.23, 1, 0.32, 1, 1, 1]
     readonly property int moveMs: Motion.active ? 220 : 0
+    // A phone-narrow window gets smaller titles, margins and tiles, so every slide fits the pager.
+    readonly property bool compactSlides: width < 400
     // What the fixed rows leave, shared 3 : 2 : 1 by the gaps around the mark and the pager.
     readonly property real flex: Math.max(0, height - (48 + 128 + 300 + 7 + 24 + 54 + 16))
     IntroScreenState { id: intro; onDone: root.done() }
@@ -67,15 +69,16 @@ FocusScope {
                 required property int index
                 width: pager.width
                 height: pager.height
+                readonly property bool compact: root.compactSlides
                 Column {
-                    x: 32
-                    width: parent.width - 64
+                    x: slide.compact ? 16 : 32
+                    width: parent.width - 2 * x
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: 0
                     KitText {
                         objectName: "slideTitle_" + slide.index
                         width: parent.width
-                        role: "display"; styleSize: 30
+                        role: "display"; styleSize: slide.compact ? 24 : 30
                         horizontalAlignment: Text.AlignHCenter
                         wrapMode: Text.Wrap; elide: Text.ElideNone
                         lineHeightMode: Text.ProportionalHeight; lineHeight: 1.1
@@ -153,13 +156,14 @@ FocusScope {
     Component {
         id: tiles
         Flow {
-            width: 4 * 76 + 3 * 8
-            spacing: 8
+            readonly property int tile: root.compactSlides ? 64 : 76
+            width: 4 * tile + 3 * spacing
+            spacing: root.compactSlides ? 6 : 8
             Repeater {
                 model: [{ t: "Заказы", i: "clipboard-list" }, { t: "Клиенты", i: "users" }, { t: "Финансы", i: "wallet" }, { t: "Команда", i: "user-round-plus" }]
                 Rectangle {
                     required property var modelData
-                    width: 76; height: 64; radius: 14
+                    width: parent.tile; height: 64; radius: 14
                     color: Theme.surface; border.width: 1; border.color: Theme.glassEdge
                     Column {
                         anchors.centerIn: parent

@@ -13,7 +13,8 @@ Item {
     NewsScreenState { id: screen; objectName: "screenState" }
     Component.onCompleted: screen.load()
 
-    component Caption: KitText { role: "caption"; colour: Theme.alpha(Theme.textSecondary, 0.55); font.capitalization: Font.AllUppercase }
+    // Written in capitals: changing one font property would drop the role's font.
+    component Caption: KitText { role: "caption"; colour: Theme.alpha(Theme.textSecondary, 0.55) }
 
     component NoticeCard: SurfaceCard {
         id: notice
@@ -88,7 +89,8 @@ Item {
                 Icon { anchors.centerIn: parent; name: "message-circle-heart"; size: 20; colour: "#7B6BFF" }
             }
             Column {
-                width: parent.width - 52 - 28
+                // The badge, the chevron and the two gaps between the three.
+                width: parent.width - 40 - 18 - 2 * 12
                 spacing: 4
                 KitText { role: "heading"; text: "Есть идея или что-то сломалось?"; width: parent.width; wrapMode: Text.Wrap }
                 KitText { role: "caption"; colour: Theme.textSecondary; text: "Напиши разработчику прямо отсюда — это читается."; width: parent.width; wrapMode: Text.Wrap }
@@ -115,7 +117,7 @@ Item {
                 spacing: 0
                 NoticeCard { width: parent.width }
                 Item { width: 1; height: 16; visible: screen.notice.text !== undefined }
-                Caption { text: "История версий и анонсы"; bottomPadding: 10 }
+                Caption { text: "ИСТОРИЯ ВЕРСИЙ И АНОНСЫ"; bottomPadding: 10 }
                 Entries { width: parent.width }
             }
         }
@@ -128,11 +130,11 @@ Item {
                 id: rightColumn
                 x: 20; y: 24; width: parent.width - 40
                 spacing: 10
-                Caption { text: "Версия" }
+                Caption { text: "ВЕРСИЯ" }
                 Loader { width: parent.width; sourceComponent: screen.hasOffer ? offerCard : currentCard }
-                Caption { text: "Состояние системы"; topPadding: 8 }
+                Caption { text: "СОСТОЯНИЕ СИСТЕМЫ"; topPadding: 8 }
                 StatusRowsCard { width: parent.width; rows: screen.systemRows }
-                Caption { text: "Эта сборка"; topPadding: 8 }
+                Caption { text: "ЭТА СБОРКА"; topPadding: 8 }
                 StatusRowsCard { width: parent.width; rows: screen.buildRows }
                 Item { width: 1; height: 6 }
                 FeedbackCard { width: parent.width }
@@ -156,11 +158,11 @@ Item {
             NoticeCard { width: parent.width }
             Loader { width: parent.width; active: screen.hasOffer; visible: active; sourceComponent: offerCard }
             KitText { objectName: "narrowVersionLine"; visible: !screen.hasOffer; width: parent.width; wrapMode: Text.Wrap; colour: Theme.textSecondary; text: screen.narrowVersionLine }
-            SectionLabel { width: parent.width; title: "История версий и анонсы"; colour: "#7B6BFF" }
+            SectionLabel { width: parent.width; title: "ИСТОРИЯ ВЕРСИЙ И АНОНСЫ"; colour: "#7B6BFF" }
             Entries { width: parent.width }
             SectionLabel { width: parent.width; title: "Эта сборка"; colour: "#7B6BFF" }
             StatusRowsCard { width: parent.width; rows: screen.buildRows }
-            SectionLabel { width: parent.width; title: "Состояние системы"; colour: "#7B6BFF" }
+            SectionLabel { width: parent.width; title: "СОСТОЯНИЕ СИСТЕМЫ"; colour: "#7B6BFF" }
             StatusRowsCard { width: parent.width; rows: screen.systemRows }
             FeedbackCard { width: parent.width }
         }
