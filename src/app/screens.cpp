@@ -46,6 +46,7 @@
 #include <QQmlEngineExtensionPlugin>
 
 Q_IMPORT_QML_PLUGIN(Tarvolen_IntegrationsPlugin)
+Q_IMPORT_QML_PLUGIN(Tarvolen_VoicePlugin)
 Q_IMPORT_QML_PLUGIN(Tarvolen_SettingsPlugin)
 Q_IMPORT_QML_PLUGIN(Tarvolen_MoneyPlugin)
 Q_IMPORT_QML_PLUGIN(Tarvolen_OrdersPlugin)
@@ -361,6 +362,14 @@ void registerScreens()
     r.registerScreen(QStringLiteral("chatRoom"), qml("Chats", "ChatRoomPage.qml"));
     // The assistant holds a question waiting for a yes: hidden, never unloaded, by a section switch.
     r.registerScreen(QStringLiteral("assistant"), qml("Assistant", "AssistantScreen.qml"));
+    // The voice fills the assistant's slots, the menu's tile and a diagnostics row.
+    r.registerScreen(QStringLiteral("assistantMic"), qml("Voice", "MicButton.qml"));
+    r.registerScreen(QStringLiteral("assistantWakeToggle"), qml("Voice", "WakeToggle.qml"));
+    r.registerScreen(QStringLiteral("assistantDictationPanel"), qml("Voice", "DictationPanel.qml"));
+    r.registerScreen(QStringLiteral("assistantMenuWake"), qml("Voice", "MenuWakeTile.qml"));
+    r.registerScreen(QStringLiteral("speechModelRow"), qml("Voice", "SpeechModelRow.qml"));
+    r.registerScreen(QStringLiteral("voiceOverlay"), qml("Voice", "VoiceOverlay.qml"));
+    OverlayHost::instance().addLayer(qml("Voice", "VoiceOverlay.qml").toString());
     r.setKeepAlive(QStringLiteral("assistant"));
 }
 

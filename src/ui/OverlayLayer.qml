@@ -7,6 +7,11 @@ import Tarvolen.Ui
 Item {
     id: layer
 
+    Repeater {
+        model: Overlay.layers
+        Loader { anchors.fill: parent; source: modelData }
+    }
+
     // Snack bar
     Rectangle {
         id: snack

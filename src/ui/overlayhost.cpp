@@ -153,4 +153,12 @@ void OverlayHost::closeMenu()
     Q_EMIT menuClosed();
 }
 
+void OverlayHost::addLayer(const QString &url)
+{
+    if (m_layers.contains(url))
+        return;
+    m_layers.append(url);
+    Q_EMIT layersChanged();
+}
+
 } // namespace tarvolen

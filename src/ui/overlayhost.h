@@ -5,6 +5,7 @@
 #include <QPointF>
 #include <QPointer>
 #include <QTimer>
+#include <QStringList>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 #include <deque>
@@ -31,6 +32,8 @@ class OverlayHost : public QObject
     Q_PROPERTY(bool menuOpen READ menuOpen NOTIFY menuChanged)
     Q_PROPERTY(QPointF menuAt READ menuAt NOTIFY menuChanged)
     Q_PROPERTY(QVariantList menuItems READ menuItems NOTIFY menuChanged)
+    // Views the app puts over every screen (the voice overlay), drawn under the snack bar.
+    Q_PROPERTY(QStringList layers READ layers NOTIFY layersChanged)
 public:
     struct Snack
     {
@@ -54,6 +57,8 @@ public:
     bool menuOpen() const { return m_menuOpen; }
     QPointF menuAt() const { return m_menuAt; }
     QVariantList menuItems() const { return m_menuItems; }
+    QStringList layers() const { return m_layers; }
+    void addLayer(const QString &url);
 
     // Replaces what is on screen.
     void showSnack(Snack s);
@@ -81,6 +86,7 @@ Q_SIGNALS:
     void snackChanged();
     void menuChanged();
     void menuClosed();
+    void layersChanged();
 
 private:
     OverlayHost();
@@ -94,6 +100,7 @@ private:
     QPointF m_menuAt;
     QVariantList m_menuItems;
     QList<QJSValue> m_menuActions;
+    QStringList m_layers;
 };
 
 } // namespace tarvolen

@@ -67,6 +67,8 @@ public:
     int count() const { return int(m_conversation.size()); }
     bool loadingHistory() const { return m_loadingHistory; }
     QString lastBotReply() const { return m_lastBotReply; }
+    // A voice command reads the reply its own message brought.
+    void clearLastBotReply() { m_lastBotReply.clear(); }
 
     // While not mounted, appends still write their rows but leave the list alone.
     bool isMounted() const { return m_mounted; }

@@ -50,8 +50,8 @@ AssistantScreenModel::AssistantScreenModel(QObject *parent)
 
     AssistantHooks::instance().publish(
         this, [this] { Q_EMIT clearChatAsked(); },
-        // The wake phrase comes with a later part; its toggle does nothing yet.
-        [] {}, [this](const QString &text) { m_state->setInputText(text); });
+        [this] { m_state->voice().wakeToggleTapped(); }, [this](const QString &text) { m_state->setInputText(text); });
+    connect(&s->voice(), &VoiceController::changed, this, &AssistantScreenModel::inputStateChanged);
     s->start();
 }
 
@@ -71,6 +71,10 @@ bool AssistantScreenModel::inputEnabled() const { return m_state->canSend(); }
 
 QString AssistantScreenModel::inputHint() const
 {
+    if (m_state->voice().dictating())
+        return QStringLiteral("Слушаю, говори…");
+    if (m_state->voice().recognising())
+        return QStringLiteral("Разбираю сказанное…");
     if (m_state->draftPending())
         return QStringLiteral("Реши по черновику выше");
     return QStringLiteral("Напишите, вставьте или продиктуйте");

@@ -12,6 +12,12 @@
 #include "pipeline.h"
 #include "ui/format/moneyformat.h"
 #include "platform/prefs.h"
+#include "diagnostics/telemetry.h"
+#include "ui/overlayhost.h"
+#include "voice/platformspeech.h"
+#include "voice/speechmodel.h"
+#include "voice/voiceoverlay.h"
+#include "voice/voicetimers.h"
 
 namespace tarvolen {
 
@@ -20,11 +26,24 @@ AssistantScreenState::AssistantScreenState(QObject *parent)
 {
     connect(this, &AssistantScreenState::busyChanged, this, &AssistantScreenState::canSendChanged);
     connect(this, &AssistantScreenState::draftPendingChanged, this, &AssistantScreenState::canSendChanged);
+    m_voiceTimers = std::make_unique<QtVoiceTimers>();
+    VoiceController::Deps deps;
+    deps.model = &SpeechModelManager::instance();
+    deps.speech = &desktopSpeech();
+    deps.timers = m_voiceTimers.get();
+    deps.overlay = &VoiceOverlayController::instance();
+    m_voice = std::make_unique<VoiceController>(*this, deps);
+    // Every message's end re-arms the wake phrase in wake mode.
+    connect(this, &AssistantScreenState::messageHandled, m_voice.get(), &VoiceController::messageHandled);
 }
 
 // The chat appender stays: a newer state may own it, and a dead one's
 // falls back to writing the row.
-AssistantScreenState::~AssistantScreenState() { m_mounted = false; }
+AssistantScreenState::~AssistantScreenState()
+{
+    m_mounted = false;
+    m_voice->dispose();
+}
 
 PipelineTable &AssistantScreenState::table() { return m_table ? *m_table : PipelineTable::instance(); }
 void AssistantScreenState::setTable(PipelineTable *table) { m_table = table; }
@@ -33,6 +52,8 @@ void AssistantScreenState::setMounted(bool mounted)
 {
     m_mounted = mounted;
     m_store.setMounted(mounted);
+    if (!mounted)
+        m_voice->dispose();
 }
 
 void AssistantScreenState::start()
@@ -68,7 +89,7 @@ QCoro::Task<void> AssistantScreenState::loadConversation()
     if (!guard)
         co_return;
     if (Prefs::instance().boolean(QStringLiteral("wake_mode")) && m_mounted)
-        setWakeMode(true);
+        co_await m_voice->resumeWakeMode();
 }
 
 QCoro::Task<void> AssistantScreenState::loadRecentEntities()
@@ -329,6 +350,21 @@ void AssistantScreenState::setBusy(bool busy)
     m_busy = busy;
     Q_EMIT busyChanged();
 }
+
+QCoro::Task<void> AssistantScreenState::voiceSend() { return handleAssistantMessage(); }
+
+void AssistantScreenState::voiceSnack(const QString &text, int durationMs, const QString &actionLabel,
+                                      std::function<void()> action)
+{
+    OverlayHost::Snack s;
+    s.text = text;
+    s.durationMs = durationMs;
+    s.actionLabel = actionLabel;
+    s.action = std::move(action);
+    OverlayHost::instance().showSnack(std::move(s));
+}
+
+void AssistantScreenState::voiceUsed() { runDetached(TelemetryService::instance().trackEvent(QStringLiteral("voice_used")), QStringLiteral("voice")); }
 
 void AssistantScreenState::setWakeMode(bool on)
 {

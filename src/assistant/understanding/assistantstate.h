@@ -3,6 +3,7 @@
 #include "assistant/conversation/conversationstore.h"
 #include "money/advisor.h"
 #include "money/moneypulse.h"
+#include "voice/voicecontroller.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -11,6 +12,7 @@
 #include <QStringList>
 #include <QVariantMap>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace tarvolen {
@@ -62,7 +64,7 @@ struct RecentMention
 // The assistant's working memory: the conversation, the input, the open
 // questions of the pipeline and the strips waiting for a decision. The screen
 // shows it; the pipeline and the handlers change it, one message at a time.
-class AssistantScreenState : public QObject
+class AssistantScreenState : public QObject, public VoiceHost
 {
     Q_OBJECT
     Q_PROPERTY(QString inputText READ inputText WRITE setInputFieldText NOTIFY inputTextChanged)
@@ -85,6 +87,8 @@ class AssistantScreenState : public QObject
     Q_PROPERTY(bool hasPaymentPrompt READ hasPaymentPrompt NOTIFY paymentPromptChanged)
     Q_PROPERTY(QVariantMap paymentPrompt READ paymentPrompt NOTIFY paymentPromptChanged)
     Q_PROPERTY(bool wakeMode READ wakeMode NOTIFY wakeModeChanged)
+    // Dictation and the wake phrase of this screen.
+    Q_PROPERTY(QObject *voice READ voiceObject CONSTANT)
     Q_PROPERTY(bool pulseLoading READ pulseLoading NOTIFY homeChanged)
     Q_PROPERTY(bool hasHomePulse READ hasHomePulse NOTIFY homeChanged)
 public:
@@ -98,6 +102,8 @@ public:
     void start();
     // Operations still running check this before they touch the screen.
     bool isMounted() const { return m_mounted; }
+    VoiceController &voice() { return *m_voice; }
+    QObject *voiceObject() const { return m_voice.get(); }
     void setMounted(bool mounted);
 
     // --- what the screen calls
@@ -198,6 +204,20 @@ Q_SIGNALS:
     void homeChanged();
     void messageHandled(); // the end steps of one message have run
 
+    // VoiceHost
+    bool voiceMounted() const override { return m_mounted; }
+    bool voiceBusy() const override { return m_busy; }
+    bool voiceDraftPending() const override { return draftPending(); }
+    QString voiceInputText() const override { return m_inputText; }
+    void voiceSetInput(const QString &text) override { setInputText(text); }
+    QCoro::Task<void> voiceSend() override;
+    QString voiceLastBotReply() const override { return m_store.lastBotReply(); }
+    void voiceClearLastBotReply() override { m_store.clearLastBotReply(); }
+    void voiceSnack(const QString &text, int durationMs, const QString &actionLabel = {},
+                    std::function<void()> action = {}) override;
+    void voiceUsed() override;
+    void voiceWakeModeChanged(bool on) override { setWakeMode(on); }
+
 private:
     QCoro::Task<void> loadRecentEntities();
     QCoro::Task<void> loadConversation();
@@ -217,6 +237,8 @@ private:
     QVariantMap m_paymentPrompt;
     std::optional<MoneyPulse> m_homePulse;
     QList<AdvisorFinding> m_homeFindings;
+    std::unique_ptr<VoiceTimers> m_voiceTimers;
+    std::unique_ptr<VoiceController> m_voice;
 };
 
 } // namespace tarvolen

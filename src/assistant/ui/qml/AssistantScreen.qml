@@ -202,6 +202,16 @@ Item {
             onExpenseTapped: vm.addExpenseToCreatedOrder()
         }
 
+        // The dictation panel, above the input bar while a recording shows.
+        Loader {
+            objectName: "dictationPanelSlot"
+            Layout.fillWidth: true
+            Layout.leftMargin: 14; Layout.rightMargin: 14; Layout.bottomMargin: 8
+            active: Screens.has("assistantDictationPanel") && root.st.voice.panelVisible
+            visible: active
+            source: active ? Screens.urlFor("assistantDictationPanel") : ""
+            onLoaded: item.voice = Qt.binding(() => root.st.voice)
+        }
         RowLayout {
             objectName: "inputBar"
             Layout.fillWidth: true
@@ -213,6 +223,7 @@ Item {
                 active: Screens.has("assistantWakeToggle")
                 visible: active
                 source: active ? Screens.urlFor("assistantWakeToggle") : ""
+                onLoaded: item.voice = Qt.binding(() => root.st.voice)
             }
             Rectangle {
                 objectName: "inputBox"
@@ -263,6 +274,7 @@ Item {
                         active: Screens.has("assistantMic")
                         visible: active
                         source: active ? Screens.urlFor("assistantMic") : ""
+                        onLoaded: item.voice = Qt.binding(() => root.st.voice)
                     }
                 }
             }
