@@ -92,7 +92,7 @@ private Q_SLOTS:
               QStringLiteral("max_active_paths=4"), QStringLiteral("hotwords_score=1.5"), QStringLiteral("max_active=3000"),
               QStringLiteral("min_trailing_silence=2.4"), QStringLiteral("min_trailing_silence=1.2"),
               QStringLiteral("min_utterance_length=20"), QStringLiteral("sampling_rate=16000"), QStringLiteral("feature_dim=80")})
-            QVERIFY2(out.contains(want), qPrintable(want + QStringLiteral("\n--- child printed:\n") + out.left(4000)));
+            QVERIFY2(out.contains(want), qPrintable(QString(want + QStringLiteral("\n--- child printed:\n") + out.left(4000))));
     }
 
     void childCreate()

@@ -14,7 +14,7 @@ using namespace tarvolen;
 
 namespace {
 
-QByteArray onnxBody(char fill) { return QByteArray(1) .fill(0x08) + QByteArray(3000, fill); }
+QByteArray onnxBody(char fill) { return QByteArray(1, '\x08') + QByteArray(3000, fill); }
 QByteArray tokensBody()
 {
     QByteArray b;
@@ -159,7 +159,7 @@ private Q_SLOTS:
         }
         QFile small(file("decoder.onnx"));
         QVERIFY(small.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        small.write(QByteArray(1).fill(0x08) + QByteArray(1023, 'q'));
+        small.write(QByteArray(1, '\x08') + QByteArray(1023, 'q'));
         small.close();
         QVERIFY(model->isSpeechModelReady()); // 1024 bytes count as present
         model->setSources({source("b")});

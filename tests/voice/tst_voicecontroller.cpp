@@ -136,13 +136,13 @@ class TstVoiceController : public QObject
     std::shared_ptr<FakeEngine> engine;
     FakeMic mic;
     FakeSpeech speech;
-    FakeVoiceTimers timers;
+    std::unique_ptr<FakeVoiceTimers> timersBox;
     FakeHost host;
     std::unique_ptr<VoiceController> voice;
 
     void makeVoice(bool local = true)
     {
-        VoiceController::Deps d{model.get(), &speech, &timers, &VoiceOverlayController::instance(), local};
+        VoiceController::Deps d{model.get(), &speech, timersBox.get(), &VoiceOverlayController::instance(), local};
         voice = std::make_unique<VoiceController>(host, d);
     }
     void placeModel()
@@ -154,7 +154,7 @@ class TstVoiceController : public QObject
             f.write(QByteArray(2048, 'm'));
         }
     }
-    void advance(qint64 ms) { timers.advance(ms, [this](qint64 step) { clock->advanceMs(step); }); }
+    void advance(qint64 ms) { timersBox->advance(ms, [this](qint64 step) { clock->advanceMs(step); }); }
 
 private Q_SLOTS:
     void init()
@@ -167,7 +167,12 @@ private Q_SLOTS:
         model->setMicrophone(&mic);
         mic.refuse.reset();
         mic.opens = 0;
-        speech = {};
+        speech.available = true;
+        speech.why = {};
+        speech.listening = false;
+        speech.throwOnListen = false;
+        speech.listens = 0;
+        timersBox = std::make_unique<FakeVoiceTimers>();
         host = FakeHost{};
         makeVoice();
     }
@@ -298,7 +303,7 @@ private Q_SLOTS:
         QVERIFY(!host.wake);
         QVERIFY(!Prefs::instance().contains("wake_mode"));
         QTEST(host.snacks.value(0), "snack");
-        QCOMPARE(timers.pending(), 0); // no retry loop
+        QCOMPARE(timersBox->pending(), 0); // no retry loop
     }
 
     void storedWakeModeWithoutEngineStaysOffAndKept()
@@ -356,13 +361,13 @@ private Q_SLOTS:
         test::await(voice->toggleWakeMode());
         // The first try failed and scheduled a restart; each restart fails again.
         QList<qint64> gaps;
-        qint64 last = timers.now();
+        qint64 last = timersBox->now();
         int listens = speech.listens;
         for (int i = 0; i < 11; ++i) {
             while (speech.listens == listens)
                 advance(100);
-            gaps << timers.now() - last;
-            last = timers.now();
+            gaps << timersBox->now() - last;
+            last = timersBox->now();
             listens = speech.listens;
         }
         QCOMPARE(gaps.mid(0, 7), QList<qint64>(7, 500));
