@@ -68,12 +68,14 @@ void QtMicrophoneCapture::closeMicrophone()
     if (!m_source)
         return;
     try {
-        std::unique_ptr<QAudioSource> source = std::move(m_source);
+        QAudioSource *source = m_source.release();
         if (m_io)
             disconnect(m_io, nullptr, this, nullptr);
-        disconnect(source.get(), nullptr, this, nullptr);
+        disconnect(source, nullptr, this, nullptr);
         m_io = nullptr;
         source->stop();
+        // Closing may run inside the source's own state signal (a lost device).
+        source->deleteLater();
     } catch (const std::exception &e) {
         logWarn(kMicLog, QStringLiteral("остановка записи: ") + QString::fromUtf8(e.what()));
     }

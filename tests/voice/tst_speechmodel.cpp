@@ -77,8 +77,12 @@ private Q_SLOTS:
     {
         http.route("/<arg>/<arg>", [this](const QString &src, const QString &name) {
             ++hits[src + QLatin1Char('/') + name];
-            if (src == QLatin1String("loop"))
-                return QHttpServerResponse::fromStatusCode(QHttpServerResponse::StatusCode::Found);
+            if (src == QLatin1String("loop")) {
+                // Sends every request back to itself.
+                QHttpServerResponse again(QHttpServerResponse::StatusCode::Found);
+                again.addHeader("Location", QStringLiteral("/loop/%1").arg(name).toUtf8());
+                return again;
+            }
             if (src == QLatin1String("a") && missingOnA.contains(name))
                 return QHttpServerResponse(QHttpServerResponse::StatusCode::NotFound);
             if (src == QLatin1String("a") && servedOnA.contains(name))

@@ -315,6 +315,7 @@ private Q_SLOTS:
         QVERIFY(!voice->wakeMode());
         QVERIFY(Prefs::instance().boolean("wake_mode"));
         QVERIFY(host.snacks.isEmpty());
+        Prefs::instance().sync();
     }
 
     void wakePhraseStartsACommandAndShowsTheReply()
@@ -370,7 +371,7 @@ private Q_SLOTS:
             last = timersBox->now();
             listens = speech.listens;
         }
-        QCOMPARE(gaps.mid(0, 7), QList<qint64>(7, 500));
+        QCOMPARE(gaps.mid(0, 8), QList<qint64>(8, 500));
         QCOMPARE(gaps.mid(8), QList<qint64>(3, 4000));
     }
 
@@ -380,7 +381,7 @@ private Q_SLOTS:
         test::await(voice->startPushToTalk());
         QVERIFY(voice->sessionActive());
         for (int i = 0; i < 16; ++i) {
-            QTRY_VERIFY(speech.listening);
+            QTRY_VERIFY2(speech.listening, qPrintable(QStringLiteral("session %1").arg(i + 1)));
             advance(200);
             speech.stop();
             advance(500);

@@ -204,6 +204,7 @@ Q_SIGNALS:
     void homeChanged();
     void messageHandled(); // the end steps of one message have run
 
+public:
     // VoiceHost
     bool voiceMounted() const override { return m_mounted; }
     bool voiceBusy() const override { return m_busy; }
