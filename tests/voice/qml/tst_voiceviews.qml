@@ -85,6 +85,7 @@ Item {
             fakeVoice.dictationPinned = true
             compare(find(panel, "panelTitle").text, "Запись, говорите")
             verify(find(panel, "panelButtons").visible)
+            waitForRendering(panel)
             mouseClick(find(panel, "panelDone"))
             mouseClick(find(panel, "panelCancel"))
             compare(fakeVoice.calls, ["done", "cancel"])
