@@ -716,9 +716,11 @@ QCoro::Task<bool> VoiceController::ensureSpeechEngine()
     m_speechInit = true;
     bool ready = false;
     try {
-        ready = co_await m_deps.speech->initialize(
-            [this, alive](const QString &m, bool p) { if (*alive) onSpeechError(m, p); },
-            [this, alive](const QString &s) { if (*alive) onSpeechStatus(s); });
+        // Named first: GCC 12 destroys a capturing temporary inside co_await twice,
+        // which over-releases `alive` while the engine still holds these callbacks.
+        PlatformSpeech::ErrorCallback onError = [this, alive](const QString &m, bool p) { if (*alive) onSpeechError(m, p); };
+        PlatformSpeech::StatusCallback onStatus = [this, alive](const QString &s) { if (*alive) onSpeechStatus(s); };
+        ready = co_await m_deps.speech->initialize(std::move(onError), std::move(onStatus));
         if (!ready)
             logWarn(kVoiceTag, QStringLiteral("движок не инициализировался (нет доступа к микрофону?)"));
     } catch (const std::exception &e) {

@@ -318,6 +318,21 @@ private Q_SLOTS:
         Prefs::instance().sync();
     }
 
+    // The recogniser outlives the screen that started it and keeps its
+    // callbacks: they must stay safe to call and to drop once the screen is gone.
+    void engineCallbacksOutliveTheirScreen()
+    {
+        QVERIFY(test::await(voice->ensureSpeechEngine()));
+        voice.reset();
+        QVERIFY(speech.onStatus);
+        speech.onStatus(QStringLiteral("done"));
+        speech.onError(QStringLiteral("сеть"), true);
+        speech.onError = nullptr;
+        speech.onStatus = nullptr;
+        makeVoice();
+        QVERIFY(test::await(voice->ensureSpeechEngine()));
+    }
+
     void wakePhraseStartsACommandAndShowsTheReply()
     {
         placeModel();
@@ -380,12 +395,20 @@ private Q_SLOTS:
         makeVoice(false);
         test::await(voice->startPushToTalk());
         QVERIFY(voice->sessionActive());
+        // Each session hears nothing for 200 ms; the restart comes after its own delay.
+        QList<qint64> delays;
         for (int i = 0; i < 16; ++i) {
-            QTRY_VERIFY2(speech.listening, qPrintable(QStringLiteral("session %1").arg(i + 1)));
+            const qint64 stoppedAt = timersBox->now();
+            for (int step = 0; !speech.listening && step < 100; ++step)
+                advance(10);
+            QVERIFY2(speech.listening, qPrintable(QStringLiteral("session %1").arg(i + 1)));
+            if (i > 0)
+                delays << timersBox->now() - stoppedAt;
             advance(200);
             speech.stop();
-            advance(500);
         }
+        QCOMPARE(delays.mid(0, 3), QList<qint64>(3, 150));
+        QCOMPARE(delays.mid(3), QList<qint64>(12, 500));
         QVERIFY(!voice->sessionActive());
         QVERIFY(!voice->dictating());
         QCOMPARE(test::countLogLines("микрофон не слышен (16 пустых сессий), мягкий стоп"), 1);
