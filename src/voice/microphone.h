@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QIODevice>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QVector>
 #include <functional>
@@ -8,7 +10,6 @@
 #include <optional>
 
 class QAudioSource;
-class QIODevice;
 
 namespace tarvolen {
 
@@ -56,7 +57,8 @@ private:
     void onStateChanged();
 
     std::unique_ptr<QAudioSource> m_source;
-    QIODevice *m_io = nullptr;
+    // Owned by the source, which deletes it when its stream fails.
+    QPointer<QIODevice> m_io;
     SampleSink m_sink;
     std::unique_ptr<Resampler> m_resampler;
     int m_sampleFormat = 0; // QAudioFormat::SampleFormat of the device

@@ -117,7 +117,12 @@ private Q_SLOTS:
         if (scenario == QLatin1String("killed")) {
             QTRY_VERIFY_WITH_TIMEOUT(lost, 15000);
             QVERIFY(!mic.isOpen());
-            std::printf("RESULT lost\n");
+            // The source's own device went with the stream: the loop goes on and a
+            // fresh open still answers.
+            QTest::qWait(300);
+            const std::optional<QString> again = mic.openMicrophone([](const QVector<float> &) {});
+            mic.closeMicrophone();
+            std::printf("RESULT lost, reopen: %s\n", again.value_or(QStringLiteral("opened")).toUtf8().constData());
             return;
         }
         const bool stereo48 = scenario == QLatin1String("48k");
@@ -208,6 +213,8 @@ private Q_SLOTS:
         QVERIFY(child.waitForFinished(30000));
         out += child.readAll();
         QVERIFY2(out.contains("RESULT lost"), out.constData());
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 0);
     }
 };
 
