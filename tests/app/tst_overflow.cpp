@@ -371,6 +371,17 @@ private Q_SLOTS:
             }
         takeWarnings(findings);
         check(host, key + QStringLiteral(" (") + QUrl(hostedViewFile(host)).fileName() + QStringLiteral(")"), findings);
+        // The narrow assistant's menu is a popup of the shell: its tiles show only while it is open.
+        if (key == QLatin1String("assistant") && m_stage->layout() == QLatin1String("narrow"))
+            if (QObject *menu = m_stage->shell()->findChild<QObject *>(QStringLiteral("assistantMenu"))) {
+                QVERIFY(QMetaObject::invokeMethod(menu, "open"));
+                m_stage->settle();
+                findings.clear();
+                takeWarnings(findings);
+                check(host, QStringLiteral("assistant menu"), findings);
+                QVERIFY(QMetaObject::invokeMethod(menu, "close"));
+                m_stage->settle();
+            }
     }
 
     // Every registered view was shown at this size: a new screen is checked
@@ -385,8 +396,10 @@ private Q_SLOTS:
             // The narrow layout shows a narrow variant in place of the wide view.
             // The team section has no narrow form: the narrow menu's contractors page stands for it.
             const bool desktopOnly = key == QLatin1String("team");
+            // The assistant's menu, with its wake tile, is the narrow shell's own.
+            const bool narrowOnly = key == QLatin1String("assistantMenuWake");
             const bool wanted = narrow ? (narrowKey || !keys.contains(QStringLiteral("narrow:") + key)) && !desktopOnly
-                                       : !narrowKey;
+                                       : !narrowKey && !narrowOnly;
             if (wanted && !m_reachedUrls.contains(ScreenRegistry::instance().urlFor(key).toString()))
                 missed << key;
         }

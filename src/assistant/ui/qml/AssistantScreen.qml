@@ -207,8 +207,9 @@ Item {
             objectName: "dictationPanelSlot"
             Layout.fillWidth: true
             Layout.leftMargin: 14; Layout.rightMargin: 14; Layout.bottomMargin: 8
-            active: Screens.has("assistantDictationPanel") && root.st.voice.panelVisible
-            visible: active
+            // Built once and shown while a recording shows: the first press opens it at once.
+            active: Screens.has("assistantDictationPanel")
+            visible: active && root.st.voice.panelVisible
             source: active ? Screens.urlFor("assistantDictationPanel") : ""
             onLoaded: item.voice = Qt.binding(() => root.st.voice)
         }
