@@ -359,12 +359,8 @@ QCoro::Task<void> applyPaymentEditIntent(AssistantScreenState &state, JsonNode i
 {
     QPointer<AssistantScreenState> guard(&state);
     const QString ref = fieldText(intent, QStringLiteral("taskRef"));
-    const std::optional<Row> order = co_await resolveOrder(state, ref);
-    if (!guard)
-        co_return;
-    if (co_await replyOrderNotFound(state, order, ref, QStringLiteral("правим платёж")))
-        co_return;
-    if (!guard)
+    const std::optional<Row> order = co_await resolveOrderOrSay(state, ref, QStringLiteral("правим платёж"));
+    if (!guard || !order)
         co_return;
     const qint64 orderId = order->value(QStringLiteral("id")).toLongLong();
     const QString title = moneyOrderTitle(*order);
@@ -497,12 +493,8 @@ QCoro::Task<void> applyExpenseEditIntent(AssistantScreenState &state, JsonNode i
 {
     QPointer<AssistantScreenState> guard(&state);
     const QString ref = fieldText(intent, QStringLiteral("taskRef"));
-    const std::optional<Row> order = co_await resolveOrder(state, ref);
-    if (!guard)
-        co_return;
-    if (co_await replyOrderNotFound(state, order, ref, QStringLiteral("правим расход")))
-        co_return;
-    if (!guard)
+    const std::optional<Row> order = co_await resolveOrderOrSay(state, ref, QStringLiteral("правим расход"));
+    if (!guard || !order)
         co_return;
     const qint64 orderId = order->value(QStringLiteral("id")).toLongLong();
     const QString orderTitleText = moneyOrderTitle(*order);

@@ -9,6 +9,7 @@
 #include "platform/isotime.h"
 #include "ui/format/moneyformat.h"
 
+#include <QPointer>
 #include <QSet>
 #include <cmath>
 
@@ -142,6 +143,19 @@ QCoro::Task<bool> replyOrderNotFound(AssistantScreenState &state, std::optional<
                        + QStringLiteral(" — по какому проекту ") + purpose + QStringLiteral("?");
     co_await state.reply(text);
     co_return true;
+}
+
+QCoro::Task<std::optional<Row>> resolveOrderOrSay(AssistantScreenState &state, QString reference, QString purpose)
+{
+    QPointer<AssistantScreenState> guard(&state);
+    QCoro::Task<std::optional<Row>> resolving = resolveOrder(state, reference);
+    std::optional<Row> order = co_await std::move(resolving);
+    if (!guard)
+        co_return std::nullopt;
+    QCoro::Task<bool> saying = replyOrderNotFound(state, order, reference, purpose);
+    if (co_await std::move(saying))
+        co_return std::nullopt;
+    co_return order;
 }
 
 // --- references to the last mention ---

@@ -45,6 +45,9 @@ QCoro::Task<std::optional<Row>> resolveOrder(AssistantScreenState &state, QStrin
 // Replies «Не нашёл заказ …» and answers true when there is no order.
 QCoro::Task<bool> replyOrderNotFound(AssistantScreenState &state, std::optional<Row> order, QString reference,
                                      QString purpose);
+// The order a correction names, or none: then the reply has already said so
+// (or the screen is gone).
+QCoro::Task<std::optional<Row>> resolveOrderOrSay(AssistantScreenState &state, QString reference, QString purpose);
 
 // --- references to the last mention ---
 bool isUnnamedReference(const QString &reference, const QString &message);

@@ -293,12 +293,8 @@ QCoro::Task<void> applyAssignEditIntent(AssistantScreenState &state, JsonNode in
 {
     QPointer<AssistantScreenState> guard(&state);
     const QString ref = fieldText(intent, QStringLiteral("taskRef"));
-    const std::optional<Row> order = co_await resolveOrder(state, ref);
-    if (!guard)
-        co_return;
-    if (co_await replyOrderNotFound(state, order, ref, QStringLiteral("правим участника")))
-        co_return;
-    if (!guard)
+    const std::optional<Row> order = co_await resolveOrderOrSay(state, ref, QStringLiteral("правим участника"));
+    if (!guard || !order)
         co_return;
     const qint64 orderId = order->value(QStringLiteral("id")).toLongLong();
     const QString title = teamOrderTitle(*order);

@@ -110,12 +110,8 @@ QCoro::Task<void> applyWorkEditIntent(AssistantScreenState &state, JsonNode inte
 {
     QPointer<AssistantScreenState> guard(&state);
     const QString ref = fieldText(intent, QStringLiteral("taskRef"));
-    const std::optional<Row> order = co_await resolveOrder(state, ref);
-    if (!guard)
-        co_return;
-    if (co_await replyOrderNotFound(state, order, ref, QStringLiteral("правим время")))
-        co_return;
-    if (!guard)
+    const std::optional<Row> order = co_await resolveOrderOrSay(state, ref, QStringLiteral("правим время"));
+    if (!guard || !order)
         co_return;
     const qint64 orderId = order->value(QStringLiteral("id")).toLongLong();
     const QString title = timeOrderTitle(*order);
