@@ -69,16 +69,15 @@ FocusScope {
                 required property int index
                 width: pager.width
                 height: pager.height
-                readonly property bool compact: root.compactSlides
                 Column {
-                    x: slide.compact ? 16 : 32
+                    x: root.compactSlides ? 16 : 32
                     width: parent.width - 2 * x
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: 0
                     KitText {
                         objectName: "slideTitle_" + slide.index
                         width: parent.width
-                        role: "display"; styleSize: slide.compact ? 24 : 30
+                        role: "display"; styleSize: root.compactSlides ? 24 : 30
                         horizontalAlignment: Text.AlignHCenter
                         wrapMode: Text.Wrap; elide: Text.ElideNone
                         lineHeightMode: Text.ProportionalHeight; lineHeight: 1.1
