@@ -76,6 +76,24 @@ public:
                                   {toIsoLocal(kViewsNow), title});
         QueryCache::instance().clear();
     }
+    // A promise already late, so "Ждём на счёт" names an overdue sum beside the month's rest.
+    Q_INVOKABLE void addLatePromise() const
+    {
+        const QVariant order = firstValue(test::openDb()->rawQuery(QStringLiteral("SELECT id FROM notes ORDER BY id LIMIT 1")),
+                                          QStringLiteral("id"));
+        test::openDb()->insert(QStringLiteral("payments"), Row{{"id", newRecordId()},
+                                                               {"taskId", order},
+                                                               {"amount", QStringLiteral("14400.0")},
+                                                               {"kind", QStringLiteral("payment")},
+                                                               {"plannedAt", toIsoLocal(kViewsNow.addDays(-3))},
+                                                               {"createdAt", toIsoLocal(kViewsNow.addDays(-9))}});
+        notifyDataChanged();
+    }
+    Q_INVOKABLE void dropLatePromise() const
+    {
+        test::openDb()->rawUpdate(QStringLiteral("DELETE FROM payments WHERE amount = '14400.0'"));
+        notifyDataChanged();
+    }
     Q_INVOKABLE void restoreOrders() const
     {
         test::openDb()->rawUpdate(QStringLiteral("UPDATE notes SET deletedAt = NULL"));

@@ -94,6 +94,35 @@ Item {
             }
         }
 
+        // The overdue sum and the month's rest share the header; after a reload neither
+        // may be drawn over the other or past the column.
+        function test_expectedHeaderKeepsItsTextsApart_data() {
+            return [{ tag: "1280", w: 1280 }, { tag: "1700", w: 1700 }]
+        }
+        function test_expectedHeaderKeepsItsTextsApart(d) {
+            const s = pulseAt(d.w, 900)
+            business.addLatePromise()
+            tryVerify(() => (s.state.income.overdueText || "") !== "", 5000)
+            business.changed()
+            wait(300)
+            const overdue = find(s, "expectedOverdue")
+            verify(overdue)
+            const row = overdue.parent
+            verify(overdue.x + overdue.width <= row.width + 0.5)
+            const rest = find(s, "expectedMonthEnd")
+            if (rest) {
+                // Where its glyphs are drawn: a right-aligned text narrower than its line
+                // paints leftwards past its own x.
+                const left = rest.x + rest.width - rest.contentWidth
+                verify(left >= overdue.x + overdue.width + 9.5, "the month's rest starts after the overdue sum")
+                verify(rest.x + rest.width <= row.width + 0.5)
+            }
+            if (d.w >= 1700)
+                verify(rest !== null, "a wide column has room for the month's rest")
+            business.dropLatePromise()
+            wait(200)
+        }
+
         function test_paidNeedsTheHoverThenUndoes() {
             const s = pulseAt(1280, 800)
             const row = find(s, "expectedRow")

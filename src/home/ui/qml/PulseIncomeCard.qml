@@ -76,15 +76,29 @@ SectionCard {
                 id: expectedCol
                 width: (lower.width - 41) * 0.6; height: lower.height
                 spacing: 8
-                RowLayout {
+                // Placed by anchors: a RowLayout here kept stale positions after a reload and
+                // drew the month's rest over the overdue sum.
+                Item {
                     Layout.fillWidth: true
-                    spacing: 10
-                    KitText { role: "label"; styleWeight: 700; text: "Ждём на счёт" }
-                    KitText { objectName: "expectedOverdue"; visible: text.length > 0; role: "caption"; colour: Tones.of("red"); text: root.inc.overdueText || "" }
-                    Item { Layout.fillWidth: true }
-                    KitText { objectName: "expectedMonthEnd"; visible: text.length > 0; Layout.maximumWidth: implicitWidth + 1; Layout.fillWidth: true
-                              horizontalAlignment: Text.AlignRight
-                              role: "caption"; colour: Theme.alpha(Theme.textSecondary, 0.55); text: root.inc.monthEndText || "" }
+                    implicitHeight: expectedTitle.implicitHeight
+                    KitText { id: expectedTitle; role: "label"; styleWeight: 700; text: "Ждём на счёт" }
+                    KitText {
+                        id: expectedOverdue
+                        objectName: "expectedOverdue"
+                        visible: text.length > 0
+                        anchors.left: expectedTitle.right; anchors.leftMargin: 10; anchors.baseline: expectedTitle.baseline
+                        width: Math.min(implicitWidth, Math.max(0, parent.width - x))
+                        role: "caption"; colour: Tones.of("red"); text: root.inc.overdueText || ""
+                    }
+                    KitText {
+                        objectName: "expectedMonthEnd"
+                        // What is left of the row; the line shows whole or not at all.
+                        readonly property real room: parent.width - 10
+                            - (expectedOverdue.visible ? expectedOverdue.x + expectedOverdue.width : expectedTitle.width)
+                        visible: text.length > 0 && room >= implicitWidth
+                        anchors.right: parent.right; anchors.baseline: expectedTitle.baseline
+                        role: "caption"; colour: Theme.alpha(Theme.textSecondary, 0.55); text: root.inc.monthEndText || ""
+                    }
                 }
                 ListView {
                     id: payments
