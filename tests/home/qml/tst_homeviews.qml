@@ -97,7 +97,7 @@ Item {
         // The overdue sum and the month's rest share the header; after a reload neither
         // may be drawn over the other or past the column.
         function test_expectedHeaderKeepsItsTextsApart_data() {
-            return [{ tag: "1280", w: 1280 }, { tag: "1700", w: 1700 }]
+            return [{ tag: "965", w: 965 }, { tag: "1280", w: 1280 }, { tag: "1700", w: 1700 }]
         }
         function test_expectedHeaderKeepsItsTextsApart(d) {
             const s = pulseAt(d.w, 900)
@@ -108,13 +108,17 @@ Item {
             const overdue = find(s, "expectedOverdue")
             verify(overdue)
             const row = overdue.parent
+            // The header never widens the column, and the overdue sum is never cut.
+            verify(Math.abs(row.width - row.parent.width) < 1, "the header is as wide as its column")
+            compare(overdue.width, overdue.implicitWidth)
             verify(overdue.x + overdue.width <= row.width + 0.5)
             const rest = find(s, "expectedMonthEnd")
             if (rest) {
                 // Where its glyphs are drawn: a right-aligned text narrower than its line
                 // paints leftwards past its own x.
                 const left = rest.x + rest.width - rest.contentWidth
-                verify(left >= overdue.x + overdue.width + 9.5, "the month's rest starts after the overdue sum")
+                if (overdue.y < rest.y + rest.height)
+                    verify(left >= overdue.x + overdue.width + 9.5, "the month's rest starts after the overdue sum")
                 verify(rest.x + rest.width <= row.width + 0.5)
             }
             if (d.w >= 1700)

@@ -76,27 +76,34 @@ SectionCard {
                 id: expectedCol
                 width: (lower.width - 41) * 0.6; height: lower.height
                 spacing: 8
-                // Placed by anchors: a RowLayout here kept stale positions after a reload and
-                // drew the month's rest over the overdue sum.
+                // Placed by hand: a RowLayout's minimum width here grew the whole column past
+                // its divider. The overdue sum goes under the title when the two do not fit.
                 Item {
+                    id: expectedHeader
                     Layout.fillWidth: true
-                    implicitHeight: expectedTitle.implicitHeight
-                    KitText { id: expectedTitle; role: "label"; styleWeight: 700; text: "Ждём на счёт" }
+                    readonly property bool oneLine: !expectedOverdue.visible
+                        || expectedTitle.implicitWidth + 10 + expectedOverdue.implicitWidth <= width
+                    implicitHeight: oneLine ? expectedTitle.implicitHeight
+                                            : expectedTitle.implicitHeight + 2 + expectedOverdue.implicitHeight
+                    KitText { id: expectedTitle; width: Math.min(implicitWidth, parent.width); role: "label"; styleWeight: 700; text: "Ждём на счёт" }
                     KitText {
                         id: expectedOverdue
                         objectName: "expectedOverdue"
                         visible: text.length > 0
-                        anchors.left: expectedTitle.right; anchors.leftMargin: 10; anchors.baseline: expectedTitle.baseline
+                        x: expectedHeader.oneLine ? expectedTitle.implicitWidth + 10 : 0
+                        y: expectedHeader.oneLine ? expectedTitle.baselineOffset - baselineOffset : expectedTitle.implicitHeight + 2
                         width: Math.min(implicitWidth, Math.max(0, parent.width - x))
                         role: "caption"; colour: Tones.of("red"); text: root.inc.overdueText || ""
                     }
                     KitText {
                         objectName: "expectedMonthEnd"
-                        // What is left of the row; the line shows whole or not at all.
+                        // What is left of the first line; the text shows whole or not at all.
                         readonly property real room: parent.width - 10
-                            - (expectedOverdue.visible ? expectedOverdue.x + expectedOverdue.width : expectedTitle.width)
+                            - (expectedOverdue.visible && expectedHeader.oneLine ? expectedOverdue.x + expectedOverdue.width
+                                                                                 : expectedTitle.implicitWidth)
                         visible: text.length > 0 && room >= implicitWidth
-                        anchors.right: parent.right; anchors.baseline: expectedTitle.baseline
+                        x: parent.width - width
+                        y: expectedTitle.baselineOffset - baselineOffset
                         role: "caption"; colour: Theme.alpha(Theme.textSecondary, 0.55); text: root.inc.monthEndText || ""
                     }
                 }
