@@ -1,5 +1,7 @@
 #include "chatcontext.h"
 
+#include <limits>
+
 #include "chatservice.h"
 #include "data/databaseservice.h"
 #include "money/orderfinance.h"
@@ -164,12 +166,19 @@ ChatContext buildProjectContext(const Rows &assignments, const Row &order, const
     for (const ChatChecklistStep &s : all)
         if (!s.done)
             open.append(s);
-    std::stable_sort(open.begin(), open.end(), [](const ChatChecklistStep &a, const ChatChecklistStep &b) {
-        if (a.due && b.due)
-            return *a.due < *b.due;
-        return a.due.has_value() && !b.due.has_value();
-    });
-    c.steps = open.mid(0, kContextStepLimit);
+    // Dated steps first, earliest first; each date is turned into its instant
+    // once, and the sort moves plain pairs, never the steps themselves.
+    QList<std::pair<qint64, qsizetype>> byDue;
+    byDue.reserve(open.size());
+    for (qsizetype i = 0; i < open.size(); ++i) {
+        const std::optional<QDateTime> &due = open.at(i).due;
+        const qint64 key = !due ? std::numeric_limits<qint64>::max()
+                                : due->isValid() ? due->toMSecsSinceEpoch() : std::numeric_limits<qint64>::min();
+        byDue.append({key, i});
+    }
+    std::stable_sort(byDue.begin(), byDue.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    for (qsizetype n = 0; n < byDue.size() && n < kContextStepLimit; ++n)
+        c.steps.append(open.at(byDue.at(n).second));
     c.stepsTotal = int(all.size());
     c.stepsDone = c.stepsTotal - int(open.size());
 

@@ -19,7 +19,8 @@ Switch {
         width: 46; height: 28; radius: 14
         color: control.checked ? control.activeColour : Theme.inputFill
         border.width: control.checked ? 0 : 1
-        border.color: Theme.glassEdge
+        // The glass edge is white in the light theme, where the off track would vanish on a card.
+        border.color: Theme.dark ? Theme.glassEdge : Theme.alpha(Theme.textSecondary, 0.35)
         opacity: control.enabled ? 1 : 0.45
         Behavior on color { enabled: Motion.active; ColorAnimation { duration: 140 } }
         Rectangle {

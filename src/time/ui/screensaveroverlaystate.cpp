@@ -48,6 +48,7 @@ void ScreensaverOverlayState::activate()
     Q_EMIT clockChanged();
     m_clockTimer.start();
     setArmed(false);
+    m_hasRest = false;
     m_armTimer.start();
     m_taglineTimer.start();
 }
@@ -63,6 +64,19 @@ void ScreensaverOverlayState::setArmed(bool on)
 void ScreensaverOverlayState::wakeGesture()
 {
     if (m_active && m_armed)
+        Q_EMIT wake();
+}
+
+void ScreensaverOverlayState::pointerAt(qreal x, qreal y)
+{
+    const QPointF at(x, y);
+    if (!m_active || !m_armed || !m_hasRest) {
+        m_rest = at;
+        m_hasRest = true;
+        return;
+    }
+    const QPointF d = at - m_rest;
+    if (d.x() * d.x() + d.y() * d.y() > kMovePx * kMovePx)
         Q_EMIT wake();
 }
 

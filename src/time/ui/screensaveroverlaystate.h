@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QObject>
+#include <QPointF>
 #include <QStringList>
 #include <QTimer>
 #include <QtQml/qqmlregistration.h>
@@ -23,6 +24,9 @@ class ScreensaverOverlayState : public QObject
     Q_PROPERTY(QString tagline READ tagline NOTIFY taglineChanged)
 public:
     static constexpr int kArmMs = 600;
+    // How far the pointer has to travel to count as a movement: Qt Quick
+    // re-sends a hover at the resting position while the overlay animates.
+    static constexpr qreal kMovePx = 4;
     static constexpr int kClockMs = 20000;
     static constexpr int kTaglineMs = 8000;
 
@@ -35,8 +39,10 @@ public:
     QString dateText() const;
     QString tagline() const;
 
-    // A press, a movement or a wheel turn over the overlay.
+    // A press or a wheel turn over the overlay.
     Q_INVOKABLE void wakeGesture();
+    // The pointer seen at (x, y): it wakes once it has moved from where it rested.
+    Q_INVOKABLE void pointerAt(qreal x, qreal y);
     // The 20 s refresh: a new minute or day of the month redraws the clock.
     Q_INVOKABLE void refreshClock();
 
@@ -58,6 +64,8 @@ private:
 
     bool m_active = false;
     bool m_armed = false;
+    bool m_hasRest = false;
+    QPointF m_rest;
     QDateTime m_clockTime;
     QTimer m_clockTimer;
     QTimer m_armTimer;

@@ -256,6 +256,23 @@ Item {
             compare(saver.overlayState.armed, false)
         }
 
+        // A pointer resting over the window gets hovers at the same spot while
+        // the overlay animates; only a real movement ends it.
+        function test_aRestingPointerKeepsItShown() {
+            const saver = createTemporaryObject(saverComp, root, { active: true })
+            wakeSpy.clear(); wakeSpy.target = saver
+            tryVerify(() => saver.showing)
+            mouseMove(root, 200, 200)
+            tryCompare(saver.overlayState, "armed", true, 1500)
+            for (let i = 0; i < 5; ++i) {
+                mouseMove(root, 200 + (i % 2), 200)
+                wait(20)
+            }
+            compare(wakeSpy.count, 0, "hovers at the resting spot wake nothing")
+            mouseMove(root, 240, 200)
+            verify(wakeSpy.count >= 1)
+        }
+
         function test_clockFollowsTheMinuteAndTheDay() {
             const saver = createTemporaryObject(saverComp, root, { active: true })
             const st = saver.overlayState

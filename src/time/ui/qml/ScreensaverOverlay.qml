@@ -94,7 +94,7 @@ Item {
                 hoverEnabled: true
                 acceptedButtons: Qt.AllButtons
                 onPressed: st.wakeGesture()
-                onPositionChanged: st.wakeGesture()
+                onPositionChanged: (mouse) => st.pointerAt(mouse.x, mouse.y)
                 onWheel: st.wakeGesture()
             }
         }
