@@ -280,6 +280,9 @@ private Q_SLOTS:
         QCOMPARE(snapshot(), before);
         QCOMPARE(m_state->lastOrderId, 0);
         QVERIFY(!m_state->lastMention);
+        // "Открыть заказ" and "Добавить расход" would act on a trashed order.
+        QVERIFY(!m_state->hasCreatedOrder());
+        QVERIFY(m_state->orderFollowUp.isEmpty());
     }
 
     void failedWriteKeepsTheDraft_data()

@@ -230,6 +230,8 @@ private Q_SLOTS:
         QCOMPARE(readLocationAnswer(QStringLiteral("гонорар 90")), QString());
         QCOMPARE(readLocationAnswer(QStringLiteral("всё моё")), QString());
         QCOMPARE(readLocationAnswer(QStringLiteral("бюджет 120 тыс")), QString());
+        QCOMPARE(readLocationAnswer(QStringLiteral("потратил 3000 на такси")), QString());
+        QCOMPARE(readLocationAnswer(QStringLiteral("вчера пришло 50")), QString());
         QCOMPARE(readLocationAnswer(QStringLiteral("Кафе Берёза, 2 этаж")), QStringLiteral("Кафе Берёза, 2 этаж"));
         QVERIFY(looksLikeAddress(QStringLiteral("ул. Ленина 5")));
         QVERIFY(looksLikeAddress(QStringLiteral("Москва, пр-т Мира, д 3")));

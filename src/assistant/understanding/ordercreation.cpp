@@ -378,7 +378,8 @@ QString readLocationAnswer(const QString &answer)
     static const QRegularExpression numbersOnly(QStringLiteral("^[\\d\\s.,]*$"));
     // A sentence about money is no place, even with only the place asked for.
     static const QRegularExpression money = ecmaRegex(
-        QStringLiteral("^(гонорар|бюджет|сумм[аеуы]|предоплат|оплат|доплат|аванс)|\\d\\s*(₽|руб|тыс|к(?![а-яё]))"),
+        QStringLiteral("(^|\\s)(гонорар|бюджет|сумм[аеуы]|предоплат|оплат|доплат|аванс|потратил|заплатил|пришл[оаи]|получил|"
+                       "перев[её]л|скинул|расход)|\\d\\s*(₽|руб|тыс|к(?![а-яё]))"),
         QRegularExpression::CaseInsensitiveOption);
     if (!looksLikeAddress(t) && (money.match(t).hasMatch() || readFeeAnswer(t) == QLatin1String("all")))
         return {};
