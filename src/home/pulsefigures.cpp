@@ -639,9 +639,10 @@ QVariantMap workCardView(const MoneyPulse &pulse, const QDate &today)
         tips << tip;
     }
     qint64 longest = 0;
+    // Pointers into the pulse itself: a copy such as mid() dies after the loop.
     QList<const TimedOrder *> rows;
-    for (const TimedOrder &t : pulse.busiestOrders.mid(0, 3))
-        if (t.seconds > 0) {
+    for (qsizetype i = 0; i < std::min<qsizetype>(pulse.busiestOrders.size(), 3); ++i)
+        if (const TimedOrder &t = pulse.busiestOrders.at(i); t.seconds > 0) {
             rows << &t;
             longest = std::max(longest, t.seconds);
         }

@@ -1,7 +1,7 @@
 // The message pipeline over a real database file and the language-model
 // stand-in on 127.0.0.1: the order of its stages, what reaches the model,
 // failures, the note with its undo and the operator's summaries.
-#include "../common/testenv.h"
+#include "assistantrig.h"
 #include "aiproxy/aiproxyserver.h"
 #include "assistant/conversation/aiproxy.h"
 #include "assistant/conversation/conversationstore.h"
@@ -47,27 +47,10 @@ void addOrder(qint64 id, const QString &title, const QString &amount, const QStr
 
 } // namespace
 
-class TestAssistantPipeline : public QObject
+class TestAssistantPipeline : public QObject, public test::AssistantRig
 {
     Q_OBJECT
 
-    std::unique_ptr<test::TestEnv> m_env;
-    std::unique_ptr<AiProxyServer> m_server;
-    std::unique_ptr<PipelineTable> m_table;
-    std::unique_ptr<AssistantScreenState> m_state;
-
-    void send(const QString &text)
-    {
-        m_state->setInputFieldText(text);
-        await(m_state->handleAssistantMessage());
-    }
-    QString lastBot() const
-    {
-        for (const ChatMessage &m : m_state->store().conversation())
-            if (m.role == QLatin1String("bot"))
-                return m.text;
-        return {};
-    }
     int routerRequests() const
     {
         int n = 0;
@@ -77,34 +60,8 @@ class TestAssistantPipeline : public QObject
     }
 
 private Q_SLOTS:
-    void init()
-    {
-        m_env = std::make_unique<test::TestEnv>();
-        TelemetryService::instance().resetForTest();
-        AiProxyClient &c = AiProxyClient::instance();
-        c.resetForTest();
-        AiProxyTimings t;
-        t.attemptTimeoutsMs = {500, 500, 500};
-        t.retryStepMs = 5;
-        c.setTimings(t);
-        c.setTokenSource([] { return QString(); });
-        c.setFeatureSwitch([] { return true; });
-        m_server = std::make_unique<AiProxyServer>();
-        QVERIFY(m_server->listen());
-        c.setBaseUrl(m_server->baseUrl().toString());
-        m_table = std::make_unique<PipelineTable>();
-        m_state = std::make_unique<AssistantScreenState>();
-        m_state->setTable(m_table.get());
-        await(m_state->store().loadConversation());
-    }
-    void cleanup()
-    {
-        m_state.reset();
-        m_table.reset();
-        m_server.reset();
-        AiProxyClient::instance().resetForTest();
-        m_env.reset();
-    }
+    void init() { QVERIFY(start(500)); }
+    void cleanup() { stop(); }
 
     void blankInputStoresNothing()
     {

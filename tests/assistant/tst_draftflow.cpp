@@ -4,7 +4,7 @@
 // question, the fee and place answers, the split of several orders. Each
 // write is whole or nothing (a trigger fails one of its inserts) and its undo
 // brings the business tables back.
-#include "../common/testenv.h"
+#include "assistantrig.h"
 #include "aiproxy/aiproxyserver.h"
 #include "assistant/conversation/aiproxy.h"
 #include "assistant/conversation/conversationstore.h"
@@ -63,38 +63,14 @@ const QString kBriefIntent = QStringLiteral(
 
 } // namespace
 
-class TestDraftFlow : public QObject
+class TestDraftFlow : public QObject, public test::AssistantRig
 {
     Q_OBJECT
 
-    std::unique_ptr<test::TestEnv> m_env;
-    std::unique_ptr<AiProxyServer> m_server;
-    std::unique_ptr<PipelineTable> m_table;
-    std::unique_ptr<AssistantScreenState> m_state;
     // Router answers by the text they are asked about.
     QList<QPair<QString, QString>> m_routes;
     bool m_splitFails = false;
 
-    void send(const QString &text)
-    {
-        m_state->setInputFieldText(text);
-        await(m_state->handleAssistantMessage());
-    }
-    QStringList bots(int last) const
-    {
-        QStringList out;
-        for (const ChatMessage &m : m_state->store().conversation())
-            if (m.role == QLatin1String("bot") && out.size() < last)
-                out.prepend(m.text);
-        return out;
-    }
-    QString lastBot() const { return bots(1).value(0); }
-    void newState()
-    {
-        m_state = std::make_unique<AssistantScreenState>();
-        m_state->setTable(m_table.get());
-        await(m_state->store().loadConversation());
-    }
     void route(const QString &text, const QString &intent) { m_routes.append({text, intent}); }
     // A brief routed, its phone and source answered, the card pending.
     void pendingBrief()
@@ -104,30 +80,13 @@ class TestDraftFlow : public QObject
         send(QStringLiteral("89991234567, пришёл с сайта"));
         QVERIFY(m_state->draftPending());
     }
-    void plantFailure(const QString &table)
-    {
-        database()->execute(QStringLiteral("CREATE TRIGGER planted_%1 BEFORE INSERT ON %1 BEGIN SELECT RAISE(ABORT, 'planted'); END")
-                                .arg(table));
-    }
 
 private Q_SLOTS:
     void init()
     {
-        m_env = std::make_unique<test::TestEnv>();
-        TelemetryService::instance().resetForTest();
-        AiProxyClient &c = AiProxyClient::instance();
-        c.resetForTest();
-        AiProxyTimings t;
-        t.attemptTimeoutsMs = {500, 500, 500};
-        t.retryStepMs = 5;
-        c.setTimings(t);
-        c.setTokenSource([] { return QString(); });
-        c.setFeatureSwitch([] { return true; });
-        m_server = std::make_unique<AiProxyServer>();
-        QVERIFY(m_server->listen());
-        c.setBaseUrl(m_server->baseUrl().toString());
         m_routes.clear();
         m_splitFails = false;
+        QVERIFY(start(500, installOrderDrafts));
         m_server->setHandler([this](const RecordedRequest &r) {
             if (isSplit(r))
                 return m_splitFails ? ScriptedReply::withStatus(500) : ScriptedReply::answer(QStringLiteral("{\"items\":[]}"));
@@ -137,18 +96,8 @@ private Q_SLOTS:
                         return intent.isEmpty() ? ScriptedReply::withStatus(500) : ScriptedReply::answer(intent);
             return ScriptedReply::answer(QStringLiteral("{\"intent\":\"chat\"}"));
         });
-        m_table = std::make_unique<PipelineTable>();
-        installOrderDrafts(*m_table);
-        newState();
     }
-    void cleanup()
-    {
-        m_state.reset();
-        m_table.reset();
-        m_server.reset();
-        AiProxyClient::instance().resetForTest();
-        m_env.reset();
-    }
+    void cleanup() { stop(); }
 
     void briefBecomesAnOrder()
     {
@@ -241,6 +190,33 @@ private Q_SLOTS:
         QTRY_COMPARE(lastBot(), QStringLiteral("Вернул как было в «Съёмка каталога»."));
     }
 
+    void placeAnswerUndone()
+    {
+        pendingBrief();
+        await(confirmPendingDraft(*m_state));
+        send(QStringLiteral("ул. Ленина 5"));
+        QCOMPARE(rowsOf(QStringLiteral("notes")).first().value("location").toString(), QStringLiteral("ул. Ленина 5"));
+        undo();
+        QCOMPARE(lastBot(), QStringLiteral("Вернул как было в «Съёмка каталога»."));
+        QCOMPARE(rowsOf(QStringLiteral("notes")).first().value("location").toString(), QString());
+    }
+
+    // Once the fee is answered only the place is open: a later fee sentence
+    // (after an undo, say) is no place and goes on to the router.
+    void feeSentenceIsNoPlace()
+    {
+        pendingBrief();
+        await(confirmPendingDraft(*m_state));
+        send(QStringLiteral("гонорар 50"));
+        QCOMPARE(rowsOf(QStringLiteral("notes")).first().value("fee").toString(), QStringLiteral("50000"));
+        QCOMPARE(m_state->orderFollowUp.value(QStringLiteral("fields")).toStringList(), QStringList{QStringLiteral("location")});
+        const int routed = int(m_server->requests().size());
+        send(QStringLiteral("гонорар 90"));
+        QCOMPARE(rowsOf(QStringLiteral("notes")).first().value("location").toString(), QString());
+        QVERIFY(m_state->orderFollowUp.isEmpty());
+        QVERIFY(m_server->requests().size() > routed);
+    }
+
     void remindersAnnouncedOnlyWhenSet_data()
     {
         QTest::addColumn<QString>("switchOff");
@@ -304,6 +280,9 @@ private Q_SLOTS:
         QCOMPARE(snapshot(), before);
         QCOMPARE(m_state->lastOrderId, 0);
         QVERIFY(!m_state->lastMention);
+        // "Открыть заказ" and "Добавить расход" would act on a trashed order.
+        QVERIFY(!m_state->hasCreatedOrder());
+        QVERIFY(m_state->orderFollowUp.isEmpty());
     }
 
     void failedWriteKeepsTheDraft_data()

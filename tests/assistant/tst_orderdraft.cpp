@@ -227,6 +227,12 @@ private Q_SLOTS:
         QCOMPARE(readLocationAnswer(QStringLiteral("Адрес: на Тверской 7")), QStringLiteral("Тверской 7"));
         QCOMPARE(readLocationAnswer(QStringLiteral("12, 5")), QString());
         QCOMPARE(readLocationAnswer(QStringLiteral("где это?")), QString());
+        QCOMPARE(readLocationAnswer(QStringLiteral("гонорар 90")), QString());
+        QCOMPARE(readLocationAnswer(QStringLiteral("всё моё")), QString());
+        QCOMPARE(readLocationAnswer(QStringLiteral("бюджет 120 тыс")), QString());
+        QCOMPARE(readLocationAnswer(QStringLiteral("потратил 3000 на такси")), QString());
+        QCOMPARE(readLocationAnswer(QStringLiteral("вчера пришло 50")), QString());
+        QCOMPARE(readLocationAnswer(QStringLiteral("Кафе Берёза, 2 этаж")), QStringLiteral("Кафе Берёза, 2 этаж"));
         QVERIFY(looksLikeAddress(QStringLiteral("ул. Ленина 5")));
         QVERIFY(looksLikeAddress(QStringLiteral("Москва, пр-т Мира, д 3")));
         QVERIFY(!looksLikeAddress(QStringLiteral("гонорар 90")));

@@ -2,7 +2,7 @@
 // on 127.0.0.1 and the alarm planner on a fake notifier: each applied intent
 // is one write, a planted failure leaves nothing of it, and its undo brings
 // the business tables back as they were.
-#include "../common/testenv.h"
+#include "assistantrig.h"
 #include "aiproxy/aiproxyserver.h"
 #include "assistant/conversation/aiproxy.h"
 #include "assistant/understanding/assistantstate.h"
@@ -77,22 +77,10 @@ int stageAlarmsPending(const FakeNotifier &n, qint64 orderId)
 
 } // namespace
 
-class TestOrderEditFlow : public QObject
+class TestOrderEditFlow : public QObject, public test::AssistantRig
 {
     Q_OBJECT
 
-    std::unique_ptr<test::TestEnv> m_env;
-    FakeClock *m_clock = nullptr;
-    FakeNotifier *m_notifier = nullptr;
-    std::unique_ptr<AiProxyServer> m_server;
-    std::unique_ptr<PipelineTable> m_table;
-    std::unique_ptr<AssistantScreenState> m_state;
-
-    void send(const QString &text)
-    {
-        m_state->setInputFieldText(text);
-        await(m_state->handleAssistantMessage());
-    }
     void route(const QString &intentJson, const QString &message, bool confirm = true)
     {
         m_server->enqueue(ScriptedReply::answer(intentJson));
@@ -108,75 +96,10 @@ class TestOrderEditFlow : public QObject
         const QString name = intent.member(QStringLiteral("intent"))->text;
         await(m_table->handler(name)(*m_state, intent, QString()));
     }
-    QString lastBot() const
-    {
-        for (const ChatMessage &m : m_state->store().conversation())
-            if (m.role == QLatin1String("bot"))
-                return m.text;
-        return {};
-    }
-    QStringList botTexts() const
-    {
-        QStringList out;
-        for (const ChatMessage &m : m_state->store().conversation())
-            if (m.role == QLatin1String("bot"))
-                out.prepend(m.text);
-        return out;
-    }
-    void undo()
-    {
-        QVERIFY(m_state->hasUndo());
-        const int before = int(m_state->store().conversation().size());
-        m_state->runUndo();
-        QTRY_VERIFY(m_state->store().conversation().size() > before);
-    }
-    void plantFailure(const QString &table, const QString &event)
-    {
-        test::openDb()->execute(QStringLiteral("CREATE TRIGGER planted_failure BEFORE ") + event + QStringLiteral(" ON ") + table
-                                + QStringLiteral(" BEGIN SELECT RAISE(ABORT, 'planted failure'); END"));
-    }
 
 private Q_SLOTS:
-    void init()
-    {
-        m_env = std::make_unique<test::TestEnv>();
-        m_clock = new FakeClock(kNow);
-        Clock::setInstance(m_clock);
-        m_notifier = new FakeNotifier;
-        m_notifier->now = kNow;
-        Notifier::setInstance(m_notifier);
-        NotificationService::instance().resetForTest();
-        AlarmPlanner::resetForTest();
-        TelemetryService::instance().resetForTest();
-        AiProxyClient &c = AiProxyClient::instance();
-        c.resetForTest();
-        AiProxyTimings t;
-        t.attemptTimeoutsMs = {2000, 2000, 2000};
-        t.retryStepMs = 5;
-        c.setTimings(t);
-        c.setTokenSource([] { return QString(); });
-        c.setFeatureSwitch([] { return true; });
-        m_server = std::make_unique<AiProxyServer>();
-        QVERIFY(m_server->listen());
-        c.setBaseUrl(m_server->baseUrl().toString());
-        m_table = std::make_unique<PipelineTable>();
-        installOrderEditHandlers(*m_table);
-        m_state = std::make_unique<AssistantScreenState>();
-        m_state->setTable(m_table.get());
-        await(m_state->store().loadConversation());
-    }
-    void cleanup()
-    {
-        m_state.reset();
-        m_table.reset();
-        m_server.reset();
-        AiProxyClient::instance().resetForTest();
-        AlarmPlanner::resetForTest();
-        Notifier::setInstance(new FakeNotifier);
-        NotificationService::instance().resetForTest();
-        m_env.reset();
-        m_notifier = nullptr;
-    }
+    void init() { QVERIFY(start(2000, installOrderEditHandlers, kNow)); }
+    void cleanup() { stop(); }
 
     void deadlineMoveMovesStagesAndItsUndoPutsThemBack()
     {
@@ -198,7 +121,7 @@ private Q_SLOTS:
         QCOMPARE(lines[2].value("text").toString(), QStringLiteral("Съёмка — до 05.07"));
         QCOMPARE(orderRow(2).value("deadline").toString(), QString());
         QCOMPARE(lastBot(), QStringLiteral("🔔 Передвинул этапы под новый дедлайн: 3 напоминания."));
-        QVERIFY(botTexts().join('\n').contains(QStringLiteral("Обновил: дедлайн 25 июля 2026, 18:00.")));
+        QVERIFY(bots().join('\n').contains(QStringLiteral("Обновил: дедлайн 25 июля 2026, 18:00.")));
         QCOMPARE(stageAlarmsPending(*m_notifier, 1), 6); // each step and the day before it
         QCOMPARE(m_state->undoText(), QStringLiteral("Правка заказа «Съёмка» записана"));
         QCOMPARE(m_state->lastOrderId, 1);
@@ -214,7 +137,7 @@ private Q_SLOTS:
         addOrder({{"id", 1}, {"title", "Съёмка"}, {"clientName", "Иванов"}, {"deadline", "2026-07-20T18:00:00"},
                   {"checklist", stages({step("Смета", "Смета — до 18.07", 2)})}});
         apply(QStringLiteral(R"({"intent":"update_task","taskRef":"Иванов","fields":{"deadline":"2026-07-25T18:00:00"}})"));
-        QVERIFY(!botTexts().join('\n').contains(QStringLiteral("Передвинул")));
+        QVERIFY(!bots().join('\n').contains(QStringLiteral("Передвинул")));
         QCOMPARE(stageAlarmsPending(*m_notifier, 1), 0);
         // The lines still move.
         QCOMPARE(decodeChecklist(orderRow(1).value("checklist").toString()).stages[0].value("text").toString(),
@@ -228,7 +151,7 @@ private Q_SLOTS:
         apply(QStringLiteral(R"({"intent":"update_task","taskRef":"Иванов","fields":{"deadline":"к пятнице"}})"));
         QCOMPARE(orderRow(1).value("deadline").toString(), QStringLiteral("к пятнице"));
         QVERIFY(m_notifier->pending.isEmpty());
-        QVERIFY(!botTexts().join('\n').contains(QStringLiteral("🔔")));
+        QVERIFY(!bots().join('\n').contains(QStringLiteral("🔔")));
     }
 
     void completedOrderPaidInFullOwesNothing()

@@ -2,7 +2,7 @@
 // database and the language-model stand-in on 127.0.0.1: each intent is one
 // write, a planted failure leaves nothing of it, and its undo brings the
 // business tables back as they were.
-#include "../common/testenv.h"
+#include "assistantrig.h"
 #include "aiproxy/aiproxyserver.h"
 #include "assistant/conversation/aiproxy.h"
 #include "assistant/conversation/jsonloose.h"
@@ -67,21 +67,10 @@ QMap<QString, Rows> business()
 
 } // namespace
 
-class TestRecordIntents : public QObject
+class TestRecordIntents : public QObject, public test::AssistantRig
 {
     Q_OBJECT
 
-    std::unique_ptr<test::TestEnv> m_env;
-    FakeNotifier *m_notifier = nullptr;
-    std::unique_ptr<AiProxyServer> m_server;
-    std::unique_ptr<PipelineTable> m_table;
-    std::unique_ptr<AssistantScreenState> m_state;
-
-    void send(const QString &text)
-    {
-        m_state->setInputFieldText(text);
-        await(m_state->handleAssistantMessage());
-    }
     // Routes the intent through the stand-in; yes by typing unless told to press the button.
     void route(const QString &intentJson, const QString &message, bool byButton = false)
     {
@@ -102,34 +91,6 @@ class TestRecordIntents : public QObject
         const QString name = intent.member(QStringLiteral("intent"))->text;
         await(m_table->handler(name)(*m_state, intent, message));
     }
-    QString lastBot() const
-    {
-        for (const ChatMessage &m : m_state->store().conversation())
-            if (m.role == QLatin1String("bot"))
-                return m.text;
-        return {};
-    }
-    QString allBot() const
-    {
-        QStringList out;
-        for (const ChatMessage &m : m_state->store().conversation())
-            if (m.role == QLatin1String("bot"))
-                out.prepend(m.text);
-        return out.join(u'\n');
-    }
-    void undo()
-    {
-        QVERIFY(m_state->hasUndo());
-        const int before = int(m_state->store().conversation().size());
-        m_state->runUndo();
-        QTRY_VERIFY(m_state->store().conversation().size() > before);
-    }
-    void plantFailure(const QString &table, const QString &event, const QString &when = {})
-    {
-        test::openDb()->execute(QStringLiteral("CREATE TRIGGER planted_failure BEFORE ") + event + QStringLiteral(" ON ") + table
-                                + (when.isEmpty() ? QString() : QStringLiteral(" WHEN ") + when)
-                                + QStringLiteral(" BEGIN SELECT RAISE(ABORT, 'planted failure'); END"));
-    }
     void orderRomashka()
     {
         addOrder({{"id", 1}, {"title", "Ромашка"}, {"clientName", "Ромашка"}, {"amount", "100000"}, {"fee", "20000"},
@@ -137,45 +98,8 @@ class TestRecordIntents : public QObject
     }
 
 private Q_SLOTS:
-    void init()
-    {
-        m_env = std::make_unique<test::TestEnv>();
-        Clock::setInstance(new FakeClock(kNow));
-        m_notifier = new FakeNotifier;
-        m_notifier->now = kNow;
-        Notifier::setInstance(m_notifier);
-        NotificationService::instance().resetForTest();
-        AlarmPlanner::resetForTest();
-        TelemetryService::instance().resetForTest();
-        AiProxyClient &c = AiProxyClient::instance();
-        c.resetForTest();
-        AiProxyTimings t;
-        t.attemptTimeoutsMs = {2000, 2000, 2000};
-        t.retryStepMs = 5;
-        c.setTimings(t);
-        c.setTokenSource([] { return QString(); });
-        c.setFeatureSwitch([] { return true; });
-        m_server = std::make_unique<AiProxyServer>();
-        QVERIFY(m_server->listen());
-        c.setBaseUrl(m_server->baseUrl().toString());
-        m_table = std::make_unique<PipelineTable>();
-        installRecordIntentHandlers(*m_table);
-        m_state = std::make_unique<AssistantScreenState>();
-        m_state->setTable(m_table.get());
-        await(m_state->store().loadConversation());
-    }
-    void cleanup()
-    {
-        m_state.reset();
-        m_table.reset();
-        m_server.reset();
-        AiProxyClient::instance().resetForTest();
-        AlarmPlanner::resetForTest();
-        Notifier::setInstance(new FakeNotifier);
-        NotificationService::instance().resetForTest();
-        m_env.reset();
-        m_notifier = nullptr;
-    }
+    void init() { QVERIFY(start(2000, installRecordIntentHandlers, kNow)); }
+    void cleanup() { stop(); }
 
     // --- the readers ---
 
@@ -359,7 +283,7 @@ private Q_SLOTS:
         plantFailure(QStringLiteral("task_assignees"), QStringLiteral("INSERT"));
         QVERIFY_THROWS_EXCEPTION(std::exception, apply(QStringLiteral(
             R"({"intent":"expense","taskRef":"Иванов","items":[{"title":"Студия","amount":"8000"},{"title":"Такси","amount":"900"}],"salaryRoles":["дизайнер"]})")));
-        test::openDb()->execute(QStringLiteral("DROP TRIGGER planted_failure"));
+        dropFailure();
         QCOMPARE(business(), before);
         QVERIFY(!m_state->hasUndo());
     }
@@ -586,7 +510,7 @@ private Q_SLOTS:
         plantFailure(QStringLiteral("task_assignees"), QStringLiteral("INSERT"));
         QVERIFY_THROWS_EXCEPTION(std::exception, apply(QStringLiteral(
             R"({"intent":"team","taskRef":"Ромашка","members":[{"name":"Оля","role":"дизайнер"}]})")));
-        test::openDb()->execute(QStringLiteral("DROP TRIGGER planted_failure"));
+        dropFailure();
         QCOMPARE(business(), before);
         QVERIFY(!m_state->lastMention);
     }
@@ -727,7 +651,7 @@ private Q_SLOTS:
         plantFailure(QStringLiteral("notes"), QStringLiteral("UPDATE"), QStringLiteral("OLD.id = 1"));
         QVERIFY_THROWS_EXCEPTION(std::exception, apply(QStringLiteral(
             R"({"intent":"update_client","name":"Петров","fields":{"name":"Пётр Петров-Водкин","fact":"платит с задержкой"}})")));
-        test::openDb()->execute(QStringLiteral("DROP TRIGGER planted_failure"));
+        dropFailure();
         QCOMPARE(business(), before);
         route(QStringLiteral(R"({"intent":"update_client","name":"Петров","fields":{"name":"Пётр Петров-Водкин"}})"),
               QStringLiteral("Петров теперь Пётр Петров-Водкин"));

@@ -1,7 +1,7 @@
 // The assistant in the team's work chats: the local answers about a project
 // chat's order (pure), and the mention end to end over a real database, the
 // language-model stand-in on 127.0.0.1 and alarms on a fake notifier.
-#include "../common/testenv.h"
+#include "assistantrig.h"
 #include "aiproxy/aiproxyserver.h"
 #include "assistant/conversation/aiproxy.h"
 #include "assistant/understanding/workchat.h"
@@ -58,13 +58,9 @@ QVariant scalar(const QString &sql)
 
 } // namespace
 
-class TestWorkChat : public QObject
+class TestWorkChat : public QObject, public test::AssistantRig
 {
     Q_OBJECT
-
-    std::unique_ptr<test::TestEnv> m_env;
-    FakeNotifier *m_notifier = nullptr;
-    std::unique_ptr<AiProxyServer> m_server;
 
     void addOrder(const Row &columns)
     {
@@ -100,37 +96,13 @@ class TestWorkChat : public QObject
 private Q_SLOTS:
     void init()
     {
-        m_env = std::make_unique<test::TestEnv>();
-        Clock::setInstance(new FakeClock(kNow));
-        m_notifier = new FakeNotifier;
-        m_notifier->now = kNow;
-        Notifier::setInstance(m_notifier);
-        NotificationService::instance().resetForTest();
-        AlarmPlanner::resetForTest();
-        TelemetryService::instance().resetForTest();
+        QVERIFY(start(400, {}, kNow, false));
         ChatService::instance().resetForTest();
-        AiProxyClient &c = AiProxyClient::instance();
-        c.resetForTest();
-        AiProxyTimings t;
-        t.attemptTimeoutsMs = {400, 400, 400};
-        t.retryStepMs = 5;
-        c.setTimings(t);
-        c.setTokenSource([] { return QString(); });
-        c.setFeatureSwitch([] { return true; });
-        m_server = std::make_unique<AiProxyServer>();
-        QVERIFY(m_server->listen());
-        c.setBaseUrl(m_server->baseUrl().toString());
     }
     void cleanup()
     {
-        m_server.reset();
         ChatService::instance().resetForTest();
-        AiProxyClient::instance().resetForTest();
-        AlarmPlanner::resetForTest();
-        Notifier::setInstance(new FakeNotifier);
-        NotificationService::instance().resetForTest();
-        m_env.reset();
-        m_notifier = nullptr;
+        stop();
     }
 
     // --- local answers ---

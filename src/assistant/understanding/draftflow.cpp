@@ -76,6 +76,8 @@ void forgetRemoved(AssistantScreenState &state, const WrittenRows &written)
     }
     if (!state.orderFollowUp.isEmpty() && written.orderIds.contains(state.orderFollowUp.value(QStringLiteral("taskId")).toLongLong()))
         state.orderFollowUp.clear();
+    if (const std::optional<CreatedOrder> created = state.createdOrder(); created && written.orderIds.contains(created->id))
+        state.setCreatedOrder(std::nullopt);
 }
 
 // The undo of one write: one transaction, then the alarms of the removed

@@ -376,6 +376,13 @@ QString readLocationAnswer(const QString &answer)
         QStringLiteral("^(локация|локацию|адрес|адреса|место|места|съ[её]мка|снимаем|работаем|проект)\\s*[:\\-—]?\\s*(в|на|по)?\\s*"),
         QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression numbersOnly(QStringLiteral("^[\\d\\s.,]*$"));
+    // A sentence about money is no place, even with only the place asked for.
+    static const QRegularExpression money = ecmaRegex(
+        QStringLiteral("(^|\\s)(гонорар|бюджет|сумм[аеуы]|предоплат|оплат|доплат|аванс|потратил|заплатил|пришл[оаи]|получил|"
+                       "перев[её]л|скинул|расход)|\\d\\s*(₽|руб|тыс|к(?![а-яё]))"),
+        QRegularExpression::CaseInsensitiveOption);
+    if (!looksLikeAddress(t) && (money.match(t).hasMatch() || readFeeAnswer(t) == QLatin1String("all")))
+        return {};
     QString rest = t;
     rest.remove(lead);
     rest = rest.trimmed();
