@@ -8,7 +8,9 @@
 #include "../tests/common/testenv.h"
 #include "achievements/achievements.h"
 #include "data/querycache.h"
+#include "clients/clientstore.h"
 #include "orders/orderstore.h"
+#include "team/teamrows.h"
 #include "platform/isotime.h"
 
 #include <QCoreApplication>
@@ -59,6 +61,19 @@ int main(int argc, char **argv)
     int unlocked = 0;
     bench::Side read{"listOrders alone", [] { (void)test::await(listOrders()); },
                      [] { QueryCache::instance().clear(); }};
+    // For reading the figure: what the evaluation's own pass adds to its three reads.
+    bench::Side reads{"the three list reads",
+                      [] {
+                          (void)test::await(listOrders());
+                          (void)test::await(listClients());
+                          (void)test::await(listTeamMembers());
+                      },
+                      [] { QueryCache::instance().clear(); }};
+    const Rows orders = test::await(listOrders());
+    const Rows clients = test::await(listClients());
+    const Rows members = test::await(listTeamMembers());
+    bench::Side pass{"the pass over rows already read",
+                     [&] { (void)evaluateAchievements(orders, clients, members, now); }};
     bench::Side evaluate{"evaluateAchievements",
                          [&] {
                              unlocked = 0;
@@ -66,10 +81,12 @@ int main(int argc, char **argv)
                                  unlocked += a.unlocked() ? 1 : 0;
                          },
                          [] { QueryCache::instance().clear(); }};
-    bench::interleave({&read, &evaluate}, rounds);
+    bench::interleave({&read, &reads, &pass, &evaluate}, rounds);
     std::printf("achievements over %d orders, %d clients, %d members, %d rounds interleaved:\n", kOrders, kClients,
                 kMembers, rounds);
     bench::printSide(read);
+    bench::printSide(reads);
+    bench::printSide(pass);
     bench::printSide(evaluate);
     std::printf("  unlocked: %d of 56\n", unlocked);
     const bool ok = bench::checkRatio("evaluateAchievements / listOrders", evaluate, read, 1.5);

@@ -28,7 +28,7 @@ constexpr qint64 kDayMs = 24LL * 60 * 60 * 1000;
 
 bool hasZoneDesignator(const QString &text)
 {
-    const QString t = text.trimmed();
+    const QStringView t = QStringView(text).trimmed();
     if (t.size() <= 10)
         return false;
     if (t.endsWith(QLatin1Char('Z')) || t.endsWith(QLatin1Char('z')))
@@ -40,15 +40,91 @@ bool hasZoneDesignator(const QString &text)
     return false;
 }
 
-QString column(const Row &row, const char *name)
+// Column names made once: a lookup by a Latin-1 literal would build a QString per row.
+const QString kStatus = QStringLiteral("status");
+const QString kCreatedAt = QStringLiteral("createdAt");
+const QString kDeadline = QStringLiteral("deadline");
+const QString kLocation = QStringLiteral("location");
+const QString kClientName = QStringLiteral("clientName");
+const QString kDossier = QStringLiteral("dossier");
+const QString kRole = QStringLiteral("role");
+
+QString column(const Row &row, const QString &name) { return row.value(name).toString(); }
+
+// On a lower-cased text: a case-blind search costs far more than lowering once.
+bool has(const QString &lower, QStringView part) { return lower.contains(part); }
+
+bool isClosedStatus(const QString &status)
 {
-    return row.value(QLatin1String(name)).toString();
+    return has(status, u"заверш") || has(status, u"выполн") || has(status, u"готов") || has(status, u"сдан");
 }
 
-bool isClosedStatus(const QString &lower)
+// The fields the date rules read, and a key that orders the times.
+struct OrderTime
 {
-    return lower.contains(QStringLiteral("заверш")) || lower.contains(QStringLiteral("выполн"))
-        || lower.contains(QStringLiteral("готов")) || lower.contains(QStringLiteral("сдан"));
+    QDate date;
+    int hour = 0;
+    qint64 order = 0; // local wall time in ms from the Julian epoch
+    bool valid() const { return date.isValid(); }
+};
+
+int digits(QStringView t, qsizetype at, qsizetype n)
+{
+    int v = 0;
+    for (qsizetype i = at; i < at + n; ++i) {
+        const char16_t c = t[i].unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        v = v * 10 + (c - u'0');
+    }
+    return v;
+}
+
+// The stored form (a local date with an optional time and no zone) read
+// straight from its digits; every other form through the full reader. Passes
+// over thousands of orders make no date object per row this way.
+OrderTime readTimeFields(const QString &text)
+{
+    OrderTime out;
+    const QStringView t = QStringView(text).trimmed();
+    const bool plainDate = t.size() == 10;
+    const bool plainTime = t.size() >= 16 && (t[10] == u'T' || t[10] == u' ') && t[13] == u':';
+    if ((plainDate || plainTime) && t[4] == u'-' && t[7] == u'-' && !hasZoneDesignator(text)) {
+        const int y = digits(t, 0, 4), m = digits(t, 5, 2), d = digits(t, 8, 2);
+        const int h = plainTime ? digits(t, 11, 2) : 0, min = plainTime ? digits(t, 14, 2) : 0;
+        const QDate date = y >= 0 && m >= 0 && d >= 0 ? QDate(y, m, d) : QDate();
+        if (date.isValid() && h >= 0 && h < 24 && min >= 0 && min < 60) {
+            bool rest = true; // seconds and beyond, when given, must read as well
+            if (t.size() > 16)
+                rest = t[16] == u':' && t.size() >= 19 && digits(t, 17, 2) >= 0;
+            if (rest) {
+                out.date = date;
+                out.hour = h;
+                const int sec = t.size() >= 19 ? digits(t, 17, 2) : 0;
+                out.order = date.toJulianDay() * kDayMs + (qint64(h) * 3600 + min * 60 + sec) * 1000;
+                return out;
+            }
+        }
+    }
+    const QDateTime fields = readOrderTime(text);
+    if (!fields.isValid())
+        return out;
+    out.date = fields.date();
+    out.hour = fields.time().hour();
+    const QDateTime local = fields.toLocalTime();
+    out.order = local.date().toJulianDay() * kDayMs + local.time().msecsSinceStartOfDay();
+    return out;
+}
+
+// 30 whole days or more between the local midnights, as a span of time: a
+// change of summer time in between makes 30 calendar days 23 or 25 hours
+// shorter or longer, so only that boundary needs the clock's answer.
+bool isLongProject(const QDate &created, const QDate &due)
+{
+    const qint64 days = created.daysTo(due);
+    if (days != 30)
+        return days > 30;
+    return localInstant(created).msecsTo(localInstant(due)) / kDayMs > 29;
 }
 
 } // namespace
@@ -223,10 +299,14 @@ QList<Achievement> evaluateAchievements(const Rows &orders, const Rows &clients,
     bool night = false, fridayEvening = false, mondayMorning = false;
     bool sameDay = false, pastDeadline = false, longProject = false;
     bool location = false;
-    QDateTime earliest;
+    OrderTime earliest;
     QHash<QDate, int> perDay;
     QHash<QDate, int> perWeek;
     QHash<QString, int> perClient;
+    // Sized once: growing tables mid-pass cost more than the pass itself.
+    perDay.reserve(orders.size());
+    perWeek.reserve(orders.size() / 3 + 1);
+    perClient.reserve(orders.size());
 
     for (const Row &o : orders) {
         const double income = computeOrderIncome(o);
@@ -236,19 +316,19 @@ QList<Achievement> evaluateAchievements(const Rows &orders, const Rows &clients,
         if (income >= 100000 && std::fmod(income, 100000.0) == 0)
             roundSum = true;
 
-        const QString status = column(o, "status").toLower();
+        const QString status = column(o, kStatus).toLower();
         if (isClosedStatus(status))
             ++closed;
-        else if (!status.contains(QStringLiteral("отмен")))
+        else if (!has(status, u"отмен"))
             ++inWork;
 
-        const QDateTime created = readOrderTime(column(o, "createdAt"));
-        if (created.isValid()) {
-            const QDate day = created.date();
-            const int hour = created.time().hour();
+        const OrderTime created = readTimeFields(column(o, kCreatedAt));
+        if (created.valid()) {
+            const QDate day = created.date;
+            const int hour = created.hour;
             const int weekday = day.dayOfWeek();
             ++perWeek[mondayOf(day)];
-            if (!earliest.isValid() || created < earliest)
+            if (!earliest.valid() || created.order < earliest.order)
                 earliest = created;
             if (hour <= 4)
                 night = true;
@@ -257,21 +337,21 @@ QList<Achievement> evaluateAchievements(const Rows &orders, const Rows &clients,
             if (weekday == Qt::Monday && hour < 8)
                 mondayMorning = true;
             ++perDay[day];
-            const QDateTime deadline = readOrderTime(column(o, "deadline"));
-            if (deadline.isValid()) {
-                const QDate due = deadline.date();
+            const OrderTime deadline = readTimeFields(column(o, kDeadline));
+            if (deadline.valid()) {
+                const QDate due = deadline.date;
                 if (due == day)
                     sameDay = true;
                 else if (due < day)
                     pastDeadline = true;
-                else if (localInstant(day).msecsTo(localInstant(due)) / kDayMs > 29)
+                else if (!longProject && isLongProject(day, due))
                     longProject = true;
             }
         }
 
-        if (!column(o, "location").trimmed().isEmpty())
+        if (!location && !column(o, kLocation).trimmed().isEmpty())
             location = true;
-        const QString client = column(o, "clientName").trimmed().toLower();
+        const QString client = column(o, kClientName).trimmed().toLower();
         if (!client.isEmpty())
             ++perClient[client];
     }
@@ -280,14 +360,14 @@ QList<Achievement> evaluateAchievements(const Rows &orders, const Rows &clients,
     const bool tripleDay = std::any_of(perDay.cbegin(), perDay.cend(), [](int n) { return n >= 3; });
     const bool returning = std::any_of(perClient.cbegin(), perClient.cend(), [](int n) { return n >= 2; });
     const bool dossier = std::any_of(clients.cbegin(), clients.cend(),
-                                     [](const Row &c) { return !column(c, "dossier").trimmed().isEmpty(); });
+                                     [](const Row &c) { return !column(c, kDossier).trimmed().isEmpty(); });
     const bool roleAssigned = std::any_of(members.cbegin(), members.cend(),
-                                          [](const Row &m) { return !column(m, "role").trimmed().isEmpty(); });
+                                          [](const Row &m) { return !column(m, kRole).trimmed().isEmpty(); });
     const double orderCount = orders.size();
     const double clientCount = clients.size();
     const double memberCount = members.size();
     const bool solo = orders.size() >= 10 && members.isEmpty();
-    const double years = earliest.isValid() ? fullYearsSince(earliest, now) : 0;
+    const double years = earliest.valid() ? fullYearsSince(QDateTime(earliest.date, QTime(earliest.hour, 0)), now) : 0;
     const double bestStreak = rhythmFromWeeks(perWeek, now.date()).bestStreak;
     const auto flag = [](bool b) { return b ? 1.0 : 0.0; };
 

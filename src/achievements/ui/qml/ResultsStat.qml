@@ -15,13 +15,13 @@ Rectangle {
         x: 12; y: 12
         width: parent.width - 24
         spacing: 0
-        Text { width: parent.width; text: root.stat.label || ""; color: Qt.rgba(1, 1, 1, 0.6); font.family: "Inter"; font.pixelSize: 11.5; font.weight: 600; wrapMode: Text.Wrap; maximumLineCount: 2; elide: Text.ElideRight }
+        Text { width: parent.width; text: root.stat.label || ""; color: Qt.rgba(1, 1, 1, 0.6); font.family: "Inter"; font.pixelSize: 12; font.weight: 600; wrapMode: Text.Wrap; maximumLineCount: 2; elide: Text.ElideRight }
         Item { width: 1; height: 5 }
         Text {
             width: parent.width
             text: root.stat.value || ""
             color: "white"; font.family: "Inter"; font.weight: 700
-            font.pixelSize: root.accent ? 14.5 : 16
+            font.pixelSize: root.accent ? 15 : 16
             wrapMode: Text.Wrap; maximumLineCount: root.accent ? 4 : 2; elide: Text.ElideRight
             lineHeightMode: Text.ProportionalHeight; lineHeight: 1.15
         }
