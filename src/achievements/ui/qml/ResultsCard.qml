@@ -62,7 +62,7 @@ Item {
                 model: root.card.stats || []
                 ResultsStat {
                     required property var modelData
-                    Layout.fillWidth: true; Layout.fillHeight: true
+                    Layout.fillWidth: true
                     Layout.preferredWidth: 1
                     stat: modelData
                 }
