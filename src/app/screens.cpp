@@ -3,7 +3,13 @@
 
 #include "assistantroute.h"
 
+#include "achievements/statusbadge.h"
+#include "achievements/unlocks.h"
+#include "achievements/ui/achievementsstates.h"
+#include "assistant/conversation/conversationstore.h"
 #include "assistant/ui/assistanthooks.h"
+#include "assistant/ui/assistantseams.h"
+#include "assistant/understanding/assistantstate.h"
 #include "assistant/understanding/quickanswers.h"
 #include "assistant/understanding/workchat.h"
 #include "chats/chatservice.h"
@@ -63,6 +69,7 @@ Q_IMPORT_QML_PLUGIN(Tarvolen_DocumentsPlugin)
 Q_IMPORT_QML_PLUGIN(Tarvolen_OnboardingPlugin)
 Q_IMPORT_QML_PLUGIN(Tarvolen_UpdatesPlugin)
 Q_IMPORT_QML_PLUGIN(Tarvolen_SyncPlugin)
+Q_IMPORT_QML_PLUGIN(Tarvolen_AchievementsPlugin)
 
 namespace tarvolen {
 
@@ -121,6 +128,40 @@ void wireAssistantHooks()
     };
     QObject::connect(&AssistantInput::instance(), &AssistantInput::pendingChanged, &AssistantInput::instance(), handOver);
     QObject::connect(&AssistantHooks::instance(), &AssistantHooks::fillInputPublished, &AssistantHooks::instance(), handOver);
+}
+
+// The announcement goes into the conversation of the screen that asked; one
+// gone meanwhile still gets the message in the stored conversation.
+QCoro::Task<void> postAchievementMessage(QPointer<AssistantScreenState> screen, QString text)
+{
+    const QString bot = QStringLiteral("bot");
+    if (screen)
+        co_await screen->appendChatMessage(bot, text);
+    else
+        co_await insertChatMessage(bot, text);
+}
+
+// After each assistant message and each applied or failed draft: new
+// achievements are announced with a message and, while the assistant screen
+// stands, a toast. The profile's badge is the chosen achievement while reached.
+void wireAchievements()
+{
+    AssistantSeams::instance().checkAchievements = [](AssistantScreenState *screen) {
+        const QPointer<AssistantScreenState> guard(screen);
+        AnnouncementTarget target;
+        target.postMessage = [guard](QString text) { return postAchievementMessage(guard, std::move(text)); };
+        target.mounted = [guard] { return guard && guard->isMounted(); };
+        target.showToasts = [guard](const QList<Achievement> &newly) {
+            AchievementToasts::instance().queueAchievementToasts(newly, [guard] { return guard && guard->isMounted(); });
+        };
+        runDetached(announceUnlockedAchievements(std::move(target)), QStringLiteral("achievements"));
+    };
+    ProfileSources::instance().statusBadge = []() -> QCoro::Task<std::optional<StatusBadge>> {
+        const std::optional<Achievement> a = co_await loadStatusBadge();
+        if (!a)
+            co_return std::nullopt;
+        co_return StatusBadge{a->title, a->icon};
+    };
 }
 
 // The shell's chip and banner follow the update service's release; the pulse
@@ -257,6 +298,7 @@ void registerScreens()
     routeLeadsToAssistant();
     installWorkChatAssistant();
     wireAssistantHooks();
+    wireAchievements();
     wirePulseSources();
     wireUpdates();
 
@@ -370,6 +412,11 @@ void registerScreens()
     r.registerScreen(QStringLiteral("speechModelRow"), qml("Voice", "SpeechModelRow.qml"));
     r.registerScreen(QStringLiteral("voiceOverlay"), qml("Voice", "VoiceOverlay.qml"));
     OverlayHost::instance().addLayer(qml("Voice", "VoiceOverlay.qml").toString());
+    r.registerScreen(QStringLiteral("achievements"), qml("Achievements", "AchievementsScreen.qml"));
+    // The narrow money page's last tile.
+    r.registerScreen(QStringLiteral("shareResultsTile"), qml("Achievements", "ShareResultsTile.qml"));
+    r.registerScreen(QStringLiteral("achievementToasts"), qml("Achievements", "AchievementToastLayer.qml"));
+    OverlayHost::instance().addLayer(qml("Achievements", "AchievementToastLayer.qml").toString());
     r.setKeepAlive(QStringLiteral("assistant"));
 }
 

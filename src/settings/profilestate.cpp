@@ -2,6 +2,7 @@
 
 #include "data/databaseservice.h"
 #include "data/datachange.h"
+#include "diagnostics/log/detached.h"
 #include "diagnostics/log/logservice.h"
 #include "personal/trash/trash.h"
 #include "platform/prefs.h"
@@ -51,7 +52,7 @@ ProfileSources defaults()
     ProfileSources s;
     s.accountInfo = prefsAccountInfo;
     s.hasPermanentAccount = noPermanentAccount;
-    s.statusBadge = [] { return std::optional<StatusBadge>(); };
+    s.statusBadge = []() -> QCoro::Task<std::optional<StatusBadge>> { co_return std::nullopt; };
     s.fetchTeamMembers = noTeamBackend;
     s.trashCount = [] { return tarvolen::trashCount(); };
     s.syncPhase = [] { return QStringLiteral("off"); };
@@ -223,10 +224,13 @@ QCoro::Task<void> ProfileHubState::load()
             note(QStringLiteral("аккаунт"), e);
         }
         try {
-            badge = src.statusBadge();
+            const auto readBadge = src.statusBadge;
+            badge = co_await readBadge();
         } catch (const std::exception &e) {
             note(QStringLiteral("статус"), e);
         }
+        if (!self)
+            co_return;
         try {
             // Copies: a seam replaced meanwhile must not take the running coroutine's closure with it.
             const auto readHasKey = src.hasPermanentAccount;
@@ -368,12 +372,21 @@ QString ProfileHubState::copyAccountId()
 
 void ProfileHubState::reloadStatusBadge()
 {
-    try {
-        m_badge = ProfileSources::instance().statusBadge();
-    } catch (const std::exception &e) {
-        logError(kProfileTag, QStringLiteral("статус-бейдж не прочитан"), ErrorInfo::fromException(e));
-    }
-    Q_EMIT headerChanged();
+    QPointer<ProfileHubState> self(this);
+    const auto readBadge = ProfileSources::instance().statusBadge;
+    runDetached([](QPointer<ProfileHubState> self, std::function<QCoro::Task<std::optional<StatusBadge>>()> readBadge)
+               -> QCoro::Task<void> {
+        try {
+            std::optional<StatusBadge> badge = co_await readBadge();
+            if (!self)
+                co_return;
+            self->m_badge = std::move(badge);
+        } catch (const std::exception &e) {
+            logError(kProfileTag, QStringLiteral("статус-бейдж не прочитан"), ErrorInfo::fromException(e));
+            co_return;
+        }
+        Q_EMIT self->headerChanged();
+    }(self, readBadge), kProfileTag);
 }
 
 // ---- ProfileScreenState

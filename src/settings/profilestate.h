@@ -63,7 +63,7 @@ struct ProfileSources
 {
     std::function<QVariantMap()> accountInfo;                 // from the preferences
     std::function<QCoro::Task<bool>()> hasPermanentAccount;    // false: no account service yet
-    std::function<std::optional<StatusBadge>()> statusBadge;   // none: no achievements yet
+    std::function<QCoro::Task<std::optional<StatusBadge>>()> statusBadge; // none: no badge chosen or reached
     std::function<QCoro::Task<int>(std::stop_token)> fetchTeamMembers; // throws when unreachable; ends when asked to stop
     std::function<QCoro::Task<qint64>()> trashCount;           // the database
     std::function<QString()> syncPhase;                        // off, idle, syncing, error

@@ -87,6 +87,7 @@ const QList<ShellPage> &shellPages()
         {QStringLiteral("pomodoro"), QStringLiteral("ФОКУС"), QStringLiteral("Помидор"), 1040},
         {QStringLiteral("timeTracking"), QStringLiteral("ДЕЛО"), QStringLiteral("Учёт времени"), 1240},
         {QStringLiteral("contractors"), QStringLiteral("КОМАНДА"), QStringLiteral("Подрядчики"), 1040},
+        {QStringLiteral("achievements"), QStringLiteral("ТАРВОЛЕН"), QStringLiteral("Достижения"), 1440},
     };
     return list;
 }

@@ -396,8 +396,9 @@ private Q_SLOTS:
             // The narrow layout shows a narrow variant in place of the wide view.
             // The team section has no narrow form: the narrow menu's contractors page stands for it.
             const bool desktopOnly = key == QLatin1String("team");
-            // The assistant's menu, with its wake tile, is the narrow shell's own.
-            const bool narrowOnly = key == QLatin1String("assistantMenuWake");
+            // The assistant's menu, with its wake tile, is the narrow shell's own;
+            // so is the results tile, the narrow money page's last item.
+            const bool narrowOnly = key == QLatin1String("assistantMenuWake") || key == QLatin1String("shareResultsTile");
             const bool wanted = narrow ? (narrowKey || !keys.contains(QStringLiteral("narrow:") + key)) && !desktopOnly
                                        : !narrowKey && !narrowOnly;
             if (wanted && !m_reachedUrls.contains(ScreenRegistry::instance().urlFor(key).toString()))

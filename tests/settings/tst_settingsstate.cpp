@@ -257,9 +257,9 @@ private Q_SLOTS:
     {
         TestEnv env;
         int badgeReads = 0;
-        ProfileSources::instance().statusBadge = [&badgeReads] {
+        ProfileSources::instance().statusBadge = [&badgeReads]() -> QCoro::Task<std::optional<StatusBadge>> {
             ++badgeReads;
-            return std::optional<StatusBadge>(StatusBadge{QStringLiteral("Первая сотня"), QStringLiteral("trophy")});
+            co_return StatusBadge{QStringLiteral("Первая сотня"), QStringLiteral("trophy")};
         };
         auto hub = loadedHub<ProfileScreenState>();
         QCOMPARE(hub->section(), QStringLiteral("req"));
@@ -273,8 +273,8 @@ private Q_SLOTS:
         QVERIFY(hub->selectSection(QStringLiteral("achievements")));
         QCOMPARE(badgeReads, afterLoad); // entering does not re-read
         QVERIFY(hub->selectSection(QStringLiteral("look")));
-        QCOMPARE(badgeReads, afterLoad + 1); // leaving does
-        QCOMPARE(hub->badgeTitle(), QStringLiteral("Первая сотня"));
+        QTRY_COMPARE(badgeReads, afterLoad + 1); // leaving does
+        QTRY_COMPARE(hub->badgeTitle(), QStringLiteral("Первая сотня"));
         QCOMPARE(hub->current().value(QStringLiteral("subtitle")).toString(), QStringLiteral("тема, плотность, масштаб"));
     }
 

@@ -46,7 +46,8 @@ AssistantScreenModel::AssistantScreenModel(QObject *parent)
                         &AssistantScreenState::paymentPromptChanged, &AssistantScreenState::draftPendingChanged})
         connect(s, signal, this, &AssistantScreenModel::stripsChanged);
     connect(s, &AssistantScreenState::inputFocusRequested, this, &AssistantScreenModel::inputFocusRequested);
-    connect(s, &AssistantScreenState::messageHandled, this, [] { AssistantSeams::instance().checkAchievements(); });
+    for (auto signal : {&AssistantScreenState::messageHandled, &AssistantScreenState::draftSettled})
+        connect(s, signal, this, [s] { AssistantSeams::instance().checkAchievements(s); });
 
     AssistantHooks::instance().publish(
         this, [this] { Q_EMIT clearChatAsked(); },

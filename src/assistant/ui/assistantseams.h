@@ -5,13 +5,16 @@
 
 namespace tarvolen {
 
+class AssistantScreenState;
+
 // The mascot and the achievements come with their own parts. Until they do,
 // the assistant screen's calls to them (a cheer for a new order, the check
 // after each message) reach these slots, which do nothing.
 struct AssistantSeams
 {
     std::function<void(const QString &text)> mascotCheer = [](const QString &) {};
-    std::function<void()> checkAchievements = [] {};
+    // After each message and each applied or failed draft, with the screen that ran it.
+    std::function<void(AssistantScreenState *)> checkAchievements = [](AssistantScreenState *) {};
 
     static AssistantSeams &instance();
 };

@@ -203,6 +203,7 @@ Q_SIGNALS:
     void wakeModeChanged();
     void homeChanged();
     void messageHandled(); // the end steps of one message have run
+    void draftSettled();   // a confirmed draft was applied, or applying it failed
 
 public:
     // VoiceHost

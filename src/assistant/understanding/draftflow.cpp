@@ -399,6 +399,8 @@ QCoro::Task<void> confirmPendingDraft(AssistantScreenState &state)
     if (guard && guard->isMounted())
         guard->setBusy(false);
     notifyDataChanged();
+    if (guard)
+        Q_EMIT guard->draftSettled();
 }
 
 QCoro::Task<void> cancelPendingDraft(AssistantScreenState &state)

@@ -30,7 +30,7 @@ SurfaceCard {
                     width: parent.width
                     spacing: 8
                     ColorTag { text: card.hub.role; colour: Theme.accentColor; dot: true }
-                    StatusBadgeChip { visible: card.hub.badgeTitle.length > 0; title: card.hub.badgeTitle }
+                    StatusBadgeChip { visible: card.hub.badgeTitle.length > 0; title: card.hub.badgeTitle; icon: card.hub.badgeIcon.length > 0 ? card.hub.badgeIcon : "trophy" }
                 }
             }
         }

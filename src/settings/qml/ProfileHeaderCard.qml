@@ -48,7 +48,7 @@ SectionCard {
                 Layout.maximumWidth: 320
                 spacing: 8
                 ProfileChip { icon: "user-round"; text: card.hub.role }
-                ProfileChip { visible: card.hub.badgeTitle.length > 0; icon: "trophy"; text: card.hub.badgeTitle }
+                ProfileChip { visible: card.hub.badgeTitle.length > 0; icon: card.hub.badgeIcon.length > 0 ? card.hub.badgeIcon : "trophy"; text: card.hub.badgeTitle }
             }
             Rectangle {
                 objectName: "accountIdBlock"

@@ -141,6 +141,17 @@ Item {
             onStatusChanged: if (status === Loader.Error) sourceComponent = inWorkView
         }
     }
+    // "Достижения" is the achievements module's; the hub takes it from the registry.
+    Component {
+        id: achievementsView
+        Loader {
+            objectName: "achievementsLoader"
+            source: Screens.urlFor("achievements")
+            sourceComponent: Screens.has("achievements") ? undefined : inWorkView
+            onLoaded: if (item.embedded !== undefined) item.embedded = true
+            onStatusChanged: if (status === Loader.Error) sourceComponent = inWorkView
+        }
+    }
     Component { id: inWorkView; Item { SectionInWork { width: parent.width; title: root.sectionTitle } } }
 
     function viewFor(key) {
@@ -157,6 +168,7 @@ Item {
         case "crew": return crewView
         case "track": return trackView
         case "sync": return syncView
+        case "achievements": return achievementsView
         default: return inWorkView
         }
     }

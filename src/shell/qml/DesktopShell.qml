@@ -111,6 +111,7 @@ Item {
         // A palette result opens its card over the section it belongs to.
         function onClientCardRequested(row) { Screens.openPage("clientCard", { client: row }) }
         function onOrderCardRequested(row) { Screens.openPage("orderCard", { order: row }) }
+        function onAchievementsRequested() { Screens.openPage("achievements") }
     }
 
     // Screens open pages and sections through the registry.

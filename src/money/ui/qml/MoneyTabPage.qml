@@ -215,6 +215,14 @@ Item {
                     KitText { width: parent.width; horizontalAlignment: Text.AlignHCenter; role: "heading"; text: "Здесь появятся финансы по проектам" }
                     KitText { width: parent.width; horizontalAlignment: Text.AlignHCenter; wrapMode: Text.Wrap; colour: Theme.textSecondary; text: "Скажите ассистенту «создай заказ…» — доход, расход и прибыль посчитаются сами." }
                 }
+                // The results card's tile comes from the achievements screens when the app has them.
+                Loader {
+                    objectName: "shareResultsSlot"
+                    width: parent.width
+                    readonly property url tileUrl: Screens.urlFor("shareResultsTile")
+                    active: tileUrl.toString() !== ""
+                    source: tileUrl
+                }
             }
         }
         // Made on first use and kept, so switching back and forth keeps both views' figures.

@@ -1,0 +1,4 @@
+add_executable(bench_achievements bench_achievements.cpp benchutil.h)
+target_link_libraries(bench_achievements PRIVATE achievements data log Qt6::Test)
+set_target_properties(bench_achievements PROPERTIES EXCLUDE_FROM_ALL ON)
+add_dependencies(benchmarks bench_achievements)

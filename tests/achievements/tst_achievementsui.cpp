@@ -1,0 +1,299 @@
+#include "../common/testenv.h"
+
+#include "achievements/statusbadge.h"
+#include "achievements/ui/achievementsstates.h"
+#include "achievements/ui/confetti.h"
+#include "platform/share.h"
+#include "ui/icons.h"
+#include "ui/overlayhost.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QRawFont>
+#include <QSGRendererInterface>
+#include <QSignalSpy>
+
+using namespace tarvolen;
+using namespace tarvolen::test;
+
+namespace {
+QList<Achievement> reached(const QStringList &ids)
+{
+    QList<Achievement> all = evaluateAchievements({}, {}, {}, QDateTime(QDate(2026, 3, 14), QTime(12, 0)));
+    for (Achievement &a : all)
+        a.current = ids.contains(a.id) ? a.target : 0;
+    return all;
+}
+
+QVariantMap tileOf(const QVariantList &groups, const QString &id)
+{
+    for (const QVariant &g : groups)
+        for (const QVariant &t : g.toMap().value(QStringLiteral("tiles")).toList())
+            if (t.toMap().value(QStringLiteral("id")).toString() == id)
+                return t.toMap();
+    return {};
+}
+} // namespace
+
+class TestAchievementsUi : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QQuickWindow::setGraphicsApi(QSGRendererInterface::Software); }
+
+    // Every glyph the achievement views name resolves in the pinned icon font.
+    void glyphsResolveInTheIconFont()
+    {
+        QFile file(QStringLiteral(":/qt/qml/Tarvolen/Ui/fonts/lucide.ttf"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QRawFont font(file.readAll(), 24);
+        QVERIFY(font.isValid());
+        QStringList names{"lock", "star", "circle-x", "share-2", "chevron-right", "activity", "sparkles", "circle-check"};
+        for (const AchievementDef &d : achievementCatalogue())
+            names << QString::fromUtf8(d.icon);
+        for (const QString &name : names) {
+            const char32_t code = lucideCodePoint(name);
+            QVERIFY2(code != 0, qPrintable(name + " is not in the font's table"));
+            QVERIFY2(font.supportsCharacter(code), qPrintable(name + " has no glyph"));
+        }
+    }
+
+    void tilesOfTheScreen()
+    {
+        QList<Achievement> all = reached({"first_client", "first_project"});
+        const QVariantList groups = achievementGroups(all, QStringLiteral("first_client"));
+        QCOMPARE(groups.size(), 6);
+        QCOMPARE(groups.first().toMap().value("category").toString(), QStringLiteral("Продуктивность"));
+        int tiles = 0;
+        for (const QVariant &g : groups)
+            tiles += int(g.toMap().value("tiles").toList().size());
+        QCOMPARE(tiles, 56);
+
+        const QVariantMap hidden = tileOf(groups, "quick_draw");
+        QCOMPARE(hidden.value("title").toString(), QStringLiteral("???"));
+        QCOMPARE(hidden.value("description").toString(), QStringLiteral("Скрытое достижение"));
+        QCOMPARE(hidden.value("icon").toString(), QStringLiteral("lock"));
+        QVERIFY(!hidden.value("tappable").toBool());
+
+        QVERIFY(tileOf(groups, "first_client").value("isStatus").toBool());
+        QVERIFY(tileOf(groups, "first_client").value("tappable").toBool());
+        QVERIFY(!tileOf(groups, "first_project").value("isStatus").toBool());
+        // A locked tile never shows the status, even when its id is the key.
+        const QVariantList locked = achievementGroups(reached({}), QStringLiteral("first_client"));
+        QVERIFY(!tileOf(locked, "first_client").value("isStatus").toBool());
+        QVERIFY(!tileOf(locked, "first_client").value("tappable").toBool());
+        QCOMPARE(tileOf(locked, "clients_5").value("progressText").toString(), QStringLiteral("0 / 5"));
+    }
+
+    void rhythmCard_data()
+    {
+        QTest::addColumn<int>("thisWeek");
+        QTest::addColumn<int>("streak");
+        QTest::addColumn<bool>("highlighted");
+        QTest::addColumn<double>("fraction");
+        QTest::newRow("nothing") << 0 << 0 << false << 0.0;
+        QTest::newRow("a streak from last week") << 1 << 2 << true << 1 / 3.0;
+        QTest::newRow("three this week") << 3 << 0 << true << 1.0;
+        QTest::newRow("five is a full bar") << 5 << 1 << true << 1.0;
+    }
+    void rhythmCard()
+    {
+        QFETCH(int, thisWeek);
+        QFETCH(int, streak);
+        QFETCH(bool, highlighted);
+        QFETCH(double, fraction);
+        WeeklyRhythm r;
+        r.thisWeek = thisWeek;
+        r.currentStreak = streak;
+        const QVariantMap m = rhythmToMap(r);
+        QCOMPARE(m.value("highlighted").toBool(), highlighted);
+        QCOMPARE(m.value("fraction").toDouble(), fraction);
+        QCOMPARE(m.value("line").toString(), QStringLiteral("%1 из 3 дел на этой неделе").arg(thisWeek));
+    }
+
+    void toastsShowOneAfterAnother()
+    {
+        AchievementToasts &t = AchievementToasts::instance();
+        t.resetForTest();
+        QObject layer;
+        t.attachLayer(&layer);
+        t.queueAchievementToasts({}); // nothing to show
+        QVERIFY(!t.showing());
+        QList<Achievement> three;
+        for (const Achievement &a : reached({}))
+            if (a.id == "first_project" || a.id == "first_client" || a.id == "night_owl")
+                three << a;
+        t.queueAchievementToasts(three);
+        QStringList shown;
+        while (t.showing()) {
+            shown << t.current().value("id").toString();
+            t.finished();
+        }
+        QCOMPARE(shown, (QStringList{"first_project", "first_client", "night_owl"}));
+        QCOMPARE(t.waiting(), 0);
+    }
+
+    void toastsWaitWhileTheScreenIsGoneAndDropWithoutALayer()
+    {
+        AchievementToasts &t = AchievementToasts::instance();
+        t.resetForTest();
+        const QList<Achievement> two = reached({}).mid(0, 2);
+        bool mounted = true;
+        {
+            QObject layer;
+            t.attachLayer(&layer);
+            t.queueAchievementToasts(two, [&mounted] { return mounted; });
+            QVERIFY(t.showing());
+            mounted = false; // the assistant screen closed while the toast shows
+            t.finished();
+            QVERIFY(!t.showing());
+            QCOMPARE(t.waiting(), 1);
+            // The next announcement carries the waiting one along.
+            t.queueAchievementToasts(two.mid(0, 1), [] { return true; });
+            QCOMPARE(t.current().value("id").toString(), two.at(1).id);
+            t.finished();
+            QCOMPARE(t.current().value("id").toString(), two.at(0).id);
+            t.finished();
+        }
+        // The layer is gone: queued toasts are dropped.
+        t.queueAchievementToasts(two);
+        QVERIFY(!t.showing());
+        QCOMPARE(t.waiting(), 0);
+    }
+
+    void resultsCardTexts()
+    {
+        const ResultsReport none = computeResultsReport({}, {}, QDateTime(QDate(2026, 3, 14), QTime(12, 0)));
+        const QVariantMap month = resultsCardView(none, QStringLiteral("month"));
+        QCOMPARE(month.value("period").toString(), QStringLiteral("Март 2026"));
+        QCOMPARE(month.value("caption").toString(), QStringLiteral("Доход за месяц"));
+        QCOMPARE(month.value("amount").toString(), QStringLiteral("0 ₽"));
+        QStringList values, subs;
+        for (const QVariant &s : month.value("stats").toList()) {
+            values << s.toMap().value("value").toString();
+            subs << s.toMap().value("sub").toString();
+        }
+        QCOMPARE(values, (QStringList{"Первый проект впереди", "0", "0", "—"}));
+        QCOMPARE(subs, (QStringList{"", "", "", ""}));
+        const QVariantMap all = resultsCardView(none, QStringLiteral("allTime"));
+        QCOMPARE(all.value("period").toString(), QStringLiteral("Всё время"));
+        QCOMPARE(all.value("caption").toString(), QStringLiteral("Выручка за всё время"));
+        QCOMPARE(all.value("stats").toList().first().toMap().value("value").toString(), QStringLiteral("—"));
+
+        ResultsReport r = none;
+        r.bestMonthLabel = QStringLiteral("Янв 2026");
+        r.bestMonthRevenue = 150000;
+        r.averageCheque = 57750;
+        QCOMPARE(resultsCardView(r, "allTime").value("stats").toList().first().toMap().value("sub").toString(),
+                 QStringLiteral("150 000 ₽"));
+        QCOMPARE(resultsCardView(r, "month").value("stats").toList().last().toMap().value("value").toString(),
+                 QStringLiteral("57 750 ₽"));
+    }
+
+    void imagesNeverLandUnderAnOldName()
+    {
+        const QString a = writeResultsImage("png-1", 1700000000000);
+        const QString b = writeResultsImage("png-2", 1700000000000);
+        QVERIFY(!a.isEmpty() && !b.isEmpty());
+        QVERIFY(a != b);
+        QCOMPARE(QFileInfo(a).fileName(), QStringLiteral("tarvolen_report_1700000000000.png"));
+        QFile fa(a);
+        QVERIFY(fa.open(QIODevice::ReadOnly));
+        QCOMPARE(fa.readAll(), QByteArray("png-1"));
+        // A private folder of this run, not the shared temporary one.
+        const QFileInfo dir(resultsImageDirectory());
+        QCOMPARE(QFileInfo(a).absolutePath(), dir.absoluteFilePath());
+        QVERIFY(dir.absoluteFilePath() != QFileInfo(QDir::tempPath()).absoluteFilePath());
+        QCOMPARE(dir.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
+                 QFile::Permissions());
+    }
+
+    void shareRendersThreeTimesTheCardOnce()
+    {
+        TestEnv env;
+        auto *share = new FakeShare;
+        Share::setInstance(share);
+        QQmlEngine engine;
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nRectangle { width: 360; height: 450; color: \"#6E59F0\" }", QUrl());
+        std::unique_ptr<QObject> root(component.create());
+        auto *card = qobject_cast<QQuickItem *>(root.get());
+        QVERIFY(card);
+        QQuickWindow window;
+        window.resize(400, 600);
+        card->setParentItem(window.contentItem());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        ResultsShareState st;
+        st.setReport(computeResultsReport({}, {}, QDateTime(QDate(2026, 3, 14), QTime(12, 0))));
+        QSignalSpy done(&st, &ResultsShareState::shareFinished);
+        st.share(card);
+        QVERIFY(st.busy());
+        st.share(card); // a second tap while the first is prepared
+        QVERIFY(done.wait(10000));
+        QTest::qWait(50);
+        QCOMPARE(done.size(), 1);
+        QVERIFY(!st.busy());
+        QCOMPARE(share->shown.size(), 1);
+        const QString path = share->shown.first().path;
+        QCOMPARE(share->shown.first().subject, QStringLiteral("Мои итоги в ТАРВОЛЕН"));
+        QCOMPARE(QFileInfo(path).absolutePath(), QFileInfo(resultsImageDirectory()).absoluteFilePath());
+        QVERIFY(QFileInfo(path).fileName().startsWith(QStringLiteral("tarvolen_report_")));
+        const QImage image(path);
+        QCOMPARE(image.size(), QSize(1080, 1350));
+
+        // A share the desktop cannot offer counts as a failure.
+        share->result = false;
+        st.share(card);
+        QVERIFY(done.wait(10000));
+        QVERIFY(done.last().first().toString().isEmpty());
+        QVERIFY(!st.busy());
+        QCOMPARE(OverlayHost::instance().snackText(), QStringLiteral("Не удалось подготовить карточку"));
+        Share::setInstance(nullptr);
+    }
+
+    void statusChoiceOnTheScreen()
+    {
+        TestEnv env;
+        auto db = openDb();
+        db->insert(QStringLiteral("clients"), Row{{"name", "Иван"}, {"createdAt", "2026-03-02T10:00:00.000"}});
+        AchievementsScreenState st;
+        st.componentComplete();
+        QTRY_VERIFY(!st.loading());
+        QCOMPARE(st.total(), 56);
+        QCOMPARE(st.unlockedCount(), 1);
+        QSignalSpy toast(&st, &AchievementsScreenState::toast);
+        st.applyStatusChoice(QStringLiteral("first_client"), QStringLiteral("set"));
+        QCOMPARE(toast.last().first().toString(), QStringLiteral("Статус «Первый клиент» теперь в профиле"));
+        QCOMPARE(readStatusBadgeKey().value_or(QString()), QStringLiteral("first_client"));
+        QTRY_COMPARE(st.statusBadgeKey(), QStringLiteral("first_client"));
+        st.applyStatusChoice(QStringLiteral("first_client"), QStringLiteral("clear"));
+        QCOMPARE(toast.last().first().toString(), QStringLiteral("Статус убран из профиля"));
+        QVERIFY(!Prefs::instance().contains(kStatusBadgePrefKey));
+        st.applyStatusChoice(QStringLiteral("first_client"), QString()); // the sheet closed without a choice
+        QCOMPARE(toast.size(), 2);
+    }
+
+    void confettiFallsOut()
+    {
+        QCOMPARE(confettiPillPath(QSizeF(4, 10)).boundingRect(), QRectF(0, 0, 4, 10));
+        ConfettiField field;
+        field.setSize(QSizeF(800, 600));
+        field.start();
+        QCOMPARE(field.particleCount(), 16);
+        for (int i = 0; i < 60 * 30 && field.particleCount() > 0; ++i)
+            field.step();
+        QCOMPARE(field.particleCount(), 0);
+    }
+};
+
+QTEST_MAIN(TestAchievementsUi)
+#include "tst_achievementsui.moc"
