@@ -356,6 +356,7 @@ void registerScreens()
     r.registerScreen(QStringLiteral("trash"), qml("Personal", "TrashScreen.qml"));
     r.registerScreen(QStringLiteral("team"), qml("Team", "TeamScreen.qml"));
     r.registerScreen(QStringLiteral("contractors"), qml("Team", "ContractorsScreen.qml"));
+    r.registerScreen(QStringLiteral("access"), qml("Team", "TeamAccessScreen.qml"));
     r.registerScreen(QStringLiteral("orderTeamBlock"), qml("Team", "OrderTeamSection.qml"));
     r.registerScreen(QStringLiteral("messages"), qml("Chats", "MessagesScreen.qml"));
     r.registerScreen(QStringLiteral("narrow:messages"), qml("Chats", "ChatListPane.qml"));
