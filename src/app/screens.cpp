@@ -35,6 +35,8 @@
 #include "platform/windowcontrol.h"
 #include "settings/profilestate.h"
 #include "team/teamservice.h"
+#include "team/ui/teamaccess.h"
+#include "account/clipboardguard.h"
 #include "startupchain.h"
 #include "diagnostics/log/detached.h"
 #include "platform/signalwait.h"
@@ -297,6 +299,8 @@ void registerScreens()
     };
 
     wireSync();
+    // An invitation code goes to the clipboard only through the guard that clears it.
+    TeamAccessOps::instance().copySecret = [](QString code) { return ClipboardGuard::instance().copySecret(code); };
 
     // The compact panel moves, grows and leaves through the window and tray service.
     PomodoroPanelState::windowHooks() = {

@@ -11,41 +11,13 @@
 #include "team/teamservice.h"
 #include "ui/overlayhost.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QPointer>
-#include <QTimer>
 
 namespace tarvolen {
 
 namespace {
 
 const QString kTag = QStringLiteral("team");
-
-// The code on the clipboard for a minute: cleared then unless something
-// else was copied meanwhile; a newer copy restarts the minute.
-QString copyForAMinute(const QString &text)
-{
-    static QPointer<QTimer> timer;
-    static QString held;
-    QClipboard *clipboard = QGuiApplication::clipboard();
-    if (!clipboard)
-        return QStringLiteral("Не получилось скопировать");
-    clipboard->setText(text);
-    held = text;
-    if (!timer) {
-        timer = new QTimer(qApp);
-        timer->setSingleShot(true);
-        QObject::connect(timer, &QTimer::timeout, [] {
-            QClipboard *c = QGuiApplication::clipboard();
-            if (c && c->text() == held)
-                c->clear();
-            held.clear();
-        });
-    }
-    timer->start(60000);
-    return QStringLiteral("Скопировано. Буфер очистится через минуту");
-}
 
 } // namespace
 
@@ -64,7 +36,7 @@ TeamAccessOps TeamAccessOps::real()
     ops.switchWorkspace = [](QString workspace) {
         return workspace == QLatin1String("team") ? switchToTeamWorkspace() : switchToOwnWorkspace();
     };
-    ops.copySecret = copyForAMinute;
+    // The clipboard guard lives above this folder: the app hands it in.
     ops.share = [](QString text) { return Share::instance().shareText(text, QStringLiteral("Приглашение в команду ТАРВОЛЕН")); };
     return ops;
 }
