@@ -32,7 +32,7 @@ TeamAccessOps TeamAccessOps::real()
     ops.invite = [](QString role) { return createInvite(role); };
     ops.leave = [] { return leaveTeam(); };
     ops.remove = [](QString userId) { return removeRemoteMember(userId); };
-    ops.setJobFunction = [](QString text) { return setJobFunction(text); };
+    ops.setJobFunction = [](QString text) { return tarvolen::setJobFunction(text); };
     ops.switchWorkspace = [](QString workspace) {
         return workspace == QLatin1String("team") ? switchToTeamWorkspace() : switchToOwnWorkspace();
     };

@@ -3,6 +3,7 @@
 #include "../../common/testenv.h"
 #include "platform/apperror.h"
 #include "platform/appenv.h"
+#include "platform/signalwait.h"
 #include "team/teamservice.h"
 #include "team/ui/teamaccess.h"
 #include "ui/motion.h"
@@ -72,13 +73,19 @@ private:
         m_calls[op] = l;
         Q_EMIT callsChanged();
     }
+    // A wait on the event loop, as a request would take.
+    QCoro::Task<void> pause()
+    {
+        if (m_delayMs <= 0)
+            co_return;
+        QTimer timer;
+        timer.setSingleShot(true);
+        timer.start(m_delayMs);
+        co_await waitForSignal(&timer, &QTimer::timeout);
+    }
     QCoro::Task<void> step(QString op)
     {
-        if (m_delayMs > 0) {
-            QEventLoop loop;
-            QTimer::singleShot(m_delayMs, &loop, &QEventLoop::quit);
-            loop.exec();
-        }
+        co_await pause();
         const QString code = m_failures.take(op);
         if (code == QLatin1String("network"))
             throw std::runtime_error("connection refused");
@@ -93,11 +100,7 @@ private:
         ops.ownUserId = [] { return QStringLiteral("me"); };
         ops.fetchMembers = [this]() -> QCoro::Task<Rows> {
             record(QStringLiteral("fetch"), 1);
-            if (m_delayMs > 0) {
-                QEventLoop loop;
-                QTimer::singleShot(m_delayMs, &loop, &QEventLoop::quit);
-                loop.exec();
-            }
+            co_await pause();
             if (m_fetchFails)
                 throw std::runtime_error("timeout");
             Rows rows = m_members;

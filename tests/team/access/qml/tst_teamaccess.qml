@@ -26,7 +26,9 @@ Item {
             return null
         }
         function findAll(item, name, out) {
-            if (!item) return out
+            if (!item || out.indexOf(item) >= 0 || (out.seen && out.seen.indexOf(item) >= 0)) return out
+            if (!out.seen) out.seen = []
+            out.seen.push(item)
             if (item.objectName === name && item.visible) out.push(item)
             const kids = item.children || []
             for (let i = 0; i < kids.length; ++i) findAll(kids[i], name, out)
@@ -42,6 +44,7 @@ Item {
         function screen(width) {
             const s = createTemporaryObject(accessC, top, { width: width })
             snacks.target = s.screen
+            wait(60)
             return s
         }
         function teamScreen(role, width) {
@@ -49,6 +52,7 @@ Item {
             fixture.setTeam("t1", "Бригада", role, "key", "team")
             const s = screen(width || 1400)
             tryVerify(() => s.screen.members.length === 4)
+            wait(60)
             return s
         }
         function lastSnack() { return snacks.count ? snacks.signalArguments[snacks.count - 1][0] : "" }
@@ -292,6 +296,7 @@ Item {
         function test_baseTiles() {
             const s = teamScreen("editor")
             const own = find(s, "ownTile"), team = find(s, "teamTile")
+            tryVerify(() => team.y > own.y + own.height / 2)
             compare(team.title, "Бригада")
             compare(team.subtitle, "Роль: Сотрудник")
             verify(team.active && !own.active)
