@@ -60,7 +60,7 @@ int main(int argc, char **argv)
     const QList<Shot> shots{{"access-noteam", "", "TeamAccessScreen {"},
                             {"access-owner", "owner", "TeamAccessScreen {"},
                             {"access-editor", "editor", "TeamAccessScreen {"},
-                            {"access-code", "owner", "TeamAccessScreen { Component.onCompleted: screen.invite(\"editor\");"}};
+                            {"access-code", "owner", "TeamAccessScreen { id: page; Timer { running: true; interval: 300; onTriggered: page.screen.invite(\"editor\") }"}};
     const QList<QSize> sizes{{1280, 800}, {420, 800}};
     int failures = 0;
     for (const QString theme : {QStringLiteral("dark"), QStringLiteral("light")}) {

@@ -50,7 +50,7 @@ Item {
             radius: 14
             color: tile.active ? Theme.alpha(Theme.accentColor, 0.14) : "transparent"
             border.width: 1
-            border.color: tile.active ? Theme.alpha(Theme.accentColor, 0.45) : Theme.alpha(Theme.glassEdge, 0.8)
+            border.color: tile.active ? Theme.alpha(Theme.accentColor, 0.45) : Theme.alpha(Theme.textSecondary, 0.28)
         }
         Row {
             id: tileRow
