@@ -47,14 +47,12 @@ Popup {
         Item { width: 1; height: 12 }
         KitText { objectName: "inviteNote"; role: "body"; colour: Theme.textSecondary; width: parent.width; wrapMode: Text.Wrap; text: dialog.note }
         Item { width: 1; height: 20 }
-        Flow {
+        Row {
             anchors.right: parent.right
-            width: Math.min(parent.width, implicitWidth)
-            layoutDirection: Qt.RightToLeft
             spacing: 10
+            OutlineActionButton { objectName: "shareButton"; icon: "share-2"; label: "Поделиться"; onTapped: dialog.shareRequested(dialog.code) }
             AccentButton { objectName: "copyButton"; icon: "copy"; label: "Копировать"
                            onTapped: { const c = dialog.code; dialog.close(); dialog.copyRequested(c) } }
-            OutlineActionButton { objectName: "shareButton"; icon: "share-2"; label: "Поделиться"; onTapped: dialog.shareRequested(dialog.code) }
         }
     }
 }
