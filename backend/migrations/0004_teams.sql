@@ -15,7 +15,6 @@ CREATE TABLE IF NOT EXISTS public.team_members (
     user_id uuid NOT NULL REFERENCES auth.users (id) ON DELETE CASCADE,
     role text NOT NULL CHECK (role IN ('owner', 'admin', 'editor', 'viewer', 'client')),
     display_name text NOT NULL DEFAULT '' CHECK (char_length(display_name) <= 200),
-    job_function text NOT NULL DEFAULT '' CHECK (char_length(job_function) <= 40),
     created_at timestamptz NOT NULL DEFAULT now(),
     PRIMARY KEY (team_id, user_id)
 );
@@ -121,8 +120,9 @@ REVOKE ALL ON public.teams, public.team_members, public.team_invites FROM PUBLIC
 GRANT SELECT, DELETE ON public.teams TO authenticated;
 GRANT INSERT (name, owner_id), UPDATE (name) ON public.teams TO authenticated;
 GRANT SELECT, DELETE ON public.team_members TO authenticated;
-GRANT INSERT (team_id, user_id, role, display_name, job_function) ON public.team_members TO authenticated;
-GRANT UPDATE (display_name, job_function) ON public.team_members TO authenticated;
+GRANT INSERT (team_id, user_id, role, display_name) ON public.team_members TO authenticated;
+-- The job function and its grants come with 0011.
+GRANT UPDATE (display_name) ON public.team_members TO authenticated;
 -- Invitations are written, never read back: the hash and the wrapped key stay on the server.
 GRANT INSERT (team_id, created_by, role, code_hash, enc_team_key) ON public.team_invites TO authenticated;
 GRANT ALL ON public.teams, public.team_members, public.team_invites TO service_role;

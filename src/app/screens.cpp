@@ -41,6 +41,8 @@
 #include "platform/windowcontrol.h"
 #include "settings/profilestate.h"
 #include "team/teamservice.h"
+#include "team/ui/teamaccess.h"
+#include "account/clipboardguard.h"
 #include "startupchain.h"
 #include "diagnostics/log/detached.h"
 #include "platform/signalwait.h"
@@ -339,6 +341,8 @@ void registerScreens()
     };
 
     wireSync();
+    // An invitation code goes to the clipboard only through the guard that clears it.
+    TeamAccessOps::instance().copySecret = [](QString code) { return ClipboardGuard::instance().copySecret(code); };
 
     // The compact panel moves, grows and leaves through the window and tray service.
     PomodoroPanelState::windowHooks() = {
@@ -398,6 +402,7 @@ void registerScreens()
     r.registerScreen(QStringLiteral("trash"), qml("Personal", "TrashScreen.qml"));
     r.registerScreen(QStringLiteral("team"), qml("Team", "TeamScreen.qml"));
     r.registerScreen(QStringLiteral("contractors"), qml("Team", "ContractorsScreen.qml"));
+    r.registerScreen(QStringLiteral("access"), qml("Team", "TeamAccessScreen.qml"));
     r.registerScreen(QStringLiteral("orderTeamBlock"), qml("Team", "OrderTeamSection.qml"));
     r.registerScreen(QStringLiteral("messages"), qml("Chats", "MessagesScreen.qml"));
     r.registerScreen(QStringLiteral("narrow:messages"), qml("Chats", "ChatListPane.qml"));

@@ -1,10 +1,12 @@
 #include "share.h"
+#include "urlopener.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QUrl>
+#include <QUrlQuery>
 #include <memory>
 
 namespace tarvolen {
@@ -48,6 +50,21 @@ bool DesktopShare::showFile(const QString &path, const QString &)
     }
 #endif
     return QDesktopServices::openUrl(QUrl::fromLocalFile(info.absolutePath()));
+}
+
+} // namespace tarvolen
+
+namespace tarvolen {
+
+bool DesktopShare::shareText(const QString &text, const QString &subject)
+{
+    QUrlQuery q;
+    if (!subject.isEmpty())
+        q.addQueryItem(QStringLiteral("subject"), QString::fromLatin1(QUrl::toPercentEncoding(subject)));
+    q.addQueryItem(QStringLiteral("body"), QString::fromLatin1(QUrl::toPercentEncoding(text)));
+    QUrl url(QStringLiteral("mailto:"));
+    url.setQuery(q.query(QUrl::FullyEncoded), QUrl::StrictMode);
+    return UrlOpener::instance().open(url);
 }
 
 } // namespace tarvolen

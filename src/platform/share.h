@@ -13,6 +13,9 @@ public:
     virtual ~Share() = default;
     // False when nothing could show the file.
     virtual bool showFile(const QString &path, const QString &subject) = 0;
+    // Hands a text on. The desktop has no share sheet: a new mail with the
+    // text as its body, which the user sends wherever they like.
+    virtual bool shareText(const QString &text, const QString &subject) = 0;
 
     static Share &instance();
     // Replace the process share; takes ownership. nullptr restores the desktop one.
@@ -25,6 +28,7 @@ class DesktopShare final : public Share
 {
 public:
     bool showFile(const QString &path, const QString &subject) override;
+    bool shareText(const QString &text, const QString &subject) override;
 };
 
 // Records what it was asked to show; answers `result`.
@@ -36,12 +40,18 @@ public:
         shown.append({path, subject});
         return result;
     }
+    bool shareText(const QString &text, const QString &subject) override
+    {
+        texts.append({text, subject});
+        return result;
+    }
     struct Shown
     {
         QString path;
         QString subject;
     };
     QList<Shown> shown;
+    QList<Shown> texts; // path holds the text
     bool result = true;
 };
 

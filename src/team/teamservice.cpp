@@ -4,6 +4,7 @@
 #include "diagnostics/log/logservice.h"
 #include "platform/prefs.h"
 #include "platform/securestore.h"
+#include "sync/cloud/cloudbackend.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -91,9 +92,46 @@ bool TeamService::canManageTeam() const
 
 QCoro::Task<Rows> TeamService::fetchRemoteTeamMembers()
 {
-    // The team base's client comes with the team base; until then there is
-    // nobody to ask, which is the "no client" case: no request, no error.
-    co_return Rows{};
+    CloudBackend &backend = CloudBackend::instance();
+    CloudClient *client = backend.cloudClient();
+    const QString teamId = m_state.teamId;
+    if (!client || teamId.isEmpty())
+        co_return Rows{};
+    const auto ask = [client, teamId](QString columns) {
+        std::function<QCoro::Task<CloudRows>()> query = [client, teamId, columns]() {
+            return client->execute(client->from(serviceText8("team_members"))
+                                       .select(columns)
+                                       .eq(serviceText8("team_id"), teamId)
+                                       .order(serviceText8("created_at")));
+        };
+        return query;
+    };
+    CloudRows rows;
+    bool olderBackend = false;
+    try {
+        auto query = ask(serviceText8("user_id,role,display_name,job_function,created_at"));
+        rows = co_await backend.fetchWithTimeout<CloudRows>(query, std::chrono::milliseconds(kMembersTimeoutMs));
+    } catch (const std::exception &e) {
+        if (!isMissingColumnError(e))
+            throw;
+        olderBackend = true;
+    }
+    if (olderBackend) {
+        // A backend without the job-function column: the list without it.
+        auto query = ask(serviceText8("user_id,role,display_name,created_at"));
+        rows = co_await backend.fetchWithTimeout<CloudRows>(query, std::chrono::milliseconds(kMembersTimeoutMs));
+    }
+    // The count is for the team asked about, not one joined meanwhile.
+    if (m_state.teamId == teamId)
+        co_await cacheTeamMemberCount(int(rows.size()));
+    Rows out(rows.begin(), rows.end());
+    co_return out;
+}
+
+void TeamService::bumpRevision()
+{
+    ++m_revision;
+    Q_EMIT teamRevisionChanged();
 }
 
 QCoro::Task<void> TeamService::cacheTeamMemberCount(int count)

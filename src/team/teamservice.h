@@ -45,8 +45,13 @@ public:
     bool canEditFinances() const;
     bool canManageTeam() const;
 
-    // No team backend client yet: an empty list without a request.
+    static constexpr int kMembersTimeoutMs = 8000;
+    // The backend's member rows of the team, oldest first; an empty list
+    // without a request when the cloud is off or no team is known. A backend
+    // without the job-function column is asked again without it.
     QCoro::Task<Rows> fetchRemoteTeamMembers();
+    // A member removed on the backend: the screens that show members reload.
+    void bumpRevision();
     QCoro::Task<void> cacheTeamMemberCount(int count);
     QCoro::Task<std::optional<int>> cachedTeamMemberCount();
     QCoro::Task<QString> readMyJobFunction();

@@ -233,6 +233,76 @@ private Q_SLOTS:
         QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM public.team_invites WHERE code_hash = '%1' AND used_at IS NULL").arg(hash64('a'))), 1);
     }
 
+    void anInvitationDiesWithItsMakersRight_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("admin removed") << QStringLiteral("DELETE FROM public.team_members WHERE user_id = '%1'");
+        QTest::newRow("admin made editor") << QStringLiteral("UPDATE public.team_members SET role = 'editor' WHERE user_id = '%1'");
+    }
+    void anInvitationDiesWithItsMakersRight()
+    {
+        QFETCH(QString, change);
+        QVERIFY(m_db->request(QStringLiteral("D"),
+                              QStringLiteral("INSERT INTO public.team_invites (team_id, created_by, role, code_hash, enc_team_key) "
+                                             "VALUES ($1, auth.uid(), 'editor', $2, 'k')"),
+                              {uid::teamT, hash64('d')}, true).ok);
+        QVERIFY(m_db->admin().exec(change.arg(uid::D)).ok);
+        const PgResult r = m_db->request(QStringLiteral("C"), QStringLiteral("SELECT * FROM public.redeem_invite($1, 'x')"), {hash64('d')}, true);
+        QVERIFY2(r.ok, qPrintable(r.message));
+        QCOMPARE(r.rows.size(), 0);
+        QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM public.team_invites WHERE code_hash = '%1' AND used_at IS NULL").arg(hash64('d'))), 1);
+        QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM public.team_members WHERE user_id = '%1'").arg(uid::C)), 0);
+        // The owner's own codes still work.
+        QCOMPARE(m_db->request(QStringLiteral("C"), QStringLiteral("SELECT * FROM public.redeem_invite($1, 'x')"), {hash64('a')}, true).rows.size(), 1);
+    }
+
+    void theOwnerRemovesOnlyNonOwnerRows()
+    {
+        // A second owner row can only come from the service side; the owner's delete still leaves it.
+        QVERIFY(m_db->admin().exec(QStringLiteral("INSERT INTO public.team_members (team_id, user_id, role) VALUES ('%1', '%2', 'owner')")
+                                       .arg(uid::teamT, uid::B)).ok);
+        const PgResult r = m_db->request(QStringLiteral("A"), QStringLiteral("DELETE FROM public.team_members WHERE team_id = $1 AND user_id = $2"),
+                                         {uid::teamT, uid::B}, true);
+        QVERIFY(r.ok);
+        QCOMPARE(r.affected, 0);
+        QCOMPARE(m_db->request(QStringLiteral("A"), QStringLiteral("DELETE FROM public.team_members WHERE team_id = $1 AND user_id = $2"),
+                               {uid::teamT, uid::V}, true).affected, 1);
+    }
+
+    // A project migrated up to the one before the job function has no such
+    // column (the app then reads the members without it); that migration adds it.
+    void theJobFunctionComesInItsOwnMigration()
+    {
+        QString err;
+        const QString name = PgCluster::shared().createEmptyDatabase(&err);
+        QVERIFY2(!name.isEmpty(), qPrintable(err));
+        {
+            PgConnection c(PgCluster::shared().conninfo(name));
+            const auto apply = [&c](const PgCluster::Script &s) {
+                const PgResult r = c.exec(QStringLiteral("BEGIN;\n") + s.sql + QStringLiteral("\n;COMMIT;"));
+                if (!r.ok)
+                    c.exec(QStringLiteral("ROLLBACK"));
+                return r.ok ? QString() : s.name + QLatin1Char(' ') + r.message;
+            };
+            PgCluster::Script jobFunction;
+            for (const PgCluster::Script &s : PgCluster::shimScripts())
+                QCOMPARE(apply(s), QString());
+            for (const PgCluster::Script &s : PgCluster::migrationScripts()) {
+                if (s.name.contains(QLatin1String("job_function"))) {
+                    jobFunction = s;
+                    continue;
+                }
+                QCOMPARE(apply(s), QString());
+            }
+            QVERIFY(!jobFunction.sql.isEmpty());
+            QCOMPARE(c.exec(QStringLiteral("SELECT job_function FROM public.team_members")).sqlState, QStringLiteral("42703"));
+            QCOMPARE(apply(jobFunction), QString());
+            QVERIFY(c.exec(QStringLiteral("SELECT job_function FROM public.team_members")).ok);
+            QCOMPARE(apply(jobFunction), QString());
+        }
+        PgCluster::shared().dropDatabase(name);
+    }
+
     void invitesLastSevenDays()
     {
         QVERIFY(m_db->request(QStringLiteral("D"),

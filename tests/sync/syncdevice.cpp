@@ -15,10 +15,12 @@
 #include "sync/payloadcipher.h"
 #include "sync/syncengine.h"
 #include "sync/workspaces.h"
+#include "team/base/teambase.h"
 #include "team/teamservice.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QEventLoop>
 #include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QTimer>
@@ -76,6 +78,55 @@ QCoro::Task<QString> run(QStringList a)
         co_await resetPullCursor();
         co_return QStringLiteral("ok");
     }
+    // The team base: what the access screen does, one command each.
+    if (cmd == QLatin1String("createteam")) {
+        const QString name = a.value(1), owner = QStringLiteral("Владелец");
+        co_await createTeam(name, owner);
+        co_return QStringLiteral("ok ") + TeamService::instance().state().teamId;
+    }
+    if (cmd == QLatin1String("invite")) {
+        const QString role = a.value(1);
+        const QString code = co_await createInvite(role);
+        co_return QStringLiteral("ok ") + code;
+    }
+    if (cmd == QLatin1String("join")) {
+        // The rest of the line as typed, blanks and all.
+        const QString typed = a.mid(1).join(QLatin1Char(' ')), display = QStringLiteral("Участник");
+        const QString name = co_await redeemInvite(typed, display);
+        co_return QStringLiteral("ok ") + name;
+    }
+    if (cmd == QLatin1String("leave")) {
+        co_await leaveTeam();
+        co_return QStringLiteral("ok");
+    }
+    if (cmd == QLatin1String("removemember")) {
+        const QString user = a.value(1);
+        co_await removeRemoteMember(user);
+        co_return QStringLiteral("ok");
+    }
+    if (cmd == QLatin1String("members")) {
+        const Rows rows = co_await TeamService::instance().fetchRemoteTeamMembers();
+        QStringList out;
+        for (const Row &r : rows)
+            out << r.value(QStringLiteral("role")).toString();
+        co_return QStringLiteral("ok ") + QString::number(rows.size()) + QLatin1Char(' ') + out.join(QLatin1Char(','));
+    }
+    if (cmd == QLatin1String("whoami"))
+        co_return QStringLiteral("ok ") + CloudBackend::instance().currentUserId();
+    if (cmd == QLatin1String("teamstate")) {
+        const TeamService::State s = TeamService::instance().state();
+        co_return QStringLiteral("ok ") + (s.teamId.isEmpty() ? QStringLiteral("-") : s.teamId) + QLatin1Char(' ')
+            + (s.teamRole.isEmpty() ? QStringLiteral("-") : s.teamRole) + QLatin1Char(' ') + workspaceScope();
+    }
+    if (cmd == QLatin1String("idle")) {
+        // Waits until no cycle the operations started is running.
+        for (int i = 0; i < 600 && (SyncEngine::instance().cycleRunning() || SyncEngine::instance().held()); ++i) {
+            QEventLoop loop;
+            QTimer::singleShot(50, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
+        co_return QStringLiteral("ok");
+    }
     if (cmd == QLatin1String("start")) {
         co_await SyncEngine::instance().startSync();
         co_return QStringLiteral("ok");
@@ -104,6 +155,30 @@ QCoro::Task<QString> run(QStringList a)
         });
         notifyDataChanged();
         co_return QStringLiteral("ok ") + ids.join(QLatin1Char(','));
+    }
+    if (cmd == QLatin1String("order") || cmd == QLatin1String("chat")) {
+        // order <title> / chat <title>: one order or one team chat
+        const bool order = cmd == QLatin1String("order");
+        const QString now = QStringLiteral("2026-03-14T09:00:00.000");
+        const qint64 id = order ? db->insert(QStringLiteral("notes"), {{QStringLiteral("type"), QStringLiteral("задача")},
+                                                                     {QStringLiteral("title"), a.value(1)},
+                                                                     {QStringLiteral("body"), QString()},
+                                                                     {QStringLiteral("createdAt"), now}})
+                                : db->insert(QStringLiteral("chats"), {{QStringLiteral("type"), QStringLiteral("team")},
+                                                                     {QStringLiteral("title"), a.value(1)},
+                                                                     {QStringLiteral("createdAt"), now}});
+        notifyDataChanged();
+        co_return QStringLiteral("ok ") + QString::number(id);
+    }
+    if (cmd == QLatin1String("titles")) {
+        // Order titles, then chat titles, each sorted.
+        QStringList orders, chats;
+        for (const Row &r : db->query(QStringLiteral("notes"), {QStringLiteral("title")}, QStringLiteral("type = 'задача'"), {}, QStringLiteral("title")))
+            orders << r.value(QStringLiteral("title")).toString();
+        for (const Row &r : db->query(QStringLiteral("chats"), {QStringLiteral("title")}, {}, {}, QStringLiteral("title")))
+            chats << r.value(QStringLiteral("title")).toString();
+        co_return QStringLiteral("ok ") + (orders.isEmpty() ? QStringLiteral("-") : orders.join(QLatin1Char(','))) + QLatin1Char(' ')
+            + (chats.isEmpty() ? QStringLiteral("-") : chats.join(QLatin1Char(',')));
     }
     if (cmd == QLatin1String("edit")) {
         db->update(QStringLiteral("clients"), {{QStringLiteral("name"), a.value(2)}}, QStringLiteral("id = ?"), {a.value(1).toLongLong()});

@@ -4,6 +4,7 @@
 // and restores. Afterwards each workspace's devices hold the same synced
 // tables, nothing created is lost, and the own and team bases stay apart.
 #include "../common/cloudgwfixture.h"
+#include "devicedriver.h"
 #include "../common/testenv.h"
 #include "sync/payloadcipher.h"
 #include "sync/syncwire.h"
@@ -31,130 +32,6 @@
 using namespace tarvolen;
 using namespace tarvolen::test;
 
-namespace {
-
-// Loopback TCP proxy in front of the gateway; cut() drops every connection
-// and refuses new ones until restore().
-class CuttableProxy : public QObject
-{
-public:
-    explicit CuttableProxy(quint16 target)
-        : m_target(target)
-    {
-        m_server.listen(QHostAddress::LocalHost, 0);
-        connect(&m_server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket *in = m_server.nextPendingConnection()) {
-                if (m_cut) {
-                    in->abort();
-                    in->deleteLater();
-                    continue;
-                }
-                auto *out = new QTcpSocket(in);
-                out->connectToHost(QHostAddress::LocalHost, m_target);
-                connect(in, &QTcpSocket::readyRead, out, [in, out] {
-                    if (out->state() == QAbstractSocket::ConnectedState)
-                        out->write(in->readAll());
-                });
-                connect(out, &QTcpSocket::connected, in, [in, out] { out->write(in->readAll()); });
-                connect(out, &QTcpSocket::readyRead, in, [in, out] { in->write(out->readAll()); });
-                connect(in, &QTcpSocket::disconnected, out, [out] { out->disconnectFromHost(); });
-                connect(out, &QTcpSocket::disconnected, in, [in] { in->disconnectFromHost(); });
-                connect(in, &QTcpSocket::disconnected, in, &QObject::deleteLater);
-                m_pairs.append(in);
-            }
-        });
-    }
-    QString url() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()); }
-    void cut()
-    {
-        m_cut = true;
-        for (const QPointer<QTcpSocket> &s : std::as_const(m_pairs))
-            if (s)
-                s->abort();
-        m_pairs.clear();
-    }
-    void restore() { m_cut = false; }
-
-private:
-    quint16 m_target;
-    QTcpServer m_server;
-    bool m_cut = false;
-    QList<QPointer<QTcpSocket>> m_pairs;
-};
-
-// One child device; commands are answered on the test's own event loop, so
-// the gateway in this process keeps answering meanwhile.
-class Device
-{
-public:
-    Device(const QString &name, const QString &dir, qint64 clockOffsetS, const QString &url, const QString &anonKey)
-        : m_name(name)
-        , m_dir(dir)
-        , m_offset(clockOffsetS)
-        , m_url(url)
-        , m_anon(anonKey)
-    {
-    }
-    ~Device() { kill(); }
-
-    bool start()
-    {
-        m_proc = std::make_unique<QProcess>();
-        m_proc->setProcessChannelMode(QProcess::SeparateChannels);
-        m_proc->setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/tarvolen-syncdevice"));
-        m_proc->setArguments({m_dir, QStringLiteral("tarvolen-3dev-") + m_name + QLatin1Char(0x2d) + QFileInfo(QFileInfo(m_dir).path()).fileName(),
-                              QString::number(m_offset), m_url, m_anon});
-        m_proc->start();
-        m_buffer.clear();
-        return m_proc->waitForStarted(10000) && readLine(20000).startsWith(QLatin1String("ok ready"));
-    }
-    void kill()
-    {
-        if (m_proc && m_proc->state() != QProcess::NotRunning) {
-            ::kill(pid_t(m_proc->processId()), SIGKILL);
-            m_proc->waitForFinished(5000);
-        }
-        m_proc.reset();
-    }
-    // Sends without waiting for the answer.
-    void send(const QString &cmd) { m_proc->write((cmd + QLatin1Char('\n')).toUtf8()); }
-    QString call(const QString &cmd, int timeoutMs = 60000)
-    {
-        send(cmd);
-        return readLine(timeoutMs);
-    }
-    QString readLine(int timeoutMs)
-    {
-        QElapsedTimer t;
-        t.start();
-        while (!m_buffer.contains('\n')) {
-            if (t.elapsed() > timeoutMs || !m_proc || m_proc->state() == QProcess::NotRunning)
-                return QStringLiteral("err timeout (%1)").arg(m_name);
-            QEventLoop loop;
-            QTimer::singleShot(50, &loop, &QEventLoop::quit);
-            QObject::connect(m_proc.get(), &QProcess::readyReadStandardOutput, &loop, &QEventLoop::quit);
-            loop.exec();
-            m_buffer += m_proc->readAllStandardOutput();
-            m_proc->readAllStandardError();
-        }
-        const qsizetype nl = m_buffer.indexOf('\n');
-        const QString line = QString::fromUtf8(m_buffer.left(nl));
-        m_buffer.remove(0, nl + 1);
-        return line;
-    }
-    QString name() const { return m_name; }
-
-private:
-    QString m_name, m_dir;
-    qint64 m_offset;
-    QString m_url, m_anon;
-    std::unique_ptr<QProcess> m_proc;
-    QByteArray m_buffer;
-};
-
-QString field(const QString &answer, int i) { return answer.section(QLatin1Char(' '), i, i); }
-
-} // namespace
 
 class TestThreeDevices : public QObject
 {

@@ -114,6 +114,15 @@ Item {
         }
     }
     Component {
+        id: accessView
+        Loader {
+            objectName: "accessLoader"
+            source: "qrc:/qt/qml/Tarvolen/Team/TeamAccessScreen.qml"
+            onLoaded: item.embedded = true
+            onStatusChanged: if (status === Loader.Error) sourceComponent = inWorkView
+        }
+    }
+    Component {
         id: crewView
         Loader {
             source: "qrc:/qt/qml/Tarvolen/Team/ContractorsScreen.qml"
@@ -165,6 +174,7 @@ Item {
         case "notify": return notifyView
         case "tax": return taxView
         case "trash": return trashView
+        case "access": return accessView
         case "crew": return crewView
         case "track": return trackView
         case "sync": return syncView

@@ -387,6 +387,13 @@ QCoro::Task<CloudRows> CloudClient::execute(CloudQuery query)
     throwIfFailed(reply);
     if (!query.wantsRows())
         co_return CloudRows{};
+    if (query.isSingle()) {
+        const QVariant one = variantFromJson(reply.body);
+        if (one.typeId() != QMetaType::QVariantMap)
+            throw CloudError(CloudError::Kind::BadReply, 0, {}, QStringLiteral("облако ответило не строкой"));
+        CloudRows single{one.toMap()};
+        co_return single;
+    }
     CloudRows rows = rowsFromReply(reply.body);
     co_return rows;
 }

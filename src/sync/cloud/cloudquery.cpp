@@ -105,6 +105,12 @@ CloudQuery &CloudQuery::limit(int rows)
     return *this;
 }
 
+CloudQuery &CloudQuery::single()
+{
+    m_single = true;
+    return *this;
+}
+
 CloudQuery &CloudQuery::header(const QByteArray &name, const QByteArray &value)
 {
     m_headers.append({name, value});
@@ -167,6 +173,8 @@ QList<std::pair<QByteArray, QByteArray>> CloudQuery::headers() const
         prefer.append(m_returning.isEmpty() ? "return=minimal" : "return=representation");
     if (!prefer.isEmpty())
         out.append(HttpHeader("Prefer", prefer.join(',')));
+    if (m_single)
+        out.append(HttpHeader("Accept", "application/vnd.pgrst.object+json"));
     out.append(m_headers);
     return out;
 }

@@ -31,6 +31,9 @@ public:
     CloudQuery &remove();
     // A write answers the written rows (these columns) instead of nothing.
     CloudQuery &returning(const QString &columns = QStringLiteral("*"));
+    // Exactly one row is asked for (the REST layer answers 406 otherwise) and
+    // comes back as a list of that one row.
+    CloudQuery &single();
 
     CloudQuery &eq(const QString &column, const QVariant &value);
     CloudQuery &gt(const QString &column, const QVariant &value);
@@ -47,6 +50,7 @@ public:
     Action action() const { return m_action; }
     QString table() const { return m_table; }
     bool isAnonymousOnly() const { return m_anonymous; }
+    bool isSingle() const { return m_single; }
     qint64 replyCap() const { return m_cap; }
     bool wantsRows() const { return m_action == Action::Select || !m_returning.isEmpty(); }
 
@@ -65,6 +69,7 @@ private:
     QList<std::pair<QString, QString>> m_params;
     QList<std::pair<QByteArray, QByteArray>> m_headers;
     bool m_anonymous = false;
+    bool m_single = false;
     qint64 m_cap = 8 * 1024 * 1024;
 };
 
