@@ -8,7 +8,8 @@ import Tarvolen.Documents
 Item {
     id: root
     objectName: "messageTemplatesScreen"
-    property bool embedded: false
+    // The shells title their pages themselves; a bare host shows the header.
+    property bool embedded: true
     property alias state: vm
     readonly property bool twoColumns: width >= 1000
     MessageTemplatesScreenState { id: vm; objectName: "templatesState" }

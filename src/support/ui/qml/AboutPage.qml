@@ -18,6 +18,7 @@ StackView {
             readonly property real side: stack.width < 700 ? 16 : 20
             anchors.leftMargin: side; anchors.rightMargin: side
             embedded: stack.embedded
+            showHeader: false
             onOpenLog: stack.push(logView)
         }
     }

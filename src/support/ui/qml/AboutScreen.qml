@@ -10,7 +10,10 @@ import Tarvolen.Shell
 Item {
     id: root
     objectName: "aboutScreen"
+    // Inside the side panel or the profile pane: no tutorial button.
     property bool embedded: false
+    // The shells title their pages themselves.
+    property bool showHeader: true
     property alias state: about
     signal openLog()
     readonly property bool twoColumns: width >= 1100
@@ -317,7 +320,7 @@ Item {
         }
     }
 
-    PageHeader { id: header; width: parent.width; eyebrow: "ТАРВОЛЕН"; title: "О приложении"; embedded: root.embedded }
+    PageHeader { id: header; width: parent.width; eyebrow: "ТАРВОЛЕН"; title: "О приложении"; embedded: root.embedded || !root.showHeader }
 
     Flickable {
         id: scroll
