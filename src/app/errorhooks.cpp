@@ -1,5 +1,6 @@
 #include "errorhooks.h"
 #include "sync/syncengine.h"
+#include "support/supportservice.h"
 #include "integrations/avitobridge.h"
 
 #include "data/datachange.h"
@@ -50,8 +51,8 @@ void installLifecycleWatcher()
     QObject::connect(&Lifecycle::instance(), &Lifecycle::stateChanged, [](Lifecycle::State state) {
         switch (state) {
         case Lifecycle::Resumed:
-            // checkSupportReplies joins here with its subsystem.
             SyncEngine::instance().kickSyncOnResume();
+            runDetached([] { return SupportService::instance().checkSupportReplies(); });
             runDetached([] { return ChangePulse::instance().pollChangeCount(); });
             AvitoBridge::instance().startPoll();
             markSessionRunning();

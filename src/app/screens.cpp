@@ -50,6 +50,7 @@
 #include "shell/availableupdate.h"
 #include "updates/newscomments.h"
 #include "updates/updateservice.h"
+#include "support/supportservice.h"
 
 #include <QQmlEngineExtensionPlugin>
 
@@ -72,6 +73,7 @@ Q_IMPORT_QML_PLUGIN(Tarvolen_OnboardingPlugin)
 Q_IMPORT_QML_PLUGIN(Tarvolen_UpdatesPlugin)
 Q_IMPORT_QML_PLUGIN(Tarvolen_SyncPlugin)
 Q_IMPORT_QML_PLUGIN(Tarvolen_AchievementsPlugin)
+Q_IMPORT_QML_PLUGIN(Tarvolen_SupportPlugin)
 
 namespace tarvolen {
 
@@ -237,6 +239,31 @@ void wirePulseSources()
                      [] { PulseFeeds::instance().announce(); });
 }
 
+// The developer chat opens as the page "developer" (a 920 px side page on the
+// desktop, a full page in the narrow layout) and is done when that page closes;
+// the main shell's first show posts the one-time nudge.
+void wireSupport()
+{
+    SupportHooks::instance().openSupportChat = []() -> QCoro::Task<void> {
+        ScreenRegistry &screens = ScreenRegistry::instance();
+        const QString key = QStringLiteral("developer");
+        screens.openPage(key);
+        for (;;) {
+            const auto closed = co_await waitForSignal(&screens, &ScreenRegistry::pageClosed);
+            if (!closed || std::get<0>(*closed) == key)
+                co_return;
+        }
+    };
+    static bool connected = false;
+    if (connected)
+        return;
+    connected = true;
+    QObject::connect(&ServicesReady::instance(), &ServicesReady::shellShownChanged, &ServicesReady::instance(), [] {
+        if (ServicesReady::instance().shellShown())
+            runDetached(SupportService::instance().postSupportNudgeOnce(), QStringLiteral("support"));
+    });
+}
+
 QUrl qml(const char *module, const char *file)
 {
     return QUrl(QStringLiteral("qrc:/qt/qml/Tarvolen/%1/%2").arg(QLatin1String(module), QLatin1String(file)));
@@ -303,6 +330,7 @@ void registerScreens()
     wireAchievements();
     wirePulseSources();
     wireUpdates();
+    wireSupport();
 
     // The order card's dates, steps and trash move its alarms.
     AlarmPlanner::installOrderAlarmHook();
@@ -369,7 +397,12 @@ void registerScreens()
     r.registerScreen(QStringLiteral("orderMoneyBlock"), qml("Money", "OrderMoneySection.qml"));
     r.registerScreen(QStringLiteral("orderTimeBlock"), qml("Time", "OrderTimeSection.qml"));
     r.registerScreen(QStringLiteral("profile"), qml("Settings", "ProfileScreen.qml"));
-    r.registerScreen(QStringLiteral("about"), qml("Settings", "AboutPage.qml"));
+    r.registerScreen(QStringLiteral("about"), qml("Support", "AboutPage.qml"));
+    r.registerScreen(QStringLiteral("developer"), qml("Support", "SupportThreadScreen.qml"));
+    // The palette's "Сообщить о проблеме": a dialog from 900 px, a bottom sheet below.
+    r.registerScreen(QStringLiteral("feedback"), qml("Support", "FeedbackHost.qml"));
+    r.registerScreen(QStringLiteral("templates"), qml("Documents", "MessageTemplatesScreen.qml"));
+    r.registerScreen(QStringLiteral("marketDemo"), qml("Settings", "MarketDemoPage.qml"));
     r.registerScreen(QStringLiteral("news"), qml("Updates", "NewsScreen.qml"));
     r.registerScreen(QStringLiteral("security"), qml("Account", "LoginSecurityScreen.qml"));
     r.registerScreen(QStringLiteral("sync"), qml("Sync", "SyncSettingsScreen.qml"));

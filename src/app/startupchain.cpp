@@ -31,6 +31,7 @@
 #include "time/activitytracker.h"
 #include "time/pomodoro.h"
 #include "time/timerwatch.h"
+#include "support/supportservice.h"
 
 #include <QCoroSignal>
 #include <QJSEngine>
@@ -135,7 +136,7 @@ QList<StartupStep> defaultStartupSteps()
                  AvitoBridge::instance().startPoll();
                  co_return;
              }),
-        waits("checkSupportReplies"),
+        step("checkSupportReplies", false, [] { return SupportService::instance().checkSupportReplies(); }),
         step("dailyUpdateCheck", false, [] { return UpdateService::instance().dailyUpdateCheck(); }),
         step("refreshRemoteConfig", false, [] { return RemoteConfig::instance().refreshRemoteConfig(); }),
         step("loadPomodoroConfig", true, [] { return PomodoroService::instance().loadPomodoroConfig(); }),

@@ -82,7 +82,6 @@ const QList<ShellPage> &shellPages()
         {QStringLiteral("templates"), QStringLiteral("ДЕЛО"), QStringLiteral("Шаблоны сообщений"), 1400},
         {QStringLiteral("importantNow"), QStringLiteral("СВОДКА ДНЯ"), QStringLiteral("Сейчас важно"), 1040},
         {QStringLiteral("chatRoom"), QStringLiteral("ЧАТЫ КОМАНДЫ"), QStringLiteral("Чат"), 1040},
-        {QStringLiteral("supportChat"), QStringLiteral("ПОДДЕРЖКА"), QStringLiteral("Чат поддержки"), 1040},
         {QStringLiteral("focusMode"), QStringLiteral("ФОКУС"), QStringLiteral("Фокус"), 1720},
         {QStringLiteral("pomodoro"), QStringLiteral("ФОКУС"), QStringLiteral("Помидор"), 1040},
         {QStringLiteral("timeTracking"), QStringLiteral("ДЕЛО"), QStringLiteral("Учёт времени"), 1240},

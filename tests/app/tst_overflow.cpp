@@ -249,8 +249,11 @@ private Q_SLOTS:
         QTest::newRow("signals") << QStringLiteral("signals");
         if (m_stage->layout() == QLatin1String("narrow"))
             QTest::newRow("menu") << QStringLiteral("menu");
-        else
+        else {
             QTest::newRow("palette") << QStringLiteral("palette");
+            // The palette's "Сообщить о проблеме" over the shell.
+            QTest::newRow("feedback") << QStringLiteral("feedback");
+        }
     }
     void shell()
     {
@@ -266,6 +269,9 @@ private Q_SLOTS:
             QMetaObject::invokeMethod(menu, "open");
         } else if (part == QLatin1String("palette")) {
             QMetaObject::invokeMethod(current->property("state").value<QObject *>(), "openCommandPalette");
+        } else if (part == QLatin1String("feedback")) {
+            const QVariantMap action{{QStringLiteral("kind"), QStringLiteral("feedback")}};
+            QMetaObject::invokeMethod(current->property("state").value<QObject *>(), "runPaletteAction", Q_ARG(QVariantMap, action));
         } else if (part == QLatin1String("signals")) {
             SignalNotifier &cards = SignalNotifier::instance();
             cards.showSignalPopup({QStringLiteral("Алё, задача горит: Логотип для «Ромашки» и баннер к открытию салона"),
@@ -292,6 +298,8 @@ private Q_SLOTS:
             SignalNotifier::instance().dismissSignalPopup(id);
         if (menu)
             QMetaObject::invokeMethod(menu, "close");
+        if (QObject *feedback = current->findChild<QObject *>(QStringLiteral("feedbackLoader")))
+            feedback->setProperty("active", false);
         QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
         QCoreApplication::sendEvent(&m_stage->window(), &esc);
         m_stage->settle();
@@ -395,7 +403,9 @@ private Q_SLOTS:
             const bool narrowKey = key.startsWith(QLatin1String("narrow:"));
             // The narrow layout shows a narrow variant in place of the wide view.
             // The team section has no narrow form: the narrow menu's contractors page stands for it.
-            const bool desktopOnly = key == QLatin1String("team");
+            const bool desktopOnly = key == QLatin1String("team")
+                // Only the desktop's command palette opens the feedback form.
+                || key == QLatin1String("feedback");
             // The assistant's menu, with its wake tile, is the narrow shell's own;
             // so is the results tile, the narrow money page's last item.
             const bool narrowOnly = key == QLatin1String("assistantMenuWake") || key == QLatin1String("shareResultsTile");

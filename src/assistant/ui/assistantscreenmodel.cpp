@@ -139,7 +139,7 @@ void AssistantScreenModel::openCreatedOrder()
         openOrder(order->id);
 }
 
-void AssistantScreenModel::sendToClient() { Q_EMIT pageRequested(QStringLiteral("messageTemplates"), {}); }
+void AssistantScreenModel::sendToClient() { Q_EMIT pageRequested(QStringLiteral("templates"), {}); }
 
 void AssistantScreenModel::addExpenseToCreatedOrder() { m_state->prefillExpenseForCreatedOrder(); }
 

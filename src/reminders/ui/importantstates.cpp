@@ -101,7 +101,7 @@ void ImportantScreenState::openEvent(int index)
         Q_EMIT pageRequested(QStringLiteral("chatRoom"),
                              {{QStringLiteral("chatId"), refId}, {QStringLiteral("embedded"), false}});
     else if (refType == QLatin1String("support"))
-        Q_EMIT pageRequested(QStringLiteral("supportChat"), {});
+        Q_EMIT pageRequested(QStringLiteral("developer"), {});
     else if (refType == QLatin1String("task") && refId > 0)
         openOrderWith(refId, false);
 }

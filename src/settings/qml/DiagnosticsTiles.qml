@@ -7,11 +7,15 @@ import Tarvolen.Settings
 Column {
     id: root
     signal openLog()
+    // The about screen shows the two tiles under headings of their own.
+    property bool showLog: true
+    property bool showStats: true
     spacing: 12
     AnonymousStatsState { id: stats; objectName: "statsState" }
 
     PanelCard {
         objectName: "debugLogTile"
+        visible: root.showLog
         width: parent.width
         padding: 0
         Rectangle {
@@ -35,6 +39,7 @@ Column {
     }
     PanelCard {
         objectName: "statsTile"
+        visible: root.showStats
         width: parent.width
         padding: 14
         Column {

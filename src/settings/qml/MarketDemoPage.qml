@@ -34,7 +34,7 @@ Item {
                     Item { width: 1; height: 16 }
                     KitText { role: "body"; width: parent.width; wrapMode: Text.Wrap; text: "Демо будущего маркета — каталог, карточка мастера, детальный профиль и тарифы. Это направление развития, а не работающая фича." }
                     Item { width: 1; height: 10 }
-                    KitText { role: "caption"; colour: Theme.textSecondary; width: parent.width; wrapMode: Text.Wrap; text: "На ПК прототип открывается в вашем браузере: встроенного просмотрщика в Windows-сборке нет, а в браузере витрина к тому же показывается со своими шрифтами." }
+                    KitText { role: "caption"; colour: Theme.textSecondary; width: parent.width; wrapMode: Text.Wrap; text: "На ПК прототип открывается в вашем браузере: встроенного просмотрщика в этой сборке нет, а в браузере витрина к тому же показывается со своими шрифтами." }
                 }
             }
             AccentButton {

@@ -29,8 +29,27 @@ Item {
             onStatusChanged: if (status === Loader.Error) sourceComponent = inWorkView
         }
     }
-    Component { id: aboutView; AboutScreen { onOpenLog: stack.push(logView) } }
-    Component { id: logView; LogViewer { canGoBack: true; onBack: stack.pop() } }
+    // "О приложении" and "Шаблоны сообщений" belong to support and documents: the registry names their views.
+    Component {
+        id: aboutView
+        Loader {
+            objectName: "aboutLoader"
+            source: Screens.urlFor("about")
+            sourceComponent: Screens.has("about") ? undefined : inWorkView
+            onLoaded: item.embedded = true
+            onStatusChanged: if (status === Loader.Error) sourceComponent = inWorkView
+        }
+    }
+    Component {
+        id: templatesView
+        Loader {
+            objectName: "templatesLoader"
+            source: Screens.urlFor("templates")
+            sourceComponent: Screens.has("templates") ? undefined : inWorkView
+            onLoaded: item.embedded = true
+            onStatusChanged: if (status === Loader.Error) sourceComponent = inWorkView
+        }
+    }
     Component { id: marketView; MarketDemoPage { embedded: true } }
     Component {
         id: connectionsView
@@ -169,6 +188,7 @@ Item {
         case "look": return lookView
         case "security": return securityView
         case "about": return aboutView
+        case "templates": return templatesView
         case "market": return marketView
         case "connections": return connectionsView
         case "notify": return notifyView

@@ -108,6 +108,8 @@ Item {
         function onPaletteRequested() { palette.open() }
         function onHotkeysSheetRequested() { hotkeys.open() }
         function onDictationRequested() { dictation.open() }
+        // "Сообщить о проблеме": the registered form over the whole window.
+        function onFeedbackRequested() { feedback.active = Screens.has("feedback") }
         // A palette result opens its card over the section it belongs to.
         function onClientCardRequested(row) { Screens.openPage("clientCard", { client: row }) }
         function onOrderCardRequested(row) { Screens.openPage("orderCard", { order: row }) }
@@ -168,13 +170,27 @@ Item {
         }
     }
 
+    Loader {
+        id: feedback
+        objectName: "feedbackLoader"
+        anchors.fill: parent
+        z: 3
+        active: false
+        source: active ? Screens.urlFor("feedback") : ""
+        Connections {
+            target: feedback.item
+            ignoreUnknownSignals: true
+            function onClosed() { feedback.active = false }
+        }
+    }
+
     CommandPalette { id: palette; shell: shellState }
     HotkeysSheet { id: hotkeys; onSheetClosed: shellState.hotkeysSheetClosed() }
     DictationDialog { id: dictation; onFinished: (text, sent) => shellState.dictationFinished(text, sent) }
 
     Shortcut {
         sequence: "Esc"
-        enabled: content.depth > 1 && !shellState.hotkeysSheetOpen && !Overlay.menuOpen
+        enabled: content.depth > 1 && !shellState.hotkeysSheetOpen && !Overlay.menuOpen && !feedback.active
         onActivated: { content.pop(); shellState.shellPageClosed() }
     }
 }

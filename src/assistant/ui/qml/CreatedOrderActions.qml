@@ -19,8 +19,8 @@ Flickable {
         x: 14
         spacing: 8
         ActionPill { objectName: "createdOpen"; icon: "external-link"; label: "Открыть заказ"; onTapped: root.openTapped() }
-        // The message templates come with their own screen; until then no dead button.
-        ActionPill { objectName: "createdSend"; visible: Screens.has("messageTemplates"); icon: "send"; label: "Отправить клиенту"; onTapped: root.sendTapped() }
+        // Only where the templates screen is registered: no dead button.
+        ActionPill { objectName: "createdSend"; visible: Screens.has("templates"); icon: "send"; label: "Отправить клиенту"; onTapped: root.sendTapped() }
         ActionPill { objectName: "createdExpense"; icon: "receipt"; label: "Добавить расход"; onTapped: root.expenseTapped() }
     }
 }

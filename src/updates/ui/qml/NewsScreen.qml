@@ -97,7 +97,7 @@ Item {
             }
             Icon { name: "chevron-right"; size: 18; colour: Theme.textSecondary; anchors.verticalCenter: parent.verticalCenter }
         }
-        MouseArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: Screens.openPage("supportChat") }
+        MouseArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: Screens.openPage("developer") }
     }
 
     // Wide: the feed on the left, the version and the state on the right.
