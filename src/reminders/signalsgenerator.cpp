@@ -15,6 +15,7 @@
 
 #include <QVarLengthArray>
 
+#include <array>
 #include <cmath>
 #include <optional>
 
@@ -91,7 +92,7 @@ private:
         if ((n != 10 && n != 19 && n != 23) || s.at(4) != u'-' || s.at(7) != u'-')
             return -1;
         const int y = digitsAt(s, 0, 4), mo = digitsAt(s, 5, 2), d = digitsAt(s, 8, 2);
-        if (y < 1 || !QDate::isValid(y, mo, d))
+        if (y < 1 || mo < 1 || mo > 12 || d < 1 || d > daysInMonth(y, mo))
             return -1;
         if (n > 10) {
             if (s.at(10) != u'T' || s.at(13) != u':' || s.at(16) != u':')
@@ -102,22 +103,52 @@ private:
             if (n == 23 && (s.at(19) != u'.' || digitsAt(s, 20, 3) < 0))
                 return -1;
         }
-        return QDate(y, mo, d).toJulianDay();
+        // The Gregorian day number, as QDate counts it.
+        const int a = (14 - mo) / 12;
+        const qint64 yy = y + 4800 - a, mm = mo + 12 * a - 3;
+        return d + (153 * mm + 2) / 5 + 365 * yy + yy / 4 - yy / 100 + yy / 400 - 32045;
+    }
+    static int daysInMonth(int y, int mo)
+    {
+        static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+        const bool leap = y % 4 == 0 && (y % 100 != 0 || y % 400 == 0);
+        return mo == 2 && leap ? 29 : days[mo - 1];
     }
     // One offset from its midnight to the next: every wall time of it exists once.
+    // The days near today are kept in a table, the rest in a hash.
     bool steady(qint64 day)
     {
+        const qint64 slot = day - m_today + kNear;
+        if (slot >= 0 && slot < 2 * kNear) {
+            qint8 &known = m_near[size_t(slot)];
+            if (known < 0)
+                known = workOutSteady(day) ? 1 : 0;
+            return known == 1;
+        }
         auto it = m_steady.constFind(day);
         if (it != m_steady.constEnd())
             return *it;
-        const QDate date = QDate::fromJulianDay(day);
-        const QDateTime first = localInstant(date), next = localInstant(date.addDays(1));
-        const bool ok = first.isValid() && next.isValid() && first.offsetFromUtc() == next.offsetFromUtc()
-                        && first.msecsTo(next) == 86'400'000 && first.date() == date && first.time() == QTime(0, 0);
+        const bool ok = workOutSteady(day);
         m_steady.insert(day, ok);
         return ok;
     }
+    static bool workOutSteady(qint64 day)
+    {
+        const QDate date = QDate::fromJulianDay(day);
+        const QDateTime first = localInstant(date), next = localInstant(date.addDays(1));
+        return first.isValid() && next.isValid() && first.offsetFromUtc() == next.offsetFromUtc()
+               && first.msecsTo(next) == 86'400'000 && first.date() == date && first.time() == QTime(0, 0);
+    }
 
+    static constexpr qint64 kNear = 512;
+    std::array<qint8, 2 * kNear> m_near = filledNear();
+    static constexpr std::array<qint8, 2 * kNear> filledNear()
+    {
+        std::array<qint8, 2 * kNear> a{};
+        for (qint8 &v : a)
+            v = -1;
+        return a;
+    }
     qint64 m_today;
     QHash<qint64, bool> m_steady;
 };
@@ -128,7 +159,6 @@ private:
 // and a date is parsed only where a rule asks for it.
 struct SignalOrder
 {
-    const Row *row = nullptr; // title and client, read for the texts only
     qint64 id = 0;
     bool cancelled = false, delivered = false;
     const QVariant *amount = &kNoValue, *fee = &kNoValue, *taxPercent = &kNoValue, *clientName = &kNoValue,
@@ -155,20 +185,34 @@ struct SignalPayment
 using SignalPaymentList = QVarLengthArray<SignalPayment, 4>;
 using SignalPayments = QHash<qint64, SignalPaymentList>;
 
-QString orderTitle(const Row &order)
+// An order's title and client as the texts name them, read for new events only.
+struct OrderNames
 {
-    const QString t = signalText(order.value(QStringLiteral("title")));
-    return t.isEmpty() ? QStringLiteral("Без названия") : t;
+    QString title, client;
+};
+using OrderNamesById = QHash<qint64, OrderNames>;
+
+OrderNames namesOf(const QVariant &title, const QVariant &client) { return {signalText(title), signalText(client)}; }
+
+QString orderTitle(const OrderNames &order) { return order.title.isEmpty() ? QStringLiteral("Без названия") : order.title; }
+
+QString who(const OrderNames &order)
+{
+    const QString title = orderTitle(order);
+    if (order.client.isEmpty())
+        return QString(u'«' + title + u'»');
+    return QString(order.client + QStringLiteral(" («") + title + QStringLiteral("»)"));
 }
 
-QString who(const Row &order)
+// A candidate whose title names its order: "«title»" or who, after a prefix,
+// written once the names of the new events' orders are read.
+struct PendingEvent
 {
-    const QString client = signalText(order.value(QStringLiteral("clientName")));
-    const QString title = orderTitle(order);
-    if (client.isEmpty())
-        return QString(u'«' + title + u'»');
-    return QString(client + QStringLiteral(" («") + title + QStringLiteral("»)"));
-}
+    enum class Names { None, Quoted, Who };
+    ImportantEvent event;
+    Names names = Names::None;
+    QString prefix;
+};
 
 QDateTime moment(const QVariant &v)
 {
@@ -184,7 +228,7 @@ const QString kSignalId = QStringLiteral("id"), kSignalStatus = QStringLiteral("
               kSignalTaxPercent = QStringLiteral("taxPercent"), kSignalClientName = QStringLiteral("clientName"),
               kSignalDeadline = QStringLiteral("deadline"), kSignalCreatedAt = QStringLiteral("createdAt"),
               kSignalTaskId = QStringLiteral("taskId"), kSignalPaidAt = QStringLiteral("paidAt"),
-              kSignalPlannedAt = QStringLiteral("plannedAt");
+              kSignalPlannedAt = QStringLiteral("plannedAt"), kSignalLastMessageAt = QStringLiteral("lastMessageAt");
 
 // An order's status as the rules read it; orders share a few statuses, so
 // each distinct text is lowered and searched once per run.
@@ -211,7 +255,6 @@ StatusFlags statusFlags(const QVariant &v, StatusMemo &memo)
 SignalOrder readSignalOrder(const Row &order, StatusMemo &statuses)
 {
     SignalOrder o;
-    o.row = &order;
     for (auto it = order.cbegin(); it != order.cend(); ++it) {
         const QString &column = it.key();
         switch (column.size()) {
@@ -298,17 +341,80 @@ std::pair<qint64, SignalPayment> readSignalPayment(const Row &p, SignalDays &day
     return {taskId, out};
 }
 
-// Grouped by taskId in the order read, as paymentsByOrder groups the rows.
-SignalPayments readSignalPayments(const Rows &payments, SignalDays &days, const QDate &today)
+// Each order's payments in id order, as paymentsByOrder groups them. The rows
+// come sorted by taskId descending, then id, and the orders by id descending,
+// so one walk pairs them without a table of all payments. Orders asked for out
+// of that order, or rows whose taskId is not an integer (the app never writes
+// one), are answered from a hash built over every row, which pairs anything.
+class SignalPaymentSource
 {
-    SignalPayments out;
-    out.reserve(payments.size() / 2);
-    for (const Row &p : payments) {
-        std::pair<qint64, SignalPayment> read = readSignalPayment(p, days, today);
-        out[read.first].append(read.second);
+public:
+    SignalPaymentSource(const Rows &sortedRows, SignalDays &days, const QDate &today, bool merge)
+        : m_rows(sortedRows)
+        , m_days(days)
+        , m_today(today)
+        , m_merge(merge)
+    {
     }
-    return out;
-}
+
+    void of(qint64 orderId, SignalPaymentList &out)
+    {
+        out.clear();
+        if (!m_merge || (m_asked && orderId >= m_last)) {
+            fromHash(orderId, out);
+            return;
+        }
+        m_asked = true;
+        m_last = orderId;
+        for (;;) {
+            if (!m_peeked) {
+                if (m_next >= m_rows.size())
+                    return;
+                m_peek = readSignalPayment(m_rows.at(m_next++), m_days, m_today);
+                m_peeked = true;
+            }
+            if (m_peek.first > orderId) { // no such order among those read
+                m_peeked = false;
+                continue;
+            }
+            if (m_peek.first < orderId) // a later order's
+                return;
+            out.append(m_peek.second);
+            m_peeked = false;
+        }
+    }
+
+private:
+    void fromHash(qint64 orderId, SignalPaymentList &out)
+    {
+        if (!m_hashBuilt) {
+            m_hashBuilt = true;
+            // In id order within each order, as the rows were sorted.
+            for (const Row &p : m_rows) {
+                const std::pair<qint64, SignalPayment> read = readSignalPayment(p, m_days, m_today);
+                m_hash[read.first].append(read.second);
+            }
+            if (!m_merge)
+                for (SignalPaymentList &pays : m_hash)
+                    std::stable_sort(pays.begin(), pays.end(), [](const SignalPayment &a, const SignalPayment &b) {
+                        return a.id->toLongLong() < b.id->toLongLong();
+                    });
+        }
+        auto found = m_hash.constFind(orderId);
+        if (found != m_hash.constEnd())
+            out = *found;
+    }
+
+    const Rows &m_rows;
+    SignalDays &m_days;
+    const QDate m_today;
+    const bool m_merge;
+    qsizetype m_next = 0;
+    bool m_peeked = false, m_asked = false, m_hashBuilt = false;
+    std::pair<qint64, SignalPayment> m_peek;
+    qint64 m_last = 0;
+    SignalPayments m_hash;
+};
 
 QList<PaymentFacts> factsOf(const SignalPaymentList &pays)
 {
@@ -319,41 +425,53 @@ QList<PaymentFacts> factsOf(const SignalPaymentList &pays)
     return out;
 }
 
-// An order chat's last message, kept as stored: its moment is built only
+// An order chat's last message, where it is stored: its moment is built only
 // where its day does not settle the rule.
 struct ChatActivity
 {
-    QVariant at;
+    const QVariant *at = &kNoValue;
     std::optional<qint64> dayOffset;
 };
 
-// The last message time of each order's chat that is a date; a row read later wins.
-QHash<qint64, ChatActivity> chatTimes(Database &db, SignalDays &days)
+// The last message time of each order's chat that is a date; a row read later
+// wins. The values stay in `rows`, which must outlive the map.
+QHash<qint64, ChatActivity> chatTimes(const Rows &rows, SignalDays &days)
 {
     QHash<qint64, ChatActivity> out;
-    const Rows rows = db.query(QStringLiteral("chats"), {QStringLiteral("taskId"), QStringLiteral("lastMessageAt")},
-                               QStringLiteral("taskId IS NOT NULL"));
     out.reserve(rows.size());
     for (const Row &r : rows) {
-        const QVariant task = r.value(QStringLiteral("taskId"));
+        const QVariant *task = &kNoValue, *at = &kNoValue;
+        for (auto it = r.cbegin(); it != r.cend(); ++it) {
+            if (it.key() == kSignalTaskId)
+                task = &*it;
+            else if (it.key() == kSignalLastMessageAt)
+                at = &*it;
+        }
         bool ok = false;
-        const qint64 id = task.toLongLong(&ok);
-        if (!ok || (task.typeId() != QMetaType::LongLong && task.typeId() != QMetaType::Int))
+        const qint64 id = task->toLongLong(&ok);
+        if (!ok || (task->typeId() != QMetaType::LongLong && task->typeId() != QMetaType::Int))
             continue;
-        const QVariant at = r.value(QStringLiteral("lastMessageAt"));
-        const std::optional<qint64> off = days.offset(at);
-        if (off || moment(at).isValid())
+        const std::optional<qint64> off = days.offset(*at);
+        if (off || moment(*at).isValid())
             out.insert(id, ChatActivity{at, off});
     }
     return out;
 }
 
-const QStringList &signalOrderColumns()
+Rows chatRows(Database &db)
 {
-    static const QStringList columns{QStringLiteral("id"),     QStringLiteral("title"),      QStringLiteral("status"),
-                                     QStringLiteral("clientName"), QStringLiteral("amount"), QStringLiteral("fee"),
-                                     QStringLiteral("taxPercent"), QStringLiteral("deadline"), QStringLiteral("createdAt")};
-    return columns;
+    return db.query(QStringLiteral("chats"), {QStringLiteral("taskId"), QStringLiteral("lastMessageAt")},
+                    QStringLiteral("taskId IS NOT NULL"));
+}
+
+// The order columns the rules read: the titles and clients are read for new
+// events only, the percent and the client for the tax line only.
+const QStringList &signalOrderColumns(bool taxDue)
+{
+    static const QStringList columns{QStringLiteral("id"),     QStringLiteral("status"),   QStringLiteral("amount"),
+                                     QStringLiteral("fee"),    QStringLiteral("deadline"), QStringLiteral("createdAt")};
+    static const QStringList withTax = columns + QStringList{QStringLiteral("taxPercent"), QStringLiteral("clientName")};
+    return taxDue ? withTax : columns;
 }
 
 const QStringList &signalPaymentColumns()
@@ -361,6 +479,50 @@ const QStringList &signalPaymentColumns()
     static const QStringList columns{QStringLiteral("id"), QStringLiteral("taskId"), QStringLiteral("amount"),
                                      QStringLiteral("paidAt"), QStringLiteral("plannedAt")};
     return columns;
+}
+
+// The names of the orders the new events are about, in one read of just them.
+OrderNamesById readOrderNames(Database &db, const QList<PendingEvent> &pending)
+{
+    QList<qint64> ids;
+    QSet<qint64> seen;
+    for (const PendingEvent &p : pending)
+        if (p.names != PendingEvent::Names::None && !seen.contains(p.event.refId)) {
+            seen.insert(p.event.refId);
+            ids.append(p.event.refId);
+        }
+    OrderNamesById out;
+    constexpr qsizetype kChunk = 500;
+    for (qsizetype from = 0; from < ids.size(); from += kChunk) {
+        const qsizetype n = std::min(kChunk, ids.size() - from);
+        QVariantList args;
+        args.reserve(n);
+        QString marks;
+        for (qsizetype i = 0; i < n; ++i) {
+            args.append(ids.at(from + i));
+            marks += i ? QStringLiteral(",?") : QStringLiteral("?");
+        }
+        db.scan(QStringLiteral("SELECT id, title, clientName FROM notes WHERE id IN (") + marks + u')', args,
+                [&out](const RowCursor &row) {
+                    out.insert(row.integer(0), namesOf(row.value(1), row.value(2)));
+                });
+    }
+    return out;
+}
+
+QList<ImportantEvent> withNames(QList<PendingEvent> pending, const OrderNamesById &names)
+{
+    QList<ImportantEvent> out;
+    out.reserve(pending.size());
+    for (PendingEvent &p : pending) {
+        if (p.names != PendingEvent::Names::None) {
+            const OrderNames order = names.value(p.event.refId);
+            p.event.title = p.names == PendingEvent::Names::Who ? QString(p.prefix + who(order))
+                                                                 : QString(p.prefix + u'«' + orderTitle(order) + u'»');
+        }
+        out.append(std::move(p.event));
+    }
+    return out;
 }
 
 // Whether a deadline has passed: a day two or more away from today settles it
@@ -425,10 +587,12 @@ public:
             const QString key = QStringLiteral("payoverdue-") + signalText(*p.id) + u'-' + m_weekText;
             if (m_filed.contains(key))
                 continue;
-            m_money.append({QStringLiteral("money"), QStringLiteral("Оплата просрочена: ") + who(*order.row),
-                            QStringLiteral("Обещали ") + formatMoney(amountValue(*p.amount)) + QStringLiteral(" к ")
-                                + formatDayMonth(moment(*p.plannedAt).date()) + QStringLiteral(", платёж не пришёл. Напомнить клиенту?"),
-                            QStringLiteral("task"), id, key});
+            m_money.append({{QStringLiteral("money"), QString(),
+                             QStringLiteral("Обещали ") + formatMoney(amountValue(*p.amount)) + QStringLiteral(" к ")
+                                 + formatDayMonth(moment(*p.plannedAt).date()) + QStringLiteral(", платёж не пришёл. Напомнить клиенту?"),
+                             QStringLiteral("task"), id, key},
+                            PendingEvent::Names::Who,
+                            QStringLiteral("Оплата просрочена: ")});
         }
 
         const QString restKey = done && !pays.isEmpty() ? QStringLiteral("payrest-") + QString::number(id) + u'-' + m_weekText : QString();
@@ -443,8 +607,10 @@ public:
         if (restAsked) {
             const double rest = kopecks(std::max(0.0, income - computeReceivedIncome(true, facts, budget, income, m_now)));
             if (rest > 0)
-                m_money.append({QStringLiteral("money"), QStringLiteral("Заказ сдан, оплата не закрыта: ") + who(*order.row),
-                                QStringLiteral("Осталось получить ") + formatMoney(rest) + u'.', QStringLiteral("task"), id, restKey});
+                m_money.append({{QStringLiteral("money"), QString(), QStringLiteral("Осталось получить ") + formatMoney(rest) + u'.',
+                                 QStringLiteral("task"), id, restKey},
+                                PendingEvent::Names::Who,
+                                QStringLiteral("Заказ сдан, оплата не закрыта: ")});
         }
         if (!m_taxDue)
             return;
@@ -476,42 +642,52 @@ public:
         if (deadlinePassed(*order.deadline, m_days, m_now)) {
             const QString key = QStringLiteral("overdue-") + QString::number(id) + u'-' + m_weekText;
             if (!m_filed.contains(key))
-                m_other.append({QStringLiteral("overdue"), QString(u'«' + orderTitle(*order.row) + u'»'),
-                                QStringLiteral("Сдача была ") + formatDayMonth(applyMidnightRule(moment(*order.deadline)).date())
-                                    + QStringLiteral(", заказ не закрыт."),
-                                QStringLiteral("task"), id, key});
+                m_other.append({{QStringLiteral("overdue"), QString(),
+                                 QStringLiteral("Сдача была ") + formatDayMonth(applyMidnightRule(moment(*order.deadline)).date())
+                                     + QStringLiteral(", заказ не закрыт."),
+                                 QStringLiteral("task"), id, key},
+                                PendingEvent::Names::Quoted,
+                                QString()});
             return;
         }
         // Silent: created a week ago or more, and no chat message since (a later one would be the last activity).
         if (weekOld(*order.createdAt, m_days.offset(*order.createdAt), m_now) != true)
             return;
         auto chat = chats.constFind(id);
-        if (chat != chats.constEnd() && weekOld(chat->at, chat->dayOffset, m_now) != true)
+        if (chat != chats.constEnd() && weekOld(*chat->at, chat->dayOffset, m_now) != true)
             return;
         const QString key = QStringLiteral("stale-") + QString::number(id) + u'-' + m_weekText;
         if (m_filed.contains(key))
             return;
         const QDateTime created = moment(*order.createdAt);
-        const QDateTime chatAt = chat == chats.constEnd() ? QDateTime() : moment(chat->at);
+        const QDateTime chatAt = chat == chats.constEnd() ? QDateTime() : moment(*chat->at);
         const QDateTime last = chatAt.isValid() && chatAt > created ? chatAt : created;
-        m_other.append({QStringLiteral("stale"), QString(u'«' + orderTitle(*order.row) + u'»'),
-                        QStringLiteral("Ни сообщений, ни правок с ") + formatDayMonth(toLocalInstant(last).date())
-                            + QStringLiteral(". Клиент молчит?"),
-                        QStringLiteral("task"), id, key});
+        m_other.append({{QStringLiteral("stale"), QString(),
+                         QStringLiteral("Ни сообщений, ни правок с ") + formatDayMonth(toLocalInstant(last).date())
+                             + QStringLiteral(". Клиент молчит?"),
+                         QStringLiteral("task"), id, key},
+                        PendingEvent::Names::Quoted,
+                        QString()});
     }
 
-    QList<ImportantEvent> finish()
+    // The candidates in filing order; their titles still to be written.
+    QList<PendingEvent> finish()
     {
-        QList<ImportantEvent> out = std::move(m_money);
+        QList<PendingEvent> out = std::move(m_money);
         const QString taxKey = QStringLiteral("tax-") + QString::number(m_today.year()) + u'-'
                                + QStringLiteral("%1").arg(m_today.month(), 2, 10, QLatin1Char('0'));
         if (m_taxDue && m_taxSum > 0 && !m_filed.contains(taxKey))
-            out.append({QStringLiteral("money"), QStringLiteral("Отложите на налог за прошлый месяц"),
-                        u'≈' + formatMoney(m_taxSum) + QStringLiteral(" с полученного (по проценту заказов). НПД платится до 28-го."),
-                        QString(), 0, taxKey});
+            out.append(PendingEvent{{QStringLiteral("money"), QStringLiteral("Отложите на налог за прошлый месяц"),
+                         u'≈' + formatMoney(m_taxSum) + QStringLiteral(" с полученного (по проценту заказов). НПД платится до 28-го."),
+                                    QString(), 0, taxKey},
+                                    PendingEvent::Names::None, QString()});
         out.append(m_other);
         return out;
     }
+
+    // Whether the tax line's share is summed in this run, so each order's
+    // percent and client are read.
+    bool taxDue() const { return m_taxDue; }
 
 private:
     const QDateTime m_now;
@@ -525,27 +701,8 @@ private:
     TaxSettings m_settings;
     PaidWindow m_lastMonth;
     double m_taxSum = 0;
-    QList<ImportantEvent> m_money, m_other;
+    QList<PendingEvent> m_money, m_other;
 };
-
-// Every candidate of one run in the order the feed files them: the money
-// ones, then each open order's overdue delivery or silence.
-QList<ImportantEvent> signalCandidates(const Rows &orderRows, const Rows &paymentRows, const QHash<qint64, ChatActivity> &chats,
-                                       const QSet<QString> &companies, const QSet<QString> &filed, const QDateTime &now,
-                                       SignalDays &days)
-{
-    const SignalPayments payments = readSignalPayments(paymentRows, days, now.date());
-    const SignalPaymentList none;
-    SignalScan scan(now, signalWeekNumber(now), companies, filed, days);
-    StatusMemo statuses;
-    for (const Row &row : orderRows) {
-        const SignalOrder order = readSignalOrder(row, statuses);
-        auto found = payments.constFind(order.id);
-        scan.money(order, found == payments.constEnd() ? none : *found);
-        scan.activity(order, chats);
-    }
-    return scan.finish();
-}
 
 } // namespace
 
@@ -569,12 +726,14 @@ QList<ImportantEvent> moneySignalCandidates(const Rows &orders, const PaymentsBy
     const SignalPaymentList none;
     SignalScan scan(now, week, companyClients, filed, days);
     StatusMemo statuses;
+    OrderNamesById names;
     for (const Row &row : orders) {
         const SignalOrder order = readSignalOrder(row, statuses);
+        names.insert(order.id, namesOf(row.value(QStringLiteral("title")), row.value(QStringLiteral("clientName"))));
         auto found = read.constFind(order.id);
         scan.money(order, found == read.constEnd() ? none : *found);
     }
-    return scan.finish();
+    return withNames(scan.finish(), names);
 }
 
 QCoro::Task<void> generateSignals()
@@ -585,19 +744,39 @@ QCoro::Task<void> generateSignals()
     ImportantEventsService &feed = ImportantEventsService::instance();
     try {
         std::shared_ptr<Database> db = co_await DatabaseService::instance().getDatabase();
-        // Only the columns the rules read: an order's checklist and body are never looked at here.
-        const Rows orders = listOrderColumns(*db, signalOrderColumns());
-        const Rows payments = listPaymentColumns(*db, signalPaymentColumns());
-        const QDateTime now = asInstant(Clock::instance().now());
-        // Texts are written only for what is not filed yet.
+        // The keys first: from here to the filing nothing waits, so every
+        // read below sees the same rows.
         const QSet<QString> filed = co_await feed.loadImportantDedupKeys();
+        const QDateTime now = asInstant(Clock::instance().now());
         SignalDays days(now);
-        const QHash<qint64, ChatActivity> chats = chatTimes(*db, days);
         QSet<QString> companies;
-        for (const Row &c : listClients(*db))
-            if (!signalText(c.value(QStringLiteral("company"))).trimmed().isEmpty())
-                companies.insert(signalText(c.value(QStringLiteral("name"))).trimmed().toLower());
-        QCoro::Task<int> filing = feed.addImportantEvents(signalCandidates(orders, payments, chats, companies, filed, now, days));
+        SignalScan scan(now, signalWeekNumber(now), companies, filed, days);
+        if (scan.taxDue())
+            for (const Row &c : listClients(*db))
+                if (!signalText(c.value(QStringLiteral("company"))).trimmed().isEmpty())
+                    companies.insert(signalText(c.value(QStringLiteral("name"))).trimmed().toLower());
+        // Only the columns the rules read: an order's checklist and body are never looked at here.
+        const Rows orders = listOrderColumns(*db, signalOrderColumns(scan.taxDue()));
+        // Sorted as the orders are, so each order's payments come next in turn;
+        // a taskId that is not an integer would sort out of step with them.
+        const Rows payments = db->query(QStringLiteral("payments"), signalPaymentColumns(), {}, {}, QStringLiteral("taskId DESC, id"));
+        const bool odd = !db->query(QStringLiteral("payments"), {QStringLiteral("id")}, QStringLiteral("typeof(taskId) <> 'integer'"), {},
+                                    {}, 1)
+                              .isEmpty();
+        const Rows chats = chatRows(*db);
+        const QHash<qint64, ChatActivity> chatAt = chatTimes(chats, days);
+        SignalPaymentSource source(payments, days, now.date(), !odd);
+        SignalPaymentList pays;
+        StatusMemo statuses;
+        for (const Row &row : orders) {
+            const SignalOrder order = readSignalOrder(row, statuses);
+            source.of(order.id, pays);
+            scan.money(order, pays);
+            scan.activity(order, chatAt);
+        }
+        QList<PendingEvent> pending = scan.finish();
+        const OrderNamesById names = readOrderNames(*db, pending);
+        QCoro::Task<int> filing = feed.addImportantEvents(withNames(std::move(pending), names));
         co_await std::move(filing);
     } catch (...) {
     }
