@@ -108,7 +108,7 @@ Item {
                                 selectByMouse: true
                                 wrapMode: TextEdit.WrapAnywhere
                                 font.family: "DejaVu Sans Mono"
-                                font.pixelSize: 12.5
+                                font.pointSize: 9.375 // 12.5 px at 96 dpi (pixel sizes are whole)
                                 color: Theme.textPrimary
                                 selectionColor: Theme.alpha(root.accent, 0.35)
                                 text: vm.keyText

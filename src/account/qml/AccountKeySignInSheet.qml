@@ -60,7 +60,7 @@ Popup {
                     placeholderTextColor: Theme.alpha(Theme.textSecondary, 0.55)
                     color: Theme.textPrimary
                     font.family: "DejaVu Sans Mono"
-                    font.pixelSize: 12.5
+                    font.pointSize: 9.375 // 12.5 px at 96 dpi (pixel sizes are whole)
                     background: null
                     enabled: !vm.busy
                 }

@@ -83,26 +83,29 @@ Item {
             compare(findChild(screen, "providerCard_vk"), null)
         }
 
+        // The cards are rebuilt as the states change: look them up each time.
+        function vkCard(screen) { return findChild(screen, "providerCard_vk") }
+        function vkButton(screen) { const c = vkCard(screen); return c ? findChild(c, "providerButton") : null }
+
         function test_linkingAProvider() {
             fixture.setVkConfigured(true)
             fixture.hold(true)
             const screen = createTemporaryObject(screenComp, top)
             waitForRendering(screen)
-            const card = findChild(screen, "providerCard_vk")
-            verify(card)
-            const button = findChild(card, "providerButton")
-            compare(button.label, "Подключить вход через ВКонтакте")
-            compare(findChild(card, "linkedMark").visible, false)
-            mouseClick(button)
-            tryCompare(button, "label", "Открываем ВКонтакте…")
-            compare(button.enabled, false)
+            verify(vkCard(screen))
+            compare(vkButton(screen).label, "Подключить вход через ВКонтакте")
+            compare(findChild(vkCard(screen), "linkedMark").visible, false)
+            mouseClick(vkButton(screen))
+            tryVerify(() => vkButton(screen) && vkButton(screen).label === "Открываем ВКонтакте…")
+            compare(vkButton(screen).enabled, false)
             fixture.release()
-            tryCompare(button, "label", "Обновить данные из ВКонтакте")
-            compare(findChild(card, "linkedMark").visible, true)
+            tryVerify(() => vkButton(screen) && vkButton(screen).label === "Обновить данные из ВКонтакте")
+            compare(findChild(vkCard(screen), "linkedMark").visible, true)
             tryCompare(Overlay, "snackText", "Вход через ВКонтакте подключён к этому аккаунту")
             Overlay.hideSnack()
             fixture.hold(false)
-            mouseClick(button)
+            waitForRendering(screen)
+            mouseClick(vkButton(screen))
             tryCompare(Overlay, "snackText", "Данные из ВКонтакте обновлены в профиле")
             Overlay.hideSnack()
         }
@@ -120,10 +123,9 @@ Item {
             Overlay.hideSnack()
             const screen = createTemporaryObject(screenComp, top)
             waitForRendering(screen)
-            const button = findChild(findChild(screen, "providerCard_vk"), "providerButton")
-            mouseClick(button)
+            mouseClick(vkButton(screen))
             tryVerify(() => fixture.links() === 1)
-            tryCompare(button, "label", "Подключить вход через ВКонтакте")
+            tryVerify(() => vkButton(screen) && vkButton(screen).label === "Подключить вход через ВКонтакте" && vkButton(screen).enabled)
             wait(50)
             compare(Overlay.snackVisible ? Overlay.snackText : "", data.snack)
             Overlay.hideSnack()
