@@ -47,13 +47,15 @@ Item {
                     width: parent.width
                     spacing: 12
                     Row {
+                        width: parent.width
                         spacing: 12
                         Rectangle {
                             width: 38; height: 38; radius: 12
                             color: Theme.alpha(root.accent, 0.16)
                             Icon { anchors.centerIn: parent; name: "key-round"; size: 20; colour: root.accent }
                         }
-                        KitText { role: "kicker"; colour: root.accent; text: "ОДИН АККАУНТ — ВСЕ УСТРОЙСТВА"; anchors.verticalCenter: parent.verticalCenter }
+                        KitText { width: parent.width - 50; role: "kicker"; colour: root.accent; wrapMode: Text.Wrap; elide: Text.ElideNone
+                                  text: "ОДИН АККАУНТ — ВСЕ УСТРОЙСТВА"; anchors.verticalCenter: parent.verticalCenter }
                     }
                     KitText {
                         width: parent.width
