@@ -84,6 +84,23 @@ QString hashAppPassword(const QString &password)
         .toJson();
 }
 
+bool isUsablePasswordRecord(const QString &record)
+{
+    if (record.size() > 4096)
+        return false;
+    const std::optional<QJsonObject> o = passwordJsonObject(record);
+    if (!o)
+        return false;
+    const std::optional<qint64> it = passwordJsonInteger(*o, QStringLiteral("it"));
+    const QJsonValue s = o->value(QStringLiteral("s"));
+    const QJsonValue h = o->value(QStringLiteral("h"));
+    if (!it || *it <= 0 || *it > kMaxRecordIterations || !s.isString() || !h.isString())
+        return false;
+    const auto salt = QByteArray::fromBase64Encoding(s.toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    const auto hash = QByteArray::fromBase64Encoding(h.toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    return salt && hash && !salt.decoded.isEmpty() && !hash.decoded.isEmpty() && hash.decoded.size() <= kMaxRecordHashBytes;
+}
+
 bool verifyPasswordRecord(const QString &password, const QString &record)
 {
     if (record.isEmpty())

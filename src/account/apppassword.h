@@ -34,6 +34,10 @@ QByteArray pbkdf2Sha256(const QByteArray &password, const QByteArray &salt, int 
 
 // A new record for the password (fresh salt every call); "" for an empty password.
 QString hashAppPassword(const QString &password);
+// Whether a record from outside (an account key) has the shape this build
+// writes and stays within the limits above: a missing iteration count, a huge
+// one, an unreadable salt or a hash longer than 64 bytes is refused.
+bool isUsablePasswordRecord(const QString &record);
 // Whether the password opens the record. Slow by design: run it off the GUI thread.
 bool verifyPasswordRecord(const QString &password, const QString &record);
 

@@ -14,6 +14,9 @@
 #include "assistant/understanding/workchat.h"
 #include "chats/chatservice.h"
 #include "home/pulseseams.h"
+#include "account/accountkey.h"
+#include "account/socialsignin.h"
+#include "integrations/signinproviders.h"
 #include "sync/remoteconfig.h"
 #include "sync/syncengine.h"
 
@@ -372,6 +375,10 @@ void registerScreens()
     // An invitation code goes to the clipboard only through the guard that clears it.
     TeamAccessOps::instance().copySecret = [](QString code) { return ClipboardGuard::instance().copySecret(code); };
 
+    // The hub's key chip, and the connections screen's provider tiles.
+    ProfileSources::instance().hasPermanentAccount = [] { return AccountKeyService::instance().hasPermanentAccount(); };
+    setProviderLinkCheck([](const QString &id) { return SocialSignIn::instance().isProviderLinked(id); });
+
     // The compact panel moves, grows and leaves through the window and tray service.
     PomodoroPanelState::windowHooks() = {
         [](bool tall) { WindowTrayService::instance().setCompactPanelTall(tall); },
@@ -405,6 +412,8 @@ void registerScreens()
     r.registerScreen(QStringLiteral("marketDemo"), qml("Settings", "MarketDemoPage.qml"));
     r.registerScreen(QStringLiteral("news"), qml("Updates", "NewsScreen.qml"));
     r.registerScreen(QStringLiteral("security"), qml("Account", "LoginSecurityScreen.qml"));
+    // The hub's section "key", the palette's and the narrow menu's page.
+    r.registerScreen(QStringLiteral("accountKey"), qml("Account", "AccountKeyScreen.qml"));
     r.registerScreen(QStringLiteral("sync"), qml("Sync", "SyncSettingsScreen.qml"));
     // The gate mounts the lock screen itself; the key lets the harnesses show it.
     r.registerScreen(QStringLiteral("lock"), qml("Account", "LockScreen.qml"));

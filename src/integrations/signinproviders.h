@@ -4,20 +4,42 @@
 #include <QString>
 #include <QCoroTask>
 #include <functional>
+#include <optional>
 
 namespace tarvolen {
 
-// The sign-in providers the connections screen shows, in order. Whether a
-// client identifier is configured is the account's configuration; the
-// account subsystem replaces the link check when it lands.
+// The deployment's sign-in settings, compiled in; an empty client id leaves
+// its provider out.
+struct OAuthSettings
+{
+    QString vkClientId;
+    QString vkAuthHost;
+    QString yandexAuthHost;
+    QString oauthRedirectUrl; // the deployment's https page that forwards to the loopback receiver
+
+    static OAuthSettings fromBuild();
+};
+const OAuthSettings &oauthSettings();
+void setOAuthSettingsForTest(const OAuthSettings &settings); // fromBuild() again with resetOAuthSettingsForTest
+void resetOAuthSettingsForTest();
+
+// One sign-in provider as the screens and the sign-in flow use it.
 struct SignInProvider
 {
     QString id;
     QString title;
-    bool hasClientId = false;
+    bool hasClientId = false; // isProviderConfigured
+    QString authHost;
+    QString challengeMethod; // as the provider spells it in the query
+    QString scope;           // empty: none
+    bool needsDeviceId = false;
+    QString clientId;
 };
 
-const QList<SignInProvider> &signInProviders();
+// In order: VK, then Yandex (which has no client id, so it is never configured).
+QList<SignInProvider> signInProviders();
+std::optional<SignInProvider> signInProvider(const QString &id);
+bool isProviderConfigured(const QString &providerId);
 
 // Whether the signed-in account has a linked identity of the provider; false
 // while nobody is signed in or the cloud is off. Replaceable (account, tests).

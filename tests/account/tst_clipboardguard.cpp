@@ -68,12 +68,14 @@ private Q_SLOTS:
 
     void anotherProgramSeesTheSecretUntilTheMinuteEnds()
     {
+        // Long enough for the peeking process to start.
+        ClipboardGuard::instance().setClearDelayForTest(4000);
         const QString message = ClipboardGuard::instance().copySecret(QStringLiteral("TRVKEY1.c2VjcmV0"));
         QCOMPARE(message, QStringLiteral("Скопировано. Буфер очистится через минуту"));
         const QStringList seen = peek();
         QCOMPARE(seen.value(0), QStringLiteral("TRVKEY1.c2VjcmV0"));
         QCOMPARE(seen.value(1), QStringLiteral("secret"));
-        QTRY_VERIFY_WITH_TIMEOUT(!ClipboardGuard::instance().lastSecret().has_value(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!ClipboardGuard::instance().lastSecret().has_value(), 8000);
         const QStringList after = peek();
         QCOMPARE(after.value(0), QString());
         QVERIFY(!ClipboardGuard::instance().clearPending());
@@ -109,13 +111,14 @@ private Q_SLOTS:
     // A second copy starts the minute again and only the last secret is cleared.
     void secondCopyRestartsTheMinute()
     {
-        ClipboardGuard::instance().setClearDelayForTest(1500);
+        ClipboardGuard::instance().setClearDelayForTest(4000);
         ClipboardGuard::instance().copySecret(QStringLiteral("first"));
-        QTest::qWait(900);
+        QTest::qWait(2500);
         ClipboardGuard::instance().copySecret(QStringLiteral("second"));
-        QTest::qWait(900);
+        QTest::qWait(2500);
+        // Past the first copy's minute, within the second's.
         QCOMPARE(peek().value(0), QStringLiteral("second"));
-        QTRY_VERIFY_WITH_TIMEOUT(!ClipboardGuard::instance().lastSecret().has_value(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!ClipboardGuard::instance().lastSecret().has_value(), 8000);
         QCOMPARE(peek().value(0), QString());
     }
 };

@@ -4,6 +4,7 @@
 #include "integrations/leadinboxpanelstate.h"
 #include "integrations/signinproviders.h"
 
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTcpServer>
 
@@ -280,16 +281,20 @@ private Q_SLOTS:
         QTest::addColumn<QString>("token");
         QTest::addColumn<bool>("enabled");
         QTest::addColumn<bool>("vkLinked");
+        QTest::addColumn<QString>("vkClientId");
         QTest::addColumn<QStringList>("live");
         QTest::addColumn<QStringList>("otherStatus");
         const QStringList fixed{"в планах", "недоступно", "недоступно", "в планах", "в планах"};
-        QTest::newRow("nothing set up") << "" << "" << false << false << QStringList{}
+        QTest::newRow("nothing set up") << "" << "" << false << false << "51234567" << QStringList{}
                                         << (QStringList{"нужно действие", "недоступно", "нужно действие"} + fixed);
-        QTest::newRow("address of blanks") << "   " << "tok" << true << false << QStringList{}
+        QTest::newRow("address of blanks") << "   " << "tok" << true << false << "51234567" << QStringList{}
                                            << (QStringList{"нужно действие", "недоступно", "нужно действие"} + fixed);
-        QTest::newRow("both fields, intake off") << "http://a" << "tok" << false << false << QStringList{}
+        QTest::newRow("both fields, intake off") << "http://a" << "tok" << false << false << "51234567" << QStringList{}
                                                  << (QStringList{"нужно действие", "недоступно", "нужно действие"} + fixed);
-        QTest::newRow("bridge and VK") << "http://a" << "tok" << true << true
+        // A deployment without a VK application id: the tile waits for the cabinet.
+        QTest::newRow("no VK app id") << "" << "" << false << false << "  " << QStringList{}
+                                      << (QStringList{"недоступно", "недоступно", "нужно действие"} + fixed);
+        QTest::newRow("bridge and VK") << "http://a" << "tok" << true << true << "51234567"
                                        << QStringList{"Вход через ВКонтакте", "Avito"}
                                        << (QStringList{"недоступно"} + fixed);
     }
@@ -299,9 +304,14 @@ private Q_SLOTS:
         QFETCH(QString, token);
         QFETCH(bool, enabled);
         QFETCH(bool, vkLinked);
+        QFETCH(QString, vkClientId);
         QFETCH(QStringList, live);
         QFETCH(QStringList, otherStatus);
         BridgeFixture f;
+        OAuthSettings oauth;
+        oauth.vkClientId = vkClientId;
+        setOAuthSettingsForTest(oauth);
+        const auto restore = qScopeGuard([] { resetOAuthSettingsForTest(); });
         // Stored as written, so an address of blanks reaches the screen's own trim.
         Prefs::instance().setValue(AvitoBridge::kUrlKey, url);
         Prefs::instance().setValue(AvitoBridge::kEnabledKey, enabled);
@@ -324,8 +334,9 @@ private Q_SLOTS:
         if (live.isEmpty()) {
             QCOMPARE(column(s.otherTiles(), "title").mid(0, 3),
                      (QStringList{"Вход через ВКонтакте", "Вход через Яндекс", "Avito"}));
+            const QString vkNote = vkClientId.trimmed().isEmpty() ? QStringLiteral("нужен кабинет разработчика ВКонтакте") : QString();
             QCOMPARE(column(s.otherTiles(), "note").mid(0, 3),
-                     (QStringList{"", "нужен кабинет разработчика Яндекс", "нужны адрес моста и токен"}));
+                     (QStringList{vkNote, "нужен кабинет разработчика Яндекс", "нужны адрес моста и токен"}));
         }
     }
 };

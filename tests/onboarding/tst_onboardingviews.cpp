@@ -1,4 +1,5 @@
 #include "../common/testenv.h"
+#include "account/accountkeystates.h"
 #include "documents/legaldocuments.h"
 #include "ui/motion.h"
 
@@ -9,6 +10,8 @@
 Q_IMPORT_QML_PLUGIN(Tarvolen_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Tarvolen_DocumentsPlugin)
 Q_IMPORT_QML_PLUGIN(Tarvolen_OnboardingPlugin)
+Q_IMPORT_QML_PLUGIN(Tarvolen_AccountPlugin)
+Q_IMPORT_QML_PLUGIN(Tarvolen_SettingsPlugin)
 
 // One private profile for the run; the deployment names a privacy page.
 class Setup : public QObject
@@ -21,6 +24,11 @@ public Q_SLOTS:
         env = std::make_unique<tarvolen::test::TestEnv>();
         tarvolen::SystemAppearance::instance().overrideForTest(true, true);
         tarvolen::LegalOperator::instance().privacyPageUrl = QStringLiteral("https://example.org/privacy");
+        // The key sheet of the setup: only this one key signs in.
+        tarvolen::AccountKeyHooks::instance().signInWithKey = [](QString key) -> QCoro::Task<tarvolen::AccountKeyResult> {
+            const bool ok = key == QLatin1String("TRVKEY1.good");
+            co_return tarvolen::AccountKeyResult{ok, {}, ok ? QString() : QStringLiteral("Ключ не распознан")};
+        };
     }
     void qmlEngineAvailable(QQmlEngine *engine) { engine->addImportPath(QStringLiteral("qrc:/qt/qml")); }
     void cleanupTestCase() { env.reset(); }

@@ -3,6 +3,8 @@
 // answer is one line on stdout starting with "ok" or "err".
 //   tarvolen-syncdevice <profile dir> <keyring service> <clock offset s> <backend url> <anon key>
 #include "../common/testenv.h"
+#include "account/accountkey.h"
+#include "account/apppassword.h"
 #include "data/databaseservice.h"
 #include "data/datachange.h"
 #include "data/schema.h"
@@ -67,6 +69,35 @@ QCoro::Task<QString> run(QStringList a)
         CloudClient *client = co_await CloudBackend::instance().requireCloudClient();
         co_await client->signInWithPassword(a.value(1), a.value(2));
         co_return QStringLiteral("ok ") + CloudBackend::instance().currentUserId();
+    }
+    if (cmd == QLatin1String("anon")) {
+        const bool ok = co_await CloudBackend::instance().ensureCloudSession();
+        co_return ok ? QStringLiteral("ok ") + CloudBackend::instance().currentUserId() : QStringLiteral("err no session");
+    }
+    if (cmd == QLatin1String("setprofile")) {
+        Prefs::instance().setValue(QStringLiteral("acc_owner"), a.value(1));
+        Prefs::instance().setValue(QStringLiteral("acc_company"), a.value(2));
+        Prefs::instance().setValue(QStringLiteral("acc_setup"), true);
+        co_await setAppPassword(a.value(3));
+        co_return QStringLiteral("ok");
+    }
+    if (cmd == QLatin1String("exportkey")) {
+        const AccountKeyResult r = co_await AccountKeyService::instance().exportAccountKey();
+        co_return r.ok ? QStringLiteral("ok ") + r.key : QStringLiteral("err ") + r.message;
+    }
+    if (cmd == QLatin1String("keysignin")) {
+        const AccountKeyResult r = co_await AccountKeyService::instance().signInWithAccountKey(a.value(1));
+        co_return r.ok ? QStringLiteral("ok ") + CloudBackend::instance().currentUserId() : QStringLiteral("err ") + r.message;
+    }
+    if (cmd == QLatin1String("profile")) {
+        // owner|company|password record present|team id|team role|user id
+        const QString record = co_await readAppPasswordRecord();
+        const Prefs &p = Prefs::instance();
+        co_return QStringLiteral("ok ") + QStringList{p.string(QStringLiteral("acc_owner")), p.string(QStringLiteral("acc_company")),
+                                                      record.isEmpty() ? QStringLiteral("0") : QStringLiteral("1"),
+                                                      TeamService::instance().state().teamId, TeamService::instance().state().teamRole,
+                                                      CloudBackend::instance().currentUserId()}
+                                              .join(QLatin1Char('|'));
     }
     if (cmd == QLatin1String("ownkey")) {
         const bool ok = co_await PayloadCipher::instance().restorePayloadKey(a.value(1));
@@ -248,6 +279,7 @@ int main(int argc, char **argv)
     }
     Clock::setInstance(new ShiftedClock(args[3].toLongLong() * 1000));
     CloudBackend::instance().setSettingsForTest({args[4], args[5]});
+    AccountKeyService::instance().setDeviceLoginDomainForTest(QStringLiteral("devices.tarvolen.test"));
     QCoro::waitFor(PayloadCipher::instance().loadPayloadKey());
     QCoro::waitFor(CloudBackend::instance().initBackend());
     QCoro::waitFor(TeamService::instance().loadTeamWorkspace());

@@ -188,6 +188,41 @@ private Q_SLOTS:
         QVERIFY(names(1).contains(QStringLiteral("own-late-50")));
     }
 
+    // A new computer takes the third device's account from its key: the
+    // profile, the password record, the team and every row of its workspace.
+    void anAccountKeyBringsTheAccountToANewDevice()
+    {
+        QCOMPARE(d(2).call(QStringLiteral("setprofile Ирина Лофт 4321")), QStringLiteral("ok"));
+        const QString exported = d(2).call(QStringLiteral("exportkey"));
+        QVERIFY2(exported.startsWith(QLatin1String("ok TRVKEY1.")), qPrintable(exported.left(80)));
+        const QString key = field(exported, 1);
+        const QString account = field(d(2).call(QStringLiteral("profile")), 1).section(QLatin1Char('|'), 5, 5);
+
+        const QString dir = root.filePath(QStringLiteral("d4"));
+        QDir().mkpath(dir);
+        devices.push_back(std::make_unique<Device>(QStringLiteral("d4"), dir, 0, proxies[2]->url(), gw.anonKey()));
+        QVERIFY(d(3).start());
+        const QString anonymous = d(3).call(QStringLiteral("anon"));
+        QVERIFY(anonymous.startsWith(QLatin1String("ok ")));
+        QVERIFY(field(anonymous, 1) != account);
+        QVERIFY(d(3).call(QStringLiteral("add 2 before-key")).startsWith(QLatin1String("ok")));
+        QCOMPARE(d(3).call(QStringLiteral("start")), QStringLiteral("ok"));
+
+        const QString signedIn = d(3).call(QStringLiteral("keysignin ") + key, 90000);
+        QCOMPARE(signedIn, QStringLiteral("ok ") + account);
+        QCOMPARE(d(3).call(QStringLiteral("sync")), QStringLiteral("ok 1"));
+        QCOMPARE(d(3).call(QStringLiteral("profile")), QStringLiteral("ok Ирина|Лофт|1|") + teamId + QStringLiteral("|editor|") + account);
+        QVERIFY(same(2, 3));
+        QVERIFY(!names(3).contains(QStringLiteral("before-key-1")));
+        QVERIFY(names(3).contains(QStringLiteral("team-4")));
+        // Rows it writes now reach the other device of the account.
+        QVERIFY(d(3).call(QStringLiteral("add 1 from-new")).startsWith(QLatin1String("ok")));
+        QCOMPARE(d(3).call(QStringLiteral("sync")), QStringLiteral("ok 1"));
+        QCOMPARE(d(2).call(QStringLiteral("sync")), QStringLiteral("ok 1"));
+        QVERIFY(names(2).contains(QStringLiteral("from-new-1")));
+        QVERIFY(same(2, 3));
+    }
+
 private:
     Device &d(int i) { return *devices[size_t(i)]; }
     bool bringUp(int i)

@@ -274,19 +274,25 @@ HttpResponse GatewayPrivate::authUser(const HttpRequest &r, const QJsonObject &b
     if (!sessionCaller(r, &c, &refusal))
         return refusal;
     const QString userId = c.claims.value(QLatin1String("sub")).toString();
+    QString pendingEmail;
     if (r.method == QHttpServerRequest::Method::Put) {
         if (body.contains(QLatin1String("email"))) {
             const QString email = body.value(QLatin1String("email")).toString().trimmed().toLower();
             if (!plausibleEmail(email))
                 return authError(400, QStringLiteral("validation_failed"), QStringLiteral("Unable to validate email address: invalid format"));
-            const PgResult u = admin->exec(QStringLiteral("UPDATE auth.users SET email = $2, email_confirmed_at = now(), confirmed_at = now(), "
-                                                          "is_anonymous = false, raw_app_meta_data = jsonb_build_object('provider', 'email', 'providers', jsonb_build_array('email')), "
-                                                          "updated_at = now() WHERE id = $1::uuid"),
-                                           {userId, email});
-            if (!u.ok)
-                return u.sqlState == QLatin1String("23505")
-                    ? authError(422, QStringLiteral("email_exists"), QStringLiteral("A user with this email address has already been registered"))
-                    : authError(500, QStringLiteral("unexpected_failure"), QStringLiteral("Database error updating user"));
+            if (cfg.confirmEmailChanges) {
+                pendingEmail = email;
+            } else {
+                const PgResult u = admin->exec(
+                    QStringLiteral("UPDATE auth.users SET email = $2, email_confirmed_at = now(), confirmed_at = now(), "
+                                   "is_anonymous = false, raw_app_meta_data = jsonb_build_object('provider', 'email', 'providers', jsonb_build_array('email')), "
+                                   "updated_at = now() WHERE id = $1::uuid"),
+                    {userId, email});
+                if (!u.ok)
+                    return u.sqlState == QLatin1String("23505")
+                        ? authError(422, QStringLiteral("email_exists"), QStringLiteral("A user with this email address has already been registered"))
+                        : authError(500, QStringLiteral("unexpected_failure"), QStringLiteral("Database error updating user"));
+            }
         }
         if (body.contains(QLatin1String("password"))) {
             const QString password = body.value(QLatin1String("password")).toString();
@@ -301,9 +307,12 @@ HttpResponse GatewayPrivate::authUser(const HttpRequest &r, const QJsonObject &b
                         {userId, QString::fromUtf8(QJsonDocument(body.value(QLatin1String("data")).toObject()).toJson(QJsonDocument::Compact))});
     }
     bool found = false;
-    const QJsonObject user = userJson(userId, &found);
+    QJsonObject user = userJson(userId, &found);
     if (!found)
         return authError(403, QStringLiteral("user_not_found"), QStringLiteral("User from sub claim in JWT does not exist"));
+    // The hosted service answers success and names the address it mailed.
+    if (!pendingEmail.isEmpty())
+        user.insert(QStringLiteral("new_email"), pendingEmail);
     return HttpResponse::json(200, user);
 }
 

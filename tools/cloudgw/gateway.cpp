@@ -563,6 +563,7 @@ QString Gateway::anonKey() const { return QString::fromLatin1(d->anonKey); }
 QString Gateway::serviceKey() const { return QString::fromLatin1(d->serviceKey); }
 void Gateway::setAccessTokenLifetime(int seconds) { d->cfg.accessTokenLifetime = qMax(1, seconds); }
 void Gateway::setRefreshReuseWindow(int seconds) { d->cfg.refreshReuseWindow = qMax(0, seconds); }
+void Gateway::setConfirmEmailChanges(bool on) { d->cfg.confirmEmailChanges = on; }
 void Gateway::registerFunction(const QString &name, FunctionHandler handler, bool verifyJwt)
 {
     d->functions.insert(name, std::move(handler));

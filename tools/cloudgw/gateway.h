@@ -30,6 +30,9 @@ struct GatewayConfig
     int refreshReuseWindow = 10;     // seconds a rotated refresh token still yields its successor
     qint64 maxRequestBody = 1 << 20;       // REST, auth and functions bodies
     qint64 maxObjectBytes = 50ll << 20;    // one storage object
+    // As a project with "Confirm email" on: a changed address waits for a
+    // mail round trip and the user keeps the old one (and stays anonymous).
+    bool confirmEmailChanges = false;
 };
 
 // What a scripted function handler gets: the caller is already verified.
@@ -74,6 +77,7 @@ public:
 
     void setAccessTokenLifetime(int seconds);
     void setRefreshReuseWindow(int seconds);
+    void setConfirmEmailChanges(bool on);
 
     // Later endpoints plug in here; a name without a handler answers 404.
     // `verifyJwt` false takes calls without Authorization, as a function

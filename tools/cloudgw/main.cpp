@@ -3,6 +3,7 @@
 
 #include "aiproxy/gatewaymount.h"
 #include "gateway.h"
+#include "vkid.h"
 #include "pgcluster.h"
 
 #include <QCommandLineParser>
@@ -45,8 +46,20 @@ int main(int argc, char **argv)
     const QCommandLineOption aiRulesOpt(QStringLiteral("ai-rules"),
                                         QStringLiteral("Rules file of the language-model stand-in at functions/v1/ai-proxy."),
                                         QStringLiteral("file"));
+    const QCommandLineOption vkClientOpt(QStringLiteral("vk-client-id"),
+                                         QStringLiteral("VK application id the vkid/exchange stand-in accepts (default: none, it answers vkid_not_configured)."),
+                                         QStringLiteral("id"));
+    const QCommandLineOption vkRedirectOpt(QStringLiteral("vk-redirect"),
+                                           QStringLiteral("A redirect_uri the vkid/exchange stand-in allows (repeatable)."),
+                                           QStringLiteral("url"));
+    const QCommandLineOption domainOpt(QStringLiteral("device-login-domain"),
+                                       QStringLiteral("Domain of the device logins (default devices.tarvolen.test)."),
+                                       QStringLiteral("domain"), QStringLiteral("devices.tarvolen.test"));
     parser.addOption(portOpt);
     parser.addOption(aiRulesOpt);
+    parser.addOption(vkClientOpt);
+    parser.addOption(vkRedirectOpt);
+    parser.addOption(domainOpt);
     parser.process(app);
 
     QByteArray secret = kDevelopmentSecret;
@@ -88,6 +101,8 @@ int main(int argc, char **argv)
         return 2;
     }
     tarvolen::aiproxy::mountOnGateway(gateway, aiProxy);
+    // Codes come only from a scripted provider page (tests); by hand it answers the refusals.
+    VkIdStandIn vkid(gateway, parser.value(vkClientOpt), parser.values(vkRedirectOpt), parser.value(domainOpt));
 
     if (::pipe(signalPipe) == 0) {
         auto *notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
@@ -98,9 +113,9 @@ int main(int argc, char **argv)
 
     // The anon key is the public client key a build embeds; the service key is never printed.
     std::printf("Backend stand-in listening. Configure a build with:\n"
-                "  cmake -B build -DTARVOLEN_BACKEND_URL=%s -DTARVOLEN_BACKEND_ANON_KEY=%s\n"
+                "  cmake -B build -DTARVOLEN_BACKEND_URL=%s -DTARVOLEN_BACKEND_ANON_KEY=%s -DTARVOLEN_DEVICE_LOGIN_DOMAIN=%s\n"
                 "Ctrl+C stops it and drops the database.\n",
-                qPrintable(gateway.url().toString()), qPrintable(gateway.anonKey()));
+                qPrintable(gateway.url().toString()), qPrintable(gateway.anonKey()), qPrintable(parser.value(domainOpt)));
     std::fflush(stdout);
     const int rc = app.exec();
     cluster.stop();

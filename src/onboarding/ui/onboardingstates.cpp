@@ -1,4 +1,10 @@
 #include "onboardingstates.h"
+#include "account/accountprofile.h"
+#include "account/socialsignin.h"
+#include "documents/requisites.h"
+#include "integrations/signinproviders.h"
+#include "onboarding/accountid.h"
+#include "onboarding/legalacceptance.h"
 
 #include "documents/legaldocuments.h"
 #include "onboarding/legalacceptance.h"
@@ -121,6 +127,69 @@ QCoro::Task<void> SetupScreenState::createLocalProfileTask()
         // The fields stay as typed, so the user can open the keyring and press again.
         m_busy = false;
         Q_EMIT changed();
+        Q_EMIT snack(*failure);
+        co_return;
+    }
+    Q_EMIT done();
+}
+
+QVariantList SetupScreenState::providers()
+{
+    QVariantList out;
+    for (const SignInProvider &p : signInProviders())
+        if (p.hasClientId)
+            out << QVariantMap{{QStringLiteral("id"), p.id}, {QStringLiteral("title"), p.title},
+                               {QStringLiteral("label"), QString(QStringLiteral("Войти через ") + p.title)}};
+    return out;
+}
+
+void SetupScreenState::signInWithProviderAtSetup(const QString &providerId) { signInWithProviderAtSetupTask(providerId); }
+
+QCoro::Task<void> SetupScreenState::signInWithProviderAtSetupTask(QString providerId)
+{
+    const auto provider = signInProvider(providerId);
+    if (m_busy || !provider)
+        co_return;
+    if (!m_consent) {
+        Q_EMIT snack(QStringLiteral("Сначала отметьте согласие с условиями."));
+        co_return;
+    }
+    const auto alive = m_alive;
+    m_busy = true;
+    Q_EMIT changed();
+    QCoro::Task<SocialSignInResult> signingIn = SocialSignIn::instance().signInWithProvider(providerId, SocialSignInPurpose::SignIn);
+    const SocialSignInResult r = co_await std::move(signingIn);
+    if (!*alive)
+        co_return;
+    m_busy = false;
+    Q_EMIT changed();
+    if (!r.ok) {
+        if (r.error != kSocialCanceled)
+            Q_EMIT snack(r.error.isEmpty() ? QString(QStringLiteral("Не получилось войти через ") + provider->title) : r.error);
+        co_return;
+    }
+    std::optional<QString> failure;
+    try {
+        recordLegalAcceptance();
+        const QString name = r.name.trimmed();
+        const QString email = r.email.trimmed();
+        AccountProfile profile{m_company.trimmed(),
+                               generateAccountId(m_role),
+                               email.isEmpty() ? m_login.trimmed() : email,
+                               name.isEmpty() ? m_name.trimmed() : name,
+                               m_password.trimmed(),
+                               m_photo,
+                               m_role};
+        QCoro::Task<void> saving = saveAccountProfile(profile);
+        co_await std::move(saving);
+        if (!name.isEmpty())
+            saveRequisite(QStringLiteral("fio"), name);
+    } catch (const std::exception &e) {
+        failure = profileFailureText(e);
+    }
+    if (!*alive)
+        co_return;
+    if (failure) {
         Q_EMIT snack(*failure);
         co_return;
     }

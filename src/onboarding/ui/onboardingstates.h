@@ -60,6 +60,8 @@ class SetupScreenState : public QObject
     Q_PROPERTY(bool employeeNote READ employeeNote NOTIFY changed)
     Q_PROPERTY(QString buttonText READ buttonText NOTIFY changed)
     Q_PROPERTY(bool buttonDimmed READ buttonDimmed NOTIFY changed)
+    // The configured sign-in providers: id, title, label ("Войти через " + title).
+    Q_PROPERTY(QVariantList providers READ providers CONSTANT)
 public:
     explicit SetupScreenState(QObject *parent = nullptr);
     ~SetupScreenState() override;
@@ -79,6 +81,11 @@ public:
     // "Создать аккаунт".
     Q_INVOKABLE void createLocalProfile();
     QCoro::Task<void> createLocalProfileTask();
+    static QVariantList providers();
+    // "Войти через …": the provider's account becomes this device's, and the
+    // profile is made from what the provider sent and the fields typed.
+    Q_INVOKABLE void signInWithProviderAtSetup(const QString &providerId);
+    QCoro::Task<void> signInWithProviderAtSetupTask(QString providerId);
     // A file chosen in the photo dialog; an empty url is a cancelled pick.
     Q_INVOKABLE void pickProfilePhoto(const QUrl &file);
 

@@ -132,6 +132,9 @@ QCoro::Task<HttpReply> sendHttp(QNetworkAccessManager &nam, HttpCall call)
     if (failure != HttpReply::Failure::None) {
         result.failure = failure;
         result.errorText = failureText;
+        // An oversized answer still says what it was.
+        if (const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute); status.isValid())
+            result.status = status.toInt();
     } else {
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         // A connection lost in the middle of the body still has its status;

@@ -50,6 +50,16 @@ Item {
             onStatusChanged: if (status === Loader.Error) sourceComponent = inWorkView
         }
     }
+    // "Ключ аккаунта" belongs to the account part: the registry names its view.
+    Component {
+        id: keyView
+        Loader {
+            objectName: "accountKeyLoader"
+            source: Screens.urlFor("accountKey")
+            sourceComponent: Screens.has("accountKey") ? undefined : inWorkView
+            onStatusChanged: if (status === Loader.Error) sourceComponent = inWorkView
+        }
+    }
     Component { id: marketView; MarketDemoPage { embedded: true } }
     Component {
         id: connectionsView
@@ -95,6 +105,8 @@ Item {
                 Component.onCompleted: {
                     if (page.leadInbox)
                         setSource("qrc:/qt/qml/Tarvolen/Integrations/LeadInboxPanel.qml", { embedded: true })
+                    else if (Screens.has("accountKey"))
+                        setSource(Screens.urlFor("accountKey"), { embedded: true })
                     else
                         sourceComponent = keyInWork
                 }
@@ -187,6 +199,7 @@ Item {
         case "req": return reqView
         case "look": return lookView
         case "security": return securityView
+        case "key": return keyView
         case "about": return aboutView
         case "templates": return templatesView
         case "market": return marketView

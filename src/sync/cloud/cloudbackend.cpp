@@ -94,14 +94,25 @@ QCoro::Task<bool> CloudBackend::signUpShared()
         m_lockedLogged = true;
         co_return false;
     }
+    const SecureValue email = co_await SecureStore::instance().read(kAccountCredEmailKey);
+    const SecureValue password = co_await SecureStore::instance().read(kAccountCredPassKey);
+    if (email.status == SecureValue::Unavailable || password.status == SecureValue::Unavailable) {
+        logWarn(kBackendTag, QStringLiteral("хранилище секретов не ответило: сессия облака подождёт"));
+        co_return false;
+    }
+    const bool pinned = email.found() && password.found() && !email.value.isEmpty() && !password.value.isEmpty();
     QString failure;
     try {
-        co_await client->signUpAnonymously();
+        if (pinned)
+            co_await client->signInWithPassword(email.value, password.value);
+        else
+            co_await client->signUpAnonymously();
     } catch (const std::exception &e) {
         failure = QString::fromUtf8(e.what());
     }
     if (!failure.isEmpty()) {
-        logWarn(kBackendTag, QStringLiteral("анонимный вход не удался: ") + failure);
+        logWarn(kBackendTag, (pinned ? QStringLiteral("вход постоянным логином не удался: ") : QStringLiteral("анонимный вход не удался: "))
+                                 + failure);
         co_return false;
     }
     co_return client->hasSession() && !client->currentUser()->id.isEmpty();

@@ -15,6 +15,11 @@
 
 namespace tarvolen {
 
+// The permanent login of this account (pinned by the first account key export
+// or brought by a key from another device).
+inline const QString kAccountCredEmailKey = QStringLiteral("tarvolen_acc_cred_email_v1");
+inline const QString kAccountCredPassKey = QStringLiteral("tarvolen_acc_cred_pass_v1");
+
 // The only way to the hosted backend. Decides once per run whether the cloud
 // is on (the build's settings), holds the one client, and keeps a session:
 // the stored one, or a new anonymous one. Without settings or network every
@@ -35,7 +40,8 @@ public:
 
     // Never throws. Concurrent callers share one sign-up; a locked keyring
     // is not an absent session, so it answers false rather than make a
-    // second user.
+    // second user. With a stored permanent login it signs in with that
+    // instead of signing up: a pinned account never becomes a new anonymous one.
     QCoro::Task<bool> ensureCloudSession();
     QCoro::Task<CloudClient *> requireCloudClient();
 

@@ -348,6 +348,22 @@ QCoro::Task<void> CloudClient::updateUser(const QString &email, const QString &p
     }
 }
 
+QCoro::Task<CloudUser> CloudClient::fetchUser()
+{
+    if (!m_session)
+        throw CloudError(CloudError::Kind::NoSession, 0, {}, QStringLiteral("нет сессии"));
+    const QJsonObject reply = co_await authCall(QStringLiteral("/auth/v1/user"), {}, true, HttpCall::Method::Get);
+    const CloudUser user = cloudUserFromJson(reply);
+    if (user.id.isEmpty())
+        throw CloudError(CloudError::Kind::BadReply, 0, {}, QStringLiteral("облако ответило без пользователя"));
+    if (m_session && user.id == m_session->user.id) {
+        CloudSession updated = *m_session;
+        updated.user = user;
+        co_await adoptSession(updated);
+    }
+    co_return user;
+}
+
 QCoro::Task<void> CloudClient::verifyTokenHash(const QString &tokenHash, const QString &type)
 {
     const QJsonObject body{{QStringLiteral("type"), type}, {QStringLiteral("token_hash"), tokenHash}};
@@ -436,9 +452,10 @@ QCoro::Task<QByteArray> CloudClient::download(QString bucket, QString path, qint
     co_return body;
 }
 
-QCoro::Task<HttpReply> CloudClient::invokeFunction(QString path, QByteArray body, int timeoutMs)
+QCoro::Task<HttpReply> CloudClient::invokeFunction(QString path, QByteArray body, int timeoutMs, qint64 maxReplyBytes)
 {
     HttpCall c = call(HttpCall::Method::Post, QStringLiteral("/functions/v1/") + path);
+    c.maxBodyBytes = maxReplyBytes;
     c.headers.append(HttpHeader("Content-Type", "application/json"));
     c.body = std::move(body);
     c.timeoutMs = timeoutMs;

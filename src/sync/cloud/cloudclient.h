@@ -55,6 +55,8 @@ public:
     QCoro::Task<void> signInWithPassword(const QString &email, const QString &password);
     // Changes the e-mail and/or password of the current user; the id stays.
     QCoro::Task<void> updateUser(const QString &email, const QString &password);
+    // The current user as the auth service has it now (adopted into the session).
+    QCoro::Task<CloudUser> fetchUser();
     // A one-time token hash of the magic-link kind: afterwards signed in as
     // the user the backend names.
     QCoro::Task<void> verifyTokenHash(const QString &tokenHash, const QString &type = QStringLiteral("magiclink"));
@@ -70,7 +72,8 @@ public:
                              QString cacheControl = QStringLiteral("3600"), bool upsert = true);
     QCoro::Task<QByteArray> download(QString bucket, QString path, qint64 maxBytes = 32 * 1024 * 1024);
     // An edge function over plain HTTP with the user's token when there is one.
-    QCoro::Task<HttpReply> invokeFunction(QString path, QByteArray body, int timeoutMs = 30000);
+    QCoro::Task<HttpReply> invokeFunction(QString path, QByteArray body, int timeoutMs = 30000,
+                                          qint64 maxReplyBytes = 2 * 1024 * 1024);
 
     RealtimeClient &realtime();
 

@@ -125,6 +125,26 @@ Item {
             compare(toggle.text, "скрыть")
         }
 
+        // A second device: the link's sheet signs in with a key and finishes the setup.
+        function test_setupKeySignInFinishesTheSetup() {
+            const setup = createTemporaryObject(setupComp, top)
+            const done = spy(setup, "done")
+            const link = findChild(setup, "setupKeySignIn")
+            compare(link.text, "Уже есть аккаунт? Войти по Ключу")
+            setup.openKeySignIn()
+            const sheet = findChild(setup, "accountKeySignInSheet")
+            tryCompare(sheet, "opened", true)
+            const button = findChild(sheet.contentItem, "signInButton")
+            sheet.keyField.text = "TRVKEY1.bad"
+            mouseClick(button)
+            tryCompare(sheet.sheetState, "errorText", "Ключ не распознан")
+            compare(done.count, 0)
+            sheet.keyField.text = "TRVKEY1.good"
+            mouseClick(button)
+            tryCompare(done, "count", 1)
+            tryCompare(sheet, "visible", false)
+        }
+
         function test_setupLinksAskForTheDocuments() {
             const setup = createTemporaryObject(setupComp, top)
             const opened = spy(setup, "openDocument")

@@ -4,6 +4,7 @@ import QtQuick.Dialogs
 import Qt5Compat.GraphicalEffects
 import Tarvolen.Ui
 import Tarvolen.Onboarding
+import Tarvolen.Account
 
 // The local profile: role, login, optional password, name, company, photo and
 // the consent. Two columns from 820 px, the compact card below.
@@ -340,8 +341,60 @@ Item {
                         }
                     }
                 }
+                // One outlined button per configured sign-in provider.
+                Repeater {
+                    model: setup.providers
+                    delegate: StaggeredEntrance {
+                        id: providerEntry
+                        required property var modelData
+                        index: 10; width: parent.width; height: 62
+                        PressScale {
+                            objectName: "setupProvider_" + providerEntry.modelData.id
+                            y: 10
+                            width: parent.width; height: 52
+                            tappable: !setup.busy
+                            opacity: setup.busy ? 0.6 : 1
+                            onTapped: setup.signInWithProviderAtSetup(providerEntry.modelData.id)
+                            Rectangle { anchors.fill: parent; radius: 20; color: "transparent"; border.width: 1; border.color: Theme.glassEdge }
+                            Row {
+                                anchors.centerIn: parent
+                                spacing: 8
+                                Icon { name: "log-in"; size: 18; colour: root.accent; anchors.verticalCenter: parent.verticalCenter }
+                                KitText { role: "label"; styleWeight: 700; text: providerEntry.modelData.label; maximumLineCount: 2; anchors.verticalCenter: parent.verticalCenter }
+                            }
+                        }
+                    }
+                }
+                // A second device joins the same account with its key; the
+                // sheet's success finishes the setup as the button does.
+                StaggeredEntrance {
+                    index: 11; width: parent.width; height: keyLink.implicitHeight + 20
+                    KitText {
+                        id: keyLink
+                        objectName: "setupKeySignIn"
+                        y: 10
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        role: "label"; styleWeight: 600; colour: root.accent
+                        opacity: setup.busy ? 0.5 : 1
+                        text: "Уже есть аккаунт? Войти по Ключу"
+                        MouseArea {
+                            anchors.fill: parent; anchors.margins: -6
+                            enabled: !setup.busy
+                            cursorShape: Qt.PointingHandCursor
+                            onClicked: root.openKeySignIn()
+                        }
+                    }
+                }
             }
         }
+    }
+
+    function openKeySignIn() {
+        keySheet.open()
+    }
+    AccountKeySignInSheet {
+        id: keySheet
+        completion: () => root.done()
     }
 
     component WelcomeTexts: Column {
