@@ -36,6 +36,9 @@
 #include "settings/profilestate.h"
 #include "team/teamservice.h"
 #include "startupchain.h"
+#include "mascot/mascotbus.h"
+#include "onboarding/ui/tourstate.h"
+#include "assistant/ui/assistantseams.h"
 #include "diagnostics/log/detached.h"
 #include "platform/signalwait.h"
 #include "ui/overlayhost.h"
@@ -63,6 +66,7 @@ Q_IMPORT_QML_PLUGIN(Tarvolen_DocumentsPlugin)
 Q_IMPORT_QML_PLUGIN(Tarvolen_OnboardingPlugin)
 Q_IMPORT_QML_PLUGIN(Tarvolen_UpdatesPlugin)
 Q_IMPORT_QML_PLUGIN(Tarvolen_SyncPlugin)
+Q_IMPORT_QML_PLUGIN(Tarvolen_MascotPlugin)
 
 namespace tarvolen {
 
@@ -264,6 +268,9 @@ void registerScreens()
     AlarmPlanner::installOrderAlarmHook();
     // A loud signal keeps the compact panel's own always-on-top.
     SignalHooks::instance().compactMode = [] { return WindowTrayService::instance().compactMode(); };
+    // Every delivered signal makes the cat hop with its title.
+    SignalHooks::instance().mascotNag = [](const QString &title) { mascotNag(title); };
+    AssistantSeams::instance().mascotCheer = [](const QString &text) { mascotCheer(text); };
     // The notification settings' "Проверить" shows an in-app card too (no feed row).
     NotifyHooks::instance().deliverTestSignal = [](const QString &title, const QString &body) {
         return deliverSignal(NotifySignal{title, body, NotifyKind::system, false, {}}, QString());
@@ -370,6 +377,21 @@ void registerScreens()
     r.registerScreen(QStringLiteral("speechModelRow"), qml("Voice", "SpeechModelRow.qml"));
     r.registerScreen(QStringLiteral("voiceOverlay"), qml("Voice", "VoiceOverlay.qml"));
     OverlayHost::instance().addLayer(qml("Voice", "VoiceOverlay.qml").toString());
+    // The tour lies over every screen; the shells' hooks and the profile's "Обучение" open it.
+    TourService::install();
+    OverlayHost::instance().addLayer(qml("Onboarding", "TourLayer.qml").toString());
+    ProfileSources::instance().openTourMenu = [](const QString &layout) {
+        ShellHooks &hooks = ShellHooks::instance();
+        if (layout == QLatin1String("desktop")) {
+            if (hooks.desktopTourMenu)
+                hooks.desktopTourMenu.fn();
+            return;
+        }
+        // The narrow profile page closes first, then the menu opens over the shell.
+        ScreenRegistry::instance().closePage();
+        if (hooks.mobileTourMenu)
+            hooks.mobileTourMenu.fn();
+    };
     r.setKeepAlive(QStringLiteral("assistant"));
 }
 

@@ -1,4 +1,6 @@
 #include "startupchain.h"
+
+#include "mascot/mascotbus.h"
 #include "integrations/avitobridge.h"
 #include "platform/signalwait.h"
 
@@ -102,7 +104,7 @@ QList<StartupStep> defaultStartupSteps()
                  co_return;
              }),
         step("startDesktopReminders", false, [] { return DesktopReminderEngine::instance().startDesktopReminders(); }),
-        waits("loadMascotSwitches"),
+        step("loadMascotSwitches", false, [] { return loadMascotSwitches(); }),
         step("loadPayloadKey", true,
              []() -> QCoro::Task<void> {
                  co_await PayloadCipher::instance().loadPayloadKey();
