@@ -492,10 +492,14 @@ private Q_SLOTS:
     void painterKeepsProportionsAndCentres()
     {
         double s = 0;
-        QCOMPARE(mascotOrigin(QSizeF(104, 124), &s), QPointF((104 - 100 * s) / 2, 0));
+        const QPointF overlayBox = mascotOrigin(QSizeF(104, 124), &s);
         QCOMPARE(s, 124.0 / 130);
-        QCOMPARE(mascotOrigin(QSizeF(400, 130), &s), QPointF(150, 0));
+        QCOMPARE(overlayBox, QPointF((104 - 100 * s) / 2, 0));
+        const QPointF wide = mascotOrigin(QSizeF(400, 130), &s);
         QCOMPARE(s, 1.0);
+        QCOMPARE(wide, QPointF(150, 0));
+        const QPointF tall = mascotOrigin(QSizeF(100, 330), &s);
+        QCOMPARE(tall, QPointF(0, 100));
         // Drawn in a wide box the cat stands in the middle.
         QImage img(400, 130, QImage::Format_ARGB32_Premultiplied);
         img.fill(Qt::transparent);

@@ -1,6 +1,7 @@
 #include "../common/testenv.h"
 #include "onboarding/tourcontent.h"
 #include "onboarding/ui/tourstate.h"
+#include "platform/signalwait.h"
 #include "shell/narrowshellstate.h"
 #include "shell/screenregistry.h"
 #include "shell/shellhooks.h"

@@ -76,15 +76,15 @@ void dropShadow(QPainter &p, const QPainterPath &path, double elevation)
     }
 }
 
-struct Motion
+struct BodyMotion
 {
     double tilt = 0, stretch = 1, jump = 0, shake = 0, spin = 0;
 };
 
-Motion bodyMotion(const MascotFrame &f)
+BodyMotion bodyMotion(const MascotFrame &f)
 {
     const double I = f.idlePhase, R = f.reactionPhase;
-    Motion m;
+    BodyMotion m;
     switch (f.mood) {
     case MascotMood::idle:
     case MascotMood::watch:
@@ -629,7 +629,7 @@ void paintMascot(QPainter &p, QSizeF box, const MascotFrame &f)
     p.setRenderHint(QPainter::Antialiasing);
     p.translate(origin);
     p.scale(s, s);
-    const Motion m = bodyMotion(f);
+    const BodyMotion m = bodyMotion(f);
     // Ground shadow, under the pose
     const double hop = f.hop;
     const double gw = 42 * (1 - 0.4 * hop), gh = 7 * (1 - 0.35 * hop);
