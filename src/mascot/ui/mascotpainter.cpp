@@ -40,20 +40,28 @@ QPen pen(const QColor &c, double w, Qt::PenCapStyle cap = Qt::RoundCap)
     return p;
 }
 
-// A blurred oval without a per-frame image blur: a radial gradient fading out.
-void softOval(QPainter &p, const QRectF &r, const QColor &c)
+// A blurred oval without a per-frame image blur: a radial gradient fading
+// out, stretched to the oval. Given a shape, the shape itself is filled with
+// it, which clips the shading without a clip path.
+QBrush softBrush(const QRectF &r, const QColor &c)
 {
-    QRadialGradient g(r.center(), 0.5);
-    g.setCoordinateMode(QGradient::ObjectMode);
-    g.setCenter(0.5, 0.5);
-    g.setFocalPoint(0.5, 0.5);
-    g.setRadius(0.5);
+    QRadialGradient g(QPointF(0, 0), 1);
     g.setColorAt(0, c);
     g.setColorAt(0.55, alpha(c, 0.55));
     g.setColorAt(1, alpha(c, 0));
+    QBrush b(g);
+    b.setTransform(QTransform().translate(r.center().x(), r.center().y()).scale(r.width() / 2, r.height() / 2));
+    return b;
+}
+
+void softOval(QPainter &p, const QRectF &r, const QColor &c, const QPainterPath *within = nullptr)
+{
     p.setPen(Qt::NoPen);
-    p.setBrush(g);
-    p.drawEllipse(r);
+    p.setBrush(softBrush(r, c));
+    if (within)
+        p.drawPath(*within);
+    else
+        p.drawEllipse(r);
 }
 
 QLinearGradient skinGradient(QPointF a, QPointF b)
@@ -68,12 +76,9 @@ QLinearGradient skinGradient(QPointF a, QPointF b)
 // The light theme's drop shadow: the shape again, lower and faint.
 void dropShadow(QPainter &p, const QPainterPath &path, double elevation)
 {
-    const QColor c(70, 50, 40);
     p.setPen(Qt::NoPen);
-    for (int i = 0; i < 3; ++i) {
-        p.setBrush(alpha(c, 0.88 * (0.10 - 0.025 * i)));
-        p.drawPath(path.translated(0, elevation * (0.45 + 0.3 * i)));
-    }
+    p.setBrush(QColor(70, 50, 40, int(255 * 0.88 * 0.16)));
+    p.drawPath(path.translated(0, elevation * 0.6));
 }
 
 struct BodyMotion
@@ -196,20 +201,18 @@ void drawBody(QPainter &p, const MascotFrame &f)
         QPainterPath all = trunk;
         all.addEllipse(haunchL);
         all.addEllipse(haunchR);
-        dropShadow(p, all.simplified(), 4);
+        all.setFillRule(Qt::WindingFill);
+        dropShadow(p, all, 4);
     }
     // Trunk
     p.setPen(Qt::NoPen);
     p.setBrush(skinGradient(QPointF(26, 58), QPointF(75, 120)));
     p.drawPath(trunk);
-    p.save();
-    p.setClipPath(trunk, Qt::IntersectClip);
-    softOval(p, QRectF(27, 66, 18, 40), alpha(Qt::white, 0.45));
-    softOval(p, QRectF(60, 70, 20, 48), alpha(kSkinShade, 0.55));
-    softOval(p, QRectF(30, 108, 44, 18), alpha(kSkinShade, 0.45));
-    softOval(p, QRectF(40, 86, 22, 22), alpha(kPink, 0.35));
-    softOval(p, QRectF(36, 54, 30, 14), alpha(kOutline, 0.28));
-    p.restore();
+    softOval(p, QRectF(27, 66, 18, 40), alpha(Qt::white, 0.45), &trunk);
+    softOval(p, QRectF(60, 70, 20, 48), alpha(kSkinShade, 0.55), &trunk);
+    softOval(p, QRectF(30, 108, 44, 18), alpha(kSkinShade, 0.45), &trunk);
+    softOval(p, QRectF(40, 86, 22, 22), alpha(kPink, 0.35), &trunk);
+    softOval(p, QRectF(36, 54, 30, 14), alpha(kOutline, 0.28), &trunk);
     p.setBrush(Qt::NoBrush);
     p.setPen(pen(alpha(kOutline, 0.55), 1.6));
     p.drawPath(trunk);
@@ -226,11 +229,8 @@ void drawBody(QPainter &p, const MascotFrame &f)
         p.setPen(Qt::NoPen);
         p.setBrush(skinGradient(h.topLeft(), h.bottomRight()));
         p.drawPath(oval);
-        p.save();
-        p.setClipPath(oval, Qt::IntersectClip);
-        softOval(p, QRectF(h.left() + 1, h.top() + 2, 9, 14), alpha(Qt::white, 0.35));
-        softOval(p, QRectF(h.left() + 6, h.top() + 12, 14, 16), alpha(kSkinShade, 0.5));
-        p.restore();
+        softOval(p, QRectF(h.left() + 1, h.top() + 2, 9, 14), alpha(Qt::white, 0.35), &oval);
+        softOval(p, QRectF(h.left() + 6, h.top() + 12, 14, 16), alpha(kSkinShade, 0.5), &oval);
         p.setBrush(Qt::NoBrush);
         p.setPen(pen(alpha(kOutline, 0.55), 1.6));
         p.drawPath(oval);
@@ -282,15 +282,14 @@ void drawEar(QPainter &p, QPointF at, double c, double m, bool dark)
     p.setPen(Qt::NoPen);
     p.setBrush(kSkinMid);
     p.drawPath(outer);
-    p.save();
-    p.setClipPath(outer, Qt::IntersectClip);
-    p.setBrush(Qt::NoBrush);
-    // The soft shade along the outer edge: wide faint strokes inside the clip.
-    for (int i = 0; i < 3; ++i) {
-        p.setPen(pen(alpha(kOutline, 0.34 * (0.5 - 0.15 * i)), 6 - 1.8 * i));
+    // The soft shade along the outer edge: a gradient falling off towards the inner ear.
+    {
+        QLinearGradient g(QPointF(-12 * c, 0), QPointF(2 * c, -6));
+        g.setColorAt(0, alpha(kOutline, 0.34));
+        g.setColorAt(1, alpha(kOutline, 0));
+        p.setBrush(g);
         p.drawPath(outer);
     }
-    p.restore();
     p.setPen(Qt::NoPen);
     p.setBrush(alpha(kPink, 0.75));
     p.drawPath(inner);
@@ -316,12 +315,13 @@ void drawEye(QPainter &p, QPointF at, double rotation, QPointF gaze, double f, d
     p.drawEllipse(eye);
     QPainterPath clip;
     clip.addEllipse(eye);
-    p.save();
-    p.setClipPath(clip, Qt::IntersectClip);
     const QPointF c(std::clamp(gaze.x(), -3.4, 3.4), std::clamp(gaze.y(), -2.6, 2.6));
     const double pw = 21 * f, ph = 15.75;
+    // The pupil and the lid stay inside the eye: each is its shape intersected with the eye.
+    QPainterPath pupil;
+    pupil.addEllipse(QRectF(c.x() - pw / 2, c.y() - ph / 2, pw, ph));
     p.setBrush(kPupil);
-    p.drawEllipse(QRectF(c.x() - pw / 2, c.y() - ph / 2, pw, ph));
+    p.drawPath(pupil.intersected(clip));
     p.setBrush(alpha(Qt::white, 0.95));
     p.drawEllipse(c + QPointF(-2.31, -3.57), 1.68, 1.68);
     p.setBrush(alpha(Qt::white, 0.35));
@@ -329,13 +329,16 @@ void drawEye(QPainter &p, QPointF at, double rotation, QPointF gaze, double f, d
     if (k > 0.01) {
         const double h = 2 * ry * std::min(k, 1.0);
         const QRectF band = fromBelow ? QRectF(-rx - 1, ry - h, 2 * rx + 2, h + 1) : QRectF(-rx - 1, -ry - 1, 2 * rx + 2, h + 1);
+        QPainterPath lid;
+        lid.addRect(band);
         p.setBrush(kLid);
-        p.drawRect(band);
+        p.drawPath(lid.intersected(clip));
         p.setPen(pen(kOutline, 1.2));
         const double edge = fromBelow ? ry - h : -ry + h;
-        p.drawLine(QPointF(-rx, edge), QPointF(rx, edge));
+        const double half = rx * std::sqrt(std::max(0.0, 1 - (edge / ry) * (edge / ry)));
+        p.drawLine(QPointF(-half, edge), QPointF(half, edge));
+        p.setPen(Qt::NoPen);
     }
-    p.restore();
     p.setBrush(Qt::NoBrush);
     p.setPen(pen(alpha(kOutline, 0.65), 1.3));
     p.drawEllipse(eye);
@@ -362,14 +365,11 @@ void drawHead(QPainter &p, const MascotFrame &f)
     p.setPen(Qt::NoPen);
     p.setBrush(skinGradient(QPointF(26, 20), QPointF(74, 60)));
     p.drawPath(head);
-    p.save();
-    p.setClipPath(head, Qt::IntersectClip);
-    softOval(p, QRectF(28, 19, 24, 18), alpha(Qt::white, 0.5));
-    softOval(p, QRectF(58, 26, 20, 30), alpha(kSkinShade, 0.5));
-    softOval(p, QRectF(38, 42, 24, 16), alpha(kSkinLight, 0.8));
+    softOval(p, QRectF(28, 19, 24, 18), alpha(Qt::white, 0.5), &head);
+    softOval(p, QRectF(58, 26, 20, 30), alpha(kSkinShade, 0.5), &head);
+    softOval(p, QRectF(38, 42, 24, 16), alpha(kSkinLight, 0.8), &head);
     softOval(p, QRectF(27, 41, 13, 9), alpha(kPink, 0.55));
     softOval(p, QRectF(60, 41, 13, 9), alpha(kPink, 0.55));
-    p.restore();
     p.setBrush(Qt::NoBrush);
     p.setPen(pen(alpha(kOutline, 0.55), 1.6));
     p.drawPath(head);

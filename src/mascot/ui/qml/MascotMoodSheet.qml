@@ -11,8 +11,8 @@ Rectangle {
                                   "snoop", "nag", "drag", "silly", "shades", "gun", "party", "troll"]
     Grid {
         anchors.centerIn: parent
-        columns: 8
-        spacing: 6
+        columns: 4
+        spacing: 14
         Repeater {
             model: sheet.moods.length
             Column {
@@ -24,7 +24,7 @@ Rectangle {
                         model: [0, 0.5, 1]
                         MascotPainter {
                             required property real modelData
-                            width: 52; height: 62
+                            width: 96; height: 114
                             mood: index
                             reactionPhase: modelData
                             idlePhase: 0.25

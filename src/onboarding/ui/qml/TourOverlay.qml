@@ -34,19 +34,16 @@ Item {
                       from.width + (to.width - from.width) * ge, from.height + (to.height - from.height) * ge)
         readonly property bool hasTarget: shown.width > 1 && shown.height > 1
         NumberAnimation on g { id: glide; from: 0; to: 1; duration: 320; running: false }
-        Connections {
-            target: root.tour
-            function onTargetChanged() {
-                const next = root.tour.targetRect
-                if (root.tour.glide && root.animated) {
-                    stepsLayer.from = stepsLayer.shown
-                    stepsLayer.to = next
-                    glide.restart()
-                } else {
-                    glide.stop()
-                    stepsLayer.g = 1
-                    stepsLayer.to = next
-                }
+        property rect measured: root.tour.targetRect
+        onMeasuredChanged: {
+            if (root.tour.glide && root.animated) {
+                from = shown
+                to = measured
+                glide.restart()
+            } else {
+                glide.stop()
+                g = 1
+                to = measured
             }
         }
 
