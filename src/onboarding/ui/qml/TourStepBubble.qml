@@ -58,6 +58,8 @@ Rectangle {
             Loader {
                 id: demo
                 width: parent.width
+                // An empty loader keeps the last demo's size otherwise.
+                height: active && item ? item.height : 0
                 active: !!root.step.illustration
                 source: active ? "qrc:/qt/qml/Tarvolen/Onboarding/" + root.step.illustration + ".qml" : ""
             }
