@@ -47,6 +47,9 @@
 #include "team/ui/teamaccess.h"
 #include "account/clipboardguard.h"
 #include "startupchain.h"
+#include "mascot/mascotbus.h"
+#include "onboarding/ui/tourstate.h"
+#include "assistant/ui/assistantseams.h"
 #include "diagnostics/log/detached.h"
 #include "platform/signalwait.h"
 #include "ui/overlayhost.h"
@@ -77,6 +80,7 @@ Q_IMPORT_QML_PLUGIN(Tarvolen_UpdatesPlugin)
 Q_IMPORT_QML_PLUGIN(Tarvolen_SyncPlugin)
 Q_IMPORT_QML_PLUGIN(Tarvolen_AchievementsPlugin)
 Q_IMPORT_QML_PLUGIN(Tarvolen_SupportPlugin)
+Q_IMPORT_QML_PLUGIN(Tarvolen_MascotPlugin)
 
 namespace tarvolen {
 
@@ -169,6 +173,13 @@ void wireAchievements()
             co_return std::nullopt;
         co_return StatusBadge{a->title, a->icon};
     };
+    // The cat cheers each announcement, naming the first achievement reached.
+    achievementMascotHook() = [](const QList<Achievement> &newly) {
+        if (!newly.isEmpty())
+            mascotCheer(newly.first().title);
+    };
+    // "Пройти интерактивное обучение" on the about screen restarts the tour.
+    SupportHooks::instance().setRestartTutorial([] { TourService::restartTutorial(); });
 }
 
 // The shell's chip and banner follow the update service's release; the pulse
@@ -339,6 +350,9 @@ void registerScreens()
     AlarmPlanner::installOrderAlarmHook();
     // A loud signal keeps the compact panel's own always-on-top.
     SignalHooks::instance().compactMode = [] { return WindowTrayService::instance().compactMode(); };
+    // Every delivered signal makes the cat hop with its title.
+    SignalHooks::instance().mascotNag = [](const QString &title) { mascotNag(title); };
+    AssistantSeams::instance().mascotCheer = [](const QString &text) { mascotCheer(text); };
     // The notification settings' "Проверить" shows an in-app card too (no feed row).
     NotifyHooks::instance().deliverTestSignal = [](const QString &title, const QString &body) {
         return deliverSignal(NotifySignal{title, body, NotifyKind::system, false, {}}, QString());
@@ -464,6 +478,21 @@ void registerScreens()
     r.registerScreen(QStringLiteral("shareResultsTile"), qml("Achievements", "ShareResultsTile.qml"));
     r.registerScreen(QStringLiteral("achievementToasts"), qml("Achievements", "AchievementToastLayer.qml"));
     OverlayHost::instance().addLayer(qml("Achievements", "AchievementToastLayer.qml").toString());
+    // The tour lies over every screen; the shells' hooks and the profile's "Обучение" open it.
+    TourService::install();
+    OverlayHost::instance().addLayer(qml("Onboarding", "TourLayer.qml").toString());
+    ProfileSources::instance().openTourMenu = [](const QString &layout) {
+        ShellHooks &hooks = ShellHooks::instance();
+        if (layout == QLatin1String("desktop")) {
+            if (hooks.desktopTourMenu)
+                hooks.desktopTourMenu.fn();
+            return;
+        }
+        // The narrow profile page closes first, then the menu opens over the shell.
+        ScreenRegistry::instance().closePage();
+        if (hooks.mobileTourMenu)
+            hooks.mobileTourMenu.fn();
+    };
     r.setKeepAlive(QStringLiteral("assistant"));
 }
 

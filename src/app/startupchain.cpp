@@ -1,4 +1,6 @@
 #include "startupchain.h"
+
+#include "mascot/mascotbus.h"
 #include "integrations/avitobridge.h"
 #include "platform/signalwait.h"
 
@@ -103,7 +105,7 @@ QList<StartupStep> defaultStartupSteps()
                  co_return;
              }),
         step("startDesktopReminders", false, [] { return DesktopReminderEngine::instance().startDesktopReminders(); }),
-        waits("loadMascotSwitches"),
+        step("loadMascotSwitches", false, [] { return loadMascotSwitches(); }),
         step("loadPayloadKey", true,
              []() -> QCoro::Task<void> {
                  co_await PayloadCipher::instance().loadPayloadKey();

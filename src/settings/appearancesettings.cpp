@@ -1,5 +1,7 @@
 #include "appearancesettings.h"
 
+#include "mascot/mascotbus.h"
+
 #include "platform/prefs.h"
 #include "ui/appearance.h"
 
@@ -51,25 +53,6 @@ void NavHandedness::setRightHanded(bool right)
         return;
     m_right = right;
     Q_EMIT rightHandedChanged();
-}
-
-MascotSwitches &MascotSwitches::instance()
-{
-    static MascotSwitches *m = new MascotSwitches;
-    return *m;
-}
-MascotSwitches *MascotSwitches::create(QQmlEngine *, QJSEngine *) { return cppOwned(&instance()); }
-bool MascotSwitches::enabled() const { return Prefs::instance().boolean(QStringLiteral("mascot_enabled"), true); }
-bool MascotSwitches::edgy() const { return Prefs::instance().boolean(QStringLiteral("mascot_edgy"), false); }
-void MascotSwitches::setEnabled(bool on)
-{
-    Prefs::instance().setValue(QStringLiteral("mascot_enabled"), on);
-    Q_EMIT changed();
-}
-void MascotSwitches::setEdgy(bool on)
-{
-    Prefs::instance().setValue(QStringLiteral("mascot_edgy"), on);
-    Q_EMIT changed();
 }
 
 void loadUiDensity()
@@ -160,13 +143,23 @@ void AppearanceSettings::setNavHandednessStored(bool right)
     NavHandedness::instance().setRightHanded(right);
 }
 
-void AppearanceSettings::setMascotShown(bool on) { MascotSwitches::instance().setEnabled(on); }
+AppearanceSettings::AppearanceSettings()
+{
+    connect(&MascotBus::instance(), &MascotBus::enabledChanged, this, &AppearanceSettings::mascotSwitchesChanged);
+    connect(&MascotBus::instance(), &MascotBus::edgyChanged, this, &AppearanceSettings::mascotSwitchesChanged);
+}
+
+bool AppearanceSettings::mascotEnabled() const { return MascotBus::instance().enabled(); }
+bool AppearanceSettings::mascotEdgy() const { return MascotBus::instance().edgy(); }
+
+void AppearanceSettings::setMascotShown(bool on) { setMascotEnabled(on); }
 
 void AppearanceSettings::setMascotSharpTongue(bool on)
 {
-    MascotSwitches::instance().setEdgy(on);
+    // The switch is already on when the cat picks its line, so it says the sharp one.
+    setMascotEdgy(on);
     if (on)
-        Q_EMIT MascotSwitches::instance().moodPosted(QStringLiteral("shades"));
+        postMascotEvent(MascotMood::shades);
 }
 
 int AppearanceSettings::toPercent(double x) { return int(std::lround(x * 100)); }

@@ -48,29 +48,6 @@ private:
     bool m_right = true;
 };
 
-// The mascot's two switches until the mascot subsystem brings its own bus.
-class MascotSwitches : public QObject
-{
-    Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
-    Q_PROPERTY(bool enabled READ enabled NOTIFY changed)
-    Q_PROPERTY(bool edgy READ edgy NOTIFY changed)
-public:
-    static MascotSwitches &instance();
-    static MascotSwitches *create(QQmlEngine *, QJSEngine *);
-    bool enabled() const;
-    bool edgy() const;
-    void setEnabled(bool on);
-    void setEdgy(bool on);
-Q_SIGNALS:
-    void changed();
-    // The overlay plays this mood when it exists.
-    void moodPosted(const QString &mood);
-private:
-    MascotSwitches() = default;
-};
-
 void loadUiDensity();
 void loadNavHandedness();
 
@@ -81,6 +58,9 @@ class AppearanceSettings : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
+    // The mascot's switches as the bus holds them.
+    Q_PROPERTY(bool mascotEnabled READ mascotEnabled NOTIFY mascotSwitchesChanged)
+    Q_PROPERTY(bool mascotEdgy READ mascotEdgy NOTIFY mascotSwitchesChanged)
 public:
     static AppearanceSettings *create(QQmlEngine *, QJSEngine *);
     static AppearanceSettings &instance();
@@ -95,15 +75,21 @@ public:
     Q_INVOKABLE QString loginBackdropName() const;
     Q_INVOKABLE void setNavHandednessAtOnce(bool right);
     Q_INVOKABLE void setNavHandednessStored(bool right);
+    bool mascotEnabled() const;
+    bool mascotEdgy() const;
     Q_INVOKABLE void setMascotShown(bool on);
+    // On: the cat drops its sunglasses and says the sharp-tongue line.
     Q_INVOKABLE void setMascotSharpTongue(bool on);
 
     Q_INVOKABLE static int toPercent(double x);
     Q_INVOKABLE static QString densityDescription(const QString &mode);
     Q_INVOKABLE static QString backdropDescription(const QString &skin);
 
+Q_SIGNALS:
+    void mascotSwitchesChanged();
+
 private:
-    AppearanceSettings() = default;
+    AppearanceSettings();
 };
 
 } // namespace tarvolen

@@ -416,6 +416,8 @@ bool ProfileScreenState::selectSection(const QString &key)
 {
     if (key == QLatin1String("tour")) {
         Q_EMIT tourMenuRequested();
+        if (const auto &open = ProfileSources::instance().openTourMenu)
+            open(QStringLiteral("desktop"));
         return false;
     }
     if (key == m_section)
@@ -431,6 +433,12 @@ bool ProfileScreenState::selectSection(const QString &key)
 MobileProfileScreenState::MobileProfileScreenState(QObject *parent)
     : ProfileHubState(false, parent)
 {
+}
+
+void MobileProfileScreenState::openTourMenu()
+{
+    if (const auto &open = ProfileSources::instance().openTourMenu)
+        open(QStringLiteral("narrow"));
 }
 
 } // namespace tarvolen

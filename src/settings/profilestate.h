@@ -70,6 +70,8 @@ struct ProfileSources
     std::function<int()> pendingCount;
     // Calls `changed` whenever the phase or the count moves; the header rebuilds on it.
     std::function<QMetaObject::Connection(QObject *context, std::function<void()> changed)> watchSync;
+    // The tour's chapter menu for "desktop" or "narrow"; nothing until the app sets it.
+    std::function<void(const QString &layout)> openTourMenu;
     int teamFetchTimeoutMs = 6000;
 
     static ProfileSources &instance();
@@ -198,6 +200,8 @@ class MobileProfileScreenState : public ProfileHubState
     QML_ELEMENT
 public:
     explicit MobileProfileScreenState(QObject *parent = nullptr);
+    // "Обучение": the page closes and the chapter menu opens over the shell.
+    Q_INVOKABLE void openTourMenu();
 };
 
 } // namespace tarvolen

@@ -26,12 +26,23 @@ DesktopShellState::DesktopShellState(QObject *parent)
     connect(&BadgeSources::instance(), &BadgeSources::moved, this, [this] { refreshShellBadges(); });
     ShellHooks &hooks = ShellHooks::instance();
     hooks.startVoice = [this] { selectTab(Tab::Assistant); };
-    hooks.desktopTourMenu.set(this, [] {});
+    hooks.desktopTourMenu.set(this, [] {
+        if (const auto &show = ShellHooks::instance().showTourMenu)
+            show(QStringLiteral("desktop"));
+    });
+    hooks.selectTab.set(this, [this](int tab) { selectTab(tab); });
+    hooks.openSection.set(this, [this](const QString &key) { openSection(key); });
+    hooks.showMoneyTab.set(this, [this](int tab) { showMoneyTab(tab); });
     hooks.openDictation.set(this, [this] { openDictationDialog(); });
     // Unlike the start-voice slot, this lasts as long as the shell itself.
     connect(&AssistantInput::instance(), &AssistantInput::assistantRequested, this, [this] { selectTab(Tab::Assistant); });
     // Counting reads every order: the shell is drawn first, its badges follow.
     runAfterShown(this, [this] { refreshShellBadges(); });
+    // A pending tutorial opens its welcome once the shell is on screen.
+    runAfterShown(this, [] {
+        if (const auto &start = ShellHooks::instance().startTourIfPending)
+            start(QStringLiteral("desktop"));
+    });
 }
 
 DesktopShellState::~DesktopShellState()
@@ -39,6 +50,9 @@ DesktopShellState::~DesktopShellState()
     *m_alive = false;
     ShellHooks &hooks = ShellHooks::instance();
     hooks.desktopTourMenu.clearIfOwner(this);
+    hooks.selectTab.clearIfOwner(this);
+    hooks.openSection.clearIfOwner(this);
+    hooks.showMoneyTab.clearIfOwner(this);
     hooks.openDictation.clearIfOwner(this);
     // Always emptied: a narrow shell mounted before this one goes loses it too.
     hooks.startVoice = nullptr;
@@ -88,6 +102,7 @@ QVariantList DesktopShellState::sidePanelItems() const
                                {QStringLiteral("label"), d.label},
                                {QStringLiteral("digit"), d.digit},
                                {QStringLiteral("icon"), d.icon},
+                               {QStringLiteral("tourTarget"), d.tourTarget},
                                {QStringLiteral("group"), d.tab == Tab::Personal || d.section == QLatin1String("team")
                                                              ? QStringLiteral("ЛИЧНОЕ")
                                                              : QStringLiteral("РАБОЧЕЕ ПРОСТРАНСТВО")}});

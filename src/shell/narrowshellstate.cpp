@@ -6,6 +6,9 @@
 #include "platform/clock.h"
 #include "platform/prefs.h"
 #include "shellhooks.h"
+#include "aftershown.h"
+
+#include <QTimer>
 
 #include <QHash>
 #include <QRegularExpression>
@@ -42,8 +45,17 @@ NarrowShellState::NarrowShellState(QObject *parent)
     hooks.selectMobileDestination.set(this, [this](int code) { selectMobileDestination(code); });
     hooks.startVoice = [this] { selectMobileDestination(2); };
     connect(&AssistantInput::instance(), &AssistantInput::assistantRequested, this, [this] { selectMobileDestination(2); });
-    hooks.mobileTourMenu.set(this, [] {});
+    hooks.mobileTourMenu.set(this, [] {
+        if (const auto &show = ShellHooks::instance().showTourMenu)
+            show(QStringLiteral("narrow"));
+    });
+    hooks.switchMobileTab.set(this, [this](int page) { switchMobileTab(page); });
+    hooks.openMobileMenu.set(this, [this] { Q_EMIT sideMenuOpenRequested(); });
     refreshGreetingName();
+    runAfterShown(this, [] {
+        if (const auto &start = ShellHooks::instance().startTourIfPending)
+            start(QStringLiteral("narrow"));
+    });
 }
 
 NarrowShellState::~NarrowShellState()
@@ -52,6 +64,8 @@ NarrowShellState::~NarrowShellState()
     ShellHooks &hooks = ShellHooks::instance();
     hooks.selectMobileDestination.clearIfOwner(this);
     hooks.mobileTourMenu.clearIfOwner(this);
+    hooks.switchMobileTab.clearIfOwner(this);
+    hooks.openMobileMenu.clearIfOwner(this);
     hooks.startVoice = nullptr;
 }
 
@@ -138,6 +152,19 @@ void NarrowShellState::selectMobileTab(int page, bool addToHistory)
     if (page == 0)
         refreshGreetingName();
     Q_EMIT animateToPage(page);
+    if (page == 2) {
+        // After the frame that shows the assistant (a restarted tutorial opens its menu there).
+        QTimer::singleShot(0, this, [] {
+            if (const auto &shown = ShellHooks::instance().narrowAssistantShown)
+                shown();
+        });
+    }
+}
+
+void NarrowShellState::switchMobileTab(int page)
+{
+    Q_EMIT sideMenuCloseRequested();
+    selectMobileTab(page);
 }
 
 void NarrowShellState::selectMobileDestination(int code)

@@ -81,6 +81,8 @@ public:
     Q_INVOKABLE static QString titledPageTitle(const QString &key);
     Q_INVOKABLE void selectMobileTab(int page, bool addToHistory = false);
     Q_INVOKABLE void selectMobileDestination(int code);
+    // Closes the side menu when it is open, then selects the tab.
+    Q_INVOKABLE void switchMobileTab(int page);
     // The pager settled on a page after a swipe.
     Q_INVOKABLE void onSwiped(int page);
     // A back gesture; false when the history is empty and the route may be left.
@@ -99,6 +101,9 @@ Q_SIGNALS:
     // Animate the pager to the page (not after a swipe).
     void animateToPage(int page);
     void titledPageRequested(const QString &title, const QString &pageKey);
+    // The side menu, opened or closed from outside (the tour's steps).
+    void sideMenuOpenRequested();
+    void sideMenuCloseRequested();
 
 private:
     void pushHistory(int page);

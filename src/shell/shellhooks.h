@@ -24,6 +24,19 @@ struct ShellHooks
     OwnedSlot<std::function<void()>> desktopTourMenu;
     OwnedSlot<std::function<void()>> mobileTourMenu;
     OwnedSlot<std::function<void(int)>> selectMobileDestination;
+    // The tour's step actions: the mounted desktop shell fills the first
+    // three, the narrow layout the last two.
+    OwnedSlot<std::function<void(int)>> selectTab;
+    OwnedSlot<std::function<void(const QString &)>> openSection;
+    OwnedSlot<std::function<void(int)>> showMoneyTab;
+    OwnedSlot<std::function<void(int)>> switchMobileTab;
+    OwnedSlot<std::function<void()>> openMobileMenu;
+    // The tour, once the app has installed it: its chapter menu, and its
+    // welcome when the tutorial is pending, for "desktop" or "narrow".
+    std::function<void(const QString &layout)> showTourMenu;
+    std::function<void(const QString &layout)> startTourIfPending;
+    // The narrow layout switched to its assistant tab (not by a swipe).
+    std::function<void()> narrowAssistantShown;
     // The assistant's clear-history and wake actions, filled by the app; the
     // desktop menu and the narrow assistant menu call them when set.
     std::function<void()> clearChat;

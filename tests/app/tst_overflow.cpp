@@ -17,6 +17,7 @@
 #include "assistant/ui/assistantscreenmodel.h"
 #include "assistant/understanding/assistantstate.h"
 #include "demobusiness.h"
+#include "onboarding/ui/tourstate.h"
 #include "overflowcheck.h"
 #include "platform/appenv.h"
 #include "platform/windowcontrol.h"
@@ -303,6 +304,63 @@ private Q_SLOTS:
         QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
         QCoreApplication::sendEvent(&m_stage->window(), &esc);
         m_stage->settle();
+    }
+
+    // The tour over the shell: its welcome, its menu and every step of every
+    // chapter, each step's control found as a tagged item of this layout.
+    void tour_data()
+    {
+        QTest::addColumn<QString>("part");
+        QTest::newRow("welcome") << QStringLiteral("welcome");
+        QTest::newRow("menu") << QStringLiteral("menu");
+        QTest::newRow("steps") << QStringLiteral("steps");
+    }
+    void tour()
+    {
+        QFETCH(QString, part);
+        QList<OverflowFinding> findings;
+        takeWarnings(findings);
+        m_stage->reset();
+        m_stage->settle();
+        const QString layout = m_stage->layout() == QLatin1String("desktop") ? QStringLiteral("desktop") : QStringLiteral("narrow");
+        TourService &tour = TourService::instance();
+        if (part == QLatin1String("welcome"))
+            tour.showTourWelcome(layout);
+        else
+            tour.showTourMenu(layout);
+        m_stage->settle();
+        QVERIFY(tour.shown());
+        TourOverlayState *state = tour.overlay();
+        if (part == QLatin1String("steps")) {
+            QStringList missing;
+            for (int c = 0; c < state->chapters().size(); ++c) {
+                state->openChapter(c);
+                const TourChapter chapter = state->chapters().at(c);
+                for (int i = 0; i < chapter.steps.size(); ++i) {
+                    QTRY_VERIFY_WITH_TIMEOUT(!state->transitioning() && state->stepIndex() == i, 3000);
+                    m_stage->settle(400);
+                    state->remeasure();
+                    if (!chapter.steps.at(i).target.isEmpty() && state->targetRect().isEmpty())
+                        missing << chapter.id + QLatin1Char(':') + QString::number(i + 1) + QLatin1Char(' ') + chapter.steps.at(i).target;
+                    if (i == 0) {
+                        takeWarnings(findings);
+                        check(nullptr, QStringLiteral("tour ") + chapter.id, findings);
+                        findings.clear();
+                    }
+                    if (i + 1 < chapter.steps.size())
+                        state->next();
+                }
+                state->next(); // "Готово": back to the menu
+                QTRY_COMPARE_WITH_TIMEOUT(state->view(), QStringLiteral("menu"), 3000);
+            }
+            QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QStringLiteral(", "))));
+        } else {
+            takeWarnings(findings);
+            check(nullptr, QStringLiteral("tour ") + part, findings);
+        }
+        state->close();
+        m_stage->settle();
+        QVERIFY(!tour.shown());
     }
 
     // The compact window's panel, at its own sizes: the timer and the order choice.

@@ -1,3 +1,4 @@
+#include "mascot/mascotbus.h"
 #include "team/teamservice.h"
 #include "../data/storefixtures.h"
 #include "data/backupservice.h"
@@ -582,12 +583,17 @@ private Q_SLOTS:
         QCOMPARE(UiDensity::instance().mode(), QStringLiteral("working"));
         a.setLoginBackdrop(QStringLiteral("starfield"));
         QCOMPARE(Prefs::instance().string(QStringLiteral("login_backdrop")), QStringLiteral("starfield"));
-        QSignalSpy mood(&MascotSwitches::instance(), &MascotSwitches::moodPosted);
+        QSignalSpy mood(&MascotBus::instance(), &MascotBus::eventPosted);
         a.setMascotSharpTongue(false);
         QCOMPARE(mood.size(), 0);
         a.setMascotSharpTongue(true);
         QCOMPARE(mood.size(), 1);
-        QVERIFY(MascotSwitches::instance().edgy());
+        // The switch was on before the post, so the sharp line is chosen.
+        QVERIFY(MascotBus::instance().edgy());
+        QCOMPARE(MascotBus::instance().event()->mood, MascotMood::shades);
+        QVERIFY(!MascotBus::instance().event()->text);
+        QCOMPARE(Prefs::instance().boolean(QStringLiteral("mascot_edgy")), true);
+        MascotBus::instance().resetForTest();
         a.setNavHandednessStored(false);
         QVERIFY(!NavHandedness::instance().rightHanded());
         QCOMPARE(Prefs::instance().boolean(QStringLiteral("nav_right_handed"), true), false);

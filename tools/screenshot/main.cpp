@@ -5,18 +5,22 @@
 //   tarvolen-screenshot [--theme ...] [--size ...] [--scale ...] --key work --out shot.png
 //   tarvolen-screenshot [--theme ...] [--size ...] [--scale ...] --contact-sheet --out sheet.png
 //   tarvolen-screenshot [--theme ...] [--size ...] [--scale ...] --key work --signals --out shot.png
+//   tarvolen-screenshot [--theme ...] [--size ...] [--scale ...] --tour menu --out shot.png
 //
 // A file path is loaded as is; "Ui/Gallery" means qrc:/qt/qml/Tarvolen/Ui/Gallery.qml.
 // --key shows the view registered under that key inside the app's shell, over
 // the demo business in a private profile; --contact-sheet does so for every
 // registered view and lays them out on one PNG. Both switch motion off.
 // --signals puts three signal cards over the view, as the app's root shows them.
+// --tour opens the guided tour over the shell: "welcome", "menu", or
+// "<chapter>:<step>" (a chapter's step from 1, its actions run as in the app).
 // Run it under `xvfb-run -a` (Mesa) so shaders draw; QT_QPA_PLATFORM=offscreen works
 // for everything but the shader backdrops.
 
 #include "../../tests/common/testenv.h"
 #include "app/screens.h"
 #include "demobusiness.h"
+#include "onboarding/ui/tourstate.h"
 #include "grabview.h"
 #include "platform/appenv.h"
 #include "platform/clock.h"
@@ -95,6 +99,45 @@ int showInShell(QApplication &app, const QCommandLineParser &cli, QSize size, bo
         return 1;
     }
     const QString out = cli.value("out");
+    if (cli.isSet("tour")) {
+        const QString layout = stage.layout() == QLatin1String("desktop") ? QStringLiteral("desktop") : QStringLiteral("narrow");
+        const QString what = cli.value("tour");
+        stage.reset();
+        stage.settle();
+        TourService &tour = TourService::instance();
+        if (what == QLatin1String("welcome")) {
+            tour.showTourWelcome(layout);
+        } else {
+            tour.showTourMenu(layout);
+            const QStringList parts = what.split(QLatin1Char(':'));
+            if (parts.size() == 2 && tour.overlay()) {
+                TourOverlayState *state = tour.overlay();
+                stage.settle();
+                int chapter = -1;
+                for (int i = 0; i < state->chapters().size(); ++i)
+                    if (state->chapters().at(i).id == parts[0])
+                        chapter = i;
+                if (chapter < 0) {
+                    std::fprintf(stderr, "no chapter %s in the %s tour\n", qPrintable(parts[0]), qPrintable(layout));
+                    return 1;
+                }
+                state->openChapter(chapter);
+                stage.settle();
+                for (int i = 1; i < parts[1].toInt(); ++i) {
+                    state->next();
+                    stage.settle();
+                }
+            }
+        }
+        stage.settle(int(cli.value("wait").toInt()) + 600);
+        const QImage img = stage.grab();
+        if (img.isNull() || !img.save(out)) {
+            std::fprintf(stderr, "could not write %s\n", qPrintable(out));
+            return 1;
+        }
+        std::printf("%s %dx%d\n", qPrintable(out), img.width(), img.height());
+        return 0;
+    }
     QList<Tile> tiles;
     const QStringList keys = cli.isSet("contact-sheet") ? QStringList{QString()} + stage.mountableKeys()
                                                         : QStringList{cli.value("key")};
@@ -149,6 +192,7 @@ int main(int argc, char **argv)
     cli.addOption({"key", "show the view registered under this key, inside the shell", "key"});
     cli.addOption({"contact-sheet", "every registered view, inside the shell, on one PNG"});
     cli.addOption({"signals", "three signal cards over the view (with --key)"});
+    cli.addOption({"tour", "the guided tour over the shell: welcome, menu or chapter:step", "view"});
     cli.addOption({"out", "PNG to write", "file", "shot.png"});
     cli.addPositionalArgument("view", "QML file or Module/Component");
     cli.process(app);
@@ -158,7 +202,7 @@ int main(int argc, char **argv)
     const int w = wh.value(0).toInt() > 0 ? wh.value(0).toInt() : 1280;
     const int h = wh.value(1).toInt() > 0 ? wh.value(1).toInt() : 800;
     setUnderTest(true);
-    if (cli.isSet("key") || cli.isSet("contact-sheet"))
+    if (cli.isSet("key") || cli.isSet("contact-sheet") || cli.isSet("tour"))
         return showInShell(app, cli, QSize(w, h), dark);
     if (cli.positionalArguments().isEmpty())
         cli.showHelp(2);

@@ -17,6 +17,14 @@ Item {
         onWheel: (wheel) => { phase.gateState.noteActivity(); wheel.accepted = false }
     }
     TapHandler { gesturePolicy: TapHandler.DragThreshold; grabPermissions: PointerHandler.ApprovesTakeOverByAnything; onPressedChanged: phase.gateState.noteActivity() }
+    // The cat over every section, under the signal cards and the screensaver.
+    Loader {
+        objectName: "mascotLoader"
+        anchors.fill: parent
+        z: 800
+        active: !WindowTray.compactMode
+        source: "qrc:/qt/qml/Tarvolen/Mascot/MascotOverlay.qml"
+    }
     // Signal cards above the shell; whatever the gate draws over the phase
     // (the lock, the screensaver) covers them too.
     SignalPopupLayer { anchors.fill: parent; z: 900; uiScale: WindowTray.compactMode ? 1 : Appearance.uiScale }

@@ -1,5 +1,7 @@
 #include "draftflow.h"
 
+#include "mascot/mascotbus.h"
+
 #include "assistant/conversation/jsonloose.h"
 #include "assistantstate.h"
 #include "chats/chatservice.h"
@@ -472,6 +474,7 @@ QCoro::Task<void> createOrderFromDraft(AssistantScreenState &state, QVariantMap 
     co_await announceCreatedOrder(state, w, draft, silent);
     if (!guard || silent)
         co_return;
+    mascotCheer(QStringLiteral("Заказ «") + w.title + QStringLiteral("» в деле."));
     // The creation's offer stands in for the expenses' one: the latest wins.
     state.offerUndo(QStringLiteral("Заказ «") + w.title + QStringLiteral("» создан"),
                     undoAction(state, written, QStringLiteral("Убрал заказ «") + w.title + QStringLiteral("».")));

@@ -1,5 +1,7 @@
 #include "pipeline.h"
 
+#include "mascot/mascotbus.h"
+
 #include "assistant/conversation/aiproxy.h"
 #include "assistant/conversation/conversationstore.h"
 #include "assistant/conversation/jsonloose.h"
@@ -297,6 +299,7 @@ QCoro::Task<void> handleAssistantMessage(AssistantScreenState &state)
     if (!guard)
         co_return;
     state.setInputFieldText(QString());
+    mascotThinking();
     state.setBusy(true);
     state.setCreatedOrder(std::nullopt);
     state.clearUndo();
@@ -318,6 +321,8 @@ QCoro::Task<void> handleAssistantMessage(AssistantScreenState &state)
         logError(QStringLiteral("chat"), QStringLiteral("необработанная ошибка при разборе"));
     }
     std::exception_ptr failure;
+    if (failed != Failed::No)
+        mascotOnFailure();
     if (failed != Failed::No && guard) {
         try {
             if (failed == Failed::Network) {

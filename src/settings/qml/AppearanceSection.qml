@@ -97,8 +97,8 @@ Item {
             width: parent.width; icon: "cat"; title: "Кот Лысик"
             Item {
                 width: parent.width; height: mascotSwitch.implicitHeight
-                KitText { anchors.verticalCenter: parent.verticalCenter; role: "bodyLarge"; text: MascotSwitches.enabled ? "Ходит по экрану" : "Скрыт" }
-                KitSwitch { id: mascotSwitch; anchors.right: parent.right; checked: MascotSwitches.enabled; onToggled: AppearanceSettings.setMascotShown(checked) }
+                KitText { anchors.verticalCenter: parent.verticalCenter; role: "bodyLarge"; text: AppearanceSettings.mascotEnabled ? "Ходит по экрану" : "Скрыт" }
+                KitSwitch { id: mascotSwitch; anchors.right: parent.right; checked: AppearanceSettings.mascotEnabled; onToggled: AppearanceSettings.setMascotShown(checked) }
             }
             KitText { role: "captionLarge"; colour: Theme.textSecondary; width: parent.width; wrapMode: Text.Wrap; text: "Лысый кот живёт поверх любого раздела: касание — вызов ассистента, перетаскиванием переносится в удобный угол. Настроение показывает состояние дела: думает, радуется удаче, злится на просрочку." }
             Item { width: 1; height: 6 }
@@ -107,7 +107,7 @@ Item {
             Item {
                 width: parent.width; height: edgySwitch.implicitHeight
                 KitText { anchors.verticalCenter: parent.verticalCenter; role: "bodyLarge"; text: "Острый язык" }
-                KitSwitch { id: edgySwitch; anchors.right: parent.right; checked: MascotSwitches.edgy; onToggled: AppearanceSettings.setMascotSharpTongue(checked) }
+                KitSwitch { id: edgySwitch; anchors.right: parent.right; checked: AppearanceSettings.mascotEdgy; onToggled: AppearanceSettings.setMascotSharpTongue(checked) }
             }
             KitText { role: "captionLarge"; colour: Theme.textSecondary; width: parent.width; wrapMode: Text.Wrap; text: "Напарник переходит на подколы вместо вежливых подсказок. Выключено по умолчанию: дерзость в интерфейсе — вкус владельца, а не общая настройка продукта." }
         }

@@ -25,7 +25,7 @@ Item {
     }
 
     function open(key, title) {
-        if (key === "tour") { root.tourMenuRequested(); return }
+        if (key === "tour") { root.tourMenuRequested(); hubState.openTourMenu(); return }
         // The page is this hub's own: the shell pushing one as well stacked a
         // second, bare-titled copy (or "раздел в работе") over it.
         stack.push(pageComponent, { key: key, title: title })

@@ -10,6 +10,8 @@ Item {
     property alias state: shellState
     DesktopShellState { id: shellState }
 
+    // The tour's mark of the content area (a stack's own children would be pages).
+    Item { objectName: "tour_content"; x: side.width + 1; y: topBar.height; width: content.width; height: content.height }
     Row {
         anchors.fill: parent
         SidePanel { id: side; shell: shellState; height: parent.height }

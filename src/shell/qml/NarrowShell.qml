@@ -25,9 +25,10 @@ Item {
                 title: shellState.headerTitle
                 eyebrow: shellState.headerEyebrow
                 fitTitle: true
-                ImportantButton { objectName: "importantButton"; onTapped: root.openPage("important") }
+                ImportantButton { objectName: "importantButton"; onTapped: root.openPage("important"); Item { objectName: "mtour_important"; anchors.fill: parent } }
                 RoundIconButton {
                     objectName: "messagesButton"
+                    Item { objectName: "mtour_messages"; anchors.fill: parent }
                     diameter: 42; icon: "message-circle"; tooltip: "Сообщения"; onTapped: root.openPage("messages")
                     MessagesButtonState { id: messagesBadge }
                     CountBadge { objectName: "messagesBadge"; count: messagesBadge.unreadCount; anchors.top: parent.top; anchors.right: parent.right; anchors.topMargin: -3; anchors.rightMargin: -4 }
@@ -66,8 +67,11 @@ Item {
                     }
                 }
             }
+            // The tour's mark of the page area.
+            Item { objectName: "mtour_content"; x: pager.x; y: pager.y; width: pager.width; height: pager.height }
             MenuHandle {
                 objectName: "menuHandle"
+                Item { objectName: "mtour_menu"; anchors.fill: parent }
                 rightHanded: root.rightHanded
                 anchors.bottom: parent.bottom; anchors.bottomMargin: 96
                 x: root.rightHanded ? parent.width - width : 0
@@ -143,6 +147,8 @@ Item {
     Connections {
         target: shellState
         function onTitledPageRequested(title, key) { root.openPage(key) }
+        function onSideMenuOpenRequested() { if (!menu.opened) menu.open() }
+        function onSideMenuCloseRequested() { if (menu.opened) menu.close() }
     }
     Keys.onBackPressed: (event) => { event.accepted = shellState.goBackOneTab() }
 }

@@ -50,6 +50,7 @@ Rectangle {
 
         Rectangle {
             objectName: "searchButton"
+            Item { objectName: "tour_search"; anchors.fill: parent }
             width: parent.width
             height: 40
             radius: 12
@@ -135,6 +136,7 @@ Rectangle {
             height: 42 + 3
             Rectangle {
                 objectName: "navItem_" + entry.modelData.key
+                Item { objectName: entry.modelData.tourTarget ? "tour_" + entry.modelData.tourTarget : ""; anchors.fill: parent }
                 property bool selected: entry.selected
                 width: parent.width; height: 42; radius: 12
                 color: entry.selected ? Qt.rgba(0.431, 0.349, 0.941, 0.16) : "transparent"
@@ -191,6 +193,7 @@ Rectangle {
     Rectangle {
         id: footer
         objectName: "profileTile"
+        Item { objectName: "tour_profile"; anchors.fill: parent }
         readonly property bool selected: panel.shell.section.length === 0 && panel.shell.tab === 4
         anchors.bottom: parent.bottom; anchors.bottomMargin: 16
         anchors.left: parent.left; anchors.right: parent.right

@@ -120,6 +120,7 @@ Rectangle {
             Item { width: 6; height: 1 }
             Rectangle {
                 objectName: "createOrder"
+                Item { objectName: "tour_create"; anchors.fill: parent }
                 anchors.verticalCenter: parent.verticalCenter
                 radius: height / 2
                 implicitWidth: createRow.implicitWidth + 32

@@ -228,6 +228,8 @@ Item {
             }
             Rectangle {
                 objectName: "inputBox"
+                // The tour's mark of the message input.
+                Item { objectName: "coach_input"; anchors.fill: parent }
                 Layout.fillWidth: true
                 Layout.alignment: Qt.AlignBottom
                 implicitHeight: Math.min(150, Math.max(48, scroller.implicitHeight + 4))

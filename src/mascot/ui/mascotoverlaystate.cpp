@@ -1,0 +1,452 @@
+#include "mascotoverlaystate.h"
+
+#include "platform/clock.h"
+#include "platform/random.h"
+#include "shell/shellhooks.h"
+#include "ui/motion.h"
+
+#include <QEasingCurve>
+#include <QLineF>
+#include <cmath>
+
+namespace tarvolen {
+
+namespace {
+double bezier(double x1, double y1, double x2, double y2, double t)
+{
+    QEasingCurve c(QEasingCurve::BezierSpline);
+    c.addCubicBezierSegment(QPointF(x1, y1), QPointF(x2, y2), QPointF(1, 1));
+    return c.valueForProgress(std::clamp(t, 0.0, 1.0));
+}
+} // namespace
+
+MascotOverlayState::MoodTiming MascotOverlayState::timingOf(MascotMood mood)
+{
+    switch (mood) {
+    case MascotMood::idle: return {620, 0};
+    case MascotMood::watch: return {620, 4000};
+    case MascotMood::think: return {620, 12000};
+    case MascotMood::cheer: return {900, 4000};
+    case MascotMood::angry: return {800, 4000};
+    case MascotMood::sleep: return {620, 0};
+    case MascotMood::fix: return {1400, 6000};
+    case MascotMood::glue: return {1600, 6000};
+    case MascotMood::snoop: return {620, 8000};
+    case MascotMood::nag: return {900, 4000};
+    case MascotMood::drag: return {620, 4000};
+    case MascotMood::silly: return {1100, 4000};
+    case MascotMood::shades: return {1200, 6000};
+    case MascotMood::gun: return {1500, 6000};
+    case MascotMood::party: return {1600, 7000};
+    case MascotMood::troll: return {1000, 6000};
+    }
+    return {620, 0};
+}
+
+std::optional<QString> MascotOverlayState::defaultLine(MascotMood mood, bool edgy)
+{
+    switch (mood) {
+    case MascotMood::shades:
+        return edgy ? QStringLiteral("Deal with it. Я всё посчитал.") : QStringLiteral("Готово. Deal with it.");
+    case MascotMood::gun:
+        return edgy ? QStringLiteral("Дедлайн, руки вверх. Сдавайся по-хорошему.")
+                    : QStringLiteral("Срок на мушке. Открыть заказ?");
+    case MascotMood::party:
+        return edgy ? QStringLiteral("Деньги пришли! Наливай, я подожду.") : QStringLiteral("Оплата пришла.");
+    case MascotMood::troll: return QStringLiteral("Похоже, вы пишете письмо. Помочь?");
+    default: return std::nullopt;
+    }
+}
+
+const QStringList &MascotOverlayState::politeLines()
+{
+    static const QStringList lines = {
+        QStringLiteral("Похоже, вы считаете деньги. Помочь?"), QStringLiteral("Скажите фразой — соберу заказ."),
+        QStringLiteral("Могу проверить, кто должен и сколько."), QStringLiteral("Вставьте бриф — разберу на этапы."),
+        QStringLiteral("Помню про сроки. Спросите, что горит."),
+    };
+    return lines;
+}
+
+const QStringList &MascotOverlayState::sharpLines()
+{
+    static const QStringList lines = {
+        QStringLiteral("Wake up, samurai. У нас дедлайны горят."),
+        QStringLiteral("Опять смотришь в графики? Деньги вон, лежат неполученные."),
+        QStringLiteral("Три заказа просрочено. Но ты держись, конечно."),
+        QStringLiteral("Здарова. Заказы сами себя не соберут."),
+        QStringLiteral("Я лысый, мне холодно. Давай работать, согреюсь."),
+        QStringLiteral("Клиент должен 180 тысяч. Напомнить ему или сам постесняешься?"),
+        QStringLiteral("Ты платишь налог с чужих денег. Красавчик, конечно."),
+        QStringLiteral("Не удалось открыть пиво. Произвести поиск?"),
+        QStringLiteral("brain.exe не отвечает. Подождать или завершить рабочий день?"),
+        QStringLiteral("Windows интересуется: вы точно занесли этот расход?"),
+    };
+    return lines;
+}
+
+QPointF MascotOverlayState::clampTo(QPointF p, QSizeF w)
+{
+    const double maxX = std::max(kSide, w.width() - kBoxW - kSide);
+    const double maxY = std::max(kTop, w.height() - kBoxH - kBottom);
+    return {std::clamp(p.x(), kSide, maxX), std::clamp(p.y(), kTop, maxY)};
+}
+
+double MascotOverlayState::snapX(double positionX, double windowWidth)
+{
+    return positionX + kBoxW / 2 >= windowWidth / 2 ? windowWidth - kBoxW - kSide : kSide;
+}
+
+int MascotOverlayState::walkDurationMs(double distance)
+{
+    return std::clamp(int(std::lround(distance / 0.115)), 700, 7000);
+}
+
+MascotOverlayState::MascotOverlayState(QObject *parent) : QObject(parent)
+{
+    reducedMotion = [] { return Motion::instance().reducedMotion(); };
+    motionActive = [] { return Motion::instance().windowShown(); };
+    m_created = now();
+    m_lastInteraction = m_created;
+    MascotBus &bus = MascotBus::instance();
+    connect(&bus, &MascotBus::eventPosted, this, &MascotOverlayState::onBusEvent);
+    connect(&bus, &MascotBus::enabledChanged, this, [this] {
+        Q_EMIT enabledChanged();
+        if (enabled())
+            place();
+        rearm();
+    });
+    connect(&Motion::instance(), &Motion::activeChanged, this, [this] { rearm(); });
+    m_blinkAt = m_created + kBlinkEveryMs;
+    m_sleepCheckAt = m_created + kSleepCheckMs;
+    m_firstWalkAt = m_created + kFirstWalkMs;
+    scheduleIdleAct();
+    m_timer.setSingleShot(true);
+    m_timer.setTimerType(Qt::PreciseTimer);
+    connect(&m_timer, &QTimer::timeout, this, &MascotOverlayState::tick);
+    computeFrame();
+    rearm();
+}
+
+MascotOverlayState::~MascotOverlayState() = default;
+
+qint64 MascotOverlayState::now() const { return Clock::instance().microsSinceEpoch() / 1000; }
+
+void MascotOverlayState::setManualTicks(bool on)
+{
+    m_manual = on;
+    if (on)
+        m_timer.stop();
+    else
+        rearm();
+}
+
+void MascotOverlayState::setWindowSize(double width, double height)
+{
+    m_window = QSizeF(width, height);
+    if (enabled())
+        place();
+    computeFrame();
+}
+
+void MascotOverlayState::place()
+{
+    if (placed() || m_window.isEmpty())
+        return;
+    m_position = clampTo(QPointF(m_window.width() - kBoxW - kSide, m_window.height() * 0.6), m_window);
+    m_shown = m_position;
+    computeFrame();
+}
+
+void MascotOverlayState::onBusEvent()
+{
+    const std::optional<MascotEvent> e = MascotBus::instance().takeEvent();
+    if (e)
+        playMascotMood(e->mood, e->text);
+}
+
+void MascotOverlayState::setLine(std::optional<QString> line)
+{
+    if (line == m_line)
+        return;
+    m_line = std::move(line);
+    Q_EMIT lineChanged();
+}
+
+void MascotOverlayState::startReaction(qint64 durationMs)
+{
+    m_reaction = {now(), durationMs, true};
+}
+
+void MascotOverlayState::playMascotMood(MascotMood mood, std::optional<QString> text)
+{
+    const qint64 t = now();
+    m_lastInteraction = t;
+    m_holdAt.reset();
+    m_mood = mood;
+    if (!text)
+        text = defaultLine(mood, MascotBus::instance().edgy());
+    if (text) {
+        setLine(text);
+        m_bubbleAt = t + kBubbleMs;
+    }
+    const MoodTiming timing = timingOf(mood);
+    if (!reduced())
+        startReaction(timing.reactionMs);
+    if (timing.holdMs > 0)
+        m_holdAt = t + timing.holdMs;
+    computeFrame();
+    rearm();
+}
+
+void MascotOverlayState::walkTo(QPointF target)
+{
+    if (reduced()) {
+        m_walking = false;
+        m_position = clampTo(target, m_window);
+        computeFrame();
+        return;
+    }
+    m_walkFrom = m_position;
+    m_walkTo = clampTo(target, m_window);
+    m_walkDistance = QLineF(m_walkFrom, m_walkTo).length();
+    if (m_walkDistance < 12)
+        return;
+    m_walking = true;
+    m_walk = {now(), walkDurationMs(m_walkDistance), true};
+    computeFrame();
+    rearm();
+}
+
+void MascotOverlayState::snapHopTo(QPointF target)
+{
+    if (reduced()) {
+        m_hopping = false;
+        m_position = clampTo(target, m_window);
+        computeFrame();
+        return;
+    }
+    m_walkFrom = m_position;
+    m_walkTo = clampTo(target, m_window);
+    m_hopping = true;
+    startReaction(kHopMs);
+    computeFrame();
+    rearm();
+}
+
+double MascotOverlayState::uniform() { return double(Random::instance().below(1000000)) / 1e6; }
+
+QPointF MascotOverlayState::randomSpot()
+{
+    const double W = m_window.width(), H = m_window.height();
+    const double x = Random::instance().below(2) == 0 ? kSide : W - kBoxW - kSide;
+    const double top = 132;
+    const double y = top + uniform() * (std::max(top, H - kBoxH - kBottom - 40) - top);
+    return clampTo(QPointF(x, y), m_window);
+}
+
+void MascotOverlayState::scheduleIdleAct()
+{
+    const qint64 k = qint64(Random::instance().below(40));
+    m_idleActAt = now() + 20000 + k * 1000;
+}
+
+void MascotOverlayState::idleAct()
+{
+    if (m_mood == MascotMood::sleep)
+        return;
+    if (!m_window.isEmpty() && placed())
+        walkTo(randomSpot());
+    switch (Random::instance().below(8)) {
+    case 0: {
+        const QStringList &lines = MascotBus::instance().edgy() ? sharpLines() : politeLines();
+        setLine(lines.at(qsizetype(Random::instance().below(quint64(lines.size())))));
+        m_bubbleAt = now() + kBubbleMs;
+        break;
+    }
+    case 1: playMascotMood(MascotMood::silly); break;
+    case 2: {
+        static const MascotMood acts[] = {MascotMood::shades, MascotMood::gun, MascotMood::troll};
+        playMascotMood(acts[Random::instance().below(3)]);
+        break;
+    }
+    default: break;
+    }
+}
+
+void MascotOverlayState::pointerPressed(QPointF global)
+{
+    m_pressed = true;
+    m_dragStart = global;
+    m_lastPointer = global;
+    m_dragging = false;
+    m_lastInteraction = now();
+    if (m_walking) {
+        m_walking = false;
+        m_walk.running = false;
+        m_position = m_shown;
+    }
+    computeFrame();
+}
+
+void MascotOverlayState::pointerMoved(QPointF global)
+{
+    if (!m_pressed)
+        return;
+    if (!m_dragging) {
+        if (QLineF(m_dragStart, global).length() < kDragThreshold)
+            return;
+        m_dragging = true;
+        m_mood = MascotMood::drag;
+    }
+    m_position = clampTo(m_position + (global - m_lastPointer), m_window);
+    m_lastPointer = global;
+    computeFrame();
+}
+
+void MascotOverlayState::pointerReleased()
+{
+    if (!m_pressed)
+        return;
+    m_pressed = false;
+    if (m_dragging) {
+        m_dragging = false;
+        m_mood = MascotMood::idle;
+        snapHopTo(QPointF(snapX(m_position.x(), m_window.width()), m_position.y()));
+        computeFrame();
+        return;
+    }
+    onMascotTapped();
+}
+
+void MascotOverlayState::onMascotTapped()
+{
+    Q_EMIT tapped();
+    m_lastInteraction = now();
+    playMascotMood(MascotMood::cheer, QStringLiteral("Слушаю."));
+    if (const auto &startVoice = ShellHooks::instance().startVoice)
+        startVoice();
+}
+
+void MascotOverlayState::hovered(QPointF local)
+{
+    const double nx = std::clamp(local.x() / kBoxW * 2 - 1, -1.0, 1.0);
+    const double ny = std::clamp(local.y() / kBoxH * 2 - 1, -1.0, 1.0);
+    if (std::abs(nx - m_eyeOffset.x()) > 0.08 || std::abs(ny - m_eyeOffset.y()) > 0.08) {
+        m_eyeOffset = QPointF(nx, ny);
+        computeFrame();
+    }
+    if (m_mood == MascotMood::sleep)
+        playMascotMood(MascotMood::watch);
+}
+
+void MascotOverlayState::hoverLeft()
+{
+    m_eyeOffset = QPointF();
+    computeFrame();
+}
+
+void MascotOverlayState::tick()
+{
+    const qint64 t = now();
+    // Deadlines, oldest first; each may schedule the next.
+    if (m_blinkOpenAt && t >= *m_blinkOpenAt) {
+        m_blinkOpenAt.reset();
+        m_blink = 0;
+    }
+    if (m_blinkAt && t >= *m_blinkAt) {
+        while (*m_blinkAt <= t)
+            *m_blinkAt += kBlinkEveryMs;
+        if (m_mood != MascotMood::sleep) {
+            m_blink = 1;
+            m_blinkOpenAt = t + kBlinkShutMs;
+        }
+    }
+    if (m_sleepCheckAt && t >= *m_sleepCheckAt) {
+        while (*m_sleepCheckAt <= t)
+            *m_sleepCheckAt += kSleepCheckMs;
+        if (t - m_lastInteraction > kSleepAfterMs && m_mood == MascotMood::idle)
+            m_mood = MascotMood::sleep;
+    }
+    if (m_holdAt && t >= *m_holdAt) {
+        m_holdAt.reset();
+        m_mood = MascotMood::idle;
+    }
+    if (m_bubbleAt && t >= *m_bubbleAt) {
+        m_bubbleAt.reset();
+        setLine(std::nullopt);
+    }
+    if (m_firstWalkAt && t >= *m_firstWalkAt) {
+        m_firstWalkAt.reset();
+        if (m_mood == MascotMood::idle && !m_walking && !m_dragging && placed() && !m_window.isEmpty())
+            walkTo(randomSpot());
+    }
+    if (m_idleActAt && t >= *m_idleActAt) {
+        idleAct();
+        scheduleIdleAct();
+    }
+    // Spans that ended.
+    if (m_walk.running && m_walk.value(t) >= 1) {
+        m_walk.running = false;
+        if (m_walking) {
+            m_walking = false;
+            m_position = m_walkTo;
+        }
+    }
+    if (m_reaction.running && m_reaction.value(t) >= 1) {
+        m_reaction.running = false;
+        if (m_hopping) {
+            m_hopping = false;
+            m_position = m_walkTo;
+        }
+    }
+    computeFrame();
+    rearm();
+}
+
+void MascotOverlayState::computeFrame()
+{
+    const qint64 t = now();
+    const double w = m_walking && m_walk.running ? m_walk.value(t) : 0;
+    const double h = m_hopping && m_reaction.running ? m_reaction.value(t) : 0;
+    if (m_walking)
+        m_shown = m_walkFrom + (m_walkTo - m_walkFrom) * w;
+    else if (m_hopping)
+        m_shown = m_walkFrom + (m_walkTo - m_walkFrom) * bezier(0.42, 0, 0.58, 1, h);
+    else
+        m_shown = m_position;
+    const double arc = std::min(84.0, 30 + 0.17 * QLineF(m_walkFrom, m_walkTo).length());
+    m_hopLift = m_hopping ? arc * std::sin(M_PI * h) : 0;
+    // Without motion the idle loop stands still; blinking goes on.
+    m_idlePhase = reduced() ? 0 : double((t - m_created) % kIdleLoopMs) / double(kIdleLoopMs);
+    m_reactionPhase = m_reaction.running ? m_reaction.value(t) : 1;
+    m_hop = m_hopping ? std::sin(M_PI * h) : 0;
+    m_walkWeight = m_walking ? std::min(1.0, std::min(w, 1 - w) * 6) : 0;
+    m_walkPhase = m_walking ? w * m_walkDistance / 30 : 0;
+    m_direction = m_walking ? (m_walkTo.x() >= m_walkFrom.x() ? 1 : -1) : 0;
+    Q_EMIT frameChanged();
+}
+
+bool MascotOverlayState::needsFrames() const
+{
+    return m_walk.running || m_reaction.running || (!reduced() && enabled());
+}
+
+void MascotOverlayState::rearm()
+{
+    if (m_manual)
+        return;
+    // Nothing is drawn while no window is on screen: only the deadlines run.
+    qint64 wait = std::numeric_limits<qint64>::max();
+    if (needsFrames() && active() && enabled())
+        wait = kFrameMs;
+    const qint64 t = now();
+    for (const auto &d : {m_blinkAt, m_blinkOpenAt, m_sleepCheckAt, m_firstWalkAt, m_idleActAt, m_holdAt, m_bubbleAt})
+        if (d)
+            wait = std::min(wait, std::max<qint64>(0, *d - t));
+    if (m_walk.running || m_reaction.running)
+        wait = std::min(wait, kFrameMs * (active() ? 1 : 30));
+    m_timer.start(int(std::min<qint64>(wait, 60000)));
+}
+
+} // namespace tarvolen

@@ -1,0 +1,174 @@
+#pragma once
+
+#include "mascot/mascotbus.h"
+
+#include <QObject>
+#include <QPointF>
+#include <QSizeF>
+#include <QTimer>
+#include <QtQml/qqmlregistration.h>
+#include <functional>
+#include <optional>
+
+namespace tarvolen {
+
+// The mascot's behaviour: where it stands, its mood and line, blinking,
+// falling asleep, idle acts, walks, drags and snap hops. Every timer is a
+// deadline on the process clock and every animation a span of it, so one
+// tick computes the whole frame; a fake clock drives it in tests. The tick
+// runs at the frame rate only while something moves.
+class MascotOverlayState : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(bool enabled READ enabled NOTIFY enabledChanged)
+    Q_PROPERTY(bool placed READ placed NOTIFY frameChanged)
+    Q_PROPERTY(double shownX READ shownX NOTIFY frameChanged)
+    Q_PROPERTY(double shownY READ shownY NOTIFY frameChanged)
+    Q_PROPERTY(double hopLift READ hopLift NOTIFY frameChanged)
+    Q_PROPERTY(int mood READ moodIndex NOTIFY frameChanged)
+    Q_PROPERTY(QString moodName READ moodName NOTIFY frameChanged)
+    Q_PROPERTY(double idlePhase READ idlePhase NOTIFY frameChanged)
+    Q_PROPERTY(double reactionPhase READ reactionPhase NOTIFY frameChanged)
+    Q_PROPERTY(double blink READ blink NOTIFY frameChanged)
+    Q_PROPERTY(QPointF eyeOffset READ eyeOffset NOTIFY frameChanged)
+    Q_PROPERTY(double hop READ hop NOTIFY frameChanged)
+    Q_PROPERTY(double walkWeight READ walkWeight NOTIFY frameChanged)
+    Q_PROPERTY(double walkPhase READ walkPhase NOTIFY frameChanged)
+    Q_PROPERTY(int direction READ direction NOTIFY frameChanged)
+    Q_PROPERTY(QString line READ lineText NOTIFY lineChanged)
+    Q_PROPERTY(bool hasLine READ hasLine NOTIFY lineChanged)
+public:
+    static constexpr double kBoxW = 104, kBoxH = 124;
+    static constexpr double kSide = 26, kTop = 92, kBottom = 24;
+    static constexpr qint64 kIdleLoopMs = 2400, kBlinkEveryMs = 4000, kBlinkShutMs = 130;
+    static constexpr qint64 kSleepCheckMs = 30000, kSleepAfterMs = 300000, kFirstWalkMs = 8000;
+    static constexpr qint64 kBubbleMs = 6000, kHopMs = 640, kFrameMs = 16;
+    static constexpr double kDragThreshold = 6;
+
+    struct MoodTiming
+    {
+        int reactionMs;
+        int holdMs; // 0: stays
+    };
+    static MoodTiming timingOf(MascotMood mood);
+    // The mood's default line for the switch's value; none when it has none.
+    static std::optional<QString> defaultLine(MascotMood mood, bool edgy);
+    static const QStringList &politeLines();
+    static const QStringList &sharpLines();
+
+    static QPointF clampTo(QPointF p, QSizeF window);
+    // Where a drag released at `position` hops to.
+    static double snapX(double positionX, double windowWidth);
+    static int walkDurationMs(double distance);
+
+    explicit MascotOverlayState(QObject *parent = nullptr);
+    ~MascotOverlayState() override;
+
+    bool enabled() const { return MascotBus::instance().enabled(); }
+    bool placed() const { return m_position.x() >= 0; }
+    QPointF position() const { return m_position; }
+    QPointF shownPosition() const { return m_shown; }
+    double shownX() const { return m_shown.x(); }
+    double shownY() const { return m_shown.y(); }
+    double hopLift() const { return m_hopLift; }
+    MascotMood mood() const { return m_mood; }
+    int moodIndex() const { return int(m_mood); }
+    QString moodName() const { return mascotMoodName(m_mood); }
+    double idlePhase() const { return m_idlePhase; }
+    double reactionPhase() const { return m_reactionPhase; }
+    double blink() const { return m_blink; }
+    QPointF eyeOffset() const { return m_eyeOffset; }
+    double hop() const { return m_hop; }
+    double walkWeight() const { return m_walkWeight; }
+    double walkPhase() const { return m_walkPhase; }
+    int direction() const { return m_direction; }
+    std::optional<QString> line() const { return m_line; }
+    QString lineText() const { return m_line.value_or(QString()); }
+    bool hasLine() const { return m_line.has_value(); }
+    bool walking() const { return m_walking; }
+    bool hopping() const { return m_hopping; }
+    bool dragging() const { return m_dragging; }
+    qint64 lastInteractionMs() const { return m_lastInteraction; }
+
+    // The window's logical size; the first one places the mascot.
+    Q_INVOKABLE void setWindowSize(double width, double height);
+    Q_INVOKABLE void pointerPressed(QPointF global);
+    Q_INVOKABLE void pointerMoved(QPointF global);
+    Q_INVOKABLE void pointerReleased();
+    // A hover at a point of the figure's box; leave clears the gaze.
+    Q_INVOKABLE void hovered(QPointF local);
+    Q_INVOKABLE void hoverLeft();
+
+    void playMascotMood(MascotMood mood, std::optional<QString> text = std::nullopt);
+    void walkTo(QPointF target);
+    void snapHopTo(QPointF target);
+    void onMascotTapped();
+    // Runs what is due on the clock and computes the frame.
+    void tick();
+
+    // Tests drive the clock and the ticks themselves; no timer runs.
+    void setManualTicks(bool on);
+    // Tests may pin the reduced-motion and window-shown answers.
+    std::function<bool()> reducedMotion;
+    std::function<bool()> motionActive;
+
+Q_SIGNALS:
+    void enabledChanged();
+    void frameChanged();
+    void lineChanged();
+    // The short haptic tick of a tap (the desktop has none).
+    void tapped();
+
+private:
+    qint64 now() const;
+    bool reduced() const { return reducedMotion ? reducedMotion() : false; }
+    bool active() const { return motionActive ? motionActive() : true; }
+    void onBusEvent();
+    void place();
+    void setLine(std::optional<QString> line);
+    void startReaction(qint64 durationMs);
+    void idleAct();
+    void scheduleIdleAct();
+    QPointF randomSpot();
+    double uniform();
+    void computeFrame();
+    void rearm();
+    bool needsFrames() const;
+
+    struct Span
+    {
+        qint64 start = 0;
+        qint64 duration = 0;
+        bool running = false;
+        double value(qint64 t) const { return duration <= 0 ? 1.0 : std::clamp(double(t - start) / double(duration), 0.0, 1.0); }
+    };
+
+    QSizeF m_window;
+    QPointF m_position{-1, -1};
+    QPointF m_walkFrom, m_walkTo;
+    bool m_walking = false;
+    double m_walkDistance = 0;
+    QPointF m_shown;
+    MascotMood m_mood = MascotMood::idle;
+    qint64 m_created = 0;
+    qint64 m_lastInteraction = 0;
+    double m_blink = 0;
+    bool m_hopping = false;
+    bool m_dragging = false;
+    bool m_pressed = false;
+    QPointF m_dragStart, m_lastPointer;
+    QPointF m_eyeOffset;
+    std::optional<QString> m_line;
+
+    Span m_reaction, m_walk;
+    std::optional<qint64> m_blinkAt, m_blinkOpenAt, m_sleepCheckAt, m_firstWalkAt, m_idleActAt, m_holdAt, m_bubbleAt;
+
+    double m_idlePhase = 0, m_reactionPhase = 1, m_hop = 0, m_hopLift = 0, m_walkWeight = 0, m_walkPhase = 0;
+    int m_direction = 0;
+
+    QTimer m_timer;
+    bool m_manual = false;
+};
+
+} // namespace tarvolen

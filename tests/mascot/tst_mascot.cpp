@@ -1,0 +1,549 @@
+#include "mascot/mascotbus.h"
+#include "mascot/ui/mascotoverlaystate.h"
+#include "mascot/ui/mascotpainter.h"
+#include "platform/clock.h"
+#include "platform/prefs.h"
+#include "platform/random.h"
+#include "shell/shellhooks.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cmath>
+#include <memory>
+
+using namespace tarvolen;
+
+Q_DECLARE_METATYPE(tarvolen::MascotMood)
+
+namespace {
+// A state on a fake clock, ticked by hand, in a 1280 × 800 window.
+struct Cat
+{
+    FakeClock *clock = new FakeClock;
+    bool reduced = false;
+    std::unique_ptr<MascotOverlayState> state;
+
+    explicit Cat(QList<quint64> randoms = {39}, bool reducedMotion = false)
+    {
+        reduced = reducedMotion;
+        Clock::setInstance(clock);
+        Random::setInstance(new ScriptedRandom(std::move(randoms)));
+        state = std::make_unique<MascotOverlayState>();
+        state->setManualTicks(true);
+        state->reducedMotion = [this] { return reduced; };
+        state->setWindowSize(1280, 800);
+    }
+    ~Cat()
+    {
+        state.reset();
+        Clock::setInstance(nullptr);
+        Random::setInstance(nullptr);
+    }
+    void advance(qint64 ms, qint64 step = 100)
+    {
+        for (qint64 done = 0; done < ms;) {
+            const qint64 d = std::min(step, ms - done);
+            clock->advanceMs(d);
+            done += d;
+            state->tick();
+        }
+    }
+};
+} // namespace
+
+class TestMascot : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir m_dir;
+
+private Q_SLOTS:
+    void init()
+    {
+        Prefs::setInstance(new Prefs(m_dir.filePath(QStringLiteral("prefs-%1.ini").arg(QTest::currentTestFunction()))));
+        MascotBus::instance().resetForTest();
+        ShellHooks::instance().startVoice = nullptr;
+    }
+
+    void moodOrderAndNames()
+    {
+        QCOMPARE(int(MascotMood::idle), 0);
+        QCOMPARE(int(MascotMood::troll), 15);
+        QCOMPARE(mascotMoodText(MascotMood::shades), QStringLiteral("MascotMood.shades"));
+        QCOMPARE(mascotMoodByName(QStringLiteral("gun")), std::optional<MascotMood>(MascotMood::gun));
+        QVERIFY(!mascotMoodByName(QStringLiteral("dance")));
+    }
+
+    void switchesLoadWithDefaultsAndStore()
+    {
+        // Nothing stored: shown and polite.
+        MascotBus::instance().setEnabledValue(false);
+        MascotBus::instance().setEdgyValue(true);
+        loadMascotSwitches();
+        QVERIFY(MascotBus::instance().enabled());
+        QVERIFY(!MascotBus::instance().edgy());
+
+        QSignalSpy edgy(&MascotBus::instance(), &MascotBus::edgyChanged);
+        setMascotEdgy(true);
+        QCOMPARE(edgy.size(), 1);
+        setMascotEnabled(false);
+        QCOMPARE(Prefs::instance().value(QStringLiteral("mascot_edgy")).toBool(), true);
+        QCOMPARE(Prefs::instance().value(QStringLiteral("mascot_enabled")).toBool(), false);
+        MascotBus::instance().resetForTest();
+        loadMascotSwitches();
+        QVERIFY(MascotBus::instance().edgy());
+        QVERIFY(!MascotBus::instance().enabled());
+    }
+
+    void postsReachTheOverlayOnThePostersStack()
+    {
+        Cat cat;
+        mascotNag(QStringLiteral("Сдача: логотип"));
+        // Played before the post returned, and the slot is empty again.
+        QCOMPARE(cat.state->mood(), MascotMood::nag);
+        QCOMPARE(cat.state->line(), std::optional<QString>(QStringLiteral("Сдача: логотип")));
+        QVERIFY(!MascotBus::instance().event());
+
+        // The same mood twice plays twice: the second restarts the reaction.
+        QSignalSpy frames(cat.state.get(), &MascotOverlayState::frameChanged);
+        cat.advance(500);
+        const double midway = cat.state->reactionPhase();
+        QVERIFY(midway > 0.4 && midway < 0.7);
+        mascotNag(QStringLiteral("Сдача: логотип"));
+        QCOMPARE(cat.state->reactionPhase(), 0.0);
+
+        mascotOnFailure();
+        QCOMPARE(cat.state->mood(), MascotMood::angry);
+        QCOMPARE(cat.state->lineText(), QStringLiteral("Не вышло. Разбираюсь."));
+        mascotThinking();
+        QCOMPARE(cat.state->mood(), MascotMood::think);
+        // No text and no default line: the angry line stays until its bubble ends.
+        QCOMPARE(cat.state->lineText(), QStringLiteral("Не вышло. Разбираюсь."));
+    }
+
+    void anEventPostedBeforeTheOverlayIsNotPlayedLater()
+    {
+        mascotCheer(QStringLiteral("Заказ «Логотип» в деле."));
+        Cat cat;
+        QCOMPARE(cat.state->mood(), MascotMood::idle);
+        QVERIFY(!cat.state->hasLine());
+    }
+
+    void sharpTongueSaysItsShadesLine()
+    {
+        Cat cat;
+        setMascotEdgy(true);
+        postMascotEvent(MascotMood::shades);
+        QCOMPARE(cat.state->mood(), MascotMood::shades);
+        QCOMPARE(cat.state->lineText(), QStringLiteral("Deal with it. Я всё посчитал."));
+        setMascotEdgy(false);
+        postMascotEvent(MascotMood::shades);
+        QCOMPARE(cat.state->lineText(), QStringLiteral("Готово. Deal with it."));
+        // An empty text is a text.
+        postMascotEvent(MascotMood::gun, QString(""));
+        QVERIFY(cat.state->hasLine());
+        QCOMPARE(cat.state->lineText(), QString());
+    }
+
+    void holdsReturnToIdle_data()
+    {
+        QTest::addColumn<MascotMood>("mood");
+        QTest::addColumn<int>("holdMs");
+        QTest::newRow("watch") << MascotMood::watch << 4000;
+        QTest::newRow("think") << MascotMood::think << 12000;
+        QTest::newRow("cheer") << MascotMood::cheer << 4000;
+        QTest::newRow("fix") << MascotMood::fix << 6000;
+        QTest::newRow("snoop") << MascotMood::snoop << 8000;
+        QTest::newRow("party") << MascotMood::party << 7000;
+        QTest::newRow("troll") << MascotMood::troll << 6000;
+        QTest::newRow("idle stays") << MascotMood::idle << 0;
+        QTest::newRow("sleep stays") << MascotMood::sleep << 0;
+    }
+    void holdsReturnToIdle()
+    {
+        QFETCH(MascotMood, mood);
+        QFETCH(int, holdMs);
+        Cat cat;
+        cat.state->playMascotMood(mood);
+        if (holdMs == 0) {
+            cat.advance(15000, 500);
+            QCOMPARE(cat.state->mood(), mood);
+            return;
+        }
+        cat.advance(holdMs - 100);
+        QCOMPARE(cat.state->mood(), mood);
+        cat.advance(100);
+        QCOMPARE(cat.state->mood(), MascotMood::idle);
+    }
+
+    void aNewPlayCancelsTheOldHold()
+    {
+        Cat cat;
+        cat.state->playMascotMood(MascotMood::think); // 12 s
+        cat.advance(3000);
+        cat.state->playMascotMood(MascotMood::fix);   // 6 s from now
+        cat.advance(5900);
+        QCOMPARE(cat.state->mood(), MascotMood::fix);
+        cat.advance(100);
+        QCOMPARE(cat.state->mood(), MascotMood::idle);
+    }
+
+    void reactionTimes_data()
+    {
+        QTest::addColumn<MascotMood>("mood");
+        QTest::addColumn<int>("reactionMs");
+        QTest::newRow("cheer") << MascotMood::cheer << 900;
+        QTest::newRow("angry") << MascotMood::angry << 800;
+        QTest::newRow("glue") << MascotMood::glue << 1600;
+        QTest::newRow("gun") << MascotMood::gun << 1500;
+        QTest::newRow("silly") << MascotMood::silly << 1100;
+    }
+    void reactionTimes()
+    {
+        QFETCH(MascotMood, mood);
+        QFETCH(int, reactionMs);
+        Cat cat;
+        cat.state->playMascotMood(mood);
+        cat.advance(reactionMs / 2, 10);
+        QVERIFY(std::abs(cat.state->reactionPhase() - 0.5) < 0.02);
+        cat.advance(reactionMs / 2 + 10, 10);
+        QCOMPARE(cat.state->reactionPhase(), 1.0);
+    }
+
+    void bubbleEndsAfterSixSeconds()
+    {
+        Cat cat;
+        mascotNag(QStringLiteral("первый"));
+        cat.advance(3000);
+        mascotNag(QStringLiteral("второй")); // a new line restarts the bubble's time
+        cat.advance(5900);
+        QCOMPARE(cat.state->lineText(), QStringLiteral("второй"));
+        cat.advance(100);
+        QVERIFY(!cat.state->hasLine());
+    }
+
+    void blinksEveryFourSecondsButNotAsleep()
+    {
+        Cat cat;
+        cat.advance(3990, 10);
+        QCOMPARE(cat.state->blink(), 0.0);
+        cat.advance(10, 10);
+        QCOMPARE(cat.state->blink(), 1.0);
+        cat.advance(130, 10);
+        QCOMPARE(cat.state->blink(), 0.0);
+        cat.state->playMascotMood(MascotMood::sleep);
+        for (int i = 0; i < 500; ++i) {
+            cat.advance(10, 10);
+            QCOMPARE(cat.state->blink(), 0.0);
+        }
+    }
+
+    void fallsAsleepOnlyFromIdleAndWakesToWatch()
+    {
+        Cat cat({39, 7}); // idle acts at 59 s, each only a walk
+        cat.advance(290000, 1000);
+        QCOMPARE(cat.state->mood(), MascotMood::idle);
+        cat.advance(40000, 1000); // the first check past 300 s
+        QCOMPARE(cat.state->mood(), MascotMood::sleep);
+        // Asleep it does not act: idle acts would walk it.
+        const QPointF where = cat.state->position();
+        cat.advance(120000, 1000);
+        QCOMPARE(cat.state->position(), where);
+        QCOMPARE(cat.state->mood(), MascotMood::sleep);
+        // Hovering wakes it into watch for 4 s.
+        cat.state->hovered(QPointF(52, 62));
+        QCOMPARE(cat.state->mood(), MascotMood::watch);
+        cat.advance(4000);
+        QCOMPARE(cat.state->mood(), MascotMood::idle);
+
+    }
+
+    void hoverMovesTheEyesOnlyPastTheDeadBand()
+    {
+        Cat cat;
+        cat.state->hovered(QPointF(104, 0));
+        QCOMPARE(cat.state->eyeOffset(), QPointF(1, -1));
+        cat.state->hovered(QPointF(100, 4)); // 0.077 and 0.065: inside the band
+        QCOMPARE(cat.state->eyeOffset(), QPointF(1, -1));
+        cat.state->hovered(QPointF(0, 124));
+        QCOMPARE(cat.state->eyeOffset(), QPointF(-1, 1));
+        cat.state->hoverLeft();
+        QCOMPARE(cat.state->eyeOffset(), QPointF(0, 0));
+    }
+
+    void placedAtTheRightSideFirst()
+    {
+        Cat cat;
+        QVERIFY(cat.state->placed());
+        QCOMPARE(cat.state->position(), QPointF(1280 - 130, 480));
+    }
+
+    void clamp_data()
+    {
+        QTest::addColumn<QPointF>("in");
+        QTest::addColumn<QSizeF>("window");
+        QTest::addColumn<QPointF>("out");
+        QTest::newRow("inside") << QPointF(300, 300) << QSizeF(1280, 800) << QPointF(300, 300);
+        QTest::newRow("left top") << QPointF(-50, 0) << QSizeF(1280, 800) << QPointF(26, 92);
+        QTest::newRow("right bottom") << QPointF(5000, 5000) << QSizeF(1280, 800) << QPointF(1150, 652);
+        QTest::newRow("narrow window pins x") << QPointF(100, 300) << QSizeF(155, 800) << QPointF(26, 300);
+        QTest::newRow("low window pins y") << QPointF(100, 200) << QSizeF(1280, 239) << QPointF(100, 92);
+    }
+    void clamp()
+    {
+        QFETCH(QPointF, in);
+        QFETCH(QSizeF, window);
+        QFETCH(QPointF, out);
+        QCOMPARE(MascotOverlayState::clampTo(in, window), out);
+    }
+
+    void snap_data()
+    {
+        QTest::addColumn<double>("x");
+        QTest::addColumn<double>("snapped");
+        // W = 1000: the centre at or past 500 goes right.
+        QTest::newRow("centre on half") << 448.0 << 870.0;
+        QTest::newRow("just left") << 447.9 << 26.0;
+        QTest::newRow("far right") << 860.0 << 870.0;
+        QTest::newRow("far left") << 26.0 << 26.0;
+    }
+    void snap()
+    {
+        QFETCH(double, x);
+        QFETCH(double, snapped);
+        QCOMPARE(MascotOverlayState::snapX(x, 1000), snapped);
+    }
+
+    void walkDurations_data()
+    {
+        QTest::addColumn<double>("distance");
+        QTest::addColumn<int>("ms");
+        QTest::newRow("short at least 0.7 s") << 20.0 << 700;
+        QTest::newRow("pace 115 px/s") << 230.0 << 2000;
+        QTest::newRow("long at most 7 s") << 5000.0 << 7000;
+    }
+    void walkDurations()
+    {
+        QFETCH(double, distance);
+        QFETCH(int, ms);
+        QCOMPARE(MascotOverlayState::walkDurationMs(distance), ms);
+    }
+
+    void walksAndShortWalksAreSkipped()
+    {
+        Cat cat;
+        const QPointF start = cat.state->position();
+        cat.state->walkTo(start + QPointF(-11, 0));
+        QVERIFY(!cat.state->walking());
+        cat.state->walkTo(start + QPointF(-230, 0));
+        QVERIFY(cat.state->walking());
+        cat.advance(1000, 10);
+        QVERIFY(std::abs(cat.state->shownX() - (start.x() - 115)) < 2);
+        QCOMPARE(cat.state->direction(), -1);
+        QVERIFY(cat.state->walkWeight() > 0.9);
+        cat.advance(1010, 10);
+        QVERIFY(!cat.state->walking());
+        QCOMPARE(cat.state->position(), start + QPointF(-230, 0));
+        QCOMPARE(cat.state->direction(), 0);
+    }
+
+    void aPressFreezesAWalkWhereItIsDrawn()
+    {
+        Cat cat;
+        const QPointF start = cat.state->position();
+        cat.state->walkTo(start + QPointF(-230, 0));
+        cat.advance(1000, 10);
+        const QPointF drawn = cat.state->shownPosition();
+        cat.state->pointerPressed(QPointF(10, 10));
+        QVERIFY(!cat.state->walking());
+        QCOMPARE(cat.state->position(), drawn);
+    }
+
+    void tapAgainstDrag()
+    {
+        Cat cat;
+        int voiced = 0;
+        ShellHooks::instance().startVoice = [&] { ++voiced; };
+        QSignalSpy ticks(cat.state.get(), &MascotOverlayState::tapped);
+        // Moving less than 6 px is still a tap.
+        cat.state->pointerPressed(QPointF(100, 100));
+        cat.state->pointerMoved(QPointF(104, 103.5));
+        cat.state->pointerReleased();
+        QCOMPARE(ticks.size(), 1);
+        QCOMPARE(voiced, 1);
+        QCOMPARE(cat.state->mood(), MascotMood::cheer);
+        QCOMPARE(cat.state->lineText(), QStringLiteral("Слушаю."));
+        const QPointF before = cat.state->position();
+        QCOMPARE(before, QPointF(1150, 480));
+
+        // 6 px starts a drag; every counted move carries the cat.
+        cat.state->pointerPressed(QPointF(100, 100));
+        cat.state->pointerMoved(QPointF(94, 100));
+        QVERIFY(cat.state->dragging());
+        QCOMPARE(cat.state->mood(), MascotMood::drag);
+        QCOMPARE(cat.state->position(), before + QPointF(-6, 0));
+        cat.state->pointerMoved(QPointF(-600, 120));
+        QCOMPARE(cat.state->position(), before + QPointF(-700, 20));
+        cat.state->pointerReleased();
+        QCOMPARE(voiced, 1);
+        QCOMPARE(cat.state->mood(), MascotMood::idle);
+        // 450 + 52 < 640: it hops to the left side at the same height.
+        QVERIFY(cat.state->hopping());
+        cat.advance(320, 10);
+        QVERIFY(cat.state->hopLift() > 30);
+        cat.advance(330, 10);
+        QVERIFY(!cat.state->hopping());
+        QCOMPARE(cat.state->position(), QPointF(26, 500));
+        QCOMPARE(cat.state->hopLift(), 0.0);
+    }
+
+    void reducedMotionMovesAtOnceAndStopsTheLoop()
+    {
+        Cat cat({39}, true);
+        cat.state->walkTo(QPointF(26, 200));
+        QVERIFY(!cat.state->walking());
+        QCOMPARE(cat.state->position(), QPointF(26, 200));
+        cat.state->snapHopTo(QPointF(1150, 200));
+        QVERIFY(!cat.state->hopping());
+        QCOMPARE(cat.state->position(), QPointF(1150, 200));
+        cat.state->playMascotMood(MascotMood::cheer);
+        QCOMPARE(cat.state->reactionPhase(), 1.0);
+        cat.advance(1200, 10);
+        QCOMPARE(cat.state->idlePhase(), 0.0);
+        QCOMPARE(cat.state->reactionPhase(), 1.0);
+        // Blinking goes on.
+        bool blinked = false;
+        for (int i = 0; i < 400; ++i) {
+            cat.advance(10, 10);
+            blinked = blinked || cat.state->blink() == 1.0;
+        }
+        QVERIFY(blinked);
+    }
+
+    void idleActs_data()
+    {
+        QTest::addColumn<QList<quint64>>("randoms");
+        QTest::addColumn<MascotMood>("mood");
+        QTest::addColumn<QString>("line");
+        // Values: the act's delay k, then the walk's side and height, then the act.
+        QTest::newRow("a polite line") << QList<quint64>{0, 0, 0, 0, 3} << MascotMood::idle
+                                       << QStringLiteral("Вставьте бриф — разберу на этапы.");
+        QTest::newRow("silly") << QList<quint64>{0, 0, 0, 1} << MascotMood::silly << QString();
+        QTest::newRow("gun with its line") << QList<quint64>{0, 0, 0, 2, 1} << MascotMood::gun
+                                           << QStringLiteral("Срок на мушке. Открыть заказ?");
+        QTest::newRow("only a walk") << QList<quint64>{0, 0, 0, 5} << MascotMood::idle << QString();
+    }
+    void idleActs()
+    {
+        QFETCH(QList<quint64>, randoms);
+        QFETCH(MascotMood, mood);
+        QFETCH(QString, line);
+        Cat cat(randoms);
+        cat.state->playMascotMood(MascotMood::think); // keeps the first walk away
+        cat.advance(12000);
+        cat.advance(7900);
+        QVERIFY(!cat.state->walking());
+        cat.advance(100); // 20 s: the act
+        QCOMPARE(cat.state->mood(), mood);
+        QCOMPARE(cat.state->lineText(), line);
+        QVERIFY(cat.state->walking()); // to x = 26 from the right side
+    }
+
+    void aHiddenCatStillTakesEvents()
+    {
+        Cat cat;
+        setMascotEnabled(false);
+        mascotNag(QStringLiteral("Срок"));
+        QCOMPARE(cat.state->mood(), MascotMood::nag);
+        cat.advance(4000);
+        QCOMPARE(cat.state->mood(), MascotMood::idle);
+        cat.advance(2000);
+        QVERIFY(!cat.state->hasLine());
+        setMascotEnabled(true);
+        QCOMPARE(cat.state->mood(), MascotMood::idle);
+    }
+
+    void painterRepaintsOnlyOnChange()
+    {
+        MascotFrame a;
+        MascotFrame b = a;
+        QVERIFY(!mascotShouldRepaint(a, b));
+        b.eyeOffset = QPointF(0.1, 0);
+        QVERIFY(mascotShouldRepaint(a, b));
+        b = a;
+        b.mood = MascotMood::gun;
+        QVERIFY(mascotShouldRepaint(a, b));
+        b = a;
+        b.walkPhase = std::nan("");
+        QVERIFY(mascotShouldRepaint(b, b));
+
+        MascotPainter item;
+        const int before = item.updateRequests();
+        item.setReactionPhase(1);
+        item.setDark(true);
+        QCOMPARE(item.updateRequests(), before);
+        item.setMood(int(MascotMood::cheer));
+        QCOMPARE(item.updateRequests(), before + 1);
+    }
+
+    void painterKeepsProportionsAndCentres()
+    {
+        double s = 0;
+        const QPointF overlayBox = mascotOrigin(QSizeF(104, 124), &s);
+        QCOMPARE(s, 124.0 / 130);
+        QCOMPARE(overlayBox, QPointF((104 - 100 * s) / 2, 0));
+        const QPointF wide = mascotOrigin(QSizeF(400, 130), &s);
+        QCOMPARE(s, 1.0);
+        QCOMPARE(wide, QPointF(150, 0));
+        const QPointF tall = mascotOrigin(QSizeF(100, 330), &s);
+        QCOMPARE(tall, QPointF(0, 100));
+        // Drawn in a wide box the cat stands in the middle.
+        QImage img(400, 130, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        {
+            QPainter p(&img);
+            paintMascot(p, img.size(), MascotFrame{});
+        }
+        int minX = img.width(), maxX = -1;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if (qAlpha(img.pixel(x, y)) > 40) {
+                    minX = std::min(minX, x);
+                    maxX = std::max(maxX, x);
+                }
+        QVERIFY(minX >= 150 && maxX < 250);
+        QVERIFY(std::abs((minX + maxX) / 2.0 - 200) < 8);
+    }
+
+    void everyMoodDrawsSomethingInBothThemes()
+    {
+        for (int m = 0; m < kMascotMoodCount; ++m)
+            for (bool dark : {true, false})
+                for (double r : {0.0, 0.5, 1.0}) {
+                    QImage img(208, 248, QImage::Format_ARGB32_Premultiplied);
+                    img.fill(Qt::transparent);
+                    {
+                        QPainter p(&img);
+                        MascotFrame f;
+                        f.mood = MascotMood(m);
+                        f.reactionPhase = r;
+                        f.dark = dark;
+                        paintMascot(p, img.size(), f);
+                    }
+                    // The chest is drawn, whatever the pose.
+                    QVERIFY2(qAlpha(img.pixel(104, 150)) > 200, qPrintable(mascotMoodName(MascotMood(m))));
+                }
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    QGuiApplication app(argc, argv);
+    TestMascot t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_mascot.moc"
