@@ -73,8 +73,10 @@ int main(int argc, char **argv)
 
     TessBaseAPI *api = TessBaseAPICreate();
     // 5.3.0 wants the tessdata folder itself here, not its parent. A failed
-    // init must never reach a recognise call: that crashes.
-    if (TessBaseAPIInit3(api, tessdata.constData(), language.constData()) != 0) {
+    // init must never reach a recognise call: that crashes. The LSTM engine
+    // alone reads the same text, and skipping the older engine's tables keeps
+    // the start cheap (Init3 is this call with the default engine mode).
+    if (TessBaseAPIInit2(api, tessdata.constData(), language.constData(), tesseract::OEM_LSTM_ONLY) != 0) {
         TessBaseAPIDelete(api);
         return fail(kInitExit, "данные распознавания не загрузились: " + tessdata);
     }
