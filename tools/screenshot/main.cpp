@@ -91,6 +91,8 @@ int showInShell(QApplication &app, const QCommandLineParser &cli, QSize size, bo
     Motion::instance().setDisabledForTest(true);
     if (!cli.isSet("fresh"))
         test::await(seedDemoBusiness(Clock::instance().now()));
+    else // the welcome would fill the empty conversation
+        Prefs::instance().setValue(QStringLiteral("tutorial_welcomed"), true);
     if (cli.isSet("empty-chat") || cli.isSet("fresh"))
         test::await(DatabaseService::instance().getDatabase())->rawDelete(QStringLiteral("DELETE FROM chat_messages"));
     registerScreens();

@@ -162,8 +162,8 @@ Item {
 
         function test_adviceTitleOnlyIsIconAndTwoLines() {
             const fee = { id: "input_fee", label: "Вписать", sayText: "", inputHint: "Гонорар, ₽", destructive: false }
-            const long = "Очень длинный заголовок находки, который никак не помещается в две строки карточки боковой колонки и идёт дальше, и ещё дальше, и ещё"
-            const card = advice({ width: 300, titleOnly: true, desktop: true, finding: { index: 0, title: long, body: "Подробности", level: "hint", actions: [fee] } })
+            const longTitle = "Очень длинный заголовок находки, который никак не помещается в две строки карточки боковой колонки и идёт дальше, и ещё дальше, и ещё"
+            const card = advice({ width: 300, titleOnly: true, desktop: true, finding: { index: 0, title: longTitle, body: "Подробности", level: "hint", actions: [fee] } })
             compare(find(card, "feeInput"), null)
             verify(!find(card, "adviceDetail").visible)
             verify(!find(card, "adviceChips").visible)
