@@ -10,5 +10,6 @@ Rectangle {
         GradientStop { position: 0; color: Theme.backgroundTop }
         GradientStop { position: 1; color: Theme.backgroundBottom }
     }
-    CameraPage { folder: "/nonexistent"; Component.onCompleted: open() }
+    CameraPage { id: page; folder: "/nonexistent" }
+    Timer { interval: 50; running: true; onTriggered: page.open() }
 }
