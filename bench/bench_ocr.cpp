@@ -15,6 +15,7 @@
 #include <QImage>
 #include <QPainter>
 #include <cstdio>
+#include <sys/resource.h>
 
 using namespace tarvolen;
 
@@ -62,21 +63,32 @@ int main(int argc, char **argv)
     const QString timing = env.filePath(QStringLiteral("timing.txt"));
     qputenv("TARVOLEN_OCR_TIMING", QFile::encodeName(timing));
 
-    std::vector<double> endToEnd, inside;
+    // The helper's own CPU time, whole, as the kernel counts a reaped child.
+    const auto childCpu = [] {
+        rusage u{};
+        getrusage(RUSAGE_CHILDREN, &u);
+        return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+    };
+    std::vector<double> endToEnd, inside, cpuWhole, cpuInside;
     bool read = true;
     for (int r = 0; r < rounds + 1; ++r) {
         QFile::remove(timing);
+        const double cpu0 = childCpu();
         QElapsedTimer t;
         t.start();
         const QString text = test::await(recognizeImageText(page));
         const double wall = double(t.nsecsElapsed()) / 1e9;
+        const double cpu = childCpu() - cpu0;
         QFile f(timing);
-        const double step = f.open(QIODevice::ReadOnly) ? f.readAll().toDouble() : 0;
+        const QList<QByteArray> parts = f.open(QIODevice::ReadOnly) ? f.readAll().split(' ') : QList<QByteArray>{};
+        const double step = parts.value(0).toDouble(), stepCpu = parts.value(1).toDouble();
         read &= text.contains(QStringLiteral("Итого к оплате"));
         if (r == 0)
             continue; // the first run warms the file cache
         endToEnd.push_back(wall);
         inside.push_back(step);
+        cpuWhole.push_back(cpu);
+        cpuInside.push_back(stepCpu);
     }
     if (!read) {
         std::printf("the page did not read back\n");
@@ -84,7 +96,11 @@ int main(int argc, char **argv)
     }
     const double whole = bench::median(endToEnd), step = bench::median(inside);
     std::printf("a 2200 x 3000 page of Russian text, %d rounds:\n", rounds);
-    std::printf("  %-40s %8.3f s\n", "through the helper, end to end", whole);
-    std::printf("  %-40s %8.3f s\n", "recognition step inside the helper", step);
-    return bench::checkRatio("helper end to end / recognition step", step > 0 ? whole / step : -1, 1.3) ? 0 : 1;
+    const double wholeCpu = bench::median(cpuWhole), stepCpu = bench::median(cpuInside);
+    std::printf("  %-40s wall %8.3f s   cpu %8.3f s\n", "through the helper, end to end", whole, wholeCpu);
+    std::printf("  %-40s wall %8.3f s   cpu %8.3f s\n", "recognition step inside the helper", step, stepCpu);
+    return bench::checkRatio("helper end to end / recognition step", step > 0 ? whole / step : -1, 1.3,
+                             stepCpu > 0 ? wholeCpu / stepCpu : 0)
+               ? 0
+               : 1;
 }

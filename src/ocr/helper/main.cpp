@@ -6,8 +6,9 @@
 // wide, lays it on white in grey and runs Tesseract with <data parent>/tessdata.
 // The UTF-8 text goes to stdout; a failure exits non-zero with a line on stderr
 // (3: the data would not load). The image file is only read.
-// With TARVOLEN_OCR_TIMING naming a file, the seconds of the recognition step
-// alone are written there (the benchmark's measure of the helper's overhead).
+// With TARVOLEN_OCR_TIMING naming a file, the wall and CPU seconds of the
+// recognition step alone are written there (the benchmark's measure of the
+// helper's overhead).
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -16,6 +17,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <cstdio>
+#include <ctime>
 #include <tesseract/capi.h>
 
 namespace {
@@ -86,15 +88,20 @@ int main(int argc, char **argv)
 
     QElapsedTimer timer;
     timer.start();
+    timespec cpu0{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu0);
     char *text = nullptr;
     if (TessBaseAPIRecognize(api, nullptr) == 0)
         text = TessBaseAPIGetUTF8Text(api);
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    timespec cpu1{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu1);
+    const double cpuSeconds = double(cpu1.tv_sec - cpu0.tv_sec) + double(cpu1.tv_nsec - cpu0.tv_nsec) / 1e9;
     const QString timing = qEnvironmentVariable("TARVOLEN_OCR_TIMING");
     if (!timing.isEmpty()) {
         QFile f(timing);
         if (f.open(QIODevice::WriteOnly))
-            f.write(QByteArray::number(seconds, 'f', 6));
+            f.write(QByteArray::number(seconds, 'f', 6) + ' ' + QByteArray::number(cpuSeconds, 'f', 6));
     }
     if (!text) {
         TessBaseAPIEnd(api);
