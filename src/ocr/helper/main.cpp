@@ -17,6 +17,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <tesseract/capi.h>
 
@@ -110,8 +111,6 @@ int main(int argc, char **argv)
     }
     std::fwrite(text, 1, qstrlen(text), stdout);
     std::fflush(stdout);
-    TessDeleteText(text);
-    TessBaseAPIEnd(api);
-    TessBaseAPIDelete(api);
-    return 0;
+    // The process ends here: tearing the model down would only cost time.
+    std::_Exit(0);
 }

@@ -73,16 +73,17 @@ Rectangle {
         }
         Repeater {
             model: card.titleOnly ? [] : card.feeActions
-            Row {
+            // The chip goes under the field when a narrow column has no room beside it.
+            Flow {
                 id: feeRow
                 required property var modelData
+                width: col.width
                 spacing: 8
                 TextField {
                     id: feeInput
                     objectName: "feeInput"
-                    width: Math.min(card.desktop ? 190 : 150, col.width - feeChip.width - 8)
+                    width: Math.min(card.desktop ? 190 : 150, col.width)
                     height: card.desktop ? 32 : 40
-                    anchors.verticalCenter: parent.verticalCenter
                     topPadding: 4; bottomPadding: 4; leftPadding: 12; rightPadding: 12
                     enabled: !card.busy
                     placeholderText: feeRow.modelData.inputHint || ""
@@ -101,7 +102,6 @@ Rectangle {
                 AdviceActionChip {
                     id: feeChip
                     objectName: "action_input_fee"
-                    anchors.verticalCenter: parent.verticalCenter
                     label: feeRow.modelData.label
                     primary: true
                     desktop: card.desktop
