@@ -19,7 +19,7 @@ packages=(
     dbus dbus-x11 gnome-keyring libsecret-tools xvfb xauth sqlite3 libgl1-mesa-dri
     libxss-dev libxtst-dev
     dpkg-dev desktop-file-utils appstream pkexec
-    qt6-multimedia-dev pulseaudio
+    qt6-multimedia-dev pulseaudio qml6-module-qtmultimedia gstreamer1.0-plugins-good fonts-dejavu-core
 )
 
 missing=()

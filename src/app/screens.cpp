@@ -464,7 +464,12 @@ void registerScreens()
     r.registerScreen(QStringLiteral("narrow:messages"), qml("Chats", "ChatListPane.qml"));
     r.registerScreen(QStringLiteral("chatRoom"), qml("Chats", "ChatRoomPage.qml"));
     // The assistant holds a question waiting for a yes: hidden, never unloaded, by a section switch.
-    r.registerScreen(QStringLiteral("assistant"), qml("Assistant", "AssistantScreen.qml"));
+    // The wide window puts the conversation beside a side column; the narrow one shows it alone.
+    r.registerScreen(QStringLiteral("assistant"), qml("Assistant", "AssistantWorkspace.qml"));
+    r.registerScreen(QStringLiteral("narrow:assistant"), qml("Assistant", "AssistantScreen.qml"));
+    // The empty conversation's briefing or greeting, and the attach button with its sheet.
+    r.registerScreen(QStringLiteral("assistantHome"), qml("Assistant", "AssistantHome.qml"));
+    r.registerScreen(QStringLiteral("assistantAttach"), qml("Assistant", "AttachButton.qml"));
     // The voice fills the assistant's slots, the menu's tile and a diagnostics row.
     r.registerScreen(QStringLiteral("assistantMic"), qml("Voice", "MicButton.qml"));
     r.registerScreen(QStringLiteral("assistantWakeToggle"), qml("Voice", "WakeToggle.qml"));

@@ -437,6 +437,17 @@ private Q_SLOTS:
             }
         takeWarnings(findings);
         check(host, key + QStringLiteral(" (") + QUrl(hostedViewFile(host)).fileName() + QStringLiteral(")"), findings);
+        // The demo's conversation hides the home: emptied, the briefing over the demo money shows.
+        if (key == QLatin1String("assistant"))
+            if (auto *model = qobject_cast<AssistantScreenModel *>(screen->property("model").value<QObject *>())) {
+                await(model->state().clearConversation());
+                QTRY_VERIFY(model->conversationEmpty() && model->state().hasHomePulse() && !model->state().pulseLoading());
+                m_stage->settle();
+                QVERIFY2(host->findChild<QQuickItem *>(QStringLiteral("assistantBriefing")), "the home shows no briefing");
+                findings.clear();
+                takeWarnings(findings);
+                check(host, QStringLiteral("assistant home"), findings);
+            }
         // The narrow assistant's menu is a popup of the shell: its tiles show only while it is open.
         if (key == QLatin1String("assistant") && m_stage->layout() == QLatin1String("narrow"))
             if (QObject *menu = m_stage->shell()->findChild<QObject *>(QStringLiteral("assistantMenu"))) {

@@ -12,6 +12,7 @@
 #include "diagnostics/telemetry.h"
 #include "money/advisor.h"
 
+#include <QSignalSpy>
 #include <QTest>
 #include <tuple>
 
@@ -68,6 +69,28 @@ private Q_SLOTS:
         send(QStringLiteral("   "));
         QCOMPARE(await(loadChatMessages()).size(), 0);
         QVERIFY(!m_state->busy());
+    }
+
+    // The user's own words first, then the photos' texts in reading order.
+    void attachmentTextsFollowTheTypedText_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("sent");
+        QTest::newRow("typed") << QStringLiteral("  проверь ") << QStringLiteral("проверь\n\nСчёт № 12\n\nИтого: 5 000");
+        QTest::newRow("blank typed") << QStringLiteral("   ") << QStringLiteral("Счёт № 12\n\nИтого: 5 000");
+    }
+    void attachmentTextsFollowTheTypedText()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, sent);
+        m_state->pendingAttachmentTexts = {QStringLiteral("Счёт № 12"), QStringLiteral("Итого: 5 000")};
+        QSignalSpy chips(m_state.get(), &AssistantScreenState::attachmentsChanged);
+        send(typed);
+        const Rows rows = await(loadChatMessages());
+        QVERIFY(!rows.isEmpty());
+        QCOMPARE(rows.first().value(QStringLiteral("text")).toString(), sent);
+        QVERIFY(m_state->pendingAttachmentTexts.isEmpty());
+        QCOMPARE(chips.size(), 1);
     }
 
     void draftPendingIgnoresTheMessage()

@@ -6,6 +6,7 @@
 //   tarvolen-screenshot [--theme ...] [--size ...] [--scale ...] --contact-sheet --out sheet.png
 //   tarvolen-screenshot [--theme ...] [--size ...] [--scale ...] --key work --signals --out shot.png
 //   tarvolen-screenshot [--theme ...] [--size ...] [--scale ...] --tour menu --out shot.png
+//   tarvolen-screenshot ... --key assistant --empty-chat [--open templatesSheet] --out shot.png
 //
 // A file path is loaded as is; "Ui/Gallery" means qrc:/qt/qml/Tarvolen/Ui/Gallery.qml.
 // --key shows the view registered under that key inside the app's shell, over
@@ -14,11 +15,17 @@
 // --signals puts three signal cards over the view, as the app's root shows them.
 // --tour opens the guided tour over the shell: "welcome", "menu", or
 // "<chapter>:<step>" (a chapter's step from 1, its actions run as in the app).
+// --empty-chat clears the demo's conversation (the assistant shows its home);
+// --fresh shows a new profile with no business at all; --open opens the
+// popup of that object name inside the view (a sheet, a dialog).
 // Run it under `xvfb-run -a` (Mesa) so shaders draw; QT_QPA_PLATFORM=offscreen works
 // for everything but the shader backdrops.
 
 #include "../../tests/common/testenv.h"
 #include "app/screens.h"
+#include "assistant/ui/assistantscreenmodel.h"
+#include "assistant/understanding/assistantstate.h"
+#include "data/databaseservice.h"
 #include "demobusiness.h"
 #include "onboarding/ui/tourstate.h"
 #include "grabview.h"
@@ -86,7 +93,12 @@ int showInShell(QApplication &app, const QCommandLineParser &cli, QSize size, bo
     Prefs::instance().setValue(QStringLiteral("nameFirst"), QStringLiteral("Анна"));
     WindowControl::setInstance(new FakeWindowControl);
     Motion::instance().setDisabledForTest(true);
-    test::await(seedDemoBusiness(Clock::instance().now()));
+    if (!cli.isSet("fresh"))
+        test::await(seedDemoBusiness(Clock::instance().now()));
+    else // the welcome would fill the empty conversation
+        Prefs::instance().setValue(QStringLiteral("tutorial_welcomed"), true);
+    if (cli.isSet("empty-chat") || cli.isSet("fresh"))
+        test::await(DatabaseService::instance().getDatabase())->rawDelete(QStringLiteral("DELETE FROM chat_messages"));
     registerScreens();
 
     QQmlEngine engine;
@@ -165,6 +177,26 @@ int showInShell(QApplication &app, const QCommandLineParser &cli, QSize size, bo
                                    QStringLiteral("Пока вас не было. Всё лежит в «Важном»."), NotifyKind::system, false, {}});
         }
         stage.settle(int(cli.value("wait").toInt()));
+        if (cli.isSet("photo-texts"))
+            if (auto *screen = host->property("screen").value<QObject *>())
+                if (auto *model = qobject_cast<AssistantScreenModel *>(screen->property("model").value<QObject *>())) {
+                    model->state().pendingAttachmentTexts = {QStringLiteral("Счёт № 12 для Ивановой"),
+                                                             QStringLiteral("Итого: 5 000 рублей"),
+                                                             QStringLiteral("Съёмка свадьбы 15 августа")};
+                    Q_EMIT model->state().attachmentsChanged();
+                    stage.settle(int(cli.value("wait").toInt()));
+                }
+        if (cli.isSet("open")) {
+            // Popups live in the window's overlay, not under the view: look in the whole window.
+            QObject *popup = stage.window().contentItem()->findChild<QObject *>(cli.value("open"));
+            if (!popup)
+                popup = host->findChild<QObject *>(cli.value("open"));
+            if (!popup || !QMetaObject::invokeMethod(popup, "open")) {
+                std::fprintf(stderr, "%s: nothing named %s to open\n", qPrintable(key), qPrintable(cli.value("open")));
+                return 1;
+            }
+            stage.settle(int(cli.value("wait").toInt()));
+        }
         tiles.append({key + QStringLiteral(" · ") + QUrl(hostedViewFile(host)).fileName(), stage.grab()});
     }
     const QImage img = cli.isSet("contact-sheet") ? contactSheet(tiles, size, dark) : tiles.value(0).image;
@@ -193,6 +225,10 @@ int main(int argc, char **argv)
     cli.addOption({"contact-sheet", "every registered view, inside the shell, on one PNG"});
     cli.addOption({"signals", "three signal cards over the view (with --key)"});
     cli.addOption({"tour", "the guided tour over the shell: welcome, menu or chapter:step", "view"});
+    cli.addOption({"empty-chat", "the assistant's conversation empty (with --key)"});
+    cli.addOption({"fresh", "a new profile without the demo business (with --key)"});
+    cli.addOption({"open", "open the popup of this object name in the view (with --key)", "name"});
+    cli.addOption({"photo-texts", "three photo texts waiting in the assistant's input (with --key assistant)"});
     cli.addOption({"out", "PNG to write", "file", "shot.png"});
     cli.addPositionalArgument("view", "QML file or Module/Component");
     cli.process(app);

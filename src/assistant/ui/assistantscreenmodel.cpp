@@ -23,7 +23,9 @@ AssistantSeams &AssistantSeams::instance()
 AssistantScreenModel::AssistantScreenModel(QObject *parent)
     : QObject(parent)
     , m_state(std::make_unique<AssistantScreenState>())
+    , m_attach(std::make_unique<AttachmentInput>(*m_state))
 {
+    connect(m_attach.get(), &AttachmentInput::changed, this, &AssistantScreenModel::inputStateChanged);
     AssistantScreenState *s = m_state.get();
     m_messages.setStore(&s->store());
     const ConversationStore *store = &s->store();
@@ -59,6 +61,7 @@ AssistantScreenModel::AssistantScreenModel(QObject *parent)
 AssistantScreenModel::~AssistantScreenModel()
 {
     *m_alive = false;
+    m_attach.reset(); // before the state it reads
     AssistantHooks::instance().withdraw(this);
     m_state->setMounted(false);
     m_messages.setStore(nullptr);
@@ -72,12 +75,16 @@ bool AssistantScreenModel::inputEnabled() const { return m_state->canSend(); }
 
 QString AssistantScreenModel::inputHint() const
 {
+    if (m_state->draftPending())
+        return QStringLiteral("Реши по черновику выше");
+    if (m_attach->readingPhoto())
+        return QStringLiteral("Читаю фото…");
+    if (m_attach->readingFile())
+        return QStringLiteral("Читаю файл…");
     if (m_state->voice().dictating())
         return QStringLiteral("Слушаю, говори…");
     if (m_state->voice().recognising())
         return QStringLiteral("Разбираю сказанное…");
-    if (m_state->draftPending())
-        return QStringLiteral("Реши по черновику выше");
     return QStringLiteral("Напишите, вставьте или продиктуйте");
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "attachinput.h"
 #include "chatmessagemodel.h"
 
 #include <QCoroTask>
@@ -21,6 +22,8 @@ class AssistantScreenModel : public QObject
     QML_ELEMENT
     Q_PROPERTY(QObject *state READ stateObject CONSTANT)
     Q_PROPERTY(ChatMessageModel *messages READ messages CONSTANT)
+    // Photos and files into the input: the attach button, its sheet, the chips.
+    Q_PROPERTY(AttachmentInput *attach READ attach CONSTANT)
     Q_PROPERTY(bool loadingHistory READ loadingHistory NOTIFY loadingHistoryChanged)
     Q_PROPERTY(bool conversationEmpty READ conversationEmpty NOTIFY conversationEmptyChanged)
     Q_PROPERTY(bool inputEnabled READ inputEnabled NOTIFY inputStateChanged)
@@ -38,6 +41,7 @@ public:
     AssistantScreenState &state() { return *m_state; }
     QObject *stateObject() const;
     ChatMessageModel *messages() { return &m_messages; }
+    AttachmentInput *attach() { return m_attach.get(); }
 
     bool loadingHistory() const;
     bool conversationEmpty() const;
@@ -88,6 +92,7 @@ private:
 
     std::unique_ptr<AssistantScreenState> m_state;
     ChatMessageModel m_messages;
+    std::unique_ptr<AttachmentInput> m_attach;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     bool m_wasEmpty = true;
 };

@@ -255,7 +255,16 @@ QCoro::Task<void> AssistantScreenState::loadPulse()
     if (pulse && m_mounted) {
         m_homePulse = pulse;
         m_homeFindings = findings.findings;
+        m_homeFindingsFailed = findings.failed;
     }
+    Q_EMIT homeChanged();
+}
+
+void AssistantScreenState::setHomeForTest(std::optional<MoneyPulse> pulse, QList<AdvisorFinding> findings, bool failed)
+{
+    m_homePulse = std::move(pulse);
+    m_homeFindings = std::move(findings);
+    m_homeFindingsFailed = failed;
     Q_EMIT homeChanged();
 }
 

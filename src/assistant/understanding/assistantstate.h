@@ -155,6 +155,10 @@ public:
     bool hasHomePulse() const { return m_homePulse.has_value(); }
     const std::optional<MoneyPulse> &homePulse() const { return m_homePulse; }
     const QList<AdvisorFinding> &homeFindings() const { return m_homeFindings; }
+    // The advisor's check failed: the home must not read the empty list as "all clear".
+    bool homeFindingsFailed() const { return m_homeFindingsFailed; }
+    // Tests and the screen harness: a home as a load would leave it.
+    void setHomeForTest(std::optional<MoneyPulse> pulse, QList<AdvisorFinding> findings, bool failed);
 
     // --- what the pipeline and the handlers call
     QCoro::Task<void> appendChatMessage(QString role, QString text, QString kind = QStringLiteral("text"),
@@ -179,6 +183,7 @@ public:
     QVariantMap appendOrNewQuestion; // draft, clientId, clientName, existingTaskId
     QVariantMap orderFollowUp;
     QString lastBrief;
+    // Photo texts waiting for the next message; whoever changes the list emits attachmentsChanged.
     QStringList pendingAttachmentTexts;
     QList<RecentMention> recentMentions;
     std::optional<LastMention> lastMention;
@@ -202,6 +207,7 @@ Q_SIGNALS:
     void paymentPromptChanged();
     void wakeModeChanged();
     void homeChanged();
+    void attachmentsChanged();
     void messageHandled(); // the end steps of one message have run
     void draftSettled();   // a confirmed draft was applied, or applying it failed
 
@@ -239,6 +245,7 @@ private:
     QVariantMap m_paymentPrompt;
     std::optional<MoneyPulse> m_homePulse;
     QList<AdvisorFinding> m_homeFindings;
+    bool m_homeFindingsFailed = false;
     std::unique_ptr<VoiceTimers> m_voiceTimers;
     std::unique_ptr<VoiceController> m_voice;
 };

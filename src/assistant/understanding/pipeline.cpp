@@ -286,10 +286,12 @@ QCoro::Task<void> handleAssistantMessage(AssistantScreenState &state)
     QPointer<AssistantScreenState> guard(&state);
     if (!state.pendingAttachmentTexts.isEmpty()) {
         QString joined = state.pendingAttachmentTexts.join(QStringLiteral("\n\n"));
-        if (!state.inputText().isEmpty())
-            joined = state.inputText() + QStringLiteral("\n\n") + joined;
+        const QString typed = state.inputText().trimmed();
+        if (!typed.isEmpty())
+            joined = typed + QStringLiteral("\n\n") + joined;
         state.setInputFieldText(joined);
         state.pendingAttachmentTexts.clear();
+        Q_EMIT state.attachmentsChanged();
     }
     const QString message = state.inputText().trimmed();
     if (message.isEmpty())

@@ -20,6 +20,7 @@
 
 #include <QPointer>
 #include <QSettings>
+#include <QTimer>
 
 namespace tarvolen {
 
@@ -137,20 +138,28 @@ void FindingActionsBase::runAction(int index, const QString &actionId, const QSt
         if (x.id == actionId)
             a = x;
     QPointer<FindingActionsBase> self(this);
-    detach([](QPointer<FindingActionsBase> self, AdvisorFinding f, FindingAction a, QString input) -> QCoro::Task<void> {
+    detach([](QPointer<FindingActionsBase> self, AdvisorFinding f, FindingAction a, QString input, int index) -> QCoro::Task<void> {
         // The callback is a named local: GCC 12 destroys a lambda with captures
         // twice when it is a temporary inside a co_await expression.
         std::function<void()> reload = [self] {
             if (self)
                 self->reloadNow();
         };
-        const QString text = co_await runFindingAction(f, a, input, std::move(reload));
+        QString text;
+        try {
+            text = co_await runFindingAction(f, a, input, std::move(reload));
+        } catch (...) {
+            if (self) // a card waiting on its fee must not stay busy
+                Q_EMIT self->actionFinished(index, a.id);
+            throw;
+        }
         if (self) {
             if (!text.isEmpty())
                 Q_EMIT self->toast(text);
             Q_EMIT self->actionDone();
+            Q_EMIT self->actionFinished(index, a.id);
         }
-    }(self, f, a, input));
+    }(self, f, a, input, index));
 }
 
 void FindingActionsBase::hide(int index) { runAction(index, QStringLiteral("hide")); }
@@ -575,15 +584,34 @@ void CheckPanelState::saveBusinessExpense(const QString &category, const QString
 
 AllClearState::AllClearState(QObject *parent) : QObject(parent)
 {
-    connect(&DataVersion::instance(), &DataVersion::changed, this, [this] { reload(); });
-    reload();
+    connect(&DataVersion::instance(), &DataVersion::changed, this, [this] {
+        if (m_autoLoad)
+            reload();
+    });
+    // After the view set its properties: a host's line reads nothing.
+    QTimer::singleShot(0, this, [this] {
+        if (m_autoLoad)
+            reload();
+    });
 }
 
-QString AllClearState::text() const
+void AllClearState::setAutoLoad(bool on)
 {
-    return m_failed ? QStringLiteral("Проверка не прошла — расхождения могут быть")
-                    : QStringLiteral("Расхождений не нашёл: статусы, суммы и сроки сходятся");
+    if (on == m_autoLoad)
+        return;
+    m_autoLoad = on;
+    Q_EMIT changed();
+    if (on)
+        reload();
 }
+
+QString AllClearState::textFor(bool failed)
+{
+    return failed ? QStringLiteral("Проверка не прошла — расхождения могут быть")
+                  : QStringLiteral("Расхождений не нашёл: статусы, суммы и сроки сходятся");
+}
+
+QString AllClearState::text() const { return textFor(m_failed); }
 
 void AllClearState::reload()
 {

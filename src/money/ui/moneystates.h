@@ -69,6 +69,8 @@ Q_SIGNALS:
     void addExpenseRequested();
     void toast(const QString &text);
     void actionDone();
+    // After actionDone: which finding's action ended (the fee field's busy state follows it).
+    void actionFinished(int findingIndex, const QString &actionId);
 
 protected:
     virtual void reloadNow() = 0;
@@ -278,8 +280,14 @@ class AllClearState : public QObject
     Q_PROPERTY(bool failed READ failed NOTIFY changed)
     Q_PROPERTY(int count READ count NOTIFY changed)
     Q_PROPERTY(QString text READ text NOTIFY changed)
+    // Off: a host that ran the check itself hands its outcome to the line
+    // (textFor) and this state reads nothing.
+    Q_PROPERTY(bool autoLoad READ autoLoad WRITE setAutoLoad NOTIFY changed)
 public:
     explicit AllClearState(QObject *parent = nullptr);
+    bool autoLoad() const { return m_autoLoad; }
+    void setAutoLoad(bool on);
+    Q_INVOKABLE static QString textFor(bool failed);
     bool ready() const { return m_ready; }
     bool failed() const { return m_failed; }
     int count() const { return m_count; }
@@ -291,6 +299,7 @@ Q_SIGNALS:
 
 private:
     bool m_ready = false, m_failed = false;
+    bool m_autoLoad = true;
     int m_count = 0;
 };
 

@@ -18,6 +18,7 @@ Q_IMPORT_QML_PLUGIN(Tarvolen_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Tarvolen_ShellPlugin)
 Q_IMPORT_QML_PLUGIN(Tarvolen_SettingsPlugin)
 Q_IMPORT_QML_PLUGIN(Tarvolen_AssistantPlugin)
+Q_IMPORT_QML_PLUGIN(Tarvolen_MoneyPlugin)
 
 using namespace tarvolen;
 

@@ -15,7 +15,18 @@ Item {
     Component { id: schemeC; FinancialSchemeScreen { width: 1200; height: 900 } }
     Component { id: countC; AnimatedMoneyText { width: 300 } }
     Component { id: spyC; SignalSpy { } }
-    Component { id: findingC; FindingCard { width: 500 } }
+    Component { id: findingC; AdviceCard { width: 500 } }
+    // What a host's finding-actions state answers, recorded.
+    Component {
+        id: fakeActionsC
+        QtObject {
+            property var runs: []
+            signal actionFinished(int index, string actionId)
+            function runAction(index, id, input) { runs = runs.concat([{ index: index, id: id, input: input }]) }
+            function hide(index) { runs = runs.concat([{ index: index, id: "hide", input: "" }]) }
+        }
+    }
+    Component { id: allClearC; AllClearLine { width: 500 } }
     Component { id: orderCardC; OrderCard { height: 1000 } }
 
     TestCase {
@@ -104,7 +115,107 @@ Item {
             verify(input.visible)
             compare(input.placeholderText, "Гонорар, ₽")
             const plain = createTemporaryObject(findingC, top, { finding: { index: 1, title: "Просрочка", body: "", level: "alert", actions: [open] } })
-            verify(!find(plain, "feeInput").visible, "no fee to enter, no field")
+            compare(find(plain, "feeInput"), null, "no fee to enter, no field")
+        }
+
+        function advice(props) { return createTemporaryObject(findingC, top, props) }
+        function chipNames(card) {
+            const flow = find(card, "adviceChips")
+            const out = []
+            for (let i = 0; i < flow.children.length; ++i) {
+                const c = flow.children[i]
+                if (c.objectName && c.objectName.startsWith("action_") && c.visible) out.push(c.objectName)
+            }
+            return out
+        }
+
+        function test_adviceChipsFollowTheActionsAndTheHost_data() {
+            const fix = { id: "set_cancelled", label: "Отменить", sayText: "", inputHint: "", destructive: false }
+            const trash = { id: "trash", label: "В корзину", sayText: "", inputHint: "", destructive: true }
+            return [
+                { tag: "no actions, host opens", actions: [], canOpen: true, chips: ["action_hide"], shown: true },
+                { tag: "no actions, no opener", actions: [], canOpen: false, chips: [], shown: false },
+                { tag: "fix then danger", actions: [fix, trash], canOpen: false, chips: ["action_set_cancelled", "action_trash", "action_hide"], shown: true },
+            ]
+        }
+        function test_adviceChipsFollowTheActionsAndTheHost(data) {
+            const card = advice({ canOpen: data.canOpen, finding: { index: 0, title: "Заказ без статуса", body: "Подробно", level: "warn", actions: data.actions } })
+            compare(find(card, "adviceChips").visible, data.shown)
+            if (data.shown)
+                compare(chipNames(card), data.chips)
+        }
+
+        function test_adviceFirstFixIsPrimaryAndDangerIsRed() {
+            const fix = { id: "set_cancelled", label: "Отменить", sayText: "", inputHint: "", destructive: false }
+            const trash = { id: "trash", label: "В корзину", sayText: "", inputHint: "", destructive: true }
+            const card = advice({ finding: { index: 2, title: "Дубль", body: "", level: "alert", actions: [fix, trash] } })
+            const first = find(card, "action_set_cancelled"), second = find(card, "action_trash")
+            verify(first.primary && !first.danger)
+            verify(second.danger && !second.primary)
+            compare(second.tone, Qt.color("#FF5A6A"))
+            verify(find(card, "action_hide").ghost)
+            // A danger action first is still no primary chip.
+            const risky = advice({ finding: { index: 3, title: "Дубль", body: "", level: "alert", actions: [trash, fix] } })
+            verify(!find(risky, "action_trash").primary)
+            verify(!find(risky, "action_set_cancelled").primary)
+        }
+
+        function test_adviceTitleOnlyIsIconAndTwoLines() {
+            const fee = { id: "input_fee", label: "Вписать", sayText: "", inputHint: "Гонорар, ₽", destructive: false }
+            const longTitle = "Очень длинный заголовок находки, который никак не помещается в две строки карточки боковой колонки и идёт дальше, и ещё дальше, и ещё"
+            const card = advice({ width: 300, titleOnly: true, desktop: true, finding: { index: 0, title: longTitle, body: "Подробности", level: "hint", actions: [fee] } })
+            compare(find(card, "feeInput"), null)
+            verify(!find(card, "adviceDetail").visible)
+            verify(!find(card, "adviceChips").visible)
+            const title = find(card, "adviceTitle")
+            compare(title.maximumLineCount, 2)
+            verify(title.lineCount <= 2)
+            verify(find(card, "levelIcon").visible)
+        }
+
+        // Saving a fee: the field is disabled and taps do nothing until the host answers.
+        function test_adviceFeeFieldIsBusyWhileSaving() {
+            const acts = createTemporaryObject(fakeActionsC, top)
+            const fee = { id: "input_fee", label: "Вписать гонорар", sayText: "", inputHint: "Гонорар, ₽", destructive: false }
+            const card = advice({ actions: acts, finding: { index: 4, title: "Нет гонорара", body: "", level: "warn", actions: [fee] } })
+            const input = find(card, "feeInput")
+            input.text = "90 000"
+            mouseClick(find(card, "action_input_fee"))
+            compare(acts.runs.length, 1)
+            compare(acts.runs[0].index, 4)
+            compare(acts.runs[0].input, "90 000")
+            verify(card.busy)
+            verify(!input.enabled)
+            mouseClick(find(card, "action_input_fee"))
+            input.accepted()
+            compare(acts.runs.length, 1, "no second save while the first runs")
+            acts.actionFinished(1, "input_fee") // another card's answer
+            verify(card.busy)
+            acts.actionFinished(4, "input_fee")
+            verify(!card.busy)
+            compare(input.text, "90 000", "the field keeps its text")
+        }
+
+        // The fee field keeps its width in every host's sizing.
+        function test_adviceFeeFieldKeepsItsWidth_data() {
+            return [{ tag: "phone", desktop: false, width: 150 }, { tag: "desktop", desktop: true, width: 190 }]
+        }
+        function test_adviceFeeFieldKeepsItsWidth(data) {
+            const fee = { id: "input_fee", label: "Вписать", sayText: "", inputHint: "Гонорар, ₽", destructive: false }
+            const card = advice({ desktop: data.desktop, finding: { index: 0, title: "Нет гонорара", body: "", level: "warn", actions: [fee] } })
+            waitForRendering(card)
+            const input = find(card, "feeInput")
+            compare(input.width, data.width)
+            verify(input.height >= 28)
+        }
+
+        function test_allClearLineTakesTheHostsOutcome() {
+            const failed = createTemporaryObject(allClearC, top, { fromHost: true, failedGiven: true })
+            verify(failed.visible)
+            compare(find(failed, "allClearText").text, "Проверка не прошла — расхождения могут быть")
+            const clear = createTemporaryObject(allClearC, top, { fromHost: true, failedGiven: false })
+            compare(find(clear, "allClearText").text, "Расхождений не нашёл: статусы, суммы и сроки сходятся")
+            verify(!clear.state.autoLoad)
         }
 
         function test_switchingRegimeChangesEstimateAndCalendar() {

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
+import QtQuick.Templates as T
 import Tarvolen.Ui
 import Tarvolen.Shell
 import Tarvolen.Settings
@@ -85,6 +86,7 @@ Item {
                 anchors.fill: parent
                 active: !vm.loadingHistory && vm.conversationEmpty && Screens.has("assistantHome")
                 source: active ? Screens.urlFor("assistantHome") : ""
+                onLoaded: item.screenModel = vm
             }
         }
 
@@ -213,6 +215,49 @@ Item {
             source: active ? Screens.urlFor("assistantDictationPanel") : ""
             onLoaded: item.voice = Qt.binding(() => root.st.voice)
         }
+        // The photo texts waiting for the next message.
+        ListView {
+            id: chipStrip
+            objectName: "attachmentStrip"
+            visible: count > 0
+            Layout.fillWidth: true
+            Layout.leftMargin: 14; Layout.rightMargin: 14
+            Layout.topMargin: 4; Layout.bottomMargin: 2
+            implicitHeight: 34
+            orientation: ListView.Horizontal
+            spacing: 8
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            model: vm.attach.chips
+            delegate: Rectangle {
+                required property var modelData
+                required property int index
+                objectName: "attachmentChip_" + index
+                height: 34
+                width: chipRow.implicitWidth + 12
+                radius: 17
+                color: Theme.inputFill
+                border.width: 1; border.color: Theme.glassEdge
+                Row {
+                    id: chipRow
+                    x: 12
+                    anchors.verticalCenter: parent.verticalCenter
+                    Icon { anchors.verticalCenter: parent.verticalCenter; name: "image"; size: 15; colour: Theme.accentBright }
+                    Item { width: 7; height: 1 }
+                    KitText { anchors.verticalCenter: parent.verticalCenter; role: "caption"; text: modelData.label }
+                    Item { width: 3; height: 1 }
+                    KitText { anchors.verticalCenter: parent.verticalCenter; role: "caption"; colour: Theme.textSecondary; text: modelData.count }
+                    PressScale {
+                        objectName: "removeChip"
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 30; height: 30
+                        tappable: true
+                        onTapped: vm.attach.removeChip(index)
+                        Icon { anchors.centerIn: parent; name: "x"; size: 14; colour: Theme.textSecondary }
+                    }
+                }
+            }
+        }
         RowLayout {
             objectName: "inputBar"
             Layout.fillWidth: true
@@ -243,9 +288,12 @@ Item {
                     spacing: 6
                     Loader {
                         objectName: "attachSlot"
+                        Layout.alignment: Qt.AlignBottom
+                        Layout.bottomMargin: 10
                         active: Screens.has("assistantAttach")
                         visible: active
                         source: active ? Screens.urlFor("assistantAttach") : ""
+                        onLoaded: item.screenModel = vm
                     }
                     ScrollView {
                         id: scroller
@@ -311,13 +359,13 @@ Item {
     DraftDetailsSheet {
         id: draftSheet
         objectName: "draftSheet"
-        parent: Overlay.overlay
+        parent: T.Overlay.overlay
     }
 
     ClearChatDialog {
         id: clearDialog
         objectName: "clearChatDialog"
-        parent: Overlay.overlay
+        parent: T.Overlay.overlay
         onAnswered: (yes) => vm.clearAnswered(yes)
     }
 }

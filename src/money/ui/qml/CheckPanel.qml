@@ -52,7 +52,7 @@ Item {
                     required property var modelData
                     width: col.width; spacing: 8
                     SectionLabel { title: g.modelData.title; badge: g.modelData.badge; colour: g.modelData.colour }
-                    Repeater { model: g.modelData.items; FindingCard { required property var modelData; width: g.width; finding: modelData; actions: vm } }
+                    Repeater { model: g.modelData.items; AdviceCard { required property var modelData; width: g.width; finding: modelData; actions: vm; canOpen: true } }
                 }
             }
             TextButton { objectName: "unhideAll"; visible: (root.pn.hiddenCount || 0) > 0; label: root.pn.hiddenText || ""; onTapped: vm.unhideAll() }

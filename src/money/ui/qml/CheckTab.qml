@@ -50,7 +50,7 @@ Flickable {
                             spacing: 8
                             Repeater {
                                 model: parent.modelData
-                                FindingCard { required property var modelData; width: parent.width; finding: modelData; actions: root.state }
+                                AdviceCard { required property var modelData; width: parent.width; finding: modelData; actions: root.state; desktop: true; canOpen: true }
                             }
                         }
                     }

@@ -79,7 +79,7 @@ Item {
             }
             Repeater {
                 model: vm.findings
-                FindingCard { required property var modelData; width: parent.width; finding: modelData; actions: vm }
+                AdviceCard { required property var modelData; width: parent.width; finding: modelData; actions: vm; desktop: true; canOpen: true }
             }
         }
     }

@@ -1,0 +1,6 @@
+add_executable(bench_ocr bench_ocr.cpp benchutil.h)
+target_link_libraries(bench_ocr PRIVATE ocr data log Qt6::Gui Qt6::Test)
+add_dependencies(bench_ocr tarvolen-ocr)
+target_compile_definitions(bench_ocr PRIVATE TARVOLEN_OCR_HELPER="${CMAKE_BINARY_DIR}/src/app/tarvolen-ocr")
+set_target_properties(bench_ocr PROPERTIES EXCLUDE_FROM_ALL ON)
+add_dependencies(benchmarks bench_ocr)

@@ -1,0 +1,364 @@
+#include "../common/loglines.h"
+#include "../common/testenv.h"
+#include "../common/testpaths.h"
+
+#include "ocr/ocrdata.h"
+#include "ocr/recognize.h"
+#include "platform/apperror.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QTest>
+#include <QtEndian>
+
+using namespace tarvolen;
+
+namespace {
+
+const QString kInvoice = QStringLiteral("Счёт № 12 для Ивановой");
+const QString kTotal = QStringLiteral("Итого: 5 000 рублей");
+const QString kShoot = QStringLiteral("Съёмка свадьбы 15 августа");
+
+QString g_family;
+
+// Black text on white (or on `background`), DejaVu Sans 36 px, one line each.
+QImage page(const QStringList &lines, QImage::Format format = QImage::Format_RGB32, QColor background = Qt::white)
+{
+    const int lineHeight = 70;
+    QImage img(1200, 60 + lineHeight * int(lines.size()), format);
+    img.fill(background);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    QFont f(g_family);
+    f.setPixelSize(36);
+    p.setFont(f);
+    p.setPen(Qt::black);
+    for (int i = 0; i < lines.size(); ++i)
+        p.drawText(QPoint(40, 30 + lineHeight * i + 45), lines[i]);
+    return img;
+}
+
+quint32 crc32(const QByteArray &data)
+{
+    quint32 c = 0xFFFFFFFFu;
+    for (const char ch : data) {
+        c ^= quint8(ch);
+        for (int k = 0; k < 8; ++k)
+            c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+    }
+    return c ^ 0xFFFFFFFFu;
+}
+
+QByteArray be32(quint32 v)
+{
+    QByteArray b(4, '\0');
+    qToBigEndian(v, b.data());
+    return b;
+}
+
+QByteArray pngChunk(const QByteArray &type, const QByteArray &data)
+{
+    return be32(quint32(data.size())) + type + data + be32(crc32(type + data));
+}
+
+// A PNG that claims 30000 × 30000 pixels: far above what a reader may allocate.
+QByteArray hugePng()
+{
+    QByteArray ihdr = be32(30000) + be32(30000);
+    ihdr += char(8); // bit depth
+    ihdr += char(0); // greyscale
+    ihdr += QByteArray(3, '\0');
+    const QByteArray idat = qCompress(QByteArray(30001, '\0')).mid(4); // zlib stream of one row
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", ihdr) + pngChunk("IDAT", idat) + pngChunk("IEND", {});
+}
+
+// A JPEG whose pixels stand turned a quarter to the left, with the EXIF tag
+// that tells a reader to turn them back (orientation 6). Qt writes no tag of
+// its own, so it goes in by hand, right after the start marker.
+QByteArray jpegWithOrientation(const QImage &upright, quint16 orientation)
+{
+    const QImage stored = upright.transformed(QTransform().rotate(-90));
+    QByteArray jpeg;
+    {
+        QBuffer buf(&jpeg);
+        buf.open(QIODevice::WriteOnly);
+        stored.save(&buf, "JPEG", 95);
+    }
+    QByteArray tiff("MM\0\x2a", 4);
+    tiff += be32(8);
+    tiff += QByteArray("\0\x01", 2);                                   // one entry
+    tiff += QByteArray("\x01\x12\0\x03", 4) + be32(1);                 // orientation, SHORT, 1
+    tiff += char(orientation >> 8);
+    tiff += char(orientation & 0xFF);
+    tiff += QByteArray(2, '\0');
+    tiff += be32(0); // no next IFD
+    const QByteArray payload = QByteArray("Exif\0\0", 6) + tiff;
+    QByteArray app1("\xFF\xE1", 2);
+    app1 += char((payload.size() + 2) >> 8);
+    app1 += char((payload.size() + 2) & 0xFF);
+    app1 += payload;
+    return jpeg.left(2) + app1 + jpeg.mid(2);
+}
+
+QString writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return {};
+    f.write(bytes);
+    return path;
+}
+
+QString saveImage(const QString &path, const QImage &img)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    return img.save(path) ? path : QString();
+}
+
+QString standIn(const QString &dir, const QByteArray &body)
+{
+    const QString path = dir + QStringLiteral("/stand-in.sh");
+    writeFile(path, "#!/bin/sh\n" + body + "\n");
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return path;
+}
+
+// The text's lines without the empty ones Tesseract puts between the blocks it finds.
+QStringList lines(const QString &text) { return text.split(QLatin1Char('\n'), Qt::SkipEmptyParts); }
+
+qint64 assetSize() { return QFileInfo(QStringLiteral(":/assets/tessdata/rus.traineddata")).size(); }
+
+} // namespace
+
+class TstOcrHelper : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<test::TestEnv> m_env;
+    QString m_helper;
+
+    QString recognize(const QString &path) { return test::await(recognizeImageText(path)); }
+    QString target() const { return m_env->path() + QStringLiteral("/tessdata/rus.traineddata"); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        const int id = QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
+        QVERIFY2(id >= 0, "DejaVu Sans is missing (Debian fonts-dejavu-core)");
+        g_family = QFontDatabase::applicationFontFamilies(id).value(0);
+        m_helper = test::besideExecutable(TARVOLEN_OCR_HELPER);
+        QVERIFY2(QFileInfo(m_helper).isExecutable(), qPrintable(m_helper));
+        QVERIFY(assetSize() > 1000000);
+    }
+    void init()
+    {
+        m_env = std::make_unique<test::TestEnv>();
+        resetOcrDataForTest();
+        OcrSeams::instance() = OcrSeams{m_helper, std::chrono::milliseconds(60000)};
+    }
+    void cleanup()
+    {
+        OcrSeams::instance() = OcrSeams{};
+        m_env.reset();
+    }
+
+    void readsRenderedLines_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::newRow("invoice") << kInvoice;
+        QTest::newRow("total") << kTotal;
+        QTest::newRow("shoot") << kShoot;
+    }
+    void readsRenderedLines()
+    {
+        QFETCH(QString, line);
+        const QString path = saveImage(m_env->filePath(QStringLiteral("line.png")), page({line}));
+        QCOMPARE(recognize(path), line);
+    }
+
+    void readsAPageLineByLine()
+    {
+        const QString path = saveImage(m_env->filePath(QStringLiteral("page.png")), page({kInvoice, kTotal, kShoot}));
+        QCOMPARE(lines(recognize(path)), (QStringList{kInvoice, kTotal, kShoot}));
+    }
+
+    // A phone photo: turned pixels plus the tag; read as the phone showed it.
+    void followsTheExifOrientation()
+    {
+        const QImage upright = page({kInvoice, kTotal});
+        const QString tagged = writeFile(m_env->filePath(QStringLiteral("tagged.jpg")), jpegWithOrientation(upright, 6));
+        QCOMPARE(lines(recognize(tagged)), (QStringList{kInvoice, kTotal}));
+        // The same pixels with the tag saying "as stored" do not read: the tag is what turned them.
+        const QString plain = writeFile(m_env->filePath(QStringLiteral("plain.jpg")), jpegWithOrientation(upright, 1));
+        QVERIFY(lines(recognize(plain)) != (QStringList{kInvoice, kTotal}));
+    }
+
+    void blankAndSymbolsGiveNoText_data()
+    {
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("blank") << QStringList();
+        QTest::newRow("dashes") << QStringList{QStringLiteral("— — — — — — — —")};
+        QTest::newRow("bullets") << QStringList{QStringLiteral("• • • • • • • •")};
+        QTest::newRow("equals") << QStringList{QStringLiteral("= = = = = = = =")};
+        QTest::newRow("mixed") << QStringList{QStringLiteral("— — —   = = =   • • •")};
+        QTest::newRow("plus") << QStringList{QStringLiteral("+ + + + + + + +")};
+    }
+    void blankAndSymbolsGiveNoText()
+    {
+        QFETCH(QStringList, lines);
+        const QString path = saveImage(m_env->filePath(QStringLiteral("empty.png")), page(lines));
+        QCOMPARE(recognize(path), QString());
+    }
+
+    // Files a user may pick that hold no readable picture: no text, no crash,
+    // and the next image still reads.
+    void badInputGivesNoText_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("name");
+        QByteArray png;
+        {
+            QBuffer b(&png);
+            b.open(QIODevice::WriteOnly);
+            page({kInvoice}).save(&b, "PNG");
+        }
+        QTest::newRow("not an image") << QByteArray("Счёт № 12, это просто текст") << QStringLiteral("note.png");
+        QTest::newRow("truncated") << png.left(png.size() / 3) << QStringLiteral("cut.png");
+        QTest::newRow("empty file") << QByteArray() << QStringLiteral("empty.jpg");
+        QTest::newRow("30000 x 30000") << hugePng() << QStringLiteral("huge.png");
+        QTest::newRow("HEIC without a reader") << QByteArray("\0\0\0\x18" "ftypheic\0\0\0\0mif1heic", 24) << QStringLiteral("photo.heic");
+    }
+    void badInputGivesNoText()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, name);
+        const QString path = writeFile(m_env->filePath(name), bytes);
+        QCOMPARE(recognize(path), QString());
+        QVERIFY(test::countLogLines(QStringLiteral("сбой распознавания: ")) >= 1);
+        QCOMPARE(QFile(path).size(), qint64(bytes.size()));
+        const QString good = saveImage(m_env->filePath(QStringLiteral("good.png")), page({kTotal}));
+        QCOMPARE(recognize(good), kTotal);
+    }
+
+    void missingFileGivesNoText()
+    {
+        QCOMPARE(recognize(m_env->filePath(QStringLiteral("gone.png"))), QString());
+        QCOMPARE(test::countLogLines(QStringLiteral("сбой распознавания: ")), 1);
+    }
+
+    void unusualButReadableImages_data()
+    {
+        QTest::addColumn<QImage>("image");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("16-bit PNG") << page({kTotal}, QImage::Format_RGBA64) << QStringLiteral("deep.png");
+        // Text on nothing: laid on white it reads, on black it would not.
+        QTest::newRow("transparent PNG") << page({kTotal}, QImage::Format_ARGB32, Qt::transparent) << QStringLiteral("clear.png");
+        QTest::newRow("Cyrillic, spaced path") << page({kTotal}) << QStringLiteral("Мои фото/счёт от клиента 1.png");
+    }
+    void unusualButReadableImages()
+    {
+        QFETCH(QImage, image);
+        QFETCH(QString, name);
+        const QString path = saveImage(m_env->filePath(name), image);
+        QVERIFY(!path.isEmpty());
+        const QByteArray before = [&] { QFile f(path); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+        QCOMPARE(recognize(path), kTotal);
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), before); // the original is only read
+    }
+
+    void helperGetsOneThreadAndItsArguments()
+    {
+        OcrSeams::instance().helperPath = standIn(m_env->path(), R"sh(printf '%s %s %s' "$OMP_THREAD_LIMIT" "$3" "$(basename "$1")")sh");
+        QCOMPARE(recognize(m_env->filePath(QStringLiteral("shot.png"))), QStringLiteral("1 rus shot.png"));
+    }
+
+    void slowHelperIsKilledAtTheLimit()
+    {
+        OcrSeams::instance().helperPath = standIn(m_env->path(), "exec sleep 30");
+        OcrSeams::instance().timeout = std::chrono::milliseconds(400);
+        QElapsedTimer t;
+        t.start();
+        QCOMPARE(recognize(m_env->filePath(QStringLiteral("shot.png"))), QString());
+        QVERIFY2(t.elapsed() < 5000, qPrintable(QString::number(t.elapsed())));
+        QCOMPARE(test::countLogLines(QStringLiteral("сбой распознавания: время вышло")), 1);
+    }
+
+    void failingHelperIsLogged()
+    {
+        OcrSeams::instance().helperPath = standIn(m_env->path(), "echo 'не удалось прочитать изображение' >&2; exit 4");
+        QCOMPARE(recognize(m_env->filePath(QStringLiteral("shot.png"))), QString());
+        QCOMPARE(test::countLogLines(QStringLiteral("сбой распознавания: не удалось прочитать изображение")), 1);
+    }
+
+    void longTextIsCapped()
+    {
+        OcrSeams::instance().helperPath = standIn(m_env->path(), "yes 'Строка счёта номер 12 на 5 000 рублей' | head -n 2000");
+        const QString text = recognize(m_env->filePath(QStringLiteral("chat.png")));
+        QVERIFY2(text.size() <= 20000 && text.size() > 19900, qPrintable(QString::number(text.size())));
+        QVERIFY(text.startsWith(QStringLiteral("Строка счёта номер 12")));
+    }
+
+    // ------------------------------------------------------------ the data copy
+
+    void firstUseCopiesTheData()
+    {
+        QVERIFY(!QFile::exists(target()));
+        QCOMPARE(ensureOcrData(), m_env->path());
+        QCOMPARE(QFileInfo(target()).size(), assetSize());
+        // Later calls of the process reuse it without writing.
+        const QDateTime written = QFileInfo(target()).lastModified();
+        QTest::qWait(20);
+        QCOMPARE(ensureOcrData(), m_env->path());
+        QCOMPARE(QFileInfo(target()).lastModified(), written);
+    }
+
+    void aCopyCutShortIsReplaced()
+    {
+        writeFile(target(), QByteArray(1000, 'x'));
+        const QString path = saveImage(m_env->filePath(QStringLiteral("line.png")), page({kShoot}));
+        QCOMPARE(recognize(path), kShoot);
+        QCOMPARE(QFileInfo(target()).size(), assetSize());
+    }
+
+    // Whole in size but spoilt: the helper cannot load it, the data is written again once.
+    void aSpoiltCopyIsWrittenAgainOnce()
+    {
+        writeFile(target(), QByteArray(int(assetSize()), 'x'));
+        const QString path = saveImage(m_env->filePath(QStringLiteral("line.png")), page({kShoot}));
+        QCOMPARE(recognize(path), kShoot);
+        QFile copy(target()), asset(QStringLiteral(":/assets/tessdata/rus.traineddata"));
+        QVERIFY(copy.open(QIODevice::ReadOnly) && asset.open(QIODevice::ReadOnly));
+        QVERIFY(copy.readAll() == asset.readAll());
+        QCOMPARE(test::countLogLines(QStringLiteral("сбой распознавания")), 0);
+    }
+
+    void unwritableFolderFailsThatImageOnly()
+    {
+        // A file where the folder should be: no process may create it, root included.
+        writeFile(m_env->filePath(QStringLiteral("tessdata")), "not a folder");
+        QVERIFY_THROWS_EXCEPTION(AppError, ensureOcrData());
+        const QString path = saveImage(m_env->filePath(QStringLiteral("line.png")), page({kInvoice}));
+        QCOMPARE(recognize(path), QString());
+        QCOMPARE(test::countLogLines(QStringLiteral("сбой распознавания: ocr_data")), 1);
+        QVERIFY(QFile::remove(m_env->filePath(QStringLiteral("tessdata"))));
+        QCOMPARE(recognize(path), kInvoice);
+    }
+};
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    TstOcrHelper t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_ocrhelper.moc"
