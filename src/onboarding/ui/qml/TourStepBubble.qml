@@ -55,13 +55,17 @@ Rectangle {
             Item { width: 1; height: 16 }
             KitText { objectName: "tourStepTitle"; width: parent.width; role: "title"; wrapMode: Text.Wrap; text: root.step.title || "" }
             Item { width: 1; height: 14; visible: demo.active }
-            Loader {
-                id: demo
+            // The holder takes the demo's height; an empty loader would keep the last
+            // demo's size, and a loader given a height would squeeze the demo to it.
+            Item {
                 width: parent.width
-                // An empty loader keeps the last demo's size otherwise.
-                height: active && item ? item.height : 0
-                active: !!root.step.illustration
-                source: active ? "qrc:/qt/qml/Tarvolen/Onboarding/" + root.step.illustration + ".qml" : ""
+                height: demo.active && demo.item ? demo.item.height : 0
+                Loader {
+                    id: demo
+                    width: parent.width
+                    active: !!root.step.illustration
+                    source: active ? "qrc:/qt/qml/Tarvolen/Onboarding/" + root.step.illustration + ".qml" : ""
+                }
             }
             Item { width: 1; height: 11 }
             KitText {
