@@ -1,6 +1,7 @@
 #include "../common/testenv.h"
 
 #include <QFile>
+#include <stdexcept>
 
 using namespace tarvolen;
 using namespace tarvolen::test;
@@ -22,6 +23,13 @@ QStringList fileLines(const QString &path)
 QString body(const QString &entry) { return entry.section(QLatin1Char(' '), 1); }
 
 } // namespace
+
+namespace tarvolen {
+struct ProbeError : std::runtime_error
+{
+    using std::runtime_error::runtime_error;
+};
+} // namespace tarvolen
 
 class TestLog : public QObject
 {
@@ -142,6 +150,14 @@ private Q_SLOTS:
         QCOMPARE(body(parts.first()), QStringLiteral("ERROR [sync] сбой | bad json"));
         QCOMPARE(parts.last(), QStringLiteral("#5 frame"));
         QCOMPARE(events, QStringList{QStringLiteral("sync/FormatException/#0 frame")});
+    }
+
+    void exceptionsAreNamedReadably()
+    {
+        QCOMPARE(ErrorInfo::fromException(tarvolen::ProbeError("x")).typeName, QStringLiteral("ProbeError"));
+        QCOMPARE(ErrorInfo::fromException(std::out_of_range("y")).typeName, QStringLiteral("std::out_of_range"));
+        const ErrorInfo info = ErrorInfo::fromException(tarvolen::ProbeError("сбой"));
+        QCOMPARE(info.text, QStringLiteral("сбой"));
     }
 
     void connectivityFailuresAreOneWarning_data()

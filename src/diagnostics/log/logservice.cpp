@@ -5,6 +5,9 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <cstdlib>
+#include <cxxabi.h>
+#include <memory>
 #include <typeinfo>
 
 namespace tarvolen {
@@ -15,9 +18,21 @@ const QString kLogFileName = QStringLiteral("tarvolen_log.txt");
 const QString kOwnSourceMarker = QStringLiteral("tarvolen_assistant/");
 } // namespace
 
+// The readable class name ("CloudError", "std::runtime_error"): the log and the
+// error events carry it, and the ABI's mangled form reads as noise there.
+QString exceptionTypeName(const std::type_info &type)
+{
+    int status = 0;
+    const std::unique_ptr<char, void (*)(void *)> plain(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
+    QString name = QString::fromLatin1(status == 0 && plain ? plain.get() : type.name());
+    if (name.startsWith(QLatin1String("tarvolen::")))
+        name.remove(0, 10);
+    return name;
+}
+
 ErrorInfo ErrorInfo::fromException(const std::exception &e)
 {
-    return {QString::fromLatin1(typeid(e).name()), QString::fromUtf8(e.what()), false};
+    return {exceptionTypeName(typeid(e)), QString::fromUtf8(e.what()), false};
 }
 
 LogService &LogService::instance()

@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <functional>
 #include <optional>
+#include <typeinfo>
 
 namespace tarvolen {
 
@@ -18,6 +19,8 @@ struct ErrorInfo
 
     static ErrorInfo fromException(const std::exception &e);
 };
+
+QString exceptionTypeName(const std::type_info &type);
 
 // The process-wide logger: newest 800 entries in memory, identical consecutive
 // entries folded into one counter line, the whole log rewritten to
