@@ -73,15 +73,62 @@ function(tarvolen_test_properties name)
         LABELS "${ARG_LABELS}")
 endfunction()
 
-# A Qt Test executable registered in CTest, run headless; ARGS go on its command line.
+# Qt Test executables share one per test folder: each test compiles as an
+# object library of its own (its flags, definitions and libraries stay its
+# own), and the folder's executable links them all and runs one by name. A
+# test per executable cost a link and a moc pass each, a third of a cold
+# build's steps. A test that starts its own program again, or has a main of
+# its own, keeps an executable to itself. OFF: one executable per test.
+option(TARVOLEN_TEST_SUITES "Qt Test tests of one folder link into one executable" ON)
+
+# A Qt Test test registered in CTest, run headless; ARGS go on its command line.
 #   tarvolen_add_test(tst_schema SOURCES tst_schema.cpp LIBS data)
 function(tarvolen_add_test name)
     cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;LABELS;ARGS" ${ARGN})
-    add_executable(${name} ${ARG_SOURCES})
-    target_link_libraries(${name} PRIVATE Qt6::Test ${ARG_LIBS})
-    tarvolen_target_defaults(${name})
-    add_test(NAME ${name} COMMAND ${name} ${ARG_ARGS})
+    set(shared OFF)
+    if(TARVOLEN_TEST_SUITES)
+        list(GET ARG_SOURCES 0 first)
+        file(READ "${CMAKE_CURRENT_SOURCE_DIR}/${first}" text)
+        if(text MATCHES "\nTARVOLEN_TEST_(GUILESS_)?MAIN\\(" AND NOT text MATCHES "applicationFilePath")
+            set(shared ON)
+        endif()
+    endif()
+    if(shared)
+        add_library(${name} OBJECT ${ARG_SOURCES})
+        target_link_libraries(${name} PUBLIC Qt6::Test ${ARG_LIBS})
+        target_compile_definitions(${name} PRIVATE TARVOLEN_TEST_NAME="${name}")
+        tarvolen_target_defaults(${name})
+        file(RELATIVE_PATH folder "${PROJECT_SOURCE_DIR}/tests" "${CMAKE_CURRENT_SOURCE_DIR}")
+        string(REPLACE "/" "_" suite "tests_${folder}")
+        get_directory_property(tests TARVOLEN_SUITE_TESTS)
+        if(NOT tests)
+            # A deferred call reads its arguments when it runs: pass the name as text.
+            cmake_language(EVAL CODE "cmake_language(DEFER CALL _tarvolen_finish_suite [[${suite}]])")
+        endif()
+        set_property(DIRECTORY APPEND PROPERTY TARVOLEN_SUITE_TESTS ${name})
+        add_test(NAME ${name} COMMAND ${suite} ${name} ${ARG_ARGS})
+    else()
+        add_executable(${name} ${ARG_SOURCES})
+        target_link_libraries(${name} PRIVATE Qt6::Test ${ARG_LIBS})
+        tarvolen_target_defaults(${name})
+        add_test(NAME ${name} COMMAND ${name} ${ARG_ARGS})
+    endif()
     tarvolen_test_properties(${name} TIMEOUT "${ARG_TIMEOUT}" LABELS "${ARG_LABELS}")
+endfunction()
+
+# Runs once a test folder's CMakeLists.txt is done, so libraries added to a
+# test after tarvolen_add_test (privately too) reach the link.
+function(_tarvolen_finish_suite suite)
+    get_directory_property(tests TARVOLEN_SUITE_TESTS)
+    add_executable(${suite} ${PROJECT_SOURCE_DIR}/tests/common/suitemain.cpp)
+    tarvolen_target_defaults(${suite})
+    # One small file: the shared precompiled header would cost more than it saves.
+    set_property(TARGET ${suite} PROPERTY TARVOLEN_OWN_TARGET OFF)
+    set_target_properties(${suite} PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+    foreach(t IN LISTS tests)
+        get_target_property(libs ${t} LINK_LIBRARIES)
+        target_link_libraries(${suite} PRIVATE ${t} ${libs})
+    endforeach()
 endfunction()
 
 # Settings for every QML module, applied once all of them exist.
@@ -223,7 +270,7 @@ function(tarvolen_share_precompiled_headers dir)
     foreach(t IN LISTS targets)
         get_target_property(own ${t} TARVOLEN_OWN_TARGET)
         get_target_property(type ${t} TYPE)
-        if(NOT own OR NOT type MATCHES "^(STATIC_LIBRARY|EXECUTABLE)$")
+        if(NOT own OR NOT type MATCHES "^(STATIC_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$")
             continue()
         endif()
         _tarvolen_link_closure(${t} links)
@@ -244,7 +291,7 @@ function(tarvolen_share_precompiled_headers dir)
         _tarvolen_pch_donor(${donor} ${kind} ${builders})
         target_precompile_headers(${t} REUSE_FROM ${donor})
         target_compile_options(${t} PRIVATE -fpch-preprocess)
-        if(type STREQUAL "EXECUTABLE")
+        if(type MATCHES "^(EXECUTABLE|OBJECT_LIBRARY)$")
             # A test's moc output is included by its source, which leaves this
             # file empty: loading the header there cost seconds for nothing.
             get_target_property(bin ${t} BINARY_DIR)

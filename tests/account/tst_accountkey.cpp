@@ -4,6 +4,7 @@
 #include "../common/cloudgwfixture.h"
 #include "../common/loglines.h"
 #include "../common/testenv.h"
+#include "../common/testmain.h"
 #include "account/accountkey.h"
 #include "account/apppassword.h"
 #include "data/schema.h"
@@ -448,5 +449,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAccountKey)
+TARVOLEN_TEST_GUILESS_MAIN(TestAccountKey)
 #include "tst_accountkey.moc"

@@ -2,6 +2,7 @@
 // fake clock, the legacy migration and a keyring that does not answer.
 #include "../common/testenv.h"
 
+#include "../common/testmain.h"
 #include "account/apppassword.h"
 #include "platform/net/jsonwriter.h"
 
@@ -356,5 +357,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAppPassword)
+TARVOLEN_TEST_GUILESS_MAIN(TestAppPassword)
 #include "tst_apppassword.moc"

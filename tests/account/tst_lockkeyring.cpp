@@ -1,6 +1,7 @@
 // The password record and the throttle in the session's real keyring.
 #include "../common/testenv.h"
 
+#include "../common/testmain.h"
 #include "account/apppassword.h"
 #include "platform/keychainstore.h"
 
@@ -42,5 +43,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestLockKeyring)
+TARVOLEN_TEST_GUILESS_MAIN(TestLockKeyring)
 #include "tst_lockkeyring.moc"

@@ -4,6 +4,7 @@
 #include "../common/cloudgwfixture.h"
 #include "../common/loglines.h"
 #include "../common/testenv.h"
+#include "../common/testmain.h"
 #include "account/socialsignin.h"
 #include "cloudgw/vkid.h"
 #include "documents/requisites.h"
@@ -528,5 +529,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSocialSignIn)
+TARVOLEN_TEST_GUILESS_MAIN(TestSocialSignIn)
 #include "tst_socialsignin.moc"

@@ -1,5 +1,6 @@
 #include "../common/testenv.h"
 
+#include "../common/testmain.h"
 #include "achievements/achievements.h"
 
 #include <QSet>
@@ -391,5 +392,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAchievements)
+TARVOLEN_TEST_GUILESS_MAIN(TestAchievements)
 #include "tst_achievements.moc"

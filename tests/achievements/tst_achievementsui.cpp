@@ -1,5 +1,6 @@
 #include "../common/testenv.h"
 
+#include "../common/testmain.h"
 #include "achievements/statusbadge.h"
 #include "achievements/ui/achievementsstates.h"
 #include "achievements/ui/confetti.h"
@@ -295,5 +296,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestAchievementsUi)
+TARVOLEN_TEST_MAIN(TestAchievementsUi)
 #include "tst_achievementsui.moc"

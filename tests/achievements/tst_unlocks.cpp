@@ -1,6 +1,7 @@
 #include "../common/loglines.h"
 #include "../common/testenv.h"
 
+#include "../common/testmain.h"
 #include "achievements/results.h"
 #include "achievements/statusbadge.h"
 #include "achievements/unlocks.h"
@@ -327,5 +328,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestUnlocks)
+TARVOLEN_TEST_GUILESS_MAIN(TestUnlocks)
 #include "tst_unlocks.moc"

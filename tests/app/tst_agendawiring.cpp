@@ -1,6 +1,7 @@
 // The app hands the agenda of the live orders to the money pulse and to the
 // shell's urgent badge.
 #include "../common/testenv.h"
+#include "../common/testmain.h"
 #include "../orders/orderrows.h"
 #include "app/screens.h"
 #include "money/moneypulse.h"
@@ -72,5 +73,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestAgendaWiring)
+TARVOLEN_TEST_MAIN(TestAgendaWiring)
 #include "tst_agendawiring.moc"

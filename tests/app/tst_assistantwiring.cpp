@@ -3,6 +3,7 @@
 // section switches.
 #include "../common/testenv.h"
 
+#include "../common/testmain.h"
 #include "app/screens.h"
 #include "assistant/ui/assistanthooks.h"
 #include "shell/screenregistry.h"
@@ -72,5 +73,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestAssistantWiring)
+TARVOLEN_TEST_MAIN(TestAssistantWiring)
 #include "tst_assistantwiring.moc"

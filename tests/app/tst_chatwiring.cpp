@@ -1,6 +1,7 @@
 // The app mounts the chat views and hands the unread count to the shell's
 // badges, which recount when a chat is read.
 #include "../common/testenv.h"
+#include "../common/testmain.h"
 #include "app/screens.h"
 #include "chats/chatservice.h"
 #include "data/datachange.h"
@@ -66,5 +67,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestChatWiring)
+TARVOLEN_TEST_MAIN(TestChatWiring)
 #include "tst_chatwiring.moc"

@@ -3,6 +3,7 @@
 #include "../common/screenprobe.h"
 #include "../common/testenv.h"
 
+#include "../common/testmain.h"
 #include "app/appgatestate.h"
 #include "app/gateseams.h"
 #include "app/startupchain.h"
@@ -354,5 +355,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestGateView)
+TARVOLEN_TEST_MAIN(TestGateView)
 #include "tst_gateview.moc"

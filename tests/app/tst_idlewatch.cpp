@@ -3,6 +3,7 @@
 #include "../common/fakeclock.h"
 #include "../common/testenv.h"
 
+#include "../common/testmain.h"
 #include "account/autolocksettings.h"
 #include "app/appgatestate.h"
 #include "app/gateseams.h"
@@ -180,5 +181,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestIdleWatch)
+TARVOLEN_TEST_MAIN(TestIdleWatch)
 #include "tst_idlewatch.moc"

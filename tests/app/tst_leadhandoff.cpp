@@ -1,6 +1,7 @@
 // A lead tapped on the integrations panel, through the real shell and the
 // stand-in bridge: it reaches the assistant's input from any page, and the
 // bridge forgets it only after that.
+#include "../common/testmain.h"
 #include "../integrations/bridgefixture.h"
 
 #include "app/assistantroute.h"
@@ -212,5 +213,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestLeadHandoff)
+TARVOLEN_TEST_MAIN(TestLeadHandoff)
 #include "tst_leadhandoff.moc"

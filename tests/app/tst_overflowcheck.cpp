@@ -1,6 +1,7 @@
 // The overflow walker on small scenes: what it must report, and what it must
 // leave alone (elided, wrapped, scrolled, collapsed, hidden); the allow-list's
 // reading and matching.
+#include "../common/testmain.h"
 #include "../common/testpaths.h"
 #include "overflowcheck.h"
 
@@ -226,5 +227,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestOverflowCheck)
+TARVOLEN_TEST_MAIN(TestOverflowCheck)
 #include "tst_overflowcheck.moc"

@@ -1,3 +1,4 @@
+#include "../common/testmain.h"
 #include <QDBusConnection>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -99,5 +100,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSingleInstance)
+TARVOLEN_TEST_GUILESS_MAIN(TestSingleInstance)
 #include "tst_singleinstance.moc"

@@ -1,6 +1,7 @@
 #include "../common/testenv.h"
 #include "../common/fakeclock.h"
 
+#include "../common/testmain.h"
 #include "app/appgatestate.h"
 #include "app/bootstatus.h"
 #include "app/errorhooks.h"
@@ -540,5 +541,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestStart)
+TARVOLEN_TEST_MAIN(TestStart)
 #include "tst_start.moc"

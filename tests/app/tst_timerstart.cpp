@@ -1,5 +1,6 @@
 #include "../common/testenv.h"
 
+#include "../common/testmain.h"
 #include "app/screens.h"
 #include "app/startupchain.h"
 #include "platform/exithooks.h"
@@ -98,5 +99,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestTimerStart)
+TARVOLEN_TEST_MAIN(TestTimerStart)
 #include "tst_timerstart.moc"

@@ -1,6 +1,7 @@
 // The language-model client against the stand-in on 127.0.0.1: what goes
 // out byte for byte, and what each kind of reply turns into.
 #include "../common/testenv.h"
+#include "../common/testmain.h"
 #include "aiproxy/aiproxyserver.h"
 #include "assistant/conversation/aiproxy.h"
 #include "diagnostics/telemetry.h"
@@ -399,5 +400,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAiProxy)
+TARVOLEN_TEST_GUILESS_MAIN(TestAiProxy)
 #include "tst_aiproxy.moc"

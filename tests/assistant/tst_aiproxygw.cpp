@@ -3,6 +3,7 @@
 // without one the function still answers.
 #include "../common/cloudgwfixture.h"
 #include "../common/testenv.h"
+#include "../common/testmain.h"
 #include "aiproxy/gatewaymount.h"
 #include "assistant/conversation/aiproxy.h"
 #include "diagnostics/telemetry.h"
@@ -69,5 +70,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAiProxyGateway)
+TARVOLEN_TEST_GUILESS_MAIN(TestAiProxyGateway)
 #include "tst_aiproxygw.moc"

@@ -1,6 +1,7 @@
 // The message pipeline over a real database file and the language-model
 // stand-in on 127.0.0.1: the order of its stages, what reaches the model,
 // failures, the note with its undo and the operator's summaries.
+#include "../common/testmain.h"
 #include "assistantrig.h"
 #include "aiproxy/aiproxyserver.h"
 #include "assistant/conversation/aiproxy.h"
@@ -518,5 +519,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAssistantPipeline)
+TARVOLEN_TEST_GUILESS_MAIN(TestAssistantPipeline)
 #include "tst_assistantpipeline.moc"

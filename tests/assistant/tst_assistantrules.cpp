@@ -1,5 +1,6 @@
 // The assistant's pure rules as tables: masking, the model's JSON, the local
 // recognisers, the yes/no rule, confirmations, quick answers and plain text.
+#include "../common/testmain.h"
 #include "assistant/conversation/conversationstore.h"
 #include "assistant/conversation/ecmaregex.h"
 #include "assistant/conversation/jsonloose.h"
@@ -470,5 +471,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAssistantRules)
+TARVOLEN_TEST_GUILESS_MAIN(TestAssistantRules)
 #include "tst_assistantrules.moc"

@@ -4,6 +4,7 @@
 // question, the fee and place answers, the split of several orders. Each
 // write is whole or nothing (a trigger fails one of its inserts) and its undo
 // brings the business tables back.
+#include "../common/testmain.h"
 #include "assistantrig.h"
 #include "aiproxy/aiproxyserver.h"
 #include "assistant/conversation/aiproxy.h"
@@ -427,5 +428,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDraftFlow)
+TARVOLEN_TEST_GUILESS_MAIN(TestDraftFlow)
 #include "tst_draftflow.moc"

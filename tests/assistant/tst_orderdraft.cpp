@@ -1,6 +1,7 @@
 // The rules of an order draft: what a task intent gives, what an answer fills,
 // how a stored draft reads back, the role slots, the start plan, the fee and
 // place answers and the local split of several orders.
+#include "../common/testmain.h"
 #include "assistant/conversation/jsonloose.h"
 #include "assistant/understanding/multibrief.h"
 #include "assistant/understanding/ordercreation.h"
@@ -275,5 +276,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestOrderDraft)
+TARVOLEN_TEST_GUILESS_MAIN(TestOrderDraft)
 #include "tst_orderdraft.moc"

@@ -2,6 +2,7 @@
 // on 127.0.0.1 and the alarm planner on a fake notifier: each applied intent
 // is one write, a planted failure leaves nothing of it, and its undo brings
 // the business tables back as they were.
+#include "../common/testmain.h"
 #include "assistantrig.h"
 #include "aiproxy/aiproxyserver.h"
 #include "assistant/conversation/aiproxy.h"
@@ -380,5 +381,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestOrderEditFlow)
+TARVOLEN_TEST_GUILESS_MAIN(TestOrderEditFlow)
 #include "tst_orderedit_flow.moc"

@@ -1,5 +1,6 @@
 // What an order edit and a stage edit would write, worked out before any
 // write: tables over the column rules, stage lines, ops and deadline moves.
+#include "../common/testmain.h"
 #include "assistant/understanding/orderedit.h"
 #include "assistant/understanding/stageintents.h"
 #include "orders/checklist.h"
@@ -317,5 +318,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestOrderEdits)
+TARVOLEN_TEST_GUILESS_MAIN(TestOrderEdits)
 #include "tst_orderedits.moc"

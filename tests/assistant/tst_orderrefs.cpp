@@ -1,6 +1,7 @@
 // Finding the order a sentence names, and the field readers the intent
 // handlers share: tables over the pure rules, lookups over a real database.
 #include "../common/testenv.h"
+#include "../common/testmain.h"
 #include "assistant/conversation/jsonloose.h"
 #include "assistant/understanding/assistantstate.h"
 #include "assistant/understanding/orderrefs.h"
@@ -397,5 +398,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestOrderRefs)
+TARVOLEN_TEST_GUILESS_MAIN(TestOrderRefs)
 #include "tst_orderrefs.moc"

@@ -2,6 +2,7 @@
 // database and the language-model stand-in on 127.0.0.1: each intent is one
 // write, a planted failure leaves nothing of it, and its undo brings the
 // business tables back as they were.
+#include "../common/testmain.h"
 #include "assistantrig.h"
 #include "aiproxy/aiproxyserver.h"
 #include "assistant/conversation/aiproxy.h"
@@ -696,5 +697,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestRecordIntents)
+TARVOLEN_TEST_GUILESS_MAIN(TestRecordIntents)
 #include "tst_recordintents.moc"

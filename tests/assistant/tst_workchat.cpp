@@ -1,6 +1,7 @@
 // The assistant in the team's work chats: the local answers about a project
 // chat's order (pure), and the mention end to end over a real database, the
 // language-model stand-in on 127.0.0.1 and alarms on a fake notifier.
+#include "../common/testmain.h"
 #include "assistantrig.h"
 #include "aiproxy/aiproxyserver.h"
 #include "assistant/conversation/aiproxy.h"
@@ -387,5 +388,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestWorkChat)
+TARVOLEN_TEST_MAIN(TestWorkChat)
 #include "tst_workchat.moc"

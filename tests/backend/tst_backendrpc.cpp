@@ -1,6 +1,7 @@
 // The backend's procedures and limits: counters, feedback, invitations,
 // comment allowance, the public figures, and the sync relay's one row per
 // record and workspace.
+#include "../common/testmain.h"
 #include "backendfixture.h"
 
 #include <QJsonArray>
@@ -348,5 +349,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestBackendRpc)
+TARVOLEN_TEST_GUILESS_MAIN(TestBackendRpc)
 #include "tst_backendrpc.moc"

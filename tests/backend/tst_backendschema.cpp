@@ -2,6 +2,7 @@
 // without change, every table has row security, definer functions pin their
 // search path, only the RPCs are callable, and the shims behave as the
 // hosted project does.
+#include "../common/testmain.h"
 #include "backendfixture.h"
 
 using namespace tarvolen::test;
@@ -245,5 +246,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestBackendSchema)
+TARVOLEN_TEST_GUILESS_MAIN(TestBackendSchema)
 #include "tst_backendschema.moc"

@@ -1,3 +1,4 @@
+#include "../common/testmain.h"
 #include "cloudgw/pgcluster.h"
 
 #include <QTest>
@@ -104,5 +105,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPgCluster)
+TARVOLEN_TEST_GUILESS_MAIN(TestPgCluster)
 #include "tst_pgcluster.moc"

@@ -1,5 +1,6 @@
 // Who may read and write what: every table and rule of the backend, each
 // case run as the gateway runs a request.
+#include "../common/testmain.h"
 #include "backendfixture.h"
 
 using namespace tarvolen::test;
@@ -341,5 +342,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestRlsMatrix)
+TARVOLEN_TEST_GUILESS_MAIN(TestRlsMatrix)
 #include "tst_rlsmatrix.moc"

@@ -2,6 +2,7 @@
 // updated_at, so it must rise per scope whatever the pushing device's clock
 // says, never tie within a batch, and never land behind a row a reader has
 // already seen. Versions move past the stored one on every update.
+#include "../common/testmain.h"
 #include "backendfixture.h"
 
 #include <QElapsedTimer>
@@ -147,5 +148,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSyncOrder)
+TARVOLEN_TEST_GUILESS_MAIN(TestSyncOrder)
 #include "tst_syncorder.moc"

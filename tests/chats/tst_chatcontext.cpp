@@ -1,3 +1,4 @@
+#include "../common/testmain.h"
 #include "../team/teamfixture.h"
 #include "chats/chatcontext.h"
 #include "chats/chatservice.h"
@@ -253,5 +254,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestChatContext)
+TARVOLEN_TEST_GUILESS_MAIN(TestChatContext)
 #include "tst_chatcontext.moc"

@@ -1,5 +1,6 @@
 // The order card's "Чат проекта" and the team's "Написать" open the chat they
 // are about, made on first use, and only while their screen stands.
+#include "../common/testmain.h"
 #include "../team/teamfixture.h"
 #include "chats/chatservice.h"
 #include "orders/ui/projectchat.h"
@@ -63,5 +64,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestChatOpeners)
+TARVOLEN_TEST_GUILESS_MAIN(TestChatOpeners)
 #include "tst_chatopeners.moc"

@@ -1,4 +1,5 @@
 #include "../common/loglines.h"
+#include "../common/testmain.h"
 #include "../team/teamfixture.h"
 #include "chats/chatservice.h"
 #include "data/datachange.h"
@@ -443,5 +444,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestChatService)
+TARVOLEN_TEST_GUILESS_MAIN(TestChatService)
 #include "tst_chatservice.moc"

@@ -1,6 +1,7 @@
 // The chat views' states over a real database: the room, the messages
 // section and the narrow list.
 #include "../common/loglines.h"
+#include "../common/testmain.h"
 #include "../team/teamfixture.h"
 #include "chats/chatservice.h"
 #include "chats/ui/chatliststate.h"
@@ -485,5 +486,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestChatStates)
+TARVOLEN_TEST_MAIN(TestChatStates)
 #include "tst_chatstates.moc"

@@ -1,4 +1,5 @@
 #include "../common/testenv.h"
+#include "../common/testmain.h"
 #include "clients/clientstore.h"
 
 using namespace tarvolen;
@@ -181,5 +182,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestClientStore)
+TARVOLEN_TEST_GUILESS_MAIN(TestClientStore)
 #include "tst_clientstore.moc"

@@ -3,6 +3,7 @@
 // and a returning client found again instead of written twice.
 #include "../common/testenv.h"
 #include "../common/fakeclock.h"
+#include "../common/testmain.h"
 #include "clients/clientstore.h"
 #include "clients/ui/clientcard.h"
 #include "clients/ui/clientsscreen.h"
@@ -298,5 +299,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TstClientsUi)
+TARVOLEN_TEST_MAIN(TstClientsUi)
 #include "tst_clientsui.moc"

@@ -1,3 +1,4 @@
+#include "../common/testmain.h"
 #include "clients/completeness.h"
 #include "clients/search.h"
 
@@ -201,5 +202,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSearch)
+TARVOLEN_TEST_GUILESS_MAIN(TestSearch)
 #include "tst_search.moc"

@@ -3,6 +3,7 @@
 // functions route. The REST and realtime cases run on a small schema of
 // their own; storage runs on the shipped bucket policies.
 
+#include "../common/testmain.h"
 #include "cloudgw/jwt.h"
 #include "common/cloudgwfixture.h"
 #include "gwclient.h"
@@ -656,5 +657,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCloudGw)
+TARVOLEN_TEST_GUILESS_MAIN(TestCloudGw)
 #include "tst_cloudgw.moc"

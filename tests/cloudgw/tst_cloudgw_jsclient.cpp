@@ -2,6 +2,7 @@
 // machine's node against a fresh gateway: the stand-in speaks what the hosted
 // project speaks only if that client's calls all succeed.
 
+#include "../common/testmain.h"
 #include "../common/testpaths.h"
 #include "common/cloudgwfixture.h"
 
@@ -65,5 +66,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCloudGwJsClient)
+TARVOLEN_TEST_GUILESS_MAIN(TestCloudGwJsClient)
 #include "tst_cloudgw_jsclient.moc"

@@ -1,3 +1,4 @@
+#include "../common/testmain.h"
 #include "storefixtures.h"
 #include "../common/fakeclock.h"
 
@@ -469,5 +470,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestBackup)
+TARVOLEN_TEST_GUILESS_MAIN(TestBackup)
 #include "tst_backup.moc"

@@ -1,3 +1,4 @@
+#include "../common/testmain.h"
 #include "../common/testpaths.h"
 #include "../common/testenv.h"
 #include "data/sqliteconnection.h"
@@ -106,5 +107,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCrashSafety)
+TARVOLEN_TEST_GUILESS_MAIN(TestCrashSafety)
 #include "tst_crashsafety.moc"

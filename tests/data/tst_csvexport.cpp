@@ -1,3 +1,4 @@
+#include "../common/testmain.h"
 #include "storefixtures.h"
 #include "../common/fakeclock.h"
 
@@ -85,5 +86,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCsvExport)
+TARVOLEN_TEST_GUILESS_MAIN(TestCsvExport)
 #include "tst_csvexport.moc"

@@ -1,4 +1,5 @@
 #include "../common/testenv.h"
+#include "../common/testmain.h"
 #include "data/dbcipher.h"
 #include "data/schema.h"
 #include "data/sqliteconnection.h"
@@ -229,5 +230,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDatabaseService)
+TARVOLEN_TEST_GUILESS_MAIN(TestDatabaseService)
 #include "tst_databaseservice.moc"

@@ -1,4 +1,5 @@
 #include "../common/testenv.h"
+#include "../common/testmain.h"
 #include "data/datachange.h"
 #include "data/recordid.h"
 #include "data/sqliteconnection.h"
@@ -169,5 +170,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDataChange)
+TARVOLEN_TEST_GUILESS_MAIN(TestDataChange)
 #include "tst_datachange.moc"

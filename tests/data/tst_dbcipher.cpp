@@ -1,3 +1,4 @@
+#include "../common/testmain.h"
 #include "storefixtures.h"
 
 #include "data/databaseservice.h"
@@ -342,5 +343,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDbCipher)
+TARVOLEN_TEST_GUILESS_MAIN(TestDbCipher)
 #include "tst_dbcipher.moc"

@@ -1,3 +1,4 @@
+#include "../common/testmain.h"
 #include "storefixtures.h"
 
 #include "data/backupservice.h"
@@ -156,5 +157,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestFileModes)
+TARVOLEN_TEST_GUILESS_MAIN(TestFileModes)
 #include "tst_filemodes.moc"

@@ -1,4 +1,5 @@
 #include "../common/testenv.h"
+#include "../common/testmain.h"
 #include "data/schema.h"
 #include "data/sqliteconnection.h"
 #include "oldschema.h"
@@ -257,5 +258,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestMigrations)
+TARVOLEN_TEST_GUILESS_MAIN(TestMigrations)
 #include "tst_migrations.moc"

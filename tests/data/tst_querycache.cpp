@@ -1,4 +1,5 @@
 #include "../common/testenv.h"
+#include "../common/testmain.h"
 #include "data/cacheddatabase.h"
 #include "data/sqliteconnection.h"
 
@@ -245,5 +246,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestQueryCache)
+TARVOLEN_TEST_GUILESS_MAIN(TestQueryCache)
 #include "tst_querycache.moc"

@@ -1,4 +1,5 @@
 #include "../common/testenv.h"
+#include "../common/testmain.h"
 #include "data/schema.h"
 #include "data/sqliteconnection.h"
 #include "schemainfo.h"
@@ -214,5 +215,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSchema)
+TARVOLEN_TEST_GUILESS_MAIN(TestSchema)
 #include "tst_schema.moc"

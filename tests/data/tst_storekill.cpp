@@ -1,3 +1,4 @@
+#include "../common/testmain.h"
 #include "../common/testpaths.h"
 #include "storefixtures.h"
 
@@ -103,5 +104,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestStoreKill)
+TARVOLEN_TEST_GUILESS_MAIN(TestStoreKill)
 #include "tst_storekill.moc"

@@ -1,3 +1,4 @@
+#include "../common/testmain.h"
 #include "data/textimport.h"
 #include "data/textscan.h"
 
@@ -713,5 +714,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestTextImport)
+TARVOLEN_TEST_GUILESS_MAIN(TestTextImport)
 #include "tst_textimport.moc"

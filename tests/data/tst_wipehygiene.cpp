@@ -1,3 +1,4 @@
+#include "../common/testmain.h"
 #include "storefixtures.h"
 
 #include "data/schema.h"
@@ -165,5 +166,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestWipeHygiene)
+TARVOLEN_TEST_GUILESS_MAIN(TestWipeHygiene)
 #include "tst_wipehygiene.moc"

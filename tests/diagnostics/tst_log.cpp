@@ -1,4 +1,5 @@
 #include "../common/testenv.h"
+#include "../common/testmain.h"
 
 #include <QFile>
 #include <stdexcept>
@@ -240,5 +241,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestLog)
+TARVOLEN_TEST_GUILESS_MAIN(TestLog)
 #include "tst_log.moc"

@@ -1,4 +1,5 @@
 #include "../common/testenv.h"
+#include "../common/testmain.h"
 #include "data/databaseservice.h"
 #include "diagnostics/framemonitor.h"
 #include "diagnostics/telemetry.h"
@@ -246,5 +247,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestTelemetry)
+TARVOLEN_TEST_GUILESS_MAIN(TestTelemetry)
 #include "tst_telemetry.moc"

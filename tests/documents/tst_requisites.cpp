@@ -1,5 +1,6 @@
 #include "../common/testenv.h"
 
+#include "../common/testmain.h"
 #include "documents/legaldocuments.h"
 #include "documents/requisites.h"
 #include "documents/ui/legalviewstate.h"
@@ -225,5 +226,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestRequisites)
+TARVOLEN_TEST_GUILESS_MAIN(TestRequisites)
 #include "tst_requisites.moc"

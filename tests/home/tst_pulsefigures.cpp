@@ -1,5 +1,6 @@
 // What the pulse screens show for a given money pulse: the tables of texts,
 // thresholds and colours, computed without a database.
+#include "../common/testmain.h"
 #include "home/nowimportant.h"
 #include "home/pulsefigures.h"
 #include "home/ui/homestates.h"
@@ -857,5 +858,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPulseFigures)
+TARVOLEN_TEST_GUILESS_MAIN(TestPulseFigures)
 #include "tst_pulsefigures.moc"

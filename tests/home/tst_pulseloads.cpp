@@ -4,6 +4,7 @@
 #include "../common/fakeclock.h"
 #include "../common/testenv.h"
 
+#include "../common/testmain.h"
 #include "home/nowimportant.h"
 #include "home/paymentmark.h"
 #include "home/pulseseams.h"
@@ -231,5 +232,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestPulseLoads)
+TARVOLEN_TEST_MAIN(TestPulseLoads)
 #include "tst_pulseloads.moc"

@@ -1,3 +1,4 @@
+#include "../common/testmain.h"
 #include "bridgefixture.h"
 
 #include <QTcpServer>
@@ -453,5 +454,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAvitoBridge)
+TARVOLEN_TEST_GUILESS_MAIN(TestAvitoBridge)
 #include "tst_avitobridge.moc"

@@ -1,3 +1,4 @@
+#include "../common/testmain.h"
 #include "bridgefixture.h"
 #include "integrations/assistanthandoff.h"
 #include "integrations/integrationsscreenstate.h"
@@ -341,5 +342,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestIntegrationsState)
+TARVOLEN_TEST_GUILESS_MAIN(TestIntegrationsState)
 #include "tst_integrationsstate.moc"

@@ -1,3 +1,4 @@
+#include "../common/testmain.h"
 #include "integrations/avitobridge.h"
 #include "integrations/avitolead.h"
 #include "platform/net/http.h"
@@ -199,5 +200,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestLeadParsing)
+TARVOLEN_TEST_GUILESS_MAIN(TestLeadParsing)
 #include "tst_leadparsing.moc"

@@ -1,3 +1,4 @@
+#include "../common/testmain.h"
 #include "money/businessadvice.h"
 #include "money/clientmoney.h"
 
@@ -196,5 +197,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestClientAdvice)
+TARVOLEN_TEST_GUILESS_MAIN(TestClientAdvice)
 #include "tst_clientadvice.moc"

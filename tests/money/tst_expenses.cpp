@@ -1,3 +1,4 @@
+#include "../common/testmain.h"
 #include "fixture.h"
 #include "money/expenses.h"
 #include "orders/orderstore.h"
@@ -138,5 +139,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestExpenses)
+TARVOLEN_TEST_GUILESS_MAIN(TestExpenses)
 #include "tst_expenses.moc"

@@ -1,3 +1,4 @@
+#include "../common/testmain.h"
 #include "fixture.h"
 #include "money/moneyloaders.h"
 #include "tax/taxsettings.h"
@@ -67,5 +68,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestMoneyLoaders)
+TARVOLEN_TEST_GUILESS_MAIN(TestMoneyLoaders)
 #include "tst_moneyloaders.moc"

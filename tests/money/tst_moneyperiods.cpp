@@ -1,3 +1,4 @@
+#include "../common/testmain.h"
 #include "money/moneyperiods.h"
 
 #include <QTest>
@@ -276,5 +277,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestMoneyPeriods)
+TARVOLEN_TEST_GUILESS_MAIN(TestMoneyPeriods)
 #include "tst_moneyperiods.moc"

@@ -1,3 +1,4 @@
+#include "../common/testmain.h"
 #include "fixture.h"
 #include "../common/fakeclock.h"
 #include "money/advisor.h"
@@ -358,5 +359,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestMoneyPulse)
+TARVOLEN_TEST_GUILESS_MAIN(TestMoneyPulse)
 #include "tst_moneypulse.moc"

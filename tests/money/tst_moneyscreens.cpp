@@ -1,5 +1,6 @@
 #include "../common/testenv.h"
 #include "../common/fakeclock.h"
+#include "../common/testmain.h"
 #include "money/expenses.h"
 #include "money/ui/moneystates.h"
 #include "money/ui/moneyviews.h"
@@ -637,5 +638,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TstMoneyScreens)
+TARVOLEN_TEST_GUILESS_MAIN(TstMoneyScreens)
 #include "tst_moneyscreens.moc"

@@ -1,3 +1,4 @@
+#include "../common/testmain.h"
 #include "money/moneyperiods.h"
 #include "money/orderfinance.h"
 
@@ -170,5 +171,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestOrderFinance)
+TARVOLEN_TEST_GUILESS_MAIN(TestOrderFinance)
 #include "tst_orderfinance.moc"

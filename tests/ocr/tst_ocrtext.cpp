@@ -1,3 +1,4 @@
+#include "../common/testmain.h"
 #include "ocr/ocrtext.h"
 
 #include <QTest>
@@ -37,5 +38,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TstOcrText)
+TARVOLEN_TEST_GUILESS_MAIN(TstOcrText)
 #include "tst_ocrtext.moc"

@@ -1,5 +1,6 @@
 #include "../common/testenv.h"
 
+#include "../common/testmain.h"
 #include "account/apppassword.h"
 #include "account/lockscreenstate.h"
 #include "app/appgatestate.h"
@@ -405,5 +406,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestOnboarding)
+TARVOLEN_TEST_MAIN(TestOnboarding)
 #include "tst_onboarding.moc"

@@ -3,6 +3,7 @@
 // order, must still follow every change of row, payment and day.
 #include "../common/testenv.h"
 #include "../common/fakeclock.h"
+#include "../common/testmain.h"
 #include "orderrows.h"
 #include "orders/orderstore.h"
 #include "orders/ui/rowlistmodel.h"
@@ -534,5 +535,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestBoardRows)
+TARVOLEN_TEST_GUILESS_MAIN(TestBoardRows)
 #include "tst_boardrows.moc"

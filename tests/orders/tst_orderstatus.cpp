@@ -1,3 +1,4 @@
+#include "../common/testmain.h"
 #include "orders/orderstatus.h"
 #include "orders/orderstore.h"
 
@@ -142,5 +143,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestOrderStatus)
+TARVOLEN_TEST_GUILESS_MAIN(TestOrderStatus)
 #include "tst_orderstatus.moc"

@@ -1,4 +1,5 @@
 #include "../common/testenv.h"
+#include "../common/testmain.h"
 #include "orders/orderstatus.h"
 #include "orders/orderstore.h"
 
@@ -321,5 +322,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestOrderStore)
+TARVOLEN_TEST_GUILESS_MAIN(TestOrderStore)
 #include "tst_orderstore.moc"

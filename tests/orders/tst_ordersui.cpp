@@ -1,4 +1,5 @@
 #include "../common/testenv.h"
+#include "../common/testmain.h"
 #include "money/orderfinance.h"
 #include "orders/orderstatus.h"
 #include "orderrows.h"
@@ -564,5 +565,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestOrdersUi)
+TARVOLEN_TEST_MAIN(TestOrdersUi)
 #include "tst_ordersui.moc"

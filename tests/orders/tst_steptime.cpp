@@ -1,6 +1,7 @@
 // When a checklist step comes due: its own time, the offset before the
 // deadline in exact days, and the nearest year of a "— до dd.mm" suffix.
 // Runs in Europe/Berlin so the summer-time changes of 2026 fall inside.
+#include "../common/testmain.h"
 #include "orders/steptime.h"
 #include "platform/isotime.h"
 
@@ -163,5 +164,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestStepTime)
+TARVOLEN_TEST_GUILESS_MAIN(TestStepTime)
 #include "tst_steptime.moc"

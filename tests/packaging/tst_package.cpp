@@ -1,3 +1,4 @@
+#include "../common/testmain.h"
 #include "../common/testpaths.h"
 #include "diagnostics/telemetry.h"
 #include "updates/apprelease.h"
@@ -198,5 +199,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPackage)
+TARVOLEN_TEST_GUILESS_MAIN(TestPackage)
 #include "tst_package.moc"

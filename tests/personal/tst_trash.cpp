@@ -1,5 +1,6 @@
 #include "../common/testenv.h"
 
+#include "../common/testmain.h"
 #include "data/databaseservice.h"
 #include "personal/trash/trash.h"
 #include "platform/isotime.h"
@@ -205,5 +206,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestTrash)
+TARVOLEN_TEST_GUILESS_MAIN(TestTrash)
 #include "tst_trash.moc"

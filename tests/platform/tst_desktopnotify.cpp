@@ -1,5 +1,6 @@
 // The D-Bus notifier and the screen-lock watch against the desktop stand-in,
 // on a private bus of this process.
+#include "../common/testmain.h"
 #include "common/desktopbusfixture.h"
 #include "../common/loglines.h"
 #include "common/testpaths.h"
@@ -446,5 +447,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDesktopNotify)
+TARVOLEN_TEST_GUILESS_MAIN(TestDesktopNotify)
 #include "tst_desktopnotify.moc"

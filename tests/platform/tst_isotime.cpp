@@ -1,5 +1,6 @@
 // The fast date reader against Qt's own reading, in the zone the test runs in
 // and across both changes of a zone with summer time.
+#include "../common/testmain.h"
 #include "platform/isotime.h"
 
 #include <QTest>
@@ -150,5 +151,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestIsoTime)
+TARVOLEN_TEST_GUILESS_MAIN(TestIsoTime)
 #include "tst_isotime.moc"

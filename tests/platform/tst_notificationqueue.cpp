@@ -1,3 +1,4 @@
+#include "../common/testmain.h"
 #include "diagnostics/log/logservice.h"
 #include "../common/loglines.h"
 #include "platform/clock.h"
@@ -269,5 +270,5 @@ void TestNotificationQueue::realTimerFiresOnTime()
     QCOMPARE(queue.pendingCount(), 0);
 }
 
-QTEST_GUILESS_MAIN(TestNotificationQueue)
+TARVOLEN_TEST_GUILESS_MAIN(TestNotificationQueue)
 #include "tst_notificationqueue.moc"

@@ -1,6 +1,7 @@
 // The notifier and the screen-lock watch on a machine with no bus at all
 // (a container, CI): nothing is shown, the queue runs on, each trouble is
 // logged once.
+#include "../common/testmain.h"
 #include "diagnostics/log/logservice.h"
 #include "../common/loglines.h"
 #include "platform/clock.h"
@@ -74,5 +75,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestNotifyNoBus)
+TARVOLEN_TEST_GUILESS_MAIN(TestNotifyNoBus)
 #include "tst_notifynobus.moc"

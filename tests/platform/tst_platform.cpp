@@ -1,4 +1,5 @@
 #include "../common/testenv.h"
+#include "../common/testmain.h"
 #include "platform/isotime.h"
 
 using namespace tarvolen;
@@ -102,5 +103,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPlatform)
+TARVOLEN_TEST_GUILESS_MAIN(TestPlatform)
 #include "tst_platform.moc"

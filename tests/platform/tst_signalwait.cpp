@@ -1,4 +1,5 @@
 #include "../common/testenv.h"
+#include "../common/testmain.h"
 #include "platform/signalwait.h"
 
 using namespace tarvolen;
@@ -79,5 +80,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSignalWait)
+TARVOLEN_TEST_GUILESS_MAIN(TestSignalWait)
 #include "tst_signalwait.moc"

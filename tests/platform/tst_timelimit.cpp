@@ -1,3 +1,4 @@
+#include "../common/testmain.h"
 #include "platform/timelimit.h"
 
 #include <QCoroTimer>
@@ -155,5 +156,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestTimeLimit)
+TARVOLEN_TEST_GUILESS_MAIN(TestTimeLimit)
 #include "tst_timelimit.moc"

@@ -1,6 +1,7 @@
 // The agenda: buckets by local day, the window, what an order offers, the top
 // three and the most urgent; the daily plan's line; the chat importance rules.
 // Runs in Europe/Berlin so summer time changes fall inside the window.
+#include "../common/testmain.h"
 #include "platform/clock.h"
 #include "platform/isotime.h"
 #include "reminders/agenda.h"
@@ -403,5 +404,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAgenda)
+TARVOLEN_TEST_GUILESS_MAIN(TestAgenda)
 #include "tst_agenda.moc"

@@ -1,5 +1,6 @@
 // The order card's date, stage and trash actions, through the hook the app fills, on the alarms.
 #include "../common/testenv.h"
+#include "../common/testmain.h"
 #include "orders/orderstore.h"
 #include "orders/orderalarmhook.h"
 #include "orders/ui/ordercard.h"
@@ -174,5 +175,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestCardAlarms)
+TARVOLEN_TEST_MAIN(TestCardAlarms)
 #include "tst_cardalarms.moc"

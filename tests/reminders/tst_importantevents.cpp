@@ -1,4 +1,5 @@
 #include "../common/testenv.h"
+#include "../common/testmain.h"
 #include "platform/notifier.h"
 #include "reminders/importantevents.h"
 #include "reminders/notificationservice.h"
@@ -269,5 +270,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestImportantEvents)
+TARVOLEN_TEST_GUILESS_MAIN(TestImportantEvents)
 #include "tst_importantevents.moc"

@@ -1,4 +1,5 @@
 #include "../common/testenv.h"
+#include "../common/testmain.h"
 #include "reminders/importantevents.h"
 #include "reminders/importantfeed.h"
 #include "reminders/ui/importantviews.h"
@@ -300,5 +301,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestImportantFeed)
+TARVOLEN_TEST_GUILESS_MAIN(TestImportantFeed)
 #include "tst_importantfeed.moc"

@@ -1,4 +1,5 @@
 #include "../common/testenv.h"
+#include "../common/testmain.h"
 #include "platform/isotime.h"
 #include "platform/notifier.h"
 #include "reminders/importantevents.h"
@@ -267,5 +268,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestImportantWriters)
+TARVOLEN_TEST_GUILESS_MAIN(TestImportantWriters)
 #include "tst_importantwriters.moc"

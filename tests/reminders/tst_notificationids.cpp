@@ -1,3 +1,4 @@
+#include "../common/testmain.h"
 #include "reminders/notificationids.h"
 
 #include <QTest>
@@ -161,5 +162,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestNotificationIds)
+TARVOLEN_TEST_GUILESS_MAIN(TestNotificationIds)
 #include "tst_notificationids.moc"

@@ -1,4 +1,5 @@
 #include "../common/testenv.h"
+#include "../common/testmain.h"
 #include "diagnostics/telemetry.h"
 #include "platform/notifier.h"
 #include "reminders/notificationids.h"
@@ -219,5 +220,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestNotificationService)
+TARVOLEN_TEST_GUILESS_MAIN(TestNotificationService)
 #include "tst_notificationservice.moc"

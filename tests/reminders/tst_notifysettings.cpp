@@ -1,5 +1,6 @@
 #include "../common/testenv.h"
 
+#include "../common/testmain.h"
 #include "platform/notifier.h"
 #include "platform/prefs.h"
 #include "reminders/notificationservice.h"
@@ -167,5 +168,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestNotifySettings)
+TARVOLEN_TEST_GUILESS_MAIN(TestNotifySettings)
 #include "tst_notifysettings.moc"

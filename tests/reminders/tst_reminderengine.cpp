@@ -1,5 +1,6 @@
 #include "../common/loglines.h"
 #include "../common/testenv.h"
+#include "../common/testmain.h"
 #include "orders/orderstore.h"
 #include "platform/isotime.h"
 #include "platform/notifier.h"
@@ -382,5 +383,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestReminderEngine)
+TARVOLEN_TEST_GUILESS_MAIN(TestReminderEngine)
 #include "tst_reminderengine.moc"

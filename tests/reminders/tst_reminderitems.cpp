@@ -1,6 +1,7 @@
 // The reminders of order rows: slots, moments and texts, the 10:00 rule,
 // exact 24 hours across a change of summer time (Europe/Berlin), finished
 // statuses and checklists that are not what they should be.
+#include "../common/testmain.h"
 #include "reminders/reminderitems.h"
 
 #include "platform/isotime.h"
@@ -359,5 +360,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestReminderItems)
+TARVOLEN_TEST_GUILESS_MAIN(TestReminderItems)
 #include "tst_reminderitems.moc"

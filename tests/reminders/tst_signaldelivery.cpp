@@ -1,5 +1,6 @@
 #include "../common/loglines.h"
 #include "../common/testenv.h"
+#include "../common/testmain.h"
 #include "platform/notifier.h"
 #include "platform/screenlock.h"
 #include "platform/signalsound.h"
@@ -317,5 +318,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSignalDelivery)
+TARVOLEN_TEST_GUILESS_MAIN(TestSignalDelivery)
 #include "tst_signaldelivery.moc"

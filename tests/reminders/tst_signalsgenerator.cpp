@@ -1,4 +1,5 @@
 #include "../common/testenv.h"
+#include "../common/testmain.h"
 #include "data/querycache.h"
 #include "orders/orderstore.h"
 #include "platform/isotime.h"
@@ -395,5 +396,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSignalsGenerator)
+TARVOLEN_TEST_GUILESS_MAIN(TestSignalsGenerator)
 #include "tst_signalsgenerator.moc"

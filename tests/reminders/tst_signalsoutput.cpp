@@ -4,6 +4,7 @@
 // must leave this file as it stands. To write it afresh after a deliberate
 // change of the rules: TARVOLEN_WRITE_EXPECTED=1 tst_signalsoutput.
 #include "../common/testenv.h"
+#include "../common/testmain.h"
 #include "../common/testpaths.h"
 #include "orders/orderstore.h"
 #include "platform/isotime.h"
@@ -195,5 +196,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSignalsOutput)
+TARVOLEN_TEST_GUILESS_MAIN(TestSignalsOutput)
 #include "tst_signalsoutput.moc"

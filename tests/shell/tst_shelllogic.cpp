@@ -1,6 +1,7 @@
 #include "../common/testenv.h"
 #include "../common/fakeclock.h"
 
+#include "../common/testmain.h"
 #include "shell/aftershown.h"
 #include "shell/commandpalette.h"
 #include "shell/desktopshellstate.h"
@@ -976,5 +977,5 @@ private:
     FakeWindowControl *m_window = nullptr;
 };
 
-QTEST_MAIN(TestShellLogic)
+TARVOLEN_TEST_MAIN(TestShellLogic)
 #include "tst_shelllogic.moc"

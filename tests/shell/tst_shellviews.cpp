@@ -1,5 +1,6 @@
 // Drives the real QML shell offscreen: layout switch, palette by keyboard,
 // section switching, compact mode.
+#include "../common/testmain.h"
 #include "../common/testpaths.h"
 #include "../common/screenprobe.h"
 #include "../common/testenv.h"
@@ -819,5 +820,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestShellViews)
+TARVOLEN_TEST_MAIN(TestShellViews)
 #include "tst_shellviews.moc"

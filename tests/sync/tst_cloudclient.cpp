@@ -1,6 +1,7 @@
 #include "../common/fakeclock.h"
 #include "../common/scriptedhttp.h"
 #include "../common/testenv.h"
+#include "../common/testmain.h"
 #include "sync/cloud/cloudbackend.h"
 #include "sync/cloud/cloudclient.h"
 #include "sync/cloud/clouderror.h"
@@ -495,5 +496,5 @@ private:
     std::optional<ScriptedHttpServer> server;
 };
 
-QTEST_GUILESS_MAIN(TestCloudClient)
+TARVOLEN_TEST_GUILESS_MAIN(TestCloudClient)
 #include "tst_cloudclient.moc"

@@ -1,5 +1,6 @@
 #include "../common/scriptedhttp.h"
 #include "../common/testenv.h"
+#include "../common/testmain.h"
 #include "diagnostics/telemetry.h"
 #include "sync/cloud/cloudbackend.h"
 #include "sync/cloudtelemetry.h"
@@ -98,5 +99,5 @@ private:
     std::optional<TestEnv> env;
 };
 
-QTEST_GUILESS_MAIN(TestCloudTelemetry)
+TARVOLEN_TEST_GUILESS_MAIN(TestCloudTelemetry)
 #include "tst_cloudtelemetry.moc"

@@ -1,5 +1,6 @@
 #include "../common/fakeclock.h"
 #include "../common/testenv.h"
+#include "../common/testmain.h"
 #include "sync/payloadcipher.h"
 #include "sync/syncwire.h"
 
@@ -226,5 +227,5 @@ private:
     std::optional<TestEnv> env;
 };
 
-QTEST_GUILESS_MAIN(TestPayloadCipher)
+TARVOLEN_TEST_GUILESS_MAIN(TestPayloadCipher)
 #include "tst_payloadcipher.moc"

@@ -1,5 +1,6 @@
 #include "../common/scriptedhttp.h"
 #include "../common/testenv.h"
+#include "../common/testmain.h"
 #include "sync/cloud/cloudbackend.h"
 #include "sync/remoteconfig.h"
 
@@ -198,5 +199,5 @@ private:
     std::optional<TestEnv> env;
 };
 
-QTEST_GUILESS_MAIN(TestRemoteConfig)
+TARVOLEN_TEST_GUILESS_MAIN(TestRemoteConfig)
 #include "tst_remoteconfig.moc"

@@ -4,6 +4,7 @@
 #include "../common/fakeclock.h"
 #include "../common/loglines.h"
 #include "../common/testenv.h"
+#include "../common/testmain.h"
 #include "data/datachange.h"
 #include "diagnostics/log/detached.h"
 #include "data/schema.h"
@@ -362,5 +363,5 @@ private:
     std::shared_ptr<Database> db;
 };
 
-QTEST_GUILESS_MAIN(TestSyncEngine)
+TARVOLEN_TEST_GUILESS_MAIN(TestSyncEngine)
 #include "tst_syncengine.moc"

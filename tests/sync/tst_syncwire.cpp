@@ -1,4 +1,5 @@
 #include "../common/testenv.h"
+#include "../common/testmain.h"
 #include "sync/syncwire.h"
 
 #include <QTest>
@@ -176,5 +177,5 @@ private:
     std::optional<TestEnv> env;
 };
 
-QTEST_GUILESS_MAIN(TestSyncWire)
+TARVOLEN_TEST_GUILESS_MAIN(TestSyncWire)
 #include "tst_syncwire.moc"

@@ -4,6 +4,7 @@
 // gets nothing new, and leaving gives it back its own base with the edits
 // made there meanwhile.
 #include "../common/cloudgwfixture.h"
+#include "../common/testmain.h"
 #include "devicedriver.h"
 
 #include <QDir>
@@ -152,5 +153,5 @@ private:
     QString teamId, uid2;
 };
 
-QTEST_GUILESS_MAIN(TestTeamDevices)
+TARVOLEN_TEST_GUILESS_MAIN(TestTeamDevices)
 #include "tst_teamdevices.moc"

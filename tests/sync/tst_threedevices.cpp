@@ -4,6 +4,7 @@
 // and restores. Afterwards each workspace's devices hold the same synced
 // tables, nothing created is lost, and the own and team bases stay apart.
 #include "../common/cloudgwfixture.h"
+#include "../common/testmain.h"
 #include "devicedriver.h"
 #include "../common/testenv.h"
 #include "sync/payloadcipher.h"
@@ -270,5 +271,5 @@ private:
     QString teamId, ownKey, teamKey;
 };
 
-QTEST_GUILESS_MAIN(TestThreeDevices)
+TARVOLEN_TEST_GUILESS_MAIN(TestThreeDevices)
 #include "tst_threedevices.moc"

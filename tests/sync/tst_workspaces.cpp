@@ -1,4 +1,5 @@
 #include "../common/testenv.h"
+#include "../common/testmain.h"
 #include "data/schema.h"
 #include "sync/syncengine.h"
 #include "sync/syncwire.h"
@@ -204,5 +205,5 @@ private:
     std::shared_ptr<Database> db;
 };
 
-QTEST_GUILESS_MAIN(TestWorkspaces)
+TARVOLEN_TEST_GUILESS_MAIN(TestWorkspaces)
 #include "tst_workspaces.moc"

@@ -1,3 +1,4 @@
+#include "../common/testmain.h"
 #include "tax/taxregime.h"
 
 #include <QTest>
@@ -535,5 +536,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestTaxEstimate)
+TARVOLEN_TEST_GUILESS_MAIN(TestTaxEstimate)
 #include "tst_taxestimate.moc"

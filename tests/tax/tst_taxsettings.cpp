@@ -1,4 +1,5 @@
 #include "../common/testenv.h"
+#include "../common/testmain.h"
 #include "tax/taxsettings.h"
 
 using namespace tarvolen;
@@ -99,5 +100,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestTaxSettings)
+TARVOLEN_TEST_GUILESS_MAIN(TestTaxSettings)
 #include "tst_taxsettings.moc"

@@ -1,5 +1,6 @@
 // Invite codes: the form, the normalisation of what a person types, the hash
 // and key every installation must compute alike, and the wrapped team key.
+#include "../common/testmain.h"
 #include "platform/random.h"
 #include "sync/invitekey.h"
 #include "sync/payloadcipher.h"
@@ -136,5 +137,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestInviteCode)
+TARVOLEN_TEST_GUILESS_MAIN(TestInviteCode)
 #include "tst_invitecode.moc"

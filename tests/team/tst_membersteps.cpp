@@ -1,3 +1,4 @@
+#include "../common/testmain.h"
 #include "team/membersteps.h"
 
 #include <QTest>
@@ -104,5 +105,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestMemberSteps)
+TARVOLEN_TEST_GUILESS_MAIN(TestMemberSteps)
 #include "tst_membersteps.moc"

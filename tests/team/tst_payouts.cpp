@@ -1,3 +1,4 @@
+#include "../common/testmain.h"
 #include "teamfixture.h"
 
 #include "data/datachange.h"
@@ -212,5 +213,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPayouts)
+TARVOLEN_TEST_GUILESS_MAIN(TestPayouts)
 #include "tst_payouts.moc"

@@ -1,3 +1,4 @@
+#include "../common/testmain.h"
 #include "teamfixture.h"
 
 #include "team/ui/personcard.h"
@@ -190,5 +191,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestPersonCard)
+TARVOLEN_TEST_MAIN(TestPersonCard)
 #include "tst_personcard.moc"

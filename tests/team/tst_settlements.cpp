@@ -1,3 +1,4 @@
+#include "../common/testmain.h"
 #include "team/settlements.h"
 #include "team/teamrows.h"
 
@@ -244,5 +245,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSettlements)
+TARVOLEN_TEST_GUILESS_MAIN(TestSettlements)
 #include "tst_settlements.moc"

@@ -4,6 +4,7 @@
 #include "../common/cloudgwfixture.h"
 #include "../common/loglines.h"
 #include "../common/testenv.h"
+#include "../common/testmain.h"
 #include "data/schema.h"
 #include "platform/apperror.h"
 #include "sync/cloud/cloudbackend.h"
@@ -648,5 +649,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestTeamBase)
+TARVOLEN_TEST_GUILESS_MAIN(TestTeamBase)
 #include "tst_teambase.moc"

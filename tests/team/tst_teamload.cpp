@@ -1,3 +1,4 @@
+#include "../common/testmain.h"
 #include "teamfixture.h"
 
 #include "team/teamload.h"
@@ -125,5 +126,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestTeamLoad)
+TARVOLEN_TEST_GUILESS_MAIN(TestTeamLoad)
 #include "tst_teamload.moc"

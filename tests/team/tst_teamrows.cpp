@@ -1,3 +1,4 @@
+#include "../common/testmain.h"
 #include "teamfixture.h"
 
 using namespace tarvolen;
@@ -244,5 +245,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestTeamRows)
+TARVOLEN_TEST_GUILESS_MAIN(TestTeamRows)
 #include "tst_teamrows.moc"

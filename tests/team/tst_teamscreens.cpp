@@ -1,3 +1,4 @@
+#include "../common/testmain.h"
 #include "teamfixture.h"
 
 #include "team/teamservice.h"
@@ -332,5 +333,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestTeamScreens)
+TARVOLEN_TEST_MAIN(TestTeamScreens)
 #include "tst_teamscreens.moc"

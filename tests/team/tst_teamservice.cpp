@@ -1,5 +1,6 @@
 #include "../common/loglines.h"
 #include "../common/testenv.h"
+#include "../common/testmain.h"
 #include "team/teamservice.h"
 
 #include <QSignalSpy>
@@ -115,5 +116,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestTeamService)
+TARVOLEN_TEST_GUILESS_MAIN(TestTeamService)
 #include "tst_teamservice.moc"

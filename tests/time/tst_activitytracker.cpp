@@ -4,6 +4,7 @@
 #include "../common/loglines.h"
 #include "../common/testenv.h"
 
+#include "../common/testmain.h"
 #include "data/databaseservice.h"
 #include "platform/activewindow.h"
 #include "platform/exithooks.h"
@@ -461,5 +462,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestActivityTracker)
+TARVOLEN_TEST_GUILESS_MAIN(TestActivityTracker)
 #include "tst_activitytracker.moc"

@@ -1,5 +1,6 @@
 #include "../common/testenv.h"
 
+#include "../common/testmain.h"
 #include "data/databaseservice.h"
 #include "time/dayjournal.h"
 
@@ -98,5 +99,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestDayJournal)
+TARVOLEN_TEST_MAIN(TestDayJournal)
 #include "tst_dayjournal.moc"

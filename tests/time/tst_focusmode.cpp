@@ -1,5 +1,6 @@
 #include "../common/testenv.h"
 
+#include "../common/testmain.h"
 #include "data/databaseservice.h"
 #include "platform/exithooks.h"
 #include "platform/lifecycle.h"
@@ -274,5 +275,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestFocusMode)
+TARVOLEN_TEST_MAIN(TestFocusMode)
 #include "tst_focusmode.moc"

@@ -1,3 +1,4 @@
+#include "../common/testmain.h"
 #include "timefixture.h"
 
 #include "time/ordertimer.h"
@@ -304,5 +305,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestOrderTime)
+TARVOLEN_TEST_MAIN(TestOrderTime)
 #include "tst_ordertime.moc"

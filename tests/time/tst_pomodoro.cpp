@@ -1,5 +1,6 @@
 #include "../common/testenv.h"
 
+#include "../common/testmain.h"
 #include "data/databaseservice.h"
 #include "platform/exithooks.h"
 #include "time/dayjournal.h"
@@ -400,5 +401,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestPomodoro)
+TARVOLEN_TEST_MAIN(TestPomodoro)
 #include "tst_pomodoro.moc"

@@ -1,4 +1,5 @@
 #include "../common/desktopbusfixture.h"
+#include "../common/testmain.h"
 #include "platform/clock.h"
 #include "platform/sleepwatch.h"
 
@@ -132,5 +133,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSleepWatch)
+TARVOLEN_TEST_GUILESS_MAIN(TestSleepWatch)
 #include "tst_sleepwatch.moc"

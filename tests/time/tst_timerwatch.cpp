@@ -1,3 +1,4 @@
+#include "../common/testmain.h"
 #include "timefixture.h"
 
 #include "platform/isotime.h"
@@ -261,5 +262,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestTimerWatch)
+TARVOLEN_TEST_GUILESS_MAIN(TestTimerWatch)
 #include "tst_timerwatch.moc"

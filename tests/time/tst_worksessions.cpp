@@ -1,3 +1,4 @@
+#include "../common/testmain.h"
 #include "timefixture.h"
 
 #include "money/moneypulse.h"
@@ -406,5 +407,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestWorkSessions)
+TARVOLEN_TEST_GUILESS_MAIN(TestWorkSessions)
 #include "tst_worksessions.moc"

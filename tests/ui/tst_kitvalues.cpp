@@ -1,3 +1,4 @@
+#include "../common/testmain.h"
 #include "platform/prefs.h"
 #include "ui/appearance.h"
 #include "ui/datepick.h"
@@ -747,5 +748,5 @@ void TestKitValues::datePickMonths()
     QVERIFY(!st.isSelectable(2026, 2, 30)); // no such day
 }
 
-QTEST_MAIN(TestKitValues)
+TARVOLEN_TEST_MAIN(TestKitValues)
 #include "tst_kitvalues.moc"

@@ -1,3 +1,4 @@
+#include "../common/testmain.h"
 #include "ui/format/moneyformat.h"
 
 #include <QTest>
@@ -280,5 +281,5 @@ void TestMoneyFormat::keptFiguresReadBack()
     }
 }
 
-QTEST_GUILESS_MAIN(TestMoneyFormat)
+TARVOLEN_TEST_GUILESS_MAIN(TestMoneyFormat)
 #include "tst_moneyformat.moc"

@@ -3,6 +3,7 @@
 // formula, the edge against painting it at full size. Each is sampled at the
 // device pixels' centres the way the scene graph samples it (linear filtering,
 // clamped), over boxes that start and end on device pixels.
+#include "../common/testmain.h"
 #include "ui/patchitems.h"
 
 #include <QLinearGradient>
@@ -187,5 +188,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPatches)
+TARVOLEN_TEST_GUILESS_MAIN(TestPatches)
 #include "tst_patches.moc"

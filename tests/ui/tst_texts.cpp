@@ -1,3 +1,4 @@
+#include "../common/testmain.h"
 #include "platform/clock.h"
 #include "../common/fakeclock.h"
 #include "ui/datetexts.h"
@@ -203,5 +204,5 @@ void TestTexts::relativeDue()
     QCOMPARE(formatRelativeDue(due, shortForm), text);
 }
 
-QTEST_GUILESS_MAIN(TestTexts)
+TARVOLEN_TEST_GUILESS_MAIN(TestTexts)
 #include "tst_texts.moc"

@@ -1,5 +1,6 @@
 #include "../common/cloudgwfixture.h"
 #include "../common/testenv.h"
+#include "../common/testmain.h"
 #include "platform/clock.h"
 #include "sync/cloud/cloudbackend.h"
 #include "updates/newscomments.h"
@@ -244,5 +245,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestNewsFeed)
+TARVOLEN_TEST_GUILESS_MAIN(TestNewsFeed)
 #include "tst_newsfeed.moc"

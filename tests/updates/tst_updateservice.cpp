@@ -1,5 +1,6 @@
 #include "../common/cloudgwfixture.h"
 #include "../common/testenv.h"
+#include "../common/testmain.h"
 #include "downloadserver.h"
 #include "platform/clock.h"
 #include "platform/prefs.h"
@@ -554,5 +555,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestUpdateService)
+TARVOLEN_TEST_GUILESS_MAIN(TestUpdateService)
 #include "tst_updateservice.moc"

@@ -1,3 +1,4 @@
+#include "../common/testmain.h"
 #include "voice/audio.h"
 #include "voice/microphone.h"
 
@@ -218,5 +219,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TstMicrophone)
+TARVOLEN_TEST_GUILESS_MAIN(TstMicrophone)
 #include "tst_microphone.moc"

@@ -1,4 +1,5 @@
 #include "../common/testenv.h"
+#include "../common/testmain.h"
 #include "voice/recognizer.h"
 #include "voice/sherpalib.h"
 
@@ -107,5 +108,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TstSherpaLib)
+TARVOLEN_TEST_GUILESS_MAIN(TstSherpaLib)
 #include "tst_sherpalib.moc"

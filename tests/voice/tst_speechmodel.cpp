@@ -1,4 +1,5 @@
 #include "../common/testenv.h"
+#include "../common/testmain.h"
 #include "voice/speechmodel.h"
 
 #include <QDir>
@@ -287,5 +288,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TstSpeechModel)
+TARVOLEN_TEST_GUILESS_MAIN(TstSpeechModel)
 #include "tst_speechmodel.moc"

@@ -1,6 +1,7 @@
 #include "../common/fakeclock.h"
 #include "../common/loglines.h"
 #include "../common/testenv.h"
+#include "../common/testmain.h"
 #include "voice/microphone.h"
 #include "voice/speechmodel.h"
 #include "voice/voicecontroller.h"
@@ -428,5 +429,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TstVoiceController)
+TARVOLEN_TEST_GUILESS_MAIN(TstVoiceController)
 #include "tst_voicecontroller.moc"

@@ -1,3 +1,4 @@
+#include "../common/testmain.h"
 #include "voice/audio.h"
 #include "voice/voicerules.h"
 
@@ -181,5 +182,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TstVoiceRules)
+TARVOLEN_TEST_GUILESS_MAIN(TstVoiceRules)
 #include "tst_voicerules.moc"

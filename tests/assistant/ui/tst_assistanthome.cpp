@@ -3,6 +3,7 @@
 // picks, when it reads again and what a failed read leaves.
 #include "../../common/testenv.h"
 
+#include "../../common/testmain.h"
 #include "assistant/ui/assistanthome.h"
 #include "assistant/ui/assistanthooks.h"
 #include "assistant/ui/workspacestate.h"
@@ -382,5 +383,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TstAssistantHome)
+TARVOLEN_TEST_MAIN(TstAssistantHome)
 #include "tst_assistanthome.moc"

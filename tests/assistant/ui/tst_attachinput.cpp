@@ -3,6 +3,7 @@
 #include "../../common/loglines.h"
 #include "../../common/testenv.h"
 
+#include "../../common/testmain.h"
 #include "assistant/ui/attachinput.h"
 #include "assistant/understanding/assistantstate.h"
 #include "data/textimport.h"
@@ -263,5 +264,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TstAttachInput)
+TARVOLEN_TEST_MAIN(TstAttachInput)
 #include "tst_attachinput.moc"

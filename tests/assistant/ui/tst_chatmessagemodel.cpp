@@ -2,6 +2,7 @@
 // the front, a load or a clear a reset, and card rows carry their decoded card.
 #include "../../common/testenv.h"
 
+#include "../../common/testmain.h"
 #include "assistant/conversation/conversationstore.h"
 #include "assistant/ui/chatmessagemodel.h"
 
@@ -72,5 +73,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestChatMessageModel)
+TARVOLEN_TEST_GUILESS_MAIN(TestChatMessageModel)
 #include "tst_chatmessagemodel.moc"

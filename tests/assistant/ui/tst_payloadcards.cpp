@@ -1,5 +1,6 @@
 // Card payloads as the message list reads them: which card, which texts,
 // whether a tap opens a record, and the bounded decode cache.
+#include "../../common/testmain.h"
 #include "assistant/ui/payloadcards.h"
 #include "assistant/ui/thinkingclock.h"
 #include "platform/clock.h"
@@ -134,5 +135,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPayloadCards)
+TARVOLEN_TEST_GUILESS_MAIN(TestPayloadCards)
 #include "tst_payloadcards.moc"
