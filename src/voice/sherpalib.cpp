@@ -8,6 +8,10 @@
 #include <cstring>
 #include <dlfcn.h>
 
+#ifndef TARVOLEN_INSTALLED_LIBDIR
+#define TARVOLEN_INSTALLED_LIBDIR "/usr/lib/tarvolen"
+#endif
+
 namespace tarvolen {
 
 namespace {
