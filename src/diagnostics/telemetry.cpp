@@ -12,6 +12,13 @@
 
 namespace tarvolen {
 
+#ifndef TARVOLEN_VERSION_TEXT
+#error "TARVOLEN_VERSION_TEXT comes from the build system"
+#endif
+// From the same cache variable as the package's version, so the program and
+// its package never disagree.
+const QString kAppVersion = QStringLiteral(TARVOLEN_VERSION_TEXT);
+
 namespace {
 
 const QString kEnabledPref = QStringLiteral("telemetry_enabled");

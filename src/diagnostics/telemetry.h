@@ -11,7 +11,8 @@
 
 namespace tarvolen {
 
-inline const QString kAppVersion = QStringLiteral("1.4.23 Beta");
+// The version text of this build (the build system sets it; see telemetry.cpp).
+extern const QString kAppVersion;
 
 // At most 20 allowed per run, and one per key a minute.
 class EventRateLimiter

@@ -7,6 +7,13 @@
 
 namespace tarvolen {
 
+#ifndef TARVOLEN_BUILD_NUMBER
+#error "TARVOLEN_BUILD_NUMBER comes from the build system"
+#endif
+// From the same cache variable as the package's version: a package built as
+// a newer release must not offer itself again once installed.
+const int kAppBuild = TARVOLEN_BUILD_NUMBER;
+
 namespace {
 bool isNull(const QVariant &v) { return !v.isValid() || v.isNull(); }
 

@@ -9,8 +9,9 @@
 
 namespace tarvolen {
 
-// This build's number; a release with a greater one is newer.
-inline constexpr int kAppBuild = 4107;
+// This build's number; a release with a greater one is newer (the build
+// system sets it; see apprelease.cpp).
+extern const int kAppBuild;
 
 // A row that cannot be read (a column of the wrong type).
 class RowFormatError : public std::runtime_error

@@ -35,6 +35,10 @@ QCoro::Task<int> runProcess(QString program, QStringList args)
 {
     auto process = std::make_unique<QProcess>();
     process->setProcessChannelMode(QProcess::MergedChannels);
+    // Nobody can answer a prompt (a changed configuration file, a package's
+    // question): at the end of its input it takes its default or fails,
+    // where an open pipe would keep "Устанавливаю…" for good.
+    process->setStandardInputFile(QProcess::nullDevice());
     QByteArray tail;
     QObject::connect(process.get(), &QProcess::readyRead, process.get(), [&tail, p = process.get()] {
         tail += p->readAll();

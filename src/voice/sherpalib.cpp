@@ -8,6 +8,10 @@
 #include <cstring>
 #include <dlfcn.h>
 
+#ifndef TARVOLEN_INSTALLED_LIBDIR
+#define TARVOLEN_INSTALLED_LIBDIR "/usr/lib/tarvolen"
+#endif
+
 namespace tarvolen {
 
 namespace {
@@ -66,6 +70,11 @@ QString SherpaLibrary::besideExecutable()
     return QDir(QCoreApplication::applicationDirPath()).filePath(QString::fromLatin1(kSherpaFileName));
 }
 
+QString SherpaLibrary::installedPath()
+{
+    return QDir(QStringLiteral(TARVOLEN_INSTALLED_LIBDIR)).filePath(QString::fromLatin1(kSherpaFileName));
+}
+
 std::unique_ptr<SherpaLibrary> SherpaLibrary::loadFrom(const QString &path, QString *error)
 {
     // RTLD_LOCAL: its symbols stay its own; the runtime beside it is found through its $ORIGIN.
@@ -90,8 +99,11 @@ const SherpaLibrary *SherpaLibrary::instance(QString *error)
     if (!tried) {
         tried = true;
         const QString beside = besideExecutable();
+        const QString installed = installedPath();
         if (QFileInfo::exists(beside))
             loaded = loadFrom(beside, &failure);
+        else if (QFileInfo::exists(installed))
+            loaded = loadFrom(installed, &failure);
         else
             loaded = loadFrom(QString::fromLatin1(kSherpaFileName), &failure);
     }

@@ -103,6 +103,8 @@ public:
     static std::unique_ptr<SherpaLibrary> loadFrom(const QString &path, QString *error);
     // Where the build puts the library: beside the executable.
     static QString besideExecutable();
+    // Where the package puts it: the program's own library folder.
+    static QString installedPath();
 };
 
 // Builds the recogniser configuration of our model folder; `debug` makes the

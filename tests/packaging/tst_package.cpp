@@ -14,6 +14,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <dlfcn.h>
 
 using namespace tarvolen;
 using tarvolen::test::besideExecutable;
@@ -85,6 +86,13 @@ private Q_SLOTS:
                                    QStringLiteral("share/icons/hicolor/256x256/apps/%1.png").arg(id),
                                    QStringLiteral("share/doc/tarvolen/copyright")})
             QVERIFY2(QFile::exists(root + QLatin1Char('/') + rel), qPrintable(rel));
+        // The speech library where the installed program looks for it, with
+        // its runtime found beside it.
+        const QString speech = work.filePath(QStringLiteral("root" TARVOLEN_INSTALLED_LIBDIR "/libsherpa-onnx-c-api.so"));
+        void *handle = dlopen(QFile::encodeName(speech).constData(), RTLD_NOW | RTLD_LOCAL);
+        QVERIFY2(handle, dlerror());
+        QVERIFY(dlsym(handle, "SherpaOnnxCreateOnlineRecognizer"));
+        dlclose(handle);
         QImage icon(root + QStringLiteral("/share/icons/hicolor/256x256/apps/%1.png").arg(id));
         QCOMPARE(icon.size(), QSize(256, 256));
         // The tile is drawn: its middle is the white letter, its corner transparent.
@@ -155,7 +163,9 @@ private Q_SLOTS:
         QCOMPARE(contents.code, 0);
         for (const QString &path : {QStringLiteral("./usr/bin/tarvolen"), QStringLiteral("./usr/share/applications/" TARVOLEN_APP_ID ".desktop"),
                                     QStringLiteral("./usr/share/metainfo/" TARVOLEN_APP_ID ".metainfo.xml"),
-                                    QStringLiteral("./usr/share/doc/tarvolen/copyright"), QStringLiteral("./usr/share/doc/tarvolen/changelog.gz")})
+                                    QStringLiteral("./usr/share/doc/tarvolen/copyright"), QStringLiteral("./usr/share/doc/tarvolen/changelog.gz"),
+                                    QStringLiteral("." TARVOLEN_INSTALLED_LIBDIR "/libsherpa-onnx-c-api.so"),
+                                    QStringLiteral("." TARVOLEN_INSTALLED_LIBDIR "/libonnxruntime.so")})
             QVERIFY2(contents.out.contains(path), qPrintable(path));
 
         if (have("lintian")) {

@@ -8,6 +8,7 @@
 #include "updates/updateservice.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -466,6 +467,18 @@ private Q_SLOTS:
             QCOMPARE(svc.downloadProgress(), std::nullopt);
         }
         QVERIFY(entriesOf(tempRoot->path()).isEmpty());
+    }
+
+    // The real installer runs with no one to answer: a prompt meets the end of
+    // its input at once instead of waiting for good.
+    void theRealInstallerCannotWaitForAnAnswer()
+    {
+        const UpdateSeams real = defaultUpdateSeams();
+        QElapsedTimer t;
+        t.start();
+        const int code = await(real.runInstaller(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("if read answer; then exit 0; else exit 7; fi")}));
+        QCOMPARE(code, 7);
+        QVERIFY(t.elapsed() < 10'000);
     }
 
     void aPackageForAnotherSystemIsRefused_data()
