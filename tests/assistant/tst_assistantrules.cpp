@@ -195,6 +195,10 @@ private Q_SLOTS:
         QTest::newRow("нет") << "нет" << false << true;
         QTest::newRow("отмена") << "отмена" << false << true;
         QTest::newRow("a new command") << "добавь расход 500" << false << false;
+        QTest::newRow("удали её") << "удали её" << true << false;
+        QTest::newRow("удали этот заказ") << "удали этот заказ" << true << false;
+        QTest::newRow("a delete naming its own record") << "удали Олю" << false << false;
+        QTest::newRow("a delete naming a client") << "удали клиента Петрова" << false << false;
     }
     void yesNo()
     {

@@ -180,7 +180,10 @@ private Q_SLOTS:
         QTest::newRow("name never said") << "Ромашка" << "удали заказ" << true;
         QTest::newRow("pronoun") << "" << "удали её" << true;
         QTest::newRow("said as is") << "Иванов" << "удали Иванова" << false;
-        QTest::newRow("short word needs the whole") << "Оля" << "удали Олю" << true;
+        QTest::newRow("short name with its ending") << "Оля" << "удали Олю" << false;
+        QTest::newRow("four letters with its ending") << "Петя" << "удали Петю из команды" << false;
+        QTest::newRow("short name inside another word") << "Оля" << "удали долг" << true;
+        QTest::newRow("short name as another name") << "Оля" << "удали Олега" << true;
         QTest::newRow("other long name") << "Северсталь" << "удали Ромашку" << true;
     }
     void unnamedReference()
@@ -553,7 +556,40 @@ private Q_SLOTS:
         QCOMPARE(m.value("rateKind").toString(), QStringLiteral("hour"));
         QCOMPARE(m.value("rateAmount").toString(), QStringLiteral("2000.0"));
         QVERIFY(m.value("archivedAt").isNull());
-        QCOMPARE(lastBot(), QStringLiteral("Завёл участника Оля: роль дизайнер, вид staff, ставка за hour, ставка, ₽ 2000.0."));
+        QCOMPARE(lastBot(), QStringLiteral("Завёл участника Оля: роль дизайнер, вид команда, ставка за час, ставка, ₽ 2 000."));
+    }
+
+    // The card and the reply name the kind and the rate in the team's words, never the router's codes.
+    void updateMemberSaysItInWords_data()
+    {
+        QTest::addColumn<QString>("fields");
+        QTest::addColumn<QString>("details");
+        QTest::addColumn<QString>("reply");
+        QTest::newRow("staff by the hour")
+            << R"({"kind":"staff","rateKind":"hour","rateAmount":"2000"})"
+            << "вид: команда · ставка за: час · ставка, ₽: 2 000" << "вид команда, ставка за час, ставка, ₽ 2 000";
+        QTest::newRow("contractor per shift")
+            << R"({"kind":"contractor","rateKind":"shift","rateAmount":"12500.5"})"
+            << "вид: подряд · ставка за: смену · ставка, ₽: 12 501" << "вид подряд, ставка за смену, ставка, ₽ 12 501";
+        QTest::newRow("per project")
+            << R"({"rateKind":"project"})" << "ставка за: проект" << "ставка за проект";
+        QTest::newRow("archived") << R"({"archive":"true"})" << "в архив" << "в архиве с 01.07.2026";
+        QTest::newRow("back to the list") << R"({"archive":"false"})" << "вернуть в список" << "вернул в список";
+        QTest::newRow("a kind it does not know stays as said")
+            << R"({"rateKind":"week"})" << "ставка за: week" << "ставка за week";
+    }
+    void updateMemberSaysItInWords()
+    {
+        QFETCH(QString, fields);
+        QFETCH(QString, details);
+        QFETCH(QString, reply);
+        insertRow("team_members", {{"id", 11}, {"name", "Оля"}, {"createdAt", "2026-01-01T00:00:00"}});
+        m_server->enqueue(ScriptedReply::answer(QStringLiteral(R"({"intent":"update_member","name":"Оля","fields":%1})").arg(fields)));
+        send(QStringLiteral("Оля теперь в штате"));
+        QVERIFY(m_state->hasConfirmation());
+        QCOMPARE(m_state->confirmationDetails(), details);
+        send(QStringLiteral("да"));
+        QCOMPARE(lastBot(), QStringLiteral("Обновил участника Оля: ") + reply + u'.');
     }
 
     void updateMemberBackToList()
@@ -622,6 +658,52 @@ private Q_SLOTS:
         QCOMPARE(m_state->confirmationQuestion(), QStringLiteral("Удалить запись «Ромашка»?"));
         QCOMPARE(m_state->confirmationDetails(), QStringLiteral("Уедет в Корзину, оттуда можно вернуть."));
         QVERIFY(scalar(QStringLiteral("SELECT deletedAt FROM notes WHERE id = 1")).isNull());
+    }
+
+    // «удали Олю» with a card still open is a new command, not a yes to that card.
+    void deleteNamingItsRecordIsNotAYesToAnOpenCard()
+    {
+        orderRomashka();
+        insertRow("team_members", {{"id", 11}, {"name", "Оля"}, {"createdAt", "2026-01-01T00:00:00"}});
+        m_state->lastMention = LastMention{QStringLiteral("task"), 1, QStringLiteral("Ромашка")};
+        m_server->enqueue(ScriptedReply::answer(QStringLiteral(R"({"intent":"delete","target":"task","ref":"её"})")));
+        send(QStringLiteral("удали её"));
+        QCOMPARE(m_state->confirmationQuestion(), QStringLiteral("Удалить заказ «Ромашка»?"));
+        m_server->enqueue(ScriptedReply::answer(QStringLiteral(R"({"intent":"delete","target":"member","ref":"Оля"})")));
+        send(QStringLiteral("удали Олю"));
+        QCOMPARE(m_server->requests().size(), 2);
+        QVERIFY(scalar(QStringLiteral("SELECT deletedAt FROM notes WHERE id = 1")).isNull());
+        QCOMPARE(m_state->confirmationQuestion(), QStringLiteral("Удалить участника Оля?"));
+        QCOMPARE(bots(2).value(0), QStringLiteral("Отменил, ничего не тронул."));
+        send(QStringLiteral("удаляй"));
+        QCOMPARE(lastBot(), QStringLiteral("Удалил участника Оля из команды."));
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM team_members")).toInt(), 0);
+        QVERIFY(scalar(QStringLiteral("SELECT deletedAt FROM notes WHERE id = 1")).isNull());
+    }
+
+    // Orders of one name in the trash: the one trashed last comes back, a repeat brings the next;
+    // different names are listed once each, and the exact one of them can then be named.
+    void restoreAmongSeveral()
+    {
+        addOrder({{"id", 1}, {"title", "Ромашка"}, {"clientName", "Иван"}, {"deletedAt", "2026-06-20T10:00:00"}});
+        addOrder({{"id", 2}, {"title", "Ромашка"}, {"clientName", "Пётр"}, {"deletedAt", "2026-06-30T18:05:00"}});
+        addOrder({{"id", 3}, {"title", "Ромашка 2"}, {"deletedAt", "2026-06-25T10:00:00"}});
+        const QString restore = QStringLiteral(R"({"intent":"restore","target":"task","ref":"%1"})");
+        route(restore.arg(QStringLiteral("ромаш")), QStringLiteral("верни ромаш"));
+        QCOMPARE(lastBot(), QStringLiteral("В корзине несколько подходящих: Ромашка · Ромашка 2. Назовите точнее."));
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM notes WHERE deletedAt IS NULL")).toInt(), 0);
+
+        route(restore.arg(QStringLiteral("Ромашка")), QStringLiteral("верни Ромашку"));
+        QCOMPARE(lastBot(), QStringLiteral("Вернул «Ромашка» из корзины — тот, что удалён последним (30.06 в 18:05). "
+                                           "В корзине ещё 1 такой — скажите ещё раз, верну следующий."));
+        QCOMPARE(scalar(QStringLiteral("SELECT id FROM notes WHERE deletedAt IS NULL")).toInt(), 2);
+        QVERIFY(m_state->lastMention && m_state->lastMention->id == 2);
+
+        route(restore.arg(QStringLiteral("Ромашка")), QStringLiteral("верни Ромашку"));
+        QCOMPARE(lastBot(), QStringLiteral("Вернул «Ромашка» из корзины."));
+        QCOMPARE(scalar(QStringLiteral("SELECT group_concat(id) FROM notes WHERE deletedAt IS NULL ORDER BY id")).toString(),
+                 QStringLiteral("1,2"));
+        QVERIFY(!scalar(QStringLiteral("SELECT deletedAt FROM notes WHERE id = 3")).isNull());
     }
 
     void restoredOrderGetsItsRemindersBack()

@@ -1,6 +1,7 @@
 #include "confirmations.h"
 
 #include "assistant/conversation/jsonloose.h"
+#include "orderrefs.h"
 #include "platform/isotime.h"
 #include "ui/format/moneyformat.h"
 
@@ -71,7 +72,9 @@ QString formatMinutesRu(qint64 minutes)
     return QString::number(minutes / 60) + QStringLiteral(" ч ") + QString::number(minutes % 60) + QStringLiteral(" мин");
 }
 
-QString summarizeFields(const JsonNode &fields)
+namespace {
+
+const QHash<QString, QString> &summaryLabels()
 {
     static const QHash<QString, QString> labels{
         {QStringLiteral("amount"), QStringLiteral("сумма")},        {QStringLiteral("name"), QStringLiteral("имя")},
@@ -93,6 +96,14 @@ QString summarizeFields(const JsonNode &fields)
         {QStringLiteral("bik"), QStringLiteral("БИК")},             {QStringLiteral("bank"), QStringLiteral("банк")},
         {QStringLiteral("corrAccount"), QStringLiteral("корр. счёт")}, {QStringLiteral("contract"), QStringLiteral("договор")},
     };
+    return labels;
+}
+
+} // namespace
+
+QString summarizeFields(const JsonNode &fields)
+{
+    const QHash<QString, QString> &labels = summaryLabels();
     if (!fields.isObject())
         return {};
     QStringList parts;
@@ -107,6 +118,29 @@ QString summarizeFields(const JsonNode &fields)
                 shown = formatMoney(n);
         }
         parts << labels.value(key, key) + QStringLiteral(": ") + shown;
+    }
+    return parts.join(kSep);
+}
+
+QString summarizeMemberFields(const JsonNode &fields)
+{
+    if (!fields.isObject())
+        return {};
+    QStringList parts;
+    for (const auto &[key, value] : fields.members) {
+        const QString text = fieldText(fields, key);
+        if (text.isEmpty())
+            continue;
+        if (key == QLatin1String("archive")) {
+            const QString a = text.toLower();
+            if (a == QLatin1String("true"))
+                parts << QStringLiteral("в архив");
+            else if (a == QLatin1String("false"))
+                parts << QStringLiteral("вернуть в список");
+            continue;
+        }
+        const QString label = summaryLabels().value(key, fieldLabel(memberFieldLabels(), key));
+        parts << label + QStringLiteral(": ") + memberValueText(key, text);
     }
     return parts.join(kSep);
 }
@@ -140,7 +174,8 @@ std::optional<IntentConfirmation> buildIntentConfirmation(const JsonNode &intent
         return make((name == QLatin1String("update_client") ? QStringLiteral("Обновить клиента ")
                                                              : QStringLiteral("Обновить участника "))
                         + who + QLatin1Char('?'),
-                    summarizeFields(*fields), QStringLiteral("Обновить"));
+                    name == QLatin1String("update_member") ? summarizeMemberFields(*fields) : summarizeFields(*fields),
+                    QStringLiteral("Обновить"));
     }
     if (name == QLatin1String("add_client")) {
         const QString n = fieldText(intent, QStringLiteral("name"));

@@ -19,6 +19,8 @@ struct IntentConfirmation
 std::optional<IntentConfirmation> buildIntentConfirmation(const JsonNode &intent);
 // "label: value" for each non-empty member, in the model's order, joined by " · ".
 QString summarizeFields(const JsonNode &fields);
+// The same for a roster card: the kind, the rate and the archive in words.
+QString summarizeMemberFields(const JsonNode &fields);
 QString refOrLastDiscussed(const QString &ref);
 QString formatShortDate(const QString &iso);
 QString formatMinutesRu(qint64 minutes);

@@ -8,6 +8,7 @@
 #include "data/datachange.h"
 #include "diagnostics/log/detached.h"
 #include "orderrefs.h"
+#include "platform/isotime.h"
 #include "personal/trash/trash.h"
 #include "recognisers.h"
 #include "reminders/alarmplanner.h"
@@ -40,6 +41,27 @@ void askToDelete(AssistantScreenState &state, const LastMention &mention, const 
                               co_await deleteMentioned(*guard, mention);
                           },
                           true, QStringLiteral("Удалить"));
+}
+
+QString titleKey(const Row &row) { return normalizeText(trashRowText(row, "title")); }
+
+// The rows whose title is the reference itself, when there are any; else all.
+Rows narrowToSameTitle(const Rows &rows, const QString &ref)
+{
+    const QString key = normalizeText(ref);
+    Rows exact;
+    for (const Row &r : rows)
+        if (titleKey(r) == key)
+            exact << r;
+    return exact.isEmpty() ? rows : exact;
+}
+
+bool sameTitleRows(const Rows &rows)
+{
+    for (const Row &r : rows)
+        if (titleKey(r) != titleKey(rows.first()))
+            return false;
+    return true;
 }
 
 } // namespace
@@ -208,16 +230,27 @@ QCoro::Task<void> applyRestoreIntent(AssistantScreenState &state, JsonNode inten
         co_await state.reply(text);
         co_return;
     }
-    if (found.size() > 1) {
+    // Orders of one name cannot be named more precisely: the one trashed last
+    // comes back (as a client does), and a repeat brings the next. A title the
+    // reference gives exactly wins over longer ones it is part of.
+    const Rows candidates = narrowToSameTitle(found, ref);
+    const bool oneName = sameTitleRows(candidates);
+    if (!oneName) {
         QStringList titles;
-        for (int i = 0; i < found.size() && i < 5; ++i)
-            titles << trashRowText(found[i], "title");
+        for (const Row &n : found) {
+            const QString t = trashRowText(n, "title");
+            if (!titles.contains(t))
+                titles << t;
+            if (titles.size() == 5)
+                break;
+        }
         const QString text = QStringLiteral("В корзине несколько подходящих: ") + titles.join(QStringLiteral(" · ")) + QStringLiteral(". Назовите точнее.");
         co_await state.reply(text);
         co_return;
     }
-    const qint64 id = found.first().value(QStringLiteral("id")).toLongLong();
-    const QString title = trashRowText(found.first(), "title");
+    const Row &chosen = candidates.first();
+    const qint64 id = chosen.value(QStringLiteral("id")).toLongLong();
+    const QString title = trashRowText(chosen, "title");
     auto db = co_await DatabaseService::instance().getDatabase();
     db->transaction([&](Database &txn) { restoreNote(txn, id); });
     notifyDataChanged(ChangedRows{{id}});
@@ -226,7 +259,19 @@ QCoro::Task<void> applyRestoreIntent(AssistantScreenState &state, JsonNode inten
     if (!guard)
         co_return;
     rememberMention(state, QStringLiteral("task"), id, title);
-    const QString text = QStringLiteral("Вернул «") + title + QStringLiteral("» из корзины.");
+    QString text = QStringLiteral("Вернул «") + title + QStringLiteral("» из корзины");
+    const qsizetype left = candidates.size() - 1;
+    if (left > 0) {
+        const QDateTime at = parseIsoDateTime(trashRowText(chosen, "deletedAt"));
+        text += QStringLiteral(" — тот, что удалён последним");
+        if (at.isValid())
+            text += QStringLiteral(" (") + at.toString(QStringLiteral("dd.MM в HH:mm")) + u')';
+        text += QStringLiteral(". В корзине ещё ") + QString::number(left) + u' '
+              + pluralWord(left, QStringLiteral("такой"), QStringLiteral("таких"), QStringLiteral("таких"))
+              + QStringLiteral(" — скажите ещё раз, верну следующий.");
+    } else {
+        text += u'.';
+    }
     co_await state.reply(text);
 }
 

@@ -195,10 +195,24 @@ bool isUnnamedReference(const QString &reference, const QString &message)
     if (words.isEmpty())
         return true;
     // «удали Ромашку» says «ромашка»: a long word also counts without its
-    // last two letters, the room Russian endings take.
-    for (const QString &w : words)
+    // last two letters, the room Russian endings take. A short name in -а/-я
+    // («Оля», «Петя») changes only that letter («удали Олю»): a word of the
+    // message counts when it is the name with one of those case endings, so
+    // «Оля» is never read into «Олега».
+    static const QStringList endings{QStringLiteral("а"),  QStringLiteral("я"),  QStringLiteral("у"),  QStringLiteral("ю"),
+                                     QStringLiteral("е"),  QStringLiteral("и"),  QStringLiteral("ы"),  QStringLiteral("ой"),
+                                     QStringLiteral("ей"), QStringLiteral("ою"), QStringLiteral("ею")};
+    const QStringList said = m.split(nonWord, Qt::SkipEmptyParts);
+    for (const QString &w : words) {
         if (m.contains(w) || (w.size() >= 5 && m.contains(w.left(w.size() - 2))))
             return false;
+        if (w.size() < 5 && (w.endsWith(u'а') || w.endsWith(u'я'))) {
+            const QString stem = w.left(w.size() - 1);
+            for (const QString &x : said)
+                if (x.startsWith(stem) && endings.contains(x.mid(stem.size())))
+                    return false;
+        }
+    }
     return true;
 }
 
@@ -466,6 +480,41 @@ const QHash<QString, QString> &memberFieldLabels()
         {QStringLiteral("kind"), QStringLiteral("вид")},          {QStringLiteral("rateKind"), QStringLiteral("ставка за")},
         {QStringLiteral("rateAmount"), QStringLiteral("ставка, ₽")}, {QStringLiteral("archivedAt"), QStringLiteral("в архиве с")}};
     return labels;
+}
+
+QString memberValueText(const QString &column, const QString &value)
+{
+    const QString v = value.trimmed();
+    if (column == QLatin1String("kind")) {
+        if (v == QLatin1String("staff"))
+            return QStringLiteral("команда");
+        if (v == QLatin1String("contractor"))
+            return QStringLiteral("подряд");
+        return v;
+    }
+    if (column == QLatin1String("rateKind")) {
+        // After the label «ставка за»: the noun of «в час», «за смену», «за проект».
+        static const QHash<QString, QString> words{
+            {QStringLiteral("hour"), QStringLiteral("час")},       {QStringLiteral("shift"), QStringLiteral("смену")},
+            {QStringLiteral("month"), QStringLiteral("месяц")},    {QStringLiteral("project"), QStringLiteral("проект")},
+            {QStringLiteral("fixed"), QStringLiteral("проект")},   {QStringLiteral("percent"), QStringLiteral("процент")}};
+        return words.value(v, v);
+    }
+    if (column == QLatin1String("rateAmount")) {
+        const double n = parseAmount(v);
+        if (!std::isfinite(n) || n <= 0)
+            return v;
+        // The label already says «₽».
+        QString money = formatMoney(n);
+        while (!money.isEmpty() && (money.back() == u'₽' || isMoneyBlank(money.back())))
+            money.chop(1);
+        return money;
+    }
+    if (column == QLatin1String("archivedAt")) {
+        const QDateTime at = parseIsoDateTime(v);
+        return at.isValid() ? at.date().toString(QStringLiteral("dd.MM.yyyy")) : v;
+    }
+    return v;
 }
 
 const QHash<QString, QString> &orderFieldLabels()

@@ -108,6 +108,9 @@ QString pluralWord(qint64 n, const QString &one, const QString &few, const QStri
 // --- labels ---
 const QHash<QString, QString> &clientFieldLabels();
 const QHash<QString, QString> &memberFieldLabels();
+// A roster change's value as a reply says it: the kind and the rate kind in
+// the team's own words («команда», «час»), a sum as a figure, a date as a day.
+QString memberValueText(const QString &column, const QString &value);
 const QHash<QString, QString> &orderFieldLabels();
 const QHash<QString, QString> &profileFieldLabels();
 const QStringList &profileKeys();

@@ -3,6 +3,7 @@
 #include "assistant/conversation/ecmaregex.h"
 #include "assistantstate.h"
 #include "data/textimport.h"
+#include "orderrefs.h"
 #include "platform/net/jsonwriter.h"
 
 namespace tarvolen {
@@ -76,10 +77,16 @@ bool isConfirmationYes(const QString &message)
                                  QStringLiteral("точно"),   QStringLiteral("ок"),      QStringLiteral("окей"),
                                  QStringLiteral("применяй")};
     const QString &first = words.first();
-    const bool yesWord = yes.contains(first) || first.startsWith(QStringLiteral("удал"))
-                      || first.startsWith(QStringLiteral("подтвержд"));
+    const bool deleteWord = first.startsWith(QStringLiteral("удал"));
+    const bool yesWord = yes.contains(first) || deleteWord || first.startsWith(QStringLiteral("подтвержд"));
     if (!yesWord)
         return false;
+    // «удали её» answers the question; «удали Олю» is a new command that names
+    // its own record, and must not say yes to whatever card happens to be open.
+    if (deleteWord)
+        for (qsizetype i = 1; i < words.size(); ++i)
+            if (!pronounPattern().match(words[i]).hasMatch() && !entityWordPattern().match(words[i]).hasMatch())
+                return false;
     for (const QString &w : words)
         if (w == u"не" || w == u"нет")
             return false;

@@ -106,7 +106,7 @@ QString memberChangesText(const MemberChanges &changes)
         if (c == QLatin1String("archivedAt") && v.isNull())
             parts << QStringLiteral("вернул в список");
         else
-            parts << fieldLabel(memberFieldLabels(), c) + u' ' + v.toString();
+            parts << fieldLabel(memberFieldLabels(), c) + u' ' + memberValueText(c, v.toString());
     }
     return parts.join(QStringLiteral(", "));
 }
