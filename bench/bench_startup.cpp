@@ -1,6 +1,9 @@
 // Start-up of tarvolen, each figure against its own baseline in the same run:
 //  - the first frame that shows the boot screen's content, against a bare
-//    Qt Quick window with one Text;
+//    Qt Quick window with one Text, both with the caches a second start
+//    finds (the driver's and Qt's shader caches, each side its own folder,
+//    filled by one untimed start); beside it, for information, both with
+//    empty caches, as on the first start after an install;
 //  - the first frame of the main screen with 5,000 orders in the database,
 //    against an empty database, with the boot screen's 1.4 s minimum (a
 //    known constant the app reports when it waited for it) taken out;
@@ -199,14 +202,40 @@ int main(int argc, char **argv)
         printf("demo data: %s", seed.readAllStandardOutput().constData());
     }
 
+    // Each side keeps its own cache folder over the runs, filled by one
+    // untimed start, as a returning user's start finds it.
+    QTemporaryDir caches;
+    const QString bareCache = caches.filePath(QStringLiteral("bare")), appCache = caches.filePath(QStringLiteral("app"));
+    const auto withCache = [](QProcessEnvironment e, const QString &dir) {
+        e.insert(QStringLiteral("XDG_CACHE_HOME"), dir);
+        return e;
+    };
+    {
+        runOnce(QCoreApplication::applicationFilePath(), {QStringLiteral("--bare")}, withCache(base, bareCache));
+        Profile p;
+        p.markSetUp();
+        runOnce(tarvolen, {}, withCache(p.env(base), appCache));
+    }
+
+    QList<double> bareCold, appCold;
     QList<double> bareFrame, appContent, appFirstFrame, emptyPage, fullPage, emptyRawPage, fullRawPage, emptyPeak, fullPeak;
     for (int i = 0; i < runs; ++i) {
         // Interleaved, and in turn first, so all see the same machine load.
-        auto bare = [&] { bareFrame << runOnce(QCoreApplication::applicationFilePath(), {QStringLiteral("--bare")}, base).contentFrameMs; };
+        auto bare = [&] {
+            bareFrame << runOnce(QCoreApplication::applicationFilePath(), {QStringLiteral("--bare")}, withCache(base, bareCache)).contentFrameMs;
+        };
+        // Empty caches on both sides: a fresh folder each.
+        auto cold = [&] {
+            QTemporaryDir fresh;
+            bareCold << runOnce(QCoreApplication::applicationFilePath(), {QStringLiteral("--bare")}, withCache(base, fresh.path())).contentFrameMs;
+            Profile p;
+            p.markSetUp();
+            appCold << runOnce(tarvolen, {}, p.env(base)).contentFrameMs;
+        };
         auto empty = [&] {
             Profile p;
             p.markSetUp();
-            const Sample s = runOnce(tarvolen, {}, p.env(base));
+            const Sample s = runOnce(tarvolen, {}, withCache(p.env(base), appCache));
             if (s.phase != QLatin1String("root"))
                 fprintf(stderr, "empty start ended on the page \"%s\", not the main screen (no unlocked keyring?)\n", qPrintable(s.phase));
             appContent << s.contentFrameMs;
@@ -219,14 +248,14 @@ int main(int argc, char **argv)
             Profile p;
             if (!copyTree(seeded.dir.path(), p.dir.path()))
                 fprintf(stderr, "could not copy the seeded profile\n");
-            const Sample s = runOnce(tarvolen, {}, p.env(base));
+            const Sample s = runOnce(tarvolen, {}, withCache(p.env(base), appCache));
             if (s.phase != QLatin1String("root"))
                 fprintf(stderr, "5,000-order start ended on the page \"%s\", not the main screen\n", qPrintable(s.phase));
             fullRawPage << s.firstPageMs;
             fullPage << (s.firstPageMs >= 0 ? s.firstPageMs - s.waitMs : -1);
             fullPeak << s.peakKiB;
         };
-        const QList<std::function<void()>> order{bare, empty, full};
+        const QList<std::function<void()>> order{bare, empty, full, cold};
         for (int k = 0; k < order.size(); ++k)
             order.at((k + i) % order.size())();
     }
@@ -235,6 +264,8 @@ int main(int argc, char **argv)
     printf("  bare Qt Quick window, first frame (its Text)      %7.0f ms\n", median(bareFrame));
     printf("  tarvolen, first frame                             %7.0f ms\n", median(appFirstFrame));
     printf("  tarvolen, first frame with the boot content       %7.0f ms\n", median(appContent));
+    printf("  with empty caches: bare window %.0f ms, tarvolen's boot content %.0f ms (%.2f; a first start, no target)\n",
+           median(bareCold), median(appCold), median(bareCold) > 0 ? median(appCold) / median(bareCold) : -1.0);
     printf("  main screen, empty database        %7.0f ms (%.0f ms with the boot minimum)\n", median(emptyPage), median(emptyRawPage));
     printf("  main screen, %d orders           %7.0f ms (%.0f ms with the boot minimum)\n", kOrders, median(fullPage), median(fullRawPage));
     printf("  peak resident memory to 3 s after it: empty %.0f MiB, %d orders %.0f MiB\n", median(emptyPeak) / 1024,

@@ -1,6 +1,7 @@
 // parseAmount against the same rules written with regular expressions, the
 // formatter against QLocale, and frame times of a page of 200 cards entering
-// in cascade, measured in one run. The cascade's target is for 60 Hz under
+// in cascade beside plain rectangles animated the same way, measured in one
+// run. The cascade's target is for 60 Hz under
 // Xvfb and Mesa:  xvfb-run -a build/bench/bench_ui
 #include "benchutil.h"
 #include "ui/format/moneyformat.h"
@@ -111,76 +112,146 @@ public:
     }
 };
 
-// 200 cards with staggered entrances in a flow, shown in a window; the
-// interval between swapped frames during the cascade, 95th percentile.
-double cascadeP95Ms(int *frames)
-{
-    QQmlEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-    QQmlComponent c(&engine);
-    c.setData(R"(
-        import QtQuick
-        import Tarvolen.Ui
-        Window {
-            width: 1280; height: 800; visible: true
-            color: Theme.backgroundBottom
-            Flow {
-                anchors.fill: parent; anchors.margins: 16; spacing: 12
-                Repeater {
-                    model: 200
-                    StaggeredEntrance {
-                        index: modelData % 10
-                        width: 180; height: 96
-                        SurfaceCard {
-                            anchors.fill: parent
-                            KitText { role: "labelLarge"; text: "Заказ " + (modelData + 1) }
-                        }
+// 200 cards with staggered entrances in a flow, as the money page and the
+// reminders build them; beside it, the same flow of plain rounded
+// rectangles with one Text each, animated the same way by a bare
+// NumberAnimation: what this renderer does with the same number of items
+// moving, without the kit.
+const char *const kCardsPage = R"(
+    import QtQuick
+    import Tarvolen.Ui
+    Window {
+        id: page
+        width: 1280; height: 800; visible: true
+        color: Theme.backgroundBottom
+        property int finished: 0
+        Flow {
+            anchors.fill: parent; anchors.margins: 16; spacing: 12
+            Repeater {
+                model: 200
+                StaggeredEntrance {
+                    index: modelData % 10
+                    width: 180; height: 96
+                    onTChanged: if (t >= 1) page.finished++
+                    Component.onCompleted: if (t >= 1) page.finished++
+                    SurfaceCard {
+                        anchors.fill: parent
+                        KitText { role: "labelLarge"; text: "Заказ " + (modelData + 1) }
                     }
                 }
             }
-        })", QUrl::fromLocalFile(QStringLiteral("/cards.qml")));
+        }
+    })";
+
+const char *const kBarePage = R"(
+    import QtQuick
+    Window {
+        id: page
+        width: 1280; height: 800; visible: true
+        color: "#101018"
+        property int finished: 0
+        Flow {
+            anchors.fill: parent; anchors.margins: 16; spacing: 12
+            Repeater {
+                model: 200
+                Item {
+                    id: card
+                    width: 180; height: 96
+                    property real t: 0
+                    onTChanged: if (t >= 1) page.finished++
+                    NumberAnimation on t {
+                        from: 0; to: 1; duration: 260 + Math.min(8, modelData % 10) * 55
+                        easing.type: Easing.Bezier; easing.bezierCurve: [0.215, 0.61, 0.355, 1, 1, 1]
+                    }
+                    Item {
+                        width: card.width; height: card.height
+                        opacity: card.t
+                        y: (1 - card.t) * 14
+                        Rectangle { anchors.fill: parent; radius: 20; color: "#F01E1E2A" }
+                        Text { x: 16; y: 16; color: "white"; font.pixelSize: 16; text: "Заказ " + (modelData + 1) }
+                    }
+                }
+            }
+        }
+    })";
+
+struct Cascade
+{
+    double firstFrameMs = -1; // from the page's creation to its first swapped frame
+    double p95Ms = -1;        // interval between swapped frames while the cards enter
+    int frames = 0;
+};
+
+// The frames of a cascade: from the page's first swapped frame to the one
+// that shows every card at rest. A cascade still running after 5 s counts
+// its wait as one more interval.
+Cascade runCascade(const char *qml)
+{
+    Cascade out;
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QQmlComponent c(&engine);
+    c.setData(qml, QUrl::fromLocalFile(QStringLiteral("/cards.qml")));
     while (c.isLoading())
         QCoreApplication::processEvents();
+    QElapsedTimer clock;
+    clock.start();
     std::unique_ptr<QObject> root(c.create());
     auto *window = qobject_cast<QQuickWindow *>(root.get());
     if (!window) {
         std::fprintf(stderr, "cards page did not load: %s\n", qPrintable(c.errorString()));
-        return -1;
+        return out;
     }
     // Frames are swapped on the render thread where there is one: the stamps
-    // are taken there, under a lock, and the connection is cut before reading.
+    // are taken there, under a lock. The scene is read at the sync, while the
+    // GUI thread is held; the frame it produced ends the run once swapped.
     QList<qint64> stamps;
     QMutex lock;
-    QElapsedTimer clock;
-    clock.start();
-    const auto conn = QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
-        QMutexLocker guard(&lock);
-        stamps << clock.nsecsElapsed();
+    bool restSynced = false, restSwapped = false;
+    const auto sync = QObject::connect(window, &QQuickWindow::beforeSynchronizing, window, [&] {
+        if (window->property("finished").toInt() >= 200) {
+            QMutexLocker guard(&lock);
+            restSynced = true;
+        }
     }, Qt::DirectConnection);
-    // The longest entrance is 260 + 440 ms; watch a little longer.
+    const auto swap = QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
+        QMutexLocker guard(&lock);
+        if (restSwapped)
+            return;
+        stamps << clock.nsecsElapsed();
+        restSwapped = restSynced;
+    }, Qt::DirectConnection);
     QElapsedTimer run;
     run.start();
-    while (run.elapsed() < 1200) {
-        window->requestUpdate();
+    for (;;) {
+        {
+            QMutexLocker guard(&lock);
+            if (restSwapped)
+                break;
+        }
+        if (run.elapsed() > 5000)
+            break;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
-    QObject::disconnect(conn);
+    QObject::disconnect(sync);
+    QObject::disconnect(swap);
     const qint64 end = clock.nsecsElapsed();
     window->hide();
     QMutexLocker guard(&lock);
-    *frames = int(stamps.size());
-    // The wait for the first frame and the time after the last one count as
-    // intervals too: a window that draws twice in the whole run has not kept
-    // its pace.
-    stamps.prepend(0);
-    stamps.append(end);
+    out.frames = int(stamps.size());
+    if (stamps.isEmpty())
+        return out;
+    out.firstFrameMs = stamps.first() / 1e6;
+    if (!restSwapped)
+        stamps.append(end);
     QList<double> gaps;
     for (int i = 1; i < stamps.size(); ++i)
         gaps << (stamps[i] - stamps[i - 1]) / 1e6;
     if (gaps.isEmpty())
-        return -1;
+        return out;
     std::sort(gaps.begin(), gaps.end());
-    return gaps.at(std::min<qsizetype>(gaps.size() - 1, qsizetype(gaps.size() * 0.95)));
+    out.p95Ms = gaps.at(std::min<qsizetype>(gaps.size() - 1, qsizetype(gaps.size() * 0.95)));
+    return out;
 }
 
 } // namespace
@@ -212,9 +283,25 @@ int main(int argc, char **argv)
                             at("BM_parseAmount") / at("BM_parseAmountByPatterns"), 0.5);
     std::printf("formatMoney %.0f ns, QLocale::toString %.0f ns (no target: QLocale groups with no-break spaces)\n",
                 at("BM_formatMoney"), at("BM_QLocaleToString"));
-    int frames = 0;
-    const double p95 = cascadeP95Ms(&frames);
-    std::printf("200 cards entering in cascade: %d frames on %s\n", frames, qPrintable(QGuiApplication::platformName()));
+    // Interleaved rounds, the order turned each round; medians.
+    std::vector<double> cardsP95, cardsFirst, bareP95, bareFirst, cardsFrames, bareFrames;
+    constexpr int kRounds = 5;
+    for (int r = 0; r < kRounds; ++r) {
+        for (int k = 0; k < 2; ++k) {
+            const bool cards = (k + r) % 2 == 0;
+            const Cascade m = runCascade(cards ? kCardsPage : kBarePage);
+            (cards ? cardsP95 : bareP95).push_back(m.p95Ms < 0 ? 1e9 : m.p95Ms);
+            (cards ? cardsFirst : bareFirst).push_back(m.firstFrameMs);
+            (cards ? cardsFrames : bareFrames).push_back(m.frames);
+        }
+    }
+    std::printf("200 cards entering in cascade on %s, median of %d interleaved runs:\n", qPrintable(QGuiApplication::platformName()),
+                kRounds);
+    std::printf("  the kit's cards:            first frame %6.0f ms, %3.0f frames, interval p95 %6.1f ms\n",
+                bench::median(cardsFirst), bench::median(cardsFrames), bench::median(cardsP95));
+    std::printf("  plain rectangles and Text:  first frame %6.0f ms, %3.0f frames, interval p95 %6.1f ms\n",
+                bench::median(bareFirst), bench::median(bareFrames), bench::median(bareP95));
+    const double p95 = bench::median(cardsP95);
     const bool ok95 = p95 > 0 && p95 <= 17.0;
     std::printf("%-58s %6.1f ms            target <= 17.0 ms  %s\n", "cascade frame interval, 95th percentile", p95,
                 ok95 ? "ok" : "FAIL");

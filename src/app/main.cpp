@@ -253,7 +253,8 @@ int main(int argc, char *argv[])
         *frameLogged = true;
         logInfo(QStringLiteral("boot"), QStringLiteral("первый кадр: %1мс").arg(boot.elapsed()));
         reportForBench("first-frame");
-        // What the boot screen does not draw yet is built from here on.
+        // The gate hears of it; the boot rows and the other pages wait for
+        // the boot content's first frame (bootContentShown).
         QMetaObject::invokeMethod(quickWindow, "firstFrameShown");
         // A start that never reaches a page still ends for the benchmark.
         if (qEnvironmentVariableIsSet("TARVOLEN_BENCH_EXIT"))

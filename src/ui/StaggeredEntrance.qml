@@ -18,7 +18,11 @@ Item {
         id: inner
         width: root.width
         height: root.height
-        opacity: Math.max(0, Math.min(1, root.t))
+        // Never quite 0 while it runs: a block at 0 is not drawn, so its
+        // pipelines would be built on the first frame that shows it, mid-run
+        // (hundreds of ms on software GL). At 0.002, under half a colour step,
+        // it is drawn unseen from the page's first frame and the run is smooth.
+        opacity: root.t >= 1 ? 1 : Math.max(0.002, Math.min(1, root.t))
         y: (1 - root.t) * 14
     }
     NumberAnimation {

@@ -114,14 +114,14 @@ private Q_SLOTS:
     // While the entrance runs the rows are still invisible in the first
     // frame, so they are built after it; without animations they are there
     // from the start, as the screen shows them at once.
-    void bootRowsFollowTheFirstFrame_data()
+    void bootRowsFollowTheBootContent_data()
     {
         QTest::addColumn<bool>("animations");
         QTest::addColumn<int>("rowsBeforeFrame");
         QTest::newRow("entrance runs") << true << 0;
         QTest::newRow("animations off") << false << 8;
     }
-    void bootRowsFollowTheFirstFrame()
+    void bootRowsFollowTheBootContent()
     {
         QFETCH(bool, animations);
         QFETCH(int, rowsBeforeFrame);
@@ -129,7 +129,11 @@ private Q_SLOTS:
         state()->setAutoStart(false); // the boot screen stays while the rows are counted
         QVERIFY(phaseItem(QStringLiteral("loading")));
         QCOMPARE(bootRows(), rowsBeforeFrame);
+        // The first frame alone, its emblem not yet faded in, builds no rows.
         m_gate->setProperty("firstFrameOut", true);
+        QTest::qWait(50);
+        QCOMPARE(bootRows(), rowsBeforeFrame);
+        m_gate->setProperty("preloadNow", true);
         QTRY_COMPARE(bootRows(), 8);
     }
 

@@ -126,5 +126,5 @@ Item {
         ScriptAction { script: if (fadeOut.target) fadeOut.target.destroy() }
     }
 
-    Component { id: boot; BootScreen { firstFrameOut: gate.firstFrameOut } }
+    Component { id: boot; BootScreen { contentOut: gate.preloadNow } }
 }

@@ -8,12 +8,17 @@ Item {
     id: screen
     BootStatus { id: status }
     // The rows fade in from 0.3 of the entrance on, so while it runs they are
-    // built once the first frame is out (the gate says when) and stay off its path.
-    property bool firstFrameOut: true
-    readonly property bool rowsBuilt: firstFrameOut || Motion.animationsDisabled
+    // built once the first frame with the emblem and word-mark is out (the
+    // gate says when) and stay off the path to it.
+    property bool contentOut: true
+    readonly property bool rowsBuilt: contentOut || Motion.animationsDisabled
     property real entrance: Motion.animationsDisabled ? 1 : 0
     property real pulse: 0
     readonly property real d: Math.min(1, entrance / 0.3)
+    // Drawn from the first frame, unseen (under half a colour step) until the
+    // entrance starts: the renderer builds what the emblem and the word-mark
+    // need with that frame, not on the first frame that shows them.
+    readonly property real shown: Math.max(0.002, d)
     NumberAnimation on entrance { running: !Motion.animationsDisabled; from: 0; to: 1; duration: 1100 }
     NumberAnimation on pulse { running: Motion.active; from: 0; to: 1; duration: 2600; loops: Animation.Infinite }
 
@@ -24,7 +29,7 @@ Item {
         Item {
             anchors.horizontalCenter: parent.horizontalCenter
             width: 96; height: 96
-            opacity: screen.d
+            opacity: screen.shown
             Rectangle {
                 anchors.centerIn: parent
                 width: 96 * (1 + 0.06 * Math.sin(screen.pulse * Math.PI * 2)); height: width; radius: width / 2
@@ -42,7 +47,7 @@ Item {
         Item { width: 1; height: 32 }
         Column {
             width: parent.width
-            opacity: screen.d
+            opacity: screen.shown
             spacing: 0
             KitText { anchors.horizontalCenter: parent.horizontalCenter; role: "display"; styleSpacing: 2; text: "ТАРВОЛЕН" }
             Item { width: 1; height: 10 }
