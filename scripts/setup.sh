@@ -12,7 +12,7 @@ packages=(
     qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-layouts qml6-module-qtquick-window
     qml6-module-qtqml-workerscript qml6-module-qtqml-models qml6-module-qtquick-shapes
     qml6-module-qtquick-dialogs qml6-module-qtquick-templates qml6-module-qttest qml6-module-qtqml
-    qml6-module-qt5compat-graphicaleffects qml6-module-qt-labs-platform
+    qml6-module-qt5compat-graphicaleffects qml6-module-qt-labs-platform qml6-module-qt-labs-folderlistmodel
     postgresql-15 libpq-dev
     qcoro-qt6-dev libssl-dev qtkeychain-qt6-dev libzip-dev libtesseract-dev tesseract-ocr-rus
     fonts-inter fonts-manrope fonts-noto-color-emoji libbenchmark-dev libcanberra-dev sound-theme-freedesktop

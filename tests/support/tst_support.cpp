@@ -293,6 +293,23 @@ private Q_SLOTS:
         QCOMPARE(events.first().value("title").toString(), QStringLiteral("Разработчик ответил: 3"));
         QCOMPARE(events.first().value("refType").toString(), QStringLiteral("support"));
 
+        // Its card, tapped, opens the developer chat.
+        int chats = 0;
+        SupportHooks::instance().openSupportChat = [&chats]() -> QCoro::Task<void> {
+            ++chats;
+            co_return;
+        };
+        SignalNotifier &cards = SignalNotifier::instance();
+        cards.overlayMounted();
+        const int shown = cards.count(); // the earlier check's card shows on mounting
+        await(SupportService::instance().checkSupportReplies());
+        QCOMPARE(cards.count(), shown + 1);
+        cards.activate(cards.cardIds().first());
+        QCOMPARE(chats, 1);
+        QCOMPARE(cards.count(), shown);
+        cards.overlayUnmounted();
+        SupportHooks::instance().openSupportChat = {};
+
         // A fourth before reading: no second entry.
         reply(uid, QStringLiteral("четыре"), QStringLiteral("2026-05-01T13:00:00Z"));
         await(SupportService::instance().checkSupportReplies());
