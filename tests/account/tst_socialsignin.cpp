@@ -382,6 +382,46 @@ private Q_SLOTS:
         QCOMPARE(countLogLines(QStringLiteral("обмен кода не удался: redirect_not_allowed")), 1);
     }
 
+    // The stand-in's page for trying the sign-in by hand: off by default; on,
+    // its code goes through the real exchange only with the request's verifier.
+    void standInProviderPage()
+    {
+        const auto ask = [this](const QByteArray &body) {
+            QNetworkAccessManager nam;
+            QNetworkRequest req(QUrl(gw.url().toString() + QStringLiteral("/functions/v1/vkid-provider/authorize")));
+            req.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+            req.setRawHeader("apikey", gw.anonKey().toLatin1());
+            QNetworkReply *r = nam.post(req, body);
+            QEventLoop loop;
+            QObject::connect(r, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+            loop.exec();
+            Reply out{r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), r->readAll(), {}};
+            r->deleteLater();
+            return out;
+        };
+        const QByteArray challenge = QByteArrayLiteral(R"({"code_challenge":"E9Melhoa2OwvFrEMTJguCHaoeK1t8URWbuGJSstw-cM"})");
+        QCOMPARE(ask(challenge).status, 404);
+        vk->enableProviderPage(identity(extId));
+        QCOMPARE(ask(QByteArrayLiteral("{}")).status, 400);
+        const Reply page = ask(challenge);
+        QCOMPARE(page.status, 200);
+        const QString code = QJsonDocument::fromJson(page.body).object().value(QStringLiteral("code")).toString();
+        QVERIFY(!code.isEmpty());
+        const auto exchange = [&](const QString &verifier) {
+            const QJsonObject o{{QStringLiteral("provider"), QStringLiteral("vk")}, {QStringLiteral("code"), code},
+                                {QStringLiteral("code_verifier"), verifier}, {QStringLiteral("device_id"), QStringLiteral("dev-1")},
+                                {QStringLiteral("redirect_uri"), kRedirect}, {QStringLiteral("client_id"), kClientId}};
+            return await(CloudBackend::instance().cloudClient()->invokeFunction(QStringLiteral("vkid/exchange"),
+                                                                                QJsonDocument(o).toJson(QJsonDocument::Compact), 10000, 65536));
+        };
+        // The RFC 7636 example pair: this verifier hashes to the challenge above.
+        const HttpReply good = exchange(QStringLiteral("dBjftJeZ4CVP-mB92K27uhbUJU1p1r_wW1gFWFOEjXk"));
+        QCOMPARE(good.status, 200);
+        QVERIFY(QJsonDocument::fromJson(good.body).object().value(QStringLiteral("linked")).toBool());
+        // One use only.
+        QCOMPARE(exchange(QStringLiteral("dBjftJeZ4CVP-mB92K27uhbUJU1p1r_wW1gFWFOEjXk")).status, 400);
+    }
+
     // --- the receiver by itself
 
     void receiverServesPreflightAndFulfilsOnce()
