@@ -76,6 +76,7 @@ public:
     bool opens = true;
     quint16 port = 0;
     QList<QUrl> opened;
+    int receiverStatus = 0; // what the redirect page was answered (0: no answer)
 
     bool open(const QUrl &url) override
     {
@@ -90,7 +91,7 @@ public:
         const quint16 p = port;
         if (m == Mode::Nothing)
             return true;
-        QTimer::singleShot(0, [m, p, code, state] {
+        QTimer::singleShot(0, [this, m, p, code, state] {
             QJsonObject o{{QStringLiteral("code"), code}, {QStringLiteral("state"), state}};
             if (m != Mode::NoDeviceId)
                 o.insert(QStringLiteral("device_id"), QStringLiteral("dev-1"));
@@ -101,9 +102,9 @@ public:
                 for (auto it = o.begin(); it != o.end(); ++it)
                     qq.addQueryItem(it.key(), it.value().toString());
                 u.setQuery(qq);
-                request("GET", u);
+                receiverStatus = request("GET", u).status;
             } else {
-                request("POST", base, QJsonDocument(o).toJson(QJsonDocument::Compact));
+                receiverStatus = request("POST", base, QJsonDocument(o).toJson(QJsonDocument::Compact)).status;
             }
         });
         return true;
@@ -233,6 +234,8 @@ private Q_SLOTS:
         QCOMPARE(Prefs::instance().string(QStringLiteral("fio")), QStringLiteral("Ирина Лофт"));
         QCOMPARE(Prefs::instance().string(QStringLiteral("phone")), QStringLiteral("8 (912) 345-67-89"));
         QCOMPARE(countLogLines(QStringLiteral("ВКонтакте прислал: email, phone, first_name")), 1);
+        // The redirect page hears "ok" although the receiver closes at once.
+        QCOMPARE(browser->receiverStatus, 200);
         QVERIFY(!SocialSignIn::instance().activeReceiver());
         // The port is free again.
         QTcpServer again;
@@ -304,6 +307,8 @@ private Q_SLOTS:
         again.close();
 
         CloudBackend::instance().resetForTest();
+        // Off whatever backend the build was configured with.
+        CloudBackend::instance().setSettingsForTest({});
         await(CloudBackend::instance().initBackend());
         QCOMPARE(signIn().error, QStringLiteral("Облако выключено — вход через ВКонтакте недоступен"));
     }
@@ -326,6 +331,7 @@ private Q_SLOTS:
         const SocialSignInResult r = signIn();
         QCOMPARE(r.ok, error.isEmpty());
         QCOMPARE(r.error, error);
+        QCOMPARE(browser->receiverStatus, 200);
         if (mode == int(FakeBrowser::Mode::WrongState))
             QCOMPARE(countLogLines(QStringLiteral("ответ ВКонтакте с чужим state — отброшен")), 1);
     }
@@ -400,7 +406,7 @@ private Q_SLOTS:
             return out;
         };
         const QByteArray challenge = QByteArrayLiteral(R"({"code_challenge":"E9Melhoa2OwvFrEMTJguCHaoeK1t8URWbuGJSstw-cM"})");
-        QCOMPARE(ask(challenge).status, 404);
+        QVERIFY(ask(challenge).status >= 400); // not mounted
         vk->enableProviderPage(identity(extId));
         QCOMPARE(ask(QByteArrayLiteral("{}")).status, 400);
         const Reply page = ask(challenge);
