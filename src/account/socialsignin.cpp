@@ -64,11 +64,16 @@ protected:
         for (const auto &h : corsHeaders())
             resp.addHeader(h.first, h.second);
         resp.write(makeResponder(request, socket));
+        // The flow closes the receiver as soon as it is fulfilled, which drops
+        // the connection: the answer has to be on its way before that, or the
+        // redirect page reports a failure for a sign-in that goes on.
+        socket->flush();
         return true;
     }
     void missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) override
     {
         makeResponder(request, socket).write(QHttpServerResponder::StatusCode::NotFound);
+        socket->flush();
     }
 
 private:

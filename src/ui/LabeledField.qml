@@ -10,6 +10,7 @@ Column {
     property bool required: false
     property int maxLines: 1
     property alias text: input.text
+    property alias cursorPosition: input.cursorPosition
     property int inputMethodHints: maxLines > 1 ? Qt.ImhMultiLine : Qt.ImhNone
     readonly property bool multiLine: maxLines > 1
     property real focusValue: input.activeFocus ? 1 : 0

@@ -63,8 +63,8 @@ class TestAccountKey : public QObject
         SyncEngine::instance().resetForTest();
         env.emplace();
         CloudBackend::instance().resetForTest();
-        if (cloud)
-            CloudBackend::instance().setSettingsForTest({gw.url().toString(), gw.anonKey()});
+        // Off means off, whatever backend the build was configured with.
+        CloudBackend::instance().setSettingsForTest(cloud ? CloudSettings{gw.url().toString(), gw.anonKey()} : CloudSettings{});
         PayloadCipher::instance().resetForTest();
         TeamService::instance().resetForTest();
         AccountKeyService::instance().setDeviceLoginDomainForTest(kDomain);

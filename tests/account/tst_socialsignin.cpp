@@ -77,6 +77,7 @@ public:
     bool opens = true;
     quint16 port = 0;
     QList<QUrl> opened;
+    int receiverStatus = 0; // what the redirect page was answered (0: no answer)
 
     bool open(const QUrl &url) override
     {
@@ -91,7 +92,7 @@ public:
         const quint16 p = port;
         if (m == Mode::Nothing)
             return true;
-        QTimer::singleShot(0, [m, p, code, state] {
+        QTimer::singleShot(0, [this, m, p, code, state] {
             QJsonObject o{{QStringLiteral("code"), code}, {QStringLiteral("state"), state}};
             if (m != Mode::NoDeviceId)
                 o.insert(QStringLiteral("device_id"), QStringLiteral("dev-1"));
@@ -102,9 +103,9 @@ public:
                 for (auto it = o.begin(); it != o.end(); ++it)
                     qq.addQueryItem(it.key(), it.value().toString());
                 u.setQuery(qq);
-                request("GET", u);
+                receiverStatus = request("GET", u).status;
             } else {
-                request("POST", base, QJsonDocument(o).toJson(QJsonDocument::Compact));
+                receiverStatus = request("POST", base, QJsonDocument(o).toJson(QJsonDocument::Compact)).status;
             }
         });
         return true;
@@ -234,6 +235,8 @@ private Q_SLOTS:
         QCOMPARE(Prefs::instance().string(QStringLiteral("fio")), QStringLiteral("Ирина Лофт"));
         QCOMPARE(Prefs::instance().string(QStringLiteral("phone")), QStringLiteral("8 (912) 345-67-89"));
         QCOMPARE(countLogLines(QStringLiteral("ВКонтакте прислал: email, phone, first_name")), 1);
+        // The redirect page hears "ok" although the receiver closes at once.
+        QCOMPARE(browser->receiverStatus, 200);
         QVERIFY(!SocialSignIn::instance().activeReceiver());
         // The port is free again.
         QTcpServer again;
@@ -305,6 +308,8 @@ private Q_SLOTS:
         again.close();
 
         CloudBackend::instance().resetForTest();
+        // Off whatever backend the build was configured with.
+        CloudBackend::instance().setSettingsForTest({});
         await(CloudBackend::instance().initBackend());
         QCOMPARE(signIn().error, QStringLiteral("Облако выключено — вход через ВКонтакте недоступен"));
     }
@@ -327,6 +332,7 @@ private Q_SLOTS:
         const SocialSignInResult r = signIn();
         QCOMPARE(r.ok, error.isEmpty());
         QCOMPARE(r.error, error);
+        QCOMPARE(browser->receiverStatus, 200);
         if (mode == int(FakeBrowser::Mode::WrongState))
             QCOMPARE(countLogLines(QStringLiteral("ответ ВКонтакте с чужим state — отброшен")), 1);
     }
@@ -381,6 +387,46 @@ private Q_SLOTS:
         setOAuthSettingsForTest(s);
         QCOMPARE(signIn().error, QStringLiteral("Адрес возврата не разрешён на сервере — проверьте настройку"));
         QCOMPARE(countLogLines(QStringLiteral("обмен кода не удался: redirect_not_allowed")), 1);
+    }
+
+    // The stand-in's page for trying the sign-in by hand: off by default; on,
+    // its code goes through the real exchange only with the request's verifier.
+    void standInProviderPage()
+    {
+        const auto ask = [this](const QByteArray &body) {
+            QNetworkAccessManager nam;
+            QNetworkRequest req(QUrl(gw.url().toString() + QStringLiteral("/functions/v1/vkid-provider/authorize")));
+            req.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+            req.setRawHeader("apikey", gw.anonKey().toLatin1());
+            QNetworkReply *r = nam.post(req, body);
+            QEventLoop loop;
+            QObject::connect(r, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+            loop.exec();
+            Reply out{r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), r->readAll(), {}};
+            r->deleteLater();
+            return out;
+        };
+        const QByteArray challenge = QByteArrayLiteral(R"({"code_challenge":"E9Melhoa2OwvFrEMTJguCHaoeK1t8URWbuGJSstw-cM"})");
+        QVERIFY(ask(challenge).status >= 400); // not mounted
+        vk->enableProviderPage(identity(extId));
+        QCOMPARE(ask(QByteArrayLiteral("{}")).status, 400);
+        const Reply page = ask(challenge);
+        QCOMPARE(page.status, 200);
+        const QString code = QJsonDocument::fromJson(page.body).object().value(QStringLiteral("code")).toString();
+        QVERIFY(!code.isEmpty());
+        const auto exchange = [&](const QString &verifier) {
+            const QJsonObject o{{QStringLiteral("provider"), QStringLiteral("vk")}, {QStringLiteral("code"), code},
+                                {QStringLiteral("code_verifier"), verifier}, {QStringLiteral("device_id"), QStringLiteral("dev-1")},
+                                {QStringLiteral("redirect_uri"), kRedirect}, {QStringLiteral("client_id"), kClientId}};
+            return await(CloudBackend::instance().cloudClient()->invokeFunction(QStringLiteral("vkid/exchange"),
+                                                                                QJsonDocument(o).toJson(QJsonDocument::Compact), 10000, 65536));
+        };
+        // The RFC 7636 example pair: this verifier hashes to the challenge above.
+        const HttpReply good = exchange(QStringLiteral("dBjftJeZ4CVP-mB92K27uhbUJU1p1r_wW1gFWFOEjXk"));
+        QCOMPARE(good.status, 200);
+        QVERIFY(QJsonDocument::fromJson(good.body).object().value(QStringLiteral("linked")).toBool());
+        // One use only.
+        QCOMPARE(exchange(QStringLiteral("dBjftJeZ4CVP-mB92K27uhbUJU1p1r_wW1gFWFOEjXk")).status, 400);
     }
 
     // --- the receiver by itself

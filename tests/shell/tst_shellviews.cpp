@@ -430,6 +430,30 @@ private Q_SLOTS:
         ScreenRegistry::instance().registerScreen(QStringLiteral("orderCard"), QUrl());
     }
 
+    // A narrow page draws the title bar: a screen with one of its own is told
+    // to drop it, or the page shows its title twice.
+    void narrowPageEmbedsAScreenWithItsOwnHeader_data()
+    {
+        QTest::addColumn<QString>("key");
+        for (const char *key : {"access", "trash", "achievements"})
+            QTest::newRow(key) << QString::fromLatin1(key);
+    }
+    void narrowPageEmbedsAScreenWithItsOwnHeader()
+    {
+        QFETCH(QString, key);
+        Appearance::instance().setUiScale(1.0);
+        resize(420);
+        const QUrl before = ScreenRegistry::instance().urlFor(key);
+        ScreenRegistry::instance().registerScreen(key, QUrl::fromLocalFile(tarvolen::test::besideExecutable(SHELL_TEST_QML "/HeadedScreen.qml")));
+        ScreenRegistry::instance().openPage(key);
+        QQuickItem *screen = nullptr;
+        QTRY_VERIFY((screen = m_shell->findChild<QQuickItem *>(QStringLiteral("headedScreen"))));
+        QVERIFY(m_shell->findChild<QQuickItem *>(QStringLiteral("titledHeader")));
+        QTRY_VERIFY(screen->property("embedded").toBool());
+        ScreenRegistry::instance().closePages();
+        ScreenRegistry::instance().registerScreen(key, before);
+    }
+
     // However a page leaves, the registry says which one, once.
     void closedPagesAreReported_data()
     {

@@ -55,7 +55,12 @@ int main(int argc, char **argv)
     const QCommandLineOption domainOpt(QStringLiteral("device-login-domain"),
                                        QStringLiteral("Domain of the device logins (default devices.tarvolen.test)."),
                                        QStringLiteral("domain"), QStringLiteral("devices.tarvolen.test"));
+    const QCommandLineOption vkIdentityOpt(QStringLiteral("vk-identity"),
+                                           QStringLiteral("Turns on a provider page at functions/v1/vkid-provider/authorize that gives codes "
+                                                          "for this VK user: id[,first name,last name,e-mail,phone]."),
+                                           QStringLiteral("fields"));
     parser.addOption(portOpt);
+    parser.addOption(vkIdentityOpt);
     parser.addOption(aiRulesOpt);
     parser.addOption(vkClientOpt);
     parser.addOption(vkRedirectOpt);
@@ -103,6 +108,20 @@ int main(int argc, char **argv)
     tarvolen::aiproxy::mountOnGateway(gateway, aiProxy);
     // Codes come only from a scripted provider page (tests); by hand it answers the refusals.
     VkIdStandIn vkid(gateway, parser.value(vkClientOpt), parser.values(vkRedirectOpt), parser.value(domainOpt));
+    if (parser.isSet(vkIdentityOpt)) {
+        const QStringList f = parser.value(vkIdentityOpt).split(QLatin1Char(','));
+        ScriptedIdentity identity;
+        identity.externalId = f.value(0).trimmed();
+        identity.firstName = f.value(1).trimmed();
+        identity.lastName = f.value(2).trimmed();
+        identity.email = f.value(3).trimmed();
+        identity.phone = f.value(4).trimmed();
+        if (identity.externalId.isEmpty()) {
+            std::fprintf(stderr, "tarvolen-cloudgw: --vk-identity needs an id\n");
+            return 2;
+        }
+        vkid.enableProviderPage(identity);
+    }
 
     if (::pipe(signalPipe) == 0) {
         auto *notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);

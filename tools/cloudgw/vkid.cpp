@@ -48,7 +48,36 @@ VkIdStandIn::VkIdStandIn(Gateway &gateway, QString clientId, QStringList allowed
         false);
 }
 
-VkIdStandIn::~VkIdStandIn() { m_gateway.unregisterFunction(QStringLiteral("vkid")); }
+VkIdStandIn::~VkIdStandIn()
+{
+    m_gateway.unregisterFunction(QStringLiteral("vkid"));
+    if (m_providerPage)
+        m_gateway.unregisterFunction(QStringLiteral("vkid-provider"));
+}
+
+void VkIdStandIn::enableProviderPage(const ScriptedIdentity &identity)
+{
+    m_providerPage = true;
+    m_gateway.registerFunction(
+        QStringLiteral("vkid-provider"),
+        [this, identity](const FunctionRequest &r) {
+            FunctionResponse out;
+            if (r.method != "POST" || r.subPath != QLatin1String("/authorize")) {
+                out.status = 404;
+                out.body = errorBody("not_found");
+                return out;
+            }
+            const QString challenge = QJsonDocument::fromJson(r.body).object().value(QLatin1String("code_challenge")).toString();
+            if (challenge.isEmpty()) {
+                out.status = 400;
+                out.body = errorBody("bad_request");
+                return out;
+            }
+            out.body = QJsonDocument(QJsonObject{{QStringLiteral("code"), issueCode(challenge, identity)}}).toJson(QJsonDocument::Compact);
+            return out;
+        },
+        false);
+}
 
 QString VkIdStandIn::issueCode(const QString &challenge, const ScriptedIdentity &identity)
 {

@@ -36,6 +36,10 @@ public:
     // stand-in answers vkid_not_configured, as a function without its secret.
     QString issueCode(const QString &challenge, const ScriptedIdentity &identity);
     void setClientId(const QString &clientId) { m_clientId = clientId; }
+    // For trying the sign-in by hand: mounts functions/v1/vkid-provider, whose
+    // POST /authorize {"code_challenge"} answers {"code"} for this identity, as
+    // the provider's page would once the user agrees. Off unless asked for.
+    void enableProviderPage(const ScriptedIdentity &identity);
     // The next exchange answers this raw status and body (tests of odd answers).
     void scriptRawAnswer(int status, QByteArray body) { m_rawStatus = status; m_rawBody = std::move(body); }
 
@@ -54,6 +58,7 @@ private:
     QHash<QString, Pending> m_codes;
     int m_rawStatus = 0;
     QByteArray m_rawBody;
+    bool m_providerPage = false;
 };
 
 } // namespace tarvolen::cloudgw

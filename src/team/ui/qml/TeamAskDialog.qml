@@ -42,7 +42,12 @@ Popup {
             label: dialog.fieldLabel
             hint: dialog.fieldHint
             inputMethodHints: dialog.upperCase ? (Qt.ImhUppercaseOnly | Qt.ImhNoPredictiveText) : Qt.ImhNone
-            onTextChanged: if (dialog.upperCase && text !== text.toUpperCase()) text = text.toUpperCase()
+            // Replacing the text puts the cursor at the start: typing would come out backwards.
+            onTextChanged: if (dialog.upperCase && text !== text.toUpperCase()) {
+                const at = cursorPosition
+                text = text.toUpperCase()
+                cursorPosition = Math.min(at, text.length)
+            }
         }
         KitText { objectName: "dialogText"; visible: dialog.text.length > 0; role: "body"; colour: Theme.textSecondary; width: parent.width; wrapMode: Text.Wrap; text: dialog.text }
         Item { width: 1; height: 20 }

@@ -175,6 +175,25 @@ Item {
             verify(!s.screen.busy)
         }
 
+        // Typed key by key, in lower case: the capitals keep the order typed.
+        function test_joinTypedKeyByKey() {
+            const s = screen(1400)
+            mouseClick(find(s, "joinButton"))
+            tryVerify(() => s.joinDialog.opened)
+            const input = find(s.joinDialog.contentItem, "input")
+            input.forceActiveFocus()
+            tryVerify(() => input.activeFocus)
+            for (const c of "trv-ab2")
+                keyClick(c)
+            compare(s.joinDialog.fieldText, "TRV-AB2")
+            keyClick(Qt.Key_Left)
+            keyClick(Qt.Key_Left)
+            keyClick("x")
+            compare(s.joinDialog.fieldText, "TRV-AXB2")
+            keyClick(Qt.Key_Escape)
+            tryVerify(() => !s.joinDialog.visible)
+        }
+
         function test_busyIsClearedOnEveryFailure_data() {
             return [
                 { tag: "join unknown", op: "join", code: "invite_not_found", text: "Код не подошёл: проверьте его или срок действия" },
