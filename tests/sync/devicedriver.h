@@ -41,11 +41,15 @@ public:
                         out->write(in->readAll());
                 });
                 connect(out, &QTcpSocket::connected, in, [in, out] { out->write(in->readAll()); });
-                connect(out, &QTcpSocket::readyRead, in, [in, out] { in->write(out->readAll()); });
+                connect(out, &QTcpSocket::readyRead, in, [this, in, out] {
+                    if (!m_holding)
+                        in->write(out->readAll());
+                });
                 connect(in, &QTcpSocket::disconnected, out, [out] { out->disconnectFromHost(); });
                 connect(out, &QTcpSocket::disconnected, in, [in] { in->disconnectFromHost(); });
                 connect(in, &QTcpSocket::disconnected, in, &QObject::deleteLater);
                 m_pairs.append(in);
+                m_outs.append(out);
             }
         });
     }
@@ -57,14 +61,28 @@ public:
             if (s)
                 s->abort();
         m_pairs.clear();
+        m_outs.clear();
     }
     void restore() { m_cut = false; }
+    // The gateway's answers (realtime included) wait in the proxy until
+    // releaseReplies(); requests still go through.
+    void holdReplies() { m_holding = true; }
+    void releaseReplies()
+    {
+        m_holding = false;
+        for (const QPointer<QTcpSocket> &out : std::as_const(m_outs))
+            if (out && out->bytesAvailable() > 0)
+                if (auto *in = qobject_cast<QTcpSocket *>(out->parent()))
+                    in->write(out->readAll());
+    }
 
 private:
     quint16 m_target;
     QTcpServer m_server;
     bool m_cut = false;
+    bool m_holding = false;
     QList<QPointer<QTcpSocket>> m_pairs;
+    QList<QPointer<QTcpSocket>> m_outs;
 };
 
 // One child device; commands are answered on the test's own event loop, so

@@ -12,6 +12,7 @@
 #include "platform/clock.h"
 #include "platform/keychainstore.h"
 #include "platform/prefs.h"
+#include "platform/signalwait.h"
 #include "platform/apppaths.h"
 #include "sync/cloud/cloudbackend.h"
 #include "sync/payloadcipher.h"
@@ -22,7 +23,7 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
-#include <QEventLoop>
+#include <QElapsedTimer>
 #include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QTimer>
@@ -49,6 +50,25 @@ void answer(const QString &line)
 {
     std::printf("%s\n", line.toUtf8().constData());
     std::fflush(stdout);
+}
+
+// Waits until no cycle runs and no switch holds the engine. Cycles start on
+// their own too: a realtime row's debounce, the restart after a switch or a
+// key sign-in, a re-subscribed channel.
+QCoro::Task<bool> engineSettled()
+{
+    SyncEngine &engine = SyncEngine::instance();
+    QElapsedTimer waited;
+    waited.start();
+    while (engine.cycleRunning() || engine.held()) {
+        if (waited.elapsed() > 50'000)
+            co_return false;
+        if (engine.held())
+            co_await waitForSignal(&engine, &SyncEngine::holdReleased, std::chrono::milliseconds(200));
+        else
+            co_await waitForSignal(&engine, &SyncEngine::cycleFinished, std::chrono::milliseconds(200));
+    }
+    co_return true;
 }
 
 // Every synced table, rows in id order, as one digest: equal digests, equal tables.
@@ -151,18 +171,20 @@ QCoro::Task<QString> run(QStringList a)
     }
     if (cmd == QLatin1String("idle")) {
         // Waits until no cycle the operations started is running.
-        for (int i = 0; i < 600 && (SyncEngine::instance().cycleRunning() || SyncEngine::instance().held()); ++i) {
-            QEventLoop loop;
-            QTimer::singleShot(50, &loop, &QEventLoop::quit);
-            loop.exec();
-        }
-        co_return QStringLiteral("ok");
+        const bool settled = co_await engineSettled();
+        co_return settled ? QStringLiteral("ok") : QStringLiteral("err a cycle still running");
     }
     if (cmd == QLatin1String("start")) {
         co_await SyncEngine::instance().startSync();
         co_return QStringLiteral("ok");
     }
     if (cmd == QLatin1String("sync")) {
+        // A cycle asked for while another holds the lock returns true at
+        // once, and the running one may have pulled before the rows the
+        // caller expects were pushed: a sync asked for here is a whole cycle
+        // that starts after the ask.
+        if (!co_await engineSettled())
+            co_return QStringLiteral("err a cycle still running");
         const bool ok = co_await SyncEngine::instance().runSyncCycle();
         co_return QStringLiteral("ok ") + (ok ? QStringLiteral("1") : QStringLiteral("0"));
     }

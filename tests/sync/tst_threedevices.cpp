@@ -79,6 +79,26 @@ private Q_SLOTS:
         QVERIFY(same(0, 1));
     }
 
+    // What every step here leans on: a device's "sync" met by a cycle already
+    // running (its pull answered before the other device pushed) is a whole
+    // cycle of its own after that one, not the lock's early "true".
+    void aSyncAskedDuringARunningCycleCoversRowsPushedMeanwhile()
+    {
+        proxies[1]->holdReplies();
+        QCOMPARE(d(1).call(QStringLiteral("bgsync")), QStringLiteral("ok"));
+        QVERIFY(d(0).call(QStringLiteral("add 1 meanwhile")).startsWith(QLatin1String("ok")));
+        QCOMPARE(d(0).call(QStringLiteral("sync")), QStringLiteral("ok 1"));
+        d(1).send(QStringLiteral("sync"));
+        d(1).send(QStringLiteral("dump"));
+        const QString early = d(1).readLine(3000);
+        proxies[1]->releaseReplies();
+        QVERIFY2(early.startsWith(QLatin1String("err timeout")), qPrintable(QStringLiteral("answered while the running cycle waited: ") + early));
+        QCOMPARE(d(1).readLine(60000), QStringLiteral("ok 1"));
+        const QString dumped = d(1).readLine(10000);
+        QVERIFY2(field(dumped, 3).split(QLatin1Char(',')).contains(QStringLiteral("meanwhile-1")), qPrintable(dumped.left(200)));
+        QVERIFY(same(0, 1));
+    }
+
     void aPartitionLosesNothing()
     {
         proxies[1]->cut();
