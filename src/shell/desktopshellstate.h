@@ -40,6 +40,9 @@ class DesktopShellState : public QObject
     Q_PROPERTY(QString hoveredLabel READ hoveredLabel WRITE setHoveredLabel NOTIFY hoveredLabelChanged)
     Q_PROPERTY(int urgentCount READ urgentCount NOTIFY countsChanged)
     Q_PROPERTY(int unseenImportant READ unseenImportant NOTIFY countsChanged)
+    // The side panel's "Важное" and the top bar's bell.
+    Q_PROPERTY(int importantCount READ importantCount NOTIFY countsChanged)
+    Q_PROPERTY(bool importantHot READ importantHot NOTIFY countsChanged)
     Q_PROPERTY(int unreadMessages READ unreadMessages NOTIFY countsChanged)
     Q_PROPERTY(int issues READ issues NOTIFY countsChanged)
     Q_PROPERTY(int rootSerial READ rootSerial NOTIFY rootRequested)
@@ -68,6 +71,8 @@ public:
     void setHoveredLabel(const QString &label);
     int urgentCount() const { return m_counts.urgent; }
     int unseenImportant() const { return m_counts.unseenImportant; }
+    int importantCount() const { return importantEntryBadge(m_counts).count; }
+    bool importantHot() const { return importantEntryBadge(m_counts).hot; }
     int unreadMessages() const { return m_counts.unreadMessages; }
     int issues() const { return m_counts.issues; }
     int rootSerial() const { return m_rootSerial; }

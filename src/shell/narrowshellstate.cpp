@@ -220,10 +220,8 @@ QVariantMap NarrowShellState::menuBadgesFor(const BadgeCounts &counts)
         if (count > 0)
             out.insert(QString::fromLatin1(key), QVariantMap{{QStringLiteral("count"), count}, {QStringLiteral("hot"), hot}});
     };
-    if (counts.urgent > 0)
-        put("important", counts.urgent, true);
-    else
-        put("important", counts.unseenImportant, false);
+    const ImportantEntryBadge important = importantEntryBadge(counts);
+    put("important", important.count, important.hot);
     put("messages", counts.unreadMessages, false);
     put("reconciliation", counts.issues, false);
     return out;

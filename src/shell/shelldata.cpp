@@ -62,6 +62,13 @@ QCoro::Task<BadgeCounts> countShellBadges()
     co_return c;
 }
 
+ImportantEntryBadge importantEntryBadge(const BadgeCounts &counts)
+{
+    if (counts.urgent > 0)
+        return {counts.urgent, true};
+    return {qMax(0, counts.unseenImportant), false};
+}
+
 BadgeSources &BadgeSources::instance()
 {
     static BadgeSources sources;

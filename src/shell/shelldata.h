@@ -36,6 +36,16 @@ struct BadgeCounts
     bool operator==(const BadgeCounts &) const = default;
 };
 
+// The "Важное" entry of the side panel, the narrow menu and the top bar's
+// bell: what burns when anything does (hot), else what is new. The narrow
+// header's ImportantButton shows the sum of the two instead.
+struct ImportantEntryBadge
+{
+    int count = 0;
+    bool hot = false;
+};
+ImportantEntryBadge importantEntryBadge(const BadgeCounts &counts);
+
 // Something a count reads moved without a data change (a chat was read): the
 // badge states recount as they do on dataVersion. The subsystem that owns the
 // count raises it through the app's wiring.

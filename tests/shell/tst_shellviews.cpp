@@ -355,6 +355,39 @@ private Q_SLOTS:
         QTRY_COMPARE(stack->property("depth").toInt(), 1);
     }
 
+    // The lead inbox (an important event's target, and the menu's "Интеграции")
+    // draws its own header: under the narrow page's title it keeps only its actions.
+    void narrowTitledPageEmbedsAHeadedScreen_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("embedded");
+        QTest::newRow("lead inbox") << "leadInbox" << true;
+        QTest::newRow("integrations") << "integrations" << true;
+        QTest::newRow("trash") << "trash" << true;
+        QTest::newRow("achievements") << "achievements" << true;
+        QTest::newRow("access") << "access" << true;
+        QTest::newRow("profile keeps its own") << "profile" << false;
+    }
+    void narrowTitledPageEmbedsAHeadedScreen()
+    {
+        QFETCH(QString, key);
+        QFETCH(bool, embedded);
+        Appearance::instance().setUiScale(1.0);
+        const QUrl before = ScreenRegistry::instance().urlFor(key);
+        ScreenRegistry::instance().registerScreen(key, QUrl::fromLocalFile(tarvolen::test::besideExecutable(SHELL_TEST_QML "/HeadedScreen.qml")));
+        resize(420);
+        auto *stack = m_shell->findChild<QQuickItem *>(QStringLiteral("narrowStack"));
+        QVERIFY(stack);
+        ScreenRegistry::instance().openPage(key);
+        QTRY_COMPARE(stack->property("depth").toInt(), 2);
+        QQuickItem *screen = nullptr;
+        QTRY_VERIFY((screen = visual(QStringLiteral("headedScreen"))));
+        QTRY_COMPARE(screen->property("embedded").toBool(), embedded);
+        ScreenRegistry::instance().closePages();
+        QTRY_COMPARE(stack->property("depth").toInt(), 1);
+        ScreenRegistry::instance().registerScreen(key, before);
+    }
+
     // A narrow page that is not shown builds nothing, not even its list's
     // rows; it is built the first time it is shown and kept after.
     void hiddenNarrowPagesBuildNothing()
@@ -432,28 +465,6 @@ private Q_SLOTS:
 
     // A narrow page draws the title bar: a screen with one of its own is told
     // to drop it, or the page shows its title twice.
-    void narrowPageEmbedsAScreenWithItsOwnHeader_data()
-    {
-        QTest::addColumn<QString>("key");
-        for (const char *key : {"access", "trash", "achievements"})
-            QTest::newRow(key) << QString::fromLatin1(key);
-    }
-    void narrowPageEmbedsAScreenWithItsOwnHeader()
-    {
-        QFETCH(QString, key);
-        Appearance::instance().setUiScale(1.0);
-        resize(420);
-        const QUrl before = ScreenRegistry::instance().urlFor(key);
-        ScreenRegistry::instance().registerScreen(key, QUrl::fromLocalFile(tarvolen::test::besideExecutable(SHELL_TEST_QML "/HeadedScreen.qml")));
-        ScreenRegistry::instance().openPage(key);
-        QQuickItem *screen = nullptr;
-        QTRY_VERIFY((screen = m_shell->findChild<QQuickItem *>(QStringLiteral("headedScreen"))));
-        QVERIFY(m_shell->findChild<QQuickItem *>(QStringLiteral("titledHeader")));
-        QTRY_VERIFY(screen->property("embedded").toBool());
-        ScreenRegistry::instance().closePages();
-        ScreenRegistry::instance().registerScreen(key, before);
-    }
-
     // However a page leaves, the registry says which one, once.
     void closedPagesAreReported_data()
     {
@@ -499,6 +510,70 @@ private Q_SLOTS:
         ShellData::instance().countUrgent = []() -> QCoro::Task<int> { co_return 0; };
         notifyDataChanged();
         QTRY_COMPARE(text->property("text").toString(), QStringLiteral("4"));
+        ShellData::reset();
+    }
+
+    // One pair of counts read by every place that shows "Важное": the narrow
+    // header's bell adds them up, the side panel, the top bar's bell and the
+    // narrow menu show what burns first and what is new only when nothing does.
+    void importantCountsAgreeAcrossTheShells_data()
+    {
+        QTest::addColumn<int>("unseen");
+        QTest::addColumn<int>("urgent");
+        QTest::addColumn<QString>("bell");
+        QTest::addColumn<int>("entry");
+        QTest::addColumn<bool>("hot");
+        QTest::newRow("new and burning") << 35 << 8 << "43" << 8 << true;
+        QTest::newRow("centre opened: only what burns") << 0 << 8 << "8" << 8 << true;
+        QTest::newRow("only new") << 5 << 0 << "5" << 5 << false;
+        QTest::newRow("nothing") << 0 << 0 << "" << 0 << false;
+    }
+    void importantCountsAgreeAcrossTheShells()
+    {
+        QFETCH(int, unseen);
+        QFETCH(int, urgent);
+        QFETCH(QString, bell);
+        QFETCH(int, entry);
+        QFETCH(bool, hot);
+        ShellData::instance().countUnseenImportant = [unseen]() -> QCoro::Task<int> { co_return unseen; };
+        ShellData::instance().countUrgent = [urgent]() -> QCoro::Task<int> { co_return urgent; };
+        Appearance::instance().setUiScale(1.0);
+
+        resize(1280);
+        notifyDataChanged();
+        QTRY_COMPARE(desktop()->importantCount(), entry);
+        QCOMPARE(desktop()->importantHot(), hot);
+        auto *top = visual(QStringLiteral("topBarImportantBadge"));
+        QVERIFY(top);
+        QCOMPARE(top->isVisible(), entry > 0);
+        QCOMPARE(top->property("count").toInt(), entry);
+        QCOMPARE(top->property("urgent").toBool(), hot);
+        auto *topButton = visual(QStringLiteral("topBarImportantButton"));
+        QCOMPARE(topButton->property("tooltip").toString(),
+                 hot ? QStringLiteral("Горит сейчас: %1").arg(urgent) : QStringLiteral("Центр важного"));
+
+        resize(420);
+        auto *button = m_shell->findChild<QQuickItem *>(QStringLiteral("importantButton"));
+        QVERIFY(button);
+        auto *text = button->findChild<QQuickItem *>(QStringLiteral("importantBadgeText"));
+        auto *badge = button->findChild<QQuickItem *>(QStringLiteral("importantBadge"));
+        QTRY_COMPARE(text->property("text").toString(), bell);
+        QCOMPARE(badge->isVisible(), !bell.isEmpty());
+        auto *menu = m_shell->findChild<QQuickItem *>(QStringLiteral("mobileMenu"));
+        QVERIFY(menu);
+        QVERIFY(QMetaObject::invokeMethod(menu, "open"));
+        if (entry > 0) {
+            QQuickItem *menuBadge = nullptr;
+            QTRY_VERIFY((menuBadge = visual(QStringLiteral("menuBadge_important"))) && menuBadge->isVisible());
+            QTRY_COMPARE(menuBadge->findChild<QQuickItem *>(QStringLiteral("menuBadgeText"))->property("text").toString(),
+                         QString::number(entry));
+            QCOMPARE(menuBadge->property("color").value<QColor>() == QColor(QStringLiteral("#F5A623")), hot);
+        } else {
+            QTest::qWait(100);
+            auto *menuBadge = visual(QStringLiteral("menuBadge_important"));
+            QVERIFY(!menuBadge || !menuBadge->isVisible());
+        }
+        QVERIFY(QMetaObject::invokeMethod(menu, "close"));
         ShellData::reset();
     }
 

@@ -128,10 +128,9 @@ Rectangle {
             readonly property bool isSection: modelData.section.length > 0
             readonly property bool selected: isSection ? panel.shell.section === modelData.section
                                                        : (panel.shell.section.length === 0 && panel.shell.tab === modelData.tab)
-            readonly property int count: modelData.key === "important"
-                                         ? (panel.shell.urgentCount > 0 ? panel.shell.urgentCount : panel.shell.unseenImportant)
+            readonly property int count: modelData.key === "important" ? panel.shell.importantCount
                                          : modelData.key === "messages" ? panel.shell.unreadMessages : 0
-            readonly property bool urgent: modelData.key === "important" && panel.shell.urgentCount > 0
+            readonly property bool urgent: modelData.key === "important" && panel.shell.importantHot
             width: ListView.view.width
             height: 42 + 3
             Rectangle {

@@ -103,12 +103,14 @@ Rectangle {
                 CountBadge { count: bar.shell.unreadMessages; anchors.top: parent.top; anchors.right: parent.right; anchors.topMargin: -3; anchors.rightMargin: -4 }
             }
             RoundIconButton {
+                objectName: "topBarImportantButton"
                 diameter: 42; icon: "bell"
                 tooltip: bar.shell.urgentCount > 0 ? "Горит сейчас: " + bar.shell.urgentCount : "Центр важного"
                 onTapped: bar.shell.openSection("important", 0)
                 CountBadge {
-                    count: bar.shell.urgentCount > 0 ? bar.shell.urgentCount : bar.shell.unseenImportant
-                    urgent: bar.shell.urgentCount > 0
+                    objectName: "topBarImportantBadge"
+                    count: bar.shell.importantCount
+                    urgent: bar.shell.importantHot
                     anchors.top: parent.top; anchors.right: parent.right; anchors.topMargin: -3; anchors.rightMargin: -4
                 }
             }
