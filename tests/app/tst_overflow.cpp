@@ -77,6 +77,28 @@ void collectLoaders(QQuickItem *item, QList<QQuickItem *> &out)
         collectLoaders(c, out);
 }
 
+// Whether the item is wholly on show: inside the window and inside every
+// clipping item above it (a button scrolled below a bubble's fold is not).
+bool wholeOnShow(const QQuickItem *item)
+{
+    const QRectF r = item->mapRectToScene(QRectF(0, 0, item->width(), item->height())).adjusted(0.5, 0.5, -0.5, -0.5);
+    const QQuickWindow *w = item->window();
+    if (!w || !QRectF(0, 0, w->width(), w->height()).contains(r))
+        return false;
+    for (const QQuickItem *a = item->parentItem(); a; a = a->parentItem())
+        if (a->clip() && !a->mapRectToScene(QRectF(0, 0, a->width(), a->height())).contains(r))
+            return false;
+    return true;
+}
+
+QQuickItem *shownItem(QQuickItem *root, const QString &name)
+{
+    for (QQuickItem *i : root->findChildren<QQuickItem *>(name))
+        if (i->isVisible() && i->opacity() > 0)
+            return i;
+    return nullptr;
+}
+
 } // namespace
 
 class TestOverflow : public QObject
@@ -332,7 +354,7 @@ private Q_SLOTS:
         QVERIFY(tour.shown());
         TourOverlayState *state = tour.overlay();
         if (part == QLatin1String("steps")) {
-            QStringList missing;
+            QStringList missing, hidden;
             for (int c = 0; c < state->chapters().size(); ++c) {
                 state->openChapter(c);
                 const TourChapter chapter = state->chapters().at(c);
@@ -342,6 +364,12 @@ private Q_SLOTS:
                     state->remeasure();
                     if (!chapter.steps.at(i).target.isEmpty() && state->targetRect().isEmpty())
                         missing << chapter.id + QLatin1Char(':') + QString::number(i + 1) + QLatin1Char(' ') + chapter.steps.at(i).target;
+                    // The way on and back stays in sight, however long the step.
+                    for (const QString &button : {QStringLiteral("tourNext"), i ? QStringLiteral("tourBack") : QStringLiteral("tourSkip")}) {
+                        QQuickItem *b = shownItem(m_stage->window().contentItem(), button);
+                        if (!b || !wholeOnShow(b))
+                            hidden << chapter.id + QLatin1Char(':') + QString::number(i + 1) + QLatin1Char(' ') + button;
+                    }
                     if (i == 0) {
                         takeWarnings(findings);
                         check(nullptr, QStringLiteral("tour ") + chapter.id, findings);
@@ -354,6 +382,7 @@ private Q_SLOTS:
                 QTRY_COMPARE_WITH_TIMEOUT(state->view(), QStringLiteral("menu"), 3000);
             }
             QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QStringLiteral(", "))));
+            QVERIFY2(hidden.isEmpty(), qPrintable(QStringLiteral("buttons out of sight: ") + hidden.join(QStringLiteral(", "))));
         } else {
             takeWarnings(findings);
             check(nullptr, QStringLiteral("tour ") + part, findings);
