@@ -77,16 +77,15 @@ void collectLoaders(QQuickItem *item, QList<QQuickItem *> &out)
         collectLoaders(c, out);
 }
 
-// Whether the item is wholly on show: inside the window and inside every
-// clipping item above it (a button scrolled below a bubble's fold is not).
-bool wholeOnShow(const QQuickItem *item)
+// Whether the item lies wholly inside `holder` and scrolls with no Flickable
+// between them (a button below a bubble's scrolled fold does).
+bool wholeOnShow(const QQuickItem *item, const QQuickItem *holder)
 {
-    const QRectF r = item->mapRectToScene(QRectF(0, 0, item->width(), item->height())).adjusted(0.5, 0.5, -0.5, -0.5);
-    const QQuickWindow *w = item->window();
-    if (!w || !QRectF(0, 0, w->width(), w->height()).contains(r))
+    const QRectF r = item->mapRectToItem(holder, QRectF(0, 0, item->width(), item->height())).adjusted(0.5, 0.5, -0.5, -0.5);
+    if (!QRectF(0, 0, holder->width(), holder->height()).contains(r))
         return false;
-    for (const QQuickItem *a = item->parentItem(); a; a = a->parentItem())
-        if (a->clip() && !a->mapRectToScene(QRectF(0, 0, a->width(), a->height())).contains(r))
+    for (const QQuickItem *a = item->parentItem(); a && a != holder; a = a->parentItem())
+        if (a->inherits("QQuickFlickable"))
             return false;
     return true;
 }
@@ -366,8 +365,9 @@ private Q_SLOTS:
                         missing << chapter.id + QLatin1Char(':') + QString::number(i + 1) + QLatin1Char(' ') + chapter.steps.at(i).target;
                     // The way on and back stays in sight, however long the step.
                     for (const QString &button : {QStringLiteral("tourNext"), i ? QStringLiteral("tourBack") : QStringLiteral("tourSkip")}) {
-                        QQuickItem *b = shownItem(m_stage->window().contentItem(), button);
-                        if (!b || !wholeOnShow(b))
+                        QQuickItem *bubble = shownItem(m_stage->window().contentItem(), QStringLiteral("tourBubble"));
+                        QQuickItem *b = bubble ? shownItem(bubble, button) : nullptr;
+                        if (!b || !wholeOnShow(b, bubble))
                             hidden << chapter.id + QLatin1Char(':') + QString::number(i + 1) + QLatin1Char(' ') + button;
                     }
                     if (i == 0) {
