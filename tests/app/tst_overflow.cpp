@@ -90,11 +90,16 @@ bool wholeOnShow(const QQuickItem *item, const QQuickItem *holder)
     return true;
 }
 
+// Searched through the visual tree: the overlay's layers are not QObject children of the window's content.
 QQuickItem *shownItem(QQuickItem *root, const QString &name)
 {
-    for (QQuickItem *i : root->findChildren<QQuickItem *>(name))
-        if (i->isVisible() && i->opacity() > 0)
-            return i;
+    if (!root->isVisible() || root->opacity() <= 0)
+        return nullptr;
+    if (root->objectName() == name)
+        return root;
+    for (QQuickItem *c : root->childItems())
+        if (QQuickItem *found = shownItem(c, name))
+            return found;
     return nullptr;
 }
 

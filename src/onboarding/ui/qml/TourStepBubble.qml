@@ -18,7 +18,9 @@ Rectangle {
     color: Theme.dark ? "#17171E" : "white"
     border.width: 0.8
     border.color: Theme.glassEdge
-    height: Math.min(maxHeight, body.implicitHeight + 20 + footer.implicitHeight + 44)
+    // Never shorter than the way on and a line or two of the step: a target
+    // with little room beside it would otherwise squeeze the buttons out.
+    height: Math.max(footer.implicitHeight + 64 + 48, Math.min(maxHeight, body.implicitHeight + 20 + footer.implicitHeight + 44))
     readonly property bool animated: !Motion.animationsDisabled && Motion.active
 
     // Soft shadows under the card: the accent glow and a dark drop.
