@@ -77,12 +77,15 @@ void collectLoaders(QQuickItem *item, QList<QQuickItem *> &out)
         collectLoaders(c, out);
 }
 
-// Whether the item lies wholly inside `holder` and scrolls with no Flickable
+// Whether the item lies wholly inside `holder` and the window, with no Flickable
 // between them (a button below a bubble's scrolled fold does).
 bool wholeOnShow(const QQuickItem *item, const QQuickItem *holder)
 {
     const QRectF r = item->mapRectToItem(holder, QRectF(0, 0, item->width(), item->height())).adjusted(0.5, 0.5, -0.5, -0.5);
     if (!QRectF(0, 0, holder->width(), holder->height()).contains(r))
+        return false;
+    const QQuickWindow *w = item->window();
+    if (!w || !QRectF(0, 0, w->width(), w->height()).contains(item->mapRectToScene(QRectF(0, 0, item->width(), item->height()))))
         return false;
     for (const QQuickItem *a = item->parentItem(); a && a != holder; a = a->parentItem())
         if (a->inherits("QQuickFlickable"))
