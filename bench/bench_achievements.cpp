@@ -1,5 +1,5 @@
-// Not a test: the achievement evaluation (three list reads and one pass)
-// against reading the orders alone, over a large business, in one run. It
+// Not a test: the achievement evaluation (three list reads of the columns
+// it needs and one pass) against reading the whole orders alone, over a large business, in one run. It
 // runs after every assistant message. Prints the ratio and its target; exits
 // 1 beyond it.
 //   bench_achievements [rounds]
@@ -61,16 +61,19 @@ int main(int argc, char **argv)
     int unlocked = 0;
     bench::Side read{"listOrders alone", [] { (void)test::await(listOrders()); },
                      [] { QueryCache::instance().clear(); }};
-    // For reading the figure: what the evaluation's own pass adds to its three reads.
+    // For reading the figure: the evaluation's three reads (only the columns
+    // it needs) and what its own pass adds to them.
+    auto db = test::openDb();
+    const QStringList clientColumns{QStringLiteral("id"), QStringLiteral("dossier")};
     bench::Side reads{"the three list reads",
-                      [] {
-                          (void)test::await(listOrders());
-                          (void)test::await(listClients());
+                      [&] {
+                          (void)listOrderColumns(*db, achievementOrderColumns());
+                          (void)listClientColumns(*db, clientColumns);
                           (void)test::await(listTeamMembers());
                       },
                       [] { QueryCache::instance().clear(); }};
-    const Rows orders = test::await(listOrders());
-    const Rows clients = test::await(listClients());
+    const Rows orders = listOrderColumns(*db, achievementOrderColumns());
+    const Rows clients = listClientColumns(*db, clientColumns);
     const Rows members = test::await(listTeamMembers());
     bench::Side pass{"the pass over rows already read",
                      [&] { (void)evaluateAchievements(orders, clients, members, now); }};

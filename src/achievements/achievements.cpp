@@ -1,6 +1,7 @@
 #include "achievements.h"
 
 #include "clients/clientstore.h"
+#include "data/databaseservice.h"
 #include "money/orderfinance.h"
 #include "orders/orderstore.h"
 #include "platform/clock.h"
@@ -449,10 +450,20 @@ QList<Achievement> evaluateAchievements(const Rows &orders, const Rows &clients,
     return out;
 }
 
+const QStringList &achievementOrderColumns()
+{
+    static const QStringList columns{kStatus,   kCreatedAt,   kDeadline,           kLocation,
+                                     kClientName, QStringLiteral("fee"), QStringLiteral("amount")};
+    return columns;
+}
+
 QCoro::Task<QList<Achievement>> evaluateAchievements()
 {
-    const Rows orders = co_await listOrders();
-    const Rows clients = co_await listClients();
+    // Only the columns the pass reads: after every assistant message an
+    // order's body, checklist and the rest would be read for nothing.
+    const std::shared_ptr<Database> db = co_await DatabaseService::instance().getDatabase();
+    const Rows orders = listOrderColumns(*db, achievementOrderColumns());
+    const Rows clients = listClientColumns(*db, {QStringLiteral("id"), kDossier});
     const Rows members = co_await listTeamMembers();
     const QDateTime now = Clock::instance().now();
     co_return evaluateAchievements(orders, clients, members, now);

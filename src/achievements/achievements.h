@@ -56,6 +56,8 @@ QList<Achievement> evaluateAchievements(const Rows &orders, const Rows &clients,
                                         const QDateTime &now);
 // Reads the orders, clients and team members once each; writes nothing.
 QCoro::Task<QList<Achievement>> evaluateAchievements();
+// The order columns the evaluation reads.
+const QStringList &achievementOrderColumns();
 
 // Local midnight of the Monday of the week that holds the time's calendar date.
 QDateTime weekStartOf(const QDateTime &time);

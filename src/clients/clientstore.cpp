@@ -51,9 +51,11 @@ QString comparablePhoneDigits(const QString &phone)
 
 } // namespace
 
-Rows listClients(Database &d)
+Rows listClients(Database &d) { return listClientColumns(d, {}); }
+
+Rows listClientColumns(Database &d, const QStringList &columns)
 {
-    return d.query(kClients, {}, QStringLiteral("deletedAt IS NULL"), {}, QStringLiteral("id DESC"));
+    return d.query(kClients, columns, QStringLiteral("deletedAt IS NULL"), {}, QStringLiteral("id DESC"));
 }
 
 std::optional<Row> getClient(Database &d, qint64 id)

@@ -48,6 +48,8 @@ QCoro::Task<QString> appendClientDossier(qint64 clientId, QString fact);
 
 // The same on an open handle, for several writes in one transaction.
 Rows listClients(Database &db);
+// The same rows with only these columns, for passes over every client.
+Rows listClientColumns(Database &db, const QStringList &columns);
 std::optional<Row> getClient(Database &db, qint64 id);
 qint64 insertClient(Database &db, Row values);
 int updateClient(Database &db, qint64 id, const Row &values);

@@ -2,6 +2,9 @@
 
 #include "../common/testmain.h"
 #include "achievements/achievements.h"
+#include "clients/clientstore.h"
+#include "orders/orderstore.h"
+#include "team/teamrows.h"
 
 #include <QSet>
 
@@ -389,6 +392,49 @@ private Q_SLOTS:
         QCOMPARE(byId(all, "first_project").current, 1.0);
         QVERIFY(byId(all, "first_client").unlocked());
         QVERIFY(byId(all, "first_team").unlocked());
+    }
+
+    // The task reads only some columns; every measure must come out as the
+    // pass over the whole rows gives it. Each order column the rules read
+    // moves at least one measure here.
+    void theNarrowReadsMeasureAsTheWholeRows()
+    {
+        TestEnv env;
+        FakeClock clock(kNow);
+        Clock::setInstance(&clock);
+        auto db = openDb();
+        const auto addOrder = [&](const Row &fields) {
+            Row r{{"type", QStringLiteral("задача")}, {"body", "текст"}, {"title", "Заказ"}};
+            for (auto it = fields.cbegin(); it != fields.cend(); ++it)
+                r.insert(it.key(), it.value());
+            db->insert(QStringLiteral("notes"), r);
+        };
+        // Friday 13 March, 19:00: a same-day deadline, a place, a closed status, a fee.
+        addOrder({{"createdAt", "2026-03-13T19:00:00.000"}, {"deadline", "2026-03-13T21:00:00.000"},
+                  {"location", "Тверь"}, {"status", "Завершено"}, {"fee", "200 000"}, {"clientName", "Иван"}});
+        // Monday 2 March, 07:00, 01:30: a past deadline, a long project, a budget only, the same client.
+        addOrder({{"createdAt", "2026-03-02T07:00:00.000"}, {"deadline", "2026-02-20"}, {"amount", "150000"},
+                  {"clientName", " иван "}, {"status", "В работе"}});
+        addOrder({{"createdAt", "2026-03-02T01:30:00.000"}, {"deadline", "2026-05-01"}, {"status", "Новые"}});
+        addOrder({{"createdAt", "2026-03-02T12:00:00.000"}, {"status", "В работе"}});
+        addOrder({{"createdAt", "2024-03-01T12:00:00.000"}, {"status", "Отменено"}});
+        db->insert(QStringLiteral("clients"), Row{{"name", "Иван"}, {"dossier", "звонить утром"}, {"createdAt", "2026-03-02T10:00:00.000"}});
+        db->insert(QStringLiteral("clients"), Row{{"name", "Пётр"}, {"createdAt", "2026-03-02T10:00:00.000"}, {"deletedAt", "2026-03-03"}});
+        db->insert(QStringLiteral("team_members"), Row{{"name", "Оля"}, {"role", "монтаж"}, {"createdAt", "2026-03-02T10:00:00.000"}});
+
+        const QList<Achievement> whole = evaluateAchievements(listOrders(*db), listClients(*db), listTeamMembers(*db), kNow);
+        const QList<Achievement> read = await(evaluateAchievements());
+        Clock::setInstance(nullptr);
+        QCOMPARE(read.size(), whole.size());
+        for (int i = 0; i < whole.size(); ++i)
+            QVERIFY2(read.at(i).current == whole.at(i).current,
+                     qPrintable(whole.at(i).id + QStringLiteral(": %1 against %2").arg(read.at(i).current).arg(whole.at(i).current)));
+        const QSet<QString> unlocked = unlockedOf(whole);
+        for (const char *id : {"explorer", "friday_evening", "monday_morning", "night_owl", "sprint_same_day",
+                               "deadline_yesterday", "marathon_30", "loyal_client", "profiler", "role_assigned",
+                               "round_sum", "rev_100k", "multitasker", "year_1"})
+            QVERIFY2(unlocked.contains(QString::fromUtf8(id)), id);
+        QCOMPARE(byId(whole, "first_client").current, 1.0);
     }
 };
 

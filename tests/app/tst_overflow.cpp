@@ -77,6 +77,35 @@ void collectLoaders(QQuickItem *item, QList<QQuickItem *> &out)
         collectLoaders(c, out);
 }
 
+// Whether the item lies wholly inside `holder` and the window, with no Flickable
+// between them (a button below a bubble's scrolled fold does).
+bool wholeOnShow(const QQuickItem *item, const QQuickItem *holder)
+{
+    const QRectF r = item->mapRectToItem(holder, QRectF(0, 0, item->width(), item->height())).adjusted(0.5, 0.5, -0.5, -0.5);
+    if (!QRectF(0, 0, holder->width(), holder->height()).contains(r))
+        return false;
+    const QQuickWindow *w = item->window();
+    if (!w || !QRectF(0, 0, w->width(), w->height()).contains(item->mapRectToScene(QRectF(0, 0, item->width(), item->height()))))
+        return false;
+    for (const QQuickItem *a = item->parentItem(); a && a != holder; a = a->parentItem())
+        if (a->inherits("QQuickFlickable"))
+            return false;
+    return true;
+}
+
+// Searched through the visual tree: the overlay's layers are not QObject children of the window's content.
+QQuickItem *shownItem(QQuickItem *root, const QString &name)
+{
+    if (!root->isVisible() || root->opacity() <= 0)
+        return nullptr;
+    if (root->objectName() == name)
+        return root;
+    for (QQuickItem *c : root->childItems())
+        if (QQuickItem *found = shownItem(c, name))
+            return found;
+    return nullptr;
+}
+
 } // namespace
 
 class TestOverflow : public QObject
@@ -332,7 +361,7 @@ private Q_SLOTS:
         QVERIFY(tour.shown());
         TourOverlayState *state = tour.overlay();
         if (part == QLatin1String("steps")) {
-            QStringList missing;
+            QStringList missing, hidden;
             for (int c = 0; c < state->chapters().size(); ++c) {
                 state->openChapter(c);
                 const TourChapter chapter = state->chapters().at(c);
@@ -342,6 +371,13 @@ private Q_SLOTS:
                     state->remeasure();
                     if (!chapter.steps.at(i).target.isEmpty() && state->targetRect().isEmpty())
                         missing << chapter.id + QLatin1Char(':') + QString::number(i + 1) + QLatin1Char(' ') + chapter.steps.at(i).target;
+                    // The way on and back stays in sight, however long the step.
+                    for (const QString &button : {QStringLiteral("tourNext"), i ? QStringLiteral("tourBack") : QStringLiteral("tourSkip")}) {
+                        QQuickItem *bubble = shownItem(m_stage->window().contentItem(), QStringLiteral("tourBubble"));
+                        QQuickItem *b = bubble ? shownItem(bubble, button) : nullptr;
+                        if (!b || !wholeOnShow(b, bubble))
+                            hidden << chapter.id + QLatin1Char(':') + QString::number(i + 1) + QLatin1Char(' ') + button;
+                    }
                     if (i == 0) {
                         takeWarnings(findings);
                         check(nullptr, QStringLiteral("tour ") + chapter.id, findings);
@@ -354,6 +390,7 @@ private Q_SLOTS:
                 QTRY_COMPARE_WITH_TIMEOUT(state->view(), QStringLiteral("menu"), 3000);
             }
             QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QStringLiteral(", "))));
+            QVERIFY2(hidden.isEmpty(), qPrintable(QStringLiteral("buttons out of sight: ") + hidden.join(QStringLiteral(", "))));
         } else {
             takeWarnings(findings);
             check(nullptr, QStringLiteral("tour ") + part, findings);

@@ -537,6 +537,50 @@ private Q_SLOTS:
                     QVERIFY2(qAlpha(img.pixel(104, 150)) > 200, qPrintable(mascotMoodName(MascotMood(m))));
                 }
     }
+
+    // The frame is drawn apart and laid on the target: through a moved and
+    // scaled painter (a painted item at two device pixels a point) it lands
+    // where the painter puts it, as a turned painter, drawn on directly, draws
+    // it, and nothing falls outside its box.
+    void aFrameLandsWhereThePainterPutsIt()
+    {
+        MascotFrame f;
+        f.mood = MascotMood::shades;
+        f.reactionPhase = 1;
+        f.dark = false;
+        QImage direct(208, 248, QImage::Format_ARGB32_Premultiplied);
+        direct.fill(Qt::transparent);
+        {
+            // A turn too small to see, but a turn: drawn straight onto the target.
+            QPainter p(&direct);
+            p.translate(104, 124);
+            p.rotate(0.001);
+            p.translate(-104, -124);
+            paintMascot(p, direct.size(), f);
+        }
+        QImage placed(400, 400, QImage::Format_ARGB32_Premultiplied);
+        placed.fill(Qt::transparent);
+        {
+            QPainter p(&placed);
+            p.translate(40, 60);
+            p.scale(2, 2);
+            paintMascot(p, QSizeF(104, 124), f);
+        }
+        qint64 off = 0, outside = 0;
+        for (int y = 0; y < placed.height(); ++y)
+            for (int x = 0; x < placed.width(); ++x) {
+                const QRgb c = placed.pixel(x, y);
+                if (x < 40 || y < 60 || x >= 248 || y >= 308) {
+                    outside += qAlpha(c) > 0;
+                    continue;
+                }
+                const QRgb d = direct.pixel(x - 40, y - 60);
+                off += std::abs(qAlpha(c) - qAlpha(d)) > 24 || std::abs(qRed(c) - qRed(d)) > 24;
+            }
+        QCOMPARE(outside, 0);
+        QVERIFY2(off < 208 * 248 / 200, qPrintable(QString::number(off))); // edges of the turned parts may differ
+        QVERIFY(qAlpha(placed.pixel(40 + 104, 60 + 150)) > 200);
+    }
 };
 
 int main(int argc, char *argv[])

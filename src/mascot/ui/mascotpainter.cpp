@@ -2,10 +2,15 @@
 
 #include <QEasingCurve>
 #include <QFont>
+#include <QHash>
 #include <QLinearGradient>
+#include <QMutex>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <QSemaphore>
+#include <QThread>
+#include <QThreadPool>
 #include <cmath>
 
 namespace tarvolen {
@@ -180,24 +185,96 @@ QPainterPath headPath()
     return path;
 }
 
-void drawBody(QPainter &p, const MascotFrame &f)
+// The parts that never change shape in their own frame (the trunk with its
+// haunches, the head) are drawn once per resolution and theme and then
+// placed with the pose: their many soft gradients would otherwise be filled
+// again in every frame.
+struct Sprite
 {
-    const double I = f.idlePhase, R = f.reactionPhase, W = f.walkWeight, P = f.walkPhase;
-    const bool asleep = f.mood == MascotMood::sleep;
-    QPainterPath tail;
-    if (asleep) {
-        tail.moveTo(70, 114);
-        tail.quadTo(58, 124, 34, 120);
-    } else {
-        const double a = f.mood == MascotMood::angry ? 6 * std::sin(10 * kPi * R)
-                                                     : 3 * std::sin(2 * kPi * I) + 4 * std::sin(2 * kPi * P) * W;
-        tail.moveTo(70, 110);
-        tail.quadTo(90, 106 - 6 * W, 88 + 0.4 * a, 82 - 8 * W + a);
-        strokeTail(p, tail);
+    QImage image;
+    QRectF rect; // in design units
+};
+
+enum class SpritePart { trunk, trunkLegs, head, earLeft, earRight };
+
+const QRectF kTrunkRect(14, 52, 74, 74);
+const QRectF kHeadRect(20, 14, 60, 52);
+const QRectF kEarRect(-15, -23, 30, 31);
+
+void paintTrunk(QPainter &p, bool dark);
+void paintLegs(QPainter &p, double L);
+void paintHeadSkin(QPainter &p, bool dark);
+void paintEar(QPainter &p, double c);
+
+QRectF spriteRect(SpritePart part)
+{
+    switch (part) {
+    case SpritePart::trunk:
+    case SpritePart::trunkLegs: return kTrunkRect;
+    case SpritePart::head: return kHeadRect;
+    case SpritePart::earLeft:
+    case SpritePart::earRight: return kEarRect;
     }
+    return {};
+}
+
+// By value: another thread may grow the table while this one draws.
+Sprite sprite(SpritePart part, double pixelsPerUnit, bool dark)
+{
+    static QMutex mutex;
+    static QHash<quint64, Sprite> cache;
+    // A few hundredths of a pixel make no visible difference; the key rounds them away.
+    const quint64 key = (quint64(std::lround(pixelsPerUnit * 100)) << 4) | (dark ? 8 : 0) | quint64(part);
+    QMutexLocker lock(&mutex);
+    auto it = cache.find(key);
+    if (it != cache.end())
+        return *it;
+    if (cache.size() > 40) // a window moved between screens many times: start over
+        cache.clear();
+    Sprite s;
+    s.rect = spriteRect(part);
+    const double k = std::lround(pixelsPerUnit * 100) / 100.0;
+    s.image = QImage(QSize(int(std::ceil(s.rect.width() * k)), int(std::ceil(s.rect.height() * k))),
+                     QImage::Format_ARGB32_Premultiplied);
+    s.image.fill(Qt::transparent);
+    {
+        QPainter q(&s.image);
+        q.setRenderHint(QPainter::Antialiasing);
+        q.scale(s.image.width() / s.rect.width(), s.image.height() / s.rect.height());
+        q.translate(-s.rect.topLeft());
+        switch (part) {
+        case SpritePart::trunk: paintTrunk(q, dark); break;
+        case SpritePart::trunkLegs:
+            paintTrunk(q, dark);
+            paintLegs(q, 0);
+            break;
+        case SpritePart::head: paintHeadSkin(q, dark); break;
+        case SpritePart::earLeft: paintEar(q, 1); break;
+        case SpritePart::earRight: paintEar(q, -1); break;
+        }
+    }
+    return *cache.insert(key, s);
+}
+
+void drawSprite(QPainter &p, SpritePart part, bool dark)
+{
+    // Pixels per design unit on the device, the pose's squash left out.
+    const QTransform t = p.deviceTransform();
+    const double k = std::sqrt(std::abs(t.determinant()));
+    if (!(k > 0) || !std::isfinite(k))
+        return;
+    const Sprite s = sprite(part, k, dark);
+    p.save();
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(s.rect, s.image);
+    p.restore();
+}
+
+void paintTrunk(QPainter &p, bool dark)
+{
     const QPainterPath trunk = trunkPath();
     const QRectF haunchL(29.5 - 9, 105 - 13.5, 18, 27), haunchR(70.5 - 9, 105 - 13.5, 18, 27);
-    if (!f.dark) {
+    if (!dark) {
         QPainterPath all = trunk;
         all.addEllipse(haunchL);
         all.addEllipse(haunchR);
@@ -240,8 +317,10 @@ void drawBody(QPainter &p, const MascotFrame &f)
         p.setPen(pen(alpha(kOutline, 0.5), 1.2));
         p.drawPath(toe);
     }
-    // Front legs, stepping in turn while walking
-    const double L = std::sin(2 * kPi * P) * W;
+}
+
+void paintLegs(QPainter &p, double L)
+{
     for (const auto &[left, l] : {std::pair{40.0, L}, std::pair{52.0, -L}}) {
         p.save();
         p.translate(2.6 * l, -2.4 * std::max(0.0, l));
@@ -261,16 +340,61 @@ void drawBody(QPainter &p, const MascotFrame &f)
         p.drawLine(QPointF(left + 4.5, 116.5), QPointF(left + 4.5, 120));
         p.restore();
     }
+}
+
+void paintHeadSkin(QPainter &p, bool dark)
+{
+    const QPainterPath head = headPath();
+    if (!dark)
+        dropShadow(p, head, 3);
+    p.setPen(Qt::NoPen);
+    p.setBrush(skinGradient(QPointF(26, 20), QPointF(74, 60)));
+    p.drawPath(head);
+    softOval(p, QRectF(28, 19, 24, 18), alpha(Qt::white, 0.5), &head);
+    softOval(p, QRectF(58, 26, 20, 30), alpha(kSkinShade, 0.5), &head);
+    softOval(p, QRectF(38, 42, 24, 16), alpha(kSkinLight, 0.8), &head);
+    softOval(p, QRectF(27, 41, 13, 9), alpha(kPink, 0.55));
+    softOval(p, QRectF(60, 41, 13, 9), alpha(kPink, 0.55));
+    p.setBrush(Qt::NoBrush);
+    p.setPen(pen(alpha(kOutline, 0.55), 1.6));
+    p.drawPath(head);
+    QPainterPath wrinkles(QPointF(43, 24));
+    wrinkles.quadTo(50, 19, 57, 24);
+    wrinkles.moveTo(45, 27.5);
+    wrinkles.quadTo(50, 23.5, 55, 27.5);
+    p.setPen(pen(alpha(kSkinShade, 0.5), 1.2));
+    p.drawPath(wrinkles);
+}
+
+void drawBody(QPainter &p, const MascotFrame &f)
+{
+    const double I = f.idlePhase, R = f.reactionPhase, W = f.walkWeight, P = f.walkPhase;
+    const bool asleep = f.mood == MascotMood::sleep;
+    QPainterPath tail;
+    if (asleep) {
+        tail.moveTo(70, 114);
+        tail.quadTo(58, 124, 34, 120);
+    } else {
+        const double a = f.mood == MascotMood::angry ? 6 * std::sin(10 * kPi * R)
+                                                     : 3 * std::sin(2 * kPi * I) + 4 * std::sin(2 * kPi * P) * W;
+        tail.moveTo(70, 110);
+        tail.quadTo(90, 106 - 6 * W, 88 + 0.4 * a, 82 - 8 * W + a);
+        strokeTail(p, tail);
+    }
+    // Front legs, stepping in turn while walking; at rest they are part of the trunk's picture.
+    const double L = std::sin(2 * kPi * P) * W;
+    if (L == 0) {
+        drawSprite(p, SpritePart::trunkLegs, f.dark);
+    } else {
+        drawSprite(p, SpritePart::trunk, f.dark);
+        paintLegs(p, L);
+    }
     if (asleep)
         strokeTail(p, tail);
 }
 
-void drawEar(QPainter &p, QPointF at, double c, double m, bool dark)
+void paintEar(QPainter &p, double c)
 {
-    Q_UNUSED(dark);
-    p.save();
-    p.translate(at);
-    p.rotate(-m * c * 180 / kPi);
     QPainterPath outer(QPointF(-11 * c, 6));
     outer.quadTo(-13 * c, -9, -8 * c, -21);
     outer.quadTo(-c, -13, 10 * c, -4);
@@ -296,7 +420,28 @@ void drawEar(QPainter &p, QPointF at, double c, double m, bool dark)
     p.setBrush(Qt::NoBrush);
     p.setPen(pen(alpha(kOutline, 0.55), 1.6));
     p.drawPath(outer);
+}
+
+void drawEar(QPainter &p, QPointF at, double c, double m, bool dark)
+{
+    p.save();
+    p.translate(at);
+    p.rotate(-m * c * 180 / kPi);
+    drawSprite(p, c > 0 ? SpritePart::earLeft : SpritePart::earRight, dark);
     p.restore();
+}
+
+// Whether an oval lies inside the centred oval of half-axes rx, ry: its rim sampled.
+bool ovalWithin(const QRectF &r, double rx, double ry)
+{
+    const QPointF c = r.center();
+    for (int i = 0; i < 24; ++i) {
+        const double t = i * kPi / 12;
+        const double x = c.x() + r.width() / 2 * std::cos(t), y = c.y() + r.height() / 2 * std::sin(t);
+        if ((x / rx) * (x / rx) + (y / ry) * (y / ry) > 0.995)
+            return false;
+    }
+    return true;
 }
 
 void drawEye(QPainter &p, QPointF at, double rotation, QPointF gaze, double f, double k, bool fromBelow)
@@ -318,24 +463,42 @@ void drawEye(QPainter &p, QPointF at, double rotation, QPointF gaze, double f, d
     const QPointF c(std::clamp(gaze.x(), -3.4, 3.4), std::clamp(gaze.y(), -2.6, 2.6));
     const double pw = 21 * f, ph = 15.75;
     // The pupil and the lid stay inside the eye: each is its shape intersected with the eye.
-    QPainterPath pupil;
-    pupil.addEllipse(QRectF(c.x() - pw / 2, c.y() - ph / 2, pw, ph));
+    const QRectF pupilRect(c.x() - pw / 2, c.y() - ph / 2, pw, ph);
     p.setBrush(kPupil);
-    p.drawPath(pupil.intersected(clip));
+    if (ovalWithin(pupilRect, rx, ry)) {
+        p.drawEllipse(pupilRect); // the path intersection costs more than the rest of the eye
+    } else {
+        QPainterPath pupil;
+        pupil.addEllipse(pupilRect);
+        p.drawPath(pupil.intersected(clip));
+    }
     p.setBrush(alpha(Qt::white, 0.95));
     p.drawEllipse(c + QPointF(-2.31, -3.57), 1.68, 1.68);
     p.setBrush(alpha(Qt::white, 0.35));
     p.drawEllipse(c + QPointF(2.1, 3.15), 0.84, 0.84);
     if (k > 0.01) {
         const double h = 2 * ry * std::min(k, 1.0);
-        const QRectF band = fromBelow ? QRectF(-rx - 1, ry - h, 2 * rx + 2, h + 1) : QRectF(-rx - 1, -ry - 1, 2 * rx + 2, h + 1);
-        QPainterPath lid;
-        lid.addRect(band);
         p.setBrush(kLid);
-        p.drawPath(lid.intersected(clip));
         p.setPen(pen(kOutline, 1.2));
         const double edge = fromBelow ? ry - h : -ry + h;
         const double half = rx * std::sqrt(std::max(0.0, 1 - (edge / ry) * (edge / ry)));
+        // The part of the oval beyond the lid's edge: an arc of the oval closed by the edge.
+        {
+            p.save();
+            p.setPen(Qt::NoPen);
+            const double a = std::asin(std::clamp(edge / ry, -1.0, 1.0)) * 180 / kPi; // below the centre is positive
+            QPainterPath lid;
+            if (fromBelow) {
+                lid.arcMoveTo(eye, -a);
+                lid.arcTo(eye, -a, -(180 - 2 * a));
+            } else {
+                lid.arcMoveTo(eye, -a);
+                lid.arcTo(eye, -a, 180 + 2 * a);
+            }
+            lid.closeSubpath();
+            p.drawPath(lid);
+            p.restore();
+        }
         p.drawLine(QPointF(-half, edge), QPointF(half, edge));
         p.setPen(Qt::NoPen);
     }
@@ -359,26 +522,7 @@ void drawHead(QPainter &p, const MascotFrame &f)
     drawEar(p, QPointF(34, 24), 1, m, f.dark);
     drawEar(p, QPointF(66, 24), -1, m, f.dark);
 
-    const QPainterPath head = headPath();
-    if (!f.dark)
-        dropShadow(p, head, 3);
-    p.setPen(Qt::NoPen);
-    p.setBrush(skinGradient(QPointF(26, 20), QPointF(74, 60)));
-    p.drawPath(head);
-    softOval(p, QRectF(28, 19, 24, 18), alpha(Qt::white, 0.5), &head);
-    softOval(p, QRectF(58, 26, 20, 30), alpha(kSkinShade, 0.5), &head);
-    softOval(p, QRectF(38, 42, 24, 16), alpha(kSkinLight, 0.8), &head);
-    softOval(p, QRectF(27, 41, 13, 9), alpha(kPink, 0.55));
-    softOval(p, QRectF(60, 41, 13, 9), alpha(kPink, 0.55));
-    p.setBrush(Qt::NoBrush);
-    p.setPen(pen(alpha(kOutline, 0.55), 1.6));
-    p.drawPath(head);
-    QPainterPath wrinkles(QPointF(43, 24));
-    wrinkles.quadTo(50, 19, 57, 24);
-    wrinkles.moveTo(45, 27.5);
-    wrinkles.quadTo(50, 23.5, 55, 27.5);
-    p.setPen(pen(alpha(kSkinShade, 0.5), 1.2));
-    p.drawPath(wrinkles);
+    drawSprite(p, SpritePart::head, f.dark);
 
     // Face
     QPointF gaze = f.eyeOffset * 2.6;
@@ -619,7 +763,8 @@ QPointF mascotOrigin(QSizeF box, double *scale)
     return {(box.width() - 100 * s) / 2, (box.height() - 130 * s) / 2};
 }
 
-void paintMascot(QPainter &p, QSizeF box, const MascotFrame &f)
+namespace {
+void paintFrame(QPainter &p, QSizeF box, const MascotFrame &f)
 {
     double s = 1;
     const QPointF origin = mascotOrigin(box, &s);
@@ -655,6 +800,46 @@ void paintMascot(QPainter &p, QSizeF box, const MascotFrame &f)
     p.restore();
     p.restore();
     drawProp(p, f);
+    p.restore();
+}
+} // namespace
+
+void paintMascot(QPainter &p, QSizeF box, const MascotFrame &f)
+{
+    // The raster engine splits every larger fill across the global thread
+    // pool and waits for it, unless it already runs there; on a busy machine
+    // each of the frame's fills then waits for the pool's threads. The frame
+    // is drawn on one pool thread instead and laid on the target as it stands,
+    // which needs a target not turned or sheared.
+    const QTransform t = p.deviceTransform();
+    QThreadPool *pool = QThreadPool::globalInstance();
+    if (t.type() > QTransform::TxScale || pool->contains(QThread::currentThread())) {
+        paintFrame(p, box, f);
+        return;
+    }
+    const QRectF device = t.mapRect(QRectF(QPointF(0, 0), box));
+    const QRect target = device.toAlignedRect();
+    if (target.isEmpty())
+        return;
+    QImage frame(target.size(), QImage::Format_ARGB32_Premultiplied);
+    frame.fill(Qt::transparent);
+    const auto draw = [&] {
+        QPainter q(&frame);
+        q.translate(-target.topLeft());
+        q.setTransform(t, true);
+        paintFrame(q, box, f);
+    };
+    QSemaphore done;
+    if (pool->tryStart([&] {
+            draw();
+            done.release();
+        }))
+        done.acquire();
+    else
+        draw(); // the pool is taken: drawn here, fills split or not
+    p.save();
+    p.resetTransform();
+    p.drawImage(target.topLeft(), frame);
     p.restore();
 }
 

@@ -14,6 +14,7 @@ Item {
     Component { id: viewerComp; LegalDocumentScreen { width: 1280; height: 800 } }
     Component { id: noticeComp; LegalUpdateNotice { width: 800; height: 800 } }
     Component { id: spyComp; SignalSpy { } }
+    Component { id: bubbleComp; TourStepBubble { width: 380 } }
 
     TestCase {
         name: "OnboardingViews"
@@ -218,6 +219,31 @@ Item {
             mouseClick(consent)
             compare(opened.count, 1)
             compare(opened.signalArguments[0][0], "consent")
+        }
+
+        // A step longer than the room it gets scrolls its text; the dots and
+        // the buttons stay in the bubble, outside the scrolled part, and answer.
+        function test_bubbleKeepsItsButtonsInSight() {
+            const bubble = createTemporaryObject(bubbleComp, top, {
+                maxHeight: 260, stepIndex: 1, stepCount: 5,
+                step: { label: "ШАГ 2 ИЗ 5", title: "Заказы на доске",
+                        text: "Длинный рассказ о шаге. ".repeat(40) } })
+            waitForRendering(bubble)
+            compare(bubble.height, 260)
+            const scroll = findChild(bubble, "tourBubbleScroll")
+            verify(scroll.contentHeight > scroll.height)
+            for (const name of ["tourNext", "tourBack"]) {
+                const b = findChild(bubble, name)
+                const r = b.mapToItem(bubble, 0, 0, b.width, b.height)
+                verify(r.y >= 0 && r.y + r.height <= bubble.height, name + " at " + r.y)
+                let inScroll = false
+                for (let p = b.parent; p; p = p.parent)
+                    inScroll = inScroll || p === scroll
+                verify(!inScroll, name + " scrolls")
+            }
+            const next = spy(bubble, "next")
+            mouseClick(findChild(bubble, "tourNext"))
+            compare(next.count, 1)
         }
     }
 }

@@ -69,9 +69,11 @@ Item {
             width: stepsLayer.place.width
             maxHeight: stepsLayer.place.maxHeight
             x: stepsLayer.place.centred ? (stepsLayer.width - width) / 2 : stepsLayer.place.left
-            y: stepsLayer.place.centred ? Math.max(24, (stepsLayer.height - height) / 2)
+            // Kept inside the window when its least height outgrows the room it was placed in.
+            y: Math.max(12, Math.min(stepsLayer.height - height - 12,
+                 stepsLayer.place.centred ? Math.max(24, (stepsLayer.height - height) / 2)
                : stepsLayer.place.top >= 0 ? stepsLayer.place.top
-               : stepsLayer.height - stepsLayer.place.bottom - height
+               : stepsLayer.height - stepsLayer.place.bottom - height))
             step: root.tour.step
             stepIndex: root.tour.stepIndex
             stepCount: root.tour.stepCount

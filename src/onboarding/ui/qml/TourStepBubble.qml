@@ -18,7 +18,9 @@ Rectangle {
     color: Theme.dark ? "#17171E" : "white"
     border.width: 0.8
     border.color: Theme.glassEdge
-    height: Math.min(maxHeight, body.implicitHeight + 44)
+    // Never shorter than the way on and a line or two of the step: a target
+    // with little room beside it would otherwise squeeze the buttons out.
+    height: Math.max(footer.implicitHeight + 64 + 48, Math.min(maxHeight, body.implicitHeight + 20 + footer.implicitHeight + 44))
     readonly property bool animated: !Motion.animationsDisabled && Motion.active
 
     // Soft shadows under the card: the accent glow and a dark drop.
@@ -26,8 +28,12 @@ Rectangle {
     Rectangle { z: -1; anchors.fill: parent; anchors.topMargin: 12; anchors.margins: -3; radius: 27; color: Qt.rgba(0, 0, 0, Theme.dark ? 0.30 : 0.08) }
 
     Flickable {
-        anchors.fill: parent
+        id: scroller
+        objectName: "tourBubbleScroll"
+        anchors.left: parent.left; anchors.right: parent.right; anchors.top: parent.top
+        anchors.bottom: footer.top
         anchors.margins: 22
+        anchors.bottomMargin: 20
         contentWidth: width
         contentHeight: body.implicitHeight
         clip: true
@@ -74,41 +80,47 @@ Rectangle {
                 lineHeightMode: Text.ProportionalHeight; lineHeight: 1.25
                 text: root.step.text || ""
             }
-            Item { width: 1; height: 20 }
-            Row {
-                spacing: 5
-                Repeater {
-                    model: root.stepCount
-                    Rectangle {
-                        required property int index
-                        height: 6; radius: 3
-                        width: index === root.stepIndex ? 20 : 6
-                        color: index === root.stepIndex ? "#6E59F0" : Qt.rgba(Theme.textSecondary.r, Theme.textSecondary.g, Theme.textSecondary.b, 0.32)
-                        Behavior on width { enabled: root.animated; NumberAnimation { duration: 220; easing.type: Easing.Bezier; easing.bezierCurve: [0.215, 0.61, 0.355, 1, 1, 1] } }
-                        Behavior on color { enabled: root.animated; ColorAnimation { duration: 220 } }
-                    }
+        }
+    }
+    // The dots and buttons stay outside the scrolled part: a long step on a
+    // short window scrolls its text, never its way on.
+    Column {
+        id: footer
+        anchors.left: parent.left; anchors.right: parent.right; anchors.bottom: parent.bottom
+        anchors.margins: 22
+        spacing: 16
+        Row {
+            spacing: 5
+            Repeater {
+                model: root.stepCount
+                Rectangle {
+                    required property int index
+                    height: 6; radius: 3
+                    width: index === root.stepIndex ? 20 : 6
+                    color: index === root.stepIndex ? "#6E59F0" : Qt.rgba(Theme.textSecondary.r, Theme.textSecondary.g, Theme.textSecondary.b, 0.32)
+                    Behavior on width { enabled: root.animated; NumberAnimation { duration: 220; easing.type: Easing.Bezier; easing.bezierCurve: [0.215, 0.61, 0.355, 1, 1, 1] } }
+                    Behavior on color { enabled: root.animated; ColorAnimation { duration: 220 } }
                 }
             }
-            Item { width: 1; height: 16 }
-            Item {
-                width: parent.width
-                height: Math.max(backButton.implicitHeight, nextButton.implicitHeight)
-                TourTextButton {
-                    id: backButton
-                    objectName: root.stepIndex > 0 ? "tourBack" : "tourSkip"
-                    anchors.left: parent.left; anchors.verticalCenter: parent.verticalCenter
-                    maxWidth: parent.width - nextButton.width - 24
-                    label: root.stepIndex > 0 ? "Назад" : "Пропустить"
-                    onTapped: root.stepIndex > 0 ? root.back() : root.skip()
-                }
-                TourPrimaryButton {
-                    id: nextButton
-                    objectName: "tourNext"
-                    anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
-                    label: root.isLast ? "Готово" : "Дальше"
-                    icon: root.isLast ? "check" : "arrow-right"
-                    onTapped: root.next()
-                }
+        }
+        Item {
+            width: footer.width
+            height: Math.max(backButton.implicitHeight, nextButton.implicitHeight)
+            TourTextButton {
+                id: backButton
+                objectName: root.stepIndex > 0 ? "tourBack" : "tourSkip"
+                anchors.left: parent.left; anchors.verticalCenter: parent.verticalCenter
+                maxWidth: parent.width - nextButton.width - 24
+                label: root.stepIndex > 0 ? "Назад" : "Пропустить"
+                onTapped: root.stepIndex > 0 ? root.back() : root.skip()
+            }
+            TourPrimaryButton {
+                id: nextButton
+                objectName: "tourNext"
+                anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
+                label: root.isLast ? "Готово" : "Дальше"
+                icon: root.isLast ? "check" : "arrow-right"
+                onTapped: root.next()
             }
         }
     }
