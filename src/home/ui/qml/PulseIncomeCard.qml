@@ -143,11 +143,13 @@ SectionCard {
                                     RowLayout {
                                         Layout.fillWidth: true
                                         spacing: 0
-                                        KitText { objectName: "expectedWhen"; role: "caption"; colour: Tones.of(pitem.modelData.tone); text: pitem.modelData.when }
+                                        KitText { objectName: "expectedWhen"; Layout.maximumWidth: implicitWidth; Layout.fillWidth: true; role: "caption"; maximumLineCount: 1; elide: Text.ElideRight; colour: Tones.of(pitem.modelData.tone); text: pitem.modelData.when }
                                         KitText { Layout.fillWidth: true; role: "caption"; colour: Theme.alpha(Theme.textSecondary, 0.55); text: " · " + pitem.modelData.title; maximumLineCount: 1 }
                                     }
                                 }
-                                Figure { text: pitem.modelData.amount; size: 15; maxWidth: 120; opacity: pitem.overlay && pitem.pointerIn ? 0 : 1 }
+                                // A Row draws at its own size whatever width the layout gives it:
+                                // the amount keeps its width and the text beside it gives way.
+                                Figure { Layout.minimumWidth: implicitWidth; text: pitem.modelData.amount; size: 15; maxWidth: 120; opacity: pitem.overlay && pitem.pointerIn ? 0 : 1 }
                             }
                         }
                         HoverPillButton {
