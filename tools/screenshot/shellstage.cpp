@@ -45,6 +45,9 @@ void fold(const QQuickItem *item, size_t &h)
     // A page sliding in moves by animators, which write its position only at the end.
     if (item->inherits("QQuickStackView") && item->property("busy").toBool())
         mix(size_t(QDateTime::currentMSecsSinceEpoch()));
+    // A page still loading shows a busy indicator over an unchanging tree: not settled.
+    if (item->inherits("QQuickBusyIndicator") && item->isVisible())
+        mix(size_t(QDateTime::currentMSecsSinceEpoch()));
     for (const QQuickItem *child : item->childItems())
         fold(child, h);
 }
