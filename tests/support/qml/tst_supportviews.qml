@@ -175,6 +175,28 @@ Item {
             verify(find(t, "nothingFound") !== null)
         }
 
+        // The kind tapped at the foot of the body (one column), or the body
+        // scrolled down past the result (two columns): the text that comes
+        // back is in sight, its top first.
+        function test_composedTextComesIntoSight_data() {
+            return [{ tag: "one column", w: 420, h: 860 }, { tag: "two columns", w: 1280, h: 520 }]
+        }
+        function test_composedTextComesIntoSight(d) {
+            const t = createTemporaryObject(templatesC, top, { width: d.w, height: d.h })
+            fixture.fillOrders(t.state, 8)
+            waitForRendering(t)
+            const scroll = find(t, "templatesScroll")
+            const card = find(t, "kindCard_thanks")
+            scroll.contentY = Math.max(0, card.mapToItem(scroll.contentItem, 0, card.height).y - scroll.height)
+            verify(scroll.contentY > 0)
+            mouseClick(card)
+            // No model answers here: the error text stands in the card like a composed one.
+            tryVerify(() => t.state.composedText.length > 0 && !t.state.composing, 10000)
+            const result = find(t, "resultCard")
+            const textTop = find(result, "composedText").mapToItem(scroll, 0, 0).y
+            verify(textTop >= 0 && textTop + 20 <= scroll.height, "the composed text stands at " + textTop + " of " + scroll.height)
+        }
+
         function test_chipSelects() {
             const t = createTemporaryObject(templatesC, top, { width: 1280, height: 860 })
             fixture.fillOrders(t.state, 2)
