@@ -366,6 +366,7 @@ private Q_SLOTS:
         QTest::newRow("trash") << "trash" << true;
         QTest::newRow("achievements") << "achievements" << true;
         QTest::newRow("access") << "access" << true;
+        QTest::newRow("showcase") << "marketDemo" << true;
         QTest::newRow("profile keeps its own") << "profile" << false;
     }
     void narrowTitledPageEmbedsAHeadedScreen()
