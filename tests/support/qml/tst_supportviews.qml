@@ -193,8 +193,12 @@ Item {
             // No model answers here: the error text stands in the card like a composed one.
             tryVerify(() => t.state.composedText.length > 0 && !t.state.composing, 10000)
             const result = find(t, "resultCard")
-            const textTop = find(result, "composedText").mapToItem(scroll, 0, 0).y
-            verify(textTop >= 0 && textTop + 20 <= scroll.height, "the composed text stands at " + textTop + " of " + scroll.height)
+            // The card fits the view here: all of it shows, the copy button included.
+            tryVerify(() => {
+                const cardTop = result.mapToItem(scroll, 0, 0).y
+                return cardTop >= 0 && cardTop + result.height <= scroll.height
+            }, 3000, "the result card stands at " + result.mapToItem(scroll, 0, 0).y + ".." + (result.mapToItem(scroll, 0, 0).y + result.height) + " of " + scroll.height)
+            verify(find(result, "copyButton") !== null)
         }
 
         function test_chipSelects() {

@@ -279,10 +279,19 @@ Item {
 
     // A text composed (or being composed) below the cards, or above a body
     // scrolled down, is brought into sight, its top first.
+    // The card's height settles over the next layout passes, so the body
+    // follows it for a moment unless the user scrolls meanwhile.
     Connections {
         target: vm
-        function onComposedChanged() { if (vm.composing || vm.composedText.length > 0) Qt.callLater(scroll.showResult) }
+        function onComposedChanged() {
+            if (!vm.composing && vm.composedText.length === 0)
+                return
+            scroll.revealing = true
+            revealEnd.restart()
+            Qt.callLater(scroll.showResult)
+        }
     }
+    Timer { id: revealEnd; interval: 400; onTriggered: scroll.revealing = false }
 
     Flickable {
         id: scroll
@@ -293,6 +302,9 @@ Item {
         clip: true
         boundsBehavior: Flickable.StopAtBounds
         ScrollIndicator.vertical: ScrollIndicator { }
+        property bool revealing: false
+        onContentHeightChanged: if (revealing) Qt.callLater(showResult)
+        onMovementStarted: revealing = false
         function showResult() {
             const result = root.twoColumns ? twoResult : oneResult
             oneCol.forceLayout()
