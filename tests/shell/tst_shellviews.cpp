@@ -366,6 +366,7 @@ private Q_SLOTS:
         QTest::newRow("trash") << "trash" << true;
         QTest::newRow("achievements") << "achievements" << true;
         QTest::newRow("access") << "access" << true;
+        QTest::newRow("showcase") << "marketDemo" << true;
         QTest::newRow("profile keeps its own") << "profile" << false;
     }
     void narrowTitledPageEmbedsAHeadedScreen()
@@ -385,6 +386,40 @@ private Q_SLOTS:
         QTRY_COMPARE(screen->property("embedded").toBool(), embedded);
         ScreenRegistry::instance().closePages();
         QTRY_COMPARE(stack->property("depth").toInt(), 1);
+        ScreenRegistry::instance().registerScreen(key, before);
+    }
+
+    // "Демо маркета" from the narrow side menu and from the desktop command
+    // menu opens the showcase page itself, not the shell's placeholder.
+    void showcaseEntriesOpenThePage_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("narrow side menu") << 420;
+        QTest::newRow("desktop command menu") << 1280;
+    }
+    void showcaseEntriesOpenThePage()
+    {
+        QFETCH(int, width);
+        Appearance::instance().setUiScale(1.0);
+        const QString key = QStringLiteral("marketDemo");
+        const QUrl before = ScreenRegistry::instance().urlFor(key);
+        ScreenRegistry::instance().registerScreen(key, QUrl(QStringLiteral("qrc:/qt/qml/Tarvolen/Settings/MarketDemoPage.qml")));
+        resize(width);
+        if (width < 900) {
+            QTRY_COMPARE(layout(), QStringLiteral("narrow"));
+            auto *menu = m_shell->findChild<QQuickItem *>(QStringLiteral("mobileMenu"));
+            QVERIFY(menu);
+            QVERIFY(QMetaObject::invokeMethod(menu, "pageChosen", Q_ARG(QString, key)));
+        } else {
+            QTRY_VERIFY(desktop());
+            desktop()->runPaletteAction({{QStringLiteral("kind"), QStringLiteral("page")}, {QStringLiteral("arg"), key}});
+        }
+        QQuickItem *button = nullptr;
+        QTRY_VERIFY((button = visual(QStringLiteral("openDemo"))));
+        QVERIFY(button->isVisible());
+        const QRectF inWindow = button->mapRectToScene(QRectF(0, 0, button->width(), button->height()));
+        QVERIFY2(QRectF(0, 0, width, 800).contains(inWindow), qPrintable(QStringLiteral("the button stands at %1,%2").arg(inWindow.x()).arg(inWindow.y())));
+        ScreenRegistry::instance().closePages();
         ScreenRegistry::instance().registerScreen(key, before);
     }
 

@@ -86,7 +86,7 @@ Item {
     // Cards, lists and full-screen pages that draw their own header or close button.
     readonly property var selfHeaded: ["orderCard", "clientCard", "orderList", "focusMode", "important", "contractors", "importantNow", "chatRoom"]
     // Screens with a header of their own that keep only its actions under the page's title.
-    readonly property var embeddedUnderTitle: ["trash", "achievements", "access", "integrations", "leadInbox"]
+    readonly property var embeddedUnderTitle: ["trash", "achievements", "access", "integrations", "leadInbox", "marketDemo"]
 
     // Pages a screen opens through the registry (an order card, a list) draw
     // their own header.

@@ -175,6 +175,32 @@ Item {
             verify(find(t, "nothingFound") !== null)
         }
 
+        // The kind tapped at the foot of the body (one column), or the body
+        // scrolled down past the result (two columns): the text that comes
+        // back is in sight, its top first.
+        function test_composedTextComesIntoSight_data() {
+            return [{ tag: "one column", w: 420, h: 860 }, { tag: "two columns", w: 1280, h: 520 }]
+        }
+        function test_composedTextComesIntoSight(d) {
+            const t = createTemporaryObject(templatesC, top, { width: d.w, height: d.h })
+            fixture.fillOrders(t.state, 8)
+            waitForRendering(t)
+            const scroll = find(t, "templatesScroll")
+            const card = find(t, "kindCard_thanks")
+            scroll.contentY = Math.max(0, card.mapToItem(scroll.contentItem, 0, card.height).y - scroll.height)
+            verify(scroll.contentY > 0)
+            mouseClick(card)
+            // No model answers here: the error text stands in the card like a composed one.
+            tryVerify(() => t.state.composedText.length > 0 && !t.state.composing, 10000)
+            const result = find(t, "resultCard")
+            // The card fits the view here: all of it shows, the copy button included.
+            tryVerify(() => {
+                const cardTop = result.mapToItem(scroll, 0, 0).y
+                return cardTop >= 0 && cardTop + result.height <= scroll.height
+            }, 3000, "the result card stands at " + result.mapToItem(scroll, 0, 0).y + ".." + (result.mapToItem(scroll, 0, 0).y + result.height) + " of " + scroll.height)
+            verify(find(result, "copyButton") !== null)
+        }
+
         function test_chipSelects() {
             const t = createTemporaryObject(templatesC, top, { width: 1280, height: 860 })
             fixture.fillOrders(t.state, 2)

@@ -277,7 +277,24 @@ Item {
 
     PageHeader { id: header; width: parent.width; eyebrow: "ТАРВОЛЕН"; title: "Шаблоны сообщений"; embedded: root.embedded }
 
+    // A text composed (or being composed) below the cards, or above a body
+    // scrolled down, is brought into sight, its top first.
+    // The card's height settles over the next layout passes, so the body
+    // follows it for a moment unless the user scrolls meanwhile.
+    Connections {
+        target: vm
+        function onComposedChanged() {
+            if (!vm.composing && vm.composedText.length === 0)
+                return
+            scroll.revealing = true
+            revealEnd.restart()
+            Qt.callLater(scroll.showResult)
+        }
+    }
+    Timer { id: revealEnd; interval: 400; onTriggered: scroll.revealing = false }
+
     Flickable {
+        id: scroll
         objectName: "templatesScroll"
         anchors.top: header.bottom; anchors.bottom: parent.bottom
         width: parent.width
@@ -285,6 +302,27 @@ Item {
         clip: true
         boundsBehavior: Flickable.StopAtBounds
         ScrollIndicator.vertical: ScrollIndicator { }
+        property bool revealing: false
+        onContentHeightChanged: if (revealing) Qt.callLater(showResult)
+        onMovementStarted: revealing = false
+        function showResult() {
+            const result = root.twoColumns ? twoResult : oneResult
+            oneCol.forceLayout()
+            rightCol.forceLayout()
+            result.forceLayout()
+            const top = result.mapToItem(contentItem, 0, 0).y
+            const shown = Math.min(result.height, height - 24)
+            if (top >= contentY && top + shown <= contentY + height)
+                return
+            const target = Math.max(0, Math.min(top - 12, contentHeight - height))
+            if (Motion.active) {
+                toResult.to = target
+                toResult.restart()
+            } else {
+                contentY = target
+            }
+        }
+        NumberAnimation { id: toResult; target: scroll; property: "contentY"; duration: 220; easing.type: Easing.BezierSpline; easing.bezierCurve: [0.23, 1, 0.32, 1, 1, 1] }
         Row {
             visible: root.twoColumns
             x: 16; y: 12
@@ -300,7 +338,7 @@ Item {
             Column {
                 id: rightCol
                 width: Math.min(760, root.width - 520 - 20 - 32)
-                Result { width: parent.width }
+                Result { id: twoResult; width: parent.width }
             }
         }
         Column {
@@ -312,7 +350,7 @@ Item {
             KitText { width: parent.width; wrapMode: Text.Wrap; colour: Theme.textSecondary; text: "Ассистент составит готовый текст для клиента по вашим реквизитам и данным выбранного заказа." }
             Picker { width: parent.width }
             KindCards { width: parent.width }
-            Result { width: parent.width }
+            Result { id: oneResult; width: parent.width }
         }
     }
 }
