@@ -45,6 +45,7 @@ void AttachSeams::resetForTest()
     pickGalleryImages = nullptr; // the screen's own dialogs
     pickCameraPhoto = nullptr;
     recognize = recognizeViaHelper;
+    prepareRecognize = prepareImageReading;
     snack = overlaySnack;
     cameraAvailable = cameraInputAvailable;
 }
@@ -189,6 +190,10 @@ QCoro::Task<void> AttachmentInput::attachPhotoText(QString kind)
         snack(QStringLiteral("Уже прикреплено 8 фото — отправьте их сначала"));
         co_return;
     }
+    // The reader gets ready while the user picks: the first photo then does
+    // not wait for it.
+    if (AttachSeams::instance().prepareRecognize)
+        AttachSeams::instance().prepareRecognize();
     QStringList paths;
     QString failure;
     try {
