@@ -27,6 +27,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <cstdio>
+#include <malloc.h>
 #include <cstdlib>
 #include <ctime>
 #include <tesseract/capi.h>
@@ -137,6 +138,27 @@ Outcome recognize(TessBaseAPI *api, const QImage &img)
     return out;
 }
 
+// Right after the data loads, while the user is still picking: a blank page
+// of the largest size goes through once, so the memory for a page (the
+// decoded picture, its grey copy, Tesseract's own images) is taken now, and
+// the heap keeps it for the pages that follow instead of giving it back and
+// faulting it in again for each.
+void warmUp(TessBaseAPI *api)
+{
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 512 << 20);
+    QImage page(kMaxWidth, kMaxWidth * 3 / 2, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    const QImage grey = page.convertToFormat(QImage::Format_Grayscale8);
+    page = QImage();
+    TessBaseAPISetPageSegMode(api, tesseract::PSM_AUTO);
+    TessBaseAPISetImage(api, grey.constBits(), grey.width(), grey.height(), 1, int(grey.bytesPerLine()));
+    TessBaseAPISetSourceResolution(api, 300);
+    if (TessBaseAPIRecognize(api, nullptr) == 0)
+        TessDeleteText(TessBaseAPIGetUTF8Text(api));
+    TessBaseAPIClear(api);
+}
+
 int serve(TessBaseAPI *api)
 {
     // The answers get a stream of their own: whatever a library prints to
@@ -183,6 +205,7 @@ int main(int argc, char **argv)
         TessBaseAPI *api = loadData(tessdata, language);
         if (!api)
             return fail(kInitExit, "данные распознавания не загрузились: " + tessdata);
+        warmUp(api);
         const int code = serve(api);
         std::_Exit(code); // tearing the model down would only cost time
     }
