@@ -28,6 +28,7 @@
 #include <QImageReader>
 #include <cstdio>
 #include <malloc.h>
+#include <poll.h>
 #include <cstdlib>
 #include <ctime>
 #include <tesseract/capi.h>
@@ -145,8 +146,6 @@ Outcome recognize(TessBaseAPI *api, const QImage &img)
 // faulting it in again for each.
 void warmUp(TessBaseAPI *api)
 {
-    mallopt(M_MMAP_THRESHOLD, 32 << 20);
-    mallopt(M_TRIM_THRESHOLD, 512 << 20);
     QImage page(kMaxWidth, kMaxWidth * 3 / 2, QImage::Format_RGB32);
     page.fill(Qt::white);
     const QImage grey = page.convertToFormat(QImage::Format_Grayscale8);
@@ -205,7 +204,12 @@ int main(int argc, char **argv)
         TessBaseAPI *api = loadData(tessdata, language);
         if (!api)
             return fail(kInitExit, "данные распознавания не загрузились: " + tessdata);
-        warmUp(api);
+        mallopt(M_MMAP_THRESHOLD, 32 << 20);
+        mallopt(M_TRIM_THRESHOLD, 512 << 20);
+        // An image already waiting (the helper was started for it) goes first.
+        pollfd waiting{STDIN_FILENO, POLLIN, 0};
+        if (poll(&waiting, 1, 0) == 0)
+            warmUp(api);
         const int code = serve(api);
         std::_Exit(code); // tearing the model down would only cost time
     }
