@@ -131,6 +131,7 @@ private Q_SLOTS:
         QCOMPARE(asked.size(), 0);
         QCOMPARE(m_snacks, QStringList{QStringLiteral("Не удалось открыть камеру или галерею")});
         QCOMPARE(test::countLogLines(QStringLiteral("пикер фото не открылся: no_camera")), 1);
+        QCOMPARE(m_prepared, 0); // no reader for a camera that is not there
     }
 
     // The camera page's still, answered through the view.
@@ -138,13 +139,15 @@ private Q_SLOTS:
     {
         AttachSeams::instance().cameraAvailable = [] { return true; };
         AttachmentInput *input = m_input.get();
-        connect(input, &AttachmentInput::cameraRequested, this, [input] {
+        connect(input, &AttachmentInput::cameraRequested, this, [this, input] {
+            m_preparedAtPick = m_prepared;
             QTimer::singleShot(0, input, [input] { input->answerImages({input->captureFolder() + QStringLiteral("/kadr.jpg")}); });
         });
         m_texts = {QStringLiteral("Счёт № 12")};
         await(m_input->attachPhotoText(QStringLiteral("camera")));
         QCOMPARE(m_read.size(), 1);
         QVERIFY(m_read[0].endsWith(QStringLiteral("/kadr.jpg")));
+        QCOMPARE(m_preparedAtPick, 1);
         QVERIFY(!m_input->captureFolder().isEmpty());
         QCOMPARE(m_state->pendingAttachmentTexts, QStringList{QStringLiteral("Счёт № 12")});
     }
