@@ -180,8 +180,13 @@ public:
             return;
         m_started = true;
         m_proc.start(QIODevice::ReadWrite);
+    }
+
+    // Stays loaded that long from now unless an image comes.
+    void hold(std::chrono::milliseconds idle)
+    {
         if (!m_dead && !m_waiting)
-            m_idle.start(OcrSeams::instance().keepWarm);
+            m_idle.start(idle);
     }
 
     void ask(const QString &imagePath, OcrRequest *request)
@@ -343,8 +348,10 @@ OcrSeams &OcrSeams::instance()
 void prepareImageReading()
 {
     try {
-        if (WarmHelper *warm = idleHelper(ensureOcrData()))
+        if (WarmHelper *warm = idleHelper(ensureOcrData())) {
             warm->start();
+            warm->hold(OcrSeams::instance().keepAhead);
+        }
     } catch (const std::exception &) {
         // The recognition itself meets the same failure and reports it.
     }

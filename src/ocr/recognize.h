@@ -14,6 +14,9 @@ struct OcrSeams
     // How long the helper stays loaded after its last image, for the next
     // image of the batch (or the next batch).
     std::chrono::milliseconds keepWarm{30000};
+    // ... and after it was started (or kept) for a picker: a user may browse
+    // for a while before picking.
+    std::chrono::milliseconds keepAhead{180000};
     static OcrSeams &instance();
 };
 

@@ -441,6 +441,20 @@ private Q_SLOTS:
         QCOMPARE(test::countLogLines(QStringLiteral("сбой распознавания")), 0);
     }
 
+    // A picker opened after a batch keeps the helper past its usual idle time.
+    void aPickerKeepsTheHelperLonger()
+    {
+        OcrSeams::instance().keepWarm = std::chrono::milliseconds(300);
+        OcrSeams::instance().keepAhead = std::chrono::milliseconds(2500);
+        OcrSeams::instance().helperPath = servingStandIn(m_env->path(), R"sh(say "$name $$")sh");
+        const qint64 pid = pidOf(recognize(m_env->filePath(QStringLiteral("one.png"))));
+        prepareImageReading();
+        QTest::qWait(1200);
+        QVERIFY(!processGone(pid));
+        QCOMPARE(pidOf(recognize(m_env->filePath(QStringLiteral("two.png")))), pid);
+        QTRY_VERIFY(processGone(pid)); // after the batch, the usual idle time again
+    }
+
     // A second read while the kept helper is busy: each gets its own text.
     void twoReadsAtOnceEachGetTheirOwnText()
     {
