@@ -96,12 +96,23 @@ int main(int argc, char **argv)
         getrusage(RUSAGE_CHILDREN, &u);
         return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
     };
+    // Untimed: until the helper started ahead has loaded its data and done its
+    // warm-up, that is until it stops using CPU, as it would while a picker
+    // is open (a fixed pause was too short on a crowded machine).
     const auto waitLoaded = [] {
-        // Untimed: long enough for the data to load, as a picker is open longer.
         QElapsedTimer t;
         t.start();
-        while (t.elapsed() < 1500)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        double last = -1;
+        while (t.elapsed() < 20000) {
+            QElapsedTimer step;
+            step.start();
+            while (step.elapsed() < 250)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            const double now = processCpu(warmOcrHelperPidForTest());
+            if (last >= 0 && now - last < 0.005)
+                return;
+            last = now;
+        }
     };
     const auto keepOne = [&] {
         if (warmOcrHelperPidForTest() == 0) {
