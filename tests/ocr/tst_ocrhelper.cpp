@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QTest>
 #include <QtEndian>
+#include <signal.h>
 
 using namespace tarvolen;
 
@@ -131,6 +132,22 @@ QString standIn(const QString &dir, const QByteArray &body)
     return path;
 }
 
+// A stand-in for the helper's serving mode: `perImage` runs for each request
+// with $id, $name (the image's file name) and `say TEXT`, which answers it.
+QString servingStandIn(const QString &dir, const QByteArray &perImage)
+{
+    return standIn(dir, R"sh(say() { printf '%s 0 %s\n%s' "$id" "$(printf %s "$1" | wc -c)" "$1"; }
+[ "$1" = --serve ] || { echo "not serving: $*" >&2; exit 9; }
+while read -r id path; do
+  name="${path##*%2F}"
+)sh" + perImage + "\ndone");
+}
+
+// "<name> <pid>" as a serving stand-in answers: the pid of the process that read it.
+qint64 pidOf(const QString &answer) { return answer.section(QLatin1Char(' '), -1).toLongLong(); }
+
+bool processGone(qint64 pid) { return pid > 0 && ::kill(pid_t(pid), 0) != 0; }
+
 // The text's lines without the empty ones Tesseract puts between the blocks it finds.
 QStringList lines(const QString &text) { return text.split(QLatin1Char('\n'), Qt::SkipEmptyParts); }
 
@@ -165,6 +182,7 @@ private Q_SLOTS:
     }
     void cleanup()
     {
+        stopOcrHelperForTest();
         OcrSeams::instance() = OcrSeams{};
         m_env.reset();
     }
@@ -277,8 +295,8 @@ private Q_SLOTS:
 
     void helperGetsOneThreadAndItsArguments()
     {
-        OcrSeams::instance().helperPath = standIn(m_env->path(), R"sh(printf '%s %s %s' "$OMP_THREAD_LIMIT" "$3" "$(basename "$1")")sh");
-        QCOMPARE(recognize(m_env->filePath(QStringLiteral("shot.png"))), QStringLiteral("1 rus shot.png"));
+        OcrSeams::instance().helperPath = servingStandIn(m_env->path(), R"sh(say "$OMP_THREAD_LIMIT $1 $3 $name")sh");
+        QCOMPARE(recognize(m_env->filePath(QStringLiteral("shot.png"))), QStringLiteral("1 --serve rus shot.png"));
     }
 
     void slowHelperIsKilledAtTheLimit()
@@ -301,10 +319,152 @@ private Q_SLOTS:
 
     void longTextIsCapped()
     {
-        OcrSeams::instance().helperPath = standIn(m_env->path(), "yes 'Строка счёта номер 12 на 5 000 рублей' | head -n 2000");
+        OcrSeams::instance().helperPath = servingStandIn(m_env->path(), R"sh(say "$(yes 'Строка счёта номер 12 на 5 000 рублей' | head -n 2000)")sh");
         const QString text = recognize(m_env->filePath(QStringLiteral("chat.png")));
         QVERIFY2(text.size() <= 20000 && text.size() > 19900, qPrintable(QString::number(text.size())));
         QVERIFY(text.startsWith(QStringLiteral("Строка счёта номер 12")));
+    }
+
+    // ------------------------------------------------------------ the kept helper
+
+    // One helper reads the whole batch, each image on its own: a page without
+    // text after one with text gives nothing, and a file that is no picture
+    // (or is gone) leaves the helper serving the next.
+    void oneHelperReadsABatchImageByImage()
+    {
+        const QString pids = m_env->filePath(QStringLiteral("pids"));
+        OcrSeams::instance().helperPath = standIn(m_env->path(), "echo $$ >> '" + QFile::encodeName(pids) + "'\nexec '"
+                                                                    + QFile::encodeName(m_helper) + "' \"$@\"");
+        const QString blank = saveImage(m_env->filePath(QStringLiteral("blank.png")), page({}));
+        const QList<std::pair<QString, QString>> batch = {
+            {saveImage(m_env->filePath(QStringLiteral("invoice.png")), page({kInvoice})), kInvoice},
+            {blank, QString()},
+            {writeFile(m_env->filePath(QStringLiteral("note.png")), "Счёт № 12, это просто текст"), QString()},
+            {saveImage(m_env->filePath(QStringLiteral("total.png")), page({kTotal})), kTotal},
+            {saveImage(m_env->filePath(QStringLiteral("dashes.png")), page({QStringLiteral("— — — — — — — —")})), QString()},
+            {m_env->filePath(QStringLiteral("gone.png")), QString()},
+            {saveImage(m_env->filePath(QStringLiteral("deep.png")), page({kShoot}, QImage::Format_RGBA64)), kShoot},
+            {blank, QString()},
+        };
+        for (const auto &[path, text] : batch)
+            QCOMPARE(recognize(path), text);
+        QFile f(pids);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QList<QByteArray> started = f.readAll().trimmed().split('\n');
+        QCOMPARE(started.size(), 1);
+        QCOMPARE(warmOcrHelperPidForTest(), started.first().toLongLong());
+    }
+
+    // The kept helper going wrong on one image: that image has no text, that
+    // helper is ended, and the next image reads in a fresh one.
+    void aBrokenHelperIsReplaced_data()
+    {
+        QTest::addColumn<QByteArray>("fault");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("crash") << QByteArray("kill -SEGV $$") << QStringLiteral("помощник упал");
+        QTest::newRow("hang") << QByteArray("exec sleep 30") << QStringLiteral("время вышло");
+        QTest::newRow("quiet exit") << QByteArray("exit 0") << QStringLiteral("помощник закрылся без ответа");
+        QTest::newRow("exit with a message") << QByteArray("echo 'сломался на файле' >&2; exit 7")
+                                             << QStringLiteral("сломался на файле");
+        QTest::newRow("answer cut short") << QByteArray(R"sh(printf '%s 0 100\nИтого' "$id"; exit 0)sh")
+                                          << QStringLiteral("помощник закрылся без ответа");
+        QTest::newRow("not a frame") << QByteArray(R"sh(printf 'Итого: 5 000 рублей\n')sh")
+                                     << QStringLiteral("помощник ответил не по правилам");
+        // A text for some other request must never stand for this image's.
+        QTest::newRow("out of turn") << QByteArray(R"sh(id=$((id + 1)); say "Итого: 5 000 рублей")sh")
+                                     << QStringLiteral("помощник ответил не по правилам");
+    }
+    void aBrokenHelperIsReplaced()
+    {
+        QFETCH(QByteArray, fault);
+        QFETCH(QString, logged);
+        OcrSeams::instance().timeout = std::chrono::milliseconds(2000);
+        OcrSeams::instance().helperPath =
+            servingStandIn(m_env->path(), "case \"$name\" in bad*) " + fault + ";; *) say \"$name $$\";; esac");
+        const QString first = recognize(m_env->filePath(QStringLiteral("one.png")));
+        QVERIFY2(first.startsWith(QStringLiteral("one.png ")), qPrintable(first));
+        const qint64 pid = pidOf(first);
+        QCOMPARE(warmOcrHelperPidForTest(), pid);
+        QCOMPARE(recognize(m_env->filePath(QStringLiteral("bad.png"))), QString());
+        QCOMPARE(test::countLogLines(QStringLiteral("сбой распознавания: ") + logged), 1);
+        QTRY_VERIFY(processGone(pid));
+        const QString next = recognize(m_env->filePath(QStringLiteral("two.png")));
+        QVERIFY2(next.startsWith(QStringLiteral("two.png ")), qPrintable(next));
+        QVERIFY(pidOf(next) != pid);
+        QCOMPARE(test::countLogLines(QStringLiteral("сбой распознавания")), 1);
+    }
+
+    void anIdleHelperEnds()
+    {
+        OcrSeams::instance().keepWarm = std::chrono::milliseconds(300);
+        OcrSeams::instance().helperPath = servingStandIn(m_env->path(), R"sh(say "$name $$")sh");
+        const qint64 pid = pidOf(recognize(m_env->filePath(QStringLiteral("one.png"))));
+        QVERIFY(pid > 0);
+        QCOMPARE(warmOcrHelperPidForTest(), pid);
+        QTRY_VERIFY(processGone(pid));
+        QCOMPARE(warmOcrHelperPidForTest(), 0);
+        const QString next = recognize(m_env->filePath(QStringLiteral("two.png")));
+        QVERIFY2(next.startsWith(QStringLiteral("two.png ")) && pidOf(next) != pid, qPrintable(next));
+        QCOMPARE(test::countLogLines(QStringLiteral("сбой распознавания")), 0);
+    }
+
+    // Started while the user picks: the first image goes to that helper.
+    // Started ahead on a spoilt copy, it ends at once; the image still reads.
+    void aHelperStartedAheadServesTheFirstImage_data()
+    {
+        QTest::addColumn<bool>("spoilt");
+        QTest::addColumn<int>("starts");
+        QTest::newRow("good copy") << false << 1;
+        QTest::newRow("spoilt copy") << true << 3; // ahead, on the image, after the copy is written again
+    }
+    void aHelperStartedAheadServesTheFirstImage()
+    {
+        QFETCH(bool, spoilt);
+        QFETCH(int, starts);
+        if (spoilt)
+            writeFile(target(), QByteArray(int(assetSize()), 'x'));
+        const QString pids = m_env->filePath(QStringLiteral("pids"));
+        OcrSeams::instance().helperPath = standIn(m_env->path(), "echo $$ >> '" + QFile::encodeName(pids) + "'\nexec '"
+                                                                    + QFile::encodeName(m_helper) + "' \"$@\"");
+        prepareImageReading();
+        const qint64 ahead = warmOcrHelperPidForTest();
+        QVERIFY(ahead > 0);
+        prepareImageReading(); // already there: no second one
+        QCOMPARE(warmOcrHelperPidForTest(), ahead);
+        if (spoilt)
+            QTRY_COMPARE(warmOcrHelperPidForTest(), 0);
+        const QString path = saveImage(m_env->filePath(QStringLiteral("line.png")), page({kInvoice}));
+        QCOMPARE(recognize(path), kInvoice);
+        QFile f(pids);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll().trimmed().split('\n').size(), starts);
+        QCOMPARE(test::countLogLines(QStringLiteral("сбой распознавания")), 0);
+    }
+
+    // A picker opened after a batch keeps the helper past its usual idle time.
+    void aPickerKeepsTheHelperLonger()
+    {
+        OcrSeams::instance().keepWarm = std::chrono::milliseconds(300);
+        OcrSeams::instance().keepAhead = std::chrono::milliseconds(2500);
+        OcrSeams::instance().helperPath = servingStandIn(m_env->path(), R"sh(say "$name $$")sh");
+        const qint64 pid = pidOf(recognize(m_env->filePath(QStringLiteral("one.png"))));
+        prepareImageReading();
+        QTest::qWait(1200);
+        QVERIFY(!processGone(pid));
+        QCOMPARE(pidOf(recognize(m_env->filePath(QStringLiteral("two.png")))), pid);
+        QTRY_VERIFY(processGone(pid)); // after the batch, the usual idle time again
+    }
+
+    // A second read while the kept helper is busy: each gets its own text.
+    void twoReadsAtOnceEachGetTheirOwnText()
+    {
+        const QString a = saveImage(m_env->filePath(QStringLiteral("a.png")), page({kInvoice}));
+        const QString b = saveImage(m_env->filePath(QStringLiteral("b.png")), page({kShoot}));
+        QCoro::Task<QString> first = recognizeImageText(a);
+        QCoro::Task<QString> second = recognizeImageText(b);
+        QCOMPARE(test::await(std::move(second)), kShoot);
+        QCOMPARE(test::await(std::move(first)), kInvoice);
+        QCOMPARE(recognize(b), kShoot);
     }
 
     // ------------------------------------------------------------ the data copy

@@ -45,6 +45,7 @@ void AttachSeams::resetForTest()
     pickGalleryImages = nullptr; // the screen's own dialogs
     pickCameraPhoto = nullptr;
     recognize = recognizeViaHelper;
+    prepareRecognize = prepareImageReading;
     snack = overlaySnack;
     cameraAvailable = cameraInputAvailable;
 }
@@ -193,7 +194,14 @@ QCoro::Task<void> AttachmentInput::attachPhotoText(QString kind)
     QString failure;
     try {
         AttachSeams &seams = AttachSeams::instance();
+        // The reader gets ready while the user picks: the first photo then
+        // does not wait for it.
+        const auto readyReader = [&seams] {
+            if (seams.prepareRecognize)
+                seams.prepareRecognize();
+        };
         if (kind == QLatin1String("gallery")) {
+            readyReader();
             if (seams.pickGalleryImages) {
                 const auto pick = seams.pickGalleryImages;
                 paths = co_await pick();
@@ -202,11 +210,13 @@ QCoro::Task<void> AttachmentInput::attachPhotoText(QString kind)
                 paths = co_await waitForPicker();
             }
         } else if (seams.pickCameraPhoto) {
+            readyReader();
             const auto pick = seams.pickCameraPhoto;
             paths = co_await pick();
         } else {
             if (!seams.cameraAvailable || !seams.cameraAvailable())
                 throw AppError(QStringLiteral("no_camera"), QStringLiteral("нет камеры"));
+            readyReader();
             Q_EMIT cameraRequested();
             paths = co_await waitForPicker();
         }

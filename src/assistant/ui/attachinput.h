@@ -21,6 +21,7 @@ struct AttachSeams
     std::function<QCoro::Task<QStringList>()> pickGalleryImages;
     std::function<QCoro::Task<QStringList>()> pickCameraPhoto;
     std::function<QCoro::Task<QString>(QString path)> recognize;
+    std::function<void()> prepareRecognize; // before the picker opens
     std::function<void(const QString &text, int ms)> snack;
     std::function<bool()> cameraAvailable;
     static AttachSeams &instance();

@@ -37,12 +37,15 @@ class TstAttachInput : public QObject
     QStringList m_read;     // paths given to the recogniser, in order
     QStringList m_texts;    // what the recogniser answers, by call
     int m_pickerCalls = 0;
+    int m_prepared = 0;        // the reader made ready
+    int m_preparedAtPick = -1; // ... as the picker opened
     bool m_readingSeen = false;
 
     void useGallery(QStringList picked)
     {
         AttachSeams::instance().pickGalleryImages = [this, picked]() -> QCoro::Task<QStringList> {
             ++m_pickerCalls;
+            m_preparedAtPick = m_prepared;
             co_return picked;
         };
     }
@@ -57,8 +60,11 @@ private Q_SLOTS:
         m_read.clear();
         m_texts.clear();
         m_pickerCalls = 0;
+        m_prepared = 0;
+        m_preparedAtPick = -1;
         m_readingSeen = false;
         AttachSeams &s = AttachSeams::instance();
+        s.prepareRecognize = [this] { ++m_prepared; };
         s.snack = [this](const QString &text, int ms) {
             QCOMPARE(ms, 4000);
             m_snacks << text;
@@ -89,6 +95,7 @@ private Q_SLOTS:
         QCOMPARE(m_snacks, QStringList{QStringLiteral("Прикреплено фото: 2 — допишите и отправьте")});
         QVERIFY(m_readingSeen);
         QVERIFY(!m_input->readingPhoto());
+        QCOMPARE(m_preparedAtPick, 1); // the reader starts while the user picks
     }
 
     void eightWaitingOpensNoPicker()
@@ -100,6 +107,7 @@ private Q_SLOTS:
         await(m_input->attachPhotoText(QStringLiteral("camera")));
         QCOMPARE(m_pickerCalls, 0);
         QCOMPARE(asked.size(), 0);
+        QCOMPARE(m_prepared, 0);
         QCOMPARE(m_snacks, QStringList(2, QStringLiteral("Уже прикреплено 8 фото — отправьте их сначала")));
     }
 
@@ -123,6 +131,7 @@ private Q_SLOTS:
         QCOMPARE(asked.size(), 0);
         QCOMPARE(m_snacks, QStringList{QStringLiteral("Не удалось открыть камеру или галерею")});
         QCOMPARE(test::countLogLines(QStringLiteral("пикер фото не открылся: no_camera")), 1);
+        QCOMPARE(m_prepared, 0); // no reader for a camera that is not there
     }
 
     // The camera page's still, answered through the view.
@@ -130,13 +139,15 @@ private Q_SLOTS:
     {
         AttachSeams::instance().cameraAvailable = [] { return true; };
         AttachmentInput *input = m_input.get();
-        connect(input, &AttachmentInput::cameraRequested, this, [input] {
+        connect(input, &AttachmentInput::cameraRequested, this, [this, input] {
+            m_preparedAtPick = m_prepared;
             QTimer::singleShot(0, input, [input] { input->answerImages({input->captureFolder() + QStringLiteral("/kadr.jpg")}); });
         });
         m_texts = {QStringLiteral("Счёт № 12")};
         await(m_input->attachPhotoText(QStringLiteral("camera")));
         QCOMPARE(m_read.size(), 1);
         QVERIFY(m_read[0].endsWith(QStringLiteral("/kadr.jpg")));
+        QCOMPARE(m_preparedAtPick, 1);
         QVERIFY(!m_input->captureFolder().isEmpty());
         QCOMPARE(m_state->pendingAttachmentTexts, QStringList{QStringLiteral("Счёт № 12")});
     }
