@@ -193,6 +193,8 @@ QCoro::Task<void> markTourChapterDone(QString id)
 
 TourBubblePlacement placeTourBubble(QSizeF window, QRectF r)
 {
+    // Room a bubble needs for its title and some text besides its footer.
+    constexpr double kLeastRoom = 240;
     const double W = window.width(), H = window.height();
     TourBubblePlacement p;
     p.width = std::max(0.0, std::min(360.0, W - 24));
@@ -211,17 +213,32 @@ TourBubblePlacement placeTourBubble(QSizeF window, QRectF r)
     else if (W - r.right() > w + 32)
         s = W - r.right() - 32;
     if (s >= w) {
-        p.left = clampX(r.center().x() >= W / 2 ? r.left() - w - 24 : r.right() + 24);
-        p.top = std::clamp(r.top(), 16.0, std::max(16.0, H - 16));
-        p.maxHeight = H - *p.top - 16;
-        return p;
+        const double left = clampX(r.center().x() >= W / 2 ? r.left() - w - 24 : r.right() + 24);
+        const double top = std::clamp(r.top(), 16.0, std::max(16.0, H - 16));
+        if (H - top - 16 >= kLeastRoom) {
+            p.left = left;
+            p.top = top;
+            p.maxHeight = H - top - 16;
+            return p;
+        }
+        // A target low in the window (the profile block at the panel's foot)
+        // left only the step label above the buttons: the bubble rises from
+        // the target's bottom instead, or takes the rules below when that is
+        // short too.
+        const double foot = std::clamp(r.bottom(), 16.0, std::max(16.0, H - 16));
+        if (foot - 16 >= kLeastRoom) {
+            p.left = left;
+            p.bottom = H - foot;
+            p.maxHeight = foot - 16;
+            return p;
+        }
     }
     const double below = H - r.bottom() - 32, above = r.top() - 32;
     p.left = x;
-    if (below >= 240 && below >= above) {
+    if (below >= kLeastRoom && below >= above) {
         p.top = r.bottom() + 16;
         p.maxHeight = below;
-    } else if (above >= 240) {
+    } else if (above >= kLeastRoom) {
         p.bottom = H - r.top() + 16;
         p.maxHeight = above;
     } else {

@@ -7,6 +7,7 @@
 #include "app/appgatestate.h"
 #include "app/gateseams.h"
 #include "app/startupchain.h"
+#include "onboarding/ui/tourstate.h"
 #include "platform/apperror.h"
 #include "platform/lifecycle.h"
 #include "platform/screenlock.h"
@@ -313,6 +314,31 @@ private Q_SLOTS:
         QTest::keyClick(m_window.get(), Qt::Key_Space);
         QCOMPARE(probe->property("pressed").toInt(), 1);
         delete probe;
+    }
+
+    // The tour is drawn in the shell's overlay, under the cat's layer: the cat
+    // stood over the welcome, the menu and the dimmed steps until it stepped out.
+    void theTourCoversTheCat()
+    {
+        Prefs::instance().setValue(QStringLiteral("intro_seen"), true);
+        Prefs::instance().setValue(QStringLiteral("acc_setup"), true);
+        Prefs::instance().setValue(QStringLiteral("legal_accept_version"), kLegalEdition);
+        await(ServicesReady::instance().startServices({}));
+        createGate(false);
+        m_gate->setProperty("firstFrameOut", true);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        QTRY_VERIFY_WITH_TIMEOUT(phaseItem(QStringLiteral("root")), 10000);
+        auto *cat = phaseItem(QStringLiteral("root"))->findChild<QQuickItem *>(QStringLiteral("mascotLoader"));
+        QVERIFY(cat);
+        QVERIFY(cat->isVisible());
+        TourService::instance().showTourMenu(QStringLiteral("desktop"));
+        QVERIFY(TourService::instance().shown());
+        QTRY_VERIFY(!cat->isVisible());
+        TourService::instance().overlay()->close();
+        QTRY_VERIFY(!TourService::instance().shown());
+        QVERIFY(cat->isVisible());
+        TourService::instance().resetForTest();
     }
 
     // A page's own signal still moves the gate on: the intro's "Начать" leads

@@ -261,6 +261,19 @@ private Q_SLOTS:
 
     }
 
+    // Every act plays "silly" here; a user or a post that stays away five
+    // minutes still finds the cat asleep. A post is an interaction.
+    void idleActsDoNotKeepItAwake()
+    {
+        Cat cat({1}); // an act every 21 s, each playing silly
+        cat.advance(200000, 1000);
+        mascotNag(QStringLiteral("Сдача: логотип"));
+        cat.advance(300000, 1000);
+        QVERIFY(cat.state->mood() != MascotMood::sleep);
+        cat.advance(40000, 1000);
+        QCOMPARE(cat.state->mood(), MascotMood::sleep);
+    }
+
     void hoverMovesTheEyesOnlyPastTheDeadBand()
     {
         Cat cat;

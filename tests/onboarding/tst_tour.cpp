@@ -173,6 +173,15 @@ private Q_SLOTS:
         QTest::newRow("small window") << QSizeF(420, 500) << QRectF(10, 230, 400, 60) << 30.0 << none
                                       << std::optional<double>(32) << 310.0 << false;
         QTest::newRow("very narrow window") << QSizeF(20, 500) << QRectF() << 20.0 << none << none << 404.0 << true;
+        // The profile block at the side panel's foot (1280 × 800 at 1.25): beside it,
+        // rising from its bottom, not squeezed under its top.
+        QTest::newRow("beside, at the window's foot") << QSizeF(1024, 640) << QRectF(6, 560, 248, 74) << 278.0 << none
+                                                      << std::optional<double>(16) << 608.0 << false;
+        QTest::newRow("beside, at the right foot") << QSizeF(1920, 1080) << QRectF(1500, 950, 300, 60) << 1116.0 << none
+                                                   << std::optional<double>(70) << 994.0 << false;
+        // Too low a window for either: the rules above and below decide.
+        QTest::newRow("beside in a low window") << QSizeF(1280, 300) << QRectF(60, 200, 200, 40) << 12.0 << none
+                                                << std::optional<double>(32) << 186.0 << false;
     }
     void bubblePlacement()
     {
@@ -190,6 +199,35 @@ private Q_SLOTS:
         QCOMPARE(p.bottom, bottom);
         QCOMPARE(p.maxHeight, maxHeight);
         QVERIFY(p.width >= 0 && p.width <= 360);
+    }
+
+    // Wherever a target sits in a window of usual height, the bubble gets room
+    // for more than its label and buttons, and that room lies inside the window.
+    void bubbleHasRoomEverywhere_data()
+    {
+        QTest::addColumn<QSizeF>("window");
+        QTest::newRow("1280x800 at 1.25") << QSizeF(1024, 640);
+        QTest::newRow("1920x1080") << QSizeF(1920, 1080);
+        QTest::newRow("420x800") << QSizeF(420, 800);
+        QTest::newRow("800x600") << QSizeF(800, 600);
+    }
+    void bubbleHasRoomEverywhere()
+    {
+        QFETCH(QSizeF, window);
+        const QList<QSizeF> sizes{{48, 48}, {248, 74}, {120, 40}, {window.width() - 260, window.height() - 80}};
+        for (const QSizeF &size : sizes) {
+            for (double y = 0; y + size.height() <= window.height(); y += 20) {
+                for (double x = 0; x + size.width() <= window.width(); x += 40) {
+                    const QRectF target(QPointF(x, y), size);
+                    const TourBubblePlacement p = placeTourBubble(window, target);
+                    const QString where = QStringLiteral("target %1,%2 %3x%4").arg(x).arg(y).arg(size.width()).arg(size.height());
+                    QVERIFY2(p.maxHeight >= 240, qPrintable(where + QStringLiteral(": room %1").arg(p.maxHeight)));
+                    const double top = p.top ? *p.top : p.bottom ? window.height() - *p.bottom - p.maxHeight : -1;
+                    if (!p.centred)
+                        QVERIFY2(top >= 0 && top + p.maxHeight <= window.height(), qPrintable(where + QStringLiteral(": top %1").arg(top)));
+                }
+            }
+        }
     }
 
     void menuColumns_data()

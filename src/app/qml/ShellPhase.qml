@@ -3,6 +3,7 @@ import Tarvolen.Ui
 import Tarvolen.Shell
 import Tarvolen.Reminders
 import Tarvolen.App
+import Tarvolen.Onboarding
 
 // The main layout behind the gate. Its own file, so the shell is compiled only
 // when the gate asks for it and not before the boot screen's first frame.
@@ -18,11 +19,14 @@ Item {
     }
     TapHandler { gesturePolicy: TapHandler.DragThreshold; grabPermissions: PointerHandler.ApprovesTakeOverByAnything; onPressedChanged: phase.gateState.noteActivity() }
     // The cat over every section, under the signal cards and the screensaver.
+    // The tour lies in the shell's own overlay, below this layer, and covers
+    // the whole window: the cat steps out while it is shown (its state goes on).
     Loader {
         objectName: "mascotLoader"
         anchors.fill: parent
         z: 800
         active: !WindowTray.compactMode
+        visible: !Tour.shown
         source: "qrc:/qt/qml/Tarvolen/Mascot/MascotOverlay.qml"
     }
     // Signal cards above the shell; whatever the gate draws over the phase

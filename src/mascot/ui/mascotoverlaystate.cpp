@@ -6,6 +6,7 @@
 #include "ui/motion.h"
 
 #include <QEasingCurve>
+#include <QScopeGuard>
 #include <QLineF>
 #include <cmath>
 
@@ -255,6 +256,10 @@ void MascotOverlayState::idleAct()
 {
     if (m_mood == MascotMood::sleep)
         return;
+    // The cat's own acts are no interaction: counted as one, a quarter of the
+    // acts played a mood and put off its doze far past the five idle minutes.
+    const qint64 lastInteraction = m_lastInteraction;
+    const auto keepIdleClock = qScopeGuard([&] { m_lastInteraction = lastInteraction; });
     if (!m_window.isEmpty() && placed())
         walkTo(randomSpot());
     switch (Random::instance().below(8)) {
