@@ -25,7 +25,7 @@ DesktopShellState::DesktopShellState(QObject *parent)
     m_dataConnection = connect(&DataVersion::instance(), &DataVersion::changed, this, [this] { refreshShellBadges(); });
     connect(&BadgeSources::instance(), &BadgeSources::moved, this, [this] { refreshShellBadges(); });
     ShellHooks &hooks = ShellHooks::instance();
-    hooks.startVoice = [this] { selectTab(Tab::Assistant); };
+    hooks.startVoice.set(this, [this] { selectTab(Tab::Assistant); });
     hooks.desktopTourMenu.set(this, [] {
         if (const auto &show = ShellHooks::instance().showTourMenu)
             show(QStringLiteral("desktop"));
@@ -54,8 +54,9 @@ DesktopShellState::~DesktopShellState()
     hooks.openSection.clearIfOwner(this);
     hooks.showMoneyTab.clearIfOwner(this);
     hooks.openDictation.clearIfOwner(this);
-    // Always emptied: a narrow shell mounted before this one goes loses it too.
-    hooks.startVoice = nullptr;
+    // Only its own: a layout switch builds the next shell before this one
+    // goes, and emptying the slot then left the mascot's tap doing nothing.
+    hooks.startVoice.clearIfOwner(this);
 }
 
 QString DesktopShellState::destinationKey() const { return destinationFor(m_tab, m_section).key; }

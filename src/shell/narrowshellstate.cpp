@@ -43,7 +43,7 @@ NarrowShellState::NarrowShellState(QObject *parent)
 {
     ShellHooks &hooks = ShellHooks::instance();
     hooks.selectMobileDestination.set(this, [this](int code) { selectMobileDestination(code); });
-    hooks.startVoice = [this] { selectMobileDestination(2); };
+    hooks.startVoice.set(this, [this] { selectMobileDestination(2); });
     connect(&AssistantInput::instance(), &AssistantInput::assistantRequested, this, [this] { selectMobileDestination(2); });
     hooks.mobileTourMenu.set(this, [] {
         if (const auto &show = ShellHooks::instance().showTourMenu)
@@ -66,7 +66,7 @@ NarrowShellState::~NarrowShellState()
     hooks.mobileTourMenu.clearIfOwner(this);
     hooks.switchMobileTab.clearIfOwner(this);
     hooks.openMobileMenu.clearIfOwner(this);
-    hooks.startVoice = nullptr;
+    hooks.startVoice.clearIfOwner(this);
 }
 
 QString NarrowShellState::titledPageTitle(const QString &key)

@@ -18,7 +18,8 @@ namespace tarvolen {
 // (OwnedSlot: a shell empties one only while it still holds its own operation).
 struct ShellHooks
 {
-    std::function<void()> startVoice;
+    // Shows the assistant for a spoken command (the mascot's tap).
+    OwnedSlot<std::function<void()>> startVoice;
     // The desktop shell's dictation dialog for a new order, while a desktop shell stands.
     OwnedSlot<std::function<void()>> openDictation;
     OwnedSlot<std::function<void()>> desktopTourMenu;

@@ -65,7 +65,7 @@ private Q_SLOTS:
     {
         Prefs::setInstance(new Prefs(m_dir.filePath(QStringLiteral("prefs-%1.ini").arg(QTest::currentTestFunction()))));
         MascotBus::instance().resetForTest();
-        ShellHooks::instance().startVoice = nullptr;
+        ShellHooks::instance().startVoice.clear();
     }
 
     void moodOrderAndNames()
@@ -379,7 +379,7 @@ private Q_SLOTS:
     {
         Cat cat;
         int voiced = 0;
-        ShellHooks::instance().startVoice = [&] { ++voiced; };
+        ShellHooks::instance().startVoice.set(this, [&] { ++voiced; });
         QSignalSpy ticks(cat.state.get(), &MascotOverlayState::tapped);
         // Moving less than 6 px is still a tap.
         cat.state->pointerPressed(QPointF(100, 100));

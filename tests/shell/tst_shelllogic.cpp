@@ -776,18 +776,33 @@ private Q_SLOTS:
         auto first = std::make_unique<NarrowShellState>();
         auto second = std::make_unique<NarrowShellState>();
         first.reset();
-        // The second shell keeps its own slots; the voice slot is always emptied.
+        // The second shell keeps its own slots, the voice slot among them: a
+        // layout switch disposes of the old shell after the new one is built.
         QVERIFY(bool(ShellHooks::instance().selectMobileDestination));
         QVERIFY(bool(ShellHooks::instance().mobileTourMenu));
-        QVERIFY(!ShellHooks::instance().startVoice);
+        QVERIFY(bool(ShellHooks::instance().startVoice));
+        second->selectMobileTab(0);
+        ShellHooks::instance().startVoice.fn();
+        QCOMPARE(second->currentPage(), 2);
         ShellHooks::instance().selectMobileDestination.fn(1);
         QCOMPARE(second->currentPage(), 3);
         second.reset();
         QVERIFY(!ShellHooks::instance().selectMobileDestination);
+        {
+            // From wide to narrow: the desktop shell goes after the narrow one is built.
+            auto wide = std::make_unique<DesktopShellState>();
+            auto narrow = std::make_unique<NarrowShellState>();
+            wide.reset();
+            QVERIFY(bool(ShellHooks::instance().startVoice));
+            narrow->selectMobileTab(0);
+            ShellHooks::instance().startVoice.fn();
+            QCOMPARE(narrow->currentPage(), 2);
+        }
+        QVERIFY(!ShellHooks::instance().startVoice);
 
         DesktopShellState desktop;
         QVERIFY(bool(ShellHooks::instance().startVoice));
-        ShellHooks::instance().startVoice();
+        ShellHooks::instance().startVoice.fn();
         QCOMPARE(desktop.tab(), 2);
     }
 

@@ -330,7 +330,7 @@ void MascotOverlayState::onMascotTapped()
     m_lastInteraction = now();
     playMascotMood(MascotMood::cheer, QStringLiteral("Слушаю."));
     if (const auto &startVoice = ShellHooks::instance().startVoice)
-        startVoice();
+        startVoice.fn();
 }
 
 void MascotOverlayState::hovered(QPointF local)
