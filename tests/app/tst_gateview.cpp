@@ -85,6 +85,25 @@ class TestGateView : public QObject
         m_window->resize(width, 800);
     }
 
+    // A returning user's profile (intro seen, set up, documents accepted).
+    static void markSetUp()
+    {
+        Prefs::instance().setValue(QStringLiteral("intro_seen"), true);
+        Prefs::instance().setValue(QStringLiteral("acc_setup"), true);
+        Prefs::instance().setValue(QStringLiteral("legal_accept_version"), kLegalEdition);
+    }
+    // Such a profile's gate, shown without animations, up to its shell's root.
+    void showSetUpShell()
+    {
+        markSetUp();
+        await(ServicesReady::instance().startServices({}));
+        createGate(false);
+        m_gate->setProperty("firstFrameOut", true);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        QTRY_VERIFY_WITH_TIMEOUT(phaseItem(QStringLiteral("root")), 10000);
+    }
+
     QTemporaryDir m_probeDir;
 
 private Q_SLOTS:
@@ -211,9 +230,7 @@ private Q_SLOTS:
         QFETCH(int, width);
         QFETCH(QString, layout);
         QFETCH(QStringList, pagesBuilt);
-        Prefs::instance().setValue(QStringLiteral("intro_seen"), true);
-        Prefs::instance().setValue(QStringLiteral("acc_setup"), true);
-        Prefs::instance().setValue(QStringLiteral("legal_accept_version"), kLegalEdition);
+        markSetUp();
         ScreenProbe::keys().clear();
         await(ServicesReady::instance().startServices({}));
         createGate(true, width);
@@ -235,15 +252,9 @@ private Q_SLOTS:
     // key that wakes it from the button that has the focus behind it.
     void screensaverCoversEverythingAndKeepsTheWakingKey()
     {
-        Prefs::instance().setValue(QStringLiteral("intro_seen"), true);
-        Prefs::instance().setValue(QStringLiteral("acc_setup"), true);
-        Prefs::instance().setValue(QStringLiteral("legal_accept_version"), kLegalEdition);
-        await(ServicesReady::instance().startServices({}));
-        createGate(false);
-        m_gate->setProperty("firstFrameOut", true);
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-        QTRY_VERIFY_WITH_TIMEOUT(phaseItem(QStringLiteral("root")), 10000);
+        showSetUpShell();
+        if (QTest::currentTestFailed())
+            return;
         QQuickItem *root = phaseItem(QStringLiteral("root"));
         QTRY_VERIFY(root->findChild<QQuickItem *>(QStringLiteral("screensaverLoader"))->property("item").value<QObject *>());
 
@@ -320,15 +331,9 @@ private Q_SLOTS:
     // stood over the welcome, the menu and the dimmed steps until it stepped out.
     void theTourCoversTheCat()
     {
-        Prefs::instance().setValue(QStringLiteral("intro_seen"), true);
-        Prefs::instance().setValue(QStringLiteral("acc_setup"), true);
-        Prefs::instance().setValue(QStringLiteral("legal_accept_version"), kLegalEdition);
-        await(ServicesReady::instance().startServices({}));
-        createGate(false);
-        m_gate->setProperty("firstFrameOut", true);
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-        QTRY_VERIFY_WITH_TIMEOUT(phaseItem(QStringLiteral("root")), 10000);
+        showSetUpShell();
+        if (QTest::currentTestFailed())
+            return;
         auto *cat = phaseItem(QStringLiteral("root"))->findChild<QQuickItem *>(QStringLiteral("mascotLoader"));
         QVERIFY(cat);
         QVERIFY(cat->isVisible());
@@ -359,9 +364,7 @@ private Q_SLOTS:
     // which the typed password opens onto the shell.
     void theLockScreenOpensWithThePassword()
     {
-        Prefs::instance().setValue(QStringLiteral("intro_seen"), true);
-        Prefs::instance().setValue(QStringLiteral("acc_setup"), true);
-        Prefs::instance().setValue(QStringLiteral("legal_accept_version"), kLegalEdition);
+        markSetUp();
         resetLegacyMigrationForTest();
         m_env->secureStore().values().insert(kLockRecordKey, hashAppPassword(QStringLiteral("right-one")));
         await(ServicesReady::instance().startServices({}));
