@@ -27,6 +27,16 @@ function(tarvolen_add_library name)
     add_library(${name} STATIC ${ARG_SOURCES})
     if(TARVOLEN_UNITY)
         set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
+        # moc's output compiles inside the library's one translation unit,
+        # where its headers are parsed already: on its own it parsed them all
+        # again, with the precompiled header loaded once more.
+        set(mocs "${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/mocs_compilation.cpp")
+        set(wrapper "${CMAKE_CURRENT_BINARY_DIR}/${name}_mocs.cpp")
+        file(CONFIGURE OUTPUT "${wrapper}" CONTENT
+            "// Generated: the library's moc output, compiled with its sources.\n#include \"${name}_autogen/mocs_compilation.cpp\"\n")
+        target_sources(${name} PRIVATE "${wrapper}")
+        set_source_files_properties("${wrapper}" TARGET_DIRECTORY ${name} PROPERTIES SKIP_AUTOGEN ON)
+        set_source_files_properties("${mocs}" TARGET_DIRECTORY ${name} PROPERTIES HEADER_FILE_ONLY ON)
     endif()
     target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/..)
     target_link_libraries(${name} PUBLIC ${ARG_LIBS})

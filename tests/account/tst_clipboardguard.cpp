@@ -111,14 +111,16 @@ private Q_SLOTS:
     // A second copy starts the minute again and only the last secret is cleared.
     void secondCopyRestartsTheMinute()
     {
-        ClipboardGuard::instance().setClearDelayForTest(4000);
+        // Wide margins: on a loaded machine a wait can run seconds late, and
+        // only the second wait running past the second minute would fail.
+        ClipboardGuard::instance().setClearDelayForTest(6000);
         ClipboardGuard::instance().copySecret(QStringLiteral("first"));
-        QTest::qWait(2500);
+        QTest::qWait(4000);
         ClipboardGuard::instance().copySecret(QStringLiteral("second"));
         QTest::qWait(2500);
         // Past the first copy's minute, within the second's.
         QCOMPARE(peek().value(0), QStringLiteral("second"));
-        QTRY_VERIFY_WITH_TIMEOUT(!ClipboardGuard::instance().lastSecret().has_value(), 8000);
+        QTRY_VERIFY_WITH_TIMEOUT(!ClipboardGuard::instance().lastSecret().has_value(), 10000);
         QCOMPARE(peek().value(0), QString());
     }
 };

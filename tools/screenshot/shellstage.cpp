@@ -86,6 +86,10 @@ bool ShellStage::build(const Options &options, QString *error)
     qml += "}";
     c.setData(qml, QUrl(QStringLiteral("qrc:/stage/ShellStage.qml")));
     m_window = std::make_unique<QQuickWindow>();
+    // Polish runs just before a frame's sync: a sync between two looks means
+    // layouts changed before the first look were arranged by the second.
+    QObject::connect(m_window.get(), &QQuickWindow::beforeSynchronizing, m_window.get(),
+                     [syncs = m_syncs] { ++*syncs; }, Qt::DirectConnection);
     m_window->setColor(options.dark ? QColor(0x08, 0x08, 0x0B) : QColor(0xF4, 0xF5, 0xF7));
     m_root.reset(qobject_cast<QQuickItem *>(c.create()));
     if (!m_root) {
@@ -187,14 +191,25 @@ void ShellStage::settle(int maxMs)
     QElapsedTimer t;
     t.start();
     size_t last = 0;
+    quint64 lastSyncs = m_syncs->load();
     int still = 0;
     while (t.elapsed() < maxMs) {
         wait(30);
         size_t h = 0;
         if (m_root)
             fold(m_root.get(), h);
-        still = h == last ? still + 1 : 0;
+        const quint64 syncs = m_syncs->load();
+        // An unchanged tree counts only once a frame has been through polish
+        // since the last look: a loaded machine can leave a layout unarranged
+        // for longer than one look (rows all drawn at 0,0).
+        if (h != last)
+            still = 0;
+        else if (syncs != lastSyncs)
+            ++still;
+        else if (m_window)
+            m_window->update();
         last = h;
+        lastSyncs = syncs;
         if (still >= 2)
             break;
     }

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
+#include <atomic>
 #include <memory>
 
 class QQmlEngine;
@@ -52,7 +53,8 @@ public:
     void reset();
 
     // Waits until the item tree stops moving: no item added, removed, moved
-    // or resized between two looks (at most `maxMs`).
+    // or resized between two looks, with a frame synchronised between them
+    // (so pending layout polish has run), at most `maxMs`.
     void settle(int maxMs = 2000);
     QImage grab() const;
 
@@ -64,6 +66,8 @@ private:
     std::unique_ptr<QQuickWindow> m_window;
     std::unique_ptr<QQuickItem> m_root;
     Options m_options;
+    // Frames synchronised so far; written on the render thread.
+    std::shared_ptr<std::atomic<quint64>> m_syncs = std::make_shared<std::atomic<quint64>>(0);
 };
 
 // The registered view's file for a host (SectionHost), or empty.

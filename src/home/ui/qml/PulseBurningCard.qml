@@ -34,20 +34,32 @@ SectionCard {
     ColumnLayout {
         anchors.fill: parent
         spacing: 10
-        RowLayout {
+        // Placed by anchors, not a RowLayout: a row whose items turn visible
+        // while the page is hidden was left unarranged on Qt 6.4, its texts
+        // piled at 0,0.
+        Item {
             Layout.fillWidth: true
-            spacing: 10
-            KitText { role: "heading"; text: "Что горит" }
+            implicitHeight: Math.max(burningTitle.implicitHeight, nowPill.height, burningRest.implicitHeight)
+            KitText { id: burningTitle; anchors.verticalCenter: parent.verticalCenter; role: "heading"; text: "Что горит" }
             Rectangle {
+                id: nowPill
                 objectName: "burningNowPill"
                 visible: (root.b.nowPill || "").length > 0
-                implicitWidth: pill.implicitWidth + 14; implicitHeight: pill.implicitHeight + 4
+                anchors { left: burningTitle.right; leftMargin: 10; verticalCenter: parent.verticalCenter }
+                width: pill.implicitWidth + 14; height: pill.implicitHeight + 4
                 radius: height / 2
                 color: Theme.alpha("#FF5A6A", 0.16); border.width: 1; border.color: Theme.alpha("#FF5A6A", 0.34)
                 KitText { id: pill; anchors.centerIn: parent; role: "caption"; styleWeight: 700; colour: "#FF5A6A"; text: root.b.nowPill || "" }
             }
-            Item { Layout.fillWidth: true }
-            KitText { objectName: "burningRest"; visible: text.length > 0; role: "caption"; colour: root.dim; text: root.b.restText || "" }
+            KitText {
+                id: burningRest
+                objectName: "burningRest"
+                visible: text.length > 0
+                anchors { right: parent.right; verticalCenter: parent.verticalCenter }
+                width: Math.max(0, Math.min(implicitWidth, parent.width - (nowPill.visible ? nowPill.x + nowPill.width : burningTitle.width) - 10))
+                horizontalAlignment: Text.AlignRight
+                role: "caption"; colour: root.dim; text: root.b.restText || ""
+            }
         }
         Flickable {
             objectName: "burningList"

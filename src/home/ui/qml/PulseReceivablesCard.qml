@@ -16,11 +16,20 @@ SectionCard {
     ColumnLayout {
         anchors.fill: parent
         spacing: 10
-        RowLayout {
+        // Anchors, not a RowLayout: see the burning card's header.
+        Item {
             Layout.fillWidth: true
-            KitText { role: "heading"; text: "Ждут оплаты" }
-            Item { Layout.fillWidth: true }
-            KitText { objectName: "receivablesCount"; visible: text.length > 0; role: "caption"; colour: Theme.textSecondary; text: root.r.countText || "" }
+            implicitHeight: Math.max(receivablesTitle.implicitHeight, receivablesCount.implicitHeight)
+            KitText { id: receivablesTitle; anchors.verticalCenter: parent.verticalCenter; role: "heading"; text: "Ждут оплаты" }
+            KitText {
+                id: receivablesCount
+                objectName: "receivablesCount"
+                visible: text.length > 0
+                anchors { right: parent.right; verticalCenter: parent.verticalCenter }
+                width: Math.max(0, Math.min(implicitWidth, parent.width - receivablesTitle.width - 10))
+                horizontalAlignment: Text.AlignRight
+                role: "caption"; colour: Theme.textSecondary; text: root.r.countText || ""
+            }
         }
         Row {
             Layout.fillWidth: true
