@@ -8,6 +8,8 @@
 #include <QQmlListReference>
 #include <QQuickWindow>
 #include <QSGGeometryNode>
+#include <QSGImageNode>
+#include <QSGRendererInterface>
 #include <QSGOpacityNode>
 #include <QSGTexture>
 #include <QSGTextureMaterial>
@@ -272,7 +274,7 @@ CardPatch cardPatch(const CardLook &look, double dpr, bool withImage)
     const double settle = std::max(shadow ? (glow.box.left() + glow.ramp) * dpr : 0.0, (look.radius + look.borderWidth + 1) * dpr) - left;
     const int edge = int(std::ceil(std::max(0.0, settle))) + 2;
     PatchAxis &x = out.patch.x, &y = out.patch.y;
-    if (!look.fillAcross && wide >= 2 * edge + 1) {
+    if (!look.fillAcross && !look.whole && wide >= 2 * edge + 1) {
         x.texels = 2 * edge + 1;
         x.content = x.texels;
         x.startEdge = x.endEdge = edge;
@@ -292,7 +294,7 @@ CardPatch cardPatch(const CardLook &look, double dpr, bool withImage)
               + QByteArray::number(top) + ',' + number(narrowed * dpr) + ',' + number(h * dpr) + ',' + number(look.radius) + ','
               + QByteArray::number(look.shadowColour.rgba(), 16) + ',' + number(look.shadowOffsetY) + ',' + number(look.shadowBlur)
               + ',' + number(look.shadowSpread) + ',' + number(look.borderWidth) + ',' + QByteArray::number(look.borderColour.rgba(), 16)
-              + ',' + (look.edge ? "e" : "-") + (look.fillAcross ? "a" : "d") + ',' + number(dpr);
+              + ',' + (look.edge ? "e" : "-") + (look.fillAcross ? "a" : "d") + (look.whole ? "w" : "s") + ',' + number(dpr);
     for (const QGradientStop &stop : look.fill)
         out.key += ';' + number(stop.first) + ':' + QByteArray::number(stop.second.rgba(), 16);
     if (!withImage)
@@ -497,6 +499,13 @@ void CardFace::readGradient()
     update();
 }
 
+// A Gradient written inline may get its stops after it is handed over.
+void CardFace::componentComplete()
+{
+    QQuickItem::componentComplete();
+    readGradient();
+}
+
 void CardFace::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
 {
     QQuickItem::geometryChange(newGeometry, oldGeometry);
@@ -518,6 +527,19 @@ QSGNode *CardFace::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
     if (axes.key.isEmpty()) {
         delete old;
         return nullptr;
+    }
+    // The software renderer draws only its own node kinds: one image, unstretched.
+    if (window()->rendererInterface()->graphicsApi() == QSGRendererInterface::Software) {
+        look.whole = true;
+        const CardPatch whole = cardPatch(look, dpr);
+        auto *image = static_cast<QSGImageNode *>(old);
+        if (!image)
+            image = window()->createImageNode();
+        image->setOwnsTexture(true);
+        image->setTexture(window()->createTextureFromImage(whole.patch.image));
+        image->setRect(whole.box);
+        image->setFiltering(QSGTexture::Linear);
+        return image;
     }
     auto *node = static_cast<PatchNode *>(old);
     if (!node)

@@ -65,6 +65,7 @@ struct CardLook
     double shadowOffsetY = 0, shadowBlur = 0, shadowSpread = 0;
     QGradientStops fill;
     bool fillAcross = false; // the gradient runs left to right, not top to bottom
+    bool whole = false;      // every column kept, for a renderer that cannot stretch
     double borderWidth = 0;
     QColor borderColour = Qt::transparent;
     bool edge = false;
@@ -190,6 +191,7 @@ Q_SIGNALS:
 protected:
     QSGNode *updatePaintNode(QSGNode *old, UpdatePaintNodeData *) override;
     void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
+    void componentComplete() override;
 
 private Q_SLOTS:
     void readGradient();
