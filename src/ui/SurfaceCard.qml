@@ -14,24 +14,19 @@ PressScale {
     implicitWidth: inner.childrenRect.width + 2 * padding
     implicitHeight: inner.childrenRect.height + 2 * padding
 
-    SoftShadow {
-        colour: Theme.dark ? Theme.alpha(Theme.accentColor, 0.06) : Theme.alpha("black", 0.08)
-        offsetY: Theme.dark ? 10 : 14
-        blur: Theme.dark ? 24 : 28
-        spreadPx: Theme.dark ? -14 : -10
-        radius: root.radius
-    }
-    Rectangle {
+    // Shadow, body, border and edge in one node: a page of cards entering
+    // together stays one node per card.
+    CardFace {
         anchors.fill: parent
         radius: root.radius
         gradient: root.gradient ? root.gradient : defaultGradient
-        border.width: root.tinted || !Theme.dark ? 1 : 0
-        border.color: root.tinted ? root.tint : Theme.glassEdge
-    }
-    OutlinePainter {
-        anchors.fill: parent
-        visible: Theme.dark && !root.tinted
-        radius: root.radius
+        borderWidth: root.tinted || !Theme.dark ? 1 : 0
+        borderColor: root.tinted ? root.tint : Theme.glassEdge
+        edge: Theme.dark && !root.tinted
+        shadowColor: Theme.dark ? Theme.alpha(Theme.accentColor, 0.06) : Theme.alpha("black", 0.08)
+        shadowOffsetY: Theme.dark ? 10 : 14
+        shadowBlur: Theme.dark ? 24 : 28
+        shadowSpread: Theme.dark ? -14 : -10
     }
     Gradient {
         id: defaultGradient

@@ -4,8 +4,12 @@
 #include <QLinearGradient>
 #include <QMutex>
 #include <QPainter>
+#include <QPainterPath>
+#include <QQmlListReference>
 #include <QQuickWindow>
 #include <QSGGeometryNode>
+#include <QSGImageNode>
+#include <QSGRendererInterface>
 #include <QSGOpacityNode>
 #include <QSGTexture>
 #include <QSGTextureMaterial>
@@ -194,6 +198,30 @@ Patch glowPatch(const GlowShape &shape, QRgb colour, double dpr, bool withImage)
     return p;
 }
 
+namespace {
+
+// The faint white edge of the dark theme, stroked as OutlinePainter strokes it.
+void strokeEdge(QPainter &painter, double width, double height, double radius, const QColor &colour)
+{
+    const QRectF r = QRectF(0, 0, width, height).adjusted(0.5, 0.5, -0.5, -0.5);
+    if (r.width() <= 0 || r.height() <= 0)
+        return;
+    painter.setBrush(Qt::NoBrush);
+    if (colour.alpha() > 0) {
+        painter.setPen(QPen(colour, 1));
+    } else {
+        QLinearGradient g(0, 0, 0, height);
+        g.setColorAt(0, QColor(255, 255, 255, 56));
+        g.setColorAt(0.5, QColor(255, 255, 255, 26));
+        g.setColorAt(1, QColor(255, 255, 255, 13));
+        painter.setPen(QPen(QBrush(g), 1));
+    }
+    const double rr = std::max(0.0, radius - 0.5);
+    painter.drawRoundedRect(r, rr, rr);
+}
+
+} // namespace
+
 Patch outlinePatch(double width, double height, double radius, const QColor &colour, double dpr, bool withImage)
 {
     Patch p;
@@ -207,25 +235,126 @@ Patch outlinePatch(double width, double height, double radius, const QColor &col
     const double w = p.x.stretched ? p.x.texels / dpr : width;
     p.image = QImage(p.x.texels, p.y.texels, QImage::Format_ARGB32_Premultiplied);
     p.image.fill(Qt::transparent);
-    const QRectF r = QRectF(0, 0, w, height).adjusted(0.5, 0.5, -0.5, -0.5);
-    if (r.width() <= 0 || r.height() <= 0)
-        return p;
     QPainter painter(&p.image);
     painter.scale(dpr, dpr);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setBrush(Qt::NoBrush);
-    const double rr = std::max(0.0, radius - 0.5);
-    if (colour.alpha() > 0) {
-        painter.setPen(QPen(colour, 1));
-    } else {
-        QLinearGradient g(0, 0, 0, height);
-        g.setColorAt(0, QColor(255, 255, 255, 56));
-        g.setColorAt(0.5, QColor(255, 255, 255, 26));
-        g.setColorAt(1, QColor(255, 255, 255, 13));
-        painter.setPen(QPen(QBrush(g), 1));
-    }
-    painter.drawRoundedRect(r, rr, rr);
+    strokeEdge(painter, w, height, radius, colour);
     return p;
+}
+
+namespace {
+
+QByteArray number(double v) { return QByteArray::number(qRound64(v * 256)); }
+
+} // namespace
+
+CardPatch cardPatch(const CardLook &look, double dpr, bool withImage)
+{
+    CardPatch out;
+    const double w = std::max(0.0, look.width), h = std::max(0.0, look.height);
+    // The shadow as SoftShadow lays out its glow: the box shrunk by the
+    // spread, moved down by the offset, glowing by half the blur.
+    const double glowRadius = look.shadowBlur / 2;
+    const double sw = w + 2 * look.shadowSpread, sh = h + 2 * look.shadowSpread;
+    GlowShape glow = glowShape(sw, sh, glowRadius, 0.2, std::max(0.0, look.radius + look.shadowSpread) + glowRadius);
+    glow.box.translate(-look.shadowSpread, -look.shadowSpread + look.shadowOffsetY);
+    const bool shadow = look.shadowColour.alpha() > 0 && glow.box.width() > 0 && glow.box.height() > 0;
+    const QRectF all = shadow ? glow.box.united(QRectF(0, 0, w, h)) : QRectF(0, 0, w, h);
+    // Whole device pixels around everything, the card's corner on a pixel.
+    // (A hair of slack, so that rounding in the sums does not add a pixel.)
+    const auto down = [dpr](double v) { return int(std::floor(v * dpr + 1e-6)); };
+    const auto up = [dpr](double v) { return int(std::ceil(v * dpr - 1e-6)); };
+    const int left = down(all.left()), top = down(all.top());
+    const int wide = up(all.right()) - left, high = up(all.bottom()) - top;
+    if (wide <= 0 || high <= 0)
+        return out;
+    out.box = QRectF(left / dpr, top / dpr, wide / dpr, high / dpr);
+    // Past the glow's ramp and the corners every column is the same: the
+    // texture keeps the columns up to there on both sides and one between.
+    const double settle = std::max(shadow ? (glow.box.left() + glow.ramp) * dpr : 0.0, (look.radius + look.borderWidth + 1) * dpr) - left;
+    const int edge = int(std::ceil(std::max(0.0, settle))) + 2;
+    PatchAxis &x = out.patch.x, &y = out.patch.y;
+    if (!look.fillAcross && !look.whole && wide >= 2 * edge + 1) {
+        x.texels = 2 * edge + 1;
+        x.content = x.texels;
+        x.startEdge = x.endEdge = edge;
+        x.stretched = true;
+    } else {
+        x.texels = wide;
+        x.content = wide;
+        x.startEdge = x.endEdge = wide / 2.0;
+    }
+    y.texels = high;
+    y.content = high;
+    y.startEdge = y.endEdge = high / 2.0;
+    // The texture is the card narrowed by the columns it leaves out, a whole
+    // number of device pixels, so both sides keep their place on the pixels.
+    const double narrowed = w - (wide - x.texels) / dpr;
+    out.key = "card:" + QByteArray::number(x.texels) + ',' + QByteArray::number(high) + ',' + QByteArray::number(left) + ','
+              + QByteArray::number(top) + ',' + number(narrowed * dpr) + ',' + number(h * dpr) + ',' + number(look.radius) + ','
+              + QByteArray::number(look.shadowColour.rgba(), 16) + ',' + number(look.shadowOffsetY) + ',' + number(look.shadowBlur)
+              + ',' + number(look.shadowSpread) + ',' + number(look.borderWidth) + ',' + QByteArray::number(look.borderColour.rgba(), 16)
+              + ',' + (look.edge ? "e" : "-") + (look.fillAcross ? "a" : "d") + (look.whole ? "w" : "s") + ',' + number(dpr);
+    for (const QGradientStop &stop : look.fill)
+        out.key += ';' + number(stop.first) + ':' + QByteArray::number(stop.second.rgba(), 16);
+    if (!withImage)
+        return out;
+
+    QImage &image = out.patch.image;
+    image = QImage(x.texels, high, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    if (shadow) {
+        // RectangularGlow's alpha at each device pixel's centre.
+        GlowShape g = glowShape(narrowed + 2 * look.shadowSpread, sh, glowRadius, 0.2,
+                                std::max(0.0, look.radius + look.shadowSpread) + glowRadius);
+        g.box.translate(-look.shadowSpread, -look.shadowSpread + look.shadowOffsetY);
+        const double bl = g.box.left() * dpr - left, br = g.box.right() * dpr - left;
+        const double bt = g.box.top() * dpr - top, bb = g.box.bottom() * dpr - top;
+        const QRgb rgb = look.shadowColour.rgb();
+        const double strength = look.shadowColour.alphaF();
+        for (int j = 0; j < high; ++j) {
+            auto *line = reinterpret_cast<QRgb *>(image.scanLine(j));
+            const double cy = j + 0.5;
+            const double dy = std::max(0.0, std::min(cy - bt, bb - cy));
+            for (int i = 0; i < x.texels; ++i) {
+                const double cx = i + 0.5;
+                const double dx = std::max(0.0, std::min(cx - bl, br - cx));
+                const double a = glowAlpha(dx, dy, g.ramp * dpr, g.spread) * strength;
+                const auto scaled = [a](int c) { return int(std::lround(c * a)); };
+                line[i] = qRgba(scaled(qRed(rgb)), scaled(qGreen(rgb)), scaled(qBlue(rgb)), scaled(255));
+            }
+        }
+    }
+    if (narrowed <= 0 || h <= 0)
+        return out;
+    QPainter painter(&image);
+    painter.translate(-left, -top);
+    painter.scale(dpr, dpr);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    // The body inside the border, the border around it, as a Rectangle draws them.
+    const double bw = std::clamp(look.borderWidth, 0.0, std::min(narrowed, h) / 2);
+    const QRectF outer(0, 0, narrowed, h);
+    const QRectF inner = outer.adjusted(bw, bw, -bw, -bw);
+    const double radius = std::clamp(look.radius, 0.0, std::min(narrowed, h) / 2);
+    const double innerRadius = std::max(0.0, radius - bw);
+    if (!look.fill.isEmpty() && inner.width() > 0 && inner.height() > 0) {
+        QLinearGradient g = look.fillAcross ? QLinearGradient(0, 0, narrowed, 0) : QLinearGradient(0, 0, 0, h);
+        g.setStops(look.fill);
+        QPainterPath body;
+        body.addRoundedRect(inner, innerRadius, innerRadius);
+        painter.fillPath(body, g);
+    }
+    if (bw > 0 && look.borderColour.alpha() > 0) {
+        QPainterPath ring;
+        ring.addRoundedRect(outer, radius, radius);
+        QPainterPath hole;
+        hole.addRoundedRect(inner, innerRadius, innerRadius);
+        painter.fillPath(ring.subtracted(hole), look.borderColour);
+    }
+    if (look.edge)
+        strokeEdge(painter, narrowed, h, look.radius, Qt::transparent);
+    return out;
 }
 
 ShadowGlow::ShadowGlow(QQuickItem *parent) : QQuickItem(parent) { setFlag(ItemHasContents); }
@@ -313,6 +442,114 @@ QSGNode *OutlinePainter::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
         return nullptr;
     }
     node->set(std::move(texture), QRectF(0, 0, width(), height()), axes.x, axes.y, dpr);
+    return node;
+}
+
+CardFace::CardFace(QQuickItem *parent) : QQuickItem(parent) { setFlag(ItemHasContents); }
+
+#define TARVOLEN_LOOK(member, value)                                                                                   \
+    if (member == value)                                                                                               \
+        return;                                                                                                        \
+    member = value;                                                                                                    \
+    Q_EMIT lookChanged();                                                                                              \
+    update()
+
+void CardFace::setRadius(qreal v) { TARVOLEN_LOOK(m_look.radius, v); }
+void CardFace::setBorderWidth(qreal v) { TARVOLEN_LOOK(m_look.borderWidth, v); }
+void CardFace::setBorderColor(const QColor &v) { TARVOLEN_LOOK(m_look.borderColour, v); }
+void CardFace::setEdge(bool v) { TARVOLEN_LOOK(m_look.edge, v); }
+void CardFace::setShadowColor(const QColor &v) { TARVOLEN_LOOK(m_look.shadowColour, v); }
+void CardFace::setShadowOffsetY(qreal v) { TARVOLEN_LOOK(m_look.shadowOffsetY, v); }
+void CardFace::setShadowBlur(qreal v) { TARVOLEN_LOOK(m_look.shadowBlur, v); }
+void CardFace::setShadowSpread(qreal v) { TARVOLEN_LOOK(m_look.shadowSpread, v); }
+
+#undef TARVOLEN_LOOK
+
+void CardFace::setGradient(QObject *v)
+{
+    if (m_gradient == v)
+        return;
+    QObject::disconnect(m_gradientChanged);
+    m_gradient = v;
+    // A Gradient says `updated` when a stop moves or changes colour.
+    if (v && v->metaObject()->indexOfSignal("updated()") >= 0)
+        m_gradientChanged = connect(v, SIGNAL(updated()), this, SLOT(readGradient()));
+    readGradient();
+}
+
+void CardFace::readGradient()
+{
+    QGradientStops stops;
+    bool across = false;
+    if (m_gradient) {
+        QQmlListReference list(m_gradient, "stops");
+        for (qsizetype i = 0; i < list.count(); ++i) {
+            const QObject *stop = list.at(i);
+            if (stop)
+                stops.append({std::clamp(stop->property("position").toReal(), 0.0, 1.0), stop->property("color").value<QColor>()});
+        }
+        std::stable_sort(stops.begin(), stops.end(), [](const QGradientStop &a, const QGradientStop &b) { return a.first < b.first; });
+        across = m_gradient->property("orientation").toInt() == Qt::Horizontal;
+    }
+    if (stops == m_look.fill && across == m_look.fillAcross)
+        return;
+    m_look.fill = stops;
+    m_look.fillAcross = across;
+    Q_EMIT lookChanged();
+    update();
+}
+
+// A Gradient written inline may get its stops after it is handed over.
+void CardFace::componentComplete()
+{
+    QQuickItem::componentComplete();
+    readGradient();
+}
+
+void CardFace::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
+{
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.size() != oldGeometry.size())
+        update();
+}
+
+QSGNode *CardFace::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
+{
+    if (!window()) {
+        delete old;
+        return nullptr;
+    }
+    CardLook look = m_look;
+    look.width = width();
+    look.height = height();
+    const double dpr = window()->effectiveDevicePixelRatio();
+    const CardPatch axes = cardPatch(look, dpr, false);
+    if (axes.key.isEmpty()) {
+        delete old;
+        return nullptr;
+    }
+    // The software renderer draws only its own node kinds: one image, unstretched.
+    if (window()->rendererInterface()->graphicsApi() == QSGRendererInterface::Software) {
+        look.whole = true;
+        const CardPatch whole = cardPatch(look, dpr);
+        auto *image = static_cast<QSGImageNode *>(old);
+        if (!image)
+            image = window()->createImageNode();
+        image->setOwnsTexture(true);
+        image->setTexture(window()->createTextureFromImage(whole.patch.image));
+        image->setRect(whole.box);
+        image->setFiltering(QSGTexture::Linear);
+        return image;
+    }
+    auto *node = static_cast<PatchNode *>(old);
+    if (!node)
+        node = new PatchNode;
+    auto texture = PatchTextures::get(window(), axes.key, [&] { return cardPatch(look, dpr).patch.image; });
+    if (!texture) {
+        delete node;
+        return nullptr;
+    }
+    node->set(std::move(texture), axes.box, axes.patch.x, axes.patch.y, dpr);
     return node;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QColor>
+#include <QGradient>
 #include <QImage>
+#include <QPointer>
 #include <QQuickItem>
 #include <QRectF>
 #include <QtQml/qqmlregistration.h>
@@ -52,6 +54,32 @@ Patch glowPatch(const GlowShape &shape, QRgb colour, double dpr, bool withImage 
 // The card edge: a 1 px rounded outline, in `colour` or, when that is
 // transparent, the faint white edge that fades downwards.
 Patch outlinePatch(double width, double height, double radius, const QColor &colour, double dpr, bool withImage = true);
+
+// A whole card as the kit draws it: its soft shadow (as SoftShadow places it),
+// its body filled with a gradient inside its border, the border, and the
+// faint white edge of the dark theme, in logical pixels of a card at 0,0.
+struct CardLook
+{
+    double width = 0, height = 0, radius = 0;
+    QColor shadowColour = Qt::transparent;
+    double shadowOffsetY = 0, shadowBlur = 0, shadowSpread = 0;
+    QGradientStops fill;
+    bool fillAcross = false; // the gradient runs left to right, not top to bottom
+    bool whole = false;      // every column kept, for a renderer that cannot stretch
+    double borderWidth = 0;
+    QColor borderColour = Qt::transparent;
+    bool edge = false;
+};
+// The card's texture and where it lies in the card's coordinates (`box`): the
+// middle columns stretch unless the gradient runs across. The key names the
+// image, so cards of one height and look share it whatever their width.
+struct CardPatch
+{
+    Patch patch;
+    QRectF box;
+    QByteArray key;
+};
+CardPatch cardPatch(const CardLook &look, double dpr, bool withImage = true);
 
 // RectangularGlow's look from a shared texture; the colour's alpha is applied
 // as an opacity, so an animated alpha makes no new texture.
@@ -117,6 +145,61 @@ protected:
 private:
     qreal m_radius = 20;
     QColor m_colour = Qt::transparent;
+};
+
+// A card's shadow, body, border and edge as one node over one shared texture,
+// so a page of cards entering at once costs a node per card, not three.
+class CardFace : public QQuickItem
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(qreal radius READ radius WRITE setRadius NOTIFY lookChanged)
+    // A Gradient; its stops are read whenever it changes.
+    Q_PROPERTY(QObject *gradient READ gradient WRITE setGradient NOTIFY lookChanged)
+    Q_PROPERTY(qreal borderWidth READ borderWidth WRITE setBorderWidth NOTIFY lookChanged)
+    Q_PROPERTY(QColor borderColor READ borderColor WRITE setBorderColor NOTIFY lookChanged)
+    Q_PROPERTY(bool edge READ edge WRITE setEdge NOTIFY lookChanged)
+    Q_PROPERTY(QColor shadowColor READ shadowColor WRITE setShadowColor NOTIFY lookChanged)
+    Q_PROPERTY(qreal shadowOffsetY READ shadowOffsetY WRITE setShadowOffsetY NOTIFY lookChanged)
+    Q_PROPERTY(qreal shadowBlur READ shadowBlur WRITE setShadowBlur NOTIFY lookChanged)
+    Q_PROPERTY(qreal shadowSpread READ shadowSpread WRITE setShadowSpread NOTIFY lookChanged)
+
+public:
+    explicit CardFace(QQuickItem *parent = nullptr);
+    qreal radius() const { return m_look.radius; }
+    void setRadius(qreal v);
+    QObject *gradient() const { return m_gradient; }
+    void setGradient(QObject *v);
+    qreal borderWidth() const { return m_look.borderWidth; }
+    void setBorderWidth(qreal v);
+    QColor borderColor() const { return m_look.borderColour; }
+    void setBorderColor(const QColor &v);
+    bool edge() const { return m_look.edge; }
+    void setEdge(bool v);
+    QColor shadowColor() const { return m_look.shadowColour; }
+    void setShadowColor(const QColor &v);
+    qreal shadowOffsetY() const { return m_look.shadowOffsetY; }
+    void setShadowOffsetY(qreal v);
+    qreal shadowBlur() const { return m_look.shadowBlur; }
+    void setShadowBlur(qreal v);
+    qreal shadowSpread() const { return m_look.shadowSpread; }
+    void setShadowSpread(qreal v);
+
+Q_SIGNALS:
+    void lookChanged();
+
+protected:
+    QSGNode *updatePaintNode(QSGNode *old, UpdatePaintNodeData *) override;
+    void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
+    void componentComplete() override;
+
+private Q_SLOTS:
+    void readGradient();
+
+private:
+    CardLook m_look;
+    QPointer<QObject> m_gradient;
+    QMetaObject::Connection m_gradientChanged;
 };
 
 } // namespace tarvolen

@@ -8,6 +8,7 @@
 
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPainterPath>
 #include <QTest>
 #include <cmath>
 
@@ -185,6 +186,126 @@ private Q_SLOTS:
         QVERIFY2(worst <= 1.0, qPrintable(QStringLiteral("off by %1 of 255").arg(worst)));
         if (p.x.stretched)
             QVERIFY(p.image.width() < wd);
+    }
+
+    // The whole card from one stretched texture against its parts drawn at
+    // full size one over another, as the card drew them before: the glow by
+    // the shader's formula where SoftShadow puts it, then the body inside its
+    // border, the border, and the edge.
+    void cardMatchesItsPartsDrawnWhole_data()
+    {
+        QTest::addColumn<double>("w");
+        QTest::addColumn<double>("h");
+        QTest::addColumn<double>("radius");
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<bool>("tinted");
+        QTest::addColumn<bool>("across");
+        QTest::addColumn<double>("dpr");
+        QTest::newRow("dark card") << 180.0 << 96.0 << 20.0 << true << false << false << 1.0;
+        QTest::newRow("light card at 1.25") << 181.0 << 97.0 << 20.0 << false << false << false << 1.25;
+        QTest::newRow("tinted, round, at 2") << 240.0 << 130.0 << 26.0 << true << true << false << 2.0;
+        QTest::newRow("odd size at 1.5") << 151.3 << 77.7 << 20.0 << true << false << false << 1.5;
+        QTest::newRow("narrower than its corners") << 40.0 << 120.0 << 20.0 << false << false << false << 1.0;
+        QTest::newRow("gradient across") << 200.0 << 60.0 << 20.0 << true << false << true << 1.0;
+    }
+    void cardMatchesItsPartsDrawnWhole()
+    {
+        QFETCH(double, w);
+        QFETCH(double, h);
+        QFETCH(double, radius);
+        QFETCH(bool, dark);
+        QFETCH(bool, tinted);
+        QFETCH(bool, across);
+        QFETCH(double, dpr);
+        CardLook look;
+        look.width = w;
+        look.height = h;
+        look.radius = radius;
+        look.shadowColour = dark ? QColor(0x7B, 0x6B, 0xFF, 15) : QColor(0, 0, 0, 20);
+        look.shadowOffsetY = dark ? 10 : 14;
+        look.shadowBlur = dark ? 24 : 28;
+        look.shadowSpread = dark ? -14 : -10;
+        look.fill = {{0, QColor(0x1E, 0x1E, 0x2A, 240)}, {0.5, QColor(0x30, 0x24, 0x50, 250)}, {1, QColor(0x10, 0x10, 0x18, 240)}};
+        look.fillAcross = across;
+        look.borderWidth = tinted || !dark ? 1 : 0;
+        look.borderColour = tinted ? QColor(110, 89, 240, 97) : QColor(255, 255, 255, 30);
+        look.edge = dark && !tinted;
+        const CardPatch card = cardPatch(look, dpr);
+        QVERIFY(!card.patch.image.isNull());
+        QCOMPARE(card.key, cardPatch(look, dpr, false).key);
+        const int wd = int(std::lround(card.box.width() * dpr)), hd = int(std::lround(card.box.height() * dpr));
+        const double ox = card.box.left() * dpr, oy = card.box.top() * dpr;
+        QVERIFY2(std::abs(ox - std::round(ox)) < 1e-9 && std::abs(oy - std::round(oy)) < 1e-9, "the box must start on a device pixel");
+
+        // The shadow item as SoftShadow sizes it, the glow around it as RectangularGlow does.
+        const double sw = w + 2 * look.shadowSpread, sh = h + 2 * look.shadowSpread, g = look.shadowBlur / 2;
+        const double corner = std::max(0.0, std::min(std::max(0.0, radius + look.shadowSpread) + g, std::min(sw, sh) / 2 + g));
+        const QRectF glowBox(-look.shadowSpread - g - corner, -look.shadowSpread + look.shadowOffsetY - g - corner, sw + 2 * g + 2 * corner,
+                             sh + 2 * g + 2 * corner);
+        QImage whole(wd, hd, QImage::Format_ARGB32_Premultiplied);
+        for (int j = 0; j < hd; ++j) {
+            for (int i = 0; i < wd; ++i) {
+                const double px = (ox + i + 0.5) / dpr, py = (oy + j + 0.5) / dpr;
+                const double u = (px - glowBox.left()) / glowBox.width(), v = (py - glowBox.top()) / glowBox.height();
+                const double a = u < 0 || u > 1 || v < 0 || v > 1
+                                     ? 0
+                                     : rectangularGlowShader(sw, sh, g, 0.2, std::max(0.0, radius + look.shadowSpread) + g, u, v)
+                                           * look.shadowColour.alphaF();
+                const QColor c = look.shadowColour;
+                whole.setPixel(i, j, qRgba(int(std::lround(c.red() * a)), int(std::lround(c.green() * a)), int(std::lround(c.blue() * a)),
+                                           int(std::lround(255 * a))));
+            }
+        }
+        {
+            QPainter painter(&whole);
+            painter.translate(-ox, -oy);
+            painter.scale(dpr, dpr);
+            painter.setRenderHint(QPainter::Antialiasing);
+            const double bw = look.borderWidth, rr = std::min(radius, std::min(w, h) / 2);
+            const QRectF outer(0, 0, w, h), inner = outer.adjusted(bw, bw, -bw, -bw);
+            QLinearGradient fill = across ? QLinearGradient(0, 0, w, 0) : QLinearGradient(0, 0, 0, h);
+            fill.setStops(look.fill);
+            QPainterPath body;
+            body.addRoundedRect(inner, std::max(0.0, rr - bw), std::max(0.0, rr - bw));
+            painter.fillPath(body, fill);
+            if (bw > 0) {
+                QPainterPath ring;
+                ring.addRoundedRect(outer, rr, rr);
+                painter.fillPath(ring.subtracted(body), look.borderColour);
+            }
+            if (look.edge) {
+                QLinearGradient e(0, 0, 0, h);
+                e.setColorAt(0, QColor(255, 255, 255, 56));
+                e.setColorAt(0.5, QColor(255, 255, 255, 26));
+                e.setColorAt(1, QColor(255, 255, 255, 13));
+                painter.setPen(QPen(QBrush(e), 1));
+                painter.setBrush(Qt::NoBrush);
+                painter.drawRoundedRect(outer.adjusted(0.5, 0.5, -0.5, -0.5), std::max(0.0, radius - 0.5), std::max(0.0, radius - 0.5));
+            }
+        }
+        double worst = 0;
+        for (int j = 0; j < hd; ++j) {
+            const double ty = texelAt(card.patch.y, card.box.height(), dpr, j + 0.5);
+            for (int i = 0; i < wd; ++i) {
+                const double tx = texelAt(card.patch.x, card.box.width(), dpr, i + 0.5);
+                const QRgb q = whole.pixel(i, j);
+                const int want[4] = {qRed(q), qGreen(q), qBlue(q), qAlpha(q)};
+                for (int c = 0; c < 4; ++c)
+                    worst = std::max(worst, std::abs(sample(card.patch.image, tx, ty, c) - want[c]));
+            }
+        }
+        QVERIFY2(worst <= 2.0, qPrintable(QStringLiteral("off by %1 of 255").arg(worst)));
+        // Stretched, a card keeps only its sides; across, the gradient keeps every column.
+        if (across)
+            QVERIFY(!card.patch.x.stretched);
+        else if (w >= 150)
+            QVERIFY(card.patch.x.stretched && card.patch.image.width() < wd);
+        // A card wider by whole device pixels, of the same height and look, shares the texture.
+        if (card.patch.x.stretched) {
+            CardLook wider = look;
+            wider.width = w + 37 / dpr;
+            QCOMPARE(cardPatch(wider, dpr, false).key, card.key);
+        }
     }
 };
 

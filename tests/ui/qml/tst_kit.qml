@@ -40,6 +40,16 @@ Item {
     Component { id: deltaComp; DeltaBadge { } }
     Component { id: kitTextComp; KitText { text: "ТАРВОЛЕН 1 000 ₽" } }
     Component { id: accentComp; AccentButton { label: "Стереть" } }
+    // A card body in a gradient the test changes, no shadow, no border.
+    Component { id: faceComp; CardFace {
+        property alias topColour: topStop.color
+        x: 20; y: 20; width: 200; height: 100; radius: 10
+        shadowColor: "transparent"
+        gradient: Gradient {
+            GradientStop { id: topStop; position: 0; color: "#FF0000" }
+            GradientStop { position: 1; color: "#0000FF" }
+        }
+    } }
 
     TestCase {
         name: "Kit"
@@ -289,6 +299,23 @@ Item {
             const down = createTemporaryObject(deltaComp, root, { delta: -0.4 })
             compare(down.colour, Theme.dangerColor)
             compare(Fmt.delta(-0.4), "−0%")
+        }
+
+        // The card's face reads its Gradient's stops and follows them when they change.
+        function test_cardFaceFollowsItsGradient() {
+            const face = createTemporaryObject(faceComp, root)
+            waitForRendering(face)
+            let shot = grabImage(face)
+            verify(shot.red(100, 3) > 200 && shot.blue(100, 3) < 60, "top " + shot.pixel(100, 3))
+            verify(shot.blue(100, 96) > 200 && shot.red(100, 96) < 60, "bottom " + shot.pixel(100, 96))
+            face.topColour = "#00FF00"
+            waitForRendering(face)
+            shot = grabImage(face)
+            verify(shot.green(100, 3) > 200 && shot.red(100, 3) < 60, "top after the change " + shot.pixel(100, 3))
+            face.gradient.orientation = Gradient.Horizontal
+            waitForRendering(face)
+            shot = grabImage(face)
+            verify(shot.green(5, 50) > 200 && shot.blue(195, 50) > 200, "across " + shot.pixel(5, 50) + " " + shot.pixel(195, 50))
         }
     }
 }
