@@ -17,13 +17,13 @@ namespace tarvolen {
 
 namespace {
 
-QString rowText(const Row &row, const QString &key) { return row.value(key).toString(); }
+QString orderFieldText(const Row &row, const QString &key) { return row.value(key).toString(); }
 
 QSet<QString> orderWords(const Row &order)
 {
     QSet<QString> words;
     for (const char *key : {"clientName", "title", "project"})
-        for (const QString &w : normalizedWords(normalizeText(rowText(order, QString::fromLatin1(key)))))
+        for (const QString &w : normalizedWords(normalizeText(orderFieldText(order, QString::fromLatin1(key)))))
             words.insert(w);
     return words;
 }
