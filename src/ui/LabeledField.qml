@@ -33,7 +33,8 @@ Column {
         readonly property real lineH: TextStyles.lineHeightPx("body")
         height: root.multiLine ? root.maxLines * lineH + 24 : lineH + 30
         radius: 20
-        color: Theme.inputFill
+        // The light input fill is near white: on a white card or dialog the box would not show.
+        color: Theme.dark ? Theme.inputFill : Theme.alpha(Theme.textPrimary, 0.04)
         OutlinePainter { anchors.fill: parent; radius: 20; colour: Theme.mix(Theme.glassEdge, Theme.accentColor, root.focusValue) }
         TextArea {
             id: input

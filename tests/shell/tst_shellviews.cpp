@@ -463,6 +463,37 @@ private Q_SLOTS:
         }
     }
 
+    // A group's label and its hairline end inside the open menu, with the
+    // rows' own margin, however wide the phone-narrow window is.
+    void narrowMenuGroupsEndInsideThePanel_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("420") << 420;
+        QTest::newRow("340") << 340;
+    }
+    void narrowMenuGroupsEndInsideThePanel()
+    {
+        QFETCH(int, width);
+        Appearance::instance().setUiScale(1.0);
+        resize(width);
+        auto *menu = m_shell->findChild<QQuickItem *>(QStringLiteral("mobileMenu"));
+        QVERIFY(menu);
+        QMetaObject::invokeMethod(menu, "open");
+        const qreal panelWidth = menu->property("panelWidth").toReal();
+        QVERIFY(panelWidth > 0);
+        QList<QQuickItem *> groups;
+        QTRY_VERIFY((groups = visualsNamed(QStringLiteral("menuGroup"))).size() > 1);
+        QTRY_COMPARE(menu->property("position").toReal(), 1.0);
+        for (QQuickItem *group : groups) {
+            const QPointF left = group->mapToItem(menu, QPointF(0, 0));
+            const qreal panelLeft = menu->property("rightHanded").toBool() ? menu->width() - panelWidth : 0;
+            QVERIFY2(left.x() - panelLeft + group->width() <= panelWidth - 12 + 0.5,
+                     qPrintable(QStringLiteral("%1 ends at %2 of %3").arg(group->property("title").toString())
+                                    .arg(left.x() - panelLeft + group->width()).arg(panelWidth)));
+        }
+        QMetaObject::invokeMethod(menu, "close");
+    }
+
     // The placeholder of a page still being built keeps its note inside its card at 340 px.
     void narrowPlaceholderWrapsInsideItsCard()
     {

@@ -75,7 +75,7 @@ Item {
             clip: true
             model: drawer.shell.menuEntries
             section.property: "group"
-            section.delegate: SectionLabel { required property string section; title: section }
+            section.delegate: SectionLabel { required property string section; objectName: "menuGroup"; width: list.width - 24; title: section }
             delegate: Item {
                 id: entry
                 required property var modelData

@@ -35,7 +35,9 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             spacing: 4
             width: row.width - actions.width - (bar.shell.pageOpen ? 56 : 0)
-            KitText { objectName: "topKicker"; role: "kickerLarge"; colour: "#7B6BFF"; text: bar.shell.kicker; width: parent.width }
+            // Beside the chips a long kicker wraps: cut, it would lose the page's name.
+            KitText { objectName: "topKicker"; role: "kickerLarge"; colour: "#7B6BFF"; text: bar.shell.kicker; width: parent.width
+                      wrapMode: Text.Wrap; elide: Text.ElideNone }
             // A long title (an order's) is fitted to the width, not cut, and
             // keeps 16 px clear of the chip beside it.
             Item {

@@ -50,11 +50,12 @@ Item {
             objectName: "bubbleText"
             x: 15; y: 11
             width: bubble.width - 30
-            text: root.text
+            readonly property string withIcons: AssistantKit.signsAsIcons(root.text, IconFont.family)
+            text: withIcons.length > 0 ? withIcons : root.text
             readOnly: true
             selectByMouse: true
             wrapMode: TextEdit.Wrap
-            textFormat: TextEdit.PlainText
+            textFormat: withIcons.length > 0 ? TextEdit.RichText : TextEdit.PlainText
             font: TextStyles.font("body")
             color: root.fromUser ? "white" : Theme.textPrimary
             selectionColor: Theme.alpha(Theme.accentColor, 0.45)

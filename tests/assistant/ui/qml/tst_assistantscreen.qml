@@ -290,6 +290,21 @@ Item {
             top.width = 420
         }
 
+        // The support nudge names the header's "ⓘ", which no installed face
+        // draws: the bubble shows the icon font's "info" there, and the rest
+        // of the message stays text, markup included.
+        function test_infoSignShowsAsTheIcon() {
+            Helper.seedText("bot", "Кнопка в «О приложении» (значок ⓘ в шапке), <b>не жирно</b> & 2 < 3")
+            const s = make()
+            const list = named(s, "messageList")
+            tryVerify(() => drawn(list, 0) !== null)
+            const body = findChild(drawn(list, 0), "bubbleText")
+            const shown = body.getText(0, body.length)
+            verify(shown.indexOf("ⓘ") < 0, shown)
+            verify(shown.indexOf("(значок " + Icons.glyph("info") + " в шапке)") >= 0, shown)
+            verify(shown.indexOf("<b>не жирно</b> & 2 < 3") >= 0, shown)
+        }
+
         function test_thinkingBubbleCountsFromTheFifthSecond() {
             const s = make()
             Helper.advanceSeconds(30) // counted from the bubble's start, not the screen's
