@@ -19,7 +19,11 @@
 #include <QRawFont>
 #include <QSGRendererInterface>
 #include <QSignalSpy>
+#include <QtQml/qqmlextensionplugin.h>
 
+
+Q_IMPORT_QML_PLUGIN(Tarvolen_UiPlugin)
+Q_IMPORT_QML_PLUGIN(Tarvolen_AchievementsPlugin)
 using namespace tarvolen;
 using namespace tarvolen::test;
 
@@ -214,6 +218,50 @@ private Q_SLOTS:
         QVERIFY(dir.absoluteFilePath() != QFileInfo(QDir::tempPath()).absoluteFilePath());
         QCOMPARE(dir.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
                  QFile::Permissions());
+    }
+
+    // The card keeps its footer inside at the widths a sheet gives it, with
+    // the longest figures the card allows (the top project on four lines).
+    void resultsCardKeepsItsFooterInside_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("narrow sheet") << 296;
+        QTest::newRow("its own width") << 360;
+        QTest::newRow("wide sheet") << 440;
+    }
+    void resultsCardKeepsItsFooterInside()
+    {
+        QFETCH(int, width);
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nimport Tarvolen.Achievements\nResultsCard {}", QUrl());
+        std::unique_ptr<QObject> root(component.create());
+        auto *card = qobject_cast<QQuickItem *>(root.get());
+        QVERIFY2(card, qPrintable(component.errorString()));
+        const auto stat = [](const QString &label, const QString &value, bool accent = false) {
+            return QVariantMap{{"label", label}, {"value", value}, {"accent", accent}, {"sub", QString()}};
+        };
+        card->setProperty("card", QVariantMap{
+            {"period", QStringLiteral("Декабрь 2026")}, {"caption", QStringLiteral("Доход за месяц")},
+            {"amount", QStringLiteral("1 234 567 ₽")},
+            {"stats", QVariantList{stat(QStringLiteral("Лучший проект"),
+                                        QStringLiteral("Логотип, фирменный стиль и упаковка для сети кофеен «Зерно и пена» на Лесной"), true),
+                                   stat(QStringLiteral("Заказов за месяц"), QStringLiteral("42")),
+                                   stat(QStringLiteral("Новых клиентов"), QStringLiteral("17")),
+                                   stat(QStringLiteral("Средний чек"), QStringLiteral("57 750 ₽"))}}});
+        card->setWidth(width);
+        QQuickWindow window;
+        window.resize(width + 40, int(width / 0.8) + 40);
+        card->setParentItem(window.contentItem());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTest::qWait(50);
+        auto *footer = card->findChild<QQuickItem *>(QStringLiteral("cardFooter"));
+        QVERIFY(footer);
+        const QRectF r = footer->mapRectToItem(card, QRectF(0, 0, footer->width(), footer->height()));
+        QVERIFY2(r.bottom() <= card->height() && r.top() >= card->height() * 0.8,
+                 qPrintable(QStringLiteral("footer at %1..%2 of %3").arg(r.top()).arg(r.bottom()).arg(card->height())));
     }
 
     void shareRendersThreeTimesTheCardOnce()
