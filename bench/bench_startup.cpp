@@ -11,8 +11,9 @@
 // Runs interleave and alternate their order; each figure is a median.
 //   bench_startup <path/to/tarvolen> <path/to/tarvolen-demo-data> [runs]
 // Run under xvfb-run -a, inside dbus-run-session with an unlocked keyring
-// (the database key lives there), e.g.:
-//   dbus-run-session -- bash -c 'echo -n bench | gnome-keyring-daemon --unlock --components=secrets;
+// (the database key lives there; the password is test.sh's, which made the
+// login keyring), e.g.:
+//   dbus-run-session -- bash -c 'echo -n test | gnome-keyring-daemon --unlock --components=secrets;
 //       xvfb-run -a build/bench/bench_startup build/src/app/tarvolen build/tools/demodata/tarvolen-demo-data'
 #include "app/gateseams.h"
 
