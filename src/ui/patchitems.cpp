@@ -255,9 +255,13 @@ CardPatch cardPatch(const CardLook &look, double dpr, bool withImage)
     // The shadow as SoftShadow lays out its glow: the box shrunk by the
     // spread, moved down by the offset, glowing by half the blur.
     const double glowRadius = look.shadowBlur / 2;
-    const double sw = w + 2 * look.shadowSpread, sh = h + 2 * look.shadowSpread;
-    GlowShape glow = glowShape(sw, sh, glowRadius, 0.2, std::max(0.0, look.radius + look.shadowSpread) + glowRadius);
-    glow.box.translate(-look.shadowSpread, -look.shadowSpread + look.shadowOffsetY);
+    const auto shadowOf = [&look, glowRadius, h](double cardWidth) {
+        GlowShape g = glowShape(cardWidth + 2 * look.shadowSpread, h + 2 * look.shadowSpread, glowRadius, 0.2,
+                                std::max(0.0, look.radius + look.shadowSpread) + glowRadius);
+        g.box.translate(-look.shadowSpread, -look.shadowSpread + look.shadowOffsetY);
+        return g;
+    };
+    const GlowShape glow = shadowOf(w);
     const bool shadow = look.shadowColour.alpha() > 0 && glow.box.width() > 0 && glow.box.height() > 0;
     const QRectF all = shadow ? glow.box.united(QRectF(0, 0, w, h)) : QRectF(0, 0, w, h);
     // Whole device pixels around everything, the card's corner on a pixel.
@@ -305,9 +309,7 @@ CardPatch cardPatch(const CardLook &look, double dpr, bool withImage)
     image.fill(Qt::transparent);
     if (shadow) {
         // RectangularGlow's alpha at each device pixel's centre.
-        GlowShape g = glowShape(narrowed + 2 * look.shadowSpread, sh, glowRadius, 0.2,
-                                std::max(0.0, look.radius + look.shadowSpread) + glowRadius);
-        g.box.translate(-look.shadowSpread, -look.shadowSpread + look.shadowOffsetY);
+        const GlowShape g = shadowOf(narrowed);
         const double bl = g.box.left() * dpr - left, br = g.box.right() * dpr - left;
         const double bt = g.box.top() * dpr - top, bb = g.box.bottom() * dpr - top;
         const QRgb rgb = look.shadowColour.rgb();

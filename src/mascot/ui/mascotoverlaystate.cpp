@@ -6,7 +6,6 @@
 #include "ui/motion.h"
 
 #include <QEasingCurve>
-#include <QScopeGuard>
 #include <QLineF>
 #include <cmath>
 
@@ -181,8 +180,13 @@ void MascotOverlayState::startReaction(qint64 durationMs)
 
 void MascotOverlayState::playMascotMood(MascotMood mood, std::optional<QString> text)
 {
+    m_lastInteraction = now();
+    showMood(mood, std::move(text));
+}
+
+void MascotOverlayState::showMood(MascotMood mood, std::optional<QString> text)
+{
     const qint64 t = now();
-    m_lastInteraction = t;
     m_holdAt.reset();
     m_mood = mood;
     if (!text)
@@ -256,10 +260,9 @@ void MascotOverlayState::idleAct()
 {
     if (m_mood == MascotMood::sleep)
         return;
-    // The cat's own acts are no interaction: counted as one, a quarter of the
-    // acts played a mood and put off its doze far past the five idle minutes.
-    const qint64 lastInteraction = m_lastInteraction;
-    const auto keepIdleClock = qScopeGuard([&] { m_lastInteraction = lastInteraction; });
+    // The cat's own acts are no interaction (they show a mood, never play
+    // one): counted as one, a quarter of the acts put off its doze far past
+    // the five idle minutes.
     if (!m_window.isEmpty() && placed())
         walkTo(randomSpot());
     switch (Random::instance().below(8)) {
@@ -269,10 +272,10 @@ void MascotOverlayState::idleAct()
         m_bubbleAt = now() + kBubbleMs;
         break;
     }
-    case 1: playMascotMood(MascotMood::silly); break;
+    case 1: showMood(MascotMood::silly); break;
     case 2: {
         static const MascotMood acts[] = {MascotMood::shades, MascotMood::gun, MascotMood::troll};
-        playMascotMood(acts[Random::instance().below(3)]);
+        showMood(acts[Random::instance().below(3)]);
         break;
     }
     default: break;

@@ -128,6 +128,8 @@ private:
     void place();
     void setLine(std::optional<QString> line);
     void startReaction(qint64 durationMs);
+    // A mood shown without counting as an interaction (the idle clock runs on).
+    void showMood(MascotMood mood, std::optional<QString> text = std::nullopt);
     void idleAct();
     void scheduleIdleAct();
     QPointF randomSpot();

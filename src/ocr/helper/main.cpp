@@ -103,13 +103,19 @@ QImage readImage(const QString &imagePath, QByteArray &error)
     return img;
 }
 
+// A grey page as Tesseract takes it: its layout found by itself, at 300 dpi.
+void setPage(TessBaseAPI *api, const QImage &grey)
+{
+    TessBaseAPISetPageSegMode(api, tesseract::PSM_AUTO);
+    TessBaseAPISetImage(api, grey.constBits(), grey.width(), grey.height(), 1, int(grey.bytesPerLine()));
+    TessBaseAPISetSourceResolution(api, 300);
+}
+
 Outcome recognize(TessBaseAPI *api, const QImage &img)
 {
     // Nothing of an earlier image (its picture, its results) stays for this one.
     TessBaseAPIClear(api);
-    TessBaseAPISetPageSegMode(api, tesseract::PSM_AUTO);
-    TessBaseAPISetImage(api, img.constBits(), img.width(), img.height(), 1, int(img.bytesPerLine()));
-    TessBaseAPISetSourceResolution(api, 300);
+    setPage(api, img);
 
     QElapsedTimer timer;
     timer.start();
@@ -150,9 +156,7 @@ void warmUp(TessBaseAPI *api)
     page.fill(Qt::white);
     const QImage grey = page.convertToFormat(QImage::Format_Grayscale8);
     page = QImage();
-    TessBaseAPISetPageSegMode(api, tesseract::PSM_AUTO);
-    TessBaseAPISetImage(api, grey.constBits(), grey.width(), grey.height(), 1, int(grey.bytesPerLine()));
-    TessBaseAPISetSourceResolution(api, 300);
+    setPage(api, grey);
     if (TessBaseAPIRecognize(api, nullptr) == 0)
         TessDeleteText(TessBaseAPIGetUTF8Text(api));
     TessBaseAPIClear(api);

@@ -106,7 +106,7 @@ Item {
             anchors.fill: parent; radius: 12
             color: chip.selected ? Theme.alpha(Theme.accentColor, 0.16) : Theme.alpha(Theme.textPrimary, Theme.dark ? 0.05 : 0.04)
             border.width: 1; border.color: chip.selected ? Theme.accentColor : Theme.glassEdge
-            Behavior on color { enabled: Motion.active; ColorAnimation { duration: 140; easing.type: Easing.BezierSpline; easing.bezierCurve: [0.23, 1, 0.32, 1, 1, 1] } }
+            Behavior on color { enabled: Motion.active; ColorAnimation { duration: 140; easing.type: Easing.Bezier; easing.bezierCurve: Theme.quickEase } }
         }
         KitText {
             id: chipText

@@ -98,7 +98,7 @@ Rectangle {
                     height: 6; radius: 3
                     width: index === root.stepIndex ? 20 : 6
                     color: index === root.stepIndex ? "#6E59F0" : Qt.rgba(Theme.textSecondary.r, Theme.textSecondary.g, Theme.textSecondary.b, 0.32)
-                    Behavior on width { enabled: root.animated; NumberAnimation { duration: 220; easing.type: Easing.Bezier; easing.bezierCurve: [0.215, 0.61, 0.355, 1, 1, 1] } }
+                    Behavior on width { enabled: root.animated; NumberAnimation { duration: 220; easing.type: Easing.Bezier; easing.bezierCurve: Theme.softEase } }
                     Behavior on color { enabled: root.animated; ColorAnimation { duration: 220 } }
                 }
             }
