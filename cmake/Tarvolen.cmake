@@ -90,6 +90,7 @@ endfunction()
 # build's steps. A test that starts its own program again, or has a main of
 # its own, keeps an executable to itself. OFF: one executable per test.
 option(TARVOLEN_TEST_SUITES "Qt Test tests of one folder link into one executable" ON)
+option(TARVOLEN_TEST_UNITY "The tests of one such executable compile as one translation unit" ON)
 
 # A Qt Test test registered in CTest, run headless; ARGS go on its command line.
 #   tarvolen_add_test(tst_schema SOURCES tst_schema.cpp LIBS data)
@@ -106,7 +107,7 @@ function(tarvolen_add_test name)
     if(shared)
         add_library(${name} OBJECT ${ARG_SOURCES})
         target_link_libraries(${name} PUBLIC Qt6::Test ${ARG_LIBS})
-        target_compile_definitions(${name} PRIVATE TARVOLEN_TEST_NAME="${name}")
+        target_compile_definitions(${name} PRIVATE TARVOLEN_TEST_SUITE TARVOLEN_TEST_NAME="${name}")
         tarvolen_target_defaults(${name})
         file(RELATIVE_PATH folder "${PROJECT_SOURCE_DIR}/tests" "${CMAKE_CURRENT_SOURCE_DIR}")
         string(REPLACE "/" "_" suite "tests_${folder}")
@@ -132,13 +133,128 @@ function(_tarvolen_finish_suite suite)
     get_directory_property(tests TARVOLEN_SUITE_TESTS)
     add_executable(${suite} ${PROJECT_SOURCE_DIR}/tests/common/suitemain.cpp)
     tarvolen_target_defaults(${suite})
-    # One small file: the shared precompiled header would cost more than it saves.
+    # One small file free of Qt: the shared precompiled header would cost more than it saves.
     set_property(TARGET ${suite} PROPERTY TARVOLEN_OWN_TARGET OFF)
     set_target_properties(${suite} PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
-    foreach(t IN LISTS tests)
+    set(alone ${tests})
+    if(TARVOLEN_TEST_UNITY)
+        _tarvolen_suite_unity(${suite} "${tests}" alone)
+    endif()
+    foreach(t IN LISTS alone)
         get_target_property(libs ${t} LINK_LIBRARIES)
         target_link_libraries(${suite} PRIVATE ${t} ${libs})
     endforeach()
+endfunction()
+
+# The tests of a folder compiled as one translation unit per kind of
+# application they start (Qt Test's main picks it from the Qt modules
+# linked): each test's compile was mostly the shared headers and template
+# instances. Each source is wrapped in a namespace of its own, so file-local
+# names stay apart; its includes are made first, outside it, by a generated
+# prelude, which also takes the QML plugin imports to the global namespace.
+# A test with flags or definitions of its own, or whose name is not its
+# source's, compiles alone as before. Sets out to the tests left alone.
+function(_tarvolen_suite_unity suite tests out)
+    set(alone)
+    set(kinds)
+    get_directory_property(dir_opts COMPILE_OPTIONS)
+    foreach(t IN LISTS tests)
+        get_target_property(sources ${t} SOURCES)
+        list(GET sources 0 first)
+        get_filename_component(stem "${first}" NAME_WE)
+        get_target_property(defs ${t} COMPILE_DEFINITIONS)
+        list(REMOVE_ITEM defs QT_NO_KEYWORDS QT_USE_QSTRINGBUILDER TARVOLEN_TEST_SUITE "TARVOLEN_TEST_NAME=\"${t}\"")
+        get_target_property(opts ${t} COMPILE_OPTIONS)
+        list(REMOVE_ITEM opts -Wall -Wextra ${dir_opts})
+        if(NOT stem STREQUAL t OR defs OR opts)
+            list(APPEND alone ${t})
+            continue()
+        endif()
+        _tarvolen_link_closure(${t} links)
+        set(kind core)
+        if("Qt6::Widgets" IN_LIST links)
+            set(kind widgets)
+        elseif("Qt6::Gui" IN_LIST links)
+            set(kind gui)
+        endif()
+        list(APPEND kinds ${kind})
+        list(APPEND tests_${kind} ${t})
+    endforeach()
+    list(REMOVE_DUPLICATES kinds)
+    foreach(kind IN LISTS kinds)
+        list(LENGTH tests_${kind} n)
+        if(n LESS 2)
+            list(APPEND alone ${tests_${kind}})
+            continue()
+        endif()
+        set(unity ${suite}_${kind})
+        set(prelude "${CMAKE_CURRENT_BINARY_DIR}/${unity}_prelude.h")
+        set(includes)
+        set(imports)
+        set(all_sources)
+        set(all_libs Qt6::Test)
+        foreach(t IN LISTS tests_${kind})
+            get_target_property(sources ${t} SOURCES)
+            get_target_property(libs ${t} LINK_LIBRARIES)
+            list(APPEND all_libs ${libs})
+            foreach(src IN LISTS sources)
+                get_filename_component(src "${src}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+                list(APPEND all_sources "${src}")
+                if(NOT src MATCHES "\\.cpp$")
+                    continue()
+                endif()
+                get_filename_component(src_dir "${src}" DIRECTORY)
+                file(STRINGS "${src}" lines REGEX "^[ \t]*(#[ \t]*include[ \t]*[<\"]|Q_IMPORT_QML_PLUGIN)")
+                foreach(line IN LISTS lines)
+                    if(line MATCHES "\\.moc\"")
+                        continue()
+                    elseif(line MATCHES "^[ \t]*Q_IMPORT_QML_PLUGIN\\(([A-Za-z0-9_]+)\\)")
+                        list(APPEND imports "Q_IMPORT_QML_PLUGIN(${CMAKE_MATCH_1})")
+                    elseif(line MATCHES "#[ \t]*include[ \t]*([<\"])([^>\"]+)[>\"]")
+                        set(name "${CMAKE_MATCH_2}")
+                        if(CMAKE_MATCH_1 STREQUAL "\"" AND EXISTS "${src_dir}/${name}")
+                            # Named from the prelude's folder, the same in every checkout.
+                            file(RELATIVE_PATH rel "${CMAKE_CURRENT_BINARY_DIR}" "${src_dir}/${name}")
+                            list(APPEND includes "#include \"${rel}\"")
+                        elseif(CMAKE_MATCH_1 STREQUAL "\"")
+                            list(APPEND includes "#include \"${name}\"")
+                        else()
+                            list(APPEND includes "#include <${name}>")
+                        endif()
+                    endif()
+                endforeach()
+            endforeach()
+            set_target_properties(${t} PROPERTIES EXCLUDE_FROM_ALL ON)
+        endforeach()
+        list(REMOVE_DUPLICATES includes)
+        list(REMOVE_DUPLICATES imports)
+        list(REMOVE_DUPLICATES all_libs)
+        list(JOIN includes "\n" include_text)
+        list(JOIN imports "\n" import_text)
+        file(CONFIGURE OUTPUT "${prelude}" CONTENT
+"// Generated: what the tests of ${suite} (${kind}) include, made before their own namespaces.
+#pragma once
+${include_text}
+${import_text}
+// Imported above, in the global namespace, for every test of the executable.
+#undef Q_IMPORT_QML_PLUGIN
+#define Q_IMPORT_QML_PLUGIN(name)
+// Qt 6 registers each type as it is first used; a declaration inside a
+// test's namespace could not specialise the global template.
+#undef Q_DECLARE_METATYPE
+#define Q_DECLARE_METATYPE(type)
+")
+        add_library(${unity} OBJECT ${all_sources})
+        target_link_libraries(${unity} PUBLIC ${all_libs})
+        target_compile_definitions(${unity} PRIVATE TARVOLEN_TEST_SUITE)
+        tarvolen_target_defaults(${unity})
+        set_target_properties(${unity} PROPERTIES
+            UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0 UNITY_BUILD_UNIQUE_ID TARVOLEN_UNITY_ID
+            UNITY_BUILD_CODE_BEFORE_INCLUDE "#include \"${prelude}\"\nnamespace TARVOLEN_UNITY_ID {"
+            UNITY_BUILD_CODE_AFTER_INCLUDE "} // namespace TARVOLEN_UNITY_ID")
+        target_link_libraries(${suite} PRIVATE ${unity} ${all_libs})
+    endforeach()
+    set(${out} ${alone} PARENT_SCOPE)
 endfunction()
 
 # Settings for every QML module, applied once all of them exist.
@@ -162,6 +278,20 @@ function(tarvolen_qml_module_settings dir)
             continue()
         endif()
         set_property(TARGET ${t} APPEND PROPERTY QT_QMLCACHEGEN_ARGUMENTS --only-bytecode)
+        # The module's generated glue (cache loader, plugin class, plugin
+        # import) is a few lines behind Qt QML's headers, which took seconds
+        # per file: it takes the shared precompiled Qt Quick header too.
+        foreach(helper ${t}_qmlcache ${t}plugin ${t}plugin_init)
+            if(TARGET ${helper})
+                target_link_libraries(${helper} PRIVATE Qt6::Quick QCoro6::Core)
+                target_compile_definitions(${helper} PRIVATE QT_NO_KEYWORDS QT_USE_QSTRINGBUILDER)
+                if(helper MATCHES "_qmlcache$")
+                    # Qt compiles the cache loader without string builders.
+                    target_compile_options(${helper} PRIVATE -UQT_USE_QSTRINGBUILDER)
+                endif()
+                set_property(TARGET ${helper} PROPERTY TARVOLEN_OWN_TARGET ON)
+            endif()
+        endforeach()
         get_target_property(sources ${t} SOURCES)
         get_target_property(bin ${t} BINARY_DIR)
         set(unity "${bin}/.rcc/${t}_qmlcache_unity.cpp")

@@ -16,7 +16,7 @@ Row order(const QString &amount, const QString &fee = {}, const QString &title =
     return Row{{"id", 7}, {"title", title}, {"amount", amount}, {"fee", fee}, {"status", QStringLiteral("В работе")}};
 }
 
-JsonNode fields(const QString &json) { return parseJson(json); }
+JsonNode fieldsOf(const QString &json) { return parseJson(json); }
 
 QVariantMap step(const QString &title, const QVariant &offsetDays = {}, const QString &datetime = {},
                  const QString &priority = QStringLiteral("обычный"), const QString &text = {})
@@ -53,7 +53,7 @@ private Q_SLOTS:
         QFETCH(QString, budget);
         QFETCH(QString, fields);
         QFETCH(QString, fee);
-        const OrderUpdatePlan plan = planOrderUpdate(order(budget, QStringLiteral("10000")), ::fields(fields), std::nullopt);
+        const OrderUpdatePlan plan = planOrderUpdate(order(budget, QStringLiteral("10000")), fieldsOf(fields), std::nullopt);
         QCOMPARE(plan.values.contains("fee"), !fee.isEmpty());
         QCOMPARE(plan.values.value("fee").toString(), fee);
         if (fee.isEmpty())
@@ -87,7 +87,7 @@ private Q_SLOTS:
         QFETCH(QString, amount);
         QFETCH(QString, change);
         QFETCH(QString, question);
-        const OrderUpdatePlan plan = planOrderUpdate(order(budget), ::fields(fields), std::nullopt);
+        const OrderUpdatePlan plan = planOrderUpdate(order(budget), fieldsOf(fields), std::nullopt);
         QCOMPARE(plan.values.value("amount").toString(), amount);
         QCOMPARE(plan.values.contains("amount"), !amount.isEmpty());
         QCOMPARE(plan.amountChange, change);
@@ -112,7 +112,7 @@ private Q_SLOTS:
         QFETCH(QString, given);
         QFETCH(QString, written);
         QFETCH(bool, asks);
-        const OrderUpdatePlan plan = planOrderUpdate(order("50000"), fields(QStringLiteral(R"({"status":")") + given + "\"}"),
+        const OrderUpdatePlan plan = planOrderUpdate(order("50000"), fieldsOf(QStringLiteral(R"({"status":")") + given + "\"}"),
                                                      std::nullopt);
         QCOMPARE(plan.values.value("status").toString(), written);
         QCOMPARE(plan.question, asks ? QStringLiteral("Отменить заказ «Съёмка»?") : QString());
@@ -123,7 +123,7 @@ private Q_SLOTS:
         // Columns enter in the fixed order whatever order the model wrote them in.
         const OrderUpdatePlan plan = planOrderUpdate(
             order("50000"),
-            fields(R"({"source":"telegram","location":"Лофт","title":"Новая","deadline":"2026-07-25","contact":"8900",)"
+            fieldsOf(R"({"source":"telegram","location":"Лофт","title":"Новая","deadline":"2026-07-25","contact":"8900",)"
                    R"("taxPercent":"6","unknown":"x","priority":"высокий","datetime":" 2026-07-01T12:00 "})"),
             std::nullopt);
         QCOMPARE(plan.columns, (QStringList{"datetime", "deadline", "title", "priority", "location", "contact", "taxPercent",
@@ -132,22 +132,22 @@ private Q_SLOTS:
         QCOMPARE(plan.values.value("source").toString(), QStringLiteral("Telegram"));
         QVERIFY(plan.question.isEmpty());
 
-        const OrderUpdatePlan unknownSource = planOrderUpdate(order("50000"), fields(R"({"source":"ВКонтакте"})"), std::nullopt);
+        const OrderUpdatePlan unknownSource = planOrderUpdate(order("50000"), fieldsOf(R"({"source":"ВКонтакте"})"), std::nullopt);
         QVERIFY(unknownSource.columns.isEmpty());
 
         const Row existing{{"id", 42}, {"name", QStringLiteral("Иванов Пётр")}};
-        const OrderUpdatePlan moved = planOrderUpdate(order("50000"), fields(R"({"client":"иванов"})"), existing);
+        const OrderUpdatePlan moved = planOrderUpdate(order("50000"), fieldsOf(R"({"client":"иванов"})"), existing);
         QCOMPARE(moved.columns, (QStringList{"clientId", "clientName", "project"}));
         QCOMPARE(moved.values.value("clientId").toLongLong(), 42);
         QCOMPARE(moved.values.value("project").toString(), QStringLiteral("Иванов Пётр"));
         QVERIFY(!moved.newClient);
         QCOMPARE(moved.question, QStringLiteral("Перевести «Съёмка» на клиента Иванов Пётр?"));
 
-        const OrderUpdatePlan created = planOrderUpdate(order("50000"), fields(R"({"client":"Сидоров"})"), std::nullopt);
+        const OrderUpdatePlan created = planOrderUpdate(order("50000"), fieldsOf(R"({"client":"Сидоров"})"), std::nullopt);
         QVERIFY(created.newClient);
         QCOMPARE(created.clientName, QStringLiteral("Сидоров"));
 
-        QVERIFY(planOrderUpdate(order("50000"), fields(R"({"client":"  "})"), std::nullopt).columns.isEmpty());
+        QVERIFY(planOrderUpdate(order("50000"), fieldsOf(R"({"client":"  "})"), std::nullopt).columns.isEmpty());
     }
 
     void stepLine_data()

@@ -1,6 +1,6 @@
 // The main of a folder's shared test executable: runs the test named by the
 // first argument with the rest of the command line.
-#include "testmain.h"
+#include "suiteregistry.h"
 
 #include <cstdio>
 #include <cstring>
@@ -17,9 +17,14 @@ std::map<std::string, SuiteEntry> &registry()
 }
 } // namespace
 
-bool registerSuiteTest(const char *name, SuiteEntry entry)
+bool registerSuiteTest(std::string_view nameOrPath, SuiteEntry entry)
 {
-    return registry().emplace(name, entry).second;
+    std::string_view name = nameOrPath;
+    if (const auto slash = name.find_last_of('/'); slash != std::string_view::npos)
+        name.remove_prefix(slash + 1);
+    if (const auto dot = name.find('.'); dot != std::string_view::npos)
+        name = name.substr(0, dot);
+    return registry().emplace(std::string(name), entry).second;
 }
 
 } // namespace tarvolen::test

@@ -1,17 +1,20 @@
 #pragma once
 
-// A test's entry point. Alone (TARVOLEN_TEST_NAME undefined) it is Qt Test's
-// own main. Built into its folder's shared test executable, the same body is
+// A test's entry point. Alone it is Qt Test's own main. Built into its
+// folder's shared test executable (TARVOLEN_TEST_SUITE), the same body is
 // registered under the test's name and run by that name as the first
 // argument (`tests_money tst_moneypulse -v2`): one link and one moc pass per
-// folder instead of one per test.
+// folder instead of one per test. The name is TARVOLEN_TEST_NAME where the
+// build gives one, else the base name of the source file: the tests of a
+// folder compiled as one translation unit share their definitions.
+
+#include "suiteregistry.h"
 
 #include <QtTest/qtest.h>
 
-namespace tarvolen::test {
-using SuiteEntry = int (*)(int argc, char **argv);
-bool registerSuiteTest(const char *name, SuiteEntry entry);
-} // namespace tarvolen::test
+#if defined(TARVOLEN_TEST_SUITE) && !defined(TARVOLEN_TEST_NAME)
+#define TARVOLEN_TEST_NAME __FILE__
+#endif
 
 #ifdef TARVOLEN_TEST_NAME
 #define TARVOLEN_TEST_ENTRY(TestObject, ...)                                                               \

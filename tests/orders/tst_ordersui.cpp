@@ -22,7 +22,7 @@ namespace {
 const QDateTime kNow(QDate(2026, 3, 14), QTime(9, 0));
 
 qint64 add(const Row &r) { return await(insertNote(r)); }
-Row stored(qint64 id) { return openDb()->query(QStringLiteral("notes"), {}, QStringLiteral("id = ?"), {id}).value(0); }
+Row storedRow(qint64 id) { return openDb()->query(QStringLiteral("notes"), {}, QStringLiteral("id = ?"), {id}).value(0); }
 QString iso(const QDate &d, const QTime &t = QTime(0, 0)) { return toIsoLocal(QDateTime(d, t)); }
 
 struct Env
@@ -84,10 +84,10 @@ private Q_SLOTS:
         await(board.loadWorkBoard());
         QSignalSpy versions(&DataVersion::instance(), &DataVersion::changed);
         await(board.moveOrderOnBoard(id, status::kProgress));
-        QCOMPARE(stored(id).value(QStringLiteral("status")).toString(), QStringLiteral("активна"));
+        QCOMPARE(storedRow(id).value(QStringLiteral("status")).toString(), QStringLiteral("активна"));
         QCOMPARE(versions.count(), 0);
         await(board.moveOrderOnBoard(id, status::kReview));
-        QCOMPARE(stored(id).value(QStringLiteral("status")).toString(), status::kReview);
+        QCOMPARE(storedRow(id).value(QStringLiteral("status")).toString(), status::kReview);
         QCOMPARE(versions.count(), 1);
         QCOMPARE(board.column(1)->count(), 0);
         QCOMPARE(board.column(2)->count(), 1);
@@ -149,7 +149,7 @@ private Q_SLOTS:
             f.paidAt = kNow.addDays(-1);
             await(insertPayment(id, p, f));
         }
-        const auto figures = boardFigures(stored(id), await(listOrderPayments(id)));
+        const auto figures = boardFigures(storedRow(id), await(listOrderPayments(id)));
         QCOMPARE(figures.progressText, text);
     }
 
@@ -296,10 +296,10 @@ private Q_SLOTS:
         Env e;
         const qint64 id = add(order(QStringLiteral("Сайт"), QStringLiteral("Новые"), {{QStringLiteral("amount"), QStringLiteral("80000")}}));
         OrderCardState card;
-        card.setInitialOrder(::stored(id));
+        card.setInitialOrder(storedRow(id));
         QSignalSpy snack(&card, &OrderCardState::snack);
         QCOMPARE(await(card.editOrderTextField(column, typed)), stored);
-        QCOMPARE(::stored(id).value(column).toString(), value);
+        QCOMPARE(storedRow(id).value(column).toString(), value);
         QCOMPARE(card.order().value(column).toString(), value);
         QCOMPARE(snack.count(), stored ? 0 : 1);
     }
@@ -309,13 +309,13 @@ private Q_SLOTS:
         Env e;
         const qint64 id = add(order(QStringLiteral("Сайт"), QStringLiteral("Новые"), {{QStringLiteral("amount"), QStringLiteral("80000")}}));
         OrderCardState card;
-        card.setInitialOrder(stored(id));
+        card.setInitialOrder(storedRow(id));
         card.setProperty("canEditFinances", false);
         QSignalSpy snack(&card, &OrderCardState::snack);
         QVERIFY(!await(card.editOrderTextField(QStringLiteral("fee"), QStringLiteral("1000"))));
         QCOMPARE(snack.value(0).value(0).toString(), QStringLiteral("Финансы правит только владелец базы"));
         QVERIFY(await(card.editOrderTextField(QStringLiteral("title"), QStringLiteral("Новое"))));
-        QCOMPARE(stored(id).value(QStringLiteral("title")).toString(), QStringLiteral("Новое"));
+        QCOMPARE(storedRow(id).value(QStringLiteral("title")).toString(), QStringLiteral("Новое"));
     }
 
     void cardStagesAddToggleRemove()
@@ -323,14 +323,14 @@ private Q_SLOTS:
         Env e;
         const qint64 id = add(order(QStringLiteral("Сайт"), QStringLiteral("Новые")));
         OrderCardState card;
-        card.setInitialOrder(stored(id));
+        card.setInitialOrder(storedRow(id));
         QVERIFY(await(card.addStage(QStringLiteral("Согласовать макет"))));
         QVERIFY(await(card.addStage(QStringLiteral("Сверстать"))));
-        QCOMPARE(stored(id).value(QStringLiteral("checklist")).toString(),
+        QCOMPARE(storedRow(id).value(QStringLiteral("checklist")).toString(),
                  QStringLiteral(R"([{"text":"Согласовать макет","done":false},{"text":"Сверстать","done":false}])"));
         QVERIFY(await(card.toggleStageDone(1)));
         QVERIFY(await(card.removeStage(0)));
-        QCOMPARE(stored(id).value(QStringLiteral("checklist")).toString(), QStringLiteral(R"([{"text":"Сверстать","done":true}])"));
+        QCOMPARE(storedRow(id).value(QStringLiteral("checklist")).toString(), QStringLiteral(R"([{"text":"Сверстать","done":true}])"));
         QVERIFY(await(card.rescheduleStage(0, QDate(2026, 3, 5))));
         const QVariantMap s = card.stageMaps().at(0);
         QCOMPARE(s.value(QStringLiteral("title")).toString(), QStringLiteral("Сверстать"));
@@ -344,11 +344,11 @@ private Q_SLOTS:
         const QString broken = QStringLiteral("[{\"text\": \"Монтаж\", \"done\": fal");
         const qint64 id = add(order(QStringLiteral("Сайт"), QStringLiteral("Новые"), {{QStringLiteral("checklist"), broken}}));
         OrderCardState card;
-        card.setInitialOrder(stored(id));
+        card.setInitialOrder(storedRow(id));
         QVERIFY(card.stagesReadOnly());
         QVERIFY(card.stagesView().isEmpty());
         QVERIFY(!await(card.addStage(QStringLiteral("Новый пункт"))));
-        QCOMPARE(stored(id).value(QStringLiteral("checklist")).toString(), broken);
+        QCOMPARE(storedRow(id).value(QStringLiteral("checklist")).toString(), broken);
     }
 
     void cardStageWriteKeepsEditsMadeElsewhere()
@@ -357,12 +357,12 @@ private Q_SLOTS:
         const qint64 id = add(order(QStringLiteral("Сайт"), QStringLiteral("Новые"),
                                     {{QStringLiteral("checklist"), QStringLiteral(R"([{"text":"Бриф","done":false}])")}}));
         OrderCardState card;
-        card.setInitialOrder(stored(id));
+        card.setInitialOrder(storedRow(id));
         // The assistant adds a stage while the card is open.
         await(updateNote(id, {{QStringLiteral("checklist"),
                                QStringLiteral(R"([{"text":"Бриф","done":false,"title":"Бриф","datetime":"","priority":"обычный","offsetDays":null},{"text":"Сдача","done":false}])")}}));
         QVERIFY(await(card.toggleStageDone(0)));
-        const DecodedStages now = decodeChecklist(stored(id).value(QStringLiteral("checklist")).toString());
+        const DecodedStages now = decodeChecklist(storedRow(id).value(QStringLiteral("checklist")).toString());
         QCOMPARE(now.stages.size(), 2);
         QCOMPARE(now.stages.at(0).value(QStringLiteral("done")).toBool(), true);
         QCOMPARE(now.stages.at(0).value(QStringLiteral("priority")).toString(), QStringLiteral("обычный"));
@@ -371,7 +371,7 @@ private Q_SLOTS:
         // A stage removed elsewhere cannot be toggled: nothing is written.
         await(updateNote(id, {{QStringLiteral("checklist"), QStringLiteral(R"([{"text":"Сдача","done":false}])")}}));
         QVERIFY(!await(card.toggleStageDone(0)));
-        QCOMPARE(stored(id).value(QStringLiteral("checklist")).toString(), QStringLiteral(R"([{"text":"Сдача","done":false}])"));
+        QCOMPARE(storedRow(id).value(QStringLiteral("checklist")).toString(), QStringLiteral(R"([{"text":"Сдача","done":false}])"));
         QCOMPARE(card.stageMaps().size(), 1);
     }
 
@@ -432,7 +432,7 @@ private Q_SLOTS:
         const qint64 id = add(order(QStringLiteral("Сайт"), QStringLiteral("В работе"),
                                     {{QStringLiteral("amount"), QStringLiteral("100000")}, {QStringLiteral("fee"), QStringLiteral("40000")}}));
         OrderCardState card;
-        card.setInitialOrder(stored(id));
+        card.setInitialOrder(storedRow(id));
         await(card.loadOrderCardPayments());
         // The editor proposes what the client still transfers, not the fee left.
         QCOMPARE(card.paymentEditorDefaults({}).value(QStringLiteral("amountText")).toString(), QStringLiteral("100000"));
@@ -452,7 +452,7 @@ private Q_SLOTS:
         Env e;
         const qint64 id = add(order(QStringLiteral("Сайт"), QStringLiteral("В работе"), {{QStringLiteral("fee"), QStringLiteral("40000")}}));
         OrderCardState card;
-        card.setInitialOrder(stored(id));
+        card.setInitialOrder(storedRow(id));
         await(card.loadOrderCardPayments());
         QCOMPARE(await(card.savePayment(0, QStringLiteral("ноль"), true, kNow, {}, {})), QStringLiteral("Укажите сумму платежа"));
         QCOMPARE(await(listOrderPayments(id)).size(), 0);
@@ -478,18 +478,18 @@ private Q_SLOTS:
                                     {{QStringLiteral("links"), QStringLiteral("a\n\n  b  \n")}, {QStringLiteral("fee"), QStringLiteral("90000")},
                                      {QStringLiteral("deadline"), QStringLiteral("2026-03-20T00:00:00.000")}}));
         OrderCardState card;
-        card.setInitialOrder(stored(id));
+        card.setInitialOrder(storedRow(id));
         QCOMPARE(card.links(), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
         await(card.pickStartDate(QDate(2026, 1, 10)));
-        QCOMPARE(stored(id).value(QStringLiteral("datetime")).toString(), QStringLiteral("2026-01-10T12:00:00.000"));
+        QCOMPARE(storedRow(id).value(QStringLiteral("datetime")).toString(), QStringLiteral("2026-01-10T12:00:00.000"));
         QCOMPARE(card.dates().value(QStringLiteral("incomeLine")).toString(), QStringLiteral("Доход признаётся по 3 мес · ≈ 30 000 ₽/мес"));
         await(card.pickStartTime(9, 30));
         await(card.pickStartDate(QDate(2026, 1, 11)));
-        QCOMPARE(stored(id).value(QStringLiteral("datetime")).toString(), QStringLiteral("2026-01-11T09:30:00.000"));
+        QCOMPARE(storedRow(id).value(QStringLiteral("datetime")).toString(), QStringLiteral("2026-01-11T09:30:00.000"));
         QVERIFY(await(card.saveOrderLocation(QStringLiteral("  Невский 1  "))));
-        QCOMPARE(stored(id).value(QStringLiteral("location")).toString(), QStringLiteral("Невский 1"));
+        QCOMPARE(storedRow(id).value(QStringLiteral("location")).toString(), QStringLiteral("Невский 1"));
         await(card.removeOrderLink(0));
-        QCOMPARE(stored(id).value(QStringLiteral("links")).toString(), QStringLiteral("b"));
+        QCOMPARE(storedRow(id).value(QStringLiteral("links")).toString(), QStringLiteral("b"));
         auto *opener = new FakeUrlOpener;
         UrlOpener::setInstance(opener);
         QVERIFY(card.openOrderLink(QStringLiteral("example.com/x")));
@@ -506,7 +506,7 @@ private Q_SLOTS:
         Env e;
         const qint64 id = add(order(QStringLiteral("Сайт"), QStringLiteral("В работе")));
         OrderCardState card;
-        card.setInitialOrder(stored(id));
+        card.setInitialOrder(storedRow(id));
         QSignalSpy snack(&card, &OrderCardState::snack);
         QVERIFY(await(card.changeOrderStatus(status::kReview)));
         QCOMPARE(snack.value(0).value(0).toString(), QStringLiteral("Статус: На проверке"));
@@ -556,7 +556,7 @@ private Q_SLOTS:
         PaymentFields f;
         f.paidAt = kNow.addDays(-2);
         await(insertPayment(id, 30000, f));
-        const PromptFigures fig = paymentPromptFigures(stored(id), await(listOrderPayments(id)));
+        const PromptFigures fig = paymentPromptFigures(storedRow(id), await(listOrderPayments(id)));
         QCOMPARE(fig.rest, 70000.0);
         QCOMPARE(await(recordRemainderReceived(id)), 70000.0);
         const Rows rows = await(listOrderPayments(id));
