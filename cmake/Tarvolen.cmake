@@ -152,22 +152,59 @@ endfunction()
 # instances. Each source is wrapped in a namespace of its own, so file-local
 # names stay apart; its includes are made first, outside it, by a generated
 # prelude, which also takes the QML plugin imports to the global namespace.
-# A test with flags or definitions of its own, or whose name is not its
-# source's, compiles alone as before. Sets out to the tests left alone.
+# A test with flags of its own, more than one source file, a definition that
+# another test of the folder gives another value, names of its own in the
+# project's namespace, or a name that is not its source's, compiles alone as
+# before. Sets out to the tests left alone.
 function(_tarvolen_suite_unity suite tests out)
     set(alone)
     set(kinds)
+    set(guiless)
+    set(def_names)
     get_directory_property(dir_opts COMPILE_OPTIONS)
     foreach(t IN LISTS tests)
         get_target_property(sources ${t} SOURCES)
         list(GET sources 0 first)
         get_filename_component(stem "${first}" NAME_WE)
+        set(cpps ${sources})
+        list(FILTER cpps INCLUDE REGEX "\\.cpp$")
+        list(LENGTH cpps ncpp)
         get_target_property(defs ${t} COMPILE_DEFINITIONS)
+        if(NOT defs)
+            set(defs)
+        endif()
         list(REMOVE_ITEM defs QT_NO_KEYWORDS QT_USE_QSTRINGBUILDER TARVOLEN_TEST_SUITE "TARVOLEN_TEST_NAME=\"${t}\"")
         get_target_property(opts ${t} COMPILE_OPTIONS)
+        if(NOT opts)
+            set(opts)
+        endif()
         list(REMOVE_ITEM opts -Wall -Wextra ${dir_opts})
-        if(NOT stem STREQUAL t OR defs OR opts)
+        # A definition of its own joins the shared unit only where no other
+        # test of the folder gives the same name another value.
+        set(clash OFF)
+        foreach(d IN LISTS defs)
+            string(REGEX REPLACE "=.*" "" d_name "${d}")
+            if(d_name IN_LIST def_names AND NOT "${def_${d_name}}" STREQUAL "${d}")
+                set(clash ON)
+            endif()
+        endforeach()
+        # Names of its own in the project's namespace would be named from
+        # inside the wrapping one (a type's name in a log line, say).
+        file(READ "${CMAKE_CURRENT_SOURCE_DIR}/${first}" text)
+        if(NOT stem STREQUAL t OR opts OR ncpp GREATER 1 OR clash OR text MATCHES "\nnamespace tarvolen")
             list(APPEND alone ${t})
+            continue()
+        endif()
+        foreach(d IN LISTS defs)
+            string(REGEX REPLACE "=.*" "" d_name "${d}")
+            list(APPEND def_names ${d_name})
+            set(def_${d_name} "${d}")
+        endforeach()
+        set(defs_${t} ${defs})
+        # Only Qt Test's own main picks the application from the modules
+        # linked; a test that names a core application runs the same anywhere.
+        if(text MATCHES "\nTARVOLEN_TEST_GUILESS_MAIN\\(")
+            list(APPEND guiless ${t})
             continue()
         endif()
         _tarvolen_link_closure(${t} links)
@@ -181,6 +218,20 @@ function(_tarvolen_suite_unity suite tests out)
         list(APPEND tests_${kind} ${t})
     endforeach()
     list(REMOVE_DUPLICATES kinds)
+    # The tests with a core application join the largest unit.
+    set(largest guiless)
+    set(most 0)
+    foreach(kind IN LISTS kinds)
+        list(LENGTH tests_${kind} n)
+        if(n GREATER most)
+            set(most ${n})
+            set(largest ${kind})
+        endif()
+    endforeach()
+    list(APPEND tests_${largest} ${guiless})
+    if(NOT largest IN_LIST kinds)
+        list(APPEND kinds ${largest})
+    endif()
     foreach(kind IN LISTS kinds)
         list(LENGTH tests_${kind} n)
         if(n LESS 2)
@@ -193,10 +244,17 @@ function(_tarvolen_suite_unity suite tests out)
         set(imports)
         set(all_sources)
         set(all_libs Qt6::Test)
+        set(all_defs)
+        set(all_dirs)
         foreach(t IN LISTS tests_${kind})
             get_target_property(sources ${t} SOURCES)
             get_target_property(libs ${t} LINK_LIBRARIES)
             list(APPEND all_libs ${libs})
+            list(APPEND all_defs ${defs_${t}})
+            get_target_property(dirs ${t} INCLUDE_DIRECTORIES)
+            if(dirs)
+                list(APPEND all_dirs ${dirs})
+            endif()
             foreach(src IN LISTS sources)
                 get_filename_component(src "${src}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
                 list(APPEND all_sources "${src}")
@@ -246,7 +304,10 @@ ${import_text}
 ")
         add_library(${unity} OBJECT ${all_sources})
         target_link_libraries(${unity} PUBLIC ${all_libs})
-        target_compile_definitions(${unity} PRIVATE TARVOLEN_TEST_SUITE)
+        list(REMOVE_DUPLICATES all_defs)
+        list(REMOVE_DUPLICATES all_dirs)
+        target_compile_definitions(${unity} PRIVATE TARVOLEN_TEST_SUITE ${all_defs})
+        target_include_directories(${unity} PRIVATE ${all_dirs})
         tarvolen_target_defaults(${unity})
         set_target_properties(${unity} PROPERTIES
             UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0 UNITY_BUILD_UNIQUE_ID TARVOLEN_UNITY_ID
@@ -431,13 +492,13 @@ function(tarvolen_share_precompiled_headers dir)
         _tarvolen_pch_donor(${donor} ${kind} ${builders})
         target_precompile_headers(${t} REUSE_FROM ${donor})
         target_compile_options(${t} PRIVATE -fpch-preprocess)
-        if(type MATCHES "^(EXECUTABLE|OBJECT_LIBRARY)$")
-            # A test's moc output is included by its source, which leaves this
-            # file empty: loading the header there cost seconds for nothing.
-            get_target_property(bin ${t} BINARY_DIR)
-            set_source_files_properties("${bin}/${t}_autogen/mocs_compilation.cpp" TARGET_DIRECTORY ${t}
-                PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
-        endif()
+        # Where the moc output is included by the sources (tests, a QML
+        # plugin's class) this file is empty, and loading the header there
+        # cost seconds for nothing; a library of ours compiles it in its one
+        # translation unit instead.
+        get_target_property(bin ${t} BINARY_DIR)
+        set_source_files_properties("${bin}/${t}_autogen/mocs_compilation.cpp" TARGET_DIRECTORY ${t}
+            PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
     endforeach()
     get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
     foreach(sub IN LISTS subdirs)
