@@ -302,17 +302,42 @@ ${import_text}
 #undef Q_DECLARE_METATYPE
 #define Q_DECLARE_METATYPE(type)
 ")
-        add_library(${unity} OBJECT ${all_sources})
+        # The unit names each test relative to itself, so it reads the same in
+        # every clone (and so does __FILE__ in the checks): ccache shares its
+        # object between folders. The tests stay sources of the unit for
+        # AUTOMOC, which makes their .moc files, but only the unit compiles.
+        set(unit_file "${CMAKE_CURRENT_BINARY_DIR}/${unity}_unity.cpp")
+        set(unit_text "// Generated: the tests of ${suite} (${kind}), one translation unit.\n#include \"${unity}_prelude.h\"\n")
+        set(test_sources)
+        foreach(src IN LISTS all_sources)
+            if(NOT src MATCHES "\\.cpp$")
+                continue()
+            endif()
+            list(APPEND test_sources "${src}")
+            file(RELATIVE_PATH rel "${CMAKE_CURRENT_BINARY_DIR}" "${src}")
+            file(RELATIVE_PATH id_path "${CMAKE_SOURCE_DIR}" "${src}")
+            string(MD5 id "${id_path}")
+            string(APPEND unit_text "
+#define TARVOLEN_UNITY_ID unity_${id}
+namespace TARVOLEN_UNITY_ID {
+#include \"${rel}\"
+} // namespace TARVOLEN_UNITY_ID
+#undef TARVOLEN_UNITY_ID
+")
+        endforeach()
+        file(CONFIGURE OUTPUT "${unit_file}" CONTENT "${unit_text}")
+        set_source_files_properties(${test_sources} PROPERTIES HEADER_FILE_ONLY ON)
+        add_library(${unity} OBJECT ${all_sources} "${unit_file}")
         target_link_libraries(${unity} PUBLIC ${all_libs})
         list(REMOVE_DUPLICATES all_defs)
         list(REMOVE_DUPLICATES all_dirs)
         target_compile_definitions(${unity} PRIVATE TARVOLEN_TEST_SUITE ${all_defs})
         target_include_directories(${unity} PRIVATE ${all_dirs})
         tarvolen_target_defaults(${unity})
-        set_target_properties(${unity} PROPERTIES
-            UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0 UNITY_BUILD_UNIQUE_ID TARVOLEN_UNITY_ID
-            UNITY_BUILD_CODE_BEFORE_INCLUDE "#include \"${prelude}\"\nnamespace TARVOLEN_UNITY_ID {"
-            UNITY_BUILD_CODE_AFTER_INCLUDE "} // namespace TARVOLEN_UNITY_ID")
+        # A class of a test that holds one of the file's own (anonymous
+        # namespace) types is file-local all the same; GCC warns because the
+        # file is included, not compiled.
+        target_compile_options(${unity} PRIVATE -Wno-subobject-linkage)
         target_link_libraries(${suite} PRIVATE ${unity} ${all_libs})
     endforeach()
     set(${out} ${alone} PARENT_SCOPE)

@@ -43,8 +43,6 @@ namespace tarvolen {
 
 namespace {
 
-StartupStep waits(const char *name, bool awaited = false) { return {QString::fromLatin1(name), awaited, {}}; }
-
 template <typename F>
 StartupStep step(const char *name, bool awaited, F fn)
 {

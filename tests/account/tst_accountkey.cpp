@@ -225,8 +225,8 @@ private Q_SLOTS:
         QVERIFY2(r.ok, qPrintable(r.message));
         const QString json = QString::fromUtf8(QByteArray::fromBase64(r.key.mid(8).toLatin1(), QByteArray::Base64UrlEncoding));
         QStringList order;
-        for (const QString &k : {"v", "e", "p", "ko", "kt", "tid", "tn", "tr", "ty", "lg", "pwh", "o", "co", "id"})
-            order << QStringLiteral("\"%1\":").arg(k);
+        for (const char *k : {"v", "e", "p", "ko", "kt", "tid", "tn", "tr", "ty", "lg", "pwh", "o", "co", "id"})
+            order << QStringLiteral("\"%1\":").arg(QLatin1String(k));
         qsizetype at = -1;
         for (const QString &k : order) {
             const qsizetype next = json.indexOf(k);

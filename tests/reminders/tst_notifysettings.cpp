@@ -53,9 +53,9 @@ private Q_SLOTS:
         auto *state = loaded(f, &parent);
         QVERIFY(!state->loading());
         const QVariantMap s = state->switches();
-        for (const QString &key : {"notif_deadlines", "notif_stages", "notif_next_up", "notif_escalation",
-                                   "notify_popup", "notify_sound"})
-            QCOMPARE(s.value(key).toBool(), true);
+        for (const char *key : {"notif_deadlines", "notif_stages", "notif_next_up", "notif_escalation",
+                                "notify_popup", "notify_sound"})
+            QCOMPARE(s.value(QLatin1String(key)).toBool(), true);
         QCOMPARE(s.value(QStringLiteral("notif_digest")).toBool(), false);
         QCOMPARE(s.value(QStringLiteral("notify_barge")).toBool(), false);
     }
