@@ -1,4 +1,5 @@
 #include "../common/testmain.h"
+#include "../common/testpaths.h"
 #include <QDBusConnection>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -47,14 +48,14 @@ private Q_SLOTS:
             QSKIP("no session bus (./test.sh runs the suite under dbus-run-session)");
         const QString id = uniqueId();
         QProcess first;
-        first.start(QStringLiteral(TARVOLEN_PROBE), {id});
+        first.start(tarvolen::test::besideExecutable(TARVOLEN_PROBE), {id});
         QVERIFY(waitForLine(first, "first"));
 
         QProcess second;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_ACTIVATION_TOKEN"), QStringLiteral("token-42"));
         second.setProcessEnvironment(env);
-        second.start(QStringLiteral(TARVOLEN_PROBE), {id});
+        second.start(tarvolen::test::besideExecutable(TARVOLEN_PROBE), {id});
         QVERIFY(second.waitForFinished(10'000));
         QCOMPARE(second.exitCode(), 0);
         QCOMPARE(second.readAllStandardOutput().trimmed(), QByteArray("handed"));
@@ -63,7 +64,7 @@ private Q_SLOTS:
 
         // The name went with the first copy: the next start is first again.
         QProcess third;
-        third.start(QStringLiteral(TARVOLEN_PROBE), {id});
+        third.start(tarvolen::test::besideExecutable(TARVOLEN_PROBE), {id});
         QVERIFY(waitForLine(third, "first"));
         third.kill();
         third.waitForFinished();
@@ -76,12 +77,12 @@ private Q_SLOTS:
         const QString id = uniqueId();
         QProcess first;
         first.setProcessEnvironment(noBus(runtime.path()));
-        first.start(QStringLiteral(TARVOLEN_PROBE), {id});
+        first.start(tarvolen::test::besideExecutable(TARVOLEN_PROBE), {id});
         QVERIFY(waitForLine(first, "first"));
 
         QProcess second;
         second.setProcessEnvironment(noBus(runtime.path()));
-        second.start(QStringLiteral(TARVOLEN_PROBE), {id});
+        second.start(tarvolen::test::besideExecutable(TARVOLEN_PROBE), {id});
         QVERIFY(second.waitForFinished(10'000));
         QCOMPARE(second.exitCode(), 0);
         QCOMPARE(second.readAllStandardOutput().trimmed(), QByteArray("refused"));
@@ -93,7 +94,7 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(runtime.filePath(id + QStringLiteral(".lock"))));
         QProcess third;
         third.setProcessEnvironment(noBus(runtime.path()));
-        third.start(QStringLiteral(TARVOLEN_PROBE), {id});
+        third.start(tarvolen::test::besideExecutable(TARVOLEN_PROBE), {id});
         QVERIFY(waitForLine(third, "first"));
         third.kill();
         third.waitForFinished();

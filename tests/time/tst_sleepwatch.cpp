@@ -1,5 +1,6 @@
 #include "../common/desktopbusfixture.h"
 #include "../common/testmain.h"
+#include "../common/testpaths.h"
 #include "platform/clock.h"
 #include "platform/sleepwatch.h"
 
@@ -22,7 +23,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         QString error;
-        QVERIFY2(bus.start(QStringLiteral(TARVOLEN_DESKTOPBUS_EXE), &error), qPrintable(error));
+        QVERIFY2(bus.start(test::besideExecutable(TARVOLEN_DESKTOPBUS_EXE), &error), qPrintable(error));
     }
 
     // The real watcher, told by logind's signal.
