@@ -27,6 +27,9 @@ function(tarvolen_add_library name)
     add_library(${name} STATIC ${ARG_SOURCES})
     if(TARVOLEN_UNITY)
         set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
+        # A coroutine's frame holding a file's own (anonymous namespace) type
+        # is file-local all the same; GCC warns because the file is included.
+        target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
         # moc's output compiles inside the library's one translation unit,
         # where its headers are parsed already: on its own it parsed them all
         # again, with the precompiled header loaded once more.

@@ -188,13 +188,17 @@ QQuickItem *ShellStage::hostFor(const QString &key) const
 
 void ShellStage::settle(int maxMs)
 {
+    // Settled: the tree unchanged over two frames and for a while, so a load
+    // answered from a worker thread a moment later still lands before the look.
+    constexpr int kQuietMs = 60;
     QElapsedTimer t;
     t.start();
     size_t last = 0;
+    qint64 changedAt = 0;
     quint64 lastSyncs = m_syncs->load();
     int still = 0;
     while (t.elapsed() < maxMs) {
-        wait(30);
+        wait(10);
         size_t h = 0;
         if (m_root)
             fold(m_root.get(), h);
@@ -202,15 +206,17 @@ void ShellStage::settle(int maxMs)
         // An unchanged tree counts only once a frame has been through polish
         // since the last look: a loaded machine can leave a layout unarranged
         // for longer than one look (rows all drawn at 0,0).
-        if (h != last)
+        if (h != last) {
             still = 0;
-        else if (syncs != lastSyncs)
+            changedAt = t.elapsed();
+        } else if (syncs != lastSyncs) {
             ++still;
-        else if (m_window)
+        } else if (m_window) {
             m_window->update();
+        }
         last = h;
         lastSyncs = syncs;
-        if (still >= 2)
+        if (still >= 2 && t.elapsed() - changedAt >= kQuietMs)
             break;
     }
 }
