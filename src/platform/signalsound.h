@@ -39,8 +39,12 @@ public:
     void play() override;
 
 private:
+    struct Api;
+    bool open();
     void failed(const QString &why);
+    const Api *m_api = nullptr;
     ca_context *m_context = nullptr;
+    bool m_openTried = false;
     bool m_failureLogged = false;
 };
 

@@ -26,6 +26,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QtQml/qqmlextensionplugin.h>
+#include <atomic>
 
 Q_IMPORT_QML_PLUGIN(Tarvolen_AppPlugin)
 Q_IMPORT_QML_PLUGIN(Tarvolen_ShellPlugin)
@@ -155,6 +156,31 @@ private Q_SLOTS:
         QCOMPARE(bootRows(), rowsBeforeFrame);
         m_gate->setProperty("preloadNow", true);
         QTRY_COMPARE(bootRows(), 8);
+    }
+
+    // The entrance runs from the window's first frame on: the frame after it
+    // already shows the emblem and the word-mark on their way in.
+    void theBootContentShowsOnTheFrameAfterTheFirst()
+    {
+        createGate();
+        state()->setAutoStart(false);
+        QQuickItem *boot = phaseItem(QStringLiteral("loading"));
+        QVERIFY(boot);
+        QList<double> entranceAtSync;
+        std::atomic<int> swaps{0};
+        // Read while the GUI thread waits for the sync.
+        connect(m_window.get(), &QQuickWindow::beforeSynchronizing, boot, [&] {
+            if (entranceAtSync.size() < 4)
+                entranceAtSync << boot->property("entrance").toDouble();
+        }, Qt::DirectConnection);
+        connect(m_window.get(), &QQuickWindow::frameSwapped, boot, [&] { ++swaps; }, Qt::DirectConnection);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        QTRY_VERIFY(entranceAtSync.size() >= 2);
+        QCOMPARE(entranceAtSync.at(0), 0.0);
+        QVERIFY2(entranceAtSync.at(1) > 0, qPrintable(QString::number(entranceAtSync.at(1))));
+        QVERIFY(swaps >= 1);
+        QTRY_COMPARE(boot->property("entrance").toDouble(), 1.0);
     }
 
     // The other pages' files (and the modules they import) wait until the

@@ -12,14 +12,15 @@ Item {
     // gate says when) and stay off the path to it.
     property bool contentOut: true
     readonly property bool rowsBuilt: contentOut || Motion.animationsDisabled
-    property real entrance: Motion.animationsDisabled ? 1 : 0
+    // Played once from the window's first frame on.
+    EntranceClock { id: clock; duration: 1100 }
+    readonly property real entrance: Motion.animationsDisabled ? 1 : clock.progress
     property real pulse: 0
     readonly property real d: Math.min(1, entrance / 0.3)
     // Drawn from the first frame, unseen (under half a colour step) until the
     // entrance starts: the renderer builds what the emblem and the word-mark
     // need with that frame, not on the first frame that shows them.
     readonly property real shown: Math.max(0.002, d)
-    NumberAnimation on entrance { running: !Motion.animationsDisabled; from: 0; to: 1; duration: 1100 }
     NumberAnimation on pulse { running: Motion.active; from: 0; to: 1; duration: 2600; loops: Animation.Infinite }
 
     Column {

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QPointer>
+#include <QQuickItem>
+#include <QtQml/qqmlregistration.h>
+#include <atomic>
+
+class QQuickWindow;
+
+namespace tarvolen {
+
+// The boot screen's entrance: a progress from 0 to 1 over `duration` ms of
+// wall time, counted from the moment the window's first frame reached the
+// screen. An animation started then would show its first step only a few
+// frames later (the render loop's driver steps from the frame after it
+// starts); this one shows it on the very next frame.
+class EntranceClock : public QQuickItem
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(int duration READ duration WRITE setDuration NOTIFY durationChanged)
+    Q_PROPERTY(qreal progress READ progress NOTIFY progressChanged)
+public:
+    explicit EntranceClock(QQuickItem *parent = nullptr);
+
+    int duration() const { return m_duration; }
+    void setDuration(int ms);
+    qreal progress() const { return m_progress; }
+
+Q_SIGNALS:
+    void durationChanged();
+    void progressChanged();
+
+protected:
+    void itemChange(ItemChange change, const ItemChangeData &value) override;
+
+private:
+    void attach(QQuickWindow *window);
+    void frameSwapped(); // render thread
+    void animating();    // GUI thread, before each frame's sync
+
+    QPointer<QQuickWindow> m_window;
+    QMetaObject::Connection m_swapped, m_animating;
+    std::atomic<qint64> m_firstFrameNs{-1};
+    int m_duration = 1000;
+    qreal m_progress = 0;
+};
+
+} // namespace tarvolen
