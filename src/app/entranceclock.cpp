@@ -33,6 +33,11 @@ void EntranceClock::itemChange(ItemChange change, const ItemChangeData &value)
     QQuickItem::itemChange(change, value);
 }
 
+EntranceClock::~EntranceClock()
+{
+    QObject::disconnect(m_swapped);
+}
+
 void EntranceClock::attach(QQuickWindow *window)
 {
     if (window == m_window)
@@ -42,23 +47,18 @@ void EntranceClock::attach(QQuickWindow *window)
     m_window = window;
     if (!window)
         return;
-    m_swapped = connect(window, &QQuickWindow::frameSwapped, this, &EntranceClock::frameSwapped, Qt::DirectConnection);
+    m_swapped = connect(window, &QQuickWindow::frameSwapped, window, [window, firstFrame = m_firstFrameNs] {
+        qint64 none = -1;
+        // Nothing else may ask for the next frame.
+        if (firstFrame->compare_exchange_strong(none, nowNs()))
+            QMetaObject::invokeMethod(window, "update", Qt::QueuedConnection);
+    }, Qt::DirectConnection);
     m_animating = connect(window, &QQuickWindow::afterAnimating, this, &EntranceClock::animating);
-}
-
-void EntranceClock::frameSwapped()
-{
-    qint64 none = -1;
-    if (!m_firstFrameNs.compare_exchange_strong(none, nowNs()))
-        return;
-    // Nothing else may ask for the next frame.
-    QMetaObject::invokeMethod(m_window.data(), "update", Qt::QueuedConnection);
-    QObject::disconnect(m_swapped);
 }
 
 void EntranceClock::animating()
 {
-    const qint64 start = m_firstFrameNs.load();
+    const qint64 start = m_firstFrameNs->load();
     if (start < 0 || m_progress >= 1)
         return;
     m_progress = std::min<qreal>(1, qreal(nowNs() - start) / (qreal(m_duration) * 1e6));

@@ -4,6 +4,7 @@
 #include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
 #include <atomic>
+#include <memory>
 
 class QQuickWindow;
 
@@ -22,6 +23,7 @@ class EntranceClock : public QQuickItem
     Q_PROPERTY(qreal progress READ progress NOTIFY progressChanged)
 public:
     explicit EntranceClock(QQuickItem *parent = nullptr);
+    ~EntranceClock() override;
 
     int duration() const { return m_duration; }
     void setDuration(int ms);
@@ -36,12 +38,12 @@ protected:
 
 private:
     void attach(QQuickWindow *window);
-    void frameSwapped(); // render thread
-    void animating();    // GUI thread, before each frame's sync
+    void animating(); // GUI thread, before each frame's sync
 
     QPointer<QQuickWindow> m_window;
     QMetaObject::Connection m_swapped, m_animating;
-    std::atomic<qint64> m_firstFrameNs{-1};
+    // Set on the render thread; shared, so a swap never reaches a clock that is going.
+    std::shared_ptr<std::atomic<qint64>> m_firstFrameNs = std::make_shared<std::atomic<qint64>>(-1);
     int m_duration = 1000;
     qreal m_progress = 0;
 };
