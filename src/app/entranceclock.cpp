@@ -59,7 +59,8 @@ void EntranceClock::attach(QQuickWindow *window)
 void EntranceClock::animating()
 {
     const qint64 start = m_firstFrameNs->load();
-    if (start < 0 || m_progress >= 1)
+    // A disabled clock (no animations) asks for no frames.
+    if (start < 0 || m_progress >= 1 || !isEnabled())
         return;
     m_progress = std::min<qreal>(1, qreal(nowNs() - start) / (qreal(m_duration) * 1e6));
     Q_EMIT progressChanged();

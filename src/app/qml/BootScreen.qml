@@ -13,7 +13,7 @@ Item {
     property bool contentOut: true
     readonly property bool rowsBuilt: contentOut || Motion.animationsDisabled
     // Played once from the window's first frame on.
-    EntranceClock { id: clock; duration: 1100 }
+    EntranceClock { id: clock; duration: 1100; enabled: !Motion.animationsDisabled }
     readonly property real entrance: Motion.animationsDisabled ? 1 : clock.progress
     property real pulse: 0
     readonly property real d: Math.min(1, entrance / 0.3)
