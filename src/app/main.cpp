@@ -1,26 +1,8 @@
 #include "appgatestate.h"
-#include "bootstatus.h"
-#include "data/databaseservice.h"
-#include "diagnostics/framemonitor.h"
+#include "composition.h"
 #include "diagnostics/log/logservice.h"
-#include "diagnostics/telemetry.h"
-#include "errorhooks.h"
-#include "platform/appenv.h"
-#include "platform/dbusnotifier.h"
-#include "platform/desktopwindow.h"
-#include "platform/keychainstore.h"
-#include "platform/lifecycle.h"
-#include "platform/screenlock.h"
-#include "platform/securestore.h"
-#include "platform/signalsound.h"
-#include "platform/urlopener.h"
-#include "platform/windowcontrol.h"
-#include "shell/windowtrayservice.h"
-#include "screens.h"
 #include "singleinstance.h"
-#include "settings/appearancesettings.h"
 #include "startupchain.h"
-#include "ui/appearance.h"
 
 #include <QApplication>
 #include <QCoroTask>
@@ -160,23 +142,6 @@ void whenBootContentShown(QQuickWindow *window)
     }, Qt::DirectConnection);
 }
 
-void loadAppearance()
-{
-    try {
-        QCoro::waitFor(loadThemeMode());
-    } catch (const std::exception &e) {
-        // A preferences store that fails here must not keep the window from appearing.
-        Appearance::instance().setThemeMode(Appearance::ThemeMode::System);
-        logWarn(QStringLiteral("boot"), QStringLiteral("тема не прочиталась, беру системную: ") + errorText(e));
-    }
-    try {
-        QCoro::waitFor(loadUiScale());
-        QCoro::waitFor(loadLoginBackdrop());
-    } catch (const std::exception &e) {
-        logWarn(QStringLiteral("boot"), QStringLiteral("оформление не прочиталось: ") + errorText(e));
-    }
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -198,39 +163,11 @@ int main(int argc, char *argv[])
     QElapsedTimer boot;
     boot.start();
 
-    if (!SecureStore::hasInstance())
-        SecureStore::setInstance(new KeychainSecureStore);
-    LogService::instance().openLogFile();
-    TelemetryService::instance().installErrorSink();
-    installToolkitErrorHook();
-    loadAppearance();
-
-    auto *window = new QtWindowControl;
-    WindowControl::setInstance(window);
-    UrlOpener::setInstance(new DesktopUrlOpener);
-    ScreenLock::instance().start();
-    SignalSound::setInstance(new CanberraSignalSound);
-    if (auto *notifier = dynamic_cast<DbusNotifier *>(&Notifier::instance()))
-        notifier->setShowWindow([] { WindowControl::instance().showAndFocus(); });
-
-    registerScreens();
-    loadUiDensity();
-    loadNavHandedness();
+    composeApp(AppPlatform::Desktop, &instance);
     QQmlApplicationEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Tarvolen/App/Main.qml")));
-    if (engine.rootObjects().isEmpty())
-        return 1;
-    auto *quickWindow = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
+    QQuickWindow *quickWindow = mountAppWindow(engine);
     if (!quickWindow)
         return 1;
-
-    window->attach(quickWindow);
-    FrameMonitor::instance().startFrameMonitor(quickWindow);
-    WindowTrayService::instance().initWindowAndTray();
-    wireRunningInstance(instance);
-    new WindowLifecycleWatcher(quickWindow, Lifecycle::instance(), &app);
-    installLifecycleWatcher();
 
     ServicesReady &ready = ServicesReady::instance();
     QObject::connect(&ready, &ServicesReady::settledChanged, &app, [&boot, &ready] {
@@ -239,7 +176,7 @@ int main(int argc, char *argv[])
             reportForBench("services");
         }
     });
-    ready.startServices(defaultStartupSteps());
+    startAppServices();
     logInfo(QStringLiteral("boot"), QStringLiteral("до runApp: %1мс").arg(boot.elapsed()));
 
     auto firstFrame = std::make_shared<QMetaObject::Connection>();

@@ -9,7 +9,14 @@
 #include "assistant/conversation/conversationstore.h"
 #include "assistant/ui/assistanthooks.h"
 #include "assistant/ui/assistantseams.h"
+#include "assistant/conversation/jsonloose.h"
 #include "assistant/understanding/assistantstate.h"
+#include "assistant/understanding/draftflow.h"
+#include "assistant/understanding/intenthandlers.h"
+#include "assistant/understanding/orderedit.h"
+#include "assistant/understanding/pipeline.h"
+#include "personal/personaltasks.h"
+#include "personal/trash/trash.h"
 #include "assistant/understanding/quickanswers.h"
 #include "assistant/understanding/workchat.h"
 #include "chats/chatservice.h"
@@ -112,6 +119,27 @@ QCoro::Task<void> showWhenShellStands(QString text)
     s.width = 520;
     s.durationMs = 12000;
     OverlayHost::instance().showSnack(std::move(s));
+}
+
+// The assistant's stages and intent handlers, and what it needs of the
+// personal section and the planner.
+void wireAssistantPipeline(PipelineTable &t)
+{
+    t.createTaskWithReminder = [](JsonNode intent, QString message) -> QCoro::Task<qint64> {
+        Row fields;
+        for (const char *key : {"type", "category", "project", "title", "datetime", "priority"}) {
+            const QString value = fieldText(intent, QString::fromLatin1(key));
+            if (!value.isEmpty())
+                fields.insert(QString::fromLatin1(key), value);
+        }
+        const qint64 id = co_await createTaskWithReminder(fields, message);
+        co_return id;
+    };
+    t.trashNote = [](qint64 id) -> QCoro::Task<void> { co_await tarvolen::trashNote(id); };
+    t.cancelAlarms = [](qint64 id) -> QCoro::Task<void> { co_await AlarmPlanner::cancelOrderAlarms(id); };
+    installOrderEditHandlers(t);
+    installRecordIntentHandlers(t);
+    installOrderDrafts(t);
 }
 
 // The shell's menus reach the assistant screen through its hooks; a text
@@ -292,18 +320,23 @@ QCoro::Task<void> tellTimerStop(TimerStopNotice notice)
     co_await std::move(adding);
 }
 
-void wireRunningInstance(SingleInstance &instance)
+void wireRunningInstance(SingleInstance *instance)
 {
-    QObject::connect(&instance, &SingleInstance::activateRequested, &instance, [](const QString &token) {
-        // The token lets the compositor give the window focus (Wayland).
-        if (!token.isEmpty())
-            qputenv("XDG_ACTIVATION_TOKEN", token.toUtf8());
-        if (WindowTrayService::instance().compactMode())
-            WindowTrayService::instance().exitCompactMode();
-        WindowControl::instance().showAndFocus();
-    });
+    if (instance)
+        QObject::connect(instance, &SingleInstance::activateRequested, instance, [](const QString &token) {
+            // The token lets the compositor give the window focus (Wayland).
+            if (!token.isEmpty())
+                qputenv("XDG_ACTIVATION_TOKEN", token.toUtf8());
+            if (WindowTrayService::instance().compactMode())
+                WindowTrayService::instance().exitCompactMode();
+            WindowControl::instance().showAndFocus();
+        });
     UpdateSeams seams = UpdateService::instance().seams();
-    seams.releaseInstance = [&instance] { instance.release(); };
+    // A headless run holds no claim: there is nothing to give up.
+    seams.releaseInstance = [instance] {
+        if (instance)
+            instance->release();
+    };
     seams.quit = [] { WindowTrayService::instance().quitFromTray(); };
     UpdateService::instance().setSeams(seams);
 }
@@ -333,6 +366,9 @@ void wireSync()
 
 void registerScreens()
 {
+    static bool pipelineWired = false;
+    if (!std::exchange(pipelineWired, true))
+        wireAssistantPipeline(PipelineTable::instance());
     // A money finding's "say" puts its phrase into the assistant's input and shows the assistant.
     MoneyHooks::instance().fillAssistantInput = [](const QString &text) {
         AssistantInput::instance().handToAssistant(text);

@@ -12,7 +12,7 @@ void registerScreens();
 
 // A later start's Activate raises the window; an installed update gives up
 // the instance and quits the ordinary way before the new version starts.
-void wireRunningInstance(SingleInstance &instance);
+void wireRunningInstance(SingleInstance *instance);
 
 // How a timer closed for the user is told: an important event now, the snack
 // bar once the shell stands.

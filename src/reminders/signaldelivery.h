@@ -17,7 +17,7 @@ struct SignalHooks
     std::function<void(const QString &title)> mascotNag;
     // Whether the window is the compact always-on-top panel.
     std::function<bool()> compactMode;
-    // The windowing platform ("xcb", "wayland"...); QGuiApplication's when empty.
+    // Optional: the windowing platform ("xcb", "wayland"...) a test pretends; QGuiApplication's when empty.
     std::function<QString()> platformName;
     static SignalHooks &instance();
 };

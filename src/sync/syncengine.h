@@ -97,6 +97,7 @@ public:
     bool held() const { return m_held; }
 
     void setEventHooks(SyncEventHooks hooks) { m_hooks = std::move(hooks); }
+    const SyncEventHooks &eventHooks() const { return m_hooks; }
 
     // Seams for tests: timers, the monotonic clock of the stale lock.
     void setTimersForTest(SyncTimer *debounce, SyncTimer *retry);

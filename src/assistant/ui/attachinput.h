@@ -17,8 +17,10 @@ class AssistantScreenState;
 // What the attach flow reaches outside itself; tests put fakes here.
 struct AttachSeams
 {
-    // Picked image paths (empty: cancelled); throw when the picker failed.
+    // Optional: picked image paths (empty: cancelled), thrown when the picker
+    // failed; left empty, the screen opens its own dialogs (tests fill them).
     std::function<QCoro::Task<QStringList>()> pickGalleryImages;
+    // Optional, as above: the screen's own camera view when empty.
     std::function<QCoro::Task<QStringList>()> pickCameraPhoto;
     std::function<QCoro::Task<QString>(QString path)> recognize;
     std::function<void()> prepareRecognize; // before the picker opens

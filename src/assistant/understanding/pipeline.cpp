@@ -29,26 +29,8 @@ namespace tarvolen {
 
 PipelineTable &PipelineTable::instance()
 {
-    static PipelineTable table = [] {
-        PipelineTable t;
-        // The note's writer and its undo from the personal section; alarms from the planner.
-        t.createTaskWithReminder = [](JsonNode intent, QString message) -> QCoro::Task<qint64> {
-            Row fields;
-            for (const char *key : {"type", "category", "project", "title", "datetime", "priority"}) {
-                const QString value = fieldText(intent, QString::fromLatin1(key));
-                if (!value.isEmpty())
-                    fields.insert(QString::fromLatin1(key), value);
-            }
-            const qint64 id = co_await tarvolen::createTaskWithReminder(fields, message);
-            co_return id;
-        };
-        t.trashNote = [](qint64 id) -> QCoro::Task<void> { co_await tarvolen::trashNote(id); };
-        t.cancelAlarms = [](qint64 id) -> QCoro::Task<void> { co_await AlarmPlanner::cancelOrderAlarms(id); };
-        installOrderEditHandlers(t);
-        installRecordIntentHandlers(t);
-        installOrderDrafts(t);
-        return t;
-    }();
+    // Filled by the app's composition; tests fill tables of their own.
+    static PipelineTable table;
     return table;
 }
 

@@ -1,0 +1,256 @@
+#pragma once
+
+// The real app as main() builds it (the same composition, window, QML and
+// services) on a private profile, headless, and the hands of a user over it:
+// items are found by objectName or by the text they show, clicked and typed
+// into; the rows are read back from the app's own database.
+#include "../common/testenv.h"
+
+#include "app/appgatestate.h"
+#include "app/composition.h"
+#include "app/startupchain.h"
+#include "data/databaseservice.h"
+#include "documents/legaldocuments.h"
+#include "platform/notifier.h"
+#include "platform/prefs.h"
+#include "shell/session.h"
+#include "ui/appearance.h"
+#include "ui/motion.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <functional>
+#include <memory>
+
+namespace tarvolen::test {
+
+class JourneyApp
+{
+public:
+    // A returning user's profile (intro seen, set up, documents accepted), or
+    // a fresh one that starts at the intro.
+    enum class Profile { Returning, Fresh };
+
+    explicit JourneyApp(QSize size = QSize(1280, 800), qreal scale = 1.25) : m_size(size), m_scale(scale) {}
+
+    // Composes the app, opens its window and waits for the first page.
+    // Returns false (with the reason in failure()) when it never came.
+    bool start(Profile profile = Profile::Returning)
+    {
+        m_env = std::make_unique<TestEnv>();
+        Notifier::setInstance(new FakeNotifier);
+        Motion::instance().setDisabledForTest(true);
+        if (profile == Profile::Returning) {
+            Prefs::instance().setValue(QStringLiteral("intro_seen"), true);
+            Prefs::instance().setValue(QStringLiteral("acc_setup"), true);
+            Prefs::instance().setValue(QStringLiteral("legal_accept_version"), kLegalEdition);
+            // The guided tour is its own journey; here it would cover the screen.
+            Prefs::instance().setValue(QStringLiteral("tutorial_pending"), false);
+        }
+        composeApp(AppPlatform::StandIns, nullptr);
+        Appearance::instance().setUiScale(m_scale);
+        m_engine = std::make_unique<QQmlApplicationEngine>();
+        m_window = mountAppWindow(*m_engine);
+        if (!m_window)
+            return fail(QStringLiteral("the window did not load"));
+        if (AppGateState *gate = gateState())
+            gate->setMinimumBootMs(0);
+        startAppServices();
+        m_window->resize(m_size);
+        m_window->show();
+        if (!QTest::qWaitForWindowExposed(m_window))
+            return fail(QStringLiteral("the window was never exposed"));
+        QMetaObject::invokeMethod(m_window, "firstFrameShown");
+        QMetaObject::invokeMethod(m_window, "bootContentShown");
+        const QString first = profile == Profile::Returning ? QStringLiteral("phase_root") : QStringLiteral("phase_intro");
+        if (!waitUntil([&] { return findItem(first) != nullptr && findItem(first)->isVisible(); }, 20000))
+            return fail(QStringLiteral("no ") + first + QStringLiteral(" within 20 s"));
+        settle();
+        return true;
+    }
+
+    ~JourneyApp()
+    {
+        // The window goes before the services it shows.
+        m_engine.reset();
+        m_env.reset();
+    }
+
+    QString failure() const { return m_failure; }
+    QQuickWindow *window() const { return m_window; }
+    QQuickItem *root() const { return m_window ? m_window->contentItem() : nullptr; }
+
+    // --- finding -------------------------------------------------------------
+
+    // The first item (depth first over the visual tree) with that objectName
+    // that is visible on screen, else the first one at all.
+    QQuickItem *findItem(const QString &objectName) const
+    {
+        QQuickItem *any = nullptr;
+        QQuickItem *shown = find(root(), [&](QQuickItem *i) {
+            if (i->objectName() != objectName)
+                return false;
+            if (!any)
+                any = i;
+            return isShown(i);
+        });
+        return shown ? shown : any;
+    }
+    // A visible item whose `text` (a label, a button's label) is exactly `text`.
+    QQuickItem *findText(const QString &text) const
+    {
+        return find(root(), [&](QQuickItem *i) {
+            return isShown(i) && (i->property("text").toString() == text || i->property("label").toString() == text);
+        });
+    }
+    // A visible item whose text contains `part`.
+    QQuickItem *findTextContaining(const QString &part) const
+    {
+        return find(root(), [&](QQuickItem *i) {
+            const QString t = i->property("text").toString();
+            return isShown(i) && t.contains(part);
+        });
+    }
+    // Every visible text on screen, in tree order (for failure messages and asserts).
+    QStringList visibleTexts() const
+    {
+        QStringList out;
+        find(root(), [&](QQuickItem *i) {
+            if (isShown(i)) {
+                const QVariant t = i->property("text");
+                if (t.isValid() && !t.toString().isEmpty() && i->inherits("QQuickText"))
+                    out << t.toString();
+            }
+            return false;
+        });
+        return out;
+    }
+    bool showsText(const QString &part) const { return findTextContaining(part) != nullptr; }
+
+    // --- acting --------------------------------------------------------------
+
+    // A left click at the item's centre, as the pointer would give it.
+    bool click(QQuickItem *item)
+    {
+        if (!item)
+            return false;
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+        settle();
+        return true;
+    }
+    bool clickName(const QString &objectName) { return click(findItem(objectName)); }
+    bool clickText(const QString &text) { return click(findText(text)); }
+
+    // Focuses the field and types the text key by key, as a keyboard would.
+    bool type(QQuickItem *field, const QString &text)
+    {
+        if (!field)
+            return false;
+        field->forceActiveFocus();
+        // Qt Test types only Latin-1 into a window: each character goes as
+        // the key event a keyboard layout would give for it.
+        for (const QChar ch : text) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+            QGuiApplication::sendEvent(m_window, &press);
+            QGuiApplication::sendEvent(m_window, &release);
+        }
+        settle();
+        return true;
+    }
+    void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QTest::keyClick(m_window, k, mods);
+        settle();
+    }
+
+    // Opens a section of the side panel (desktop) by its key.
+    bool openSection(const QString &key) { return clickName(QStringLiteral("navItem_") + key); }
+
+    // --- waiting -------------------------------------------------------------
+
+    bool waitUntil(const std::function<bool()> &done, int timeoutMs = 8000)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (!done()) {
+            if (t.elapsed() > timeoutMs)
+                return false;
+            QTest::qWait(20);
+        }
+        return true;
+    }
+    bool waitForText(const QString &part, int timeoutMs = 8000)
+    {
+        return waitUntil([&] { return showsText(part); }, timeoutMs);
+    }
+    bool waitForItem(const QString &objectName, int timeoutMs = 8000)
+    {
+        return waitUntil([&] { QQuickItem *i = findItem(objectName); return i && isShown(i); }, timeoutMs);
+    }
+    // Lets queued work, coroutines and a frame or two run.
+    void settle(int ms = 120) { QTest::qWait(ms); }
+
+    // --- the records ---------------------------------------------------------
+
+    Rows rows(const QString &sql, const QVariantList &args = {})
+    {
+        std::shared_ptr<Database> db = await(DatabaseService::instance().getDatabase());
+        return db->rawQuery(sql, args);
+    }
+
+    // The window as it is drawn now, for a person to look at (TARVOLEN_JOURNEY_SHOTS=dir).
+    void shot(const QString &name) const
+    {
+        const QString dir = qEnvironmentVariable("TARVOLEN_JOURNEY_SHOTS");
+        if (dir.isEmpty() || !m_window)
+            return;
+        m_window->grabWindow().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+    }
+
+    static bool isShown(const QQuickItem *item)
+    {
+        for (const QQuickItem *i = item; i; i = i->parentItem())
+            if (!i->isVisible() || i->opacity() <= 0.01)
+                return false;
+        return item->width() > 0 && item->height() > 0;
+    }
+
+private:
+    bool fail(const QString &why)
+    {
+        m_failure = why;
+        return false;
+    }
+    AppGateState *gateState() const
+    {
+        QQuickItem *gate = m_window ? m_window->findChild<QQuickItem *>(QStringLiteral("gate")) : nullptr;
+        return gate ? gate->property("state").value<AppGateState *>() : nullptr;
+    }
+    static QQuickItem *find(QQuickItem *from, const std::function<bool(QQuickItem *)> &match)
+    {
+        if (!from)
+            return nullptr;
+        if (match(from))
+            return from;
+        for (QQuickItem *c : from->childItems())
+            if (QQuickItem *hit = find(c, match))
+                return hit;
+        return nullptr;
+    }
+
+    QSize m_size;
+    qreal m_scale;
+    std::unique_ptr<TestEnv> m_env;
+    std::unique_ptr<QQmlApplicationEngine> m_engine;
+    QQuickWindow *m_window = nullptr;
+    QString m_failure;
+};
+
+} // namespace tarvolen::test
