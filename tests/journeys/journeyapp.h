@@ -24,6 +24,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -131,16 +132,51 @@ public:
         return out;
     }
     bool showsText(const QString &part) const { return findTextContaining(part) != nullptr; }
+    // The desktop top bar's title: which section or page is open.
+    QString topTitle() const
+    {
+        QQuickItem *t = findItem(QStringLiteral("topTitle"));
+        return t ? t->property("text").toString() : QString();
+    }
 
     // --- acting --------------------------------------------------------------
 
+    // Scrolls every flickable the item lies in until it is in view, as a
+    // user scrolls to what they want to press.
+    void reveal(QQuickItem *item)
+    {
+        for (QQuickItem *p = item ? item->parentItem() : nullptr; p; p = p->parentItem()) {
+            if (!p->inherits("QQuickFlickable"))
+                continue;
+            auto *content = p->property("contentItem").value<QQuickItem *>();
+            if (!content)
+                continue;
+            const QPointF at = item->mapToItem(content, QPointF(0, 0));
+            const qreal viewH = p->height(), contentH = p->property("contentHeight").toReal();
+            const qreal top = p->property("contentY").toReal();
+            if (at.y() >= top && at.y() + item->height() <= top + viewH)
+                continue;
+            const qreal y = std::clamp(at.y() - viewH / 3, 0.0, std::max(0.0, contentH - viewH));
+            p->setProperty("contentY", y);
+            settle(60);
+        }
+    }
+
     // A left click at the item's centre, as the pointer would give it.
-    bool click(QQuickItem *item)
+    bool click(QQuickItem *item, Qt::MouseButton button = Qt::LeftButton)
     {
         if (!item)
             return false;
+        reveal(item);
         const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+        if (qEnvironmentVariableIsSet("TARVOLEN_JOURNEY_TRACE")) {
+            qDebug() << "click" << item->objectName() << centre << isShown(item);
+            traceAt(root(), centre, 0);
+        }
+        // A press and a release apart, as a finger gives them: a Flickable
+        // holds a press back for a moment before its child sees it.
+        QTest::mousePress(m_window, button, Qt::NoModifier, centre.toPoint());
+        QTest::mouseRelease(m_window, button, Qt::NoModifier, centre.toPoint(), 40);
         settle();
         return true;
     }
@@ -223,6 +259,18 @@ public:
     }
 
 private:
+    static void traceAt(QQuickItem *i, QPointF scene, int depth)
+    {
+        if (!i->isVisible())
+            return;
+        const QPointF local = i->mapFromScene(scene);
+        if (!i->contains(local) && !i->childItems().isEmpty() && i->clip())
+            return;
+        if (i->contains(local) && (i->acceptedMouseButtons() != Qt::NoButton || i->objectName().size()))
+            qDebug().noquote() << QString(depth, QLatin1Char(' ')) << i << "z" << i->z() << "mouse" << i->acceptedMouseButtons();
+        for (QQuickItem *c : i->childItems())
+            traceAt(c, scene, depth + 1);
+    }
     bool fail(const QString &why)
     {
         m_failure = why;

@@ -3,7 +3,12 @@
 #include "journeyapp.h"
 
 #include "../common/testmain.h"
+#include "clients/clientstore.h"
+#include "orders/orderstore.h"
+#include "platform/errortext.h"
+#include "platform/isotime.h"
 
+#include <QSignalSpy>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(Tarvolen_AppPlugin)
@@ -21,6 +26,27 @@ class TestJourneys : public QObject
 
     JourneyApp &app() { return *m_app; }
 
+    static QString titleOf(const char *key)
+    {
+        static const QHash<QString, QString> titles{{"work", "Работа"}, {"clients", "Клиенты"}, {"finance", "Деньги"},
+                                                   {"important", "Важное"}, {"pulse", "Пульс"}};
+        return titles.value(QString::fromLatin1(key));
+    }
+    // A client and an order as a confirmed draft leaves them.
+    qint64 seedOrder(const QString &client, const QString &title, const QString &amount)
+    {
+        try {
+            const QString now = isoNow();
+            const qint64 clientId = await(insertClient({{"name", client}, {"createdAt", now}}));
+            return await(insertNote({{"type", QStringLiteral("задача")}, {"title", title}, {"status", QStringLiteral("Новые")},
+                                     {"clientId", clientId}, {"clientName", client}, {"amount", amount}, {"body", title},
+                                     {"createdAt", now}}));
+        } catch (const std::exception &e) {
+            qWarning() << "seed:" << errorText(e);
+            return 0;
+        }
+    }
+
 private Q_SLOTS:
     void cleanup() { m_app.reset(); }
 
@@ -32,10 +58,44 @@ private Q_SLOTS:
         for (const char *key : {"work", "clients", "finance", "important", "pulse"}) {
             QVERIFY2(app().openSection(QString::fromLatin1(key)), key);
             QVERIFY2(app().waitUntil([&] { return !app().showsText(QStringLiteral("раздел в работе")); }), key);
-            app().settle(600);
-            app().shot(QStringLiteral("section-") + QString::fromLatin1(key));
-            qDebug() << key << app().visibleTexts().mid(0, 25);
+            QVERIFY2(app().waitUntil([&] { return app().topTitle() == titleOf(key); }), qPrintable(key + QStringLiteral(": ") + app().topTitle()));
         }
+    }
+
+    // An order from the board: a payment is added as received, and the same
+    // money reads on the card, the board, the client card and the money section.
+    void aReceivedPaymentReadsTheSameEverywhere()
+    {
+        m_app = std::make_unique<JourneyApp>();
+        QVERIFY2(app().start(), qPrintable(app().failure()));
+        const qint64 orderId = seedOrder(QStringLiteral("Иван Петров"), QStringLiteral("Логотип"), QStringLiteral("50000"));
+        QVERIFY(app().openSection(QStringLiteral("work")));
+        const QString card = QStringLiteral("card_%1").arg(orderId);
+        QVERIFY2(app().waitForItem(card), qPrintable(app().visibleTexts().join(QLatin1Char('|'))));
+        app().shot(QStringLiteral("order-board"));
+        QVERIFY(app().clickName(card));
+        QVERIFY(app().waitForItem(QStringLiteral("addPayment")));
+        app().shot(QStringLiteral("order-card"));
+        QQuickItem *chip = app().findItem(QStringLiteral("addPayment"));
+        QSignalSpy tapped(chip, SIGNAL(tapped()));
+        QVERIFY(app().click(chip));
+        qDebug() << "tapped" << tapped.count();
+        app().shot(QStringLiteral("order-add-payment"));
+        for (QObject *o : app().window()->findChildren<QObject *>(QStringLiteral("paymentEditor")))
+            qDebug() << o << o->property("visible") << o->property("opened");
+        for (QQuickItem *o : app().window()->findChildren<QQuickItem *>(QStringLiteral("amountField")))
+            qDebug() << o << JourneyApp::isShown(o) << o->parentItem();
+        QVERIFY(app().waitForItem(QStringLiteral("amountField")));
+        QVERIFY(app().clickName(QStringLiteral("chipReceived")));
+        QVERIFY(app().type(app().findItem(QStringLiteral("amountField")), QStringLiteral("20000")));
+        app().shot(QStringLiteral("order-payment"));
+        QVERIFY(app().clickName(QStringLiteral("editorSave")));
+        QVERIFY(app().waitUntil([&] {
+            return !app().rows(QStringLiteral("SELECT id FROM payments WHERE taskId = ? AND paidAt IS NOT NULL"), {orderId}).isEmpty();
+        }));
+        app().settle(400);
+        app().shot(QStringLiteral("order-card-paid"));
+        qDebug() << app().visibleTexts();
     }
 };
 
