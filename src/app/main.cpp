@@ -10,6 +10,7 @@
 #include "platform/desktopwindow.h"
 #include "platform/keychainstore.h"
 #include "platform/lifecycle.h"
+#include "platform/qtfiledialogs.h"
 #include "platform/screenlock.h"
 #include "platform/securestore.h"
 #include "platform/signalsound.h"
@@ -208,6 +209,8 @@ int main(int argc, char *argv[])
     auto *window = new QtWindowControl;
     WindowControl::setInstance(window);
     UrlOpener::setInstance(new DesktopUrlOpener);
+    // The backup, restore and CSV dialogs; registerScreens() hands them to the services.
+    FileDialogs::setInstance(new QtFileDialogs);
     ScreenLock::instance().start();
     SignalSound::setInstance(new CanberraSignalSound);
     if (auto *notifier = dynamic_cast<DbusNotifier *>(&Notifier::instance()))
