@@ -20,6 +20,7 @@
 #include "platform/desktopwindow.h"
 #include "platform/errortext.h"
 #include "platform/keychainstore.h"
+#include "platform/qtfiledialogs.h"
 #include "platform/lifecycle.h"
 #include "platform/screenlock.h"
 #include "platform/securestore.h"
@@ -83,6 +84,8 @@ void composeApp(AppPlatform platform, SingleInstance *instance)
     if (desktop) {
         WindowControl::setInstance(new QtWindowControl);
         UrlOpener::setInstance(new DesktopUrlOpener);
+        // The backup, restore and CSV dialogs; registerScreens() hands them to the services.
+        FileDialogs::setInstance(new QtFileDialogs);
         SignalSound::setInstance(new CanberraSignalSound);
     }
     ScreenLock::instance().start();

@@ -20,6 +20,8 @@
 #include "assistant/understanding/quickanswers.h"
 #include "assistant/understanding/workchat.h"
 #include "chats/chatservice.h"
+#include "data/backupservice.h"
+#include "data/export/csvexport.h"
 #include "home/pulseseams.h"
 #include "account/accountkey.h"
 #include "account/socialsignin.h"
@@ -32,6 +34,7 @@
 #include "money/ui/moneystates.h"
 #include "orders/orderstore.h"
 #include "platform/clock.h"
+#include "platform/filedialogs.h"
 #include "reminders/agenda.h"
 #include "reminders/alarmplanner.h"
 #include "shell/screenregistry.h"
@@ -65,6 +68,7 @@
 #include "updates/updateservice.h"
 #include "support/supportservice.h"
 
+#include <QFileInfo>
 #include <QQmlEngineExtensionPlugin>
 
 Q_IMPORT_QML_PLUGIN(Tarvolen_IntegrationsPlugin)
@@ -364,6 +368,36 @@ void wireSync()
     };
 }
 
+// The backup, the restore (the sync page's and the danger zone's) and both
+// CSV files ask through the platform's file dialogs; the process's dialogs
+// are read at each ask, so a test's stand-in answers them.
+void wireFileDialogs()
+{
+    const SaveTargetPicker save = [](const QString &suggestedName, const QString &shareText) -> QCoro::Task<QString> {
+        FileDialogs::Request request;
+        request.title = shareText;
+        request.suggestedName = suggestedName;
+        if (suggestedName.endsWith(QLatin1String(".db")))
+            request.nameFilters = QStringList{QStringLiteral("База ТАРВОЛЕН (*.db)")};
+        else if (suggestedName.endsWith(QLatin1String(".csv")))
+            request.nameFilters = QStringList{QStringLiteral("Таблица CSV (*.csv)")};
+        QString path = co_await FileDialogs::instance().askSavePath(std::move(request));
+        co_return path;
+    };
+    BackupService::instance().setSaveTargetPicker(save);
+    CsvExportService::instance().setSaveTargetPicker(save);
+    // Any file: a copy sent through a messenger may come back renamed.
+    BackupService::instance().setFilePicker([](const QStringList &) -> QCoro::Task<std::optional<PickedFile>> {
+        FileDialogs::Request request;
+        request.title = QStringLiteral("Восстановить из файла");
+        const QString path = co_await FileDialogs::instance().askOpenPath(std::move(request));
+        std::optional<PickedFile> picked;
+        if (!path.isEmpty())
+            picked = PickedFile{QFileInfo(path).fileName(), path, {}};
+        co_return picked;
+    });
+}
+
 void registerScreens()
 {
     static bool pipelineWired = false;
@@ -381,6 +415,7 @@ void registerScreens()
     wirePulseSources();
     wireUpdates();
     wireSupport();
+    wireFileDialogs();
 
     // The order card's dates, steps and trash move its alarms.
     AlarmPlanner::installOrderAlarmHook();

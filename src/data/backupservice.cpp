@@ -106,7 +106,7 @@ QCoro::Task<std::optional<QString>> BackupService::exportBackup()
         const SaveTargetPicker pickTarget = m_saveTarget;
         QString dest = co_await pickTarget(name, shareText);
         if (dest.isEmpty())
-            co_return std::nullopt;
+            co_return QString(); // cancelled: nothing saved, nothing wrong
         CipherKeyRead cipher = co_await readCipherKey();
         const QString key = cipher.state == CipherKeyRead::Key ? cipher.key : QString();
         // The copy runs on a worker that holds a read lock on its own
@@ -419,6 +419,8 @@ QCoro::Task<std::optional<QString>> BackupService::restoreFromFile(const QString
 QCoro::Task<std::optional<QString>> onSaveCopyTap()
 {
     std::optional<QString> answer = co_await BackupService::instance().exportBackup();
+    if (answer && answer->isEmpty())
+        co_return std::nullopt; // cancelled
     co_return answer; // success shows nothing: the save dialog was the feedback
 }
 
@@ -440,7 +442,9 @@ QCoro::Task<std::optional<QString>> confirmRestoreBackup(Confirmation confirm)
 QCoro::Task<QString> saveCopyFromWipeDialog()
 {
     std::optional<QString> answer = co_await BackupService::instance().exportBackup();
-    co_return answer ? *answer : BackupService::kSavedFromWipe;
+    // A cancel answers the empty text, which shows nothing.
+    QString snack = answer ? *answer : BackupService::kSavedFromWipe;
+    co_return snack;
 }
 
 } // namespace tarvolen

@@ -11,7 +11,8 @@ namespace tarvolen {
 
 // Saves the whole database as one file and puts such a file back in place of
 // the live one. Both answer none on success, else the Russian text to show;
-// restoreBackup answers the empty text when the user picked nothing.
+// both answer the empty text when the user closed the dialog without a file
+// (a cancel: nothing went wrong and nothing was done).
 class BackupService
 {
 public:
@@ -69,10 +70,11 @@ private:
     std::function<void(const char *)> m_probe;
 };
 
-// The tiles' handlers; `confirm` and `showSnack` are the screen's. A snack
-// text is handed out only when there is something to show.
+// The tiles' handlers; `confirm` is the screen's. A snack text is handed out
+// only when there is something to show (never for a cancel).
 QCoro::Task<std::optional<QString>> onSaveCopyTap();
 QCoro::Task<std::optional<QString>> confirmRestoreBackup(Confirmation confirm);
+// The snack text; the empty text when the save dialog was cancelled.
 QCoro::Task<QString> saveCopyFromWipeDialog();
 
 } // namespace tarvolen

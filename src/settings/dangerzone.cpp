@@ -1,5 +1,4 @@
 #include "dangerzone.h"
-#include "platform/signalwait.h"
 
 #include "data/backupservice.h"
 #include "data/datachange.h"
@@ -8,10 +7,7 @@
 #include "platform/prefs.h"
 #include "team/teamservice.h"
 
-#include <QCoroSignal>
-#include <QFileInfo>
 #include <QPointer>
-#include <QStandardPaths>
 
 namespace tarvolen {
 
@@ -28,7 +24,7 @@ DangerZoneState::DangerZoneState(QObject *parent)
 {
 }
 
-DangerZoneState::~DangerZoneState() { BackupService::instance().setSaveTargetPicker(nullptr); }
+DangerZoneState::~DangerZoneState() = default;
 
 QString DangerZoneState::blockedText() const
 {
@@ -87,43 +83,12 @@ void DangerZoneState::saveCopy()
     }(this);
 }
 
-void DangerZoneState::finishSaveDialog(const QUrl &chosen)
-{
-    Q_EMIT saveDialogFinished(chosen.isLocalFile() ? chosen.toLocalFile() : chosen.toString());
-}
-
-QUrl DangerZoneState::suggestedFolder()
-{
-    return QUrl::fromLocalFile(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
-}
-
-QUrl DangerZoneState::suggestedTarget(const QString &name)
-{
-    return QUrl::fromLocalFile(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QLatin1Char('/') + name);
-}
-
+// The app's own save dialog asks where the copy goes; a cancel answers the
+// empty text and shows nothing.
 QCoro::Task<QString> DangerZoneState::runSaveCopy()
 {
-    QPointer<DangerZoneState> self(this);
-    auto chosen = std::make_shared<QString>();
-    BackupService::instance().setSaveTargetPicker([self, chosen](const QString &name, const QString &) -> QCoro::Task<QString> {
-        if (!self)
-            co_return QString();
-        Q_EMIT self->saveDialogRequested(name);
-        const auto answer = co_await waitForSignal(self.data(), &DangerZoneState::saveDialogFinished);
-        const QString path = answer ? std::get<0>(*answer) : QString();
-        *chosen = path;
-        co_return path;
-    });
-    std::optional<QString> answer = co_await BackupService::instance().exportBackup();
-    if (answer)
-        co_return *answer;
-    // Success only when a file now stands where the user chose.
-    if (chosen->isEmpty())
-        co_return QString();
-    if (!QFileInfo(*chosen).isFile())
-        co_return QStringLiteral("Не получилось создать копию: файл не записан");
-    co_return BackupService::kSavedFromWipe;
+    QString snack = co_await saveCopyFromWipeDialog();
+    co_return snack;
 }
 
 } // namespace tarvolen

@@ -2,7 +2,6 @@
 
 #include <QObject>
 #include <QString>
-#include <QUrl>
 #include <QCoroTask>
 #include <QtQml/qqmlregistration.h>
 
@@ -33,19 +32,13 @@ public:
     Q_INVOKABLE void wipe();
     QCoro::Task<QString> runWipe();
 
-    // Saves a copy through the save dialog the view opens on
-    // `saveDialogRequested`; `finished` reports only a file actually written.
+    // Saves a copy through the app's save dialog; `saveCopyFinished` reports
+    // a copy written or a failure, never a cancel.
     Q_INVOKABLE void saveCopy();
     QCoro::Task<QString> runSaveCopy();
-    // The view's answer: the chosen file, or an empty url when cancelled.
-    Q_INVOKABLE void finishSaveDialog(const QUrl &chosen);
-    Q_INVOKABLE static QUrl suggestedFolder();
-    Q_INVOKABLE static QUrl suggestedTarget(const QString &name);
 
 Q_SIGNALS:
     void busyChanged();
-    void saveDialogRequested(const QString &suggestedName);
-    void saveDialogFinished(const QString &path);
     void wipeFinished(const QString &snack);
     void saveCopyFinished(const QString &snack);
 

@@ -11,6 +11,7 @@
 #include "orders/ui/ordercard.h"
 #include "orders/orderstore.h"
 #include "platform/isotime.h"
+#include "ui/overlayhost.h"
 
 #include <QJSEngine>
 #include <QRegularExpression>
@@ -259,6 +260,34 @@ private Q_SLOTS:
         openDb()->execute(QStringLiteral("DROP TRIGGER refuse_client_edits"));
         QVERIFY(await(editor.saveClientEdits()));
         QCOMPARE(await(getClient(anna)).value().value(QStringLiteral("name")).toString(), QStringLiteral("Анна Новая"));
+    }
+
+    // The list's delete with its undo, as both client lists run it: the row
+    // leaves the list and the trash holds it, undo brings it back, and a
+    // second delete works like the first.
+    void deleteUndoDeleteAgain()
+    {
+        const auto trashedAt = [&] {
+            return openDb()->rawQuery(QStringLiteral("SELECT deletedAt FROM clients WHERE id = ?"), {leto}).value(0).value(QStringLiteral("deletedAt"));
+        };
+        ClientsScreenState s;
+        await(s.loadClientsScreen());
+        QVERIFY(shownNames(s).contains(QStringLiteral("ООО Лето")));
+        OverlayHost &overlay = OverlayHost::instance();
+        for (int round = 0; round < 2; ++round) {
+            s.trashWithUndo(double(leto));
+            QTRY_VERIFY(!shownNames(s).contains(QStringLiteral("ООО Лето")));
+            QVERIFY(!trashedAt().isNull());
+            QCOMPARE(s.shown()->rowCount(), 3);
+            QTRY_COMPARE(overlay.snackText(), QStringLiteral("Клиент «ООО Лето» удалён"));
+            if (round == 1)
+                break;
+            overlay.triggerSnackAction();
+            QTRY_VERIFY(shownNames(s).contains(QStringLiteral("ООО Лето")));
+            QVERIFY(trashedAt().isNull());
+            QCOMPARE(s.shown()->rowCount(), 4);
+        }
+        overlay.hideSnack();
     }
 
     void returningClientIsMatched_data()

@@ -68,8 +68,15 @@ private Q_SLOTS:
         QCOMPARE(countRows(*copy, QStringLiteral("notes")), 12);
         QVERIFY(LogService::instance().lines().join(QLatin1Char('\n')).contains(QStringLiteral("экспорт: ")));
 
-        env.savedTo.clear(); // the dialog was cancelled: nothing written, nothing to say
-        QCOMPARE(await(BackupService::instance().exportBackup()), std::optional<QString>());
+        // The dialog closed without a file: a cancel, told apart from a save,
+        // and no handler claims a copy.
+        env.savedTo.clear();
+        QCOMPARE(await(BackupService::instance().exportBackup()), std::optional<QString>(QString()));
+        QCOMPARE(await(onSaveCopyTap()), std::optional<QString>());
+        QCOMPARE(await(saveCopyFromWipeDialog()), QString());
+        env.savedTo = QStringLiteral("second.db");
+        QCOMPARE(await(saveCopyFromWipeDialog()), BackupService::kSavedFromWipe);
+        QVERIFY(!BackupService::validateBackupFile(env.filePath(env.savedTo), {}).error);
     }
 
     void exportWithoutALiveFile()

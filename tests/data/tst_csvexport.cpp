@@ -84,6 +84,46 @@ private Q_SLOTS:
                                           "01.01.2026;'=cmd|' /C calc'!A0;;Аренда;1500.50\r\n"));
         CsvExportService::instance().setSaveTargetPicker(nullptr);
     }
+
+    // A dialog closed without a file writes nothing and claims nothing: the
+    // text names the one file saved, or says nothing when both were cancelled.
+    void cancelledDialogsClaimNoSuccess_data()
+    {
+        QTest::addColumn<bool>("ordersChosen");
+        QTest::addColumn<bool>("expensesChosen");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("both cancelled") << false << false << QString();
+        QTest::newRow("expenses cancelled") << true << false << QStringLiteral("Сохранены только заказы: 1. Файл расходов не записан");
+        QTest::newRow("orders cancelled") << false << true << QStringLiteral("Сохранены только расходы: 2. Файл заказов не записан");
+    }
+    void cancelledDialogsClaimNoSuccess()
+    {
+        QFETCH(bool, ordersChosen);
+        QFETCH(bool, expensesChosen);
+        QFETCH(QString, text);
+        TestEnv env;
+        tarvolen::test::installFakeClock(QDateTime(QDate(2026, 3, 5), QTime(12, 0)));
+        auto db = openDb();
+        const qint64 order = db->insert(QStringLiteral("notes"), {{QStringLiteral("type"), QStringLiteral("задача")},
+                                                                  {QStringLiteral("title"), QStringLiteral("Свадьба")},
+                                                                  {QStringLiteral("body"), QStringLiteral("x")},
+                                                                  {QStringLiteral("createdAt"), kCreated}});
+        for (const char *title : {"Аренда", "Софт"})
+            db->insert(QStringLiteral("expenses"), {{QStringLiteral("taskId"), order}, {QStringLiteral("title"), QString::fromUtf8(title)},
+                                                    {QStringLiteral("amount"), QStringLiteral("100")}, {QStringLiteral("createdAt"), kCreated}});
+        QStringList asked;
+        CsvExportService::instance().setSaveTargetPicker([&](const QString &name, const QString &) -> QCoro::Task<QString> {
+            const bool chosen = asked.isEmpty() ? ordersChosen : expensesChosen;
+            asked << name;
+            QString target = chosen ? env.filePath(name) : QString();
+            co_return target;
+        });
+        QCOMPARE(await(onCsvExportTap()), text);
+        QCOMPARE(asked.size(), 2); // a cancel of the first still offers the second
+        QCOMPARE(QFileInfo::exists(env.filePath(asked[0])), ordersChosen);
+        QCOMPARE(QFileInfo::exists(env.filePath(asked[1])), expensesChosen);
+        CsvExportService::instance().setSaveTargetPicker(nullptr);
+    }
 };
 
 TARVOLEN_TEST_GUILESS_MAIN(TestCsvExport)

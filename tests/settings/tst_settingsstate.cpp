@@ -4,6 +4,7 @@
 #include "data/backupservice.h"
 #include "platform/keychainstore.h"
 #include "platform/share.h"
+#include "platform/signalwait.h"
 #include "platform/urlopener.h"
 #include "settings/appearancesettings.h"
 #include "settings/dangerzone.h"
@@ -409,47 +410,59 @@ private Q_SLOTS:
         TeamService::instance().resetForTest();
     }
 
-    // A copy is reported saved only once a file stands where the user chose.
+    // The copy goes through the app's save dialog (the backup's picker): a
+    // cancel reports nothing, a chosen file is a whole copy and is reported.
     void saveCopyReportsOnlyAWrittenFile()
     {
         TestEnv env;
+        BackupService::instance().resetForTest();
         auto db = openDb();
         addRows(*db, 1, 1);
-        DangerZoneState zone;
         QString suggested;
-        connect(&zone, &DangerZoneState::saveDialogRequested, &zone, [&](const QString &name) {
+        QString answer;
+        BackupService::instance().setSaveTargetPicker([&](const QString &name, const QString &) -> QCoro::Task<QString> {
             suggested = name;
-            QTimer::singleShot(0, &zone, [&] { zone.finishSaveDialog(QUrl()); });
+            QString path = answer;
+            co_return path;
         });
+        DangerZoneState zone;
+        QSignalSpy finished(&zone, &DangerZoneState::saveCopyFinished);
         QCOMPARE(await(zone.runSaveCopy()), QString()); // cancelled: nothing to report
         QVERIFY(suggested.startsWith(QStringLiteral("tarvolen-backup-")));
+        zone.saveCopy();
+        QTest::qWait(50);
+        QCOMPARE(finished.count(), 0);
 
         const QString target = env.filePath(QStringLiteral("копия.db"));
-        disconnect(&zone, &DangerZoneState::saveDialogRequested, nullptr, nullptr);
-        connect(&zone, &DangerZoneState::saveDialogRequested, &zone, [&](const QString &) {
-            QTimer::singleShot(0, &zone, [&] { zone.finishSaveDialog(QUrl::fromLocalFile(target)); });
-        });
+        answer = target;
         QCOMPARE(await(zone.runSaveCopy()), QStringLiteral("Копия базы сохранена"));
         QVERIFY(QFileInfo(target).size() > 0);
         QVERIFY(!BackupService::validateBackupFile(target, {}).error);
+        BackupService::instance().resetForTest();
     }
 
-    // The screen closing while its save dialog is open ends the copy quietly.
-    void saveCopyEndsWhenTheScreenClosesDuringTheDialog()
+    // The save dialog is the app's, not the screen's: the screen closing while
+    // it is open neither cancels the copy nor reports to the closed screen.
+    void saveCopyOutlivesTheScreenThatAskedForIt()
     {
         TestEnv env;
+        BackupService::instance().resetForTest();
         auto db = openDb();
         addRows(*db, 1, 1);
+        const QString target = env.filePath(QStringLiteral("копия.db"));
         auto *zone = new DangerZoneState;
-        bool asked = false;
-        connect(zone, &DangerZoneState::saveDialogRequested, zone, [&] { asked = true; });
-        std::optional<QString> snack;
-        auto save = [&]() -> QCoro::Task<void> { snack = co_await zone->runSaveCopy(); };
-        auto t = save();
-        QTRY_VERIFY(asked);
-        delete zone; // clears the picker whose coroutine is waiting for the dialog
-        QTRY_VERIFY(snack.has_value());
-        QCOMPARE(*snack, QString());
+        QObject answerer;
+        BackupService::instance().setSaveTargetPicker([&](const QString &, const QString &) -> QCoro::Task<QString> {
+            co_await waitForSignal(&answerer, &QObject::objectNameChanged);
+            QString path = target;
+            co_return path;
+        });
+        zone->saveCopy();
+        delete zone;
+        answerer.setObjectName(QStringLiteral("answered"));
+        QTRY_VERIFY(QFileInfo(target).size() > 0);
+        QVERIFY(!BackupService::validateBackupFile(target, {}).error);
+        BackupService::instance().resetForTest();
     }
 
     void encryptionRoundTripKeepsEveryRow()

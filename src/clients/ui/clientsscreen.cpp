@@ -461,7 +461,7 @@ QCoro::Task<void> ClientsScreenState::trashClient(qint64 id)
 {
     QPointer<ClientsScreenState> self(this);
     const QString name = clientRow(double(id)).value(QStringLiteral("name")).toString();
-    co_await trashClient(id);
+    co_await tarvolen::trashClient(id); // the trash operation, not this member
     if (!self)
         co_return;
     co_await self->loadClientsScreen();
@@ -482,7 +482,7 @@ QCoro::Task<void> ClientsScreenState::trashClient(qint64 id)
 QCoro::Task<void> ClientsScreenState::restoreClient(qint64 id)
 {
     QPointer<ClientsScreenState> self(this);
-    co_await restoreClient(id);
+    co_await tarvolen::restoreClient(id);
     if (self)
         co_await self->loadClientsScreen();
 }

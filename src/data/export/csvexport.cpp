@@ -133,6 +133,7 @@ CsvExportService &CsvExportService::instance()
 QCoro::Task<CsvExportResult> CsvExportService::exportCsv()
 {
     QString failure;
+    bool saved[2] = {false, false};
     try {
         Rows orders = co_await listOrders();
         Rows expenses = co_await loadAllExpenses();
@@ -156,11 +157,18 @@ QCoro::Task<CsvExportResult> CsvExportService::exportCsv()
             f.write((i == 0 ? ordersText : expensesText).toUtf8());
             if (!f.commit())
                 throw AppError(QStringLiteral("csv_write"), f.errorString());
+            saved[i] = true;
         }
-        logInfo(kTag, QStringLiteral("экспорт: заказов %1, расходов %2").arg(orders.size()).arg(expenses.size()));
+        if (saved[0] && saved[1])
+            logInfo(kTag, QStringLiteral("экспорт: заказов %1, расходов %2").arg(orders.size()).arg(expenses.size()));
+        else if (saved[0] || saved[1])
+            logInfo(kTag, saved[0] ? QStringLiteral("экспорт: только заказы (%1)").arg(orders.size())
+                                   : QStringLiteral("экспорт: только расходы (%1)").arg(expenses.size()));
         CsvExportResult r;
         r.orders = int(orders.size());
         r.expenses = int(expenses.size());
+        r.ordersSaved = saved[0];
+        r.expensesSaved = saved[1];
         co_return r;
     } catch (const std::exception &e) {
         failure = errorText(e);
@@ -168,15 +176,26 @@ QCoro::Task<CsvExportResult> CsvExportService::exportCsv()
     }
     CsvExportResult r;
     r.error = QStringLiteral("Не получилось выгрузить: ") + failure;
+    // The orders file may already stand when the expenses file failed.
+    if (saved[0])
+        *r.error += QStringLiteral(". Файл заказов сохранён");
+    r.ordersSaved = saved[0];
     co_return r;
 }
 
 QCoro::Task<QString> onCsvExportTap()
 {
     CsvExportResult r = co_await CsvExportService::instance().exportCsv();
+    QString text;
     if (r.error)
-        co_return *r.error;
-    co_return QStringLiteral("Готово: заказов %1, расходов %2").arg(r.orders).arg(r.expenses);
+        text = *r.error;
+    else if (r.ordersSaved && r.expensesSaved)
+        text = QStringLiteral("Готово: заказов %1, расходов %2").arg(r.orders).arg(r.expenses);
+    else if (r.ordersSaved)
+        text = QStringLiteral("Сохранены только заказы: %1. Файл расходов не записан").arg(r.orders);
+    else if (r.expensesSaved)
+        text = QStringLiteral("Сохранены только расходы: %1. Файл заказов не записан").arg(r.expenses);
+    co_return text; // both dialogs cancelled: nothing to say
 }
 
 } // namespace tarvolen

@@ -17,6 +17,9 @@ struct CsvExportResult
     std::optional<QString> error;
     int orders = 0;
     int expenses = 0;
+    // Which files now stand where the user chose; a cancelled dialog leaves its file false.
+    bool ordersSaved = false;
+    bool expensesSaved = false;
 };
 
 QString csvCell(const QString &value);
@@ -43,7 +46,8 @@ private:
     SaveTargetPicker m_saveTarget;
 };
 
-// The tile's handler: the snack bar text.
+// The tile's handler: the snack bar text, which names the one file saved when
+// the other dialog was cancelled; the empty text when both were.
 QCoro::Task<QString> onCsvExportTap();
 
 } // namespace tarvolen

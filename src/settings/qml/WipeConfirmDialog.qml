@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import QtQuick.Dialogs
 import QtQuick.Templates as T
 import Tarvolen.Ui
 import Tarvolen.Settings
@@ -15,8 +14,6 @@ Popup {
     focus: true
     parent: T.Overlay.overlay
     anchors.centerIn: parent
-    // Tests answer the save request themselves.
-    property bool systemSaveDialog: true
     width: Math.min(480, parent ? parent.width - 32 : 480)
     padding: 22
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
@@ -76,24 +73,8 @@ Popup {
         }
     }
 
-    FileDialog {
-        id: saveDialog
-        objectName: "saveDialog"
-        fileMode: FileDialog.SaveFile
-        title: "Сохранить копию базы"
-        nameFilters: ["База ТАРВОЛЕН (*.db)"]
-        onAccepted: dialog.zone.finishSaveDialog(selectedFile)
-        onRejected: dialog.zone.finishSaveDialog("")
-    }
     Connections {
         target: dialog.zone
-        function onSaveDialogRequested(name) {
-            if (!dialog.systemSaveDialog)
-                return
-            saveDialog.currentFolder = dialog.zone.suggestedFolder()
-            saveDialog.selectedFile = dialog.zone.suggestedTarget(name)
-            saveDialog.open()
-        }
         function onSaveCopyFinished(snack) { Overlay.showUndoSnackBar(snack, null, 4000, "") }
     }
 }

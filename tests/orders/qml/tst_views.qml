@@ -432,6 +432,41 @@ Item {
     }
 
     TestCase {
+        name: "ClientDeleteWithUndo"
+        when: windowShown
+
+        function init() { fixture.reset() }
+
+        function test_deleteUndoDeleteAgain_data() {
+            return [ { tag: "clients section", component: clientsComponent },
+                     { tag: "clients page", component: clientsPageComponent } ]
+        }
+        // Asked as the menu and the long press ask; confirmed, undone from the
+        // snack bar, and deleted a second time.
+        function test_deleteUndoDeleteAgain(data) {
+            const id = fixture.addClient("Ольга", "+7 900 111-22-33")
+            fixture.addClient("Борис", "")
+            const view = createTemporaryObject(data.component, top)
+            tryVerify(() => !view.state.loading)
+            tryCompare(view.state.shown, "count", 2)
+            for (let round = 0; round < 2; ++round) {
+                view.askTrash(id)
+                const confirm = findChild(view, "trashDialog")
+                tryVerify(() => confirm.opened)
+                mouseClick(findChild(confirm, "confirmButton"))
+                tryCompare(view.state.shown, "count", 1)
+                compare(view.state.shown.get(0).row.name, "Борис")
+                tryCompare(Overlay, "snackText", "Клиент «Ольга» удалён")
+                if (round === 1)
+                    break
+                Overlay.triggerSnackAction()
+                tryCompare(view.state.shown, "count", 2)
+            }
+            Overlay.hideSnack()
+        }
+    }
+
+    TestCase {
         name: "NarrowClientsPage"
         when: windowShown
 

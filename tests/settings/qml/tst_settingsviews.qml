@@ -112,7 +112,6 @@ Item {
         function test_wipeNeedsTheWordAndReportsCount() {
             const card = createTemporaryObject(zoneComp, top)
             const dialog = card.dialog
-            dialog.systemSaveDialog = false
             dialog.open()
             tryCompare(dialog, "opened", true)
             const field = findChild(dialog.contentItem, "confirmField")

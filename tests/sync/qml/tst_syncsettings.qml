@@ -127,6 +127,20 @@ Item {
             tryCompare(dialog, "visible", false)
         }
 
+        function test_dataTiles_data() {
+            return [
+                { tag: "backup", name: "saveBackupTile", title: "Сохранить копию", subtitle: "Один файл со всеми данными — на диск, в почту, куда угодно" },
+                { tag: "restore", name: "restoreTile", title: "Восстановить из файла", subtitle: "Заменяет текущую базу данными из копии" },
+                { tag: "csv", name: "csvTile", title: "Экспорт в CSV", subtitle: "Суммы числом и даты — готово к таблицам" },
+            ]
+        }
+        function test_dataTiles(data) {
+            const screen = make()
+            const tile = find(screen, data.name)
+            compare(tile.title, data.title)
+            compare(tile.subtitle, data.subtitle)
+        }
+
         function test_twoColumnsFromThousandPixels() {
             const wide = make(1100)
             const card = find(wide, "statusCard")

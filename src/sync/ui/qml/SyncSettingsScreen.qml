@@ -100,8 +100,8 @@ Item {
                 role: "body"; colour: Theme.textSecondary; wrapMode: Text.Wrap
                 text: "Страховка на случай смены телефона или удаления приложения: сохраните базу одним файлом на диск или в мессенджер, потом восстановите её из этого файла."
             }
-            SyncTile { objectName: "saveBackupTile"; width: parent.width; enabled: !vm.busy; icon: "save"; title: "Сохранить копию"; subtitle: "Вся база одним файлом"; onChosen: vm.saveBackup() }
-            SyncTile { objectName: "restoreTile"; width: parent.width; enabled: !vm.busy; icon: "upload"; title: "Восстановить из файла"; subtitle: "Заменить данные копией"; onChosen: restoreDialog.open() }
+            SyncTile { objectName: "saveBackupTile"; width: parent.width; enabled: !vm.busy; icon: "save"; title: "Сохранить копию"; subtitle: "Один файл со всеми данными — на диск, в почту, куда угодно"; onChosen: vm.saveBackup() }
+            SyncTile { objectName: "restoreTile"; width: parent.width; enabled: !vm.busy; icon: "upload"; title: "Восстановить из файла"; subtitle: "Заменяет текущую базу данными из копии"; onChosen: restoreDialog.open() }
             SyncTile {
                 objectName: "resendTile"; width: parent.width; icon: "cloud-upload"; title: "Переотправить всё в облако"
                 subtitle: "После переезда на новое приложение или устройство: вся база шифруется текущим ключом и заливается заново"
@@ -120,7 +120,7 @@ Item {
                 role: "body"; colour: Theme.textSecondary; wrapMode: Text.Wrap
                 text: "Заказы и расходы — двумя файлами CSV (Excel, Google Таблицы, 1С). Отдать бухгалтеру за квартал или свести самому."
             }
-            SyncTile { objectName: "csvTile"; width: parent.width; enabled: !vm.busy; icon: "file-spreadsheet"; title: "Выгрузить CSV"; subtitle: "Заказы и расходы"; onChosen: vm.exportCsv() }
+            SyncTile { objectName: "csvTile"; width: parent.width; enabled: !vm.busy; icon: "file-spreadsheet"; title: "Экспорт в CSV"; subtitle: "Суммы числом и даты — готово к таблицам"; onChosen: vm.exportCsv() }
         }
     }
 
