@@ -158,7 +158,8 @@ public:
                 continue;
             const qreal y = std::clamp(at.y() - viewH / 3, 0.0, std::max(0.0, contentH - viewH));
             p->setProperty("contentY", y);
-            settle(60);
+            // A press right after a scroll goes to the flickable, not to its child.
+            settle(400);
         }
     }
 

@@ -76,15 +76,9 @@ private Q_SLOTS:
         QVERIFY(app().clickName(card));
         QVERIFY(app().waitForItem(QStringLiteral("addPayment")));
         app().shot(QStringLiteral("order-card"));
-        QQuickItem *chip = app().findItem(QStringLiteral("addPayment"));
-        QSignalSpy tapped(chip, SIGNAL(tapped()));
-        QVERIFY(app().click(chip));
-        qDebug() << "tapped" << tapped.count();
+        QVERIFY(app().clickName(QStringLiteral("addPayment")));
         app().shot(QStringLiteral("order-add-payment"));
-        for (QObject *o : app().window()->findChildren<QObject *>(QStringLiteral("paymentEditor")))
-            qDebug() << o << o->property("visible") << o->property("opened");
-        for (QQuickItem *o : app().window()->findChildren<QQuickItem *>(QStringLiteral("amountField")))
-            qDebug() << o << JourneyApp::isShown(o) << o->parentItem();
+
         QVERIFY(app().waitForItem(QStringLiteral("amountField")));
         QVERIFY(app().clickName(QStringLiteral("chipReceived")));
         QVERIFY(app().type(app().findItem(QStringLiteral("amountField")), QStringLiteral("20000")));
