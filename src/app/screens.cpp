@@ -6,10 +6,12 @@
 #include "achievements/statusbadge.h"
 #include "achievements/unlocks.h"
 #include "achievements/ui/achievementsstates.h"
+#include "achievements/ui/resultssharerequests.h"
 #include "assistant/conversation/conversationstore.h"
 #include "assistant/ui/assistanthooks.h"
 #include "assistant/ui/assistantseams.h"
 #include "assistant/understanding/assistantstate.h"
+#include "assistant/understanding/navigation.h"
 #include "assistant/understanding/quickanswers.h"
 #include "assistant/understanding/workchat.h"
 #include "chats/chatservice.h"
@@ -28,6 +30,7 @@
 #include "reminders/agenda.h"
 #include "reminders/alarmplanner.h"
 #include "shell/screenregistry.h"
+#include "shell/destinations.h"
 #include "shell/shelldata.h"
 #include "shell/shellhooks.h"
 #include "shell/narrowshellstate.h"
@@ -139,6 +142,39 @@ void wireAssistantHooks()
     };
     QObject::connect(&AssistantInput::instance(), &AssistantInput::pendingChanged, &AssistantInput::instance(), handOver);
     QObject::connect(&AssistantHooks::instance(), &AssistantHooks::fillInputPublished, &AssistantHooks::instance(), handOver);
+}
+
+// The assistant's typed navigation opens screens through the shell's hooks:
+// the narrow layout's destinations, else the desktop's tabs and sections.
+void wireAssistantNavigation()
+{
+    NavigationHooks &nav = NavigationHooks::instance();
+    nav.openSection = [](int section) {
+        ShellHooks &shell = ShellHooks::instance();
+        if (shell.selectMobileDestination) {
+            shell.selectMobileDestination.fn(section);
+            return true;
+        }
+        if (section == NavSection::Finance) {
+            if (!shell.openSection)
+                return false;
+            shell.openSection.fn(QStringLiteral("finance"));
+            return true;
+        }
+        if (!shell.selectTab)
+            return false;
+        static const QHash<int, int> tabs{{NavSection::Work, Tab::Work},
+                                          {NavSection::Assistant, Tab::Assistant},
+                                          {NavSection::Personal, Tab::Personal},
+                                          {NavSection::Profile, Tab::Profile}};
+        shell.selectTab.fn(tabs.value(section, Tab::Work));
+        return true;
+    };
+    nav.openAchievements = [] { ScreenRegistry::instance().openPage(QStringLiteral("achievements")); };
+    nav.openResultsShareSheet = [] { ResultsShareRequests::instance().request(); };
+    nav.openClientCard = [](const QVariantMap &client) {
+        ScreenRegistry::instance().openPage(QStringLiteral("clientCard"), {{QStringLiteral("client"), client}});
+    };
 }
 
 // The announcement goes into the conversation of the screen that asked; one
@@ -341,6 +377,7 @@ void registerScreens()
     routeLeadsToAssistant();
     installWorkChatAssistant();
     wireAssistantHooks();
+    wireAssistantNavigation();
     wireAchievements();
     wirePulseSources();
     wireUpdates();
@@ -483,6 +520,8 @@ void registerScreens()
     r.registerScreen(QStringLiteral("shareResultsTile"), qml("Achievements", "ShareResultsTile.qml"));
     r.registerScreen(QStringLiteral("achievementToasts"), qml("Achievements", "AchievementToastLayer.qml"));
     OverlayHost::instance().addLayer(qml("Achievements", "AchievementToastLayer.qml").toString());
+    // The results card's sheet, opened by the assistant's «поделись итогами».
+    OverlayHost::instance().addLayer(qml("Achievements", "ResultsShareLayer.qml").toString());
     // The tour lies over every screen; the shells' hooks and the profile's "Обучение" open it.
     TourService::install();
     OverlayHost::instance().addLayer(qml("Onboarding", "TourLayer.qml").toString());

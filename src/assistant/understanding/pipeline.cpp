@@ -13,6 +13,7 @@
 #include "diagnostics/log/logservice.h"
 #include "draftflow.h"
 #include "multibrief.h"
+#include "navigation.h"
 #include "operatorcontext.h"
 #include "orderedit.h"
 #include "orders/orderstore.h"
@@ -47,6 +48,7 @@ PipelineTable &PipelineTable::instance()
         installOrderEditHandlers(t);
         installRecordIntentHandlers(t);
         installOrderDrafts(t);
+        installNavigationCommands(t);
         return t;
     }();
     return table;
