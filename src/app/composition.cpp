@@ -8,6 +8,7 @@
 #include "achievements/unlocks.h"
 #include "assistant/ui/assistantseams.h"
 #include "assistant/ui/attachinput.h"
+#include "assistant/understanding/navigation.h"
 #include "assistant/understanding/pipeline.h"
 #include "diagnostics/framemonitor.h"
 #include "diagnostics/log/logservice.h"
@@ -139,6 +140,7 @@ QStringList wiredSlotHeaders()
         QStringLiteral("shell/availableupdate.h:AvailableUpdate"),
         QStringLiteral("updates/updateservice.h:UpdateSeams"),
         QStringLiteral("time/ui/pomodoropanelstate.h:WindowHooks"),
+        QStringLiteral("assistant/understanding/navigation.h:NavigationHooks"),
     };
 }
 
@@ -264,6 +266,12 @@ QList<WiredSlot> wiredSlots()
     TARVOLEN_SLOT(WindowHooks, compact, setTall);
     TARVOLEN_SLOT(WindowHooks, compact, exitCompact);
     TARVOLEN_SLOT(WindowHooks, compact, startDrag);
+
+    const NavigationHooks &nav = NavigationHooks::instance();
+    TARVOLEN_SLOT(NavigationHooks, nav, openSection);
+    TARVOLEN_SLOT(NavigationHooks, nav, openAchievements);
+    TARVOLEN_SLOT(NavigationHooks, nav, openResultsShareSheet);
+    TARVOLEN_SLOT(NavigationHooks, nav, openClientCard);
 
     // Slots reached through an accessor of their own.
     add("financeRightCheck", bool(financeRightCheck()));

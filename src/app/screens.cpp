@@ -6,17 +6,22 @@
 #include "achievements/statusbadge.h"
 #include "achievements/unlocks.h"
 #include "achievements/ui/achievementsstates.h"
+#include "achievements/ui/resultssharerequests.h"
 #include "assistant/conversation/conversationstore.h"
 #include "assistant/ui/assistanthooks.h"
 #include "assistant/ui/assistantseams.h"
 #include "assistant/conversation/jsonloose.h"
 #include "assistant/understanding/assistantstate.h"
+<<<<<<< HEAD
 #include "assistant/understanding/draftflow.h"
 #include "assistant/understanding/intenthandlers.h"
 #include "assistant/understanding/orderedit.h"
 #include "assistant/understanding/pipeline.h"
 #include "personal/personaltasks.h"
 #include "personal/trash/trash.h"
+=======
+#include "assistant/understanding/navigation.h"
+>>>>>>> readers
 #include "assistant/understanding/quickanswers.h"
 #include "assistant/understanding/workchat.h"
 #include "chats/chatservice.h"
@@ -38,6 +43,7 @@
 #include "reminders/agenda.h"
 #include "reminders/alarmplanner.h"
 #include "shell/screenregistry.h"
+#include "shell/destinations.h"
 #include "shell/shelldata.h"
 #include "shell/shellhooks.h"
 #include "shell/narrowshellstate.h"
@@ -144,6 +150,7 @@ void wireAssistantPipeline(PipelineTable &t)
     installOrderEditHandlers(t);
     installRecordIntentHandlers(t);
     installOrderDrafts(t);
+    installNavigationCommands(t);
 }
 
 // The shell's menus reach the assistant screen through its hooks; a text
@@ -171,6 +178,39 @@ void wireAssistantHooks()
     };
     QObject::connect(&AssistantInput::instance(), &AssistantInput::pendingChanged, &AssistantInput::instance(), handOver);
     QObject::connect(&AssistantHooks::instance(), &AssistantHooks::fillInputPublished, &AssistantHooks::instance(), handOver);
+}
+
+// The assistant's typed navigation opens screens through the shell's hooks:
+// the narrow layout's destinations, else the desktop's tabs and sections.
+void wireAssistantNavigation()
+{
+    NavigationHooks &nav = NavigationHooks::instance();
+    nav.openSection = [](int section) {
+        ShellHooks &shell = ShellHooks::instance();
+        if (shell.selectMobileDestination) {
+            shell.selectMobileDestination.fn(section);
+            return true;
+        }
+        if (section == NavSection::Finance) {
+            if (!shell.openSection)
+                return false;
+            shell.openSection.fn(QStringLiteral("finance"));
+            return true;
+        }
+        if (!shell.selectTab)
+            return false;
+        static const QHash<int, int> tabs{{NavSection::Work, Tab::Work},
+                                          {NavSection::Assistant, Tab::Assistant},
+                                          {NavSection::Personal, Tab::Personal},
+                                          {NavSection::Profile, Tab::Profile}};
+        shell.selectTab.fn(tabs.value(section, Tab::Work));
+        return true;
+    };
+    nav.openAchievements = [] { ScreenRegistry::instance().openPage(QStringLiteral("achievements")); };
+    nav.openResultsShareSheet = [] { ResultsShareRequests::instance().request(); };
+    nav.openClientCard = [](const QVariantMap &client) {
+        ScreenRegistry::instance().openPage(QStringLiteral("clientCard"), {{QStringLiteral("client"), client}});
+    };
 }
 
 // The announcement goes into the conversation of the screen that asked; one
@@ -411,6 +451,7 @@ void registerScreens()
     routeLeadsToAssistant();
     installWorkChatAssistant();
     wireAssistantHooks();
+    wireAssistantNavigation();
     wireAchievements();
     wirePulseSources();
     wireUpdates();
@@ -554,6 +595,8 @@ void registerScreens()
     r.registerScreen(QStringLiteral("shareResultsTile"), qml("Achievements", "ShareResultsTile.qml"));
     r.registerScreen(QStringLiteral("achievementToasts"), qml("Achievements", "AchievementToastLayer.qml"));
     OverlayHost::instance().addLayer(qml("Achievements", "AchievementToastLayer.qml").toString());
+    // The results card's sheet, opened by the assistant's «поделись итогами».
+    OverlayHost::instance().addLayer(qml("Achievements", "ResultsShareLayer.qml").toString());
     // The tour lies over every screen; the shells' hooks and the profile's "Обучение" open it.
     TourService::install();
     OverlayHost::instance().addLayer(qml("Onboarding", "TourLayer.qml").toString());

@@ -5,11 +5,14 @@
 
 #include "../common/testmain.h"
 #include "app/screens.h"
+#include "achievements/ui/resultssharerequests.h"
 #include "assistant/ui/assistanthooks.h"
+#include "assistant/understanding/navigation.h"
 #include "shell/screenregistry.h"
 #include "shell/shellhooks.h"
 
 #include <QGuiApplication>
+#include <QSignalSpy>
 
 using namespace tarvolen;
 
@@ -70,6 +73,44 @@ private Q_SLOTS:
         QCOMPARE(m_filled, (QStringList{QStringLiteral("бриф"), QStringLiteral("позже")}));
         QVERIFY(landed);
         QVERIFY(!AssistantInput::instance().hasPending());
+    }
+
+    // Typed navigation reaches whichever shell stands, and nothing without one.
+    void navigationReachesTheShell()
+    {
+        NavigationHooks &nav = NavigationHooks::instance();
+        ShellHooks &shell = ShellHooks::instance();
+        QVERIFY(nav.openSection && nav.openAchievements && nav.openResultsShareSheet && nav.openClientCard);
+        QVERIFY(!nav.openSection(NavSection::Finance));
+
+        QStringList desktop;
+        shell.openSection.set(&m_owner, [&](const QString &key) { desktop << key; });
+        shell.selectTab.set(&m_owner, [&](int tab) { desktop << QString::number(tab); });
+        QVERIFY(nav.openSection(NavSection::Finance));
+        QVERIFY(nav.openSection(NavSection::Profile));
+        QVERIFY(nav.openSection(NavSection::Personal));
+        QCOMPARE(desktop, (QStringList{QStringLiteral("finance"), QStringLiteral("4"), QStringLiteral("3")}));
+
+        QList<int> narrow;
+        shell.selectMobileDestination.set(&m_owner, [&](int code) { narrow << code; });
+        QVERIFY(nav.openSection(NavSection::Finance));
+        QCOMPARE(narrow, QList<int>{NavSection::Finance});
+        shell.openSection.clear();
+        shell.selectTab.clear();
+        shell.selectMobileDestination.clear();
+
+        QSignalSpy pages(&ScreenRegistry::instance(), &ScreenRegistry::pageRequested);
+        nav.openAchievements();
+        const QVariantMap client{{QStringLiteral("id"), 7}, {QStringLiteral("name"), QStringLiteral("Олег")}};
+        nav.openClientCard(client);
+        QCOMPARE(pages.size(), 2);
+        QCOMPARE(pages.at(0).at(0).toString(), QStringLiteral("achievements"));
+        QCOMPARE(pages.at(1).at(0).toString(), QStringLiteral("clientCard"));
+        QCOMPARE(pages.at(1).at(1).toMap().value(QStringLiteral("client")).toMap(), client);
+
+        QSignalSpy share(&ResultsShareRequests::instance(), &ResultsShareRequests::requested);
+        nav.openResultsShareSheet();
+        QCOMPARE(share.size(), 1);
     }
 };
 

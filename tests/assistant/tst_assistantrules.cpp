@@ -199,6 +199,14 @@ private Q_SLOTS:
         QTest::newRow("удали этот заказ") << "удали этот заказ" << true << false;
         QTest::newRow("a delete naming its own record") << "удали Олю" << false << false;
         QTest::newRow("a delete naming a client") << "удали клиента Петрова" << false << false;
+        QTest::newRow("yes with the card's verb") << "да, удали её" << true << false;
+        QTest::newRow("yes about this order") << "да, по этому заказу" << true << false;
+        QTest::newRow("a new brief after давай") << "давай заказ для Ивана Петрова логотип 50000 до пятницы" << false << false;
+        QTest::newRow("a new brief without figures") << "давай съёмку для Оли" << false << false;
+        QTest::newRow("a brief naming its client") << "давай Олегу монтаж" << false << false;
+        QTest::newRow("a navigation command") << "давай открой финансы" << false << false;
+        QTest::newRow("a command naming its record") << "да, запиши расход такси" << false << false;
+        QTest::newRow("create it") << "давай оформляй" << true << false;
     }
     void yesNo()
     {
@@ -244,6 +252,12 @@ private Q_SLOTS:
         QTest::newRow("a day with a month name is data") << "ок, к 20 декабря" << false << "";
         QTest::newRow("a day with a month name, genitive") << "давай 3 марта" << false << "";
         QTest::newRow("question mark") << "ок?" << false << "";
+        QTest::newRow("to the 25th") << "ок, к 25-му" << false << "";
+        QTest::newRow("on the 25th") << "давай 25-го" << false << "";
+        QTest::newRow("in a week") << "давай через неделю" << false << "";
+        QTest::newRow("in two days") << "ок, через 2 дня" << false << "";
+        QTest::newRow("next week") << "давай на следующей неделе" << false << "";
+        QTest::newRow("by the end of the month") << "ок, к концу месяца" << false << "";
         QTest::newRow("wait") << "погоди" << true << "Жду команду.";
     }
     void smallTalk()

@@ -112,6 +112,55 @@ private Q_SLOTS:
         QCOMPARE(draft.value("noClient").toString(), noClient);
     }
 
+    // The sum in an answer with several figures: a count, a day, an hour beside it.
+    void amountAnswers_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("amount");
+        QTest::newRow("a count before the budget") << "корпоратив на 120 человек, бюджет 1,5 млн" << 1500000.0;
+        QTest::newRow("an hour beside the sum") << "съёмка 27 декабря в 11, 50к" << 50000.0;
+        QTest::newRow("an hour with a colon") << "27.12 в 11:00, 50 000" << 50000.0;
+        QTest::newRow("days before the sum") << "3 дня съёмки за 90000" << 90000.0;
+        QTest::newRow("guests then a plain sum") << "свадьба, 80 гостей, 300000" << 300000.0;
+        QTest::newRow("roubles named") << "2 локации, 45 000 руб" << 45000.0;
+        QTest::newRow("the first money-said figure") << "50к и 5000 на такси" << 50000.0;
+        QTest::newRow("grouped thousands") << "1 500 000" << 1500000.0;
+        QTest::newRow("a bare figure") << "90" << 90.0;
+        QTest::newRow("a short date form") << "к 25-му, 40 тыс" << 40000.0;
+        QTest::newRow("only a count") << "на 120 человек" << 0.0;
+        QTest::newRow("only an hour") << "в 11" << 0.0;
+    }
+    void amountAnswers()
+    {
+        QFETCH(QString, text);
+        QFETCH(double, amount);
+        QCOMPARE(readAmountAnswer(text), amount);
+    }
+
+    // While the fee and the place are asked, a street with its house is the place.
+    void addresses_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("address");
+        QTest::newRow("town, street and house") << "Москва, Тверская 12" << true;
+        QTest::newRow("street and house") << "Тверская 12" << true;
+        QTest::newRow("house with a building") << "Ленина 5к2" << true;
+        QTest::newRow("street word") << "ул. Ленина 5" << true;
+        QTest::newRow("town word") << "Москва, пр-т Мира, д 3" << true;
+        QTest::newRow("a fee word") << "гонорар 90" << false;
+        QTest::newRow("a capitalised fee word") << "Гонорар 12" << false;
+        QTest::newRow("about a figure") << "Примерно 12" << false;
+        QTest::newRow("thousands after a word") << "Наличными 12 тыс" << false;
+        QTest::newRow("a bare figure") << "12" << false;
+        QTest::newRow("all mine") << "всё моё" << false;
+    }
+    void addresses()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, address);
+        QCOMPARE(looksLikeAddress(text), address);
+    }
+
     void names_data()
     {
         QTest::addColumn<QString>("text");
@@ -215,6 +264,8 @@ private Q_SLOTS:
         QTest::newRow("thousands") << "гонорар 25 тыс" << "25000";
         QTest::newRow("all") << "всё моё" << "all";
         QTest::newRow("long sentence without fee words") << "созвонимся через 2 дня наверное" << "";
+        QTest::newRow("an hour beside the fee") << "в 11, 50к" << "50000";
+        QTest::newRow("fee in millions") << "гонорар 1,2 млн" << "1200000";
     }
     void feeAnswers()
     {
@@ -234,10 +285,7 @@ private Q_SLOTS:
         QCOMPARE(readLocationAnswer(QStringLiteral("потратил 3000 на такси")), QString());
         QCOMPARE(readLocationAnswer(QStringLiteral("вчера пришло 50")), QString());
         QCOMPARE(readLocationAnswer(QStringLiteral("Кафе Берёза, 2 этаж")), QStringLiteral("Кафе Берёза, 2 этаж"));
-        QVERIFY(looksLikeAddress(QStringLiteral("ул. Ленина 5")));
-        QVERIFY(looksLikeAddress(QStringLiteral("Москва, пр-т Мира, д 3")));
-        QVERIFY(!looksLikeAddress(QStringLiteral("гонорар 90")));
-        QVERIFY(!looksLikeAddress(QStringLiteral("всё моё")));
+        QCOMPARE(readLocationAnswer(QStringLiteral("Москва, Тверская 12")), QStringLiteral("Москва, Тверская 12"));
     }
 
     void wholeWordNames()

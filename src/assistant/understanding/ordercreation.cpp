@@ -342,28 +342,17 @@ QString readFeeAnswer(const QString &answer)
         QStringLiteral("вс[её]\\s*(мо[её]|моя|мои|наш\\w*)|вся сумма|целиком мо|чистый гонорар|расходов нет|транзита нет"));
     if (all.match(t).hasMatch())
         return QStringLiteral("all");
-    static const QRegularExpression number = ecmaRegex(QStringLiteral("(\\d[\\d\\s.,]*)\\s*(млн|тыс[а-яё]*|к(?![а-яё]))?"));
+    static const QRegularExpression digit(QStringLiteral("\\d"));
     static const QRegularExpression feeWords = ecmaRegex(QStringLiteral("гонорар|мо[яей]|мне|наш|дол[яю]|ставк|заработ|чист"));
-    const QRegularExpressionMatch m = number.match(t);
-    if (!m.hasMatch())
+    if (!digit.match(t).hasMatch())
         return {};
     const qsizetype words = t.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts).size();
     if (!feeWords.match(t).hasMatch() && words >= 4)
         return {};
-    QString digits = m.captured(1);
-    digits.remove(QRegularExpression(QStringLiteral("\\s")));
-    digits.replace(QLatin1Char(','), QLatin1Char('.'));
-    while (digits.endsWith(QLatin1Char('.')))
-        digits.chop(1);
-    bool ok = false;
-    double value = digits.toDouble(&ok);
-    if (!ok || !(value > 0) || !std::isfinite(value))
+    // The same reader as the sum's: «в 11, 50к» is 50 000, not 11 500.
+    const double value = readAmountAnswer(t);
+    if (!(value > 0) || !std::isfinite(value))
         return {};
-    const QString unit = m.captured(2);
-    if (unit.startsWith(QStringLiteral("млн")))
-        value *= 1000000.0;
-    else if (!unit.isEmpty())
-        value *= 1000.0;
     return QString::number(qint64(std::llround(value)));
 }
 
@@ -397,7 +386,24 @@ bool looksLikeAddress(const QString &answer)
         QStringLiteral("(^|[\\s,(])(ул|улица|пр|пр-т|просп|проспект|пер|переулок|ш|шоссе|наб|набережная|б-р|бульвар|пл|площадь|"
                        "г|город|д|дом|кв|корп|стр|мкр|микрорайон|пос|посёлок|поселок|село|деревня|тц|трц|бц)(\\.|\\s|$)"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
-    return re.match(answer.trimmed()).hasMatch();
+    const QString t = answer.trimmed();
+    if (re.match(t).hasMatch())
+        return true;
+    // «Тверская 12», «Москва, Тверская 12к2»: a street's name, then its house,
+    // with no unit after the number.
+    static const QRegularExpression street(
+        QStringLiteral("(?:^|[\\s,(])([А-ЯЁ][а-яё]{2,}(?:-[А-ЯЁа-яё][а-яё]+)?)\\s+\\d{1,4}(?:[а-яё](?![а-яё])|/\\d+|к\\d+|с\\d+)?"
+                       "(?=$|[\\s,;.)])(?!\\s*(?:тыс|млн|к(?![а-яё])|₽|руб|р\\.|р(?![а-яё])|%))"));
+    // Words that start a sum or a fee, not a street.
+    static const QRegularExpression notStreet(
+        QStringLiteral("^(примерно|около|где|всего|итого|гонорар[а-яё]*|бюджет[а-яё]*|сумм[а-яё]*|мой|моя|моё|мое|мне|наш[а-яё]*|"
+                       "ставк[а-яё]*|чистыми|плюс|минус|ещё|еще|уже|тогда|давай|пусть|ладно|хорошо|окей|ок|да|нет|"
+                       "цена|стоимость|оплата|предоплата|аванс|расход[а-яё]*|потом|сейчас|завтра|сегодня)$"));
+    QRegularExpressionMatchIterator it = street.globalMatch(t);
+    while (it.hasNext())
+        if (!notStreet.match(it.next().captured(1).toLower()).hasMatch())
+            return true;
+    return false;
 }
 
 bool nameHoldsWords(const QString &name, const QString &words)

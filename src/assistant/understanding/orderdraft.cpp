@@ -231,27 +231,53 @@ std::optional<PhoneInText> findPhoneInText(const QString &text)
 
 double readAmountAnswer(const QString &text)
 {
+    // A figure: grouped by blanks in threes («1 500 000»), or digits with dots
+    // and commas between them («1,5», «50.000»); «11, 50» is two figures.
     static const QRegularExpression number(
-        QStringLiteral("(?<![\\d.,])(\\d(?:[\\d \\x{00A0}.,]*\\d)?)\\s*(млн|миллион[а-яё]*|тыс[а-яё]*|к(?![а-яё]))?"),
+        QStringLiteral("(?<![\\d.,])(\\d{1,3}(?:[ \\x{00A0}]\\d{3})+(?![\\d.,]\\d)|\\d+(?:[.,]\\d+)*)\\s*"
+                       "(млн|миллион[а-яё]*|тыс[а-яё.]*|к(?![а-яё])|₽|руб[а-яё.]*|р\\.|р(?![а-яё]))?"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
     static const QRegularExpression month(
-        QStringLiteral("^\\s*(янв|фев|мар|апр|мая|май|июн|июл|авг|сен|окт|ноя|дек|числ)"),
+        QStringLiteral("^\\s*(янв|фев|мар|апр|мая|май|июн|июл|авг|сен|окт|ноя|дек|числ|-?(го|е|ое|ого|му|ому)(?![а-яё]))"),
         QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression dayMonth(QStringLiteral("^\\d{1,2}[./]\\d{1,2}([./]\\d{2,4})?$"));
+    // What a count counts is not money: «120 человек», «3 часа», «2 дня».
+    static const QRegularExpression counted(
+        QStringLiteral("^\\s*(человек|чел(?![а-яё])|гост|участ|персон|шт|штук|час|ч(?![а-яё])|мин|сек|дн|день|дней|недел|"
+                       "месяц|мес(?![а-яё])|год|лет|раз(?![а-яё])|фото|кадр|снимк|видео|ролик|клип|сери|эпизод|этаж|км|"
+                       "метр|м(?![а-яё])|кв|комнат|стр|страниц|слайд|позици|мест|локаци|камер|утра|вечера|дня|ночи)"),
+        QRegularExpression::CaseInsensitiveOption);
+    // «в 11» and «к 9» are hours.
+    static const QRegularExpression hourBefore(QStringLiteral("(^|[^а-яёa-z])(в|к|с|до|около)\\s*$"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression moneyBefore(
+        QStringLiteral("(бюджет|сумм[а-яё]*|стоимост[а-яё]*|цен[а-яё]*|гонорар[а-яё]*|оплат[а-яё]*|предоплат[а-яё]*|аванс[а-яё]*|"
+                       "за|на сумму)\\s*[:\\-—]?\\s*$"),
+        QRegularExpression::CaseInsensitiveOption);
+    // The first figure said as money (a unit, a currency, or a money word just
+    // before it) is the sum; without one, the largest plain figure.
+    double plain = 0;
     QRegularExpressionMatchIterator it = number.globalMatch(text);
     while (it.hasNext()) {
         const QRegularExpressionMatch m = it.next();
         QString digits = m.captured(1);
         const QString unit = m.captured(2).toLower();
         const QString after = text.mid(m.capturedEnd(0));
+        const QString before = text.left(m.capturedStart(0));
         if (unit.isEmpty() && month.match(after).hasMatch())
-            continue; // «25 декабря» is a date
-        if (dayMonth.match(digits.trimmed()).hasMatch())
+            continue; // «25 декабря», «к 25-му»
+        if (unit.isEmpty() && dayMonth.match(digits).hasMatch())
             continue; // «25.12»
         if (after.startsWith(QLatin1Char(':')) || after.trimmed().startsWith(QLatin1Char('%')))
             continue; // a time or a percent
+        if (unit.isEmpty() && counted.match(after).hasMatch())
+            continue;
+        const bool scaled = unit.startsWith(QStringLiteral("м")) || unit.startsWith(QStringLiteral("тыс")) || unit == u"к";
+        const bool money = !unit.isEmpty() || moneyBefore.match(before).hasMatch();
+        if (!money && hourBefore.match(before).hasMatch() && !digits.contains(QLatin1Char(' ')) && digits.toInt() <= 24)
+            continue;
         double value = 0;
-        if (unit.isEmpty()) {
+        if (!scaled) {
             value = parseAmount(digits);
         } else {
             digits.remove(QLatin1Char(' '));
@@ -261,12 +287,15 @@ double readAmountAnswer(const QString &text)
             value = digits.toDouble(&ok);
             if (!ok)
                 continue;
-            value *= unit.startsWith(QStringLiteral("млн")) || unit.startsWith(QStringLiteral("миллион")) ? 1000000.0 : 1000.0;
+            value *= unit.startsWith(QStringLiteral("м")) ? 1000000.0 : 1000.0;
         }
-        if (std::isfinite(value) && value > 0)
+        if (!std::isfinite(value) || !(value > 0))
+            continue;
+        if (money)
             return value;
+        plain = std::max(plain, value);
     }
-    return 0;
+    return plain;
 }
 
 QString extractNameFromReply(const QString &text)

@@ -38,8 +38,10 @@ struct PhoneInText
     qsizetype length = 0;
 };
 std::optional<PhoneInText> findPhoneInText(const QString &text);
-// A sum in an answer, its units read («50к», «50 тыс», «1,5 млн»); numbers
-// that are a date's day, a time or a percent are not sums. 0 when none.
+// A sum in an answer, its units read («50к», «50 тыс», «1,5 млн»): the first
+// figure said as money (a unit, a currency, a money word before it), else the
+// largest plain one; a date's day, an hour, a percent and a count («120
+// человек») are not sums. 0 when none.
 double readAmountAnswer(const QString &text);
 
 // {"kind":"order","data":{…}} with the data's keys in the draft's order.

@@ -13,6 +13,7 @@
 #include "diagnostics/log/logservice.h"
 #include "draftflow.h"
 #include "multibrief.h"
+#include "navigation.h"
 #include "operatorcontext.h"
 #include "orderedit.h"
 #include "orders/orderstore.h"

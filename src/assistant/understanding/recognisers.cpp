@@ -22,7 +22,12 @@ const RE &dataPattern()
         QStringLiteral("\\d{3,}|\\d+\\s*(тыс|млн|к(?![а-яё])|руб|₽|%)|\\d{1,2}[./]\\d{1,2}|"
                        "\\d{1,2}\\s*(?:январ|феврал|март|апрел|ма[йя]|июн|июл|август|сентябр|октябр|ноябр|декабр)|"
                        "завтра|послезавтра|понедельник|вторник|сред[уа]|четверг|пятниц|суббот|воскресень|"
-                       "сегодня в|числа|числу"),
+                       "сегодня в|числа|числу|"
+                       // The short forms: «к 25-му», «25-го», «через неделю», «на следующей неделе».
+                       "\\d{1,2}\\s*-\\s*(?:го|е|ое|ого|му|ому)(?![а-яё])|(?:^|[^а-яё])к\\s+\\d{1,2}(?![\\d.,])|"
+                       "через\\s+(?:\\d+\\s*|пару\\s+|пять\\s+|два\\s+|две\\s+|три\\s+|несколько\\s+)?"
+                       "(?:недел|день|дня|дней|месяц|год|час|полчаса|минут|выходн)|"
+                       "следующ[а-яё]*\\s+(?:недел|месяц|год|выходн)|к концу|на выходных"),
         CI);
     return re;
 }
@@ -32,6 +37,51 @@ QStringList wordsOf(const QString &text)
 {
     static const RE split(QStringLiteral("[^0-9a-zа-яё]+"));
     return text.toLower().split(split, Qt::SkipEmptyParts);
+}
+
+const QStringList &yesWords()
+{
+    static const QStringList yes{QStringLiteral("да"),      QStringLiteral("ага"),     QStringLiteral("угу"),
+                                 QStringLiteral("давай"),   QStringLiteral("давайте"), QStringLiteral("верно"),
+                                 QStringLiteral("точно"),   QStringLiteral("ок"),      QStringLiteral("окей"),
+                                 QStringLiteral("применяй")};
+    return yes;
+}
+
+bool isNeutralWord(const QString &word)
+{
+    return pronounPattern().match(word).hasMatch() || entityWordPattern().match(word).hasMatch();
+}
+
+bool hasCommandVerbWord(const QString &word);
+
+// A brief (order words with a sum, a date or a name), or a command verb that
+// names its own object, after the first word of a short reply.
+bool carriesNewRequest(const QString &message, const QStringList &words)
+{
+    if (looksLikeBrief(message) && found(dataPattern(), message.toLower()))
+        return true;
+    static const RE orderWords = ecmaRegex(
+        QStringLiteral("заказ|съёмк|съемк|клип|монтаж|фото|видео|договор|услуг|оплат|бриф|reels|рилс|сваде?б|репортаж|"
+                       "предоплат|аванс|смет|источник|бюджет|клиент|контакт|заказчик|проект"),
+        CI);
+    // A name after the first word: «давай Олегу съёмку».
+    static const RE name(QStringLiteral("[\\s,.;:!]([А-ЯЁ][а-яё]+)"));
+    for (QRegularExpressionMatchIterator it = name.globalMatch(message.trimmed()); it.hasNext();) {
+        const QString w = it.next().captured(1).toLower();
+        if (!yesWords().contains(w) && !isNeutralWord(w))
+            return true;
+    }
+    for (qsizetype i = 1; i < words.size(); ++i) {
+        const QString &w = words[i];
+        if (found(orderWords, w) && !isNeutralWord(w))
+            return true;
+        if (hasCommandVerbWord(w))
+            for (qsizetype j = i + 1; j < words.size(); ++j)
+                if (!isNeutralWord(words[j]))
+                    return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -72,10 +122,7 @@ bool isConfirmationYes(const QString &message)
     const QStringList words = wordsOf(message);
     if (words.isEmpty())
         return false;
-    static const QStringList yes{QStringLiteral("да"),      QStringLiteral("ага"),     QStringLiteral("угу"),
-                                 QStringLiteral("давай"),   QStringLiteral("давайте"), QStringLiteral("верно"),
-                                 QStringLiteral("точно"),   QStringLiteral("ок"),      QStringLiteral("окей"),
-                                 QStringLiteral("применяй")};
+    const QStringList &yes = yesWords();
     const QString &first = words.first();
     const bool deleteWord = first.startsWith(QStringLiteral("удал"));
     const bool yesWord = yes.contains(first) || deleteWord || first.startsWith(QStringLiteral("подтвержд"));
@@ -90,7 +137,9 @@ bool isConfirmationYes(const QString &message)
     for (const QString &w : words)
         if (w == u"не" || w == u"нет")
             return false;
-    return true;
+    // «давай съёмку Ивану 50к» or «давай открой финансы» starts with a yes
+    // word but is a new request: it must not apply the open card's change.
+    return !carriesNewRequest(message, words);
 }
 
 bool isConfirmationNo(const QString &message)
@@ -133,6 +182,10 @@ const RE &correctionPattern()
         QStringLiteral("^(не\\s+){2,}|^(да\\s+)?нет[,\\s]|не так|не то|не это|неправильно|я имел в виду|я не про"), CI);
     return re;
 }
+} // namespace
+
+namespace {
+bool hasCommandVerbWord(const QString &word) { return hasCommandVerb(word); }
 } // namespace
 
 bool hasCommandVerb(const QString &text)
