@@ -12,16 +12,13 @@
 #include "assistant/ui/assistantseams.h"
 #include "assistant/conversation/jsonloose.h"
 #include "assistant/understanding/assistantstate.h"
-<<<<<<< HEAD
 #include "assistant/understanding/draftflow.h"
 #include "assistant/understanding/intenthandlers.h"
+#include "assistant/understanding/navigation.h"
 #include "assistant/understanding/orderedit.h"
 #include "assistant/understanding/pipeline.h"
 #include "personal/personaltasks.h"
 #include "personal/trash/trash.h"
-=======
-#include "assistant/understanding/navigation.h"
->>>>>>> readers
 #include "assistant/understanding/quickanswers.h"
 #include "assistant/understanding/workchat.h"
 #include "chats/chatservice.h"

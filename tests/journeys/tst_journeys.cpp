@@ -29,7 +29,7 @@ class TestJourneys : public QObject
     static QString titleOf(const char *key)
     {
         static const QHash<QString, QString> titles{{"work", "Работа"}, {"clients", "Клиенты"}, {"finance", "Деньги"},
-                                                   {"important", "Важное"}, {"pulse", "Пульс"}};
+                                                   {"important", "Центр важного"}, {"pulse", "Пульс"}};
         return titles.value(QString::fromLatin1(key));
     }
     // A client and an order as a confirmed draft leaves them.
