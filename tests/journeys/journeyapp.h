@@ -132,6 +132,20 @@ public:
         return out;
     }
     bool showsText(const QString &part) const { return findTextContaining(part) != nullptr; }
+    // Every visible text under the named item, joined by spaces.
+    QString textOf(const QString &objectName) const
+    {
+        QQuickItem *at = findItem(objectName);
+        if (!at)
+            return {};
+        QStringList out;
+        find(at, [&](QQuickItem *i) {
+            if (isShown(i) && i->inherits("QQuickText"))
+                out << i->property("text").toString();
+            return false;
+        });
+        return out.join(QLatin1Char(' '));
+    }
     // The desktop top bar's title: which section or page is open.
     QString topTitle() const
     {
@@ -184,12 +198,14 @@ public:
     bool clickName(const QString &objectName) { return click(findItem(objectName)); }
     bool clickText(const QString &text) { return click(findText(text)); }
 
-    // Focuses the field and types the text key by key, as a keyboard would.
+    // Focuses the field, selects what it holds (Ctrl+A) and types the text
+    // over it key by key, as a keyboard would.
     bool type(QQuickItem *field, const QString &text)
     {
         if (!field)
             return false;
         field->forceActiveFocus();
+        QTest::keyClick(m_window, Qt::Key_A, Qt::ControlModifier);
         // Qt Test types only Latin-1 into a window: each character goes as
         // the key event a keyboard layout would give for it.
         for (const QChar ch : text) {

@@ -7,6 +7,7 @@
 #include "orders/orderstore.h"
 #include "platform/errortext.h"
 #include "platform/isotime.h"
+#include "ui/format/moneyformat.h"
 
 #include <QSignalSpy>
 #include <QtQml/qqmlextensionplugin.h>
@@ -29,7 +30,7 @@ class TestJourneys : public QObject
     static QString titleOf(const char *key)
     {
         static const QHash<QString, QString> titles{{"work", "Работа"}, {"clients", "Клиенты"}, {"finance", "Деньги"},
-                                                   {"important", "Центр важного"}, {"pulse", "Пульс"}};
+                                                   {"important", "Центр важного"}, {"pulse", "Пульс дела"}};
         return titles.value(QString::fromLatin1(key));
     }
     // A client and an order as a confirmed draft leaves them.
@@ -87,9 +88,27 @@ private Q_SLOTS:
         QVERIFY(app().waitUntil([&] {
             return !app().rows(QStringLiteral("SELECT id FROM payments WHERE taskId = ? AND paidAt IS NOT NULL"), {orderId}).isEmpty();
         }));
-        app().settle(400);
+        const Rows paid = app().rows(QStringLiteral("SELECT amount FROM payments WHERE taskId = ?"), {orderId});
+        QCOMPARE(paid.size(), 1);
+        QCOMPARE(parseAmount(paid.first().value(QStringLiteral("amount")).toString()), 20000.0);
+        QVERIFY2(app().waitForText(QStringLiteral("20 000 ₽")), qPrintable(app().visibleTexts().join(QLatin1Char('|'))));
         app().shot(QStringLiteral("order-card-paid"));
-        qDebug() << app().visibleTexts();
+
+        // The board's "ждём оплаты" is the rest of the fee.
+        QVERIFY(app().openSection(QStringLiteral("work")));
+        QVERIFY(app().waitForItem(QStringLiteral("tileAwaiting")));
+        // Figures roll in digit by digit, each its own text.
+        QVERIFY2(app().waitUntil([&] { return app().textOf(QStringLiteral("tileAwaiting")).remove(QLatin1Char(' ')).contains(QStringLiteral("30000₽")); }),
+                 qPrintable(app().textOf(QStringLiteral("tileAwaiting"))));
+        app().shot(QStringLiteral("order-board-paid"));
+
+        // The client's card and the money section read the same received money.
+        QVERIFY(app().openSection(QStringLiteral("clients")));
+        QVERIFY(app().waitForText(QStringLiteral("Иван Петров")));
+        app().shot(QStringLiteral("order-clients"));
+        QVERIFY(app().openSection(QStringLiteral("finance")));
+        QVERIFY2(app().waitForText(QStringLiteral("20 000")), qPrintable(app().visibleTexts().join(QLatin1Char('|'))));
+        app().shot(QStringLiteral("order-money"));
     }
 };
 
