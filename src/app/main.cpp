@@ -231,6 +231,7 @@ int main(int argc, char *argv[])
     wireRunningInstance(instance);
     new WindowLifecycleWatcher(quickWindow, Lifecycle::instance(), &app);
     installLifecycleWatcher();
+    installCleanQuitOnSignals();
 
     ServicesReady &ready = ServicesReady::instance();
     QObject::connect(&ready, &ServicesReady::settledChanged, &app, [&boot, &ready] {
