@@ -62,6 +62,21 @@ QCoro::Task<bool> hasDirtyRows()
     co_return dirty;
 }
 
+// Puts back what the two login entries held before a pinning that did not
+// happen; a store that refuses this too is logged, the first failure counts.
+QCoro::Task<void> restoreStoredLogin(std::optional<QString> email, std::optional<QString> password)
+{
+    const std::pair<QString, std::optional<QString>> entries[] = {{kAccountCredEmailKey, email}, {kAccountCredPassKey, password}};
+    for (const auto &[key, value] : entries) {
+        try {
+            QCoro::Task<void> step = value ? writeSecret(key, *value) : deleteSecret(key);
+            co_await std::move(step);
+        } catch (const std::exception &e) {
+            logError(kKeyTag, QStringLiteral("логин аккаунта не вернулся в хранилище"), ErrorInfo::fromException(e));
+        }
+    }
+}
+
 } // namespace
 
 QString formatAccountKey(const AccountKeyMembers &members)
@@ -193,10 +208,26 @@ QCoro::Task<AccountKeyResult> AccountKeyService::exportAccountKey()
     } else if (!stored) {
         const QString email = deviceLoginEmail();
         const QString password = PayloadCipher::randomDevicePassword();
-        if (!co_await upgradeToPermanentAccount(email, password))
+        // The login is stored before the backend user takes it: a store that
+        // refuses leaves the account as it was, never on a login nobody knows.
+        std::exception_ptr refused;
+        try {
+            co_await writeSecret(kAccountCredEmailKey, email);
+            co_await writeSecret(kAccountCredPassKey, password);
+        } catch (...) {
+            refused = std::current_exception();
+        }
+        if (refused) {
+            QCoro::Task<void> restoring = restoreStoredLogin(e, p);
+            co_await std::move(restoring);
+            std::rethrow_exception(refused);
+        }
+        if (!co_await upgradeToPermanentAccount(email, password)) {
+            // A stored login the backend never took would be tried at the next start.
+            QCoro::Task<void> restoring = restoreStoredLogin(e, p);
+            co_await std::move(restoring);
             co_return AccountKeyResult{false, {}, kPinFailed};
-        co_await writeSecret(kAccountCredEmailKey, email);
-        co_await writeSecret(kAccountCredPassKey, password);
+        }
         logInfo(kKeyTag, QStringLiteral("аккаунт закреплён (постоянный логин, uid тот же)"));
         e = email;
         p = password;

@@ -22,6 +22,9 @@ inline const QString kBadPayloadKey = QStringLiteral("Ключ шифрован�
 inline const QString kNoCipher = QStringLiteral("Шифрование недоступно на этом устройстве");
 inline const QString kNoSession = QStringLiteral("Нет сети или сессии");
 inline const QString kPinFailed = QStringLiteral("Не удалось закрепить аккаунт. Проверь в Supabase: Confirm email = OFF");
+// The export threw: the key store refused, or something else on this device.
+inline const QString kStoreRefused = QStringLiteral("Хранилище ключей отказало — Ключ не создан. Открой хранилище ключей и повтори");
+inline const QString kExportBroke = QStringLiteral("Ключ не собрался из-за ошибки на этом устройстве — подробности в журнале");
 } // namespace accountkeytext
 
 // A pasted key longer than this is no key (a real one is well under 2 KB).

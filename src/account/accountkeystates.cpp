@@ -1,5 +1,6 @@
 #include "accountkeystates.h"
 
+#include "apppassword.h"
 #include "clipboardguard.h"
 #include "diagnostics/log/detached.h"
 #include "diagnostics/log/logservice.h"
@@ -105,7 +106,17 @@ QCoro::Task<void> AccountKeyScreenState::exportKeyTask()
     m_state = KeyState::working;
     Q_EMIT changed();
     const auto run = AccountKeyHooks::instance().exportKey;
-    const AccountKeyResult r = co_await run();
+    AccountKeyResult r;
+    try {
+        r = co_await run();
+    } catch (const SecureStoreError &e) {
+        // The export lets store and database errors through: the panel must not spin on.
+        r = AccountKeyResult{false, {}, accountkeytext::kStoreRefused};
+        logError(kUiTag, QStringLiteral("Ключ аккаунта не создан"), ErrorInfo::fromException(e));
+    } catch (const std::exception &e) {
+        r = AccountKeyResult{false, {}, accountkeytext::kExportBroke};
+        logError(kUiTag, QStringLiteral("Ключ аккаунта не создан"), ErrorInfo::fromException(e));
+    }
     if (alive.expired() || !*alive.lock())
         co_return;
     if (r.ok && !r.key.isEmpty()) {

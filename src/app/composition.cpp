@@ -114,6 +114,8 @@ QQuickWindow *mountAppWindow(QQmlApplicationEngine &engine)
     WindowTrayService::instance().initWindowAndTray();
     new WindowLifecycleWatcher(quickWindow, Lifecycle::instance(), quickWindow);
     installLifecycleWatcher();
+    // A logout's SIGTERM (and Ctrl+C) quits as a closed window does.
+    installCleanQuitOnSignals();
     return quickWindow;
 }
 

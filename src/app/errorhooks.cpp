@@ -6,9 +6,11 @@
 #include "data/datachange.h"
 #include "diagnostics/log/logservice.h"
 #include "platform/lifecycle.h"
+#include "platform/quitsignals.h"
 #include "shell/session.h"
 #include "startupchain.h"
 
+#include <QCoreApplication>
 #include <QtGlobal>
 
 namespace tarvolen {
@@ -65,6 +67,17 @@ void installLifecycleWatcher()
             break;
         }
     });
+}
+
+void installCleanQuitOnSignals()
+{
+    const bool installed = installQuitSignals([](int signal) {
+        logInfo(QStringLiteral("boot"), QStringLiteral("сигнал %1: выхожу чисто").arg(signal));
+        endSessionCleanly();
+        QCoreApplication::quit();
+    });
+    if (!installed)
+        logWarn(QStringLiteral("boot"), QStringLiteral("сигналы завершения не перехвачены"));
 }
 
 } // namespace tarvolen

@@ -10,4 +10,8 @@ void installToolkitErrorHook();
 // flag; on hidden or paused the flag goes back to false.
 void installLifecycleWatcher();
 
+// SIGTERM and SIGINT quit as the tray's "Выход" does: the exit hooks run and
+// the session flag goes down, then the event loop ends.
+void installCleanQuitOnSignals();
+
 } // namespace tarvolen

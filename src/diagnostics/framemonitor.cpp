@@ -18,6 +18,11 @@ FrameMonitor &FrameMonitor::instance()
 
 void FrameMonitor::resetForTest()
 {
+    for (const QMetaObject::Connection &c : std::as_const(m_connections))
+        QObject::disconnect(c);
+    m_connections.clear();
+    m_started = false;
+    m_frameStartUs = -1;
     m_durations.clear();
     m_jankCount = 0;
     m_maxMs = 0;
@@ -40,10 +45,11 @@ void FrameMonitor::startFrameMonitor(QQuickWindow *window)
     m_started = true;
     m_clock.start();
     // Qt Quick has no per-frame timing report: a frame is timed from the
-    // start of its synchronisation to the swap of its buffer.
-    QObject::connect(window, &QQuickWindow::beforeSynchronizing, window, [this] { m_frameStartUs = m_clock.nsecsElapsed() / 1000; },
-                     Qt::DirectConnection);
-    QObject::connect(window, &QQuickWindow::frameSwapped, window, [this] {
+    // start of its synchronisation to the end of its rendering, both on the
+    // render thread. The swap that follows waits for vsync, which is no work.
+    m_connections << QObject::connect(window, &QQuickWindow::beforeSynchronizing, window,
+                                      [this] { m_frameStartUs = m_clock.nsecsElapsed() / 1000; }, Qt::DirectConnection);
+    m_connections << QObject::connect(window, &QQuickWindow::afterRendering, window, [this] {
         if (m_frameStartUs < 0)
             return;
         const FrameTiming t{m_frameStartUs, m_clock.nsecsElapsed() / 1000};

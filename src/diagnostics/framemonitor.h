@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QList>
+#include <QMetaObject>
 #include <QString>
 #include <QCoroTask>
 #include <optional>
@@ -52,6 +53,7 @@ private:
     DebugSink m_debug;
     QElapsedTimer m_clock;
     qint64 m_frameStartUs = -1;
+    QList<QMetaObject::Connection> m_connections;
 };
 
 // Logs a step that took 50 ms or more: "долго: <label> <ms> мс".

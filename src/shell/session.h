@@ -8,8 +8,11 @@ namespace tarvolen {
 // in the foreground; a start that finds it true follows a run that died there.
 inline constexpr const char *kSessionRunningKey = "session_running_v1";
 
-// Reads the flag (missing = false), then stores true, and answers what it read.
+// Answers what the flag held before this run first wrote it (missing = false),
+// whoever wrote first, then stores true.
 QCoro::Task<bool> checkUncleanExit();
+// Forgets that value, as a new process would (tests).
+void resetSessionFlagForTest();
 void writeSessionRunning(bool running);
 void markSessionRunning();
 void markSessionEnded();

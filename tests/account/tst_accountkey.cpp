@@ -299,6 +299,29 @@ private Q_SLOTS:
         QCOMPARE(countLogLines(QStringLiteral("повышение до постоянной сессии не удалось")), 1);
     }
 
+    // A key store that refuses the new login: the backend user keeps the
+    // login it had (no login nobody knows), and the refusal reaches the caller.
+    void storeRefusingTheLoginKeepsTheAccount()
+    {
+        startDevice();
+        QVERIFY(await(CloudBackend::instance().ensureCloudSession()));
+        const QString account = uid();
+        env->secureStore().setWritesFail(true);
+        QVERIFY_THROWS_EXCEPTION(SecureStoreError, await(AccountKeyService::instance().exportAccountKey()));
+        env->secureStore().setWritesFail(false);
+        const auto row = gw.sql(QStringLiteral("select email, is_anonymous from auth.users where id = $1::uuid"), {account});
+        QCOMPARE(row[0].value("is_anonymous").toBool(), true);
+        QVERIFY(row[0].value("email").toString().isEmpty());
+        QVERIFY(!env->secureStore().values().contains(kAccountCredEmailKey));
+        QCOMPARE(countLogLines(QStringLiteral("аккаунт закреплён")), 0);
+
+        // With the store back, the same user is pinned and its login stored.
+        const AccountKeyResult r = await(AccountKeyService::instance().exportAccountKey());
+        QVERIFY2(r.ok, qPrintable(r.message));
+        QCOMPARE(uid(), account);
+        QCOMPARE(secret(kAccountCredEmailKey), parseAccountKey(r.key)->value("e").toString());
+    }
+
     // --- sign-in
 
     void signInRefusals_data()

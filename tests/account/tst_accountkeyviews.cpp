@@ -2,6 +2,7 @@
 // that scripts what the export, the sign-in and the provider linking answer.
 #include "../common/testenv.h"
 #include "account/accountkeystates.h"
+#include "account/apppassword.h"
 #include "integrations/signinproviders.h"
 #include "platform/signalwait.h"
 #include "ui/appearance.h"
@@ -29,6 +30,10 @@ public:
             ++m_exports;
             if (m_hold)
                 co_await waitForSignal(this, &KeyFixture::released, std::chrono::seconds(20));
+            if (m_throw == QLatin1String("store"))
+                throw SecureStoreError(QStringLiteral("хранилище ключей не приняло запись"));
+            if (m_throw == QLatin1String("other"))
+                throw std::runtime_error("database is locked");
             const AccountKeyResult r{m_exportOk, m_exportOk ? m_key : QString(), m_exportOk ? QString() : m_message};
             co_return r;
         };
@@ -61,7 +66,7 @@ public:
         m_exportOk = m_signInOk = m_linkOk = true;
         m_hold = m_linked = false;
         m_key = QStringLiteral("TRVKEY1.eyJ2IjoxfQ==");
-        m_message = m_linkError = m_copied = m_lastKey = QString();
+        m_message = m_linkError = m_copied = m_lastKey = m_throw = QString();
         setVkConfigured(false);
     }
     Q_INVOKABLE void scriptExport(bool ok, const QString &key, const QString &message)
@@ -70,6 +75,8 @@ public:
         m_key = key;
         m_message = message;
     }
+    // "store" throws what a refusing key store throws, "other" any other error.
+    Q_INVOKABLE void scriptExportThrows(const QString &kind) { m_throw = kind; }
     Q_INVOKABLE void scriptSignIn(bool ok, const QString &message)
     {
         m_signInOk = ok;
@@ -101,7 +108,7 @@ Q_SIGNALS:
 private:
     int m_exports = 0, m_signIns = 0, m_links = 0;
     bool m_exportOk = true, m_signInOk = true, m_linkOk = true, m_hold = false, m_linked = false;
-    QString m_key, m_message, m_linkError, m_copied, m_lastKey;
+    QString m_key, m_message, m_linkError, m_copied, m_lastKey, m_throw;
 };
 
 class Setup : public QObject

@@ -1,6 +1,7 @@
 #include "../common/testenv.h"
 
 #include "../common/testmain.h"
+#include "../common/testpaths.h"
 #include "achievements/statusbadge.h"
 #include "achievements/ui/achievementsstates.h"
 #include "achievements/ui/confetti.h"
@@ -18,7 +19,9 @@
 #include <QQuickWindow>
 #include <QRawFont>
 #include <QSGRendererInterface>
+#include <QProcess>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtQml/qqmlextensionplugin.h>
 
 
@@ -204,6 +207,7 @@ private Q_SLOTS:
 
     void imagesNeverLandUnderAnOldName()
     {
+        TestEnv env;
         const QString a = writeResultsImage("png-1", 1700000000000);
         const QString b = writeResultsImage("png-2", 1700000000000);
         QVERIFY(!a.isEmpty() && !b.isEmpty());
@@ -212,12 +216,31 @@ private Q_SLOTS:
         QFile fa(a);
         QVERIFY(fa.open(QIODevice::ReadOnly));
         QCOMPARE(fa.readAll(), QByteArray("png-1"));
-        // A private folder of this run, not the shared temporary one.
+        // The profile's own folder, not the shared temporary one; only the user reads it.
         const QFileInfo dir(resultsImageDirectory());
         QCOMPARE(QFileInfo(a).absolutePath(), dir.absoluteFilePath());
         QVERIFY(dir.absoluteFilePath() != QFileInfo(QDir::tempPath()).absoluteFilePath());
-        QCOMPARE(dir.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
-                 QFile::Permissions());
+        const auto others = QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
+        QCOMPARE(dir.permissions() & (others | QFile::ExeGroup | QFile::ExeOther), QFile::Permissions());
+        QCOMPARE(QFileInfo(a).permissions() & others, QFile::Permissions());
+    }
+
+    // The application a card was handed to reads it later: the file stays
+    // when the program that wrote it has ended.
+    void imagesOutliveTheProgram()
+    {
+        QTemporaryDir profile;
+        QProcess probe;
+        probe.start(besideExecutable(TARVOLEN_RESULTS_PROBE), {profile.path()});
+        QVERIFY(probe.waitForFinished(20'000));
+        QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(probe.exitCode(), 0);
+        const QString path = QString::fromUtf8(probe.readAllStandardOutput()).trimmed();
+        QVERIFY2(QFileInfo(path).fileName() == QStringLiteral("tarvolen_report_1700000000000.png"), qPrintable(path));
+        QVERIFY(path.startsWith(profile.path() + QLatin1Char('/')));
+        QFile file(path);
+        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(path));
+        QCOMPARE(file.readAll(), QByteArray("png-bytes"));
     }
 
     // The card keeps its footer inside at the widths a sheet gives it, with

@@ -515,6 +515,32 @@ private Q_SLOTS:
         QVERIFY(Prefs::instance().boolean(QString::fromLatin1(kSessionRunningKey), false));
     }
 
+    // The window's first resume writes the flag before the start-up chain
+    // reads it: the read still sees what the last run left.
+    void firstResumeKeepsTheLastRunsFlag_data()
+    {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<bool>("unclean");
+        QTest::newRow("first run") << QVariant() << false;
+        QTest::newRow("after a clean close") << QVariant(false) << false;
+        QTest::newRow("killed in the foreground") << QVariant(true) << true;
+    }
+    void firstResumeKeepsTheLastRunsFlag()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(bool, unclean);
+        resetSessionFlagForTest();
+        if (stored.isValid())
+            Prefs::instance().setValue(QString::fromLatin1(kSessionRunningKey), stored);
+        installLifecycleWatcher();
+        // As the window watcher reports a window shown and then activated.
+        Lifecycle::instance().report(Lifecycle::Inactive);
+        Lifecycle::instance().report(Lifecycle::Resumed);
+        QCOMPARE(await(checkUncleanExit()), unclean);
+        QVERIFY(Prefs::instance().boolean(QString::fromLatin1(kSessionRunningKey), false));
+        resetSessionFlagForTest();
+    }
+
     void autoLockAfterIdle()
     {
         Prefs::instance().setValue(QStringLiteral("intro_seen"), true);

@@ -62,6 +62,9 @@ public Q_SLOTS:
         // The order card places the money block the way the app registers it.
         ScreenRegistry::instance().registerScreen(QStringLiteral("orderMoneyBlock"),
                                                   QUrl(QStringLiteral("qrc:/qt/qml/Tarvolen/Money/OrderMoneySection.qml")));
+        // Stands in for the results card's tile, which the achievements screens give the app.
+        ScreenRegistry::instance().registerScreen(QStringLiteral("shareResultsTile"),
+                                                  QUrl(QStringLiteral("qrc:/qt/qml/Tarvolen/Ui/SurfaceCard.qml")));
     }
 
 private:

@@ -979,12 +979,17 @@ private Q_SLOTS:
         ExitHooks::instance().resetForTest();
     }
 
+    // Each check stands for a new start of the program.
     void uncleanExitFlag()
     {
+        resetSessionFlagForTest();
         QVERIFY(!await(checkUncleanExit())); // first run: nothing stored
+        resetSessionFlagForTest();
         QVERIFY(await(checkUncleanExit()));  // killed in the foreground
         markSessionEnded();
+        resetSessionFlagForTest();
         QVERIFY(!await(checkUncleanExit())); // clean close or hidden when killed
+        resetSessionFlagForTest();
     }
 
 private:

@@ -3,6 +3,7 @@
 #include "achievements/statusbadge.h"
 #include "diagnostics/log/detached.h"
 #include "diagnostics/log/logservice.h"
+#include "platform/apppaths.h"
 #include "platform/clock.h"
 #include "platform/share.h"
 #include "platform/signalwait.h"
@@ -13,11 +14,14 @@
 #include <algorithm>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QQmlComponent>
+#include <QQuickWindow>
+#include <QGuiApplication>
 #include <QImage>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickItemGrabResult>
-#include <QTemporaryDir>
 #include <chrono>
 
 namespace tarvolen {
@@ -249,9 +253,16 @@ QVariantMap resultsCardView(const ResultsReport &r, const QString &variant)
 
 QString resultsImageDirectory()
 {
-    // Private to this run (mode 0700, an unguessable name); it goes when the program ends.
-    static QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/tarvolen-share-XXXXXX"));
-    return dir.isValid() ? dir.path() : QString();
+    // The profile's own folder, owner-only: the application a card was
+    // handed to may read it long after this program has ended.
+    const QString dir = AppPaths::filePath(QStringLiteral("reports"));
+    const QFileInfo info(dir);
+    if (info.isSymLink() || (info.exists() && !info.isDir()))
+        return {};
+    if (!QDir().mkpath(dir))
+        return {};
+    AppPaths::restrictToOwner(dir);
+    return dir;
 }
 
 QString writeResultsImage(const QByteArray &png, qint64 msecsSinceEpoch)
@@ -263,7 +274,7 @@ QString writeResultsImage(const QByteArray &png, qint64 msecsSinceEpoch)
     for (int n = 0; n < 100; ++n) {
         const QString name = base + (n ? QStringLiteral("_") + QString::number(n) : QString()) + QStringLiteral(".png");
         QFile f(QDir(dir).filePath(name));
-        if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
             continue;
         if (f.write(png) != png.size() || !f.flush()) {
             f.remove();

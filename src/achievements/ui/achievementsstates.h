@@ -17,6 +17,7 @@
 class QQmlEngine;
 class QJSEngine;
 class QQuickItem;
+class QQuickWindow;
 
 namespace tarvolen {
 
@@ -162,8 +163,8 @@ private:
 
 // The card's figures for a variant ("month" or "allTime").
 QVariantMap resultsCardView(const ResultsReport &r, const QString &variant);
-// The run's private folder for shared images, made on first use and removed
-// when the program ends.
+// The profile's folder for shared images ("reports" in the application-data
+// directory, owner-only), made on first use; its files are kept.
 QString resultsImageDirectory();
 // Writes `png` under a new name in that folder (never over an existing file);
 // empty when it could not.

@@ -65,6 +65,25 @@ Item {
             compare(fixture.exports(), 2)
         }
 
+        // An export that throws (the key store refused) ends in the error panel, not a spinner for ever.
+        function test_exportThatThrowsStopsSpinning_data() {
+            return [
+                { tag: "key store refused", kind: "store", shown: "Хранилище ключей отказало — Ключ не создан. Открой хранилище ключей и повтори" },
+                { tag: "other error", kind: "other", shown: "Ключ не собрался из-за ошибки на этом устройстве — подробности в журнале" }
+            ]
+        }
+        function test_exportThatThrowsStopsSpinning(data) {
+            fixture.scriptExportThrows(data.kind)
+            const screen = createTemporaryObject(screenComp, top)
+            mouseClick(findChild(screen, "showKeyButton"))
+            tryCompare(screen.screen, "keyState", "error")
+            compare(panelParts(screen), ["keyError"])
+            compare(findChild(screen, "keyErrorText").text, data.shown)
+            fixture.scriptExportThrows("")
+            mouseClick(findChild(screen, "retryButton"))
+            tryCompare(screen.screen, "keyState", "shown")
+        }
+
         // The key lives only on the page: a new visit starts at idle.
         function test_leavingForgetsTheKey() {
             let screen = createTemporaryObject(screenComp, top)

@@ -252,6 +252,17 @@ Item {
             fuzzyCompare(chart.scaleTop, chart.topValue * 1.15, chart.topValue * 1e-9)
         }
 
+        // The results card's tile is on the wide overview as on the narrow page.
+        function test_shareTileOnBothLayouts_data() {
+            return [{ tag: "wide", comp: screenC }, { tag: "narrow", comp: pageC }]
+        }
+        function test_shareTileOnBothLayouts(data) {
+            const s = createTemporaryObject(data.comp, top)
+            tryVerify(() => find(s, "shareResultsSlot") !== null, 5000)
+            tryCompare(find(s, "shareResultsSlot"), "status", Loader.Ready)
+            verify(find(s, "shareResultsSlot").item.width > 0)
+        }
+
         function test_narrowPageSwitchesToTheStatusPanelAndBack() {
             const page = loadedPage()
             const net = find(page, "netFigure").text

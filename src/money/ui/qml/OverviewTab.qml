@@ -3,6 +3,7 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Tarvolen.Ui
 import Tarvolen.Money
+import Tarvolen.Shell
 
 // The overview: profit ladder, cash, break-even; debts and the chart; months and earnings.
 Flickable {
@@ -198,6 +199,14 @@ Flickable {
                 }
                 KitText { visible: root.ov.earnings.length === 0; colour: Theme.textSecondary; text: "Заказов с доходом пока нет" }
             }
+        }
+        // The results card's tile comes from the achievements screens when the app has them.
+        Loader {
+            objectName: "shareResultsSlot"
+            width: root.wide ? Math.min(parent.width, 560) : parent.width
+            readonly property url tileUrl: Screens.urlFor("shareResultsTile")
+            active: tileUrl.toString() !== ""
+            source: tileUrl
         }
         Item { width: 1; height: 8 }
     }
