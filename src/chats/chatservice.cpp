@@ -389,10 +389,11 @@ QCoro::Task<void> ChatService::updateChatPreview(qint64 chatId, QString text, QS
     tarvolen::updateChatPreview(*d, chatId, text, time);
 }
 
-QCoro::Task<void> ChatService::toggleReaction(Row message, QString emoji)
+namespace {
+// The stored reactions with `key` toggled on `emoji`; NULL when none is left.
+// Throws AppError "bad_reactions" when the stored text is not a JSON object.
+QVariant toggledReactions(const QString &stored, const QString &emoji, const QString &key)
 {
-    const QString key = chatSenderKey();
-    const QString stored = message.value(chatText8("reactions")).toString();
     QList<std::pair<QString, QStringList>> map;
     if (!stored.trimmed().isEmpty()) {
         JsonNode node;
@@ -435,21 +436,37 @@ QCoro::Task<void> ChatService::toggleReaction(Row message, QString emoji)
         if (keys.isEmpty())
             map.removeAt(at);
     }
-    QVariant encoded;
-    if (!map.isEmpty()) {
-        JsonObjectWriter w;
-        for (const auto &[e, keys] : map) {
-            QStringList items;
-            for (const QString &k : keys)
-                items.append(jsonStringText(k));
-            w.addRaw(e, jsonArrayText(items));
-        }
-        encoded = w.toJson();
+    if (map.isEmpty())
+        return {};
+    JsonObjectWriter w;
+    for (const auto &[e, keys] : map) {
+        QStringList items;
+        for (const QString &k : keys)
+            items.append(jsonStringText(k));
+        w.addRaw(e, jsonArrayText(items));
     }
+    return w.toJson();
+}
+} // namespace
+
+QCoro::Task<void> ChatService::toggleReaction(Row message, QString emoji)
+{
+    const QString key = chatSenderKey();
     const qint64 id = chatIntField(message.value(chatText8("id")));
     auto d = co_await chatDb();
-    d->update(kMessagesTable, Row{{chatText8("reactions"), encoded}}, chatText8("id = ?"), {id});
-    notifyDataChanged();
+    // The stored row, not the caller's copy: a reaction that arrived by sync
+    // or a second tap since the caller read it must survive.
+    bool found = false;
+    d->transaction([&](Database &txn) {
+        const Rows rows = txn.query(kMessagesTable, {chatText8("reactions")}, chatText8("id = ?"), {id}, {}, 1);
+        if (rows.isEmpty())
+            return;
+        found = true;
+        const QVariant encoded = toggledReactions(rows.first().value(chatText8("reactions")).toString(), emoji, key);
+        txn.update(kMessagesTable, Row{{chatText8("reactions"), encoded}}, chatText8("id = ?"), {id});
+    });
+    if (found)
+        notifyDataChanged();
 }
 
 QCoro::Task<void> ChatService::deleteChat(qint64 chatId)

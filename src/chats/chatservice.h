@@ -90,8 +90,9 @@ public:
     // Throws what the database throws.
     QCoro::Task<void> sendChatMessage(qint64 chatId, QString text, QString type = QStringLiteral("text"));
     QCoro::Task<void> updateChatPreview(qint64 chatId, QString text, QString time);
-    // Throws AppError "bad_reactions" when the stored text is not a JSON
-    // object; nothing is written then.
+    // Toggles on the row as stored now (found by the message's id), in one
+    // transaction. Throws AppError "bad_reactions" when the stored text is not
+    // a JSON object; nothing is written then.
     QCoro::Task<void> toggleReaction(Row message, QString emoji);
     QCoro::Task<void> deleteChat(qint64 chatId);
 

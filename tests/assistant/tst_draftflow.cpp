@@ -13,8 +13,11 @@
 #include "assistant/understanding/draftflow.h"
 #include "assistant/understanding/pipeline.h"
 #include "diagnostics/telemetry.h"
+#include "platform/apperror.h"
+#include "platform/signalwait.h"
 
 #include <QTest>
+#include <QTimer>
 
 using namespace tarvolen;
 using namespace tarvolen::aiproxy;
@@ -307,6 +310,82 @@ private Q_SLOTS:
         QVERIFY(lastBot().contains(QStringLiteral("Черновик не потерян")));
         QVERIFY(!m_state->busy());
         QVERIFY(!m_state->hasUndo());
+    }
+
+    // The rows were written, then posting the order's card failed: the draft
+    // goes (a second confirm would write the order twice) and the chat says so.
+    void failureAfterTheWriteSaysTheOrderExists()
+    {
+        pendingBrief();
+        plantFailure(QStringLiteral("chat_messages"), QStringLiteral("INSERT"), QStringLiteral("NEW.kind = 'card'"));
+        await(confirmPendingDraft(*m_state));
+        QCOMPARE(rowsOf(QStringLiteral("notes")).size(), 1);
+        QVERIFY(!m_state->draftPending());
+        QVERIFY(!Prefs::instance().contains(kPendingDraftKey));
+        QVERIFY2(lastBot().startsWith(QStringLiteral("Заказ записан, но дальше что-то сбилось")), qPrintable(lastBot()));
+        QVERIFY(!m_state->busy());
+    }
+
+    // The card stays while its write runs; a second tap then writes nothing more.
+    void draftStaysUntilItsRowsExist()
+    {
+        pendingBrief();
+        const QVariantMap draft = m_state->pendingDraft();
+        QList<bool> cardWhileBusy;
+        connect(m_state.get(), &AssistantScreenState::busyChanged, m_state.get(), [&] {
+            if (!m_state->busy())
+                return;
+            cardWhileBusy << (m_state->pendingDraft() == draft && !m_state->canSend());
+            await(confirmPendingDraft(*m_state)); // the second tap meets busy
+        });
+        await(confirmPendingDraft(*m_state));
+        QCOMPARE(cardWhileBusy, QList<bool>{true});
+        QCOMPARE(rowsOf(QStringLiteral("notes")).size(), 1);
+        QVERIFY(!m_state->draftPending());
+        QVERIFY(!m_state->busy());
+    }
+
+    // The confirmation card's and the undo strip's buttons: the input waits
+    // while the action runs, and a failure is told in the chat.
+    void cardButtonsWaitAndTellAFailure_data()
+    {
+        QTest::addColumn<bool>("undo");
+        QTest::addColumn<QString>("reply");
+        QTest::newRow("confirm") << false << "Не получилось: «Изменить заказ Сайт»";
+        QTest::newRow("undo") << true << "Не получилось отменить «Правка заказа «Сайт» записана»";
+    }
+    void cardButtonsWaitAndTellAFailure()
+    {
+        QFETCH(bool, undo);
+        QFETCH(QString, reply);
+        QTimer gate;
+        gate.setSingleShot(true);
+        int runs = 0;
+        const AsyncAction failing = [&gate, &runs]() -> QCoro::Task<void> {
+            ++runs;
+            gate.start(30);
+            co_await waitForSignal(&gate, &QTimer::timeout);
+            throw AppError(QStringLiteral("planted"));
+        };
+        if (undo) {
+            m_state->offerUndo(QStringLiteral("Правка заказа «Сайт» записана"), failing);
+            m_state->runUndo();
+        } else {
+            m_state->askConfirmation(QString(), QStringLiteral("Изменить заказ Сайт?"), failing, false, QStringLiteral("Изменить"));
+            m_state->confirmPending();
+        }
+        QVERIFY(m_state->busy());
+        QVERIFY(!m_state->canSend());
+        // A second message waits: sending now is refused.
+        m_state->setInputFieldText(QStringLiteral("привет"));
+        m_state->send();
+        QCOMPARE(m_state->inputText(), QStringLiteral("привет"));
+        QTRY_VERIFY(!m_state->busy());
+        QCOMPARE(runs, 1);
+        QVERIFY2(lastBot().startsWith(reply), qPrintable(lastBot()));
+        QVERIFY(lastBot().contains(QStringLiteral("журнале отладки")));
+        // The undo that did not go through can be tried again.
+        QCOMPARE(m_state->hasUndo(), undo);
     }
 
     void openOrderAsksAppendOrNew()

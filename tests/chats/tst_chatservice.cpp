@@ -358,6 +358,33 @@ private Q_SLOTS:
         Q_UNUSED(id);
     }
 
+    // The caller's row was read before another writer (a sync, a second tap)
+    // changed the reactions: the toggle applies to the stored ones.
+    void reactionOnAStaleRowKeepsTheOthers_data()
+    {
+        QTest::addColumn<QString>("between");
+        QTest::addColumn<QString>("emoji");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("a peer's reaction arrived by sync")
+            << R"({"👍":["peer"]})" << "🔥" << R"({"👍":["peer"],"🔥":["owner"]})";
+        QTest::newRow("a peer joined the same emoji") << R"({"👍":["peer"]})" << "👍" << R"({"👍":["peer","owner"]})";
+        QTest::newRow("my quick first tap already wrote it") << R"({"👍":["owner"]})" << "🔥"
+                                                             << R"({"👍":["owner"],"🔥":["owner"]})";
+    }
+    void reactionOnAStaleRowKeepsTheOthers()
+    {
+        QFETCH(QString, between);
+        QFETCH(QString, emoji);
+        QFETCH(QString, after);
+        ChatFixture f;
+        Prefs::instance().setValue("acc_id", QStringLiteral("owner"));
+        const qint64 id = f.addMessage(kTeamChatId, QStringLiteral("peer"), iso(kTeamNoon));
+        const Row loaded = f.messagesOf(kTeamChatId).first();
+        f.db->update(QStringLiteral("messages"), Row{{QStringLiteral("reactions"), between}}, QStringLiteral("id = ?"), {id});
+        await(ChatService::instance().toggleReaction(loaded, emoji));
+        QCOMPARE(f.messagesOf(kTeamChatId).first().value("reactions").toString(), after);
+    }
+
     void reactionsThatAreNoObjectRefuse_data()
     {
         QTest::addColumn<QString>("stored");

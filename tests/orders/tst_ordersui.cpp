@@ -501,6 +501,24 @@ private Q_SLOTS:
         UrlOpener::setInstance(nullptr);
     }
 
+    // Another writer (a second card, a sync) changed the links after this card opened.
+    void cardLinkEditsKeepLinksAddedElsewhere()
+    {
+        Env e;
+        const qint64 id = add(order(QStringLiteral("Сайт"), QStringLiteral("В работе"), {{QStringLiteral("links"), QStringLiteral("a\nb")}}));
+        OrderCardState card;
+        card.setInitialOrder(storedRow(id));
+        await(updateNote(id, Row{{QStringLiteral("links"), QStringLiteral("a\nb\nc")}}));
+        QVERIFY(await(card.addOrderLink(QStringLiteral("d"))));
+        QCOMPARE(storedRow(id).value(QStringLiteral("links")).toString(), QStringLiteral("a\nb\nc\nd"));
+        QCOMPARE(card.links(), (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")}));
+        // Elsewhere «a» goes and «e» comes; this card still shows «a» first and removes «b».
+        await(updateNote(id, Row{{QStringLiteral("links"), QStringLiteral("b\nc\nd\ne")}}));
+        await(card.removeOrderLink(1));
+        QCOMPARE(storedRow(id).value(QStringLiteral("links")).toString(), QStringLiteral("c\nd\ne"));
+        QCOMPARE(card.links(), (QStringList{QStringLiteral("c"), QStringLiteral("d"), QStringLiteral("e")}));
+    }
+
     void cardTrashAndStatus()
     {
         Env e;

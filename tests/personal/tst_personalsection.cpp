@@ -407,6 +407,53 @@ private Q_SLOTS:
         QVERIFY(await(personalNotes()).isEmpty());
     }
 
+    // A note the assistant made keeps the user's whole message as its body and
+    // may hold its date in `deadline`; the editor shows the title and one date.
+    void editKeepsTheBodyAndMovesTheDate_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("datetime");
+        QTest::addColumn<QString>("deadline");
+        QTest::addColumn<QString>("newDue");
+        QTest::addColumn<QString>("bodyAfter");
+        QTest::addColumn<QString>("datetimeAfter");
+        QTest::addColumn<QString>("deadlineAfter");
+        const QString full = QStringLiteral("Позвонить Анне насчёт макета, она просила после обеда и с цифрами");
+        QTest::newRow("long body, date changed") << full << at(4, 5) << QString() << at(4, 6) << full << at(4, 6) << QString();
+        QTest::newRow("long body, date cleared") << full << at(4, 5) << QString() << QString() << full << QString() << QString();
+        QTest::newRow("date in deadline, cleared") << full << QString() << at(4, 5) << QString() << full << QString() << QString();
+        QTest::newRow("date in deadline, moved") << full << QString() << at(4, 5) << at(4, 7) << full << at(4, 7) << QString();
+        QTest::newRow("both dates, start kept: deadline kept") << full << at(4, 5) << at(4, 9) << at(4, 5) << full << at(4, 5) << at(4, 9);
+        QTest::newRow("body was the title: follows it") << QStringLiteral("позвонить") << at(4, 5) << QString() << at(4, 5)
+                                                         << QStringLiteral("позвонить Анне") << at(4, 5) << QString();
+    }
+    void editKeepsTheBodyAndMovesTheDate()
+    {
+        QFETCH(QString, body);
+        QFETCH(QString, datetime);
+        QFETCH(QString, deadline);
+        QFETCH(QString, newDue);
+        QFETCH(QString, bodyAfter);
+        QFETCH(QString, datetimeAfter);
+        QFETCH(QString, deadlineAfter);
+        Row r = note(QStringLiteral("позвонить"), datetime);
+        r.insert(QStringLiteral("body"), body);
+        r.insert(QStringLiteral("deadline"), deadline);
+        const qint64 id = add(r);
+        await(AlarmPlanner::resyncAllAlarms(AlarmPlanner::Resync::Always));
+        QVERIFY(pendingOf(id) > 0);
+        auto s = loaded(false);
+        await(s->storeEditorResult(id, QStringLiteral("позвонить Анне"), QStringLiteral("работа"), newDue, true));
+        const Row stored = db()->query(QStringLiteral("notes"), {}, QStringLiteral("id = ?"), {id}).value(0);
+        QCOMPARE(stored.value("title").toString(), QStringLiteral("позвонить Анне"));
+        QCOMPARE(stored.value("body").toString(), bodyAfter);
+        QCOMPARE(stored.value("datetime").toString(), datetimeAfter);
+        QCOMPARE(stored.value("deadline").toString(), deadlineAfter);
+        // The full pass brings back no alarm of a cleared date.
+        await(AlarmPlanner::resyncAllAlarms(AlarmPlanner::Resync::Always));
+        QCOMPARE(pendingOf(id) > 0, !newDue.isEmpty());
+    }
+
     // The focus page answers the minutes it credited; the section reloads and tells.
     void focusResult_data()
     {

@@ -7,6 +7,7 @@
 #include "platform/prefs.h"
 #include "platform/urlopener.h"
 #include "shell/availableupdate.h"
+#include "sync/syncengine.h"
 #include "updates/ui/newsstates.h"
 #include "updates/updateservice.h"
 
@@ -79,6 +80,11 @@ public:
     Q_INVOKABLE void resetDismissed() const { Prefs::instance().remove(QStringLiteral("update_dismissed_build")); }
     Q_INVOKABLE void setProgress(double value) const { UpdateService::instance().setDownloadProgressForTest(value); }
     Q_INVOKABLE void clearProgress() const { UpdateService::instance().setDownloadProgressForTest(std::nullopt); }
+    // 0 off, 1 idle, 2 syncing, 3 error: the engine as a cycle would leave it.
+    Q_INVOKABLE void setSyncPhase(int phase) const
+    {
+        SyncEngine::instance().setStateForTest(SyncEngine::Phase(phase), {}, 0, 0, false);
+    }
     Q_INVOKABLE bool announced() const { return UpdateService::instance().availableRelease().has_value(); }
     Q_INVOKABLE QStringList opened() const { return opener ? opener->opened : QStringList(); }
 };

@@ -1,5 +1,5 @@
 // Not a test: "Новости" with a release on offer and a feed, as a PNG.
-//   xvfb-run -a build/tests/updates/updates_shots --theme dark --size 1280x800 --scale 1.25 --out /tmp/news.png [--no-offer] [--progress 0.4]
+//   xvfb-run -a build/tests/updates/updates_shots --theme dark --size 1280x800 --scale 1.25 --out /tmp/news.png [--no-offer] [--progress 0.4] [--sync error]
 #include "../common/testenv.h"
 #include "../common/testpaths.h"
 #include "grabview.h"
@@ -41,6 +41,7 @@ int main(int argc, char **argv)
     cli.addOption({"scale", "UI scale", "scale", "1.0"});
     cli.addOption({"no-offer", "no newer release"});
     cli.addOption({"progress", "a download under way at this fraction", "fraction", "-1"});
+    cli.addOption({"sync", "the sync engine's phase: off, idle, syncing or error", "phase", "off"});
     cli.addOption({"out", "PNG to write", "file", "news.png"});
     cli.process(app);
     const bool dark = cli.value("theme") != QLatin1String("light");
@@ -56,6 +57,7 @@ int main(int argc, char **argv)
     ShotFixture fixture;
     fixture.offer = !cli.isSet("no-offer");
     fixture.progress = cli.value("progress").toDouble();
+    fixture.setSyncPhase(std::max(0, int(QStringList{"off", "idle", "syncing", "error"}.indexOf(cli.value("sync")))));
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     engine.rootContext()->setContextProperty(QStringLiteral("fixture"), &fixture);

@@ -5,6 +5,7 @@
 #include "data/datachange.h"
 #include "data/wipeservice.h"
 #include "diagnostics/log/detached.h"
+#include "diagnostics/log/logservice.h"
 #include "orders/orderstore.h"
 #include "paymentactions.h"
 #include "draftflow.h"
@@ -145,15 +146,59 @@ void AssistantScreenState::setInputFieldText(const QString &text)
     Q_EMIT inputTextChanged();
 }
 
+namespace {
+
+const QString kJournalHint = QStringLiteral(" — детали в журнале отладки (Профиль → О приложении → Диагностика).");
+
+// A card's button runs as a message does: the input waits for it, and a
+// failure is told in the chat, not only in the log. True when it went through.
+QCoro::Task<bool> runCardAction(QPointer<AssistantScreenState> guard, AsyncAction action, QString failedText)
+{
+    guard->setBusy(true);
+    bool failed = false;
+    try {
+        co_await action();
+    } catch (const std::exception &e) {
+        failed = true;
+        logError(QStringLiteral("chat"), QStringLiteral("действие карточки не выполнено"), ErrorInfo::fromException(e));
+    }
+    if (failed && guard) {
+        try {
+            co_await guard->reply(failedText);
+        } catch (const std::exception &e) {
+            logError(QStringLiteral("chat"), QStringLiteral("ответ об ошибке не записан"), ErrorInfo::fromException(e));
+        }
+    }
+    if (guard && guard->isMounted())
+        guard->setBusy(false);
+    notifyDataChanged();
+    co_return !failed;
+}
+
+QString withoutQuestionMark(const QString &question)
+{
+    QString t = question.trimmed();
+    while (t.endsWith(QLatin1Char('?')))
+        t.chop(1);
+    return t;
+}
+
+} // namespace
+
 void AssistantScreenState::confirmPending()
 {
+    // While a message or another card runs, the question stays for later.
+    if (m_busy)
+        return;
     auto pending = takeConfirmation();
     if (!pending || !pending->apply)
         return;
+    const QString failed = QStringLiteral("Не получилось: «") + withoutQuestionMark(pending->question) + QStringLiteral("»") + kJournalHint;
+    QPointer<AssistantScreenState> guard(this);
     AsyncAction apply = pending->apply;
-    runDetached([apply]() -> QCoro::Task<void> {
-        co_await apply();
-        notifyDataChanged();
+    runDetached([guard, apply, failed]() -> QCoro::Task<void> {
+        QCoro::Task<bool> running = runCardAction(guard, apply, failed);
+        co_await std::move(running);
     }, QStringLiteral("chat"));
 }
 
@@ -166,21 +211,35 @@ void AssistantScreenState::cancelPending()
 
 void AssistantScreenState::runUndo()
 {
-    if (!m_undoOffer)
+    if (!m_undoOffer || m_busy)
         return;
-    AsyncAction undo = m_undoOffer->undo;
+    const UndoOffer offer = *m_undoOffer;
     clearUndo();
-    if (!undo)
+    if (!offer.undo)
         return;
-    runDetached([undo]() -> QCoro::Task<void> {
-        co_await undo();
-        notifyDataChanged();
+    const QString failed = QStringLiteral("Не получилось отменить «") + offer.text + QStringLiteral("»") + kJournalHint;
+    QPointer<AssistantScreenState> guard(this);
+    runDetached([guard, offer, failed]() -> QCoro::Task<void> {
+        QCoro::Task<bool> running = runCardAction(guard, offer.undo, failed);
+        const bool done = co_await std::move(running);
+        // Not undone: the strip comes back for another try, unless a newer offer took its place.
+        if (!done && guard && !guard->hasUndo())
+            guard->offerUndo(offer.text, offer.undo);
     }, QStringLiteral("chat"));
 }
 
 void AssistantScreenState::confirmDraft() { runDetached(confirmPendingDraft(*this), QStringLiteral("chat")); }
-void AssistantScreenState::cancelDraft() { runDetached(cancelPendingDraft(*this), QStringLiteral("chat")); }
-void AssistantScreenState::editDraft() { editPendingDraft(*this); }
+// A draft being written is neither cancelled nor edited under the write.
+void AssistantScreenState::cancelDraft()
+{
+    if (!m_busy)
+        runDetached(cancelPendingDraft(*this), QStringLiteral("chat"));
+}
+void AssistantScreenState::editDraft()
+{
+    if (!m_busy)
+        editPendingDraft(*this);
+}
 
 void AssistantScreenState::showDraftDetails()
 {

@@ -378,26 +378,56 @@ QCoro::Task<bool> answerMissingDraftFields(AssistantScreenState &state, QString 
     co_return true;
 }
 
+namespace {
+
+const QString kDraftHalfDone = QStringLiteral(
+    "Заказ записан, но дальше что-то сбилось — детали в журнале отладки (Профиль → О приложении → Диагностика). "
+    "Проверь заказ в разделе «Заказы», второй раз подтверждать не нужно.");
+
+// The confirmed draft's rows exist: its card and stored copy go. Another
+// draft on the card (or in the preference) is not this one's to clear.
+void settleWrittenDraft(const QPointer<AssistantScreenState> &guard, const QVariantMap &draft)
+{
+    if (guard) {
+        if (guard->pendingDraft() == draft)
+            storePendingDraft(*guard, {});
+    } else if (Prefs::instance().string(kPendingDraftKey) == encodePendingDraft(draft)) {
+        Prefs::instance().remove(kPendingDraftKey);
+    }
+}
+
+} // namespace
+
 QCoro::Task<void> confirmPendingDraft(AssistantScreenState &state)
 {
-    if (!state.draftPending())
+    // The card stays until its rows exist; a second tap meanwhile meets busy.
+    if (!state.draftPending() || state.busy())
         co_return;
     QPointer<AssistantScreenState> guard(&state);
     const QVariantMap draft = state.pendingDraft();
-    storePendingDraft(state, {});
     state.setBusy(true);
-    bool failedWrite = false;
-    QString error;
+    std::optional<ErrorInfo> failure;
     try {
         co_await createClientAndOrder(state, draft);
     } catch (const OrderWriteError &e) {
-        failedWrite = true; // nothing of it was written
-        error = QString::fromUtf8(e.what());
+        failure = ErrorInfo{QStringLiteral("OrderWriteError"), QString::fromUtf8(e.what())}; // nothing of it was written
     } catch (const std::exception &e) {
-        logError(kDraftLog, QStringLiteral("ошибка при создании заказа"), ErrorInfo::fromException(e));
+        failure = ErrorInfo::fromException(e);
     }
-    if (failedWrite && guard)
-        co_await keepDraftAfterFailure(*guard, draft, error);
+    if (failure)
+        logError(kDraftLog, QStringLiteral("ошибка при создании заказа"), *failure);
+    if (guard) {
+        // The write clears the card the moment it commits (settleWrittenDraft).
+        const bool written = guard->pendingDraft() != draft;
+        try {
+            if (!failure && !written)
+                storePendingDraft(*guard, {}); // taken over by the append-or-new question
+            else if (failure)
+                co_await guard->reply(written ? kDraftHalfDone : kDraftNotLost);
+        } catch (const std::exception &e) {
+            logError(kDraftLog, QStringLiteral("ответ об ошибке не записан"), ErrorInfo::fromException(e));
+        }
+    }
     if (guard && guard->isMounted())
         guard->setBusy(false);
     notifyDataChanged();
@@ -469,6 +499,7 @@ QCoro::Task<void> createOrderFromDraft(AssistantScreenState &state, QVariantMap 
         written = WrittenRows();
         w = writeDraftOrder(txn, draft, plan, taxPercent, written);
     });
+    settleWrittenDraft(guard, draft);
     if (!guard)
         co_return;
     co_await announceCreatedOrder(state, w, draft, silent);

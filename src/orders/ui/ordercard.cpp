@@ -991,6 +991,40 @@ bool OrderCardState::routeFromHome(const QString &fieldText)
     return UrlOpener::instance().open(url);
 }
 
+namespace {
+QStringList splitOrderLinks(const QVariant &stored)
+{
+    QStringList out;
+    for (const QString &part : stored.toString().split(QLatin1Char('\n'))) {
+        const QString t = part.trimmed();
+        if (!t.isEmpty())
+            out << t;
+    }
+    return out;
+}
+
+// Applies one change to the order's links as stored now, in one transaction,
+// so a link added elsewhere since the card opened is kept. Answers the
+// stored list, or none when the order is gone.
+QCoro::Task<std::optional<QStringList>> changeOrderLinks(qint64 id, std::function<void(QStringList &)> change)
+{
+    auto db = co_await DatabaseService::instance().getDatabase();
+    std::optional<QStringList> result;
+    db->transaction([&](Database &txn) {
+        const std::optional<Row> order = getOrder(txn, id);
+        if (!order)
+            return;
+        QStringList links = splitOrderLinks(order->value(QStringLiteral("links")));
+        change(links);
+        Row values;
+        values.insert(QStringLiteral("links"), links.join(QLatin1Char('\n')));
+        updateNote(txn, id, values);
+        result = links;
+    });
+    co_return result;
+}
+} // namespace
+
 QCoro::Task<bool> OrderCardState::addOrderLink(QString link)
 {
     QPointer<OrderCardState> self(this);
@@ -1002,13 +1036,12 @@ QCoro::Task<bool> OrderCardState::addOrderLink(QString link)
     const auto id = orderId();
     if (!id)
         co_return false;
-    const QString joined = m_links.join(QLatin1Char('\n'));
-    Row values;
-    values.insert(QStringLiteral("links"), joined);
-    co_await updateNote(*id, values);
-    if (self)
-        self->m_order.insert(QStringLiteral("links"), joined);
-    co_return true;
+    const std::function<void(QStringList &)> append = [t](QStringList &links) { links.append(t); };
+    QCoro::Task<std::optional<QStringList>> writing = changeOrderLinks(*id, append);
+    const std::optional<QStringList> stored = co_await std::move(writing);
+    if (self && stored)
+        self->setStoredLinks(*stored);
+    co_return stored.has_value();
 }
 
 QCoro::Task<void> OrderCardState::removeOrderLink(int index)
@@ -1016,17 +1049,25 @@ QCoro::Task<void> OrderCardState::removeOrderLink(int index)
     QPointer<OrderCardState> self(this);
     if (index < 0 || index >= m_links.size())
         co_return;
-    m_links.removeAt(index);
+    const QString removed = m_links.takeAt(index);
     Q_EMIT linksChanged();
     const auto id = orderId();
     if (!id)
         co_return;
-    const QString joined = m_links.join(QLatin1Char('\n'));
-    Row values;
-    values.insert(QStringLiteral("links"), joined);
-    co_await updateNote(*id, values);
-    if (self)
-        self->m_order.insert(QStringLiteral("links"), joined);
+    const std::function<void(QStringList &)> take = [removed](QStringList &links) { links.removeOne(removed); };
+    QCoro::Task<std::optional<QStringList>> writing = changeOrderLinks(*id, take);
+    const std::optional<QStringList> stored = co_await std::move(writing);
+    if (self && stored)
+        self->setStoredLinks(*stored);
+}
+
+void OrderCardState::setStoredLinks(const QStringList &links)
+{
+    m_order.insert(QStringLiteral("links"), links.join(QLatin1Char('\n')));
+    if (links == m_links)
+        return;
+    m_links = links;
+    Q_EMIT linksChanged();
 }
 
 bool OrderCardState::openOrderLink(const QString &link)

@@ -193,6 +193,8 @@ Q_SIGNALS:
 
 private:
     void say(const QString &text);
+    // The links as the write left them, with those added elsewhere.
+    void setStoredLinks(const QStringList &links);
     void financeOnly();
     void setColumn(const QString &column, const QVariant &value);
     void rebuildPaymentRows();

@@ -2,10 +2,12 @@
 
 #include "personaleditorstate.h"
 
+#include "data/databaseservice.h"
 #include "data/datachange.h"
 #include "diagnostics/log/detached.h"
 #include "money/businessadvice.h"
 #include "orders/orderstore.h"
+#include "personal/personaltasks.h"
 #include "personal/personaltexts.h"
 #include "personal/trash/trash.h"
 #include "platform/clock.h"
@@ -495,11 +497,22 @@ QCoro::Task<void> PersonalSectionState::storeEditorResult(qint64 id, QString tit
                    {QStringLiteral("priority"), QStringLiteral("обычный")}, {QStringLiteral("createdAt"), isoNow()}};
         rowId = co_await insertNote(values);
     } else {
-        Row values{{QStringLiteral("title"), text},
-                   {QStringLiteral("body"), text},
-                   {QStringLiteral("category"), category},
-                   {QStringLiteral("datetime"), datetime}};
-        co_await updateNote(id, values);
+        auto db = co_await DatabaseService::instance().getDatabase();
+        db->transaction([&](Database &txn) {
+            const Row stored = txn.query(QStringLiteral("notes"), {}, QStringLiteral("id = ?"), {id}, {}, 1).value(0);
+            Row values{{QStringLiteral("title"), text}, {QStringLiteral("category"), category}, {QStringLiteral("datetime"), datetime}};
+            // A body longer than the title (the assistant keeps the user's whole message there) is not the editor's to replace.
+            const QString body = stored.value(QStringLiteral("body")).toString().trimmed();
+            if (body.isEmpty() || body == stored.value(QStringLiteral("title")).toString().trimmed())
+                values.insert(QStringLiteral("body"), text);
+            // The editor shows one date, from `datetime` or else `deadline`: cleared or moved, the deadline
+            // must not stay behind with its alarms.
+            const bool dueFromDeadline = !parseIsoDateTime(stored.value(QStringLiteral("datetime")).toString()).isValid()
+                                         && personalDueDate(stored).has_value();
+            if (datetime.isEmpty() || dueFromDeadline)
+                values.insert(QStringLiteral("deadline"), QStringLiteral(""));
+            updateNote(txn, id, values);
+        });
     }
     co_await AlarmPlanner::schedulePersonalTaskReminder(rowId, text, datetime);
     if (self)

@@ -6,6 +6,7 @@
 #include "platform/urlopener.h"
 #include "sync/cloud/cloudbackend.h"
 #include "sync/remoteconfig.h"
+#include "sync/syncengine.h"
 #include "updates/updateservice.h"
 
 #include <QPointer>
@@ -41,6 +42,7 @@ NewsScreenState::NewsScreenState(QObject *parent)
     connect(&svc, &UpdateService::downloadProgressChanged, this, &NewsScreenState::progressChanged);
     connect(&svc, &UpdateService::installingChanged, this, &NewsScreenState::progressChanged);
     connect(&RemoteConfig::instance(), &RemoteConfig::revisionChanged, this, &NewsScreenState::noticeChanged);
+    connect(&SyncEngine::instance(), &SyncEngine::phaseChanged, this, &NewsScreenState::systemChanged);
 }
 
 void NewsScreenState::apply(std::optional<AppRelease> release, QList<NewsItem> feed)
@@ -144,11 +146,27 @@ QVariantList NewsScreenState::systemRows() const
     const QString url = CloudSettings::fromBuild().backendUrl.trimmed();
     const QUrl parsed(url);
     const QString host = parsed.isValid() && !parsed.host().isEmpty() ? parsed.host() : url;
-    // No sync engine runs in this build: the data stays on this machine.
+    const SyncEngine::Phase phase = SyncEngine::instance().phase();
+    const bool reachable = phase != SyncEngine::Phase::Error;
+    QString storage;
+    switch (phase) {
+    case SyncEngine::Phase::Off:
+        storage = QStringLiteral("локально (SQLite3 Multiple Ciphers)");
+        break;
+    case SyncEngine::Phase::Idle:
+        storage = QStringLiteral("локально + шифрованное облако");
+        break;
+    case SyncEngine::Phase::Syncing:
+        storage = QStringLiteral("синхронизирую…");
+        break;
+    case SyncEngine::Phase::Error:
+        storage = QStringLiteral("облако недоступно, повторяю сам");
+        break;
+    }
     return {statusRow(QStringLiteral("cpu"), QStringLiteral("Движок ИИ"), QStringLiteral("deepseek-v4-flash"), url.startsWith(QLatin1String("http"))),
-            statusRow(QStringLiteral("globe"), QStringLiteral("Эндпоинт"), host, true),
+            statusRow(QStringLiteral("globe"), QStringLiteral("Эндпоинт"), host, reachable),
             statusRow(QStringLiteral("key-round"), QStringLiteral("Ключ ИИ"), QStringLiteral("на сервере, не в приложении"), true),
-            statusRow(QStringLiteral("database"), QStringLiteral("Хранилище"), QStringLiteral("локально (SQLite3 Multiple Ciphers)"), true)};
+            statusRow(QStringLiteral("database"), QStringLiteral("Хранилище"), storage, reachable)};
 }
 
 QVariantList NewsScreenState::buildRows() const

@@ -31,7 +31,7 @@ class NewsScreenState : public QObject
     Q_PROPERTY(QString percentText READ percentText NOTIFY progressChanged)
     Q_PROPERTY(QString installError READ installError NOTIFY installErrorChanged)
     Q_PROPERTY(QVariantMap notice READ notice NOTIFY noticeChanged)
-    Q_PROPERTY(QVariantList systemRows READ systemRows CONSTANT)
+    Q_PROPERTY(QVariantList systemRows READ systemRows NOTIFY systemChanged)
     Q_PROPERTY(QVariantList buildRows READ buildRows CONSTANT)
     Q_PROPERTY(int unreadReplies READ unreadReplies NOTIFY loaded)
 public:
@@ -70,6 +70,7 @@ Q_SIGNALS:
     void progressChanged();
     void installErrorChanged();
     void noticeChanged();
+    void systemChanged();
 
 private:
     void apply(std::optional<AppRelease> release, QList<NewsItem> feed);

@@ -22,13 +22,22 @@ Item {
         return out
     }
     function find(item, name) { const out = []; out.visited = []; return findAll(item, name, out)[0] || null }
+    function findText(item, text, seen) {
+        if (!item || seen.indexOf(item) >= 0) return null
+        seen.push(item)
+        if (item.text === text && item.visible) return item
+        const kids = item.children || []
+        for (let i = 0; i < kids.length; ++i) { const f = findText(kids[i], text, seen); if (f) return f }
+        if (item.contentItem && item.contentItem !== item) return findText(item.contentItem, text, seen)
+        return null
+    }
     function count(item, name) { const out = []; out.visited = []; return findAll(item, name, out).length }
 
     TestCase {
         name: "News"
         when: windowShown
 
-        function cleanup() { fixture.clearProgress(); fixture.clearAnnounced(); fixture.resetDismissed() }
+        function cleanup() { fixture.clearProgress(); fixture.clearAnnounced(); fixture.resetDismissed(); fixture.setSyncPhase(0) }
 
         function screenAt(w, offer, mandatory, lines, link) {
             const s = createTemporaryObject(newsC, top, { width: w, height: 860 })
@@ -44,6 +53,26 @@ Item {
             verify(find(s, "emptyFeed") !== null)
             compare(find(s, "updateCard"), null)
             compare(find(s, "currentLine").text, "нажмите — проверим обновление")
+        }
+
+        // The storage row and the endpoint's dot follow the sync engine while the screen is open.
+        function test_systemStateFollowsTheSync_data() {
+            return [{ tag: "off", phase: 0, value: "локально (SQLite3 Multiple Ciphers)", ok: true },
+                    { tag: "idle", phase: 1, value: "локально + шифрованное облако", ok: true },
+                    { tag: "syncing", phase: 2, value: "синхронизирую…", ok: true },
+                    { tag: "error", phase: 3, value: "облако недоступно, повторяю сам", ok: false }]
+        }
+        function test_systemStateFollowsTheSync(d) {
+            const s = screenAt(1280, false, false, 1, "")
+            fixture.setSyncPhase(d.phase === 0 ? 1 : 0)
+            fixture.setSyncPhase(d.phase)
+            const rows = s.state.systemRows
+            compare(rows[3].label, "Хранилище")
+            compare(rows[3].value, d.value)
+            compare(rows[3].ok, d.ok)
+            compare(rows[1].label, "Эндпоинт")
+            compare(rows[1].ok, d.ok)
+            tryVerify(() => findText(s, d.value, []) !== null, 2000)
         }
 
         function test_layoutByWidth_data() {
