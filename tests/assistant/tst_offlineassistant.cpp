@@ -104,7 +104,7 @@ private Q_SLOTS:
         QCOMPARE(card.value("client").toString(), QStringLiteral("Иван Петров"));
         QCOMPARE(card.value("amount").toString(), QStringLiteral("50 000 ₽"));
         QCOMPARE(card.value("deadline").toString(), QStringLiteral("2026-12-04T00:00:00.000"));
-        QCOMPARE(card.value("note").toString(), QStringLiteral("Прочитал без языковой модели, на этом компьютере — проверьте поля."));
+        QCOMPARE(card.value("note").toString(), QStringLiteral("Прочитал без языковой модели — проверьте поля."));
 
         // Kept across a restart, its line included.
         newState();

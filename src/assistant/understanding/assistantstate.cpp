@@ -197,7 +197,7 @@ QVariantMap AssistantScreenState::draftCard() const
             {QStringLiteral("start"), text("datetime")},
             {QStringLiteral("deadline"), text("deadline")},
             {QStringLiteral("note"), text("readLocally") == QLatin1String("1")
-                                         ? QStringLiteral("Прочитал без языковой модели, на этом компьютере — проверьте поля.")
+                                         ? QStringLiteral("Прочитал без языковой модели — проверьте поля.")
                                          : QString()}};
 }
 
