@@ -17,6 +17,12 @@ namespace {
 
 using BriefSpan = std::pair<qsizetype, qsizetype>; // start, end
 
+struct BriefDates
+{
+    QString datetime;
+    QString deadline;
+};
+
 QRegularExpression briefRe(const QString &pattern, bool caseless = true)
 {
     QRegularExpression::PatternOptions o = QRegularExpression::UseUnicodePropertiesOption;
@@ -399,8 +405,6 @@ QString nameFromGenitive(const QString &name)
         out << word(w);
     return out.join(QLatin1Char(' '));
 }
-
-BriefDates readBriefDates(const QString &text, const QDate &today) { return briefDatesOf(briefDateHits(text, today)); }
 
 LocalBrief readBriefLocally(const QString &text, const QDate &today)
 {

@@ -11,16 +11,8 @@ namespace tarvolen {
 // the same readers that take the draft's missing fields, applied to the
 // parts of the brief where each value stands.
 
-// The start and the delivery named in a text, as stored ISO texts (empty
-// when not named). A date after «до», «к» or a deadline word is the delivery;
-// a single other date is the start.
-struct BriefDates
-{
-    QString datetime;
-    QString deadline;
-};
-BriefDates readBriefDates(const QString &text, const QDate &today);
-
+// Dates are stored ISO texts, empty when not named: a date after «до», «к»
+// or a deadline word is the delivery, a single other date the start.
 struct LocalBrief
 {
     QString title;
