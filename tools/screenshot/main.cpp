@@ -7,6 +7,7 @@
 //   tarvolen-screenshot [--theme ...] [--size ...] [--scale ...] --key work --signals --out shot.png
 //   tarvolen-screenshot [--theme ...] [--size ...] [--scale ...] --tour menu --out shot.png
 //   tarvolen-screenshot ... --key assistant --empty-chat [--open templatesSheet] --out shot.png
+//   tarvolen-screenshot ... --key assistant --local-draft --out shot.png
 //
 // A file path is loaded as is; "Ui/Gallery" means qrc:/qt/qml/Tarvolen/Ui/Gallery.qml.
 // --key shows the view registered under that key inside the app's shell, over
@@ -25,6 +26,8 @@
 #include "app/screens.h"
 #include "assistant/ui/assistantscreenmodel.h"
 #include "assistant/understanding/assistantstate.h"
+#include "assistant/understanding/draftflow.h"
+#include "assistant/understanding/orderdraft.h"
 #include "data/databaseservice.h"
 #include "demobusiness.h"
 #include "onboarding/ui/tourstate.h"
@@ -99,6 +102,16 @@ int showInShell(QApplication &app, const QCommandLineParser &cli, QSize size, bo
         Prefs::instance().setValue(QStringLiteral("tutorial_welcomed"), true);
     if (cli.isSet("empty-chat") || cli.isSet("fresh"))
         test::await(DatabaseService::instance().getDatabase())->rawDelete(QStringLiteral("DELETE FROM chat_messages"));
+    if (cli.isSet("local-draft")) // a brief read without the model, its card restored with the conversation
+        Prefs::instance().setValue(kPendingDraftKey,
+                                   encodePendingDraft({{QStringLiteral("fio"), QStringLiteral("Иван Петров")},
+                                                       {QStringLiteral("phone"), QStringLiteral("89991234567")},
+                                                       {QStringLiteral("amount"), QStringLiteral("50000")},
+                                                       {QStringLiteral("source"), QStringLiteral("Сарафан")},
+                                                       {QStringLiteral("deadline"), QStringLiteral("2026-03-20T00:00:00.000")},
+                                                       {QStringLiteral("title"), QStringLiteral("Логотип")},
+                                                       {QStringLiteral("raw"), QStringLiteral("заказ для Ивана Петрова логотип 50000 до пятницы")},
+                                                       {kReadLocallyKey, QStringLiteral("1")}}));
     registerScreens();
 
     QQmlEngine engine;
@@ -228,6 +241,7 @@ int main(int argc, char **argv)
     cli.addOption({"empty-chat", "the assistant's conversation empty (with --key)"});
     cli.addOption({"fresh", "a new profile without the demo business (with --key)"});
     cli.addOption({"open", "open the popup of this object name in the view (with --key)", "name"});
+    cli.addOption({"local-draft", "a draft read without the model waiting on its card (with --key assistant)"});
     cli.addOption({"photo-texts", "three photo texts waiting in the assistant's input (with --key assistant)"});
     cli.addOption({"out", "PNG to write", "file", "shot.png"});
     cli.addPositionalArgument("view", "QML file or Module/Component");

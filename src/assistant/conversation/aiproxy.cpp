@@ -175,6 +175,13 @@ QCoro::Task<QString> AiProxyClient::chatComplete(QList<AiChatMessage> messages, 
 QCoro::Task<QString> AiProxyClient::callAiProxy(QList<AiChatMessage> messages, bool json, int maxTokens,
                                                 double temperature)
 {
+    // Without an address the request would go to a relative path: no retry could ever reach a model.
+    if (!isConfigured()) {
+        logInfo(kTag, QStringLiteral("запрос не отправлен: в сборке нет адреса сервера ИИ"));
+        throw AiProxyException(QStringLiteral("В этой сборке нет языковой модели, поэтому свободный текст здесь не "
+                                              "разбирается. Остальное приложение работает как обычно."),
+                               false, true);
+    }
     if (m_enabled && !m_enabled()) {
         logInfo(kTag, QStringLiteral("запрос отклонён рубильником feature.ai"));
         throw AiProxyException(QStringLiteral("Разбор текста сейчас выключен — мы чиним его на сервере. Остальное "
@@ -298,6 +305,8 @@ QCoro::Task<QString> AiProxyClient::callAiProxy(QList<AiChatMessage> messages, b
 
 QCoro::Task<void> AiProxyClient::warmUpAiProxy()
 {
+    if (!isConfigured())
+        co_return;
     const qint64 now = Clock::instance().now().toMSecsSinceEpoch();
     if (m_warmUpStamp && now - *m_warmUpStamp < m_timings.warmUpIntervalMs)
         co_return;

@@ -13,22 +13,28 @@
 namespace tarvolen {
 
 // Every failure of a language-model request. The message is shown to the
-// user as it stands; `network` is set only when no HTTP reply came back.
+// user as it stands; `network` is set only when no HTTP reply came back;
+// `noModel` when this build has no backend to ask (no request was made).
 class AiProxyException : public std::runtime_error
 {
 public:
-    AiProxyException(const QString &message, bool network)
+    AiProxyException(const QString &message, bool network, bool noModel = false)
         : std::runtime_error(message.toStdString())
         , m_message(message)
         , m_network(network)
+        , m_noModel(noModel)
     {
     }
     QString message() const { return m_message; }
     bool network() const { return m_network; }
+    bool noModel() const { return m_noModel; }
+    // No model could be reached: none configured, or no reply after the retries.
+    bool modelUnreachable() const { return m_network || m_noModel; }
 
 private:
     QString m_message;
     bool m_network;
+    bool m_noModel;
 };
 
 // What a caller builds: role "system", "user" or "assistant", and the text.
@@ -61,6 +67,8 @@ public:
 
     // backendBaseUrl without trailing slashes + "/functions/v1/ai-proxy".
     QUrl aiProxyUrl() const;
+    // A build without a backend address has no model: nothing is sent then.
+    bool isConfigured() const { return !m_baseUrl.trimmed().isEmpty(); }
     void setBaseUrl(const QString &url) { m_baseUrl = url; }
     void setTimings(const AiProxyTimings &timings) { m_timings = timings; }
     const AiProxyTimings &timings() const { return m_timings; }

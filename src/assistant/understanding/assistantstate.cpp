@@ -254,7 +254,10 @@ QVariantMap AssistantScreenState::draftCard() const
     return {{QStringLiteral("client"), text("fio")},
             {QStringLiteral("amount"), formatMoney(amount)},
             {QStringLiteral("start"), text("datetime")},
-            {QStringLiteral("deadline"), text("deadline")}};
+            {QStringLiteral("deadline"), text("deadline")},
+            {QStringLiteral("note"), text("readLocally") == QLatin1String("1")
+                                         ? QStringLiteral("Прочитал без языковой модели — проверьте поля.")
+                                         : QString()}};
 }
 
 QVariantList AssistantScreenState::draftSheetRows() const

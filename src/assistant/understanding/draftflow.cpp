@@ -12,6 +12,7 @@
 #include "diagnostics/log/logservice.h"
 #include "diagnostics/telemetry.h"
 #include "intentfields.h"
+#include "localbrief.h"
 #include "stageintents.h"
 #include "orderrefs.h"
 #include "money/moneyloaders.h"
@@ -345,6 +346,8 @@ void restorePendingDraft(AssistantScreenState &state)
 QCoro::Task<void> applyTaskIntent(AssistantScreenState &state, JsonNode intent, QString message)
 {
     QVariantMap draft = draftFromTaskIntent(intent, message);
+    if (isLocalIntent(intent))
+        draft.insert(kReadLocallyKey, QStringLiteral("1"));
     co_await reviewOrderDraft(state, draft);
 }
 

@@ -32,6 +32,8 @@ QCoro::Task<void> reviewOrderDraft(AssistantScreenState &state, QVariantMap draf
 QCoro::Task<bool> answerMissingDraftFields(AssistantScreenState &state, QString message);
 
 inline const QString kPendingDraftKey = QStringLiteral("assistant_pending_draft");
+// "1" in a draft read on this computer, without the language model; its card says so.
+inline const QString kReadLocallyKey = QStringLiteral("readLocally");
 // Sets the card's draft and stores it (an empty map clears both).
 void storePendingDraft(AssistantScreenState &state, const QVariantMap &draft);
 // The stored draft back on the screen; a corrupt one is ignored.

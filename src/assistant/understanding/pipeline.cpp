@@ -12,6 +12,7 @@
 #include "data/datachange.h"
 #include "diagnostics/log/logservice.h"
 #include "draftflow.h"
+#include "localbrief.h"
 #include "multibrief.h"
 #include "navigation.h"
 #include "operatorcontext.h"
@@ -19,6 +20,7 @@
 #include "orders/orderstore.h"
 #include "personal/personaltasks.h"
 #include "personal/trash/trash.h"
+#include "platform/clock.h"
 #include "reminders/alarmplanner.h"
 #include "quickanswers.h"
 #include "recognisers.h"
@@ -46,6 +48,12 @@ namespace {
 const QString kNetworkReply = QStringLiteral(
     "Не дотянулся до сервера ИИ — похоже, интернет моргнул или провайдер не пускает. Я вернул текст в поле ввода: "
     "попробуй отправить ещё раз через пару секунд. Простые вопросы к базе и навигацию я выполняю и без сети.");
+// A build without a backend: retrying cannot help, so the reply says what works here instead.
+const QString kNoModelReply = QStringLiteral(
+    "В этой сборке нет языковой модели, поэтому свободные фразы я не разбираю — повтор тут не поможет. Здесь, на этом "
+    "компьютере, я собираю черновик заказа из брифа с клиентом, суммой, телефоном и сроком (например: «заказ для Ивана "
+    "Петрова логотип 50000 до пятницы»), отвечаю на простые вопросы по базе («сколько я заработал», «что на сегодня») и "
+    "открываю разделы («открой финансы»). Остальное — в разделах приложения.");
 const QString kCancelled = QStringLiteral("Отменил, ничего не тронул.");
 
 bool isMulti(const JsonNode &intent) { return fieldText(intent, QStringLiteral("multi")).toLower() == QLatin1String("true"); }
@@ -212,9 +220,23 @@ QCoro::Task<void> runStages(AssistantScreenState &state, QString message)
         state.lastBrief = message;
 
     const QString mentions = recentMentionsJson(state);
-    JsonNode intent = co_await routeIntent(message, mentions);
+    JsonNode intent;
+    bool readHere = false;
+    try {
+        intent = co_await routeIntent(message, mentions);
+    } catch (const AiProxyException &e) {
+        // No model to reach: a brief is still read on this computer; anything else needs the model.
+        if (!e.modelUnreachable() || !isBriefToReadHere(message) || !table.handler(QStringLiteral("task")))
+            throw;
+        readHere = true;
+    }
     if (!guard)
         co_return;
+    if (readHere) {
+        const JsonNode local = localTaskIntent(readBriefLocally(message, Clock::instance().now().date()));
+        co_await applyIntent(state, local, message);
+        co_return;
+    }
     const QString name = fieldText(intent, QStringLiteral("intent"));
 
     if (name == QLatin1String("task") && createFlag && !state.lastBrief.isEmpty() && state.lastBrief != message
@@ -290,13 +312,13 @@ QCoro::Task<void> handleAssistantMessage(AssistantScreenState &state)
     state.clearUndo();
 
     // A stage's error ends the message with a reply (no co_await inside a handler).
-    enum class Failed { No, Network, Proxy, Other };
+    enum class Failed { No, Network, NoModel, Proxy, Other };
     Failed failed = Failed::No;
     QString proxyMessage;
     try {
         co_await runStages(state, message);
     } catch (const AiProxyException &e) {
-        failed = e.network() ? Failed::Network : Failed::Proxy;
+        failed = e.network() ? Failed::Network : e.noModel() ? Failed::NoModel : Failed::Proxy;
         proxyMessage = e.message();
     } catch (const std::exception &e) {
         failed = Failed::Other;
@@ -314,6 +336,8 @@ QCoro::Task<void> handleAssistantMessage(AssistantScreenState &state)
                 if (state.isMounted() && state.inputText().isEmpty())
                     state.setInputText(message);
                 co_await state.reply(kNetworkReply);
+            } else if (failed == Failed::NoModel) {
+                co_await state.reply(kNoModelReply);
             } else if (failed == Failed::Proxy) {
                 co_await state.reply(proxyMessage);
             } else {

@@ -9,6 +9,7 @@ SurfaceCard {
     property string start
     property string deadline
     property string amount
+    property string note
     readonly property string startText: start.length > 0 ? Fmt.dateTimeLong(start) : ""
     readonly property string deadlineText: deadline.length > 0 ? Fmt.dateTimeLong(deadline) : ""
     radius: 20
@@ -34,6 +35,16 @@ SurfaceCard {
             }
             KitText { Layout.fillWidth: true; role: "heading"; maximumLineCount: 1; text: "Новый заказ" }
             ColorTag { text: "ЧЕРНОВИК"; colour: ResultColours.amber; dot: true }
+        }
+        KitText {
+            objectName: "draftNote"
+            visible: root.note.length > 0
+            Layout.fillWidth: true
+            Layout.topMargin: 6
+            role: "caption"
+            colour: Theme.textSecondary
+            wrapMode: Text.Wrap
+            text: root.note
         }
         DialogDivider { Layout.fillWidth: true }
         DraftRow { objectName: "draftClient"; label: "Клиент"; value: root.client.length > 0 ? root.client : "Без клиента" }
