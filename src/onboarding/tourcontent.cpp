@@ -203,6 +203,7 @@ TourBubblePlacement placeTourBubble(QSizeF window, QRectF r)
         p.centred = true;
         p.left = std::max(20.0, (W - w) / 2);
         p.maxHeight = H - 96;
+        p.tallest = p.maxHeight;
         return p;
     }
     const auto clampX = [&](double x) { return std::clamp(x, 12.0, std::max(12.0, W - w - 12)); };
@@ -219,6 +220,7 @@ TourBubblePlacement placeTourBubble(QSizeF window, QRectF r)
             p.left = left;
             p.top = top;
             p.maxHeight = H - top - 16;
+            p.tallest = std::max(p.maxHeight, H - 32);
             return p;
         }
         // A target low in the window (the profile block at the panel's foot)
@@ -230,6 +232,7 @@ TourBubblePlacement placeTourBubble(QSizeF window, QRectF r)
             p.left = left;
             p.bottom = H - foot;
             p.maxHeight = foot - 16;
+            p.tallest = std::max(p.maxHeight, H - 32);
             return p;
         }
     }
@@ -245,6 +248,7 @@ TourBubblePlacement placeTourBubble(QSizeF window, QRectF r)
         p.bottom = 32;
         p.maxHeight = 0.62 * H;
     }
+    p.tallest = p.maxHeight;
     return p;
 }
 

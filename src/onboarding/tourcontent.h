@@ -75,6 +75,10 @@ struct TourBubblePlacement
     std::optional<double> bottom; // distance from the window's bottom
     double width = 0;
     double maxHeight = 0;
+    // The tallest the bubble may grow: beside its target it may slide along
+    // it up to the window's height (it covers nothing of the target), so a
+    // long step shows whole; above or below it keeps to its room.
+    double tallest = 0;
     bool centred = false;
 };
 TourBubblePlacement placeTourBubble(QSizeF window, QRectF target);

@@ -6,6 +6,7 @@
 #include "diagnostics/log/logservice.h"
 #include "diagnostics/telemetry.h"
 #include "orders/orderstore.h"
+#include "support/aboutlinks.h"
 #include "platform/clock.h"
 #include "platform/errortext.h"
 #include "platform/isotime.h"
@@ -331,7 +332,8 @@ DiagnosticsFile SupportService::buildDiagnosticsFile() const
 
 QCoro::Task<void> SupportService::postSupportNudgeOnce()
 {
-    if (Prefs::instance().boolean(kNudgePref, false))
+    // The nudge points at the donation card, which only a build with the page shows.
+    if (Prefs::instance().boolean(kNudgePref, false) || AboutLinks::instance().donationUrl().isEmpty())
         co_return;
     auto db = co_await DatabaseService::instance().getDatabase();
     const int orders = firstValue(db->rawQuery(QStringLiteral("SELECT COUNT(*) AS c FROM notes WHERE type = ? AND deletedAt IS NULL"),

@@ -72,56 +72,60 @@ Popup {
             Repeater {
                 model: ["Пн", "Вт", "Ср", "Чт", "Пт", "Сб", "Вс"]
                 KitText {
+                    objectName: "weekday" + index
                     width: body.width / 7
                     horizontalAlignment: Text.AlignHCenter
                     role: "caption"; colour: Theme.alpha(Theme.textSecondary, 0.8); text: modelData
                 }
             }
         }
-        MonthGrid {
+        // Blank cells hold their place, so day 1 stands under its weekday
+        // (a positioner would close up hidden cells and start every month on Monday).
+        Grid {
             id: grid
             objectName: "monthGrid"
             width: parent.width
             height: 6 * 40
-            padding: 0
-            spacing: 0
-            locale: Qt.locale("ru_RU")
-            year: pick.shownYear
-            month: pick.shownMonth - 1
-            delegate: Item {
-                id: cell
-                // MonthGrid hands each cell its day as context properties.
-                readonly property int cellYear: model.year
-                readonly property int cellMonth: model.month
-                readonly property int cellDay: model.day
-                readonly property bool inMonth: cellMonth === grid.month
-                readonly property bool allowed: inMonth && pick.isSelectable(cellYear, cellMonth + 1, cellDay)
-                readonly property bool chosen: inMonth && pick.isSelected(cellYear, cellMonth + 1, cellDay)
-                objectName: inMonth ? "day" + cellDay : ""
-                implicitWidth: 40; implicitHeight: 40
-                visible: inMonth
-                Rectangle {
-                    anchors.centerIn: parent
-                    width: 34; height: 34; radius: 17
-                    color: cell.chosen ? Theme.accentColor
-                                       : dayArea.containsMouse && cell.allowed ? Theme.alpha(Theme.accentColor, 0.16) : "transparent"
-                    border.width: model.today && !cell.chosen ? 1 : 0
-                    border.color: Theme.alpha(Theme.accentColor, 0.6)
-                }
-                KitText {
-                    anchors.centerIn: parent
-                    role: "label"
-                    colour: cell.chosen ? "white" : Theme.textPrimary
-                    opacity: cell.allowed ? 1 : 0.3
-                    text: cell.cellDay
-                }
-                MouseArea {
-                    id: dayArea
-                    anchors.fill: parent
-                    enabled: cell.allowed
-                    hoverEnabled: true
-                    cursorShape: cell.allowed ? Qt.PointingHandCursor : Qt.ArrowCursor
-                    onClicked: root.choose(cell.cellYear, cell.cellMonth + 1, cell.cellDay)
+            columns: 7
+            Repeater {
+                model: pick.cellDays
+                Item {
+                    id: cell
+                    required property int index
+                    required property int modelData
+                    readonly property int cellYear: pick.shownYear
+                    readonly property int cellMonth: pick.shownMonth
+                    readonly property int cellDay: modelData
+                    readonly property bool inMonth: cellDay > 0
+                    readonly property bool allowed: inMonth && pick.isSelectable(cellYear, cellMonth, cellDay)
+                    readonly property bool chosen: inMonth && pick.isSelected(cellYear, cellMonth, cellDay)
+                    objectName: inMonth ? "day" + cellDay : ""
+                    width: grid.width / 7; height: 40
+                    Rectangle {
+                        visible: cell.inMonth
+                        anchors.centerIn: parent
+                        width: 34; height: 34; radius: 17
+                        color: cell.chosen ? Theme.accentColor
+                                           : dayArea.containsMouse && cell.allowed ? Theme.alpha(Theme.accentColor, 0.16) : "transparent"
+                        border.width: cell.inMonth && pick.isToday(cell.cellYear, cell.cellMonth, cell.cellDay) && !cell.chosen ? 1 : 0
+                        border.color: Theme.alpha(Theme.accentColor, 0.6)
+                    }
+                    KitText {
+                        visible: cell.inMonth
+                        anchors.centerIn: parent
+                        role: "label"
+                        colour: cell.chosen ? "white" : Theme.textPrimary
+                        opacity: cell.allowed ? 1 : 0.3
+                        text: cell.cellDay
+                    }
+                    MouseArea {
+                        id: dayArea
+                        anchors.fill: parent
+                        enabled: cell.allowed
+                        hoverEnabled: true
+                        cursorShape: cell.allowed ? Qt.PointingHandCursor : Qt.ArrowCursor
+                        onClicked: root.choose(cell.cellYear, cell.cellMonth, cell.cellDay)
+                    }
                 }
             }
         }

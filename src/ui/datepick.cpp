@@ -72,6 +72,36 @@ bool DatePickState::isSelectable(int year, int month, int day) const
     return d.isValid() && d >= m_first && d <= m_last;
 }
 
+int DatePickState::firstColumn(int year, int month)
+{
+    const QDate first(year, month, 1);
+    return first.isValid() ? first.dayOfWeek() - 1 : 0;
+}
+
+int DatePickState::dayInCell(int year, int month, int cell)
+{
+    const QDate first(year, month, 1);
+    if (!first.isValid() || cell < 0 || cell >= kCells)
+        return 0;
+    const int day = cell - firstColumn(year, month) + 1;
+    return day >= 1 && day <= first.daysInMonth() ? day : 0;
+}
+
+QVariantList DatePickState::cellDays() const
+{
+    const QDate m = shownMonthStart();
+    QVariantList days;
+    days.reserve(kCells);
+    for (int i = 0; i < kCells; ++i)
+        days.append(dayInCell(m.year(), m.month(), i));
+    return days;
+}
+
+bool DatePickState::isToday(int year, int month, int day)
+{
+    return QDate(year, month, day) == Clock::instance().now().date();
+}
+
 QDateTime DatePickState::dayAt(int year, int month, int day) const
 {
     if (!isSelectable(year, month, day))

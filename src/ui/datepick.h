@@ -25,7 +25,10 @@ class DatePickState : public QObject
     Q_PROPERTY(QString monthTitle READ monthTitle NOTIFY monthChanged)
     Q_PROPERTY(bool canGoBack READ canGoBack NOTIFY monthChanged)
     Q_PROPERTY(bool canGoForward READ canGoForward NOTIFY monthChanged)
+    // The shown month's 42 cells, Monday first: the day in each, 0 for a blank.
+    Q_PROPERTY(QVariantList cellDays READ cellDays NOTIFY monthChanged)
 public:
+    static constexpr int kCells = 42;
     explicit DatePickState(QObject *parent = nullptr) : QObject(parent) {}
 
     QDate first() const { return m_first; }
@@ -52,6 +55,14 @@ public:
     // The day at local midnight when it can be picked, else an invalid value.
     Q_INVOKABLE QDateTime dayAt(int year, int month, int day) const;
     Q_INVOKABLE void step(int months);
+    Q_INVOKABLE static bool isToday(int year, int month, int day);
+    QVariantList cellDays() const;
+
+    // The column (0 = Monday) the month's first day stands in.
+    static int firstColumn(int year, int month);
+    // The day in a cell (0..41, row by row from Monday) of a month's grid; 0
+    // when the cell lies before the first or after the last day.
+    static int dayInCell(int year, int month, int cell);
 
     // The name of a month as a calendar heading: "Март 2026".
     static QString monthHeading(int year, int month);

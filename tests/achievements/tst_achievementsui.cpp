@@ -126,7 +126,9 @@ private Q_SLOTS:
         QCOMPARE(m.value("line").toString(), QStringLiteral("%1 из 3 дел на этой неделе").arg(thisWeek));
     }
 
-    void toastsShowOneAfterAnother()
+    // Unlocks reached together make one toast naming the first and counting
+    // the rest; separate announcements come one after another.
+    void unlocksReachedTogetherShareOneToast()
     {
         AchievementToasts &t = AchievementToasts::instance();
         t.resetForTest();
@@ -134,44 +136,86 @@ private Q_SLOTS:
         t.attachLayer(&layer);
         t.queueAchievementToasts({}); // nothing to show
         QVERIFY(!t.showing());
-        QList<Achievement> three;
-        for (const Achievement &a : reached({}))
-            if (a.id == "first_project" || a.id == "first_client" || a.id == "night_owl")
-                three << a;
-        t.queueAchievementToasts(three);
-        QStringList shown;
-        while (t.showing()) {
-            shown << t.current().value("id").toString();
-            t.finished();
-        }
-        QCOMPARE(shown, (QStringList{"first_project", "first_client", "night_owl"}));
+        const QList<Achievement> all = reached({});
+        QVERIFY(all.size() >= 22);
+        t.queueAchievementToasts(all.mid(0, 22));
+        QVERIFY(t.showing());
+        QCOMPARE(t.current().value("id").toString(), all.at(0).id);
+        QCOMPARE(t.current().value("title").toString(), all.at(0).title);
+        QCOMPARE(t.current().value("moreText").toString(), QStringLiteral("и ещё 21 достижение"));
         QCOMPARE(t.waiting(), 0);
+        t.queueAchievementToasts(all.mid(5, 1)); // a later announcement waits its turn
+        QCOMPARE(t.waiting(), 1);
+        t.finished();
+        QVERIFY(t.showing());
+        QCOMPARE(t.current().value("id").toString(), all.at(5).id);
+        QCOMPARE(t.current().value("moreText").toString(), QString());
+        t.finished();
+        QVERIFY(!t.showing());
+        QCOMPARE(t.waiting(), 0);
+    }
+
+    void toastCountsTheRest_data()
+    {
+        QTest::addColumn<int>("together");
+        QTest::addColumn<QString>("moreText");
+        QTest::newRow("one") << 1 << QString();
+        QTest::newRow("two") << 2 << QStringLiteral("и ещё 1 достижение");
+        QTest::newRow("three") << 3 << QStringLiteral("и ещё 2 достижения");
+        QTest::newRow("six") << 6 << QStringLiteral("и ещё 5 достижений");
+        QTest::newRow("twelve") << 12 << QStringLiteral("и ещё 11 достижений");
+    }
+    void toastCountsTheRest()
+    {
+        QFETCH(int, together);
+        QFETCH(QString, moreText);
+        const QList<Achievement> list = reached({}).mid(0, together);
+        const QVariantMap view = unlockToastView(list);
+        QCOMPARE(view.value("id").toString(), list.first().id);
+        QCOMPARE(view.value("moreText").toString(), moreText);
+        QCOMPARE(view.value("more").toInt(), together - 1);
+
+        // The card shows the count only when there is one.
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nimport Tarvolen.Achievements\nUnlockToastCard { maxWidth: 400 }", QUrl());
+        std::unique_ptr<QObject> card(component.create());
+        QVERIFY2(card, qPrintable(component.errorString()));
+        card->setProperty("achievement", view);
+        auto *more = card->findChild<QQuickItem *>(QStringLiteral("toastMore"));
+        QVERIFY(more);
+        QCOMPARE(more->isVisible(), !moreText.isEmpty());
+        QCOMPARE(more->property("text").toString(), moreText);
     }
 
     void toastsWaitWhileTheScreenIsGoneAndDropWithoutALayer()
     {
         AchievementToasts &t = AchievementToasts::instance();
         t.resetForTest();
-        const QList<Achievement> two = reached({}).mid(0, 2);
+        const QList<Achievement> three = reached({}).mid(0, 3);
         bool mounted = true;
         {
             QObject layer;
             t.attachLayer(&layer);
-            t.queueAchievementToasts(two, [&mounted] { return mounted; });
+            t.queueAchievementToasts(three.mid(0, 2), [&mounted] { return mounted; });
+            t.queueAchievementToasts(three.mid(2, 1), [&mounted] { return mounted; });
             QVERIFY(t.showing());
+            QCOMPARE(t.waiting(), 1);
             mounted = false; // the assistant screen closed while the toast shows
             t.finished();
             QVERIFY(!t.showing());
             QCOMPARE(t.waiting(), 1);
             // The next announcement carries the waiting one along.
-            t.queueAchievementToasts(two.mid(0, 1), [] { return true; });
-            QCOMPARE(t.current().value("id").toString(), two.at(1).id);
+            t.queueAchievementToasts(three.mid(0, 1), [] { return true; });
+            QCOMPARE(t.current().value("id").toString(), three.at(2).id);
             t.finished();
-            QCOMPARE(t.current().value("id").toString(), two.at(0).id);
+            QCOMPARE(t.current().value("id").toString(), three.at(0).id);
             t.finished();
+            QVERIFY(!t.showing());
         }
         // The layer is gone: queued toasts are dropped.
-        t.queueAchievementToasts(two);
+        t.queueAchievementToasts(three);
         QVERIFY(!t.showing());
         QCOMPARE(t.waiting(), 0);
     }

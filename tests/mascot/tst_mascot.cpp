@@ -9,11 +9,19 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cmath>
 #include <memory>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Tarvolen_UiPlugin)
+Q_IMPORT_QML_PLUGIN(Tarvolen_MascotPlugin)
 
 using namespace tarvolen;
 
@@ -593,6 +601,76 @@ private Q_SLOTS:
         QCOMPARE(outside, 0);
         QVERIFY2(off < 208 * 248 / 200, qPrintable(QString::number(off))); // edges of the turned parts may differ
         QVERIFY(qAlpha(placed.pixel(40 + 104, 60 + 150)) > 200);
+    }
+
+    // The cat stands at (1150, 480) in a 1280 × 800 window, its box 104 × 124.
+    // A click at the centre of a control it covers reaches the control; a
+    // tap on the cat where nothing lies beneath still opens the assistant.
+    void clickOverAControlReachesIt_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::newRow("a button's mouse area") << QStringLiteral("pressCount");
+        QTest::newRow("a tap handler") << QStringLiteral("tapCount");
+        QTest::newRow("a text field") << QStringLiteral("field");
+    }
+    void clickOverAControlReachesIt()
+    {
+        QFETCH(QString, control);
+        int voiced = 0;
+        ShellHooks::instance().startVoice.set(this, [&] { ++voiced; });
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQmlComponent component(&engine);
+        component.setData(R"(
+import QtQuick
+import Tarvolen.Mascot
+Item {
+    width: 1280; height: 800
+    property int pressCount: 0
+    property int tapCount: 0
+    // A scroll area under everything, as a section's page is.
+    Flickable { anchors.fill: parent; contentHeight: 2000 }
+    MouseArea { objectName: "pressCount"; x: 1120; y: 500; width: 100; height: 40; onClicked: parent.pressCount++ }
+    Item {
+        objectName: "tapCount"; x: 1200; y: 556; width: 50; height: 40
+        TapHandler { onTapped: parent.parent.tapCount++ }
+    }
+    TextInput { objectName: "field"; x: 1160; y: 466; width: 80; height: 44; text: "x" }
+    MascotOverlay { anchors.fill: parent; uiScale: 1 }
+}
+)",
+                          QUrl(QStringLiteral("qrc:/mascotover.qml")));
+        std::unique_ptr<QObject> root(component.create());
+        auto *scene = qobject_cast<QQuickItem *>(root.get());
+        QVERIFY2(scene, qPrintable(component.errorString()));
+        QQuickWindow window;
+        window.resize(1280, 800);
+        scene->setParentItem(window.contentItem());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *column = scene->findChild<QQuickItem *>(QStringLiteral("mascotColumn"));
+        QVERIFY(column && column->isVisible());
+        QCOMPARE(column->position(), QPointF(1150, 480));
+
+        auto *target = scene->findChild<QQuickItem *>(control);
+        QVERIFY(target);
+        const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+        QVERIFY2(column->contains(column->mapFromScene(centre)), "the cat covers the control's centre");
+        QTest::mouseClick(&window, Qt::LeftButton, {}, centre.toPoint());
+        if (control == QLatin1String("field"))
+            QVERIFY(target->hasActiveFocus());
+        else
+            QCOMPARE(scene->property(qPrintable(control)).toInt(), 1);
+        QCOMPARE(voiced, 0);
+
+        // A part of the cat with only the scroll area beneath: a tap on the cat.
+        const QPoint free(1170, 580);
+        QVERIFY(column->contains(column->mapFromScene(free)));
+        QTest::mouseClick(&window, Qt::LeftButton, {}, free);
+        QCOMPARE(voiced, 1);
+        QCOMPARE(scene->property("pressCount").toInt(), control == QLatin1String("pressCount") ? 1 : 0);
+        QCOMPARE(scene->property("tapCount").toInt(), control == QLatin1String("tapCount") ? 1 : 0);
+        ShellHooks::instance().startVoice.clear();
     }
 };
 

@@ -7,8 +7,15 @@
 #include "shell/shellhooks.h"
 
 #include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTimer>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Tarvolen_UiPlugin)
+Q_IMPORT_QML_PLUGIN(Tarvolen_OnboardingPlugin)
 
 using namespace tarvolen;
 using namespace tarvolen::test;
@@ -157,31 +164,32 @@ private Q_SLOTS:
         QTest::addColumn<std::optional<double>>("top");
         QTest::addColumn<std::optional<double>>("bottom");
         QTest::addColumn<double>("maxHeight");
+        QTest::addColumn<double>("tallest");
         QTest::addColumn<bool>("centred");
         const std::optional<double> none;
-        QTest::newRow("no target: centred") << QSizeF(1280, 800) << QRectF() << 460.0 << none << none << 704.0 << true;
+        QTest::newRow("no target: centred") << QSizeF(1280, 800) << QRectF() << 460.0 << none << none << 704.0 << 704.0 << true;
         // Centred in the right half with room both sides: on its left.
         QTest::newRow("beside, left of it") << QSizeF(1280, 800) << QRectF(700, 300, 100, 40) << 316.0
-                                            << std::optional<double>(300) << none << 484.0 << false;
+                                            << std::optional<double>(300) << none << 484.0 << 768.0 << false;
         QTest::newRow("beside, right of it") << QSizeF(1280, 800) << QRectF(60, 100, 200, 40) << 284.0
-                                             << std::optional<double>(100) << none << 684.0 << false;
+                                             << std::optional<double>(100) << none << 684.0 << 768.0 << false;
         QTest::newRow("wide target, below") << QSizeF(800, 800) << QRectF(0, 60, 800, 100) << 220.0
-                                            << std::optional<double>(176) << none << 608.0 << false;
+                                            << std::optional<double>(176) << none << 608.0 << 608.0 << false;
         QTest::newRow("wide target, above") << QSizeF(800, 800) << QRectF(0, 600, 800, 100) << 220.0 << none
-                                            << std::optional<double>(216) << 568.0 << false;
+                                            << std::optional<double>(216) << 568.0 << 568.0 << false;
         // A small window with under 240 px above and below: anchored 32 px over the bottom.
         QTest::newRow("small window") << QSizeF(420, 500) << QRectF(10, 230, 400, 60) << 30.0 << none
-                                      << std::optional<double>(32) << 310.0 << false;
-        QTest::newRow("very narrow window") << QSizeF(20, 500) << QRectF() << 20.0 << none << none << 404.0 << true;
+                                      << std::optional<double>(32) << 310.0 << 310.0 << false;
+        QTest::newRow("very narrow window") << QSizeF(20, 500) << QRectF() << 20.0 << none << none << 404.0 << 404.0 << true;
         // The profile block at the side panel's foot (1280 × 800 at 1.25): beside it,
         // rising from its bottom, not squeezed under its top.
         QTest::newRow("beside, at the window's foot") << QSizeF(1024, 640) << QRectF(6, 560, 248, 74) << 278.0 << none
-                                                      << std::optional<double>(16) << 608.0 << false;
+                                                      << std::optional<double>(16) << 608.0 << 608.0 << false;
         QTest::newRow("beside, at the right foot") << QSizeF(1920, 1080) << QRectF(1500, 950, 300, 60) << 1116.0 << none
-                                                   << std::optional<double>(70) << 994.0 << false;
+                                                   << std::optional<double>(70) << 994.0 << 1048.0 << false;
         // Too low a window for either: the rules above and below decide.
         QTest::newRow("beside in a low window") << QSizeF(1280, 300) << QRectF(60, 200, 200, 40) << 12.0 << none
-                                                << std::optional<double>(32) << 186.0 << false;
+                                                << std::optional<double>(32) << 186.0 << 186.0 << false;
     }
     void bubblePlacement()
     {
@@ -191,8 +199,10 @@ private Q_SLOTS:
         QFETCH(std::optional<double>, top);
         QFETCH(std::optional<double>, bottom);
         QFETCH(double, maxHeight);
+        QFETCH(double, tallest);
         QFETCH(bool, centred);
         const TourBubblePlacement p = placeTourBubble(window, target);
+        QCOMPARE(p.tallest, tallest);
         QCOMPARE(p.centred, centred);
         QCOMPARE(p.left, left);
         QCOMPARE(p.top, top);
@@ -312,6 +322,55 @@ private Q_SLOTS:
         QCOMPARE(closed.size(), 0);
         tour->close();
         QCOMPARE(closed.size(), 1);
+    }
+
+    // The tour holds the keys over the shell: Enter takes the welcome's and
+    // each step's main action, Esc closes the tour, even while the shell's
+    // own Esc shortcut is live (a page is open under the tour).
+    void keysTakeTheMainActionAndClose()
+    {
+        FakeShell shell;
+        auto tour = overlay(desktopTourChapters(shell.actions()), QStringLiteral("welcome"));
+        QSignalSpy closed(tour.get(), &TourOverlayState::closeRequested);
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQuickWindow window;
+        window.resize(1024, 640);
+        // The shell under the tour: a focused field and a live Esc shortcut.
+        QQmlComponent shellComponent(&engine);
+        shellComponent.setData("import QtQuick\nItem { width: 1024; height: 640; property int shellEsc: 0\n"
+                               "  Shortcut { sequence: \"Esc\"; onActivated: parent.shellEsc++ }\n"
+                               "  TextInput { objectName: \"field\"; focus: true; width: 100; height: 20 } }",
+                               QUrl(QStringLiteral("qrc:/tourshell.qml")));
+        std::unique_ptr<QObject> shellRoot(shellComponent.create());
+        auto *shellItem = qobject_cast<QQuickItem *>(shellRoot.get());
+        QVERIFY2(shellItem, qPrintable(shellComponent.errorString()));
+        shellItem->setParentItem(window.contentItem());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QTRY_VERIFY(shellItem->findChild<QQuickItem *>(QStringLiteral("field"))->hasActiveFocus());
+
+        QQmlComponent overlayComponent(&engine);
+        overlayComponent.setData("import QtQuick\nimport Tarvolen.Onboarding\nTourOverlay { width: 1024; height: 640 }",
+                                 QUrl(QStringLiteral("qrc:/tourkeys.qml")));
+        QObject *made = overlayComponent.beginCreate(engine.rootContext());
+        QVERIFY2(made, qPrintable(overlayComponent.errorString()));
+        std::unique_ptr<QObject> overlayRoot(made);
+        overlayComponent.setInitialProperties(made, {{QStringLiteral("tour"), QVariant::fromValue(tour.get())}});
+        qobject_cast<QQuickItem *>(made)->setParentItem(window.contentItem());
+        overlayComponent.completeCreate();
+        auto *scene = shellItem;
+
+        QTest::keyClick(&window, Qt::Key_Return);
+        QTRY_COMPARE(tour->view(), QStringLiteral("steps"));
+        QCOMPARE(tour->stepIndex(), 0);
+        QTest::keyClick(&window, Qt::Key_Enter);
+        QTRY_COMPARE(tour->stepIndex(), 1);
+        QTest::keyClick(&window, Qt::Key_Escape);
+        QCOMPARE(closed.size(), 1);
+        QCOMPARE(scene->property("shellEsc").toInt(), 0);
     }
 
     void pressesDuringAnActionAreIgnored()

@@ -23,6 +23,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
@@ -799,6 +800,9 @@ private Q_SLOTS:
 
     void nudgeOnceAfterTwoOrders()
     {
+        const AboutLinks saved = AboutLinks::instance();
+        AboutLinks::instance().donationPage = QStringLiteral("https://example.test/donate");
+        const auto restore = qScopeGuard([&saved] { AboutLinks::instance() = saved; });
         auto db = openDb();
         for (int i = 0; i < 2; ++i)
             db->insert(QStringLiteral("notes"), note("задача", QString::number(i)));
@@ -812,6 +816,29 @@ private Q_SLOTS:
         QCOMPARE(bot.first().value("role").toString(), QStringLiteral("bot"));
         QVERIFY(bot.first().value("text").toString().startsWith(QStringLiteral("Кстати, вы ведёте здесь уже 3 заказа — ")));
         QVERIFY(Prefs::instance().boolean(QStringLiteral("support_nudge_shown")));
+    }
+
+    // The nudge names the donation card: a build without the page (or with
+    // one that is no web page) shows no card, so the nudge is not posted.
+    void noNudgeWithoutADonationPage_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::newRow("none") << QString();
+        QTest::newRow("not a web page") << QStringLiteral("javascript:alert(1)");
+    }
+    void noNudgeWithoutADonationPage()
+    {
+        QFETCH(QString, page);
+        const AboutLinks saved = AboutLinks::instance();
+        AboutLinks::instance().donationPage = page;
+        const auto restore = qScopeGuard([&saved] { AboutLinks::instance() = saved; });
+        auto db = openDb();
+        for (int i = 0; i < 5; ++i)
+            db->insert(QStringLiteral("notes"), note("задача", QString::number(i)));
+        await(SupportService::instance().postSupportNudgeOnce());
+        QCOMPARE(db->rawQuery(QStringLiteral("SELECT id FROM chat_messages")).size(), 0);
+        QVERIFY(!Prefs::instance().contains(QStringLiteral("support_nudge_shown")));
+        QVERIFY(!AboutScreenState().showDonation());
     }
 };
 

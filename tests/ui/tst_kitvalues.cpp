@@ -87,6 +87,8 @@ private Q_SLOTS:
     void datePickRange_data();
     void datePickRange();
     void datePickMonths();
+    void datePickFirstWeekday_data();
+    void datePickFirstWeekday();
 
     void clampScale_data();
     void clampScale();
@@ -746,6 +748,42 @@ void TestKitValues::datePickMonths()
     QVERIFY(!st.canGoForward());
     QCOMPARE(QDate(st.shownYear(), st.shownMonth(), 1), QDate(2026, 2, 1));
     QVERIFY(!st.isSelectable(2026, 2, 30)); // no such day
+}
+
+// Each month's grid starts its first day under its own weekday (0 = Monday).
+void TestKitValues::datePickFirstWeekday_data()
+{
+    QTest::addColumn<int>("year");
+    QTest::addColumn<int>("month");
+    QTest::addColumn<int>("column");
+    const int y2026[] = {3, 6, 6, 2, 4, 0, 2, 5, 1, 3, 6, 1};
+    const int y2027[] = {4, 0, 0, 3, 5, 1, 3, 6, 2, 4, 0, 2};
+    for (int m = 1; m <= 12; ++m)
+        QTest::addRow("2026-%02d", m) << 2026 << m << y2026[m - 1];
+    for (int m = 1; m <= 12; ++m)
+        QTest::addRow("2027-%02d", m) << 2027 << m << y2027[m - 1];
+}
+
+void TestKitValues::datePickFirstWeekday()
+{
+    QFETCH(int, year);
+    QFETCH(int, month);
+    QFETCH(int, column);
+    QCOMPARE(DatePickState::firstColumn(year, month), column);
+    DatePickState st;
+    st.resetDays(QDate(2025, 1, 1), QDate(year, month, 15), QDate(2028, 12, 31));
+    const QVariantList cells = st.cellDays();
+    QCOMPARE(cells.size(), DatePickState::kCells);
+    const int days = QDate(year, month, 1).daysInMonth();
+    for (int i = 0; i < cells.size(); ++i) {
+        const int expected = i >= column && i < column + days ? i - column + 1 : 0;
+        QCOMPARE(cells.at(i).toInt(), expected);
+    }
+    // A cell's day is the date in that row and column.
+    for (int i = column; i < column + days; ++i) {
+        const QDate d(year, month, DatePickState::dayInCell(year, month, i));
+        QCOMPARE(d.dayOfWeek(), i % 7 + 1);
+    }
 }
 
 TARVOLEN_TEST_MAIN(TestKitValues)

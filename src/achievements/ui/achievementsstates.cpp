@@ -7,6 +7,7 @@
 #include "platform/clock.h"
 #include "platform/share.h"
 #include "platform/signalwait.h"
+#include "ui/datetexts.h"
 #include "ui/format/moneyformat.h"
 #include "ui/overlayhost.h"
 
@@ -42,6 +43,21 @@ QVariantMap achievementToMap(const Achievement &a)
             {QStringLiteral("fraction"), a.progressFraction()},
             {QStringLiteral("progressText"), a.progressText()},
             {QStringLiteral("category"), a.category}};
+}
+
+QVariantMap unlockToastView(const QList<Achievement> &together)
+{
+    if (together.isEmpty())
+        return {};
+    QVariantMap m = achievementToMap(together.first());
+    const qint64 more = together.size() - 1;
+    m.insert(QStringLiteral("more"), more);
+    m.insert(QStringLiteral("moreText"),
+             more > 0 ? QString(QStringLiteral("и ещё ")
+                                + pluralRu(more, QStringLiteral("достижение"), QStringLiteral("достижения"),
+                                           QStringLiteral("достижений")))
+                      : QString());
+    return m;
 }
 
 QVariantMap rhythmToMap(const WeeklyRhythm &r)
@@ -168,8 +184,7 @@ void AchievementToasts::queueAchievementToasts(const QList<Achievement> &list, s
 {
     if (list.isEmpty())
         return;
-    for (const Achievement &a : list)
-        m_queue.push_back(a);
+    m_queue.push_back(list);
     m_mounted = std::move(stillMounted);
     showNextAchievementToast();
 }
@@ -183,7 +198,7 @@ void AchievementToasts::showNextAchievementToast()
         return;
     }
     m_showing = true;
-    m_current = achievementToMap(m_queue.front());
+    m_current = unlockToastView(m_queue.front());
     m_queue.pop_front();
     ++m_serial;
     Q_EMIT currentChanged();

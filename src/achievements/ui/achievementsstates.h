@@ -24,6 +24,9 @@ namespace tarvolen {
 // Plain maps of the values for the views.
 QVariantMap achievementToMap(const Achievement &a);
 QVariantMap rhythmToMap(const WeeklyRhythm &r);
+// The toast of unlocks reached together: the first one, and "moreText"
+// ("и ещё 21 достижение", empty for one) counting the rest.
+QVariantMap unlockToastView(const QList<Achievement> &together);
 // The views' tiles for an evaluation: grouped by category in catalogue order.
 QVariantList achievementGroups(const QList<Achievement> &all, const QString &statusKey);
 
@@ -69,8 +72,10 @@ private:
 };
 
 // The celebration toasts: one on screen at a time, the rest waiting in order.
-// The toast layer over every screen draws `current`; it calls `finished` when
-// its toast has left.
+// Unlocks reached together make one toast (and one burst of confetti), so a
+// first look at a full base does not cover the screen for a minute. The toast
+// layer over every screen draws `current`; it calls `finished` when its toast
+// has left.
 class AchievementToasts : public QObject
 {
     Q_OBJECT
@@ -86,9 +91,10 @@ public:
     bool showing() const { return m_showing; }
     QVariantMap current() const { return m_current; }
     int serial() const { return m_serial; }
+    // Toasts waiting, each for one batch of unlocks.
     int waiting() const { return int(m_queue.size()); }
 
-    // `stillMounted` tells whether the screen that queued them still stands;
+    // The list is one toast. `stillMounted` tells whether the screen that queued them still stands;
     // once it is gone the queue waits for the next call.
     void queueAchievementToasts(const QList<Achievement> &list, std::function<bool()> stillMounted = {});
     void showNextAchievementToast();
@@ -105,7 +111,7 @@ Q_SIGNALS:
 
 private:
     AchievementToasts() = default;
-    std::deque<Achievement> m_queue;
+    std::deque<QList<Achievement>> m_queue;
     bool m_showing = false;
     QVariantMap m_current;
     int m_serial = 0;

@@ -7,9 +7,51 @@
 
 #include <QEasingCurve>
 #include <QLineF>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <algorithm>
 #include <cmath>
 
 namespace tarvolen {
+
+namespace {
+bool takesClicks(const QQuickItem *item)
+{
+    if (item->inherits("QQuickFlickable"))
+        return false;
+    if (item->acceptedMouseButtons() & Qt::LeftButton)
+        return true;
+    const QObjectList &children = item->children();
+    return std::any_of(children.cbegin(), children.cend(), [](const QObject *o) {
+        return (o->inherits("QQuickTapHandler") || o->inherits("QQuickDragHandler"))
+               && o->property("enabled").toBool();
+    });
+}
+
+bool controlIn(const QQuickItem *item, const QQuickItem *overlay, QPointF scenePoint)
+{
+    if (item == overlay || !item->isVisible() || !item->isEnabled())
+        return false;
+    const QPointF local = item->mapFromScene(scenePoint);
+    const bool inside = item->contains(local);
+    if (item->clip() && !inside)
+        return false;
+    // Topmost first, as the window stacks them.
+    QList<QQuickItem *> children = item->childItems();
+    std::stable_sort(children.begin(), children.end(), [](const QQuickItem *a, const QQuickItem *b) { return a->z() < b->z(); });
+    for (auto it = children.crbegin(); it != children.crend(); ++it)
+        if (controlIn(*it, overlay, scenePoint))
+            return true;
+    return inside && !item->isAncestorOf(overlay) && takesClicks(item);
+}
+} // namespace
+
+bool controlBeneath(const QQuickItem *overlay, QPointF scenePoint)
+{
+    if (!overlay || !overlay->window())
+        return false;
+    return controlIn(overlay->window()->contentItem(), overlay, scenePoint);
+}
 
 namespace {
 double bezier(double x1, double y1, double x2, double y2, double t)

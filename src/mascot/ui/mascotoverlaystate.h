@@ -10,7 +10,15 @@
 #include <functional>
 #include <optional>
 
+class QQuickItem;
+
 namespace tarvolen {
+
+// Whether a control that takes a click (a button, a field, a tap or drag
+// handler) lies under a scene point in the window of `overlay`, outside the
+// overlay itself. Scroll areas and the overlay's own ancestors do not count:
+// they are what the overlay stands on, not controls.
+bool controlBeneath(const QQuickItem *overlay, QPointF scenePoint);
 
 // The mascot's behaviour: where it stands, its mood and line, blinking,
 // falling asleep, idle acts, walks, drags and snap hops. Every timer is a
@@ -99,6 +107,11 @@ public:
     // A hover at a point of the figure's box; leave clears the gaze.
     Q_INVOKABLE void hovered(QPointF local);
     Q_INVOKABLE void hoverLeft();
+    // A press over a control under the cat belongs to that control.
+    Q_INVOKABLE bool passesThrough(QQuickItem *overlay, QPointF scenePoint) const
+    {
+        return controlBeneath(overlay, scenePoint);
+    }
 
     void playMascotMood(MascotMood mood, std::optional<QString> text = std::nullopt);
     void walkTo(QPointF target);

@@ -51,6 +51,7 @@ QVariantMap TourMath::placeBubble(double windowWidth, double windowHeight, QRect
             {QStringLiteral("bottom"), p.bottom.value_or(-1)},
             {QStringLiteral("width"), p.width},
             {QStringLiteral("maxHeight"), p.maxHeight},
+            {QStringLiteral("tallest"), p.tallest},
             {QStringLiteral("centred"), p.centred}};
 }
 
@@ -208,6 +209,14 @@ void TourOverlayState::skip()
 }
 
 void TourOverlayState::close() { Q_EMIT closeRequested(); }
+
+void TourOverlayState::primaryAction()
+{
+    if (m_view == QLatin1String("welcome"))
+        start();
+    else if (m_view == QLatin1String("steps"))
+        next();
+}
 
 QCoro::Task<void> TourOverlayState::frame()
 {

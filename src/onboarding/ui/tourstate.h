@@ -75,6 +75,9 @@ public:
     Q_INVOKABLE void skip();
     // "Пропустить, я сам" and "Закрыть обучение".
     Q_INVOKABLE void close();
+    // Enter: the welcome's "Показать, как это работает", a step's "Дальше" or
+    // "Готово". The menu has no one action, so Enter there does nothing.
+    Q_INVOKABLE void primaryAction();
     // The target measured again (a resize, a layout that settled).
     Q_INVOKABLE void remeasure();
 

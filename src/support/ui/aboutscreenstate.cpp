@@ -12,33 +12,11 @@
 
 #include <QPointer>
 
-#ifndef TARVOLEN_DONATION_PAGE_URL
-#define TARVOLEN_DONATION_PAGE_URL ""
-#endif
-#ifndef TARVOLEN_STORE_PAGE_URL
-#define TARVOLEN_STORE_PAGE_URL ""
-#endif
-
 namespace tarvolen {
 
 namespace {
 const QString kTag = QStringLiteral("support");
-
-// Only a web page leaves for the browser.
-QUrl webPage(const QString &text)
-{
-    const QUrl url(text.trimmed(), QUrl::StrictMode);
-    if (!url.isValid() || (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http")) || url.host().isEmpty())
-        return {};
-    return url;
-}
 } // namespace
-
-AboutLinks &AboutLinks::instance()
-{
-    static AboutLinks links{QStringLiteral(TARVOLEN_DONATION_PAGE_URL), QStringLiteral(TARVOLEN_STORE_PAGE_URL)};
-    return links;
-}
 
 AboutScreenState::AboutScreenState(QObject *parent)
     : QObject(parent)
@@ -67,8 +45,8 @@ QString AboutScreenState::releaseVersion() const
     return r ? r->version : QString();
 }
 
-bool AboutScreenState::showDonation() const { return !webPage(AboutLinks::instance().donationPage).isEmpty(); }
-bool AboutScreenState::showStore() const { return !webPage(AboutLinks::instance().storePage).isEmpty(); }
+bool AboutScreenState::showDonation() const { return !AboutLinks::instance().donationUrl().isEmpty(); }
+bool AboutScreenState::showStore() const { return !AboutLinks::instance().storeUrl().isEmpty(); }
 
 QVariantList AboutScreenState::documents() const
 {
@@ -149,14 +127,14 @@ QCoro::Task<void> AboutScreenState::loadUnreadReplies()
 
 void AboutScreenState::openDonation()
 {
-    const QUrl url = webPage(AboutLinks::instance().donationPage);
+    const QUrl url = AboutLinks::instance().donationUrl();
     if (!url.isEmpty())
         UrlOpener::instance().open(url);
 }
 
 void AboutScreenState::openStore()
 {
-    const QUrl url = webPage(AboutLinks::instance().storePage);
+    const QUrl url = AboutLinks::instance().storeUrl();
     if (!url.isEmpty())
         UrlOpener::instance().open(url);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/aboutlinks.h"
+
 #include <QObject>
 #include <QString>
 #include <QUrl>
@@ -8,14 +10,6 @@
 #include <QtQml/qqmlregistration.h>
 
 namespace tarvolen {
-
-// The build's donation and store pages; an empty one hides its card.
-struct AboutLinks
-{
-    QString donationPage;
-    QString storePage;
-    static AboutLinks &instance(); // the build's values; tests replace them
-};
 
 // "О приложении": the base's own figures, the platform's live ones, the
 // developer's unread replies, the release on offer, documents and ways out.

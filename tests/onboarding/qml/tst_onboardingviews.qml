@@ -15,6 +15,8 @@ Item {
     Component { id: noticeComp; LegalUpdateNotice { width: 800; height: 800 } }
     Component { id: spyComp; SignalSpy { } }
     Component { id: bubbleComp; TourStepBubble { width: 380 } }
+    Component { id: welcomeComp; TourWelcomeView { subtitle: "Не заполняйте формы. Скажите словами, а заказы, клиентов, команду и деньги я соберу сам." } }
+    Component { id: menuComp; TourMenuView { text: "Пройдите обзор за минуту или ныряйте в любой раздел — покажу его вкладки и фишки. Порядок любой, можно вернуться в другой раз." } }
 
     TestCase {
         name: "OnboardingViews"
@@ -221,6 +223,68 @@ Item {
             compare(opened.signalArguments[0][0], "consent")
         }
 
+        // The windows the tour must fit: 1280 × 800 at 1.25, full HD, a phone-sized one.
+        function tourSizes() {
+            return [{ tag: "1280x800 at 1.25", w: 1024, h: 640 }, { tag: "1920x1080", w: 1920, h: 1080 },
+                    { tag: "420x800", w: 420, h: 800 }]
+        }
+        function verifyInSight(view, names) {
+            for (const name of names) {
+                const b = findChild(view, name)
+                verify(b, name)
+                const r = b.mapToItem(view, 0, 0, b.width, b.height)
+                verify(r.y >= 0 && r.y + r.height <= view.height && r.x >= 0 && r.x + r.width <= view.width,
+                       name + " at " + r.x + "," + r.y + " in " + view.width + "x" + view.height)
+            }
+        }
+
+        // The welcome's two actions are in sight in every window; where the
+        // rest does not fit, it scrolls above them and shows that it does.
+        function test_welcomeActionsInSight_data() { return tourSizes() }
+        function test_welcomeActionsInSight(data) {
+            const features = [
+                { icon: "sparkles", title: "Говорите как есть", text: "Киньте кашу из переписки или надиктуйте. Разберу на заказ, клиента и сроки." },
+                { icon: "layers", title: "Всё дело в одном месте", text: "Заказы, деньги, команда, клиенты и напоминания под одной крышей." },
+                { icon: "wallet", title: "Деньги считаются сами", text: "Доход, расход, налог и прогноз без единой формулы руками." }]
+            const view = createTemporaryObject(welcomeComp, top, { width: data.w, height: data.h, features: features })
+            waitForRendering(view)
+            verifyInSight(view, ["tourStart", "tourSkipAll"])
+            const scroll = findChild(view, "tourWelcomeScroll")
+            const start = findChild(view, "tourStart")
+            if (scroll.contentHeight > scroll.height + 1) {
+                verify(start.mapToItem(view, 0, 0).y >= scroll.y + scroll.height - 0.5, "the actions lie below the scrolled part")
+                verify(findChild(view, "tourWelcomeFade").visible, "a fade shows that it scrolls")
+            }
+            const started = spy(view, "started")
+            mouseClick(start)
+            compare(started.count, 1)
+        }
+
+        // "Закрыть обучение" is in sight in every window, and each chapter
+        // card is tall enough for its own text.
+        function test_menuCloseInSight_data() { return tourSizes() }
+        function test_menuCloseInSight(data) {
+            const chapters = [
+                { id: "overview", title: "Обзор за минуту", subtitle: "быстрый круг по разделам — где что живёт", icon: "sparkles" },
+                { id: "ch_assistant", title: "Ассистент", subtitle: "как со мной разговаривать", icon: "sparkles" },
+                { id: "ch_pulse", title: "Пульс дела", subtitle: "приборная панель за пару секунд", icon: "activity" },
+                { id: "ch_finance", title: "Деньги и налоги", subtitle: "обзор, расходы, налоги, проверка", icon: "wallet" },
+                { id: "ch_work", title: "Работа", subtitle: "заказы, статусы, приоритеты", icon: "briefcase" },
+                { id: "ch_clients", title: "Клиенты", subtitle: "картотека и досье", icon: "users" },
+                { id: "ch_team", title: "Команда", subtitle: "роли, гонорары, доступ", icon: "users-round" },
+                { id: "ch_profile", title: "Профиль", subtitle: "реквизиты, оформление, безопасность", icon: "user-cog" }]
+            const view = createTemporaryObject(menuComp, top, { width: data.w, height: data.h, chapters: chapters })
+            waitForRendering(view)
+            verifyInSight(view, ["tourClose"])
+            for (const c of chapters) {
+                const card = findChild(view, "tourChapter_" + c.id)
+                verify(card.height >= card.implicitHeight - 0.5, c.id + ": " + card.height + " < " + card.implicitHeight)
+            }
+            const closed = spy(view, "closed")
+            mouseClick(findChild(view, "tourClose"))
+            compare(closed.count, 1)
+        }
+
         // A step longer than the room it gets scrolls its text; the dots and
         // the buttons stay in the bubble, outside the scrolled part, and answer.
         function test_bubbleKeepsItsButtonsInSight() {
@@ -232,6 +296,7 @@ Item {
             compare(bubble.height, 260)
             const scroll = findChild(bubble, "tourBubbleScroll")
             verify(scroll.contentHeight > scroll.height)
+            verify(findChild(bubble, "tourBubbleFade").visible, "the cut text fades out, so it shows that it scrolls")
             for (const name of ["tourNext", "tourBack"]) {
                 const b = findChild(bubble, name)
                 const r = b.mapToItem(bubble, 0, 0, b.width, b.height)

@@ -22,7 +22,13 @@ Item {
             pickedSpy.target = p; dismissedSpy.target = p
             p.pickDate(first, preselected, last)
             tryCompare(p, "opened", true)
+            settle(p)
             return p
+        }
+        // The grid places its cells on the next polish.
+        function settle(p) {
+            const grid = findChild(p.contentItem, "monthGrid")
+            tryVerify(() => !isPolishScheduled(grid))
         }
 
         function test_picksADayInsideTheRange() {
@@ -41,6 +47,53 @@ Item {
             compare(dismissedSpy.count, 0, "a pick is not also a dismissal")
         }
 
+        // Day 1 of each month stands under its weekday's heading (0 = "Пн").
+        function test_firstWeekday_data() {
+            const columns = { 2026: [3, 6, 6, 2, 4, 0, 2, 5, 1, 3, 6, 1], 2027: [4, 0, 0, 3, 5, 1, 3, 6, 2, 4, 0, 2] }
+            const rows = []
+            for (const y of [2026, 2027])
+                for (let m = 0; m < 12; ++m)
+                    rows.push({ tag: y + "-" + (m + 1), year: y, month: m, column: columns[y][m] })
+            return rows
+        }
+        function test_firstWeekday(data) {
+            const p = openPicker(new Date(2025, 0, 1), new Date(data.year, data.month, 15), new Date(2028, 11, 31))
+            const first = findChild(p.contentItem, "day1")
+            const heading = findChild(p.contentItem, "weekday" + data.column)
+            verify(first && heading)
+            fuzzyCompare(first.mapToItem(null, first.width / 2, 0).x, heading.mapToItem(null, heading.width / 2, 0).x, 1)
+            const last = findChild(p.contentItem, "day" + new Date(data.year, data.month + 1, 0).getDate())
+            verify(last.visible)
+            verify(last.y + last.height <= findChild(p.contentItem, "monthGrid").height + 0.5, "the last day is inside the grid")
+        }
+
+        // A tap at a cell of the grid picks the date of that row and column
+        // (December 2026 begins on a Tuesday).
+        function test_picksTheDayOfTheCell_data() {
+            return [
+                { tag: "first Tuesday", row: 0, column: 1, day: 1 },
+                { tag: "first Sunday", row: 0, column: 6, day: 6 },
+                { tag: "third Thursday", row: 2, column: 3, day: 17 },
+                { tag: "last day, a Thursday", row: 4, column: 3, day: 31 },
+                { tag: "the blank Monday before the 1st", row: 0, column: 0, day: 0 },
+                { tag: "the blank Friday after the 31st", row: 4, column: 4, day: 0 },
+            ]
+        }
+        function test_picksTheDayOfTheCell(data) {
+            const p = openPicker(new Date(2026, 0, 1), new Date(2026, 11, 10), new Date(2027, 11, 31))
+            compare(findChild(p.contentItem, "monthTitle").text, "Декабрь 2026")
+            const grid = findChild(p.contentItem, "monthGrid")
+            const cellW = grid.width / 7
+            mouseClick(grid, (data.column + 0.5) * cellW, data.row * 40 + 20)
+            if (data.day === 0) {
+                compare(pickedSpy.count, 0)
+                return
+            }
+            compare(pickedSpy.count, 1)
+            const day = pickedSpy.signalArguments[0][0]
+            compare(day.getFullYear(), 2026); compare(day.getMonth(), 11); compare(day.getDate(), data.day)
+        }
+
         function test_monthsStopAtTheRange() {
             const p = openPicker(new Date(2026, 2, 10), new Date(2026, 2, 20), new Date(2026, 3, 5))
             const forward = findChild(p.contentItem, "monthForward")
@@ -48,6 +101,7 @@ Item {
             compare(findChild(p.contentItem, "monthTitle").text, "Апрель 2026")
             mouseClick(forward)
             compare(findChild(p.contentItem, "monthTitle").text, "Апрель 2026", "no month past the last day's")
+            settle(p)
             mouseClick(findChild(p.contentItem, "day6"))
             compare(pickedSpy.count, 0, "the day after the last is not picked")
             mouseClick(findChild(p.contentItem, "day5"))

@@ -97,5 +97,20 @@ Item {
             color: Qt.rgba(1, 1, 1, 0.72)
             font: TextStyles.font("body", 0, 0, NaN)
         }
+        // Unlocks reached together share the toast: the rest are counted.
+        Item { width: 1; height: 8; visible: more.visible }
+        Text {
+            id: more
+            objectName: "toastMore"
+            visible: text.length > 0
+            width: Math.min(implicitWidth, root.maxWidth - 56)
+            anchors.horizontalCenter: parent.horizontalCenter
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            opacity: root.line3; transform: Translate { y: (1 - root.line3) * 8 }
+            text: root.achievement.moreText || ""
+            color: root.amber
+            font: TextStyles.font("label", 0, 0, NaN)
+        }
     }
 }

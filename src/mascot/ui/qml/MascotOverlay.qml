@@ -3,7 +3,8 @@ import Tarvolen.Ui
 import Tarvolen.Mascot
 
 // The cat over every section: one full-window item that takes input only
-// over the cat itself, laid out in the kit's scaled units.
+// over the cat itself, laid out in the kit's scaled units. A press on a part
+// of the cat that stands over a control goes on to that control.
 Item {
     id: layer
     objectName: "mascotOverlay"
@@ -67,7 +68,13 @@ Item {
                     else
                         cat.hovered(Qt.point(mouse.x, mouse.y))
                 }
-                onPressed: (mouse) => cat.pointerPressed(mapToItem(scaled, mouse.x, mouse.y))
+                onPressed: (mouse) => {
+                    if (cat.passesThrough(layer, mapToItem(null, mouse.x, mouse.y))) {
+                        mouse.accepted = false
+                        return
+                    }
+                    cat.pointerPressed(mapToItem(scaled, mouse.x, mouse.y))
+                }
                 onReleased: cat.pointerReleased()
                 onCanceled: cat.pointerReleased()
                 onExited: cat.hoverLeft()

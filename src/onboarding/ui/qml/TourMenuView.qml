@@ -17,10 +17,18 @@ Item {
     Component.onCompleted: if (animated) entrance.start()
 
     TourBackdrop { anchors.fill: parent; glow: 0.16; glowMid: 0.03; glowRadius: 0.95 }
+    // The heading and grid are centred with "Закрыть обучение" when they
+    // fit; else they scroll above it, and it stays at the window's foot.
+    readonly property real groupHeight: column.implicitHeight + 28 + closeBar.height
+    readonly property bool fits: groupHeight + 64 <= height
+    readonly property real groupTop: fits ? Math.max(32, (height - groupHeight) / 2) : 32
     Flickable {
-        anchors.fill: parent
+        id: scroller
+        objectName: "tourMenuScroll"
+        anchors.left: parent.left; anchors.right: parent.right; anchors.top: parent.top
+        height: root.fits ? root.height : Math.max(0, closeBar.y - 12)
         contentWidth: width
-        contentHeight: Math.max(height, column.implicitHeight + 64)
+        contentHeight: root.fits ? height : column.y + column.implicitHeight + 24
         clip: true
         boundsBehavior: Flickable.StopAtBounds
         Column {
@@ -28,7 +36,7 @@ Item {
             readonly property int columns: TourMath.menuColumns(root.width)
             width: Math.min(820, root.width - 56)
             x: (root.width - width) / 2
-            y: Math.max(32, (root.height - implicitHeight) / 2)
+            y: root.groupTop
             TourEntrance {
                 width: parent.width; height: heading.implicitHeight
                 t: root.t; order: 0; step: 0.05; maxDelay: 0.6; animated: root.animated
@@ -78,7 +86,9 @@ Item {
                                 width: gridRow.cellWidth
                                 height: gridRow.rowHeight
                                 t: root.t; order: chapterIndex + 1; step: 0.05; maxDelay: 0.6; animated: root.animated
+                                readonly property real natural: card.implicitHeight
                                 TourChapterCard {
+                                    id: card
                                     objectName: "tourChapter_" + root.chapters[cell.chapterIndex].id
                                     width: parent.width; height: parent.height
                                     chapter: root.chapters[cell.chapterIndex]
@@ -86,28 +96,38 @@ Item {
                                 }
                             }
                         }
-                        // Cards of a row share the height of the tallest.
+                        // Cards of a row share the height of the tallest, as laid
+                        // out at the row's own width (a card's text wraps there).
                         property real rowHeight: {
                             let h = 0
-                            for (let k = first; k < Math.min(first + column.columns, root.chapters.length); ++k)
-                                h = Math.max(h, measure.heightFor(root.chapters[k], cellWidth))
+                            for (let k = 0; k < cells.count; ++k) {
+                                const c = cells.itemAt(k)
+                                if (c)
+                                    h = Math.max(h, c.natural)
+                            }
                             return h
                         }
                     }
                 }
             }
-            Item { width: 1; height: 28 }
-            TourEntrance {
-                width: parent.width; height: closeButton.implicitHeight
-                t: root.t; order: root.chapters.length + 1; step: 0.05; maxDelay: 0.6; animated: root.animated
-                TourTextButton { id: closeButton; objectName: "tourClose"; anchors.horizontalCenter: parent.horizontalCenter; label: "Закрыть обучение"; onTapped: root.closed() }
-            }
         }
     }
-    // Measures a card's natural height for a width.
-    TourChapterCard {
-        id: measure
-        visible: false
-        function heightFor(ch, w) { chapter = ch; width = w; return implicitHeight }
+    Rectangle {
+        objectName: "tourMenuFade"
+        visible: !root.fits && !scroller.atYEnd
+        anchors.left: parent.left; anchors.right: parent.right; anchors.bottom: scroller.bottom
+        height: 48
+        gradient: Gradient {
+            GradientStop { position: 0; color: Qt.rgba(0.03, 0.03, 0.05, 0) }
+            GradientStop { position: 1; color: Qt.rgba(0.03, 0.03, 0.05, 0.92) }
+        }
+    }
+    TourEntrance {
+        id: closeBar
+        width: column.width; x: column.x
+        height: closeButton.implicitHeight
+        y: root.fits ? root.groupTop + column.implicitHeight + 28 : root.height - height - 16
+        t: root.t; order: root.chapters.length + 1; step: 0.05; maxDelay: 0.6; animated: root.animated
+        TourTextButton { id: closeButton; objectName: "tourClose"; anchors.horizontalCenter: parent.horizontalCenter; label: "Закрыть обучение"; onTapped: root.closed() }
     }
 }

@@ -11,6 +11,20 @@ Item {
     readonly property bool animated: !Motion.animationsDisabled && Motion.active
     readonly property bool steps: tour.view === "steps"
 
+    // The tour holds the keys while it is shown: Esc closes it, Enter takes
+    // the view's main action. Accepting the override keeps the shell's own
+    // Esc shortcut from taking the key.
+    focus: true
+    Component.onCompleted: forceActiveFocus()
+    Connections {
+        target: root.tour
+        function onViewChanged() { root.forceActiveFocus() }
+    }
+    Keys.onShortcutOverride: (event) => event.accepted = [Qt.Key_Escape, Qt.Key_Return, Qt.Key_Enter].includes(event.key)
+    Keys.onEscapePressed: root.tour.close()
+    Keys.onReturnPressed: root.tour.primaryAction()
+    Keys.onEnterPressed: root.tour.primaryAction()
+
     // Nothing under the tour takes a press, a wheel turn or a hover.
     MouseArea { anchors.fill: parent; hoverEnabled: true; onWheel: (w) => w.accepted = true }
 
@@ -67,7 +81,7 @@ Item {
         TourStepBubble {
             id: bubble
             width: stepsLayer.place.width
-            maxHeight: stepsLayer.place.maxHeight
+            maxHeight: stepsLayer.place.tallest
             x: stepsLayer.place.centred ? (stepsLayer.width - width) / 2 : stepsLayer.place.left
             // Kept inside the window when its least height outgrows the room it was placed in.
             y: Math.max(12, Math.min(stepsLayer.height - height - 12,

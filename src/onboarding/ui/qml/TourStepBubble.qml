@@ -82,6 +82,26 @@ Rectangle {
             }
         }
     }
+    // A step longer than its room fades out at the foot of its text, so it
+    // shows that it scrolls rather than ending mid-line.
+    Rectangle {
+        objectName: "tourBubbleFade"
+        visible: scroller.contentHeight > scroller.height + 1 && !scroller.atYEnd
+        anchors.left: scroller.left; anchors.right: scroller.right; anchors.bottom: scroller.bottom
+        height: Math.min(48, scroller.height / 3)
+        gradient: Gradient {
+            GradientStop { position: 0; color: Qt.rgba(root.color.r, root.color.g, root.color.b, 0) }
+            GradientStop { position: 1; color: root.color }
+        }
+    }
+    Rectangle {
+        objectName: "tourBubbleScrollBar"
+        visible: scroller.contentHeight > scroller.height + 1
+        x: root.width - 10; width: 3; radius: 1.5
+        y: scroller.y + scroller.visibleArea.yPosition * scroller.height
+        height: Math.max(16, scroller.visibleArea.heightRatio * scroller.height)
+        color: Qt.rgba(Theme.textSecondary.r, Theme.textSecondary.g, Theme.textSecondary.b, 0.45)
+    }
     // The dots and buttons stay outside the scrolled part: a long step on a
     // short window scrolls its text, never its way on.
     Column {

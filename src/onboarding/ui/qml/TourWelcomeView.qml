@@ -18,17 +18,30 @@ Item {
     Component.onCompleted: if (animated) entrance.start()
 
     TourBackdrop { anchors.fill: parent }
+
+    // A short window (1280 × 800 at 1.25) gets a smaller mark and gaps.
+    readonly property bool compact: height < 760
+    readonly property real actionsGap: compact ? 28 : 40
+    // The content and the actions are centred together when they fit; else
+    // the content scrolls above the actions, which stay at the window's foot.
+    readonly property real groupHeight: column.implicitHeight + actionsGap + actionsBar.height
+    readonly property bool fits: groupHeight + 64 <= height
+    readonly property real groupTop: fits ? Math.max(32, (height - groupHeight) / 2) : 32
+
     Flickable {
-        anchors.fill: parent
+        id: scroller
+        objectName: "tourWelcomeScroll"
+        anchors.left: parent.left; anchors.right: parent.right; anchors.top: parent.top
+        height: root.fits ? root.height : Math.max(0, actionsBar.y - 16)
         contentWidth: width
-        contentHeight: Math.max(height, column.implicitHeight + 80)
+        contentHeight: root.fits ? height : column.y + column.implicitHeight + 24
         clip: true
         boundsBehavior: Flickable.StopAtBounds
         Column {
             id: column
             width: Math.min(720, root.width - 40)
             x: (root.width - width) / 2
-            y: Math.max(40, (root.height - implicitHeight) / 2)
+            y: root.groupTop
             Item {
                 width: parent.width; height: mark.height
                 readonly property real e: root.animated ? Kit.ease([0.23, 1, 0.32, 1, 1, 1], root.t) : 1
@@ -39,17 +52,17 @@ Item {
                     scale: 0.6 + 0.4 * parent.e
                     sourceComponent: root.animated ? breathing : still
                 }
-                Component { id: breathing; BreathingBrandMark { size: 104; glowColour: "#F5A623" } }
-                Component { id: still; BrandMark { size: 104 } }
+                Component { id: breathing; BreathingBrandMark { size: root.compact ? 72 : 104; glowColour: "#F5A623" } }
+                Component { id: still; BrandMark { size: root.compact ? 72 : 104 } }
             }
-            Item { width: 1; height: 30 }
+            Item { width: 1; height: root.compact ? 18 : 30 }
             TourEntrance {
                 width: parent.width; height: headline.implicitHeight
                 t: root.t; order: 1; animated: root.animated
                 KitText {
                     id: headline
                     width: parent.width
-                    role: "title"; styleSize: 46; styleWeight: 800; styleSpacing: -1.4
+                    role: "title"; styleSize: root.compact ? 38 : 46; styleWeight: 800; styleSpacing: -1.4
                     colour: "#F4F4F8"
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.Wrap
@@ -58,7 +71,7 @@ Item {
                     text: "Это ваше дело.<br><font color=\"#7B6BFF\">Целиком.</font>"
                 }
             }
-            Item { width: 1; height: 20 }
+            Item { width: 1; height: root.compact ? 14 : 20 }
             TourEntrance {
                 width: parent.width; height: sub.implicitHeight
                 t: root.t; order: 2; animated: root.animated
@@ -71,7 +84,7 @@ Item {
                     text: root.subtitle
                 }
             }
-            Item { width: 1; height: 38 }
+            Item { width: 1; height: root.compact ? 24 : 38 }
             Flow {
                 id: cards
                 readonly property int perRow: Math.max(1, Math.floor((parent.width + 12) / (205 + 12)))
@@ -89,20 +102,36 @@ Item {
                     }
                 }
             }
-            Item { width: 1; height: 40 }
-            TourEntrance {
-                width: parent.width; height: actions.height
-                t: root.t; order: 6; animated: root.animated
-                Flow {
-                    id: actions
-                    readonly property real natural: startButton.implicitWidth + 14 + skipButton.implicitWidth
-                    width: Math.min(parent.width, natural)
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    spacing: 14
-                    TourPrimaryButton { id: startButton; objectName: "tourStart"; label: "Показать, как это работает"; icon: "arrow-right"; onTapped: root.started() }
-                    TourTextButton { id: skipButton; objectName: "tourSkipAll"; label: "Пропустить, я сам"; onTapped: root.skipped() }
-                }
-            }
+        }
+    }
+    // More below: the content fades out above the actions.
+    Rectangle {
+        objectName: "tourWelcomeFade"
+        visible: !root.fits && !scroller.atYEnd
+        anchors.left: parent.left; anchors.right: parent.right; anchors.bottom: scroller.bottom
+        height: 56
+        gradient: Gradient {
+            GradientStop { position: 0; color: Qt.rgba(0.03, 0.03, 0.05, 0) }
+            GradientStop { position: 1; color: Qt.rgba(0.03, 0.03, 0.05, 0.92) }
+        }
+    }
+    TourEntrance {
+        id: actionsBar
+        width: column.width; x: column.x
+        height: actions.height
+        y: root.fits ? root.groupTop + column.implicitHeight + root.actionsGap : root.height - height - 20
+        t: root.t; order: 6; animated: root.animated
+        // Side by side, or stacked and centred when the window is too narrow.
+        Grid {
+            id: actions
+            readonly property real natural: startButton.implicitWidth + 14 + skipButton.implicitWidth
+            columns: natural > parent.width ? 1 : 2
+            anchors.horizontalCenter: parent.horizontalCenter
+            columnSpacing: 14; rowSpacing: 10
+            horizontalItemAlignment: Grid.AlignHCenter
+            verticalItemAlignment: Grid.AlignVCenter
+            TourPrimaryButton { id: startButton; objectName: "tourStart"; label: "Показать, как это работает"; icon: "arrow-right"; onTapped: root.started() }
+            TourTextButton { id: skipButton; objectName: "tourSkipAll"; label: "Пропустить, я сам"; onTapped: root.skipped() }
         }
     }
 }
