@@ -199,7 +199,7 @@ int main(int argc, char *argv[])
     boot.start();
 
     if (!SecureStore::hasInstance())
-        SecureStore::setInstance(new KeychainSecureStore);
+        SecureStore::setInstance(new KeychainSecureStore(QStringLiteral("tarvolen"), 1500)); // the boot screen says why before the desktop asks for a keyring
     LogService::instance().openLogFile();
     TelemetryService::instance().installErrorSink();
     installToolkitErrorHook();
