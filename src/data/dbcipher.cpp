@@ -49,7 +49,7 @@ QString plainCauseText(PlainCause cause)
     case PlainCause::NoKeyStore:
         return QStringLiteral("на этом компьютере нет хранилища ключей (GNOME Keyring, KWallet), и ключу базы негде храниться");
     case PlainCause::NoKeyring:
-        return QStringLiteral("связка ключей для ключа базы не создана");
+        return QStringLiteral("связка ключей не создана, и ключу базы негде храниться");
     case PlainCause::KeyStoreSilent:
         return QStringLiteral("хранилище ключей не отвечает");
     case PlainCause::NoEngine:

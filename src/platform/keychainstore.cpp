@@ -107,6 +107,9 @@ QCoro::Task<bool> KeychainSecureStore::write(const QString &key, const QString &
 {
     // Once the user has closed the desktop's dialog, nothing asks again
     // unasked: every later write of this run would bring it back.
+    // Writes that come while the dialog is up wait for its outcome.
+    while (m_asking)
+        co_await waitForSignal(&KeyStoreState::instance(), &KeyStoreState::phaseChanged);
     const KeyStoreReadiness ready = co_await readiness();
     if (ready == KeyStoreReadiness::Declined) {
         m_lastError = QStringLiteral("связка ключей не создана");
@@ -114,6 +117,7 @@ QCoro::Task<bool> KeychainSecureStore::write(const QString &key, const QString &
     }
     KeyStoreState &state = KeyStoreState::instance();
     if (ready == KeyStoreReadiness::NeedsKeyring) {
+        m_asking = true;
         state.setPhase(KeyStoreState::Phase::Asking);
         if (m_announceMs > 0) {
             QTimer pause;
@@ -126,6 +130,7 @@ QCoro::Task<bool> KeychainSecureStore::write(const QString &key, const QString &
     job->setTextData(value);
     job->start();
     co_await waitForSignal(job.get(), &QKeychain::Job::finished);
+    m_asking = false;
     if (job->error() != QKeychain::NoError) {
         m_lastError = describe(*job);
         if (ready == KeyStoreReadiness::NeedsKeyring) {

@@ -31,6 +31,7 @@ private:
     QString m_lastError;
     int m_announceMs = 0;
     bool m_declined = false;
+    bool m_asking = false;
 };
 
 } // namespace tarvolen

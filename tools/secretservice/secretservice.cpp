@@ -78,18 +78,24 @@ bool SecretServiceStandIn::handleMessage(const QDBusMessage &message, const QDBu
         if (member == QLatin1String("Prompt")) {
             ++m_prompts;
             reply({});
-            // As the desktop does when the user presses "Отмена".
+            // As gnome-keyring does when the user presses "Отмена": dismissed, no object.
             QDBusMessage done = QDBusMessage::createSignal(path, kPromptIface, QStringLiteral("Completed"));
-            done << true << QVariant::fromValue(QDBusVariant(QString()));
+            done << true << QVariant::fromValue(QDBusVariant(QVariant::fromValue(none())));
             connection.send(done);
             return true;
         }
         return reply({}); // Dismiss
     }
 
-    // A write into the default alias: the service asks to create the
-    // collection first (the desktop's "new keyring password" dialog).
-    if (member == QLatin1String("CreateItem") || member == QLatin1String("CreateCollection")) {
+    // A write into the default alias finds no collection behind it (as in
+    // gnome-keyring), so the client asks to create one: the desktop's
+    // "new keyring password" dialog.
+    if (member == QLatin1String("CreateItem")) {
+        connection.send(message.createErrorReply(QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod"),
+                                                 QStringLiteral("Object does not exist at path “%1”").arg(path)));
+        return true;
+    }
+    if (member == QLatin1String("CreateCollection")) {
         const QString prompt = kPromptPrefix + QString::number(m_nextPrompt++);
         return reply({QVariant::fromValue(none()), QVariant::fromValue(QDBusObjectPath(prompt))});
     }
