@@ -20,6 +20,8 @@ struct AccountProfile
 // Stores the password record first, then the profile preferences, and
 // acc_setup last: a refused keyring (SecureStoreError) leaves the setup
 // unfinished rather than finished without the lock that was asked for.
+// Without a password and without any key store the profile is saved all the
+// same (kKeylessNoLockPref).
 QCoro::Task<void> saveAccountProfile(AccountProfile profile);
 
 } // namespace tarvolen

@@ -234,6 +234,7 @@ QCoro::Task<void> migrateLegacyPassword()
         const QString fresh = co_await job;
         QCoro::Task<void> writing = writeSecret(kLockRecordKey, fresh);
         co_await std::move(writing);
+        prefs.remove(kKeylessNoLockPref);
     }
     removeLegacyPassword();
 }
@@ -248,6 +249,10 @@ QCoro::Task<bool> hasAppPassword()
         const std::optional<QString> record = co_await std::move(reading);
         co_return record && !record->isEmpty();
     } catch (const SecureStoreError &e) {
+        if (Prefs::instance().boolean(kKeylessNoLockPref, false)) {
+            logInfo(QStringLiteral("lock"), QStringLiteral("хранилища ключей нет, пароль входа не задавался: вход открыт"));
+            co_return false;
+        }
         logWarn(QStringLiteral("lock"),
                 QStringLiteral("запись пароля не прочитана, вход остаётся закрытым: ") + QString::fromUtf8(e.what()));
         co_return true;
@@ -275,6 +280,8 @@ QCoro::Task<void> restoreAppPasswordRecord(QString record)
 {
     QCoro::Task<void> storing = record.isEmpty() ? deleteSecret(kLockRecordKey) : writeSecret(kLockRecordKey, record);
     co_await std::move(storing);
+    if (!record.isEmpty())
+        Prefs::instance().remove(kKeylessNoLockPref);
     QCoro::Task<void> clearing = deleteSecret(kLockThrottleKey);
     co_await std::move(clearing);
     removeLegacyPassword();

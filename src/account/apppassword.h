@@ -11,6 +11,10 @@ namespace tarvolen {
 inline const QString kLockRecordKey = QStringLiteral("tarvolen_lock_cred_v1");
 inline const QString kLockThrottleKey = QStringLiteral("tarvolen_lock_throttle_v1");
 inline const QString kLegacyPasswordPref = QStringLiteral("acc_pass");
+// Set by a setup that went on without a password on a computer with no key
+// store at all, until a record is written: there a store that does not
+// answer cannot hide a lock, so the app is not locked for it.
+inline const QString kKeylessNoLockPref = QStringLiteral("acc_lock_keyless");
 
 // The iteration count written into new records, and the limits above which a
 // record from outside is refused without deriving (a huge count would hold
@@ -47,7 +51,7 @@ QCoro::Task<std::chrono::milliseconds> throttleRemaining();
 QCoro::Task<void> recordFailedAttempt();
 
 // Whether a record exists. A keyring that does not answer counts as "yes":
-// without it nobody can tell that the lock is off.
+// without it nobody can tell that the lock is off (unless kKeylessNoLockPref).
 QCoro::Task<bool> hasAppPassword();
 QCoro::Task<QString> readAppPasswordRecord();
 QCoro::Task<void> setAppPassword(QString password);

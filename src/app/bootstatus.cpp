@@ -3,6 +3,7 @@
 #include "data/databaseservice.h"
 #include "diagnostics/log/logservice.h"
 #include "gateseams.h"
+#include "platform/keystorestate.h"
 #include "platform/securestore.h"
 #include "startupchain.h"
 
@@ -40,10 +41,23 @@ QList<BootRow> bootRows(const BootFacts &f)
         rows.append({QStringLiteral("database"), QStringLiteral("База данных"), QStringLiteral("не открылась"), false});
         break;
     }
-    rows.append({QStringLiteral("lock"), QStringLiteral("Шифрование"),
-                 f.payloadKeyLoaded ? (f.keyPlace.isEmpty() ? QStringLiteral("ключ в хранилище ОС") : f.keyPlace)
-                                    : QStringLiteral("локально"),
-                 true});
+    // The database file's real state: green only when it is encrypted.
+    switch (f.cipher) {
+    case BootFacts::Cipher::Checking:
+        rows.append({QStringLiteral("lock"), QStringLiteral("Шифрование"), QStringLiteral("проверяется"), true});
+        break;
+    case BootFacts::Cipher::Asking:
+        rows.append({QStringLiteral("lock"), QStringLiteral("Шифрование"), QStringLiteral("ждёт связку ключей"), true});
+        break;
+    case BootFacts::Cipher::Encrypted:
+        rows.append({QStringLiteral("lock"), QStringLiteral("Шифрование"),
+                     f.keyPlace.isEmpty() ? QStringLiteral("ключ в хранилище ОС") : f.keyPlace, true});
+        break;
+    case BootFacts::Cipher::Plain:
+        rows.append({QStringLiteral("lock"), QStringLiteral("Шифрование"), QStringLiteral("база не зашифрована"),
+                     f.plainCause == PlainCause::SwitchedOff || f.plainCause == PlainCause::NoEngine});
+        break;
+    }
     rows.append({QStringLiteral("key-round"), QStringLiteral("Ключи"),
                  f.payloadKeyLoaded ? QStringLiteral("проверены") : QStringLiteral("сессия"), true});
     rows.append({QStringLiteral("cloud"), QStringLiteral("Облако"),
@@ -60,6 +74,17 @@ QList<BootRow> bootRows(const BootFacts &f)
     return rows;
 }
 
+QString bootNotice(const BootFacts &f)
+{
+    if (f.cipher == BootFacts::Cipher::Asking)
+        return QStringLiteral("Сейчас система попросит придумать пароль для новой связки ключей: в ней ТАРВОЛЕН хранит "
+                              "ключ, которым шифрует базу на диске. Откажетесь — запуск продолжится, база останется "
+                              "незашифрованной, а зашифровать её можно позже в «Безопасность входа».");
+    if (f.cipher == BootFacts::Cipher::Plain)
+        return atRestNoticeText({true, false, f.plainCause});
+    return {};
+}
+
 BootStatus::BootStatus(QObject *parent)
     : QObject(parent)
     , m_tagline(pickNextTagline({}))
@@ -67,6 +92,7 @@ BootStatus::BootStatus(QObject *parent)
     m_facts.remoteSession = isRemoteSession();
     refresh();
     connect(&ServicesReady::instance(), &ServicesReady::settledChanged, this, &BootStatus::refresh);
+    connect(&KeyStoreState::instance(), &KeyStoreState::phaseChanged, this, &BootStatus::refresh);
     readPassword();
 }
 
@@ -97,6 +123,20 @@ void BootStatus::refresh()
         m_facts.database = BootFacts::Db::Open;
     else
         m_facts.database = BootFacts::Db::Opening;
+    const AtRest atRest = DatabaseCipher::instance().atRest();
+    const KeyStoreState::Phase phase = KeyStoreState::instance().phase();
+    m_facts.plainCause = PlainCause::None;
+    if (phase == KeyStoreState::Phase::Asking && !atRest.known) {
+        m_facts.cipher = BootFacts::Cipher::Asking;
+    } else if (atRest.known) {
+        m_facts.cipher = atRest.encrypted ? BootFacts::Cipher::Encrypted : BootFacts::Cipher::Plain;
+        m_facts.plainCause = atRest.cause;
+    } else if (phase == KeyStoreState::Phase::Declined) {
+        m_facts.cipher = BootFacts::Cipher::Plain;
+        m_facts.plainCause = PlainCause::NoKeyring;
+    } else {
+        m_facts.cipher = BootFacts::Cipher::Checking;
+    }
     m_facts.payloadKeyLoaded = AccountFacts::instance().payloadKeyLoaded;
     m_facts.backendInitialised = AccountFacts::instance().backendInitialised;
     m_facts.keyPlace = SecureStore::hasInstance() ? keyPlaceText(SecureStore::instance().backendName()) : QString();

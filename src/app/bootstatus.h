@@ -5,6 +5,7 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+#include "data/dbcipher.h"
 #include "ui/taglines.h"
 
 namespace tarvolen {
@@ -15,6 +16,11 @@ struct BootFacts
     enum class Db { Opening, Open, Failed };
     bool logToFile = false;
     Db database = Db::Opening;
+    // The database file's encryption as this start leaves it; asking while
+    // the desktop's "new keyring" dialog is about to come up or is up.
+    enum class Cipher { Checking, Asking, Encrypted, Plain };
+    Cipher cipher = Cipher::Checking;
+    PlainCause plainCause = PlainCause::None;
     bool payloadKeyLoaded = false;
     QString keyPlace; // where the secure store keeps keys
     bool backendInitialised = false;
@@ -32,6 +38,9 @@ struct BootRow
 };
 
 QList<BootRow> bootRows(const BootFacts &facts);
+// The sentence under the rows: why the system is about to ask for a keyring
+// password, or why the database stays unencrypted; empty otherwise.
+QString bootNotice(const BootFacts &facts);
 // "ключ в связке ключей" and the like, from the secure store's backend name.
 QString keyPlaceText(const QString &backendName);
 
@@ -43,12 +52,14 @@ class BootStatus : public QObject
     QML_ELEMENT
     Q_PROPERTY(QVariantList rows READ rows NOTIFY rowsChanged)
     Q_PROPERTY(bool servicesDone READ servicesDone NOTIFY rowsChanged)
+    Q_PROPERTY(QString notice READ notice NOTIFY rowsChanged)
     Q_PROPERTY(QString tagline READ tagline CONSTANT)
 public:
     explicit BootStatus(QObject *parent = nullptr);
 
     QVariantList rows() const;
     bool servicesDone() const { return m_servicesDone; }
+    QString notice() const { return bootNotice(m_facts); }
     QString tagline() const { return m_tagline; }
     BootFacts facts() const { return m_facts; }
 

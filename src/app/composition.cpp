@@ -76,7 +76,9 @@ void composeApp(AppPlatform platform, SingleInstance *instance)
 {
     const bool desktop = platform == AppPlatform::Desktop;
     if (!SecureStore::hasInstance())
-        SecureStore::setInstance(desktop ? static_cast<SecureStore *>(new KeychainSecureStore) : new MemorySecureStore);
+        // The boot screen says why before the desktop asks for a keyring.
+        SecureStore::setInstance(desktop ? static_cast<SecureStore *>(new KeychainSecureStore(QStringLiteral("tarvolen"), 1500))
+                                         : new MemorySecureStore);
     LogService::instance().openLogFile();
     TelemetryService::instance().installErrorSink();
     installToolkitErrorHook();

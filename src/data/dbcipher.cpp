@@ -41,6 +41,38 @@ QCoro::Task<CipherKeyRead> readCipherKey()
     co_return CipherKeyRead{CipherKeyRead::Key, key.value, {}};
 }
 
+QString plainCauseText(PlainCause cause)
+{
+    switch (cause) {
+    case PlainCause::None:
+        return {};
+    case PlainCause::NoKeyStore:
+        return QStringLiteral("на этом компьютере нет хранилища ключей (GNOME Keyring, KWallet), и ключу базы негде храниться");
+    case PlainCause::NoKeyring:
+        return QStringLiteral("связка ключей не создана, и ключу базы негде храниться");
+    case PlainCause::KeyStoreSilent:
+        return QStringLiteral("хранилище ключей не отвечает");
+    case PlainCause::NoEngine:
+        return QStringLiteral("движок собран без шифрования");
+    case PlainCause::SwitchedOff:
+        return QStringLiteral("шифрование выключено");
+    }
+    return {};
+}
+
+QString atRestNoticeText(const AtRest &state)
+{
+    if (!state.known || state.encrypted)
+        return {};
+    if (state.cause == PlainCause::NoKeyStore)
+        return QStringLiteral("База хранится на диске незашифрованной: на этом компьютере нет хранилища ключей. "
+                              "Когда оно появится, базу можно зашифровать в «Безопасность входа».");
+    if (state.cause == PlainCause::NoKeyring)
+        return QStringLiteral("База хранится на диске незашифрованной: связка ключей не создана. "
+                              "Зашифровать базу можно позже в «Безопасность входа».");
+    return {};
+}
+
 QString dbCipherResultText(DbCipherResult result)
 {
     static const char *const names[] = {"ok", "failed", "unsupported", "alreadyEncrypted", "notEncrypted", "noDatabase", "keyStoreUnavailable"};
@@ -284,6 +316,7 @@ void DatabaseCipher::resetForTest()
     m_featureSwitch = nullptr;
     m_probe = nullptr;
     m_plainReason.clear();
+    m_atRest = {};
 }
 
 bool DatabaseCipher::isCipherAvailable()
@@ -343,6 +376,14 @@ QCoro::Task<bool> DatabaseCipher::encryptNewDatabase(const QString &path)
     }
     if (QFileInfo::exists(path) || !isCipherAvailable())
         co_return false;
+    // A store that is not there cannot keep the key; a store without a
+    // keyring asks the user once (the store announces it) and may be refused.
+    const KeyStoreReadiness ready = co_await SecureStore::instance().readiness();
+    if (ready == KeyStoreReadiness::Missing || ready == KeyStoreReadiness::Declined) {
+        m_plainReason = plainCauseText(ready == KeyStoreReadiness::Missing ? PlainCause::NoKeyStore : PlainCause::NoKeyring);
+        logWarn(kCipherTag, QStringLiteral("новая база остаётся открытой: ") + m_plainReason);
+        co_return false;
+    }
     QString failure;
     try {
         co_await ensureCipherKey();
@@ -649,7 +690,33 @@ QCoro::Task<void> DatabaseCipher::autoEncryptDatabase()
     if (failure)
         logError(kCipherTag, QStringLiteral("авто-миграция БД не удалась"), failure);
     co_await alignWorkspaceSnapshots(path);
+    // What the boot screen says: the flag decides how the file is opened.
+    AtRest state;
+    try {
+        EncryptedFlag flag = co_await readEncryptedFlag();
+        state.encrypted = flag.state == EncryptedFlag::Set && isCipherAvailable();
+        if (!state.encrypted)
+            state.cause = co_await plainCause(flag);
+    } catch (const std::exception &) {
+        state.cause = PlainCause::KeyStoreSilent;
+    }
+    state.known = true;
+    m_atRest = state;
     svc.endMaintenance();
+}
+
+QCoro::Task<PlainCause> DatabaseCipher::plainCause(EncryptedFlag flag)
+{
+    if (!isCipherAvailable())
+        co_return PlainCause::NoEngine;
+    const KeyStoreReadiness ready = co_await SecureStore::instance().readiness();
+    if (ready == KeyStoreReadiness::Missing)
+        co_return PlainCause::NoKeyStore;
+    if (ready == KeyStoreReadiness::NeedsKeyring || ready == KeyStoreReadiness::Declined)
+        co_return PlainCause::NoKeyring;
+    if (flag.state == EncryptedFlag::Unreadable)
+        co_return PlainCause::KeyStoreSilent;
+    co_return PlainCause::SwitchedOff;
 }
 
 QCoro::Task<DbCipherStatus> DatabaseCipher::databaseCipherStatus(const QString &path)
@@ -682,16 +749,12 @@ QCoro::Task<DbCipherStatus> DatabaseCipher::databaseCipherStatus(const QString &
     s.flagReadable = flag.state != EncryptedFlag::Unreadable;
     s.keyProtection = SecureStore::instance().backendName();
     if (!s.fileIsCiphertext) {
-        if (flag.state == EncryptedFlag::Unreadable)
-            s.plainReason = QStringLiteral("хранилище ключей не отвечает: ") + flag.error;
-        else if (!s.engineVersion || s.engineVersion->isEmpty())
-            s.plainReason = QStringLiteral("движок собран без шифрования");
-        else if (!m_plainReason.isEmpty())
-            s.plainReason = m_plainReason;
-        else if (s.encryptedFlag)
+        if (s.encryptedFlag) {
             s.plainReason = QStringLiteral("настройка включена, а файл открытый");
-        else
-            s.plainReason = QStringLiteral("шифрование выключено");
+        } else {
+            s.plainCause = co_await plainCause(flag);
+            s.plainReason = plainCauseText(s.plainCause);
+        }
     }
     co_return s;
 }

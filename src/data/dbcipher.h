@@ -40,6 +40,24 @@ struct EncryptedFlag
     QString error;
 };
 
+// Why the file is plain, as the boot screen, the setup and the security
+// section say it.
+enum class PlainCause { None, NoKeyStore, NoKeyring, KeyStoreSilent, NoEngine, SwitchedOff };
+// "на этом компьютере нет хранилища ключей…"; empty for None.
+QString plainCauseText(PlainCause cause);
+
+// The file's state as this start left it.
+struct AtRest
+{
+    bool known = false; // the start-up step has run
+    bool encrypted = false;
+    PlainCause cause = PlainCause::None;
+};
+
+// The sentence shown when this start left the file plain for want of a key
+// store or keyring, and how to encrypt it later; empty otherwise.
+QString atRestNoticeText(const AtRest &state);
+
 struct DbCipherStatus
 {
     std::optional<QString> engineVersion; // sqlite3mc_version()
@@ -50,6 +68,7 @@ struct DbCipherStatus
     QString keyProtection; // the secret store actually used
     bool flagReadable = true;
     QString plainReason; // why the file is plain, when it is; empty otherwise
+    PlainCause plainCause = PlainCause::None;
 };
 
 using RowCounts = QMap<QString, qint64>;
@@ -98,6 +117,9 @@ public:
 
     // Why the last attempt to encrypt a new file did not happen (keyring refused).
     QString lastPlainReason() const { return m_plainReason; }
+    AtRest atRest() const { return m_atRest; }
+    // Why a plain file is plain now; asks the key store how it stands.
+    QCoro::Task<PlainCause> plainCause(EncryptedFlag flag);
 
     // Test hook: called at each step of a migration, so a test can stop the
     // process at a chosen moment.
@@ -119,6 +141,7 @@ private:
     FeatureSwitch m_featureSwitch;
     StepProbe m_probe;
     QString m_plainReason;
+    AtRest m_atRest;
 };
 
 // File helpers shared by the migrations and the restore. All are blocking;

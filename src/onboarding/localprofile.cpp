@@ -59,6 +59,23 @@ QString profileFailureText(const std::exception &e)
     return QStringLiteral("Профиль не сохранился: ") + reason;
 }
 
+QString passwordRefusalText(KeyStoreReadiness readiness)
+{
+    switch (readiness) {
+    case KeyStoreReadiness::Missing:
+        return QStringLiteral("Пароль не сохранить: его запись хранится в хранилище ключей системы, а на этом компьютере "
+                              "его нет. Продолжите без пароля — остальное, что вы ввели, сохранится.");
+    case KeyStoreReadiness::NeedsKeyring:
+    case KeyStoreReadiness::Declined:
+        return QStringLiteral("Пароль хранится в связке ключей, а она не создана. Нажмите «Создать аккаунт» ещё раз — "
+                              "система предложит её создать, — или продолжите без пароля.");
+    case KeyStoreReadiness::Ready:
+        break;
+    }
+    return QStringLiteral("Хранилище ключей не приняло пароль — откройте его и нажмите «Создать аккаунт» ещё раз "
+                          "или продолжите без пароля.");
+}
+
 QString profilePhotoPath()
 {
     return AppPaths::filePath(QStringLiteral("profile_photo.png"));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/securestore.h"
+
 #include <QCoroTask>
 #include <QString>
 #include <optional>
@@ -26,6 +28,9 @@ std::optional<QString> setupInputProblem(const SetupInput &input);
 QCoro::Task<void> createLocalProfile(SetupInput input);
 // The snack when the profile could not be stored.
 QString profileFailureText(const std::exception &e);
+// Why the key store did not take the setup's password, and what the user can
+// do; the setup shows it beside "Продолжить без пароля".
+QString passwordRefusalText(KeyStoreReadiness readiness);
 
 // The picture at `source` checked, scaled to at most 600 px wide and written
 // under the one photo name in the application-support directory; answers

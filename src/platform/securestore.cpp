@@ -17,8 +17,18 @@ SecureStore &SecureStore::instance()
 void SecureStore::setInstance(SecureStore *store) { g_store.reset(store); }
 bool SecureStore::hasInstance() { return bool(g_store); }
 
+QCoro::Task<KeyStoreReadiness> MemorySecureStore::readiness() { co_return m_readiness; }
+
+void MemorySecureStore::allowKeyringPrompt()
+{
+    if (m_readiness == KeyStoreReadiness::Declined)
+        m_readiness = KeyStoreReadiness::NeedsKeyring;
+}
+
 QCoro::Task<SecureValue> MemorySecureStore::read(const QString &key)
 {
+    if (m_readiness == KeyStoreReadiness::Missing)
+        co_return SecureValue::unavailable(QStringLiteral("нет хранилища ключей"));
     if (m_unavailable)
         co_return SecureValue::unavailable(QStringLiteral("хранилище заблокировано"));
     const auto it = m_values.constFind(key);
@@ -29,6 +39,13 @@ QCoro::Task<SecureValue> MemorySecureStore::read(const QString &key)
 
 QCoro::Task<bool> MemorySecureStore::write(const QString &key, const QString &value)
 {
+    if (m_readiness == KeyStoreReadiness::NeedsKeyring) {
+        ++m_prompts;
+        m_readiness = KeyStoreReadiness::Declined;
+        co_return false;
+    }
+    if (m_readiness != KeyStoreReadiness::Ready)
+        co_return false;
     if (m_unavailable || m_writesFail)
         co_return false;
     m_values.insert(key, value);
@@ -37,6 +54,8 @@ QCoro::Task<bool> MemorySecureStore::write(const QString &key, const QString &va
 
 QCoro::Task<bool> MemorySecureStore::remove(const QString &key)
 {
+    if (m_readiness == KeyStoreReadiness::Missing)
+        co_return false;
     if (m_unavailable || m_writesFail)
         co_return false;
     m_values.remove(key);

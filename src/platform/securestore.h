@@ -22,6 +22,12 @@ struct SecureValue
     static SecureValue unavailable(const QString &why) { return {Unavailable, {}, why}; }
 };
 
+// Whether a write can succeed now. A store may be missing altogether (no
+// secret service on the bus), or be there without a keyring, so that a write
+// makes the desktop ask the user to create one; once the user has dismissed
+// that in this run, the store declines further writes without asking again.
+enum class KeyStoreReadiness { Ready, Missing, NeedsKeyring, Declined };
+
 // Per-user secret storage. There is no plaintext fallback anywhere.
 class SecureStore
 {
@@ -33,6 +39,10 @@ public:
     virtual QCoro::Task<bool> remove(const QString &key) = 0;
     // Which backend actually holds the secrets, for the security status.
     virtual QString backendName() const = 0;
+    virtual QCoro::Task<KeyStoreReadiness> readiness() { co_return KeyStoreReadiness::Ready; }
+    // The user asked for something that needs the keyring: the next write may
+    // ask to create it again, though an earlier ask was dismissed.
+    virtual void allowKeyringPrompt() {}
 
     static SecureStore &instance();
     // Replace the process store; takes ownership.
@@ -49,7 +59,15 @@ public:
     QCoro::Task<bool> remove(const QString &key) override;
     QString backendName() const override { return QStringLiteral("memory"); }
 
+    QCoro::Task<KeyStoreReadiness> readiness() override;
+    void allowKeyringPrompt() override;
+
     void setUnavailable(bool on) { m_unavailable = on; }
+    // Stands in for a store missing (reads and writes unavailable) or without
+    // a keyring: every write then counts as one dismissed prompt and fails,
+    // and later writes decline unasked until allowKeyringPrompt().
+    void setReadiness(KeyStoreReadiness r) { m_readiness = r; }
+    int prompts() const { return m_prompts; }
     void setWritesFail(bool on) { m_writesFail = on; }
     QHash<QString, QString> &values() { return m_values; }
 
@@ -57,6 +75,8 @@ private:
     QHash<QString, QString> m_values;
     bool m_unavailable = false;
     bool m_writesFail = false;
+    KeyStoreReadiness m_readiness = KeyStoreReadiness::Ready;
+    int m_prompts = 0;
 };
 
 } // namespace tarvolen

@@ -2,6 +2,7 @@
 
 #include "data/databaseservice.h"
 #include "diagnostics/log/logservice.h"
+#include "platform/securestore.h"
 
 #include <QPointer>
 
@@ -52,6 +53,18 @@ QString DatabaseSecurityState::warningText() const
         return QStringLiteral("Настройка включена, а файл на диске открытый — так бывает после восстановления из резервной копии. "
                               "Выключите и включите шифрование заново.");
     return {};
+}
+
+QString DatabaseSecurityState::plainReasonText() const
+{
+    if (!m_status || m_status->fileIsCiphertext || m_status->plainReason.isEmpty() || !warningText().isEmpty())
+        return {};
+    QString text = QStringLiteral("База не зашифрована: ") + m_status->plainReason + QLatin1Char('.');
+    if (m_status->plainCause == PlainCause::NoKeyring)
+        text += QStringLiteral(" Включите шифрование — система предложит создать связку ключей.");
+    else if (m_status->plainCause == PlainCause::NoKeyStore)
+        text += QStringLiteral(" Установите связку ключей (GNOME Keyring или KWallet), и шифрование можно будет включить.");
+    return text;
 }
 
 QString DatabaseSecurityState::resultText(DbCipherResult result, bool requestedOn)
@@ -112,6 +125,9 @@ QCoro::Task<QString> DatabaseSecurityState::onEncryptionToggle(bool requested)
     Q_EMIT migrationRunningChanged();
     DbCipherResult result = DbCipherResult::failed;
     try {
+        // Asked for by the user: the desktop may ask for a keyring again.
+        if (requested)
+            SecureStore::instance().allowKeyringPrompt();
         if (requested)
             result = co_await DatabaseService::instance().enableEncryption();
         else

@@ -24,6 +24,8 @@ class DatabaseSecurityState : public QObject, public QQmlParserStatus
     Q_PROPERTY(QString switchSubtitle READ switchSubtitle NOTIFY migrationRunningChanged)
     Q_PROPERTY(QVariantList stateRows READ stateRows NOTIFY statusChanged)
     Q_PROPERTY(QString warningText READ warningText NOTIFY statusChanged)
+    // Why the file is plain, in plain words; empty while it is encrypted.
+    Q_PROPERTY(QString plainReasonText READ plainReasonText NOTIFY statusChanged)
 public:
     explicit DatabaseSecurityState(QObject *parent = nullptr);
 
@@ -38,6 +40,7 @@ public:
     // [{label, value}] of engine, cipher, key and file.
     QVariantList stateRows() const;
     QString warningText() const;
+    QString plainReasonText() const;
 
     static QString resultText(DbCipherResult result, bool requestedOn);
 

@@ -449,16 +449,36 @@ private Q_SLOTS:
         QTest::addColumn<bool>("password");
         QTest::addColumn<bool>("payloadKey");
         QTest::addColumn<bool>("backend");
+        QTest::addColumn<int>("cipher");
+        QTest::addColumn<int>("cause");
         QTest::addColumn<QStringList>("statuses");
-        QTest::newRow("offline, no key, no password")
-            << int(BootFacts::Db::Open) << false << false << false
-            << QStringList{"готов", "подключена", "локально", "сессия", "офлайн-режим", "ожидает сети", "без пароля", "локальный"};
-        QTest::newRow("key and backend, password")
-            << int(BootFacts::Db::Open) << true << true << true
-            << QStringList{"готов", "подключена", "ключ в связке ключей", "проверены", "сессия", "на связи", "включена", "локальный"};
+        QTest::addColumn<bool>("cipherOk");
+        QTest::addColumn<QString>("notice");
+        using C = BootFacts::Cipher;
+        QTest::newRow("offline, plain by choice, no password")
+            << int(BootFacts::Db::Open) << false << false << false << int(C::Plain) << int(PlainCause::SwitchedOff)
+            << QStringList{"готов", "подключена", "база не зашифрована", "сессия", "офлайн-режим", "ожидает сети", "без пароля", "локальный"}
+            << true << QString();
+        QTest::newRow("encrypted, key and backend, password")
+            << int(BootFacts::Db::Open) << true << true << true << int(C::Encrypted) << int(PlainCause::None)
+            << QStringList{"готов", "подключена", "ключ в связке ключей", "проверены", "сессия", "на связи", "включена", "локальный"}
+            << true << QString();
         QTest::newRow("database failed")
-            << int(BootFacts::Db::Failed) << false << false << false
-            << QStringList{"готов", "не открылась", "локально", "сессия", "офлайн-режим", "ожидает сети", "без пароля", "локальный"};
+            << int(BootFacts::Db::Failed) << false << false << false << int(C::Checking) << int(PlainCause::None)
+            << QStringList{"готов", "не открылась", "проверяется", "сессия", "офлайн-режим", "ожидает сети", "без пароля", "локальный"}
+            << true << QString();
+        QTest::newRow("no key store")
+            << int(BootFacts::Db::Open) << false << false << false << int(C::Plain) << int(PlainCause::NoKeyStore)
+            << QStringList{"готов", "подключена", "база не зашифрована", "сессия", "офлайн-режим", "ожидает сети", "без пароля", "локальный"}
+            << false << QStringLiteral("нет хранилища ключей");
+        QTest::newRow("keyring dialog dismissed")
+            << int(BootFacts::Db::Open) << false << false << false << int(C::Plain) << int(PlainCause::NoKeyring)
+            << QStringList{"готов", "подключена", "база не зашифрована", "сессия", "офлайн-режим", "ожидает сети", "без пароля", "локальный"}
+            << false << QStringLiteral("связка ключей не создана");
+        QTest::newRow("keyring about to be asked for")
+            << int(BootFacts::Db::Opening) << false << false << false << int(C::Asking) << int(PlainCause::None)
+            << QStringList{"готов", "подключается", "ждёт связку ключей", "сессия", "офлайн-режим", "ожидает сети", "без пароля", "локальный"}
+            << true << QStringLiteral("Сейчас система попросит придумать пароль для новой связки ключей");
     }
     void bootRows()
     {
@@ -466,19 +486,34 @@ private Q_SLOTS:
         QFETCH(bool, password);
         QFETCH(bool, payloadKey);
         QFETCH(bool, backend);
+        QFETCH(int, cipher);
+        QFETCH(int, cause);
         QFETCH(QStringList, statuses);
+        QFETCH(bool, cipherOk);
+        QFETCH(QString, notice);
         BootFacts f;
         f.logToFile = true;
         f.database = BootFacts::Db(db);
         f.passwordKnown = true;
         f.passwordSet = password;
         f.payloadKeyLoaded = payloadKey;
+        f.cipher = BootFacts::Cipher(cipher);
+        f.plainCause = PlainCause(cause);
         f.keyPlace = keyPlaceText(QStringLiteral("Secret Service (QtKeychain)"));
         f.backendInitialised = backend;
         QStringList got;
         for (const BootRow &r : tarvolen::bootRows(f))
             got << r.status;
         QCOMPARE(got, statuses);
+        QCOMPARE(tarvolen::bootRows(f).at(2).ok, cipherOk);
+        const QString said = bootNotice(f);
+        if (notice.isEmpty())
+            QVERIFY2(said.isEmpty(), qPrintable(said));
+        else
+            QVERIFY2(said.contains(notice), qPrintable(said));
+        // Whenever the file stays plain for want of a key store, the way to encrypt later is named.
+        if (!cipherOk)
+            QVERIFY2(said.contains(QStringLiteral("«Безопасность входа»")), qPrintable(said));
     }
 
     void bootStatusFollowsTheChain()

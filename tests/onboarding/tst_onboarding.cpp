@@ -175,9 +175,10 @@ private Q_SLOTS:
         setup.setProperty("consentGiven", true);
         m_env->secureStore().setWritesFail(true);
         await(setup.createLocalProfileTask());
-        QCOMPARE(snacks.size(), 1);
-        QCOMPARE(snacks.first().first().toString(),
-                 QStringLiteral("Профиль не сохранился: Хранилище ключей недоступно — откройте его и повторите"));
+        // The password is what the keyring refused: said beside it, with the way on without it.
+        QCOMPARE(snacks.size(), 0);
+        QCOMPARE(setup.passwordProblem(), passwordRefusalText(KeyStoreReadiness::Ready));
+        QVERIFY(setup.passwordProblem().startsWith(QStringLiteral("Хранилище ключей не приняло пароль")));
         QVERIFY(!setup.busy());
         QCOMPARE(setup.buttonText(), QStringLiteral("Создать аккаунт"));
         QCOMPARE(setup.name(), QStringLiteral("Анна")); // the fields stay
@@ -189,6 +190,47 @@ private Q_SLOTS:
         await(setup.createLocalProfileTask());
         waitForPhase(*gate, "lock");
         QVERIFY(Prefs::instance().boolean("acc_setup"));
+    }
+
+    void goingOnWithoutThePasswordKeepsTheRestAndOpensUnlocked()
+    {
+        auto gate = gateAtSetup();
+        SetupScreenState setup;
+        QObject::connect(&setup, &SetupScreenState::done, gate.get(), &AppGateState::setupCompleted);
+        setup.setProperty("login", "anna");
+        setup.setPassword("secret");
+        setup.setName("Анна");
+        setup.setProperty("company", "Студия");
+        setup.setProperty("consentGiven", true);
+        m_env->secureStore().setReadiness(KeyStoreReadiness::Missing);
+        await(setup.createLocalProfileTask());
+        QVERIFY(setup.passwordProblem().contains(QStringLiteral("на этом компьютере")));
+        QVERIFY(!Prefs::instance().boolean("acc_setup"));
+        setup.continueWithoutPassword();
+        waitForPhase(*gate, "root");
+        QVERIFY(setup.password().isEmpty());
+        QVERIFY(setup.passwordProblem().isEmpty());
+        QCOMPARE(Prefs::instance().string("acc_login"), QStringLiteral("anna"));
+        QCOMPARE(Prefs::instance().string("acc_owner"), QStringLiteral("Анна"));
+        QCOMPARE(Prefs::instance().string("acc_company"), QStringLiteral("Студия"));
+        // The next start, store still missing: no lock nobody could open.
+        QVERIFY(!await(hasAppPassword()));
+    }
+
+    void aStoreThatOnlyRefusesKeepsTheLockClosedAfterASetupWithoutPassword()
+    {
+        // Not missing, just refusing (locked): a record may be there, so the setup does not finish.
+        auto gate = gateAtSetup();
+        SetupScreenState setup;
+        setup.setProperty("login", "anna");
+        setup.setName("Анна");
+        setup.setProperty("consentGiven", true);
+        m_env->secureStore().setWritesFail(true);
+        QSignalSpy snacks(&setup, &SetupScreenState::snack);
+        await(setup.createLocalProfileTask());
+        QCOMPARE(snacks.size(), 1);
+        QVERIFY(!Prefs::instance().boolean("acc_setup"));
+        QVERIFY(!Prefs::instance().contains(kKeylessNoLockPref));
     }
 
     void thePasswordTrimmedAtSetupOpensWithTheSpaceTyped()

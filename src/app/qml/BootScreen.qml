@@ -108,6 +108,17 @@ Item {
                     }
                 }
             }
+            // Why the desktop is about to ask for a keyring, or why the base stays unencrypted.
+            KitText {
+                objectName: "bootNotice"
+                visible: text.length > 0 && screen.rowsBuilt
+                topPadding: 14
+                width: parent.width
+                role: "caption"; colour: Theme.textSecondary
+                wrapMode: Text.Wrap; elide: Text.ElideNone
+                horizontalAlignment: Text.AlignHCenter
+                text: status.notice
+            }
         }
     }
 }

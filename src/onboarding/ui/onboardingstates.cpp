@@ -9,6 +9,9 @@
 #include "documents/legaldocuments.h"
 #include "onboarding/legalacceptance.h"
 #include "onboarding/localprofile.h"
+#include "account/apppassword.h"
+#include "data/dbcipher.h"
+#include "platform/keystorestate.h"
 
 #include <algorithm>
 
@@ -69,6 +72,29 @@ void IntroScreenState::skip()
 SetupScreenState::SetupScreenState(QObject *parent)
     : QObject(parent)
 {
+    connect(&KeyStoreState::instance(), &KeyStoreState::phaseChanged, this, &SetupScreenState::changed);
+}
+
+void SetupScreenState::setPassword(const QString &password)
+{
+    if (password == m_password)
+        return;
+    m_password = password;
+    if (password.trimmed().isEmpty())
+        m_passwordProblem.clear();
+    Q_EMIT changed();
+}
+
+QString SetupScreenState::keyStoreNote() const { return atRestNoticeText(DatabaseCipher::instance().atRest()); }
+
+void SetupScreenState::continueWithoutPassword()
+{
+    if (m_busy)
+        return;
+    m_password.clear();
+    m_passwordProblem.clear();
+    Q_EMIT changed();
+    createLocalProfileTask();
 }
 
 SetupScreenState::~SetupScreenState() { *m_alive = false; }
@@ -112,14 +138,30 @@ QCoro::Task<void> SetupScreenState::createLocalProfileTask()
         co_return;
     }
     const auto alive = m_alive;
+    // Pressed again after being told: the user wants the keyring asked for.
+    if (!m_passwordProblem.isEmpty())
+        SecureStore::instance().allowKeyringPrompt();
     m_busy = true;
     Q_EMIT changed();
     std::optional<QString> failure;
+    bool passwordRefused = false;
     try {
         QCoro::Task<void> creating = tarvolen::createLocalProfile(input);
         co_await std::move(creating);
+    } catch (const SecureStoreError &e) {
+        failure = profileFailureText(e);
+        passwordRefused = !input.password.trimmed().isEmpty();
     } catch (const std::exception &e) {
         failure = profileFailureText(e);
+    }
+    if (passwordRefused) {
+        const KeyStoreReadiness readiness = co_await SecureStore::instance().readiness();
+        if (!*alive)
+            co_return;
+        m_busy = false;
+        m_passwordProblem = passwordRefusalText(readiness);
+        Q_EMIT changed();
+        co_return;
     }
     if (!*alive)
         co_return;

@@ -48,7 +48,7 @@ class SetupScreenState : public QObject
     QML_ELEMENT
     Q_PROPERTY(QString role READ role WRITE setRole NOTIFY changed)
     Q_PROPERTY(QString login MEMBER m_login NOTIFY changed)
-    Q_PROPERTY(QString password MEMBER m_password NOTIFY changed)
+    Q_PROPERTY(QString password READ password WRITE setPassword NOTIFY changed)
     Q_PROPERTY(QString name READ name WRITE setName NOTIFY changed)
     Q_PROPERTY(QString company MEMBER m_company NOTIFY changed)
     Q_PROPERTY(QString photoPath READ photoPath NOTIFY changed)
@@ -60,6 +60,10 @@ class SetupScreenState : public QObject
     Q_PROPERTY(bool employeeNote READ employeeNote NOTIFY changed)
     Q_PROPERTY(QString buttonText READ buttonText NOTIFY changed)
     Q_PROPERTY(bool buttonDimmed READ buttonDimmed NOTIFY changed)
+    // Why the password was not taken; the form offers to go on without it.
+    Q_PROPERTY(QString passwordProblem READ passwordProblem NOTIFY changed)
+    // The database stays unencrypted for want of a key store: said here too.
+    Q_PROPERTY(QString keyStoreNote READ keyStoreNote NOTIFY changed)
     // The configured sign-in providers: id, title, label ("Войти через " + title).
     Q_PROPERTY(QVariantList providers READ providers CONSTANT)
 public:
@@ -68,6 +72,8 @@ public:
 
     QString role() const { return m_role; }
     void setRole(const QString &role);
+    QString password() const { return m_password; }
+    void setPassword(const QString &password);
     QString name() const { return m_name; }
     void setName(const QString &name);
     QString photoPath() const { return m_photo; }
@@ -77,10 +83,14 @@ public:
     bool employeeNote() const { return m_role == QLatin1String("employee"); }
     QString buttonText() const;
     bool buttonDimmed() const { return m_busy || !m_consent; }
+    QString passwordProblem() const { return m_passwordProblem; }
+    QString keyStoreNote() const;
 
     // "Создать аккаунт".
     Q_INVOKABLE void createLocalProfile();
     QCoro::Task<void> createLocalProfileTask();
+    // "Продолжить без пароля": the password is dropped, the rest as typed.
+    Q_INVOKABLE void continueWithoutPassword();
     static QVariantList providers();
     // "Войти через …": the provider's account becomes this device's, and the
     // profile is made from what the provider sent and the fields typed.
@@ -101,6 +111,7 @@ private:
     QString m_name;
     QString m_company;
     QString m_photo;
+    QString m_passwordProblem;
     bool m_busy = false;
     bool m_obscure = true;
     bool m_consent = false;

@@ -45,6 +45,15 @@ Column {
                     KitText { objectName: "value_" + modelData.label; role: "caption"; colour: Theme.textSecondary; text: modelData.value }
                 }
             }
+            KitText {
+                objectName: "plainReason"
+                visible: sec.plainReasonText.length > 0
+                topPadding: 8
+                width: parent.width
+                role: "caption"; colour: Theme.textSecondary
+                wrapMode: Text.Wrap
+                text: sec.plainReasonText
+            }
             Row {
                 visible: sec.warningText.length > 0
                 topPadding: 8

@@ -258,6 +258,46 @@ Item {
                             }
                         }
                     } }
+                // The key store did not take the password: why, and the way on without it.
+                Rectangle {
+                    objectName: "passwordProblem"
+                    visible: setup.passwordProblem.length > 0
+                    width: parent.width
+                    height: visible ? problemColumn.implicitHeight + 24 : 0
+                    radius: 14
+                    color: Theme.alpha(Theme.dangerColor, 0.10)
+                    border.width: 1; border.color: Theme.alpha(Theme.dangerColor, 0.35)
+                    Column {
+                        id: problemColumn
+                        x: 12; y: 12
+                        width: parent.width - 24
+                        spacing: 10
+                        Row {
+                            width: parent.width
+                            spacing: 8
+                            Icon { name: "key-round"; size: 16; colour: Theme.dangerColor }
+                            KitText {
+                                objectName: "passwordProblemText"
+                                width: parent.width - 24
+                                role: "caption"; wrapMode: Text.Wrap; elide: Text.ElideNone
+                                text: setup.passwordProblem
+                            }
+                        }
+                        KitText {
+                            objectName: "setupWithoutPassword"
+                            x: 24
+                            role: "label"; colour: root.accent; styleWeight: Font.DemiBold
+                            text: "Продолжить без пароля"
+                            MouseArea {
+                                anchors.fill: parent; anchors.margins: -8
+                                enabled: !setup.busy
+                                cursorShape: Qt.PointingHandCursor
+                                onClicked: { passwordField.text = ""; setup.continueWithoutPassword() }
+                            }
+                        }
+                    }
+                }
+                Item { width: 1; height: setup.passwordProblem.length > 0 ? 10 : 0 }
                 StaggeredEntrance { index: 6; width: parent.width; height: 62
                     SetupTextField { id: nameField; onSubmitted: setup.createLocalProfile(); objectName: "setupName"; width: parent.width; label: "Имя или ФИО"; icon: "user"
                         onEdited: (t) => setup.name = t } }
@@ -339,6 +379,21 @@ Item {
                             color: "white"
                             font.family: "Inter"; font.pixelSize: 16; font.weight: 700
                         }
+                    }
+                }
+                // The database stays unencrypted for want of a key store.
+                Item { width: 1; height: 12; visible: setup.keyStoreNote.length > 0 }
+                Row {
+                    objectName: "keyStoreNote"
+                    visible: setup.keyStoreNote.length > 0
+                    width: parent.width
+                    spacing: 8
+                    Icon { name: "shield-off"; size: 16; colour: Theme.alpha(Theme.textSecondary, 0.7) }
+                    KitText {
+                        width: parent.width - 24
+                        role: "caption"; colour: Theme.textSecondary
+                        wrapMode: Text.Wrap; elide: Text.ElideNone
+                        text: setup.keyStoreNote
                     }
                 }
                 // One outlined button per configured sign-in provider.
