@@ -5,7 +5,11 @@
 #include "orders/orderstore.h"
 #include "moneyscreenfixture.h"
 #include "platform/appenv.h"
+#include "money/advisor.h"
+#include "money/ui/moneystates.h"
 #include "shell/screenregistry.h"
+#include "shell/shelldata.h"
+#include "shell/shellhooks.h"
 #include "ui/format/moneyformat.h"
 #include "ui/motion.h"
 
@@ -62,6 +66,12 @@ public Q_SLOTS:
         // The order card places the money block the way the app registers it.
         ScreenRegistry::instance().registerScreen(QStringLiteral("orderMoneyBlock"),
                                                   QUrl(QStringLiteral("qrc:/qt/qml/Tarvolen/Money/OrderMoneySection.qml")));
+        // The desktop shell over the money screens, as the app mounts them.
+        ScreenRegistry::instance().registerScreen(QStringLiteral("finance"), QUrl(QStringLiteral("qrc:/qt/qml/Tarvolen/Money/MoneyScreen.qml")));
+        ScreenRegistry::instance().registerScreen(QStringLiteral("financialScheme"),
+                                                  QUrl(QStringLiteral("qrc:/qt/qml/Tarvolen/Money/FinancialSchemeScreen.qml")));
+        ShellHooks::instance().requestMoneyTab = [](int tab) { MoneyTabRequest::instance().setValue(tab); };
+        ShellData::instance().countAdvisorFindings = [] { return countAdvisorFindings(); };
     }
 
 private:
