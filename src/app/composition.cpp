@@ -180,6 +180,7 @@ QList<WiredSlot> wiredSlots()
     TARVOLEN_SLOT(ShellHooks, hooks, narrowAssistantShown);
     TARVOLEN_SLOT(ShellHooks, hooks, clearChat);
     TARVOLEN_SLOT(ShellHooks, hooks, toggleWake);
+    TARVOLEN_SLOT(ShellHooks, hooks, requestMoneyTab);
 
     const PulseSources &pulse = PulseSources::instance();
     TARVOLEN_SLOT(PulseSources, pulse, listChatsWithUnread);

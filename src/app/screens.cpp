@@ -445,6 +445,8 @@ void registerScreens()
         AssistantInput::instance().handToAssistant(text);
         return true;
     };
+    // The desktop shell brings a tab forward on a money screen already shown.
+    ShellHooks::instance().requestMoneyTab = [](int tab) { MoneyTabRequest::instance().setValue(tab); };
     routeLeadsToAssistant();
     installWorkChatAssistant();
     wireAssistantHooks();

@@ -43,7 +43,10 @@ QCoro::Task<void> applyNotifySwitch(const QString &key, bool value)
             co_await AlarmPlanner::resyncAllAlarms(AlarmPlanner::Resync::Always);
         else
             co_await service.hideNextUpLine();
-    } else if (key == QLatin1String("notif_escalation")) {
+    } else if (key == QLatin1String("notif_escalation") || key == QLatin1String("notif_deadlines")
+               || key == QLatin1String("notif_stages")) {
+        // The pass cancels what a switched-off kind no longer asks for and plans what an
+        // enabled one does; unchanged rows would make it skip.
         co_await AlarmPlanner::resyncAllAlarms(AlarmPlanner::Resync::Always);
     }
 }

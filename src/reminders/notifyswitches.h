@@ -21,8 +21,9 @@ const QList<NotifySwitch> &notifySwitches();
 bool notifySwitchDefault(const QString &key);
 
 // Stores the switch and does what it takes at once: the digest is planned or
-// cancelled, the next-up line shown again or hidden, the nags planned again.
-// Alarms already queued for the other switches stay as they are.
+// cancelled, the next-up line shown again or hidden, the deadline, stage and
+// nag alarms planned again over unchanged rows. The in-app channel switches
+// are read where a signal is delivered.
 QCoro::Task<void> applyNotifySwitch(const QString &key, bool value);
 
 // The in-app half of the settings' "Проверить": the signal delivery fills it

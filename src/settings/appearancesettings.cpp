@@ -19,27 +19,6 @@ T *cppOwned(T *p)
 }
 } // namespace
 
-UiDensity &UiDensity::instance()
-{
-    static UiDensity *d = new UiDensity;
-    return *d;
-}
-UiDensity *UiDensity::create(QQmlEngine *, QJSEngine *) { return cppOwned(&instance()); }
-
-bool UiDensity::isMode(const QString &name)
-{
-    return name == QLatin1String("minimal") || name == QLatin1String("working") || name == QLatin1String("dashboard");
-}
-
-void UiDensity::setMode(const QString &mode)
-{
-    const QString m = isMode(mode) ? mode : QStringLiteral("working");
-    if (m == m_mode)
-        return;
-    m_mode = m;
-    Q_EMIT modeChanged();
-}
-
 NavHandedness &NavHandedness::instance()
 {
     static NavHandedness *n = new NavHandedness;

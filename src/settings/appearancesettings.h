@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/appearance.h"
+
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
@@ -8,26 +10,6 @@ class QQmlEngine;
 class QJSEngine;
 
 namespace tarvolen {
-
-// The interface density notifier; its names are what `ui_density` stores.
-class UiDensity : public QObject
-{
-    Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
-    Q_PROPERTY(QString mode READ mode NOTIFY modeChanged)
-public:
-    static UiDensity &instance();
-    static UiDensity *create(QQmlEngine *, QJSEngine *);
-    QString mode() const { return m_mode; }
-    void setMode(const QString &mode);
-    static bool isMode(const QString &name);
-Q_SIGNALS:
-    void modeChanged();
-private:
-    UiDensity() = default;
-    QString m_mode = QStringLiteral("working");
-};
 
 // Which edge the narrow layout's menu rail sits on; true is the right.
 class NavHandedness : public QObject

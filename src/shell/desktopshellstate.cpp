@@ -140,6 +140,13 @@ void DesktopShellState::openSection(const QString &key, int moneyTab)
     showSectionRoot();
 }
 
+QVariantMap DesktopShellState::rootScreenProperties() const
+{
+    if (m_section == QLatin1String("finance"))
+        return {{QStringLiteral("initialTab"), m_moneyTab}};
+    return {};
+}
+
 void DesktopShellState::showSectionRoot()
 {
     m_pageDepth = 0;
@@ -186,8 +193,11 @@ void DesktopShellState::showMoneyTab(int tab)
 {
     if (m_section != QLatin1String("finance"))
         openSection(QStringLiteral("finance"), tab);
+    m_moneyTab = tab;
     m_moneyTabRequest = tab;
     Q_EMIT moneyTabRequestChanged();
+    if (const auto &request = ShellHooks::instance().requestMoneyTab)
+        request(tab);
 }
 
 void DesktopShellState::openCommandPalette() { openCommandPaletteTask(); }

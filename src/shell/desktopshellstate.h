@@ -80,7 +80,11 @@ public:
     QVariantList sidePanelItems() const;
 
     Q_INVOKABLE void selectTab(int index);
+    // "finance" opens on `moneyTab` (the screen's `initialTab`), and a money
+    // screen already shown switches to it.
     Q_INVOKABLE void openSection(const QString &key, int moneyTab = 0);
+    // What the current section's screen is built with.
+    Q_INVOKABLE QVariantMap rootScreenProperties() const;
     Q_INVOKABLE void openShellPage(const QString &pageKey);
     // The top page was closed (back button or its own close).
     Q_INVOKABLE void shellPageClosed();

@@ -30,6 +30,9 @@ struct ShellHooks
     OwnedSlot<std::function<void(int)>> selectTab;
     OwnedSlot<std::function<void(const QString &)>> openSection;
     OwnedSlot<std::function<void(int)>> showMoneyTab;
+    // The money screen's tab request, filled by the app: what brings a tab
+    // forward on a money screen that is already shown.
+    std::function<void(int)> requestMoneyTab;
     OwnedSlot<std::function<void(int)>> switchMobileTab;
     OwnedSlot<std::function<void()>> openMobileMenu;
     // The tour, once the app has installed it: its chapter menu, and its

@@ -10,7 +10,8 @@ Column {
     property int maxRows: 5
     property string restLabel: ""
     property bool compactValues: false
-    property bool showBars: true
+    // The minimal density draws no bars; notes still show.
+    property bool showBars: !UiDensity.minimal
     property color trackColour: Theme.alpha(Theme.textSecondary, 0.12)
     property string labelRole: "label"
     property string valueRole: "label"

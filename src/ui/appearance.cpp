@@ -24,6 +24,33 @@ Appearance *Appearance::create(QQmlEngine *, QJSEngine *)
     return a;
 }
 
+UiDensity &UiDensity::instance()
+{
+    static UiDensity *d = new UiDensity;
+    return *d;
+}
+
+UiDensity *UiDensity::create(QQmlEngine *, QJSEngine *)
+{
+    UiDensity *d = &instance();
+    QJSEngine::setObjectOwnership(d, QJSEngine::CppOwnership);
+    return d;
+}
+
+bool UiDensity::isMode(const QString &name)
+{
+    return name == QLatin1String("minimal") || name == QLatin1String("working") || name == QLatin1String("dashboard");
+}
+
+void UiDensity::setMode(const QString &mode)
+{
+    const QString m = isMode(mode) ? mode : QStringLiteral("working");
+    if (m == m_mode)
+        return;
+    m_mode = m;
+    Q_EMIT modeChanged();
+}
+
 void Appearance::setThemeMode(ThemeMode mode)
 {
     if (mode == m_themeMode)

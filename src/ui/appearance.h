@@ -53,6 +53,31 @@ private:
     LoginSkin m_loginBackdrop = LoginSkin::matrix;
 };
 
+// The interface density notifier; its names are what `ui_density` stores. It
+// lives with the kit because kit pieces (the ranked bar list) follow it; the
+// appearance settings set and store it.
+class UiDensity : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(QString mode READ mode NOTIFY modeChanged)
+    Q_PROPERTY(bool minimal READ minimal NOTIFY modeChanged)
+public:
+    static UiDensity &instance();
+    static UiDensity *create(QQmlEngine *, QJSEngine *);
+    QString mode() const { return m_mode; }
+    bool minimal() const { return m_mode == QLatin1String("minimal"); }
+    // An unknown name is the working density.
+    void setMode(const QString &mode);
+    static bool isMode(const QString &name);
+Q_SIGNALS:
+    void modeChanged();
+private:
+    UiDensity() = default;
+    QString m_mode = QStringLiteral("working");
+};
+
 // The objects whose change signals are the notifiers of the three settings.
 inline Appearance &themeModeNotifier() { return Appearance::instance(); }
 inline Appearance &uiScaleNotifier() { return Appearance::instance(); }

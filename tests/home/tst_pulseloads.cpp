@@ -13,6 +13,7 @@
 #include "orders/orderstore.h"
 #include "platform/appenv.h"
 #include "platform/isotime.h"
+#include "ui/appearance.h"
 #include "ui/overlayhost.h"
 
 #include <QSignalSpy>
@@ -193,6 +194,44 @@ private Q_SLOTS:
     }
 
     // Both forms press "Деньги пришли" on a row their last load showed unpaid.
+    // The appearance density reaches a pulse that is already on screen.
+    void densityFollowsTheSwitch_data()
+    {
+        QTest::addColumn<bool>("narrow");
+        QTest::newRow("wide") << false;
+        QTest::newRow("narrow") << true;
+    }
+    void densityFollowsTheSwitch()
+    {
+        QFETCH(bool, narrow);
+        UiDensity::instance().setMode(QStringLiteral("working"));
+        std::unique_ptr<PulseStateBase> state;
+        if (narrow)
+            state = std::make_unique<PulseTabState>();
+        else
+            state = std::make_unique<PulseScreenState>();
+        QTRY_VERIFY(state->pulse().has_value());
+        QVERIFY(!state->minimal());
+        QSignalSpy changed(state.get(), &PulseStateBase::changed);
+        UiDensity::instance().setMode(QStringLiteral("minimal"));
+        QVERIFY(state->minimal());
+        QCOMPARE(changed.size(), 1);
+        if (!narrow) {
+            const QVariantMap l = static_cast<PulseScreenState *>(state.get())->layoutFor(1400, 700, 60);
+            QCOMPARE(l.value("block3").toDouble(), 0.0);
+            QCOMPARE(l.value("block1").toDouble(), 470.0);
+        }
+        UiDensity::instance().setMode(QStringLiteral("dashboard"));
+        QVERIFY(!state->minimal());
+        if (!narrow)
+            QVERIFY(static_cast<PulseScreenState *>(state.get())->layoutFor(1400, 700, 60).value("block3").toDouble() > 0);
+        // A pulse made while the density is minimal starts minimal.
+        UiDensity::instance().setMode(QStringLiteral("minimal"));
+        PulseTabState later;
+        QVERIFY(later.minimal());
+        UiDensity::instance().setMode(QStringLiteral("working"));
+    }
+
     void bothFormsMendTheStaleRow_data()
     {
         QTest::addColumn<bool>("narrow");

@@ -5,7 +5,11 @@
 #include "orders/orderstore.h"
 #include "moneyscreenfixture.h"
 #include "platform/appenv.h"
+#include "money/advisor.h"
+#include "money/ui/moneystates.h"
 #include "shell/screenregistry.h"
+#include "shell/shelldata.h"
+#include "shell/shellhooks.h"
 #include "ui/format/moneyformat.h"
 #include "ui/motion.h"
 
@@ -65,6 +69,12 @@ public Q_SLOTS:
         // Stands in for the results card's tile, which the achievements screens give the app.
         ScreenRegistry::instance().registerScreen(QStringLiteral("shareResultsTile"),
                                                   QUrl(QStringLiteral("qrc:/qt/qml/Tarvolen/Ui/SurfaceCard.qml")));
+        // The desktop shell over the money screens, as the app mounts them.
+        ScreenRegistry::instance().registerScreen(QStringLiteral("finance"), QUrl(QStringLiteral("qrc:/qt/qml/Tarvolen/Money/MoneyScreen.qml")));
+        ScreenRegistry::instance().registerScreen(QStringLiteral("financialScheme"),
+                                                  QUrl(QStringLiteral("qrc:/qt/qml/Tarvolen/Money/FinancialSchemeScreen.qml")));
+        ShellHooks::instance().requestMoneyTab = [](int tab) { MoneyTabRequest::instance().setValue(tab); };
+        ShellData::instance().countAdvisorFindings = [] { return countAdvisorFindings(); };
     }
 
 private:

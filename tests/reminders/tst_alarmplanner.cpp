@@ -5,6 +5,7 @@
 #include "reminders/alarmplanner.h"
 #include "reminders/notificationids.h"
 #include "reminders/notificationservice.h"
+#include "reminders/notifyswitches.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -450,6 +451,24 @@ private Q_SLOTS:
                                 stepsJson({step(QStringLiteral("Эскиз"), at(3, 21, 12))}));
         p.resync();
         QCOMPARE(p.pendingSlots(id), slots);
+    }
+
+    // A switch acts on what is already planned, with no data change after it.
+    void switchingOffTakesDownWhatIsPlanned_data() { switchesOffPlanNothingOfTheirKind_data(); }
+    void switchingOffTakesDownWhatIsPlanned()
+    {
+        QFETCH(QString, key);
+        QFETCH(QStringList, slots);
+        Planner p;
+        const qint64 id = p.add(QStringLiteral("Логотип"), at(3, 20, 12), at(3, 25, 18),
+                                stepsJson({step(QStringLiteral("Эскиз"), at(3, 21, 12))}));
+        p.resync();
+        const QStringList all = p.pendingSlots(id);
+        QCOMPARE(all.size(), 10);
+        await(applyNotifySwitch(key, false));
+        QCOMPARE(p.pendingSlots(id), slots);
+        await(applyNotifySwitch(key, true));
+        QCOMPARE(p.pendingSlots(id), all);
     }
 
     // Two records whose numbers are equal both keep their alarm.

@@ -106,6 +106,21 @@ private Q_SLOTS:
         QCOMPARE(starts, startAlarms);
     }
 
+    // The start time picked on the card is the moment the start alarm rings.
+    void startTimeMovesTheStartAlarm()
+    {
+        Fixture f;
+        const qint64 id = f.addOrder();
+        OrderCardState card;
+        card.setInitialOrder(f.stored(id));
+        await(card.pickStartDate(QDate(2026, 3, 20)));
+        QCOMPARE(f.notifier->pending.value(startAlarmKey(id)).when, QDateTime(QDate(2026, 3, 20), QTime(12, 0)));
+        await(card.pickStartTime(8, 45));
+        QCOMPARE(f.stored(id).value(QStringLiteral("datetime")).toString(), QStringLiteral("2026-03-20T08:45:00.000"));
+        QCOMPARE(f.notifier->pending.value(startAlarmKey(id)).when, QDateTime(QDate(2026, 3, 20), QTime(8, 45)));
+        QCOMPARE(f.notifier->pending.value(startDayBeforeKey(id)).when, QDateTime(QDate(2026, 3, 19), QTime(8, 45)));
+    }
+
     void clearedStartCancelsItsFour()
     {
         Fixture f;

@@ -2,14 +2,24 @@
 #include "../common/fakeclock.h"
 #include "platform/clock.h"
 #include "platform/prefs.h"
+#include "ui/appearance.h"
 #include "ui/motion.h"
 
+#include <QQmlContext>
 #include <QQmlEngine>
 #include <QTemporaryDir>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtQuickTest>
 
 Q_IMPORT_QML_PLUGIN(Tarvolen_UiPlugin)
+
+// What the appearance settings do to the density, for the views under test.
+class DensitySwitch : public QObject
+{
+    Q_OBJECT
+public:
+    Q_INVOKABLE void set(const QString &mode) { tarvolen::UiDensity::instance().setMode(mode); }
+};
 
 class Setup : public QObject
 {
@@ -24,7 +34,14 @@ public Q_SLOTS:
         tarvolen::test::installFakeClock(QDateTime(QDate(2026, 3, 14), QTime(10, 0)));
         tarvolen::SystemAppearance::instance().overrideForTest(true, true);
     }
-    void qmlEngineAvailable(QQmlEngine *engine) { engine->addImportPath(QStringLiteral("qrc:/qt/qml")); }
+    void qmlEngineAvailable(QQmlEngine *engine)
+    {
+        engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        engine->rootContext()->setContextProperty(QStringLiteral("density"), &m_density);
+    }
+
+private:
+    DensitySwitch m_density;
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(tst_views, Setup)

@@ -47,8 +47,8 @@ class PulseStateBase : public QObject
     Q_PROPERTY(int period READ period WRITE setPeriod NOTIFY periodChanged)
     Q_PROPERTY(QStringList periodLabels READ periodLabels CONSTANT)
     Q_PROPERTY(int loadCount READ loadCount NOTIFY changed)
-    // No density switch exists yet: always the standard density.
-    Q_PROPERTY(bool minimal READ minimal WRITE setMinimal NOTIFY changed)
+    // Follows the interface density (`UiDensity`): true in the minimal one.
+    Q_PROPERTY(bool minimal READ minimal NOTIFY changed)
 public:
     bool loading() const { return !m_pulse.has_value(); }
     int period() const { return m_period; }

@@ -12,6 +12,7 @@
 #include "shell/narrowshellstate.h"
 #include "shell/screenregistry.h"
 #include "shell/shellhooks.h"
+#include "ui/appearance.h"
 #include "ui/overlayhost.h"
 
 #include <QPointer>
@@ -25,8 +26,10 @@ void detachPulse(QCoro::Task<void> task)
 }
 } // namespace
 
-PulseStateBase::PulseStateBase(QObject *parent) : QObject(parent), m_opener(new OrderOpener(this))
+PulseStateBase::PulseStateBase(QObject *parent)
+    : QObject(parent), m_minimal(UiDensity::instance().minimal()), m_opener(new OrderOpener(this))
 {
+    connect(&UiDensity::instance(), &UiDensity::modeChanged, this, [this] { setMinimal(UiDensity::instance().minimal()); });
     connect(&DataVersion::instance(), &DataVersion::changed, this, [this] { reload(); });
     connect(m_opener, &OrderOpener::ready, this, &PulseStateBase::orderCardRequested);
 }

@@ -265,6 +265,17 @@ void MoneyScreenState::reload()
     }(self));
 }
 
+namespace {
+// Saving the scheme signals no data change; its page closing is the cue.
+bool schemeClosed(const QString &pageKey) { return pageKey == QLatin1String("financialScheme"); }
+} // namespace
+
+void MoneyScreenState::pageClosed(const QString &key)
+{
+    if (schemeClosed(key))
+        reload();
+}
+
 QCoro::Task<void> MoneyScreenState::loadMoneyScreen()
 {
     QPointer<MoneyScreenState> self(this);
@@ -324,6 +335,12 @@ MoneyTabPageState::MoneyTabPageState(QObject *parent)
 {
     connect(&DataVersion::instance(), &DataVersion::changed, this, [this] { reload(); });
     reload();
+}
+
+void MoneyTabPageState::pageClosed(const QString &key)
+{
+    if (schemeClosed(key))
+        reload();
 }
 
 void MoneyTabPageState::setView(int v)

@@ -117,6 +117,8 @@ public:
     Q_INVOKABLE QVariantMap checkTab(double width) const;
     Q_INVOKABLE void showAllExpenses();
     Q_INVOKABLE void reload();
+    // A page of the shell closed: the financial scheme's saved settings are read again.
+    Q_INVOKABLE void pageClosed(const QString &key);
     // The fixed business expense dialog's save; answers a refusal text or "".
     Q_INVOKABLE void saveFixedExpense(const QString &category, const QString &title, const QString &amountText);
     Q_INVOKABLE void deleteExpense(double id);
@@ -177,6 +179,8 @@ public:
     // The stored row of a live order of the last load, empty when unknown.
     Q_INVOKABLE QVariantMap orderRow(double id) const { return m_ordersById.value(qint64(id)); }
     Q_INVOKABLE void reload();
+    // As on the wide screen: the financial scheme closing reloads.
+    Q_INVOKABLE void pageClosed(const QString &key);
     // A pull on the list: reloads, `refreshing` holds until the load ends.
     Q_INVOKABLE void refresh();
     Q_INVOKABLE void loadBusinessExpenses();

@@ -408,6 +408,10 @@ QVariantMap OrderCardState::dates() const
     d.insert(QStringLiteral("deadlineText"), deadline ? longDateText(deadline->date()) : QStringLiteral("не задана"));
     d.insert(QStringLiteral("deadlineDay"), deadline ? deadline->date() : Clock::instance().now().date().addDays(7));
     d.insert(QStringLiteral("startDay"), m_startDate ? m_startDate->date() : Clock::instance().now().date());
+    // The time picker opens on the start's time, else on now.
+    const QTime startClock = m_startDate ? m_startDate->time() : Clock::instance().now().time();
+    d.insert(QStringLiteral("startHour"), startClock.hour());
+    d.insert(QStringLiteral("startMinute"), startClock.minute());
     QString line;
     const double income = computeOrderIncome(m_order);
     if (income > 0 && m_startDate && deadline && *deadline > *m_startDate) {

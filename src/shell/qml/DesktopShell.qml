@@ -48,7 +48,8 @@ Item {
     property var keptAlive: ({})
     Item { id: keptParking; visible: false }
     function showRoot(key) {
-        const props = { destinationKey: key, kicker: shellState.kicker, title: shellState.title, showHeader: false }
+        const props = { destinationKey: key, kicker: shellState.kicker, title: shellState.title, showHeader: false,
+                        screenProperties: shellState.rootScreenProperties() }
         if (!Screens.keepsAlive(key)) {
             // Made by the stack from the component, so the stack destroys the old
             // destination's view instead of leaving it alive and unparented.

@@ -28,6 +28,7 @@ Item {
     }
     Component { id: allClearC; AllClearLine { width: 500 } }
     Component { id: orderCardC; OrderCard { height: 1000 } }
+    Component { id: shellC; DesktopShell { } }
 
     TestCase {
         name: "MoneyViews"
@@ -228,12 +229,84 @@ Item {
             compare(scheme.state.mode, "usn6")
             scheme.state.saveFinancialScheme()
             const loads = s.state.loadCount
-            s.state.reload() // the panel closed
+            Screens.reportPageClosed("financialScheme") // what the shell says when the panel closes
             tryVerify(() => s.state.loadCount > loads, 5000)
             const after = s.state.taxTab
             verify(after.totalText !== before.totalText || after.regimeTitle !== before.regimeTitle)
             verify(JSON.stringify(after.payments) !== JSON.stringify(before.payments), "the calendar follows the regime")
             compare(s.state.regimeShortName, "УСН 6%")
+        }
+
+        // The money screen the desktop shell shows, by its tab strip.
+        function shownTabs(shell) { return find(shell, "moneyTabs") }
+        function test_shellOpensTheAskedMoneyTab_data() {
+            return [{ tag: "wide", width: 1600 }, { tag: "narrower desktop", width: 1000 }]
+        }
+        function test_shellOpensTheAskedMoneyTab(data) {
+            const shell = createTemporaryObject(shellC, top, { width: data.width, height: 900 })
+            // The top bar's "Проверить N" opens the check.
+            const chip = find(shell, "checkChip")
+            tryVerify(() => chip.visible, 5000, "the fixture has findings to check")
+            // Clicked where it is drawn, once the bar has laid it out.
+            waitForRendering(chip)
+            mouseClick(chip)
+            tryVerify(() => shownTabs(shell) !== null && shownTabs(shell).visible, 5000)
+            compare(shownTabs(shell).selectedIndex, 3)
+            compare(find(shell, "tabDescription").text, "Сверка статусов, сумм, сроков и налоговой схемы между собой")
+            // The tour's steps: a tab on the screen already shown, then from another section.
+            shell.state.showMoneyTab(1)
+            tryCompare(shownTabs(shell), "selectedIndex", 1)
+            shell.state.selectTab(0)
+            tryVerify(() => shownTabs(shell) === null, 5000)
+            shell.state.showMoneyTab(2)
+            tryVerify(() => shownTabs(shell) !== null, 5000)
+            compare(shownTabs(shell).selectedIndex, 2)
+            // The side panel's "Деньги" opens the overview.
+            shell.state.openSection("finance")
+            tryCompare(shownTabs(shell), "selectedIndex", 0)
+        }
+
+        function test_savedSchemeReachesTheShownMoneyScreen() {
+            const shell = createTemporaryObject(shellC, top, { width: 1600, height: 1000 })
+            shell.state.openSection("finance", 2)
+            tryVerify(() => find(shell, "regimeTitle") !== null && find(shell, "regimeTitle").text !== "", 5000)
+            const regimeBefore = find(shell, "regimeTitle").text
+            const totalBefore = find(shell, "taxTotal").text
+            mouseClick(find(shell, "regimeChip"))
+            tryVerify(() => find(shell, "financialScheme") !== null, 5000)
+            const scheme = find(shell, "financialScheme")
+            tryVerify(() => !scheme.state.loading, 5000)
+            scheme.state.chooseStatus("ip")
+            scheme.state.chooseMode(scheme.state.mode === "usn15" ? "usn6" : "usn15")
+            // The page has slid in before the button is pressed.
+            tryVerify(() => !find(shell, "content").busy, 5000)
+            mouseClick(find(scheme, "saveScheme"))
+            tryVerify(() => find(shell, "financialScheme") === null, 5000, "saving closes the scheme")
+            tryVerify(() => find(shell, "regimeTitle").text !== regimeBefore, 5000, "the regime without a restart")
+            verify(find(shell, "taxTotal").text !== totalBefore, "the tax figure follows the regime")
+            restoreDefaultScheme()
+        }
+
+        // The scheme of a user who never set one up, for the tests after.
+        function restoreDefaultScheme() {
+            const scheme = createTemporaryObject(schemeC, top)
+            tryVerify(() => !scheme.state.loading, 5000)
+            scheme.state.chooseStatus("self")
+            scheme.state.chooseMode("npd")
+            scheme.state.saveFinancialScheme()
+        }
+
+        function test_narrowPageReloadsWhenTheSchemeCloses() {
+            const page = loadedPage()
+            const shortBefore = page.state.page.tax.shortName
+            const scheme = createTemporaryObject(schemeC, top)
+            tryVerify(() => !scheme.state.loading, 5000)
+            scheme.state.chooseStatus("ip")
+            scheme.state.chooseMode(scheme.state.mode === "usn15" ? "usn6" : "usn15")
+            scheme.state.saveFinancialScheme()
+            Screens.reportPageClosed("financialScheme")
+            tryVerify(() => page.state.page.tax.shortName !== shortBefore, 5000)
+            restoreDefaultScheme()
         }
 
         function loadedPage() {

@@ -300,6 +300,49 @@ Item {
     }
 
     TestCase {
+        name: "OrderCardDates"
+        when: windowShown
+
+        function init() { fixture.reset() }
+
+        // Tall enough that the dates block shows whole, and lifted so it lies in the window.
+        function openCard(id) {
+            const card = createTemporaryObject(cardComponent, top, { order: fixture.orderRow(id), y: -400, height: 1200 })
+            tryVerify(() => !card.state.loading)
+            return card
+        }
+
+        function test_startTimeIsPickedOnItsChip() {
+            const id = fixture.addOrder("Съёмка", "В работе", "20000")
+            fixture.setFields(id, { datetime: "2026-03-20T12:00:00.000" })
+            const card = openCard(id)
+            const chip = findChild(card, "startTimeChip")
+            verify(chip.visible)
+            compare(chip.label, "12:00")
+            verify(chip.mapToItem(top, 0, 0).y + chip.height < top.height, "the chip is on screen")
+            mouseClick(chip)
+            const picker = findChild(card, "timePicker")
+            tryVerify(() => picker.opened)
+            compare(findChild(picker, "startHours").currentIndex, 12)
+            compare(findChild(picker, "startMinutes").currentIndex, 0)
+            findChild(picker, "startHours").currentIndex = 9
+            findChild(picker, "startMinutes").currentIndex = 30
+            mouseClick(findChild(picker, "timeDone"))
+            tryVerify(() => fixture.orderRow(id).datetime === "2026-03-20T09:30:00.000")
+            tryCompare(chip, "label", "09:30")
+            verify(!picker.opened)
+            // The day picked later keeps that time.
+            card.state.startDay(new Date(2026, 2, 22))
+            tryVerify(() => fixture.orderRow(id).datetime === "2026-03-22T09:30:00.000")
+        }
+
+        function test_noStartNoTimeChip() {
+            const card = openCard(fixture.addOrder("Съёмка", "В работе", "20000"))
+            verify(!findChild(card, "startTimeChip").visible)
+        }
+    }
+
+    TestCase {
         name: "OrderCardStages"
         when: windowShown
 

@@ -229,6 +229,19 @@ Item {
             compare(list.rows[0].fraction, 1)
         }
 
+        function test_rankedListDrawsNoBarsInMinimalDensity() {
+            const items = [{ label: "А", value: 30, valueText: "30", colour: "red", note: "пояснение" },
+                           { label: "Б", value: 10, valueText: "10", colour: "red", note: "" }]
+            const list = createTemporaryObject(rankedComp, root, { items: items })
+            verify(list.showBars)
+            density.set("minimal")
+            verify(!list.showBars)
+            verify(!findChild(list, "track").visible)
+            density.set("dashboard")
+            verify(list.showBars)
+            density.set("working")
+        }
+
         function test_narrowFrameThreshold() {
             compare(createTemporaryObject(frameComp, root, { width: 560 }).contentWidth, 560)
             compare(createTemporaryObject(frameComp, root, { width: 561 }).contentWidth, 480)

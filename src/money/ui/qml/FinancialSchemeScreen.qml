@@ -7,6 +7,7 @@ import Tarvolen.Money
 // "Финансовая схема": status, regime, fine points, rate floor; totals and what-if on the edited settings.
 Item {
     id: root
+    objectName: "financialScheme"
     property alias state: vm
     readonly property var sc: vm.scheme
     readonly property bool twoColumns: width >= 1080

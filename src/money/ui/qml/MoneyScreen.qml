@@ -26,6 +26,8 @@ Item {
         onExpenseSaved: expenseDialog.close()
     }
 
+    Connections { target: Screens; function onPageClosed(key) { vm.pageClosed(key) } }
+
     BusyIndicator { anchors.centerIn: parent; running: vm.loading; visible: vm.loading }
 
     ColumnLayout {

@@ -23,6 +23,7 @@ Item {
         Screens.openPage("orderList", { title: "Заказы без гонорара", orders: list })
     }
     MoneyTabPageState { id: vm; onExpenseRefused: (t) => Overlay.showToast(t) }
+    Connections { target: Screens; function onPageClosed(key) { vm.pageClosed(key) } }
     BusyIndicator { anchors.centerIn: parent; running: vm.loading; visible: vm.loading }
     ColumnLayout {
         anchors.fill: parent; anchors.margins: 12

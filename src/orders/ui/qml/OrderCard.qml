@@ -383,6 +383,60 @@ Item {
         }
     }
 
+    // The start's time of day, 24-hour, on two wheels.
+    Popup {
+        id: timePicker
+        objectName: "timePicker"
+        modal: true
+        x: (root.width - width) / 2; y: Math.max(40, (root.height - height) / 3)
+        width: Math.min(320, root.width - 40)
+        padding: 22
+        background: DialogPanel { }
+        function ask(hour, minute) {
+            hours.currentIndex = hour
+            minutes.currentIndex = minute
+            open()
+        }
+        function accept() {
+            close()
+            card.startTime(hours.currentIndex, minutes.currentIndex)
+        }
+        component TimeWheel: Tumbler {
+            id: wheel
+            implicitWidth: 64; implicitHeight: 150
+            visibleItemCount: 5
+            // Spelled out: Qt 6.4 does not wrap a delegate of an inline component itself.
+            delegate: Component {
+                KitText {
+                    required property var modelData
+                    required property int index
+                    horizontalAlignment: Text.AlignHCenter; verticalAlignment: Text.AlignVCenter
+                    role: "headingLarge"
+                    colour: index === wheel.currentIndex ? Theme.textPrimary : Theme.alpha(Theme.textSecondary, 0.55)
+                    text: String(modelData).padStart(2, "0")
+                }
+            }
+        }
+        contentItem: ColumnLayout {
+            spacing: 12
+            KitText { role: "heading"; text: "Начало работ" }
+            KitText { role: "caption"; colour: Theme.textSecondary; text: "Выберите время" }
+            Row {
+                Layout.alignment: Qt.AlignHCenter
+                spacing: 6
+                TimeWheel { id: hours; objectName: "startHours"; model: 24 }
+                KitText { anchors.verticalCenter: parent.verticalCenter; role: "headingLarge"; text: ":" }
+                TimeWheel { id: minutes; objectName: "startMinutes"; model: 60 }
+            }
+            RowLayout {
+                Layout.fillWidth: true
+                Item { Layout.fillWidth: true }
+                TextButton { label: "Отмена"; onTapped: timePicker.close() }
+                AccentButton { objectName: "timeDone"; label: "Готово"; onTapped: timePicker.accept() }
+            }
+        }
+    }
+
     PaymentEditor {
         id: paymentEditor
         objectName: "paymentEditor"
@@ -569,11 +623,25 @@ Item {
             width: parent.width
             spacing: 8
             BlockHeader { title: "Сроки" }
-            DateLine {
-                objectName: "startLine"
-                label: "Начало работ"; value: card.dates.startText + (card.dates.hasStart ? "  " + card.dates.startTimeText : "")
-                muted: !card.dates.hasStart
-                onTapped: dayPicker.ask("Начало работ", card.dates.startDay, (d) => card.startDay(d), card.dates.hasStart ? () => card.startClear() : null)
+            Item {
+                Layout.fillWidth: true; implicitHeight: 40
+                DateLine {
+                    objectName: "startLine"
+                    anchors.fill: parent
+                    label: "Начало работ"; value: card.dates.startText
+                    muted: !card.dates.hasStart
+                    onTapped: dayPicker.ask("Начало работ", card.dates.startDay, (d) => card.startDay(d), card.dates.hasStart ? () => card.startClear() : null)
+                }
+                // Over the row, not in it: the row's own tap would take the press.
+                PillChip {
+                    objectName: "startTimeChip"
+                    visible: card.dates.hasStart
+                    tight: true; selected: true
+                    label: card.dates.startTimeText
+                    anchors.right: parent.right; anchors.rightMargin: 32
+                    anchors.verticalCenter: parent.verticalCenter
+                    onTapped: timePicker.ask(card.dates.startHour, card.dates.startMinute)
+                }
             }
             DateLine {
                 objectName: "deadlineLine"
