@@ -217,6 +217,15 @@ public:
         settle();
         return true;
     }
+    // Types a message into the assistant's field and sends it with Enter.
+    bool say(const QString &text)
+    {
+        if (!type(findItem(QStringLiteral("assistantField")), text))
+            return false;
+        key(Qt::Key_Return);
+        settle(300);
+        return true;
+    }
     void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier)
     {
         QTest::keyClick(m_window, k, mods);

@@ -110,6 +110,62 @@ private Q_SLOTS:
         QVERIFY2(app().waitForText(QStringLiteral("20 000")), qPrintable(app().visibleTexts().join(QLatin1Char('|'))));
         app().shot(QStringLiteral("order-money"));
     }
+
+    // A newcomer's first brief, with no language model in the build: read on
+    // this computer into the draft card, confirmed, and then found as a client
+    // and an order on the board, the clients page and the money section.
+    void aBriefBecomesAClientAndAnOrderOffline()
+    {
+        m_app = std::make_unique<JourneyApp>();
+        QVERIFY2(app().start(), qPrintable(app().failure()));
+        QVERIFY(app().openSection(QStringLiteral("assistant")));
+        QVERIFY(app().waitForItem(QStringLiteral("assistantField")));
+        QVERIFY(app().say(QStringLiteral("заказ для Ивана Петрова логотип 50000 до пятницы")));
+        app().shot(QStringLiteral("brief-asked"));
+        // What the brief does not say is asked for; the answer completes the draft.
+        if (!app().waitForItem(QStringLiteral("draftConfirm"), 4000)) {
+            QVERIFY(app().say(QStringLiteral("89991234567, по рекомендации")));
+            QVERIFY2(app().waitForItem(QStringLiteral("draftConfirm")), qPrintable(app().visibleTexts().join(QLatin1Char('|'))));
+        }
+        app().shot(QStringLiteral("brief-draft"));
+        QVERIFY(app().showsText(QStringLiteral("Прочитал без языковой модели")));
+        QVERIFY(app().textOf(QStringLiteral("draftClient")).contains(QStringLiteral("Иван Петров")));
+        QVERIFY(app().clickName(QStringLiteral("draftConfirm")));
+        QVERIFY(app().waitUntil([&] {
+            return !app().rows(QStringLiteral("SELECT id FROM notes WHERE type = 'задача' AND deletedAt IS NULL")).isEmpty();
+        }));
+        const Rows clients = app().rows(QStringLiteral("SELECT id, name FROM clients WHERE deletedAt IS NULL"));
+        QCOMPARE(clients.size(), 1);
+        QCOMPARE(clients.first().value(QStringLiteral("name")).toString(), QStringLiteral("Иван Петров"));
+        const Rows orders = app().rows(QStringLiteral("SELECT id, title, amount, deadline, clientId FROM notes WHERE type = 'задача'"));
+        QCOMPARE(orders.size(), 1);
+        const Row order = orders.first();
+        QCOMPARE(order.value(QStringLiteral("clientId")), clients.first().value(QStringLiteral("id")));
+        QCOMPARE(parseAmount(order.value(QStringLiteral("amount")).toString()), 50000.0);
+        QVERIFY(order.value(QStringLiteral("title")).toString().contains(QStringLiteral("оготип")));
+        QVERIFY(!order.value(QStringLiteral("deadline")).toString().isEmpty());
+        app().shot(QStringLiteral("brief-confirmed"));
+
+        const qint64 orderId = order.value(QStringLiteral("id")).toLongLong();
+        QVERIFY(app().openSection(QStringLiteral("work")));
+        QVERIFY(app().waitForItem(QStringLiteral("card_%1").arg(orderId)));
+        QVERIFY(app().openSection(QStringLiteral("clients")));
+        const QString tile = QStringLiteral("client_%1").arg(clients.first().value(QStringLiteral("id")).toLongLong());
+        QVERIFY(app().waitForItem(tile));
+        QVERIFY(app().openSection(QStringLiteral("finance")));
+        QVERIFY2(app().waitForText(QStringLiteral("50 000")), qPrintable(app().visibleTexts().join(QLatin1Char('|'))));
+    }
+
+    // Typed navigation works without a network.
+    void typingOpenFinanceOpensTheMoneySection()
+    {
+        m_app = std::make_unique<JourneyApp>();
+        QVERIFY2(app().start(), qPrintable(app().failure()));
+        QVERIFY(app().openSection(QStringLiteral("assistant")));
+        QVERIFY(app().waitForItem(QStringLiteral("assistantField")));
+        QVERIFY(app().say(QStringLiteral("открой финансы")));
+        QVERIFY2(app().waitUntil([&] { return app().topTitle() == QStringLiteral("Деньги"); }), qPrintable(app().topTitle()));
+    }
 };
 
 TARVOLEN_TEST_MAIN(TestJourneys)
