@@ -655,6 +655,12 @@ Item {
             compare(opened.signalArguments[0][1].title, "В работе")
             compare(opened.signalArguments[0][1].orders.length, 2)
             opened.destroy()
+            // The clients card goes to the clients.
+            const sections = pageSpy.createObject(top, { target: Screens, signalName: "sectionRequested" })
+            mouseClick(findChild(panel, "clientsCard"))
+            tryVerify(() => sections.count === 1)
+            compare(sections.signalArguments[0][0], "clients")
+            sections.destroy()
             // A new order reaches the open panel.
             fixture.addOrder("Визитки", "Новые", "")
             fixture.notifyChanged()
