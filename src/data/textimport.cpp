@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <QXmlStreamReader>
 #include <QtConcurrent/QtConcurrentRun>
 #include <zip.h>
 #include <algorithm>
@@ -36,112 +37,6 @@ QStringView jsTrimmed(QStringView s)
 
 QString jsTrim(QStringView s) { return jsTrimmed(s).toString(); }
 
-// The regular expressions' \s: ASCII white space.
-inline bool isAsciiSpace(QChar c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); }
-
-// Every step below is one pass over the text, so a file of any shape costs
-// time in proportion to its size (a regular expression or QString::replace
-// turns quadratic on some of them: tags that never close, a million
-// paragraphs).
-
-// "<w:tab\s*/>" (or another empty element) replaced by one character.
-QString replaceEmptyElement(const QString &s, QStringView open, QChar with)
-{
-    QString out;
-    out.reserve(s.size());
-    qsizetype i = 0;
-    for (;;) {
-        const qsizetype lt = s.indexOf(open, i);
-        if (lt < 0)
-            break;
-        qsizetype j = lt + open.size();
-        while (j < s.size() && isAsciiSpace(s[j]))
-            ++j;
-        if (j + 1 < s.size() && s[j] == u'/' && s[j + 1] == u'>') {
-            out += QStringView(s).mid(i, lt - i);
-            out += with;
-            i = j + 2;
-        } else {
-            out += QStringView(s).mid(i, lt + 1 - i);
-            i = lt + 1;
-        }
-    }
-    out += QStringView(s).mid(i);
-    return out;
-}
-
-QString replaceText(const QString &s, QStringView what, QStringView with)
-{
-    QString out;
-    out.reserve(s.size());
-    qsizetype i = 0;
-    for (qsizetype at; (at = s.indexOf(what, i)) >= 0; i = at + what.size()) {
-        out += QStringView(s).mid(i, at - i);
-        out += with;
-    }
-    out += QStringView(s).mid(i);
-    return out;
-}
-
-// "<[^>]+>" removed.
-QString stripTags(const QString &s)
-{
-    QString out;
-    out.reserve(s.size());
-    qsizetype i = 0;
-    for (;;) {
-        const qsizetype lt = s.indexOf(u'<', i);
-        if (lt < 0)
-            break;
-        const qsizetype gt = s.indexOf(u'>', lt + 1);
-        if (gt < 0)
-            break; // no tag can close any more
-        if (gt == lt + 1) { // "<>" is text
-            out += QStringView(s).mid(i, gt - i);
-            i = gt;
-            continue;
-        }
-        out += QStringView(s).mid(i, lt - i);
-        i = gt + 1;
-    }
-    out += QStringView(s).mid(i);
-    return out;
-}
-
-// The entities, as if each were replaced in turn: "&lt;", "&gt;", "&quot;",
-// "&apos;", "&#39;", then "&amp;" (so "&amp;lt;" reads "&lt;"). None of them
-// holds another's start, so one pass gives the same text.
-QString replaceEntities(QStringView s)
-{
-    struct Entity
-    {
-        QStringView text;
-        QChar ch;
-    };
-    static const Entity entities[] = {{u"&lt;", u'<'},   {u"&gt;", u'>'},   {u"&quot;", u'"'},
-                                      {u"&apos;", u'\''}, {u"&#39;", u'\''}, {u"&amp;", u'&'}};
-    QString out;
-    out.reserve(s.size());
-    qsizetype i = 0;
-    for (;;) {
-        qsizetype amp = s.indexOf(u'&', i);
-        if (amp < 0)
-            break;
-        out += s.mid(i, amp - i);
-        i = amp + 1;
-        out += u'&';
-        for (const Entity &e : entities) {
-            if (s.mid(amp).startsWith(e.text)) {
-                out.back() = e.ch;
-                i = amp + e.text.size();
-                break;
-            }
-        }
-    }
-    out += s.mid(i);
-    return out;
-}
-
 // "[ \t]+\n" by a line feed, then "\n{3,}" by two line feeds.
 QString tidyLineBreaks(const QString &s)
 {
@@ -165,77 +60,237 @@ QString tidyLineBreaks(const QString &s)
     return out;
 }
 
-// The captured texts of "<t[^>]*>(.*?)</t>" (the dot matching line breaks),
-// entities replaced and trimmed, the empty ones left out.
-void collectTexts(QStringView xml, QStringList &kept)
+[[noreturn]] void archiveError(const QString &what) { throw AppError(QStringLiteral("archive_error"), what); }
+
+const QString kArchiveTooLarge = QStringLiteral("внутри архива больше 20 МБ текста");
+
+// The element's name without its prefix: the formats' own prefixes ("w:",
+// "x:") differ between writers, their local names do not.
+QStringView localName(const QXmlStreamReader &r)
 {
-    qsizetype i = 0;
-    qsizetype gt = -1;    // the first ">" after the latest "<t"
-    qsizetype close = -1; // the first "</t>" after it
-    for (;;) {
-        const qsizetype start = xml.indexOf(u"<t", i);
-        if (start < 0)
-            return;
-        if (gt < start + 2) {
-            gt = xml.indexOf(u'>', start + 2);
-            if (gt < 0)
-                return;
-        }
-        if (close < gt + 1) {
-            close = xml.indexOf(u"</t>", gt + 1);
-            if (close < 0)
-                return;
-        }
-        QString t = jsTrim(replaceEntities(xml.mid(gt + 1, close - gt - 1)));
-        if (!t.isEmpty())
-            kept << t;
-        i = close + 4;
-    }
+    const QStringView q = r.qualifiedName();
+    const qsizetype colon = q.lastIndexOf(u':');
+    return colon < 0 ? q : q.mid(colon + 1);
 }
 
-// The texts of the inline-string cells of a sheet: each "<is>…</is>" read
-// like an entry of the shared strings.
-void collectInlineTexts(QStringView xml, QStringList &kept)
+// A member's XML, read as a parser reads it (character references and
+// entities decoded, numbers and texts told apart by their elements). The
+// bytes are decoded first, so a broken sequence reads as U+FFFD.
+class MemberXml
 {
-    qsizetype i = 0;
-    qsizetype close = -1;
-    for (;;) {
-        const qsizetype start = xml.indexOf(u"<is", i);
-        if (start < 0)
-            return;
-        const qsizetype after = start + 3;
-        if (after >= xml.size())
-            return;
-        const QChar c = xml[after];
-        if (c != u'>' && !isAsciiSpace(c)) { // "<isFoo", or "<is/>": no text
-            i = after;
-            continue;
-        }
-        const qsizetype gt = xml.indexOf(u'>', after);
-        if (gt < 0)
-            return;
-        if (xml[gt - 1] == u'/') {
-            i = gt + 1;
-            continue;
-        }
-        if (close < gt + 1) {
-            close = xml.indexOf(u"</is>", gt + 1);
-            if (close < 0)
-                return;
-        }
-        collectTexts(xml.mid(gt + 1, close - gt - 1), kept);
-        i = close + 5;
+public:
+    explicit MemberXml(const QByteArray &bytes)
+    {
+        // Prefixes are matched by hand (see localName): a fragment that never
+        // declares its namespace still reads.
+        m_reader.setNamespaceProcessing(false);
+        m_reader.addData(textscan::decodeUtf8(bytes));
     }
+    QXmlStreamReader &reader() { return m_reader; }
+    // A member cut short keeps what was read; markup that is not XML is a read error.
+    void finish() const
+    {
+        if (m_reader.hasError() && m_reader.error() != QXmlStreamReader::PrematureEndOfDocumentError)
+            archiveError(m_reader.errorString());
+    }
+
+private:
+    QXmlStreamReader m_reader;
+};
+
+// Texts repeated by reference (a shared string in a million cells, an entity
+// in a thousand places) can outgrow the archive: the text read is capped too.
+void checkTextSize(qsizetype size)
+{
+    if (size > kImportMaxBytes)
+        archiveError(kArchiveTooLarge);
+}
+
+// A document's paragraphs: the text of its runs, tabs and breaks.
+QString documentText(const QByteArray &bytes)
+{
+    MemberXml xml(bytes);
+    QXmlStreamReader &r = xml.reader();
+    QString out;
+    int inText = 0; // inside a text element
+    int inTabs = 0; // inside a paragraph's tab stops, whose "tab" elements are no tabs
+    while (!r.atEnd()) {
+        switch (r.readNext()) {
+        case QXmlStreamReader::StartElement: {
+            const QStringView name = localName(r);
+            if (name == u"t")
+                ++inText;
+            else if (name == u"tabs")
+                ++inTabs;
+            else if (name == u"tab" && inTabs == 0)
+                out += u'\t';
+            else if (name == u"br" || name == u"cr")
+                out += u'\n';
+            break;
+        }
+        case QXmlStreamReader::EndElement: {
+            const QStringView name = localName(r);
+            if (name == u"t")
+                inText = std::max(0, inText - 1);
+            else if (name == u"tabs")
+                inTabs = std::max(0, inTabs - 1);
+            else if (name == u"p")
+                out += u'\n';
+            break;
+        }
+        case QXmlStreamReader::Characters:
+            if (inText > 0)
+                out += r.text();
+            break;
+        default:
+            break;
+        }
+        checkTextSize(out.size());
+    }
+    xml.finish();
+    return out;
+}
+
+// The text of a rich-text string ("si" of the shared strings, "is" of a
+// cell): its "t" elements in order, the phonetic readings ("rPh") left out.
+// The reader stands on the string's start element; it ends on its end element.
+QString richText(QXmlStreamReader &r)
+{
+    QString out;
+    int depth = 1, inText = 0, inPhonetic = 0;
+    while (depth > 0 && !r.atEnd()) {
+        switch (r.readNext()) {
+        case QXmlStreamReader::StartElement:
+            ++depth;
+            if (localName(r) == u"t")
+                ++inText;
+            else if (localName(r) == u"rPh")
+                ++inPhonetic;
+            break;
+        case QXmlStreamReader::EndElement:
+            --depth;
+            if (localName(r) == u"t")
+                inText = std::max(0, inText - 1);
+            else if (localName(r) == u"rPh")
+                inPhonetic = std::max(0, inPhonetic - 1);
+            break;
+        case QXmlStreamReader::Characters:
+            if (inText > 0 && inPhonetic == 0)
+                out += r.text();
+            break;
+        default:
+            break;
+        }
+        checkTextSize(out.size());
+    }
+    return out;
+}
+
+// The workbook's shared strings, by their index.
+QStringList sharedStrings(const QByteArray &bytes)
+{
+    MemberXml xml(bytes);
+    QXmlStreamReader &r = xml.reader();
+    QStringList out;
+    qsizetype total = 0;
+    while (!r.atEnd()) {
+        if (r.readNext() == QXmlStreamReader::StartElement && localName(r) == u"si") {
+            out << richText(r);
+            total += out.back().size();
+            checkTextSize(total);
+        }
+    }
+    xml.finish();
+    return out;
+}
+
+// A sheet's rows as lines, the row's filled cells joined by " | ": shared and
+// inline strings, numbers and the results of formulas alike. Cells outside
+// any row make a line of their own.
+void sheetLines(const QByteArray &bytes, const QStringList &shared, QStringList &lines, qsizetype &total)
+{
+    MemberXml xml(bytes);
+    QXmlStreamReader &r = xml.reader();
+    QStringList cells;
+    auto endRow = [&] {
+        if (cells.isEmpty())
+            return;
+        lines << cells.join(QStringLiteral(" | "));
+        total += lines.back().size() + 1;
+        cells.clear();
+        checkTextSize(total);
+    };
+    auto addCell = [&](const QString &text) {
+        const QString t = jsTrim(text);
+        if (t.isEmpty())
+            return;
+        cells << t;
+        total += t.size() + 3;
+        checkTextSize(total);
+    };
+    bool inCell = false, inValue = false, inRow = false;
+    QString type, value, inlineText;
+    while (!r.atEnd()) {
+        switch (r.readNext()) {
+        case QXmlStreamReader::StartElement: {
+            const QStringView name = localName(r);
+            if (name == u"row") {
+                endRow();
+                inRow = true;
+            } else if (name == u"c") {
+                inCell = true;
+                type = r.attributes().value(QStringLiteral("t")).toString();
+                value.clear();
+                inlineText.clear();
+            } else if (inCell && name == u"v") {
+                inValue = true;
+            } else if (inCell && name == u"is") {
+                inlineText += richText(r);
+            }
+            break;
+        }
+        case QXmlStreamReader::EndElement: {
+            const QStringView name = localName(r);
+            if (name == u"v") {
+                inValue = false;
+            } else if (name == u"c" && inCell) {
+                inCell = false;
+                if (type == u"inlineStr") {
+                    addCell(inlineText);
+                } else if (type == u"s") {
+                    bool ok = false;
+                    const qsizetype index = jsTrimmed(value).toLongLong(&ok);
+                    if (ok && index >= 0 && index < shared.size())
+                        addCell(shared.at(index));
+                } else if (type != u"e") { // an error value ("#DIV/0!") says nothing
+                    addCell(value);
+                }
+                if (!inRow)
+                    endRow();
+            } else if (name == u"row") {
+                endRow();
+                inRow = false;
+            }
+            break;
+        }
+        case QXmlStreamReader::Characters:
+            if (inValue) {
+                value += r.text();
+                checkTextSize(value.size());
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    endRow();
+    xml.finish();
 }
 
 struct ZipCloser
 {
     void operator()(zip_t *z) const { zip_discard(z); }
 };
-
-[[noreturn]] void archiveError(const QString &what) { throw AppError(QStringLiteral("archive_error"), what); }
-
-const QString kArchiveTooLarge = QStringLiteral("внутри архива больше 20 МБ текста");
 
 // A docx or xlsx archive. What its members inflate to counts against one cap
 // for the whole file, whatever their headers declare.
@@ -431,31 +486,30 @@ QString docxText(const QByteArray &bytes)
     std::optional<QByteArray> member = zip.member("word/document.xml");
     if (!member)
         return {};
-    QString s = textscan::decodeUtf8(*member);
+    const QByteArray xml = std::move(*member);
     member.reset();
-    s = replaceEmptyElement(s, u"<w:tab", u'\t');
-    s = replaceEmptyElement(s, u"<w:br", u'\n');
-    s = replaceText(s, u"</w:p>", u"\n");
-    s = stripTags(s);
-    s = replaceEntities(s);
-    s = tidyLineBreaks(s);
-    return jsTrim(s);
+    return jsTrim(tidyLineBreaks(documentText(xml)));
 }
 
 QString xlsxText(const QByteArray &bytes)
 {
     ZipArchive zip(bytes);
-    QStringList kept;
-    if (const std::optional<QByteArray> shared = zip.member("xl/sharedStrings.xml"))
-        collectTexts(textscan::decodeUtf8(*shared), kept);
-    // Generators that write their texts into the cells themselves write no
-    // shared strings (Excel moves such texts into them when it saves), so the
-    // sheets are read only when the shared strings hold nothing.
-    if (kept.isEmpty()) {
-        for (const auto &sheet : sheetMembers(zip))
-            collectInlineTexts(textscan::decodeUtf8(zip.read(sheet.second)), kept);
+    QStringList shared;
+    if (const std::optional<QByteArray> member = zip.member("xl/sharedStrings.xml"))
+        shared = sharedStrings(*member);
+    QStringList lines;
+    qsizetype total = 0;
+    for (const auto &sheet : sheetMembers(zip))
+        sheetLines(zip.read(sheet.second), shared, lines, total);
+    // A workbook of shared strings without its sheets still has its texts.
+    if (lines.isEmpty()) {
+        for (const QString &s : std::as_const(shared)) {
+            const QString t = jsTrim(s);
+            if (!t.isEmpty())
+                lines << t;
+        }
     }
-    return kept.join(QLatin1Char('\n'));
+    return lines.join(QLatin1Char('\n'));
 }
 
 FileTextResult extractFileText(const QString &fileName, const QByteArray &bytes)

@@ -22,8 +22,10 @@ struct FileTextResult
 inline constexpr qint64 kImportMaxBytes = 20 * 1024 * 1024;
 
 FileTextResult extractFileText(const QString &fileName, const QByteArray &bytes);
-QString docxText(const QByteArray &bytes); // throws AppError on a broken archive
-// The shared strings; when they hold none, the inline strings of the sheets.
+// The document's paragraphs. Throws AppError on a broken archive or markup.
+QString docxText(const QByteArray &bytes);
+// The sheets' rows, one line each, their filled cells joined by " | "; a
+// workbook with no sheets gives its shared strings, one a line.
 QString xlsxText(const QByteArray &bytes);
 QString relevantLines(const QString &text);
 QString importPrompt(const QString &fileName, const QString &text);

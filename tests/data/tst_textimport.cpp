@@ -419,13 +419,23 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("xml");
         QTest::addColumn<QString>("text");
-        QTest::newRow("spaced empty elements") << QByteArray("<w:t>a</w:t><w:tab \n /><w:t>b</w:t><w:br\t/>c") << "a\tb\nc";
-        QTest::newRow("an element that is not empty") << QByteArray("<w:t>a</w:t><w:tab x/>b") << "ab";
-        QTest::newRow("<> is text") << QByteArray("<w:t>a<>b</w:t>") << "a<>b";
-        QTest::newRow("a < inside a tag") << QByteArray("<w:t a=\"<\">x</w:t>") << "x";
-        QTest::newRow("every entity") << QByteArray("&lt;&gt;&quot;&apos;&#39;&amp;&amp;amp;&unknown;")
-                                      << "<>\"''&&amp;&unknown;";
-        QTest::newRow("blank tails and runs of breaks") << QByteArray("a \t</w:p></w:p></w:p></w:p> b") << "a\n\n b";
+        QTest::newRow("spaced empty elements") << QByteArray("<w:r><w:t>a</w:t><w:tab \n /><w:t>b</w:t><w:br\t/><w:t>c</w:t></w:r>") << "a\tb\nc";
+        QTest::newRow("tab stops are no tabs")
+            << QByteArray("<w:p><w:pPr><w:tabs><w:tab w:val=\"left\" w:pos=\"720\"/></w:tabs></w:pPr>"
+                          "<w:r><w:t>a</w:t><w:tab/><w:t>b</w:t></w:r></w:p>")
+            << "a\tb";
+        QTest::newRow("text outside runs and field codes is no text")
+            << QByteArray("<w:p>шум<w:r><w:instrText> HYPERLINK \"x\" </w:instrText><w:t>ссылка</w:t></w:r>"
+                          "<w:del><w:r><w:delText>удалено</w:delText></w:r></w:del></w:p>")
+            << "ссылка";
+        QTest::newRow("every entity") << QByteArray("<w:t>&lt;&gt;&quot;&apos;&#39;&amp;&amp;amp;</w:t>") << "<>\"''&&amp;";
+        QTest::newRow("character references")
+            << QByteArray("<w:p><w:r><w:t>&#1057;&#1098;&#1105;&#1084;&#1082;&#1072; &#x0441;&#x0432;&#x0430;&#x0434;&#x044C;&#x0431;&#x044B;</w:t></w:r></w:p>")
+            << "Съёмка свадьбы";
+        QTest::newRow("blank tails and runs of breaks")
+            << QByteArray("<w:p><w:r><w:t xml:space=\"preserve\">a \t</w:t></w:r></w:p><w:p/><w:p/><w:p/>"
+                          "<w:p><w:r><w:t xml:space=\"preserve\"> b</w:t></w:r></w:p>")
+            << "a\n\n b";
     }
 
     void docxEdgesOfMarkup()
@@ -433,6 +443,12 @@ private Q_SLOTS:
         QFETCH(QByteArray, xml);
         QFETCH(QString, text);
         QCOMPARE(docxText(docx(xml)), text);
+    }
+
+    void aDocumentCutShortKeepsWhatWasRead()
+    {
+        const QByteArray cut = makeZip({{"word/document.xml", "<w:document><w:body><w:p><w:r><w:t>начало</w:t></w:r></w:p><w:p><w:r><w:t>об"}});
+        QCOMPARE(docxText(cut), QStringLiteral("начало"));
     }
 
     void xlsxSharedStringsAreLines()
@@ -454,17 +470,124 @@ private Q_SLOTS:
                                          {"xl/worksheets/_rels/sheet1.xml.rels", "<Relationships><t>нет</t></Relationships>"},
                                          {"xl/worksheets/sheet2.xml", two},
                                          {"xl/worksheets/sheet1.xml", one}});
-        QCOMPARE(xlsxText(book), QStringLiteral("Свадьба\nИван\n& Мария\nвторой лист\nдесятый лист"));
+        QCOMPARE(xlsxText(book), QStringLiteral("Свадьба | 15000 | Иван & Мария\nвторой лист\nдесятый лист"));
         const FileTextResult r = extractFileText(QStringLiteral("выгрузка.xlsx"), book);
         QVERIFY(!r.error);
         QVERIFY(r.text.contains(QStringLiteral("Свадьба")));
     }
 
-    void xlsxWithSharedStringsReadsAsBefore()
+    // Each row of a sheet is a line of its filled cells, whatever kind of
+    // value they hold.
+    void xlsxCellsOfEveryKind_data()
+    {
+        QTest::addColumn<QByteArray>("shared"); // empty: no shared strings member
+        QTest::addColumn<QByteArray>("rows");
+        QTest::addColumn<QString>("text");
+        const QByteArray ns = " xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"";
+        QTest::newRow("numbers beside shared strings")
+            << QByteArray("<sst" + ns + "><si><t>Бюджет</t></si><si><t>Предоплата</t></si></sst>")
+            << QByteArray("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\"><v>50000</v></c></row>"
+                          "<row r=\"2\"><c r=\"A2\" t=\"s\"><v>1</v></c><c r=\"B2\" t=\"n\"><v>12500.5</v></c></row>")
+            << "Бюджет | 50000\nПредоплата | 12500.5";
+        QTest::newRow("inline strings, numbers and formula results")
+            << QByteArray()
+            << QByteArray("<row r=\"1\">" + inlineCell("A1", "<is><t>Съёмка</t></is>") + "<c r=\"B1\"><v>3</v></c>"
+                          "<c r=\"C1\" t=\"str\"><f>A1&amp;\"!\"</f><v>Съёмка!</v></c><c r=\"D1\"><f>B1*2</f><v>6</v></c></row>")
+            << "Съёмка | 3 | Съёмка! | 6";
+        QTest::newRow("character references, as openpyxl writes them")
+            << QByteArray("<sst" + ns + " uniqueCount=\"1\"><si><t>&#1059;&#1089;&#1083;&#1091;&#1075;&#1072; &#x444;&#x43E;&#x442;&#x43E;&#x433;&#x440;&#x430;&#x444;&#x430;</t></si></sst>")
+            << QByteArray("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"inlineStr\"><is><t>&#1041;&#1102;&#1076;&#1078;&#1077;&#1090; &amp; &#8381;</t></is></c></row>")
+            << "Услуга фотографа | Бюджет & ₽";
+        QTest::newRow("one rich string is one cell, its readings left out")
+            << QByteArray("<sst><si><r><t>Иван</t></r><r><rPr><b/></rPr><t xml:space=\"preserve\"> Петров</t></r><rPh><t>ИВАН</t></rPh></si></sst>")
+            << QByteArray("<row><c t=\"s\"><v>0</v></c></row>")
+            << "Иван Петров";
+        QTest::newRow("errors, blanks and a missing index are left out")
+            << QByteArray("<sst><si><t>текст</t></si></sst>")
+            << QByteArray("<row><c t=\"e\"><v>#DIV/0!</v></c><c t=\"s\"><v>7</v></c><c t=\"s\"><v>x</v></c><c/><c><v> </v></c>"
+                          "<c t=\"s\"><v>0</v></c></row><row><c t=\"e\"><v>#N/A</v></c></row>")
+            << "текст";
+        QTest::newRow("a prefixed workbook")
+            << QByteArray("<x:sst xmlns:x=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><x:si><x:t>Клиент</x:t></x:si></x:sst>")
+            << QByteArray("<x:row><x:c t=\"s\"><x:v>0</x:v></x:c><x:c><x:v>1</x:v></x:c></x:row>")
+            << "Клиент | 1";
+    }
+
+    void xlsxCellsOfEveryKind()
+    {
+        QFETCH(QByteArray, shared);
+        QFETCH(QByteArray, rows);
+        QFETCH(QString, text);
+        QList<QPair<QByteArray, QByteArray>> members = {{"xl/worksheets/sheet1.xml", sheet(rows)}};
+        if (!shared.isEmpty())
+            members.prepend({"xl/sharedStrings.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n" + shared});
+        QCOMPARE(xlsxText(makeZip(members)), text);
+    }
+
+    void aBudgetRowReachesThePrompt()
+    {
+        const QByteArray book = makeZip({{"xl/sharedStrings.xml", "<sst><si><t>Бюджет</t></si><si><t>Срок</t></si></sst>"},
+                                         {"xl/worksheets/sheet1.xml", sheet("<row><c t=\"s\"><v>0</v></c><c><v>50000</v></c></row>"
+                                                                            "<row><c t=\"s\"><v>1</v></c><c t=\"inlineStr\"><is><t>12.08</t></is></c></row>")}});
+        const FileTextResult r = extractFileText(QStringLiteral("смета.xlsx"), book);
+        QVERIFY(!r.error);
+        QCOMPARE(importPrompt(QStringLiteral("смета.xlsx"), r.text),
+                 QStringLiteral("Импорт из файла «смета.xlsx") + kBrief + QStringLiteral("Бюджет | 50000\nСрок | 12.08"));
+    }
+
+    void xlsxSheetsAreReadBesideSharedStrings()
     {
         const QByteArray book = makeZip({{"xl/sharedStrings.xml", "<sst><si><t>общий текст</t></si></sst>"},
-                                         {"xl/worksheets/sheet1.xml", sheet(inlineCell("A1", "<is><t>в ячейке</t></is>"))}});
-        QCOMPARE(xlsxText(book), QStringLiteral("общий текст"));
+                                         {"xl/worksheets/sheet1.xml", sheet("<row><c t=\"s\"><v>0</v></c>" + inlineCell("B1", "<is><t>в ячейке</t></is>") + "</row>")}});
+        QCOMPARE(xlsxText(book), QStringLiteral("общий текст | в ячейке"));
+    }
+
+    void markupThatIsNotXmlIsAReadError_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("docx, an undeclared entity") << "a.docx" << docx("<w:p><w:r><w:t>a&nbsp;b</w:t></w:r></w:p>");
+        QTest::newRow("docx, tags crossed") << "a.docx" << docx("<w:p><w:r><w:t>a</w:r></w:t></w:p>");
+        QTest::newRow("xlsx, shared strings broken") << "a.xlsx" << makeZip({{"xl/sharedStrings.xml", "<sst><si><t>a<</t></si></sst>"}});
+        QTest::newRow("xlsx, a sheet broken") << "a.xlsx" << makeZip({{"xl/worksheets/sheet1.xml", "<worksheet><c><v>1</c></v></worksheet>"}});
+    }
+
+    void markupThatIsNotXmlIsAReadError()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        const FileTextResult r = extractFileText(name, bytes);
+        QVERIFY(r.supported);
+        QVERIFY(r.text.isEmpty());
+        QVERIFY2(r.error && r.error->startsWith(kReadFailed) && r.error->size() > kReadFailed.size(), qPrintable(r.error.value_or(QString())));
+    }
+
+    void repeatedTextsShareTheCap_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        // One shared string of 1 MB in 100 000 cells: a small archive, 100 GB of text.
+        const QByteArray cells = QByteArray("<c t=\"s\"><v>0</v></c>").repeated(100000);
+        QTest::newRow("a shared string in many cells")
+            << makeZip({{"xl/sharedStrings.xml", "<sst><si><t>" + QByteArray(1024 * 1024, 'a') + "</t></si></sst>"},
+                        {"xl/worksheets/sheet1.xml", sheet("<row>" + cells + "</row>")}});
+        // An entity of 4 KB (the parser's own limit per entity) used a million times.
+        QTest::newRow("an entity used many times")
+            << makeZip({{"word/document.xml", "<?xml version=\"1.0\"?><!DOCTYPE w:document [<!ENTITY e \"" + QByteArray(4000, 'a') +
+                                                  "\">]><w:document><w:body>" + QByteArray("<w:t>&e;</w:t>").repeated(1000000) +
+                                                  "</w:body></w:document>"}});
+    }
+
+    void repeatedTextsShareTheCap()
+    {
+        QFETCH(QByteArray, bytes);
+        QVERIFY(bytes.size() < 20 * 1024 * 1024);
+        QElapsedTimer clock;
+        clock.start();
+        const bool isDocx = bytes.contains("word/document.xml");
+        const FileTextResult r = extractFileText(isDocx ? QStringLiteral("a.docx") : QStringLiteral("a.xlsx"), bytes);
+        QVERIFY(r.text.isEmpty());
+        QVERIFY2(r.error, "read without a bound");
+        qInfo("%lld ms: %s", clock.elapsed(), qPrintable(*r.error));
     }
 
     void archiveMembersAreCapped()

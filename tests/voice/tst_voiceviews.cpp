@@ -27,6 +27,7 @@ public:
     Q_INVOKABLE void processing() { VoiceOverlayController::instance().setOverlayProcessing(); }
     Q_INVOKABLE void result(const QString &t) { VoiceOverlayController::instance().showOverlayResult(t); }
     Q_INVOKABLE void hide() { VoiceOverlayController::instance().hideVoiceOverlay(); }
+    Q_INVOKABLE void wakeMode(bool on) { WakeModeNotifier::instance().setWakeModeOn(on); }
     Q_INVOKABLE int cancelCount() const { return cancels; }
     Q_INVOKABLE int finishCount() const { return finishes; }
 };

@@ -28,6 +28,8 @@ Item {
     }
     Component { id: narrowBoardComponent; WorkBoard { width: 774; height: 546 } }
     Component { id: paymentPromptComponent; OrderPaymentPrompt { width: 380 } }
+    Component { id: clientCardComponent; ClientCardPage { width: 1280; height: 800 } }
+    Component { id: clientEditorComponent; ClientEditor { width: 480 } }
 
     TestCase {
         name: "WorkBoard"
@@ -510,6 +512,76 @@ Item {
     }
 
     TestCase {
+        name: "ClientCard"
+        when: windowShown
+
+        function init() { fixture.reset() }
+
+        function card(client, width) {
+            const id = fixture.addClient(client.name, client.phone || "")
+            const row = Object.assign({ id: id }, client)
+            const page = createTemporaryObject(clientCardComponent, top, { client: row, width: width || 1280 })
+            waitForRendering(page)
+            return page
+        }
+
+        function test_aClientWithoutContactsOrOrders() {
+            const page = card({ name: "Иван" })
+            verify(findChild(page, "noContacts").visible)
+            compare(findChild(page, "noContacts").text, "Контактов пока нет")
+            verify(findChild(page, "noOrders").visible)
+            compare(findChild(page, "noOrders").text, "Заказов пока нет")
+            tryCompare(findChild(page, "orderCountValue"), "text", "0")
+            compare(findChild(page, "incomeText").text, page.state.money.incomeText)
+        }
+
+        function test_notesAloneAreAContact() {
+            const page = card({ name: "Иван", notes: "дизайнер из студии" })
+            verify(!findChild(page, "noContacts").visible)
+        }
+
+        function test_missingDataLineOpensTheEditor() {
+            const page = card({ name: "Иван", email: "ivan@example.ru" })
+            const missing = findChild(page, "missingCard")
+            verify(missing.visible)
+            compare(findChild(page, "missingText").text, "Не хватает: телефон, краткая выжимка (кто это / что за проект)")
+            compare(findChild(page, "fillAction").text, "Заполнить")
+            mouseClick(missing)
+            tryVerify(() => findChild(page, "editPopup").opened)
+        }
+
+        function test_aCompleteClientHasNoMissingLine() {
+            const page = card({ name: "Иван", phone: "+7 900 000-00-00", email: "ivan@example.ru", notes: "фотограф" })
+            verify(!findChild(page, "missingCard").visible)
+        }
+
+        function test_twoColumnsFromAThousandPixels_data() {
+            return [ { tag: "1000 px", width: 1000, columns: 2 }, { tag: "999 px", width: 999, columns: 1 } ]
+        }
+        function test_twoColumnsFromAThousandPixels(data) {
+            const page = card({ name: "Иван" }, data.width)
+            compare(findChild(page, "cardBody").columns, data.columns)
+        }
+    }
+
+    TestCase {
+        name: "ClientEditor"
+        when: windowShown
+
+        function test_titleHintsAndMarks() {
+            const editor = createTemporaryObject(clientEditorComponent, top, { client: { id: 1, name: "Иван" } })
+            compare(findChild(editor, "editorTitle").text, "Редактирование клиента")
+            compare(findChild(editor, "nameField").hint, "Имя человека или название компании")
+            compare(findChild(editor, "notesField").hint, "Кто это, что за проект")
+            compare(findChild(editor, "companyField").hint, "Необязательно")
+            compare(findChild(editor, "notesField").maxLines, 3)
+            for (const f of ["nameField", "phoneField", "emailField", "notesField"])
+                verify(findChild(editor, f).required, f)
+            verify(!findChild(editor, "companyField").required)
+        }
+    }
+
+    TestCase {
         name: "NarrowClientsPage"
         when: windowShown
 
@@ -626,6 +698,12 @@ Item {
             compare(opened.signalArguments[0][1].title, "В работе")
             compare(opened.signalArguments[0][1].orders.length, 2)
             opened.destroy()
+            // The clients card goes to the clients.
+            const sections = pageSpy.createObject(top, { target: Screens, signalName: "sectionRequested" })
+            mouseClick(findChild(panel, "clientsCard"))
+            tryVerify(() => sections.count === 1)
+            compare(sections.signalArguments[0][0], "clients")
+            sections.destroy()
             // A new order reaches the open panel.
             fixture.addOrder("Визитки", "Новые", "")
             fixture.notifyChanged()

@@ -31,6 +31,7 @@ Item {
     DictationPanel { id: panel; voice: fakeVoice; width: 440; x: 20; y: 20 }
     WakeToggle { id: wake; voice: fakeVoice; x: 100; y: 600 }
     VoiceOverlay { id: overlay }
+    MenuWakeTile { id: wakeTile; width: 420; x: 20; y: 400 }
 
     function find(item, name) {
         if (item.objectName === name) return item
@@ -89,6 +90,28 @@ Item {
             mouseClick(find(panel, "panelDone"))
             mouseClick(find(panel, "panelCancel"))
             compare(fakeVoice.calls, ["done", "cancel"])
+        }
+
+        function test_menuWakeTileFollowsTheMode() {
+            overlayDriver.wakeMode(false)
+            compare(find(wakeTile, "wakeTitle").text, "Голосовой вызов")
+            compare(find(wakeTile, "wakeSubtitle").text, "Включить отклик на имя")
+            compare(find(wakeTile, "wakeState").text, "Выкл")
+            compare(find(wakeTile, "wakeIcon").name, "mic-off")
+            compare(find(wakeTile, "wakeState").colour, Theme.textSecondary)
+            overlayDriver.wakeMode(true)
+            compare(find(wakeTile, "wakeSubtitle").text, "Слушаю обращение «Тарволен»")
+            compare(find(wakeTile, "wakeState").text, "Вкл")
+            compare(find(wakeTile, "wakeIcon").name, "mic")
+            compare(find(wakeTile, "wakeState").colour, Theme.accentColor)
+            compare(find(wakeTile, "wakeIcon").colour, Theme.accentColor)
+            let taps = 0
+            const count = function() { ++taps }
+            wakeTile.tapped.connect(count)
+            mouseClick(wakeTile, 200, 30)
+            wakeTile.tapped.disconnect(count)
+            compare(taps, 1)
+            overlayDriver.wakeMode(false)
         }
 
         function test_wakeToggle() {

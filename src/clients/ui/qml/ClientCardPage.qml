@@ -39,7 +39,7 @@ Item {
         canGoBack: true
         embedded: root.embedded
         onBack: { root.closed() }
-        RoundIconButton { objectName: "editButton"; icon: "pencil"; diameter: 42; tooltip: "Изменить"; onTapped: editPopup.open() }
+        RoundIconButton { objectName: "editButton"; icon: "pencil"; diameter: 42; tooltip: "Редактировать"; onTapped: editPopup.open() }
         RoundIconButton { objectName: "deleteButton"; icon: "trash-2"; diameter: 42; tooltip: "Удалить клиента"; onTapped: deleteConfirm.open() }
     }
 
@@ -56,11 +56,13 @@ Item {
             id: body
             x: 20; y: 8
             width: flick.width - 40
-            columns: width >= 900 ? 2 : 1
-            columnSpacing: 16; rowSpacing: 14
+            objectName: "cardBody"
+            // Two columns from 1000 px of the page's width, five shares to six.
+            columns: flick.width >= 1000 ? 2 : 1
+            columnSpacing: 20; rowSpacing: 14
 
             ColumnLayout {
-                Layout.fillWidth: true; Layout.preferredWidth: 1; Layout.alignment: Qt.AlignTop
+                Layout.fillWidth: true; Layout.preferredWidth: 5; Layout.alignment: Qt.AlignTop
                 spacing: 14
                 SectionCard {
                     Layout.fillWidth: true
@@ -76,10 +78,22 @@ Item {
                                 KitText { Layout.fillWidth: true; role: "caption"; colour: Theme.textSecondary; text: page.code }
                             }
                         }
-                        KitText {
-                            visible: page.missingText !== ""
-                            Layout.fillWidth: true; wrapMode: Text.Wrap; role: "caption"; colour: Theme.warningColor; text: page.missingText
-                        }
+                    }
+                }
+                // What a complete client still lacks; a tap opens the editor.
+                SurfaceCard {
+                    objectName: "missingCard"
+                    visible: page.missingText !== ""
+                    Layout.fillWidth: true
+                    tappable: true
+                    tint: Theme.alpha(Theme.warningColor, 0.32)
+                    onTapped: editPopup.open()
+                    RowLayout {
+                        width: parent.width
+                        spacing: 10
+                        Icon { name: "triangle-alert"; size: 20; colour: Theme.warningColor }
+                        KitText { objectName: "missingText"; Layout.fillWidth: true; wrapMode: Text.Wrap; role: "label"; colour: Theme.warningColor; text: page.missingText }
+                        KitText { objectName: "fillAction"; role: "label"; colour: Theme.accentColor; text: "Заполнить" }
                     }
                 }
                 SurfaceCard {
@@ -87,7 +101,7 @@ Item {
                     ColumnLayout {
                         width: parent.width
                         spacing: 8
-                        KitText { role: "kicker"; colour: Theme.textSecondary; text: "КОНТАКТЫ" }
+                        SectionLabel { Layout.fillWidth: true; title: "Контакты" }
                         Repeater {
                             model: page.contacts
                             delegate: Item {
@@ -96,7 +110,7 @@ Item {
                                 implicitHeight: Math.max(20, contactText.implicitHeight)
                                 Icon {
                                     anchors.verticalCenter: parent.verticalCenter
-                                    name: modelData.kind === "phone" ? "phone" : modelData.kind === "email" ? "mail" : "building-2"
+                                    name: modelData.kind === "phone" ? "phone" : modelData.kind === "email" ? "mail" : modelData.kind === "company" ? "building-2" : "sticky-note"
                                     size: 16; colour: Theme.textSecondary
                                 }
                                 TextEdit {
@@ -111,7 +125,8 @@ Item {
                         KitText {
                             visible: page.contacts.length === 0
                             Layout.fillWidth: true; wrapMode: Text.Wrap; role: "body"; colour: Theme.textSecondary
-                            text: "Ни телефона, ни почты — по такому клиенту не написать"
+                            objectName: "noContacts"
+                            text: "Контактов пока нет"
                         }
                     }
                 }
@@ -120,7 +135,7 @@ Item {
                     ColumnLayout {
                         width: parent.width
                         spacing: 8
-                        KitText { role: "kicker"; colour: Theme.textSecondary; text: "ДОСЬЕ" }
+                        SectionLabel { Layout.fillWidth: true; title: "Досье"; badge: page.dossier.length > 0 ? String(page.dossier.length) : ""; colour: Theme.alpha(Theme.textSecondary, 0.55) }
                         Repeater {
                             model: page.dossier
                             delegate: RowLayout {
@@ -136,7 +151,7 @@ Item {
             }
 
             ColumnLayout {
-                Layout.fillWidth: true; Layout.preferredWidth: 1; Layout.alignment: Qt.AlignTop
+                Layout.fillWidth: true; Layout.preferredWidth: 6; Layout.alignment: Qt.AlignTop
                 spacing: 14
                 SurfaceCard {
                     Layout.fillWidth: true
@@ -145,14 +160,18 @@ Item {
                         spacing: 8
                         RowLayout {
                             Layout.fillWidth: true
-                            KitText { Layout.fillWidth: true; role: "kicker"; colour: Theme.textSecondary; text: "ДЕНЬГИ" }
+                            KitText { Layout.fillWidth: true; role: "kicker"; colour: Theme.textSecondary; text: "ДЕНЬГИ КЛИЕНТА" }
                             ColorTag {
                                 visible: page.money.tag !== ""
                                 text: page.money.tag || ""
                                 colour: page.money.tagKind === "warning" ? Theme.warningColor : Theme.successColor
                             }
                         }
-                        Figure { objectName: "incomeText"; text: page.money.incomeText || ""; size: 26 }
+                        ColumnLayout {
+                            Layout.fillWidth: true; spacing: 2
+                            Figure { objectName: "incomeText"; Layout.fillWidth: true; text: page.money.incomeText || ""; size: 34 }
+                            KitText { role: "caption"; colour: Theme.textSecondary; text: "наш доход по клиенту" }
+                        }
                         RowLayout {
                             Layout.fillWidth: true; spacing: 16
                             ColumnLayout {
@@ -166,12 +185,22 @@ Item {
                                 Figure {
                                     objectName: "owedValue"
                                     text: page.money.owedText || ""; size: 17
-                                    colour: page.money.owedPositive ? Theme.warningColor : Theme.textSecondary
+                                    colour: page.money.owedPositive ? Theme.warningColor : Theme.textPrimary
                                 }
                             }
+                            ColumnLayout {
+                                Layout.fillWidth: true; spacing: 2
+                                KitText { role: "caption"; colour: Theme.textSecondary; text: "Заказов" }
+                                Figure { objectName: "orderCountValue"; text: String(page.money.orderCount || 0); size: 17 }
+                            }
                         }
-                        KitText { visible: (page.money.averageText || "") !== ""; role: "caption"; colour: Theme.textSecondary; text: page.money.averageText || "" }
-                        KitText { visible: (page.money.overdueText || "") !== ""; role: "caption"; colour: Theme.dangerColor; text: page.money.overdueText || "" }
+                        RowLayout {
+                            visible: (page.money.averageText || "") !== ""
+                            Layout.fillWidth: true; spacing: 6
+                            Icon { name: "chart-column"; size: 14; colour: Theme.textSecondary }
+                            KitText { Layout.fillWidth: true; elide: Text.ElideRight; role: "caption"; colour: Theme.textSecondary; text: page.money.averageText || "" }
+                        }
+                        ColorTag { visible: (page.money.overdueText || "") !== ""; text: page.money.overdueText || ""; colour: Theme.warningColor }
                     }
                 }
                 SurfaceCard {
@@ -179,11 +208,12 @@ Item {
                     ColumnLayout {
                         width: parent.width
                         spacing: 4
-                        KitText { role: "kicker"; colour: Theme.textSecondary; text: "ЗАКАЗЫ · " + page.orders.count }
+                        SectionLabel { Layout.fillWidth: true; title: "Заказы"; badge: page.orders.count > 0 ? String(page.orders.count) : ""; colour: Theme.alpha(Theme.textSecondary, 0.55) }
                         KitText {
                             visible: page.orders.count === 0
                             Layout.fillWidth: true; wrapMode: Text.Wrap; role: "body"; colour: Theme.textSecondary
-                            text: "Заказов пока нет. Вставьте бриф в ассистента — он соберёт заказ на этого клиента"
+                            objectName: "noOrders"
+                            text: "Заказов пока нет"
                         }
                         Repeater {
                             model: page.orders

@@ -32,12 +32,13 @@ Item {
         id: form
         width: root.width
         spacing: 12
-        KitText { role: "heading"; text: "Клиент" }
-        LabeledField { id: nameField; objectName: "nameField"; Layout.fillWidth: true; label: "ФИО"; required: true; text: editor.name }
-        LabeledField { id: phoneField; objectName: "phoneField"; Layout.fillWidth: true; label: "Телефон"; inputMethodHints: Qt.ImhDialableCharactersOnly; text: editor.phone }
-        LabeledField { id: emailField; objectName: "emailField"; Layout.fillWidth: true; label: "Email"; inputMethodHints: Qt.ImhEmailCharactersOnly; text: editor.email }
-        LabeledField { id: companyField; objectName: "companyField"; Layout.fillWidth: true; label: "Компания"; text: editor.company }
-        LabeledField { id: notesField; objectName: "notesField"; Layout.fillWidth: true; label: "Краткая справка"; maxLines: 4; text: editor.notes }
+        KitText { objectName: "editorTitle"; Layout.fillWidth: true; wrapMode: Text.Wrap; role: "heading"; text: "Редактирование клиента" }
+        // The marks show what makes a client complete; only the name is enforced.
+        LabeledField { id: nameField; objectName: "nameField"; Layout.fillWidth: true; label: "ФИО"; hint: "Имя человека или название компании"; required: true; text: editor.name }
+        LabeledField { id: phoneField; objectName: "phoneField"; Layout.fillWidth: true; label: "Телефон"; hint: "+7…"; required: true; inputMethodHints: Qt.ImhDialableCharactersOnly; text: editor.phone }
+        LabeledField { id: emailField; objectName: "emailField"; Layout.fillWidth: true; label: "Email"; hint: "name@example.ru"; required: true; inputMethodHints: Qt.ImhEmailCharactersOnly; text: editor.email }
+        LabeledField { id: companyField; objectName: "companyField"; Layout.fillWidth: true; label: "Компания"; hint: "Необязательно"; text: editor.company }
+        LabeledField { id: notesField; objectName: "notesField"; Layout.fillWidth: true; label: "Краткая справка"; hint: "Кто это, что за проект"; required: true; maxLines: 3; text: editor.notes }
         RowLayout {
             Layout.fillWidth: true
             Item { Layout.fillWidth: true }

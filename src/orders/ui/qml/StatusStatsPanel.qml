@@ -73,11 +73,20 @@ Item {
                     }
                 }
                 Rectangle { width: parent.width; height: 1; color: Theme.hairline }
-                RowLayout {
+                // The base of clients is its own section: the card goes there.
+                SurfaceCard {
+                    objectName: "clientsCard"
                     width: parent.width
-                    Icon { name: "users"; size: 18; colour: Theme.textSecondary }
-                    KitText { Layout.fillWidth: true; text: "Клиентов в базе" }
-                    KitText { objectName: "clientCount"; role: "label"; styleWeight: 700; text: String(panel.clientCount) }
+                    tappable: true
+                    onTapped: Screens.openSection("clients")
+                    RowLayout {
+                        width: parent.width
+                        spacing: 12
+                        Icon { name: "users"; size: 20; colour: Theme.accentColor }
+                        KitText { Layout.fillWidth: true; elide: Text.ElideRight; role: "body"; text: "Клиентов в базе" }
+                        KitText { objectName: "clientCount"; role: "heading"; styleWeight: 800; text: String(panel.clientCount) }
+                        Icon { name: "chevron-right"; size: 16; colour: Theme.textSecondary }
+                    }
                 }
                 KitText { width: parent.width; wrapMode: Text.Wrap; role: "caption"; colour: Theme.textSecondary; text: "Тап по счётчику откроет список этих заказов." }
             }

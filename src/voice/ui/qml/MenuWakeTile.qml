@@ -8,6 +8,7 @@ Item {
     id: root
     signal tapped()
     implicitHeight: 60
+    readonly property color stateColour: WakeMode.wakeModeOn ? Theme.accentColor : Theme.textSecondary
     HoverRow {
         anchors.fill: parent
         anchors.leftMargin: 6; anchors.rightMargin: 6
@@ -17,13 +18,18 @@ Item {
             anchors.fill: parent
             anchors.leftMargin: 12; anchors.rightMargin: 12
             spacing: 14
-            Icon { name: WakeMode.wakeModeOn ? "audio-lines" : "ear"; size: 20; colour: WakeMode.wakeModeOn ? Theme.accentBright : Theme.textSecondary }
+            Icon { objectName: "wakeIcon"; name: WakeMode.wakeModeOn ? "mic" : "mic-off"; size: 20; colour: root.stateColour }
             ColumnLayout {
                 Layout.fillWidth: true
                 spacing: 2
-                KitText { Layout.fillWidth: true; role: "body"; elide: Text.ElideRight; text: WakeMode.wakeModeOn ? "Выключить голосовой вызов" : "Голосовой вызов" }
-                KitText { Layout.fillWidth: true; role: "caption"; colour: Theme.textSecondary; elide: Text.ElideRight; text: "скажите «Тарволен» с любого экрана" }
+                KitText { objectName: "wakeTitle"; Layout.fillWidth: true; role: "body"; elide: Text.ElideRight; text: "Голосовой вызов" }
+                KitText {
+                    objectName: "wakeSubtitle"
+                    Layout.fillWidth: true; role: "caption"; colour: Theme.textSecondary; elide: Text.ElideRight
+                    text: WakeMode.wakeModeOn ? "Слушаю обращение «Тарволен»" : "Включить отклик на имя"
+                }
             }
+            KitText { objectName: "wakeState"; role: "label"; colour: root.stateColour; text: WakeMode.wakeModeOn ? "Вкл" : "Выкл" }
         }
     }
 }
