@@ -183,7 +183,23 @@ public:
         if (!item)
             return false;
         reveal(item);
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        // A page still sliding in moves its buttons away from the pointer:
+        // press once the item stands still, as a person's eye waits for it.
+        // A stack view takes no input while a page slides in or out.
+        waitUntil([&] {
+            for (QQuickItem *p = item->parentItem(); p; p = p->parentItem())
+                if (p->inherits("QQuickStackView") && p->property("busy").toBool())
+                    return false;
+            return true;
+        }, 3000);
+        QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        for (int i = 0; i < 40; ++i) {
+            QTest::qWait(50);
+            const QPointF now = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+            if (now == centre && i >= 2)
+                break;
+            centre = now;
+        }
         if (qEnvironmentVariableIsSet("TARVOLEN_JOURNEY_TRACE")) {
             qDebug() << "click" << item->objectName() << centre << isShown(item);
             traceAt(root(), centre, 0);
@@ -192,6 +208,16 @@ public:
         // holds a press back for a moment before its child sees it.
         QTest::mousePress(m_window, button, Qt::NoModifier, centre.toPoint());
         QTest::mouseRelease(m_window, button, Qt::NoModifier, centre.toPoint(), 40);
+        settle();
+        return true;
+    }
+    bool doubleClick(QQuickItem *item)
+    {
+        if (!item)
+            return false;
+        reveal(item);
+        const QPoint at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+        QTest::mouseDClick(m_window, Qt::LeftButton, Qt::NoModifier, at);
         settle();
         return true;
     }
@@ -204,6 +230,10 @@ public:
     {
         if (!field)
             return false;
+        // A labelled field: the input inside it takes the keys.
+        if (!field->inherits("QQuickTextInput") && !field->inherits("QQuickTextEdit"))
+            if (QQuickItem *input = find(field, [](QQuickItem *i) { return i->inherits("QQuickTextInput") || i->inherits("QQuickTextEdit"); }))
+                field = input;
         field->forceActiveFocus();
         QTest::keyClick(m_window, Qt::Key_A, Qt::ControlModifier);
         // Qt Test types only Latin-1 into a window: each character goes as

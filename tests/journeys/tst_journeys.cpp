@@ -166,6 +166,61 @@ private Q_SLOTS:
         QVERIFY(app().say(QStringLiteral("открой финансы")));
         QVERIFY2(app().waitUntil([&] { return app().topTitle() == QStringLiteral("Деньги"); }), qPrintable(app().topTitle()));
     }
+
+    // A client on the clients section: opened, edited, deleted from the menu,
+    // brought back from the snack bar, deleted again (the delete once crashed).
+    void aClientIsEditedDeletedUndoneAndDeletedAgain()
+    {
+        m_app = std::make_unique<JourneyApp>();
+        QVERIFY2(app().start(), qPrintable(app().failure()));
+        seedOrder(QStringLiteral("Ольга Смирнова"), QStringLiteral("Съёмка"), QStringLiteral("30000"));
+        const qint64 clientId = app().rows(QStringLiteral("SELECT id FROM clients")).first().value(QStringLiteral("id")).toLongLong();
+        const QString tile = QStringLiteral("client_%1").arg(clientId);
+        QVERIFY(app().openSection(QStringLiteral("clients")));
+        QVERIFY(app().waitForItem(tile));
+
+        // Opened and edited.
+        QVERIFY(app().clickName(tile));
+        if (!app().waitForItem(QStringLiteral("editButton"), 1500)) {
+            // Side by side, a tap selects and the pane opens the card.
+            QVERIFY(app().waitForItem(QStringLiteral("detailPane")));
+            app().doubleClick(app().findItem(tile));
+        }
+        QVERIFY2(app().waitForItem(QStringLiteral("editButton")), qPrintable(app().visibleTexts().join(QLatin1Char('|'))));
+        app().shot(QStringLiteral("client-card"));
+        QVERIFY(app().clickName(QStringLiteral("editButton")));
+        app().shot(QStringLiteral("client-edit-open"));
+
+        QVERIFY(app().waitForItem(QStringLiteral("phoneField")));
+        QVERIFY(app().type(app().findItem(QStringLiteral("phoneField")), QStringLiteral("+7 900 123-45-67")));
+        app().shot(QStringLiteral("client-edit"));
+        QVERIFY(app().clickName(QStringLiteral("saveButton")));
+        QVERIFY(app().waitUntil([&] {
+            return app().rows(QStringLiteral("SELECT phone FROM clients WHERE id = ?"), {clientId}).first().value(QStringLiteral("phone")).toString().contains(QStringLiteral("900"));
+        }));
+        QVERIFY(app().openSection(QStringLiteral("clients")));
+        QVERIFY(app().waitForItem(tile));
+
+        const auto live = [&] {
+            return app().rows(QStringLiteral("SELECT id FROM clients WHERE id = ? AND deletedAt IS NULL"), {clientId}).size() == 1;
+        };
+        for (int round = 0; round < 2; ++round) {
+            QVERIFY(app().click(app().findItem(tile), Qt::RightButton));
+            QVERIFY2(app().waitForText(QStringLiteral("Удалить клиента")), qPrintable(app().visibleTexts().join(QLatin1Char('|'))));
+            QVERIFY(app().clickText(QStringLiteral("Удалить клиента")));
+            QVERIFY(app().waitForItem(QStringLiteral("confirmButton")));
+            app().shot(QStringLiteral("client-delete-ask"));
+            QVERIFY(app().clickName(QStringLiteral("confirmButton")));
+            QVERIFY(app().waitUntil([&] { return !live(); }));
+            QVERIFY(app().waitForText(QStringLiteral("Клиент «Ольга Смирнова» удалён")));
+            if (round == 1)
+                break;
+            QVERIFY(app().clickName(QStringLiteral("snackAction")));
+            QVERIFY(app().waitUntil(live));
+            QVERIFY(app().waitForItem(tile));
+        }
+        QVERIFY(app().window()->isVisible());
+    }
 };
 
 TARVOLEN_TEST_MAIN(TestJourneys)
