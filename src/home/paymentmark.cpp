@@ -2,6 +2,7 @@
 
 #include "data/databaseservice.h"
 #include "data/datachange.h"
+#include "orders/financeright.h"
 #include "orders/orderstore.h"
 #include "platform/clock.h"
 #include "platform/isotime.h"
@@ -49,6 +50,7 @@ bool undoPaymentMark(Database &db, qint64 paymentId, const QDateTime &markedAt)
 {
     if (paymentId == 0 || !markedAt.isValid())
         return false;
+    requireFinanceRight();
     return db.update(kMarkPaymentsTable, {{QStringLiteral("paidAt"), QVariant()}}, QStringLiteral("id = ? AND paidAt = ?"),
                      {paymentId, toIsoLocal(markedAt)})
            > 0;

@@ -374,15 +374,12 @@ QString fixText(int which)
 }
 } // namespace
 
-std::function<bool()> &financeRightCheck()
-{
-    static std::function<bool()> check;
-    return check;
-}
-
 QCoro::Task<QString> applyFindingFix(AdvisorFinding finding, FindingAction action)
 {
     QString text;
+    // Cancelling or trashing takes the order out of the money, as a payment puts it in.
+    if (fixOf(action) != Fix::Hide && fixOf(action) != Fix::None && !hasFinanceRight())
+        co_return kFinanceRefusalText;
     switch (fixOf(action)) {
     case Fix::SetCancelled:
         co_await setOrderStatus(finding.orderId, status::kCancelled);
@@ -399,10 +396,6 @@ QCoro::Task<QString> applyFindingFix(AdvisorFinding finding, FindingAction actio
         text = fixText(2);
         break;
     case Fix::MarkPaid: {
-        if (financeRightCheck() && !financeRightCheck()()) {
-            text = QString::fromUtf8("Финансы правит только владелец базы");
-            break;
-        }
         const std::optional<Row> order = co_await getOrder(finding.orderId);
         if (!order) {
             text = fixText(3);

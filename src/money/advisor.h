@@ -4,6 +4,7 @@
 
 #include "data/database.h"
 #include "moneypulse.h"
+#include "orders/financeright.h" // financeRightCheck, filled by the app
 #include "orders/orderstore.h"
 
 #include <QCoroTask>
@@ -68,10 +69,6 @@ QCoro::Task<int> countAdvisorFindings();
 void hideFinding(const QString &key);
 // Forgets every hidden key and signals a data change.
 void showHiddenFindings();
-
-// Whether this user may record money; the app sets it at start to the team
-// right. Unset means yes.
-std::function<bool()> &financeRightCheck();
 
 // Runs a quick fix and answers the toast text (empty for actions it does not handle).
 QCoro::Task<QString> applyFindingFix(AdvisorFinding finding, FindingAction action);

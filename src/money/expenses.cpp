@@ -5,6 +5,7 @@
 
 #include "data/databaseservice.h"
 #include "data/recordid.h"
+#include "orders/financeright.h"
 #include "orders/orderstore.h"
 #include "orders/rowcolumns.h"
 #include "platform/isotime.h"
@@ -151,6 +152,7 @@ QCoro::Task<Rows> loadOrderExpenses(qint64 taskId)
 
 qint64 insertExpense(Database &d, Row values)
 {
+    requireFinanceRight();
     if (values.value(text8("id")).isNull())
         values.insert(text8("id"), newRecordId());
     requireColumns(d, kExpenses, values);
@@ -158,7 +160,11 @@ qint64 insertExpense(Database &d, Row values)
     return values.value(text8("id")).toLongLong();
 }
 
-int deleteExpense(Database &d, qint64 id) { return d.remove(kExpenses, text8("id = ?"), {id}); }
+int deleteExpense(Database &d, qint64 id)
+{
+    requireFinanceRight();
+    return d.remove(kExpenses, text8("id = ?"), {id});
+}
 
 QCoro::Task<qint64> insertExpense(Row values)
 {
@@ -170,6 +176,7 @@ int updateExpense(Database &d, qint64 id, const Row &values)
 {
     if (values.isEmpty())
         return 0;
+    requireFinanceRight();
     requireColumns(d, kExpenses, values);
     return d.update(kExpenses, values, text8("id = ?"), {id});
 }

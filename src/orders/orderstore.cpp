@@ -1,5 +1,6 @@
 #include "orderstore.h"
 
+#include "financeright.h"
 #include "orderstatus.h"
 #include "rowcolumns.h"
 
@@ -46,6 +47,27 @@ QVariantList idValues(const QList<qint64> &ids)
     for (qint64 id : ids)
         out << id;
     return out;
+}
+
+// The money of an order; writing any of them needs the finance right.
+const QStringList &orderMoneyColumns()
+{
+    static const QStringList columns{QStringLiteral("amount"), QStringLiteral("fee"), QStringLiteral("taxPercent")};
+    return columns;
+}
+
+void requireOrderMoneyRight(Database &d, qint64 id, const Row &values)
+{
+    if (hasFinanceRight())
+        return;
+    bool touches = false;
+    for (const QString &c : orderMoneyColumns())
+        touches = touches || values.contains(c);
+    if (!touches)
+        return;
+    const Rows stored = d.query(kNotes, orderMoneyColumns(), QStringLiteral("id = ?"), {id}, {}, 1);
+    if (changesColumns(stored.value(0), values, orderMoneyColumns()))
+        throw AppError(kFinanceRightError);
 }
 
 } // namespace
@@ -125,6 +147,7 @@ int updateNote(Database &d, qint64 id, const Row &values)
     if (values.isEmpty())
         throw DbError(1, QStringLiteral("update of notes without columns"));
     requireColumns(d, kNotes, values);
+    requireOrderMoneyRight(d, id, values);
     return d.update(kNotes, values, QStringLiteral("id = ?"), {id});
 }
 
@@ -231,6 +254,7 @@ QString paymentAmountText(double amount)
 
 qint64 insertPayment(Database &d, qint64 orderId, double amount, const PaymentFields &fields)
 {
+    requireFinanceRight();
     const QString amountText = paymentAmountText(amount);
     const qint64 id = newRecordId();
     d.insert(kPayments, {{QStringLiteral("id"), id},
@@ -275,17 +299,23 @@ int updatePayment(Database &d, qint64 id, const Row &values)
 {
     if (values.isEmpty())
         return 0;
+    requireFinanceRight();
     requireColumns(d, kPayments, values);
     return d.update(kPayments, values, QStringLiteral("id = ?"), {id});
 }
 
-void deletePayment(Database &d, qint64 id) { d.remove(kPayments, QStringLiteral("id = ?"), {id}); }
+void deletePayment(Database &d, qint64 id)
+{
+    requireFinanceRight();
+    d.remove(kPayments, QStringLiteral("id = ?"), {id});
+}
 
 void markPaymentPaid(Database &d, qint64 id, const QDateTime &paidAt)
 {
     // An invalid time would clear paidAt: the opposite of what was asked.
     if (!paidAt.isValid())
         throw AppError(QStringLiteral("invalid_date"));
+    requireFinanceRight();
     d.update(kPayments, {{QStringLiteral("paidAt"), toIsoLocal(paidAt)}}, QStringLiteral("id = ?"), {id});
 }
 

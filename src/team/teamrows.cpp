@@ -2,7 +2,9 @@
 
 #include "data/databaseservice.h"
 #include "data/recordid.h"
+#include "orders/financeright.h"
 #include "orders/rowcolumns.h"
+#include "platform/apperror.h"
 #include "platform/isotime.h"
 #include "ui/format/moneyformat.h"
 
@@ -77,8 +79,37 @@ Rows listOrderAssignments(Database &db, qint64 taskId)
     return db.query(kAssigneesTable, {}, QStringLiteral("taskId = ?"), {taskId}, QStringLiteral("id ASC"));
 }
 
+namespace {
+// A person's rate decides their pay: writing it needs the finance right.
+const QStringList &memberPayColumns()
+{
+    static const QStringList columns{QStringLiteral("rate"), QStringLiteral("rateKind"), QStringLiteral("rateAmount"),
+                                     QStringLiteral("rateBase")};
+    return columns;
+}
+
+Row storedRow(Database &db, const QString &table, const QStringList &columns, qint64 id)
+{
+    return db.query(table, columns, QStringLiteral("id = ?"), {id}, {}, 1).value(0);
+}
+
+// The pay of a person on an order: changing it, or deleting a row that holds
+// it (values null), needs the finance right.
+void requireAssignmentPayRight(Database &db, qint64 id, const Row *values)
+{
+    if (hasFinanceRight())
+        return;
+    const QStringList pay{QStringLiteral("amount")};
+    const Row stored = storedRow(db, kAssigneesTable, pay, id);
+    if (values ? changesColumns(stored, *values, pay) : teamAmountField(stored.value(pay.first())) != 0)
+        throw AppError(kFinanceRightError);
+}
+} // namespace
+
 qint64 insertTeamMember(Database &db, Row values)
 {
+    if (!hasFinanceRight() && changesColumns(Row{}, values, memberPayColumns()))
+        throw AppError(kFinanceRightError);
     if (values.value(QStringLiteral("id")).isNull())
         values.insert(QStringLiteral("id"), newRecordId());
     requireColumns(db, kTeamMembersTable, values);
@@ -91,11 +122,15 @@ int updateTeamMember(Database &db, qint64 id, const Row &values)
     if (values.isEmpty())
         return 0;
     requireColumns(db, kTeamMembersTable, values);
+    if (!hasFinanceRight() && changesColumns(storedRow(db, kTeamMembersTable, memberPayColumns(), id), values, memberPayColumns()))
+        throw AppError(kFinanceRightError);
     return db.update(kTeamMembersTable, values, QStringLiteral("id = ?"), {id});
 }
 
 int deleteTeamMember(Database &db, qint64 id)
 {
+    // The person goes with their pay on every order.
+    requireFinanceRight();
     int deleted = 0;
     db.transaction([&](Database &txn) {
         txn.remove(kAssigneesTable, QStringLiteral("memberId = ?"), {id});
@@ -214,12 +249,14 @@ QCoro::Task<int> updateAssignment(qint64 id, Row values)
         co_return 0;
     auto db = co_await rowsHandle();
     requireColumns(*db, kAssigneesTable, values);
+    requireAssignmentPayRight(*db, id, &values);
     co_return db->update(kAssigneesTable, values, rowsText8("id = ?"), {id});
 }
 
 QCoro::Task<int> deleteAssignment(qint64 id)
 {
     auto db = co_await rowsHandle();
+    requireAssignmentPayRight(*db, id, nullptr);
     co_return db->remove(kAssigneesTable, rowsText8("id = ?"), {id});
 }
 

@@ -6,6 +6,7 @@
 #include "data/wipeservice.h"
 #include "diagnostics/log/detached.h"
 #include "diagnostics/log/logservice.h"
+#include "orders/financeright.h"
 #include "orders/orderstore.h"
 #include "paymentactions.h"
 #include "draftflow.h"
@@ -160,7 +161,11 @@ QCoro::Task<bool> runCardAction(QPointer<AssistantScreenState> guard, AsyncActio
         co_await action();
     } catch (const std::exception &e) {
         failed = true;
-        logError(QStringLiteral("chat"), QStringLiteral("действие карточки не выполнено"), ErrorInfo::fromException(e));
+        const QString refused = financeRefusalText(e);
+        if (!refused.isEmpty())
+            failedText = refused;
+        else
+            logError(QStringLiteral("chat"), QStringLiteral("действие карточки не выполнено"), ErrorInfo::fromException(e));
     }
     if (failed && guard) {
         try {

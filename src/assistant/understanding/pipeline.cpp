@@ -17,6 +17,7 @@
 #include "navigation.h"
 #include "operatorcontext.h"
 #include "orderedit.h"
+#include "orders/financeright.h"
 #include "orders/orderstore.h"
 #include "personal/personaltasks.h"
 #include "personal/trash/trash.h"
@@ -312,7 +313,7 @@ QCoro::Task<void> handleAssistantMessage(AssistantScreenState &state)
     state.clearUndo();
 
     // A stage's error ends the message with a reply (no co_await inside a handler).
-    enum class Failed { No, Network, NoModel, Proxy, Other };
+    enum class Failed { No, Network, NoModel, Proxy, Refused, Other };
     Failed failed = Failed::No;
     QString proxyMessage;
     try {
@@ -321,8 +322,11 @@ QCoro::Task<void> handleAssistantMessage(AssistantScreenState &state)
         failed = e.network() ? Failed::Network : e.noModel() ? Failed::NoModel : Failed::Proxy;
         proxyMessage = e.message();
     } catch (const std::exception &e) {
-        failed = Failed::Other;
-        logError(QStringLiteral("chat"), QStringLiteral("необработанная ошибка при разборе"), ErrorInfo::fromException(e));
+        // A money write refused for the finance right is the answer, not a fault.
+        proxyMessage = financeRefusalText(e);
+        failed = proxyMessage.isEmpty() ? Failed::Other : Failed::Refused;
+        if (failed == Failed::Other)
+            logError(QStringLiteral("chat"), QStringLiteral("необработанная ошибка при разборе"), ErrorInfo::fromException(e));
     } catch (...) {
         failed = Failed::Other;
         logError(QStringLiteral("chat"), QStringLiteral("необработанная ошибка при разборе"));
@@ -338,7 +342,7 @@ QCoro::Task<void> handleAssistantMessage(AssistantScreenState &state)
                 co_await state.reply(kNetworkReply);
             } else if (failed == Failed::NoModel) {
                 co_await state.reply(kNoModelReply);
-            } else if (failed == Failed::Proxy) {
+            } else if (failed == Failed::Proxy || failed == Failed::Refused) {
                 co_await state.reply(proxyMessage);
             } else {
                 const QString sorry = QStringLiteral("Что-то пошло не так на моей стороне. Детали записал в журнал (Профиль → "

@@ -13,6 +13,7 @@
 #include "shell/screenregistry.h"
 #include "shell/shellhooks.h"
 #include "ui/appearance.h"
+#include "orders/financeright.h"
 #include "ui/overlayhost.h"
 
 #include <QPointer>
@@ -101,7 +102,19 @@ void PulseStateBase::markPaid(double paymentId)
         return;
     QPointer<PulseStateBase> self(this);
     detachPulse([](QPointer<PulseStateBase> self, qint64 id) -> QCoro::Task<void> {
-        const PaymentMark mark = co_await markExpectedPaymentPaid(id);
+        PaymentMark mark;
+        QString refused;
+        try {
+            mark = co_await markExpectedPaymentPaid(id);
+        } catch (const std::exception &e) {
+            refused = financeRefusalText(e);
+            if (refused.isEmpty())
+                throw;
+        }
+        if (!refused.isEmpty()) {
+            OverlayHost::instance().showToast(refused);
+            co_return;
+        }
         if (!self)
             co_return;
         if (mark.outcome != PaymentMarkOutcome::Marked) {

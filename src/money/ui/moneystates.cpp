@@ -9,6 +9,7 @@
 #include "money/moneyloaders.h"
 #include "money/orderfinance.h"
 #include "moneyviews.h"
+#include "orders/financeright.h"
 #include "orders/orderstatus.h"
 #include "orders/orderstore.h"
 #include "platform/clock.h"
@@ -16,6 +17,7 @@
 #include "platform/prefs.h"
 #include "data/databaseservice.h"
 #include "tax/taxregime.h"
+#include "ui/overlayhost.h"
 #include "ui/format/moneyformat.h"
 
 #include <QPointer>
@@ -29,7 +31,25 @@ namespace {
 // Started, not awaited: a failure is logged and leaves the screen as it was.
 // Callers pass what the coroutine needs as parameters, never as lambda
 // captures: a capturing coroutine lambda outlives its closure here.
-void detach(QCoro::Task<void> task) { runDetached(std::move(task), QStringLiteral("money"), QStringLiteral("load failed")); }
+// A write refused for the finance right is told, not only logged.
+QCoro::Task<void> toastRefusal(QCoro::Task<void> task)
+{
+    QString refused;
+    try {
+        co_await std::move(task);
+    } catch (const std::exception &e) {
+        refused = financeRefusalText(e);
+        if (refused.isEmpty())
+            throw;
+    }
+    if (!refused.isEmpty())
+        OverlayHost::instance().showToast(refused);
+}
+
+void detach(QCoro::Task<void> task)
+{
+    runDetached(toastRefusal(std::move(task)), QStringLiteral("money"), QStringLiteral("load failed"));
+}
 
 Row expenseRow(qint64 taskId, const QString &category, const QString &title, const QString &amount, const QString &payer)
 {
@@ -68,7 +88,16 @@ QCoro::Task<QString> storeBusinessExpense(QString category, QString title, QStri
     }
     if (*amount <= 0)
         co_return QString();
-    co_await insertExpense(expenseRow(0, category, title, amountText, QString()));
+    QString refused;
+    try {
+        co_await insertExpense(expenseRow(0, category, title, amountText, QString()));
+    } catch (const std::exception &e) {
+        refused = financeRefusalText(e);
+        if (refused.isEmpty())
+            throw;
+    }
+    if (!refused.isEmpty())
+        co_return refused;
     notifyDataChanged();
     co_return QString();
 }
@@ -90,7 +119,16 @@ QCoro::Task<QString> applyFeeInput(qint64 orderId, QString text)
         co_return QString(QStringLiteral("Гонорар больше бюджета клиента (") + formatMoney(budget) + QLatin1Char(')'));
     Row values;
     values.insert(QStringLiteral("fee"), formatAmountPlain(*fee));
-    co_await updateNote(orderId, values);
+    QString refused;
+    try {
+        co_await updateNote(orderId, values);
+    } catch (const std::exception &e) {
+        refused = financeRefusalText(e);
+        if (refused.isEmpty())
+            throw;
+    }
+    if (!refused.isEmpty())
+        co_return refused;
     notifyDataChanged(ChangedRows{{orderId}});
     QString out = QStringLiteral("Гонорар ") + formatMoney(*fee) + QStringLiteral(" записан");
     if (budget > *fee)

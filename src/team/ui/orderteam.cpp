@@ -1,7 +1,9 @@
 #include "orderteam.h"
 
 #include "diagnostics/log/detached.h"
+#include "orders/financeright.h"
 #include "team/teamrows.h"
+#include "ui/format/moneyformat.h"
 
 #include <QPointer>
 
@@ -144,11 +146,33 @@ void OrderTeamBlock::removeRow(double rowId)
     }
     runDetached(
         [self, id]() -> QCoro::Task<void> {
-            co_await deleteAssignment(id);
-            if (self)
-                co_await self->loadOrderRoles();
+            QString refused;
+            try {
+                co_await deleteAssignment(id);
+            } catch (const std::exception &e) {
+                refused = financeRefusalText(e);
+                if (refused.isEmpty())
+                    throw;
+            }
+            if (!self)
+                co_return;
+            if (!refused.isEmpty())
+                Q_EMIT self->snack(refused);
+            co_await self->loadOrderRoles();
         },
         kOrderTeamTag);
+}
+
+QString OrderTeamBlock::removeQuestion(double rowId) const
+{
+    const Row row = rowById(qint64(rowId));
+    // Only a deleted row that holds pay loses money; a filled slot keeps its row.
+    if (row.isEmpty() || isFilledSlot(row) || teamAmountField(row.value(QStringLiteral("amount"))) == 0)
+        return {};
+    const QString name = row.value(QStringLiteral("memberName")).toString().trimmed();
+    const QString who = name.isEmpty() ? QStringLiteral("позицию") : name;
+    return QStringLiteral("Убрать ") + who + QStringLiteral(" из заказа? Оплата ") +
+           formatMoney(teamAmountField(row.value(QStringLiteral("amount")))) + QStringLiteral(" по нему удалится.");
 }
 
 void OrderTeamBlock::saveNote(double rowId, const QString &text)

@@ -32,6 +32,8 @@ public:
     Q_INVOKABLE void fillSlot(double rowId, double memberId, const QString &name);
     // The remove button: a filled slot loses its person, other rows go.
     Q_INVOKABLE void removeRow(double rowId);
+    // What to ask before removeRow, when the removal deletes pay; empty when nothing is lost.
+    Q_INVOKABLE QString removeQuestion(double rowId) const;
     Q_INVOKABLE void saveNote(double rowId, const QString &text);
 
     QCoro::Task<void> loadOrderRoles();

@@ -1,10 +1,12 @@
 #include "personcard.h"
 
 #include "diagnostics/log/detached.h"
+#include "orders/financeright.h"
 #include "platform/isotime.h"
 #include "team/teamrows.h"
 #include "ui/datetexts.h"
 #include "ui/format/moneyformat.h"
+#include "ui/overlayhost.h"
 
 #include <QPointer>
 
@@ -170,11 +172,15 @@ void PersonCardState::save()
                     co_await insertTeamMember(values);
                 else
                     co_await updateTeamMember(id, values);
-            } catch (...) {
-                // The card stays open; the error goes on to the log.
+            } catch (const std::exception &e) {
+                // The card stays open; a refused right is told, any other error goes on to the log.
                 if (self)
                     self->m_saving = false;
-                throw;
+                const QString refused = financeRefusalText(e);
+                if (refused.isEmpty())
+                    throw;
+                OverlayHost::instance().showToast(refused);
+                co_return;
             }
             if (!self)
                 co_return;

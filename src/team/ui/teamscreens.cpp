@@ -3,12 +3,14 @@
 #include "clients/search.h"
 #include "data/datachange.h"
 #include "diagnostics/log/detached.h"
+#include "orders/financeright.h"
 #include "platform/clock.h"
 #include "team/payouts.h"
 #include "team/teamrows.h"
 #include "team/teamservice.h"
 #include "ui/datetexts.h"
 #include "ui/format/moneyformat.h"
+#include "ui/overlayhost.h"
 
 #include <QColor>
 #include <QPointer>
@@ -131,7 +133,18 @@ void TeamDataState::deleteMember(double memberId)
     QPointer<TeamDataState> self(this);
     runDetached(
         [self, memberId]() -> QCoro::Task<void> {
-            co_await deleteTeamMember(qint64(memberId));
+            QString refused;
+            try {
+                co_await deleteTeamMember(qint64(memberId));
+            } catch (const std::exception &e) {
+                refused = financeRefusalText(e);
+                if (refused.isEmpty())
+                    throw;
+            }
+            if (!refused.isEmpty()) {
+                OverlayHost::instance().showToast(refused);
+                co_return;
+            }
             if (!self)
                 co_return;
             Q_EMIT self->memberDeleted();

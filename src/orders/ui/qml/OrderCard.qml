@@ -562,7 +562,7 @@ Item {
                         wrapMode: Text.Wrap; maximumLineCount: 2
                         colour: card.amountSet ? Theme.textPrimary : Theme.alpha(Theme.textSecondary, 0.55)
                         text: card.amountText
-                        TapHandler { onTapped: textEditor.edit("amount", "Бюджет клиента", card.order.amount || "") }
+                        TapHandler { enabled: card.canEditFinances; onTapped: textEditor.edit("amount", "Бюджет клиента", card.order.amount || "") }
                     }
                     KitText {
                         visible: card.feeLine.kind !== "none"
@@ -571,7 +571,7 @@ Item {
                         text: card.feeLine.kind === "fee"
                               ? "гонорар " + card.feeLine.feeText + (card.feeLine.transitText ? " · транзит " + card.feeLine.transitText : "")
                               : (card.feeLine.text || "")
-                        TapHandler { onTapped: textEditor.edit("fee", "Гонорар", card.order.fee || "") }
+                        TapHandler { enabled: card.canEditFinances; onTapped: textEditor.edit("fee", "Гонорар", card.order.fee || "") }
                     }
                 }
                 ColorTag {
@@ -902,7 +902,7 @@ Item {
                     HoverHandler { id: payHover }
                     TapHandler {
                         onTapped: if (card.payments.canEdit === true) paymentEditor.openFor(payRow.row, payRow.view)
-                        onLongPressed: paymentConfirm.ask(payRow.view, payRow.recordId)
+                        onLongPressed: if (card.payments.canEdit === true) paymentConfirm.ask(payRow.view, payRow.recordId)
                     }
                     RowLayout {
                         anchors.fill: parent; anchors.leftMargin: 6; anchors.rightMargin: 6

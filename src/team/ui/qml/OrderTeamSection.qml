@@ -50,6 +50,22 @@ SurfaceCard {
         }
     }
 
+    // A removal that deletes pay is asked first; any other goes at once.
+    TeamAskDialog {
+        id: removeAsk
+        objectName: "removeAsk"
+        property double rowId: -1
+        function ask(id) {
+            const q = vm.removeQuestion(id)
+            if (q.length === 0) { vm.removeRow(id); return }
+            rowId = id; text = q; open()
+        }
+        title: "Убрать из заказа"
+        yesLabel: "Убрать"
+        yesColour: TeamPalette.red
+        onAnswered: (yes) => { if (yes) vm.removeRow(rowId) }
+    }
+
     Column {
         id: col
         width: parent.width
@@ -96,7 +112,7 @@ SurfaceCard {
                         tight: true
                         onTapped: root.pick((m) => { if (m) vm.fillSlot(modelData.id, m.recordId, m.name || "") })
                     }
-                    RoundIconButton { objectName: "slotRemove"; icon: "x"; diameter: 26; tooltip: "Убрать"; onTapped: vm.removeRow(modelData.id) }
+                    RoundIconButton { objectName: "slotRemove"; icon: "x"; diameter: 26; tooltip: "Убрать"; onTapped: removeAsk.ask(modelData.id) }
                 }
             }
         }

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "data/database.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace tarvolen {
+
+// The finance right: every writer of money (an order's amount, fee and tax,
+// payments, expenses, a person's rate, a person's pay on an order) passes
+// requireFinanceRight() itself, so no screen or intent can skip it. It lives
+// here, the lowest library those writers share.
+
+// The code of the AppError a writer throws without the right; screens show
+// kFinanceRefusalText for it.
+inline const QString kFinanceRightError = QStringLiteral("finance_right");
+inline const QString kFinanceRefusalText = QStringLiteral("Финансы правит только владелец базы");
+
+// Whether this user may change money; the app fills it at start from the team
+// workspace. Unset means yes: a program without the team (tools, unit tests)
+// only has the own workspace.
+std::function<bool()> &financeRightCheck();
+bool hasFinanceRight();
+// Throws AppError kFinanceRightError without the right.
+void requireFinanceRight();
+// The refusal text when the exception is that refusal; empty otherwise.
+QString financeRefusalText(const std::exception &e);
+
+// Whether writing `values` over `stored` changes one of these columns (a
+// value written as it is stored changes nothing; NULL and "" are one).
+bool changesColumns(const Row &stored, const Row &values, const QStringList &columns);
+
+} // namespace tarvolen

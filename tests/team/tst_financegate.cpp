@@ -1,0 +1,215 @@
+#include "../common/testmain.h"
+#include "teamfixture.h"
+
+#include "home/paymentmark.h"
+#include "money/advisor.h"
+#include "money/expenses.h"
+#include "money/ui/moneystates.h"
+#include "orders/financeright.h"
+#include "orders/orderstore.h"
+#include "team/payouts.h"
+#include "team/teamservice.h"
+
+#include <functional>
+
+using namespace tarvolen;
+using namespace tarvolen::test;
+
+namespace financegate {
+
+const QString kRefusal = QStringLiteral("Финансы правит только владелец базы");
+
+// Everything a writer of money could touch, as text, to see that a refusal changed nothing.
+QString moneyState(Database &db)
+{
+    QString out;
+    const QStringList selects{
+        QStringLiteral("SELECT id, amount, fee, taxPercent, status, deletedAt, title FROM notes ORDER BY id"),
+        QStringLiteral("SELECT id, taskId, amount, paidAt, plannedAt, kind FROM payments ORDER BY id"),
+        QStringLiteral("SELECT id, taskId, amount, payer, category FROM expenses ORDER BY id"),
+        QStringLiteral("SELECT id, name, rateKind, rateAmount, rateBase FROM team_members ORDER BY id"),
+        QStringLiteral("SELECT id, taskId, memberId, memberName, role, amount FROM task_assignees ORDER BY id")};
+    for (const QString &sql : selects)
+        for (const Row &r : db.rawQuery(sql, {}))
+            for (auto it = r.constBegin(); it != r.constEnd(); ++it)
+                out += it.key() + u'=' + it.value().toString() + u';';
+    return out;
+}
+
+// What a writer reports: refused (the gate's error or the refusal text), or done.
+enum class Outcome { Done, Refused };
+
+template<typename T>
+Outcome runTask(QCoro::Task<T> task)
+{
+    try {
+        await(std::move(task));
+    } catch (const AppError &e) {
+        if (e.code() == kFinanceRightError)
+            return Outcome::Refused;
+        throw;
+    }
+    return Outcome::Done;
+}
+Outcome fromText(const QString &text) { return text == kRefusal ? Outcome::Refused : Outcome::Done; }
+
+AdvisorFinding findingOn(qint64 orderId)
+{
+    AdvisorFinding f;
+    f.id = QStringLiteral("test");
+    f.kind = QStringLiteral("task");
+    f.orderId = orderId;
+    return f;
+}
+FindingAction action(const QString &id)
+{
+    FindingAction a;
+    a.id = id;
+    return a;
+}
+
+using Writer = std::function<Outcome(TeamFixture &)>;
+
+// Each writer with whether it changes money; a writer that does not passes for every role.
+struct WriterCase
+{
+    const char *name;
+    bool money;
+    Writer run;
+};
+
+QList<WriterCase> writers()
+{
+    const QDateTime now = kTeamNoon;
+    return {
+        {"payment insert", true, [](TeamFixture &) { return runTask(insertPayment(10, 1000)); }},
+        {"payment update", true, [](TeamFixture &) { return runTask(updatePayment(300, {{"amount", "9000.0"}})); }},
+        {"payment delete", true, [](TeamFixture &) { return runTask(deletePayment(300)); }},
+        {"payment mark paid", true, [now](TeamFixture &) { return runTask(markPaymentPaid(300, now)); }},
+        {"payment in a transaction (assistant)", true, [](TeamFixture &f) {
+             try { f.db->transaction([](Database &t) { insertPayment(t, 10, 500); }); } catch (const AppError &e) {
+                 return e.code() == kFinanceRightError ? Outcome::Refused : Outcome::Done; }
+             return Outcome::Done; }},
+        {"order amount", true, [](TeamFixture &) { return runTask(updateNote(10, {{"amount", "60000"}})); }},
+        {"order fee", true, [](TeamFixture &) { return runTask(updateNote(10, {{"fee", "30000"}})); }},
+        {"order tax", true, [](TeamFixture &) { return runTask(updateNote(10, {{"taxPercent", "4"}})); }},
+        {"order fee with its title (transaction)", true, [](TeamFixture &f) {
+             try { f.db->transaction([](Database &t) { updateNote(t, 10, {{"title", "Б"}, {"fee", "1"}}); }); } catch (const AppError &e) {
+                 return e.code() == kFinanceRightError ? Outcome::Refused : Outcome::Done; }
+             return Outcome::Done; }},
+        {"expense insert", true, [](TeamFixture &) { return runTask(insertExpense(Row{{"taskId", 0}, {"category", "Аренда"}, {"title", "Аренда"}, {"amount", "700"}, {"payer", ""},
+                                        {"createdAt", "2026-03-10T10:00:00.000"}})); }},
+        {"expense update", true, [](TeamFixture &) { return runTask(updateExpense(200, {{"amount", "1"}})); }},
+        {"expense delete", true, [](TeamFixture &) { return runTask(deleteExpense(200)); }},
+        {"business expense (money screen)", true, [](TeamFixture &) {
+             return fromText(await(storeBusinessExpense(QStringLiteral("Аренда"), QStringLiteral("Офис"), QStringLiteral("700")))); }},
+        {"advice fee field", true, [](TeamFixture &) { return fromText(await(applyFeeInput(10, QStringLiteral("30000")))); }},
+        {"advisor cancel", true, [](TeamFixture &) { return fromText(await(applyFindingFix(findingOn(10), action("set_cancelled")))); }},
+        {"advisor trash", true, [](TeamFixture &) { return fromText(await(applyFindingFix(findingOn(10), action("trash")))); }},
+        {"advisor mark paid", true, [](TeamFixture &) { return fromText(await(applyFindingFix(findingOn(11), action("mark_paid")))); }},
+        {"pulse money came", true, [](TeamFixture &) {
+             try { return await(markExpectedPaymentPaid(300)).outcome == PaymentMarkOutcome::Marked ? Outcome::Done : Outcome::Refused; }
+             catch (const AppError &e) { return e.code() == kFinanceRightError ? Outcome::Refused : Outcome::Done; } }},
+        {"pulse undo", true, [](TeamFixture &f) {
+             try { undoPaymentMark(*f.db, 301, kTeamNoon); } catch (const AppError &e) {
+                 return e.code() == kFinanceRightError ? Outcome::Refused : Outcome::Done; }
+             return Outcome::Done; }},
+        {"person delete", true, [](TeamFixture &) { return runTask(deleteTeamMember(5)); }},
+        {"person card rate", true, [](TeamFixture &) { return runTask(updateTeamMember(5, {{"name", "Дима"}, {"rateKind", "fixed"}, {"rateAmount", "9000"}})); }},
+        {"new person with a rate", true, [](TeamFixture &) { return runTask(insertTeamMember(Row{{"name", "Оля"}, {"rateKind", "shift"}, {"rateAmount", "3000"}, {"createdAt", "2026-03-10T10:00:00.000"}})); }},
+        {"pay on an order", true, [](TeamFixture &) { return runTask(updateAssignment(100, {{"amount", "5000"}})); }},
+        {"person with pay off the order", true, [](TeamFixture &) { return runTask(deleteAssignment(100)); }},
+        {"payout", true, [](TeamFixture &) {
+             return await(recordMemberPayout(5, 10, QStringLiteral("Дима"))).status == PayoutResult::Forbidden ? Outcome::Refused
+                                                                                                              : Outcome::Done; }},
+        // Writes that leave money alone pass for every role.
+        {"order title", false, [](TeamFixture &) { return runTask(updateNote(10, {{"title", "Б"}})); }},
+        {"order fee as stored", false, [](TeamFixture &) { return runTask(updateNote(10, {{"title", "Б"}, {"fee", "40000"}})); }},
+        {"person card without a rate change", false, [](TeamFixture &) { return runTask(updateTeamMember(5, {{"name", "Дмитрий"}, {"rateKind", "shift"}, {"rateAmount", "2000"}, {"rateBase", ""}})); }},
+        {"new person without a rate", false, [](TeamFixture &) { return runTask(insertTeamMember(Row{{"name", "Оля"}, {"rateAmount", ""}, {"createdAt", "2026-03-10T10:00:00.000"}})); }},
+        {"person without pay off the order", false, [](TeamFixture &) { return runTask(deleteAssignment(101)); }},
+    };
+}
+
+} // namespace financegate
+
+class TestFinanceGate : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        // As the app wires it.
+        financeRightCheck() = [] { return TeamService::instance().canEditFinances(); };
+    }
+    void cleanupTestCase() { financeRightCheck() = nullptr; }
+    void cleanup() { TeamService::instance().resetForTest(); }
+
+    void everyWriterFollowsTheRight_data()
+    {
+        QTest::addColumn<int>("writer");
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<QString>("workspace");
+        QTest::addColumn<bool>("allowed");
+        const QList<financegate::WriterCase> all = financegate::writers();
+        for (int w = 0; w < all.size(); ++w)
+            for (const char *role : {"owner", "admin", "editor", "viewer", "client"})
+                for (const char *ws : {"own", "team"}) {
+                    const bool right = QLatin1String(ws) == QLatin1String("own") || QLatin1String(role) == QLatin1String("owner") ||
+                                       QLatin1String(role) == QLatin1String("admin");
+                    QTest::addRow("%s / %s / %s", all[w].name, role, ws)
+                        << w << QString::fromLatin1(role) << QString::fromLatin1(ws) << (right || !all[w].money);
+                }
+    }
+    void everyWriterFollowsTheRight()
+    {
+        QFETCH(int, writer);
+        QFETCH(QString, role);
+        QFETCH(QString, workspace);
+        QFETCH(bool, allowed);
+        TeamFixture f;
+        f.addOrder(10, QStringLiteral("Свадьба"), QStringLiteral("В работе"), {}, {}, {}, QStringLiteral("50000"),
+                   QStringLiteral("40000"));
+        f.addOrder(11, QStringLiteral("Юбилей"), QStringLiteral("Завершено"), {}, {}, {}, QStringLiteral("20000"));
+        f.db->rawInsert(QStringLiteral("INSERT INTO payments (id, taskId, amount, kind, plannedAt, createdAt) "
+                                       "VALUES (300, 10, '10000.0', 'prepay', '2026-03-20T00:00:00.000', '2026-03-01T09:00:00.000')"),
+                        {});
+        f.db->rawInsert(QStringLiteral("INSERT INTO payments (id, taskId, amount, kind, paidAt, createdAt) "
+                                       "VALUES (301, 10, '5000.0', 'payment', ?, '2026-03-01T09:00:00.000')"),
+                        {toIsoLocal(kTeamNoon)});
+        f.addExpense(200, 10, 0, QStringLiteral("1500"), QString(), QStringLiteral("2026-03-05T10:00:00.000"), QStringLiteral("Прочее"));
+        f.addMember(5, QStringLiteral("Дима"));
+        f.db->rawInsert(QStringLiteral("UPDATE team_members SET rateKind = 'shift', rateAmount = '2000' WHERE id = 5"), {});
+        f.addSlot(100, 10, 5, QStringLiteral("Дима"), QString(), QStringLiteral("3000"));
+        f.addSlot(101, 10, 6, QStringLiteral("Оля"), QString());
+        TeamService::State s;
+        s.teamId = QStringLiteral("t1");
+        s.teamName = QStringLiteral("Команда");
+        s.teamRole = role;
+        s.teamKey = QStringLiteral("a2V5");
+        s.activeWorkspace = workspace;
+        TeamService::instance().setState(s);
+
+        const QString before = financegate::moneyState(*f.db);
+        const financegate::Outcome outcome = financegate::writers().at(writer).run(f);
+        const QString after = financegate::moneyState(*f.db);
+        if (allowed) {
+            QCOMPARE(outcome, financegate::Outcome::Done);
+            QVERIFY2(before != after, "the write went through but changed nothing");
+        } else {
+            QCOMPARE(outcome, financegate::Outcome::Refused);
+            QCOMPARE(after, before);
+        }
+    }
+
+    void refusalIsTheRightsText()
+    {
+        QCOMPARE(financeRefusalText(AppError(kFinanceRightError)), financegate::kRefusal);
+        QVERIFY(financeRefusalText(AppError(QStringLiteral("invalid_amount"))).isEmpty());
+        QVERIFY(financeRefusalText(std::runtime_error("finance_right")).isEmpty());
+    }
+};
+
+TARVOLEN_TEST_MAIN(TestFinanceGate)
+#include "tst_financegate.moc"
