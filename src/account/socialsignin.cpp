@@ -280,6 +280,7 @@ QCoro::Task<void> importAvatar(QString providerId, QString url)
         QSaveFile file(path);
         if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "JPG", 90) || !file.commit())
             throw std::runtime_error(file.errorString().toStdString());
+        AppPaths::restrictToOwner(path); // a new file follows the umask
         Prefs::instance().setValue(QStringLiteral("acc_photo"), path);
     } catch (const std::exception &e) {
         failure = QString::fromUtf8(e.what());

@@ -101,6 +101,7 @@ std::optional<QString> storeProfilePhoto(const QString &source)
         return std::nullopt;
     if (!image.save(&out, "PNG") || !out.commit())
         return std::nullopt;
+    AppPaths::restrictToOwner(target); // a new file follows the umask
     return target;
 }
 

@@ -1,6 +1,10 @@
 #include "prefs.h"
 
+#include "apppaths.h"
+
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace tarvolen {
@@ -11,14 +15,31 @@ std::unique_ptr<Prefs> g_prefs;
 QString defaultIniPath()
 {
     const QString dir = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
-    QDir().mkpath(dir);
+    if (!QFileInfo::exists(dir)) {
+        QDir().mkpath(dir);
+        AppPaths::restrictToOwner(dir); // mkpath follows the umask
+    }
     return QDir(dir).filePath(QStringLiteral("preferences.ini"));
+}
+
+// The file holds the user's name, login and company. QSettings replaces it
+// by a new file on each save, which takes the old file's mode: so the file
+// is made owner-only before QSettings first writes it (and one left open by
+// an older build is closed).
+QString ownerOnlyFile(const QString &path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    if (!QFileInfo::exists(path) && f.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        f.close();
+    AppPaths::restrictToOwner(path);
+    return path;
 }
 } // namespace
 
 Prefs::Prefs(const QString &iniPath, QObject *parent)
     : QObject(parent)
-    , m_settings(std::make_unique<QSettings>(iniPath.isEmpty() ? defaultIniPath() : iniPath, QSettings::IniFormat))
+    , m_settings(std::make_unique<QSettings>(ownerOnlyFile(iniPath.isEmpty() ? defaultIniPath() : iniPath), QSettings::IniFormat))
 {
 }
 
@@ -80,7 +101,11 @@ void Prefs::remove(const QString &key)
     Q_EMIT changed(key);
 }
 
-void Prefs::sync() { m_settings->sync(); }
+void Prefs::sync()
+{
+    m_settings->sync();
+    AppPaths::restrictToOwner(m_settings->fileName());
+}
 QString Prefs::fileName() const { return m_settings->fileName(); }
 
 } // namespace tarvolen

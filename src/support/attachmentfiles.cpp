@@ -105,7 +105,7 @@ QString writeNewFile(const QByteArray &bytes, const QString &name, const QString
     for (int n = 1; n <= 50; ++n) {
         const QString file = (n == 1 ? base : base + QStringLiteral(" (%1)").arg(n)) + QLatin1Char('.') + extension;
         QFile out(dir + QLatin1Char('/') + file);
-        if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
             continue; // taken (or a link planted there): the next name
         if (out.write(bytes) != bytes.size() || !out.flush()) {
             out.close();

@@ -1,5 +1,7 @@
 #include "updateservice.h"
 
+#include "checkedinstall.h"
+
 #include "diagnostics/log/logservice.h"
 #include "platform/clock.h"
 #include "platform/errortext.h"
@@ -17,6 +19,9 @@
 
 #ifndef TARVOLEN_INSTALLED_PROGRAM
 #define TARVOLEN_INSTALLED_PROGRAM "/usr/bin/tarvolen"
+#endif
+#ifndef TARVOLEN_UPDATE_HELPER
+#define TARVOLEN_UPDATE_HELPER "/usr/libexec/tarvolen/tarvolen-update-install"
 #endif
 #ifndef TARVOLEN_DEB_ARCH
 #define TARVOLEN_DEB_ARCH "amd64"
@@ -94,6 +99,7 @@ UpdateSeams defaultUpdateSeams()
     s.startProgram = [](QString program) { return QProcess::startDetached(program, {}); };
     s.quit = [] { QCoreApplication::quit(); };
     s.installedProgram = QStringLiteral(TARVOLEN_INSTALLED_PROGRAM);
+    s.installHelper = QStringLiteral(TARVOLEN_UPDATE_HELPER);
     s.packageName = QStringLiteral("tarvolen");
     s.architecture = QStringLiteral(TARVOLEN_DEB_ARCH);
     return s;
@@ -295,19 +301,23 @@ QCoro::Task<std::optional<QString>> UpdateService::installVerified(AppRelease re
                                  .arg(package, arch, m_seams.packageName, m_seams.architecture));
         co_return updatetext::wrongSystem;
     }
-    // The bytes apt reads are the bytes that were checked.
     if (fileSha256Hex(path) != digest) {
         logError(kUpdateTag, QStringLiteral("файл обновления изменился после проверки"));
         co_return updatetext::damaged;
     }
     setInstalling(true);
-    const QStringList args{QStringLiteral("apt-get"), QStringLiteral("install"), QStringLiteral("-y"), path};
+    // The file stays in the user's reach while pkexec asks for the password:
+    // the helper installs its own root-owned copy, and only with this hash.
+    const QStringList args{m_seams.installHelper, path, QString::fromLatin1(digest)};
     const int code = co_await m_seams.runInstaller(QStringLiteral("pkexec"), args);
     setInstalling(false);
     switch (code) {
     case 0: break;
     case 126: co_return updatetext::cancelled;
     case 127: co_return updatetext::notAllowed;
+    case checkedinstall::kRefused:
+        logError(kUpdateTag, QStringLiteral("файл обновления изменился после проверки: установщик его не принял"));
+        co_return updatetext::damaged;
     default:
         logError(kUpdateTag, QStringLiteral("установка %1 не удалась: код %2").arg(release.version).arg(code));
         co_return updatetext::failed;

@@ -35,6 +35,9 @@ struct UpdateSeams
     std::function<void()> quit;
 
     QString installedProgram;
+    // The helper pkexec runs: it installs a root-owned copy of the package
+    // only when the copy has the checked hash.
+    QString installHelper;
     QString packageName;
     QString architecture;
 };

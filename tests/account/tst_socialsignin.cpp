@@ -30,6 +30,7 @@ using namespace tarvolen;
 using namespace tarvolen::test;
 
 namespace {
+constexpr QFileDevice::Permissions kOthers = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
 
 const QString kRedirect = QStringLiteral("https://tarvolen.example/vk-redirect.html");
 const QString kClientId = QStringLiteral("51234567");
@@ -554,6 +555,7 @@ private Q_SLOTS:
         QCOMPARE(Prefs::instance().string(QStringLiteral("acc_photo")), saved ? file : QString());
         if (saved) {
             QVERIFY(!QImage(file).isNull());
+            QCOMPARE(QFile::permissions(file) & kOthers, QFileDevice::Permissions());
             // A photo already chosen is never replaced.
             Prefs::instance().setValue(QStringLiteral("acc_photo"), QStringLiteral("/own.jpg"));
             await(importAvatar(QStringLiteral("vk"), QStringLiteral("http://127.0.0.1:%1/pic.png").arg(server.serverPort())));

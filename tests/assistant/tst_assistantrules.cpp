@@ -61,6 +61,44 @@ private Q_SLOTS:
         QTest::newRow("digits beside Cyrillic") << "ИНН7707083893р" << "ИНН[ИНН1]р";
         QTest::newRow("empty") << "" << "";
     }
+    // Written forms of the same kinds that went out whole or in part.
+    void maskingWrittenForms_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("masked");
+        QTest::newRow("phone 3-2-2-3 after +7") << "+7 912 34 56 789" << "[ТЕЛ1]";
+        QTest::newRow("phone 3-2-2-3 after 8, brackets") << "тел. 8 (912) 34-56-789" << "тел. [ТЕЛ1]";
+        QTest::newRow("phone 3-2-3-2") << "8-912-34-567-89" << "[ТЕЛ1]";
+        QTest::newRow("phone 3-3-4") << "+7 912 345 6789" << "[ТЕЛ1]";
+        QTest::newRow("phone 3-2-2-3 alone") << "звони 912 34 56 789" << "звони [ТЕЛ1]";
+        QTest::newRow("card of 19 in groups") << "карта 2200 1234 5678 9012 345" << "карта [КАРТА1]";
+        QTest::newRow("card of 19 together") << "карта 2200123456789012345" << "карта [КАРТА1]";
+        QTest::newRow("card of 18 with hyphens") << "6762-1234-5678-9012-34" << "[КАРТА1]";
+        QTest::newRow("account 5-3-1-4-7") << "р/с 40817 810 0 9999 1234567" << "р/с [СЧЕТ1]";
+        QTest::newRow("account in fours") << "счёт 4081 7810 0999 9123 4567" << "счёт [СЧЕТ1]";
+        QTest::newRow("account with hyphens") << "40817-810-0-9999-1234567" << "[СЧЕТ1]";
+        QTest::newRow("e-mail in Cyrillic") << "пиши на иван@почта.рф" << "пиши на [ПОЧТА1]";
+        QTest::newRow("e-mail, Cyrillic local part") << "иван.петров@mail.ru, спасибо" << "[ПОЧТА1], спасибо";
+        QTest::newRow("e-mail with a tag") << "ivan+shop@mail.ru" << "[ПОЧТА1]";
+        QTest::newRow("e-mail, two-level domain") << "ivan@mail.co.uk." << "[ПОЧТА1].";
+        QTest::newRow("snils together") << "СНИЛС 11223344595" << "СНИЛС [СНИЛС1]";
+        QTest::newRow("snils with spaces") << "112 233 445 95" << "[СНИЛС1]";
+        QTest::newRow("snils all hyphens") << "112-233-445-95" << "[СНИЛС1]";
+        QTest::newRow("snils after its name, any digits") << "снилс: 123 456 789 01" << "снилс: [СНИЛС1]";
+        QTest::newRow("bik after its name") << "БИК 044525225" << "БИК [Д1]";
+        QTest::newRow("bik with a colon") << "бик: 044525225" << "бик: [Д1]";
+        QTest::newRow("kpp after its name") << "ИНН 7707083893, КПП 773601001" << "ИНН [ИНН1], КПП [Д2]";
+        QTest::newRow("kpp in Latin") << "KPP:773601001" << "KPP:[Д1]";
+        QTest::newRow("passport 2-2-6") << "паспорт 45 06 123456" << "паспорт [ПАСПОРТ1]";
+        QTest::newRow("passport with the number sign") << "45 06 № 123456" << "[ПАСПОРТ1]";
+        // Forms near these that are not personal data.
+        QTest::newRow("nine digits without a name stay") << "заказ 044525225" << "заказ 044525225";
+        QTest::newRow("eleven digits failing the check stay") << "123 456 789 01" << "123 456 789 01";
+        QTest::newRow("a big sum stays") << "оборот 12 500 000 000 руб" << "оборот 12 500 000 000 руб";
+        QTest::newRow("a date and time stay") << "8 марта 2026 в 10 30" << "8 марта 2026 в 10 30";
+        QTest::newRow("two sums stay") << "1 500 и 2 000" << "1 500 и 2 000";
+    }
+    void maskingWrittenForms() { masking(); }
     void masking()
     {
         QFETCH(QString, text);

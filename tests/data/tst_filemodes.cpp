@@ -2,6 +2,7 @@
 #include "storefixtures.h"
 
 #include "data/backupservice.h"
+#include "platform/prefs.h"
 
 #include <QDir>
 #include <sys/stat.h>
@@ -39,6 +40,19 @@ QMap<QString, int> modesOfANormalRun(TestEnv &env)
     AppPaths::setAppDataDirOverride(dir);
     auto path = [&](const QString &name) { return QDir(dir).filePath(name); };
     const QString live = path(QStringLiteral("tarvolen.db"));
+
+    // Written the way the app's own saves write it (QSettings, on its own).
+    const QString prefs = env.filePath(QStringLiteral("config/preferences.ini"));
+    {
+        Prefs p(prefs);
+        p.setValue(QStringLiteral("acc_name"), QStringLiteral("Иван Петров"));
+    }
+    modes.insert(QStringLiteral("preferences"), modeOf(prefs));
+    {
+        Prefs p(prefs);
+        p.setValue(QStringLiteral("acc_company"), QStringLiteral("ООО Ромашка"));
+    }
+    modes.insert(QStringLiteral("preferences saved again"), modeOf(prefs));
 
     LogService::instance().openLogFile();
     logInfo(QStringLiteral("test"), QStringLiteral("запись"));
@@ -104,7 +118,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("file");
         QTest::addColumn<int>("mode");
         for (const char *f : {"database", "journal", "snapshot", "backup", "rollback copy", "restore marker",
-                              "encryption safety copy", "encrypted database", "log"})
+                              "encryption safety copy", "encrypted database", "log",
+                              "preferences", "preferences saved again"})
             QTest::newRow(f) << QString::fromLatin1(f) << 0600;
         QTest::newRow("directory") << "directory" << 0700;
     }
@@ -140,6 +155,15 @@ private Q_SLOTS:
         }
         QCOMPARE(modeOf(dir), 0755);
         AppPaths::setAppDataDirOverride(dir);
+
+        const QString prefs = path(QStringLiteral("preferences.ini"));
+        writeBytes(prefs, "[General]\nacc_name=Иван\n");
+        QVERIFY(::chmod(QFile::encodeName(prefs).constData(), 0644) == 0);
+        {
+            Prefs p(prefs);
+            QCOMPARE(modeOf(prefs), 0600);
+            QCOMPARE(p.string(QStringLiteral("acc_name")), QStringLiteral("Иван"));
+        }
 
         LogService::instance().openLogFile();
         QCOMPARE(modeOf(path(QStringLiteral("tarvolen_log.txt"))), 0600);

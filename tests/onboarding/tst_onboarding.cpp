@@ -24,6 +24,7 @@ using namespace tarvolen;
 using namespace tarvolen::test;
 
 namespace {
+constexpr QFileDevice::Permissions kOthers = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
 
 // Hands out the bytes it was given, in order, then zeros.
 class ScriptedBytes final : public Random
@@ -394,6 +395,8 @@ private Q_SLOTS:
         QCOMPARE(setup.photoPath(), profilePhotoPath());
         QVERIFY(setup.photoPath().startsWith(m_env->path()));
         const QImage written(setup.photoPath());
+        // The photo is for the user alone.
+        QCOMPARE(QFile::permissions(setup.photoPath()) & kOthers, QFileDevice::Permissions());
         QTEST(written.width(), "width");
         // A cancelled pick afterwards changes nothing.
         setup.pickProfilePhoto(QUrl());

@@ -165,7 +165,9 @@ private Q_SLOTS:
                                     QStringLiteral("./usr/share/metainfo/" TARVOLEN_APP_ID ".metainfo.xml"),
                                     QStringLiteral("./usr/share/doc/tarvolen/copyright"), QStringLiteral("./usr/share/doc/tarvolen/changelog.gz"),
                                     QStringLiteral("." TARVOLEN_INSTALLED_LIBDIR "/libsherpa-onnx-c-api.so"),
-                                    QStringLiteral("." TARVOLEN_INSTALLED_LIBDIR "/libonnxruntime.so")})
+                                    QStringLiteral("." TARVOLEN_INSTALLED_LIBDIR "/libonnxruntime.so"),
+                                    QStringLiteral("." TARVOLEN_UPDATE_HELPER),
+                                    QStringLiteral("./usr/share/polkit-1/actions/" TARVOLEN_APP_ID ".update.policy")})
             QVERIFY2(contents.out.contains(path), qPrintable(path));
 
         if (have("lintian")) {

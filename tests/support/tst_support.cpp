@@ -612,6 +612,7 @@ private Q_SLOTS:
         QVERIFY(opened.endsWith(QStringLiteral(".png")));
         QVERIFY(!QFileInfo(opened).isSymLink());
         QCOMPARE(QFile(opened).size(), pngBytes().size());
+        QCOMPARE(QFile::permissions(opened) & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
         QCOMPARE(QFileInfo(victim).size(), 0); // nothing went through the links
         // The .desktop and the "png" that is a script: only a save dialog.
         QCOMPARE(saves.size(), 2);

@@ -47,6 +47,7 @@ UpdateSeams fakeSeams(InstallRecord &rec)
     s.packageName = QStringLiteral("tarvolen");
     s.architecture = QStringLiteral("amd64");
     s.installedProgram = QStringLiteral("/usr/bin/tarvolen");
+    s.installHelper = QStringLiteral("/usr/libexec/tarvolen/tarvolen-update-install");
     s.readPackageFields = [&rec](QString path) -> QCoro::Task<QVariantMap> {
         rec.events << QStringLiteral("inspect");
         if (rec.beforeInstall)
@@ -58,10 +59,10 @@ UpdateSeams fakeSeams(InstallRecord &rec)
         rec.events << QStringLiteral("install");
         rec.program = program;
         rec.args = args;
-        QFile f(args.value(3));
+        QFile f(args.value(1));
         if (f.open(QIODevice::ReadOnly))
             rec.bytesSeen = f.readAll();
-        rec.readOnly = !(QFile::permissions(args.value(3)) & (QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther));
+        rec.readOnly = !(QFile::permissions(args.value(1)) & (QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther));
         int code = rec.exitCode;
         co_return code;
     };
@@ -437,6 +438,7 @@ private Q_SLOTS:
         QTest::newRow("dialog dismissed") << 126 << updatetext::cancelled;
         QTest::newRow("not authorised") << 127 << updatetext::notAllowed;
         QTest::newRow("apt failed") << 1 << updatetext::failed;
+        QTest::newRow("helper refused the bytes") << 3 << updatetext::damaged;
         QTest::newRow("did not start") << -1 << updatetext::failed;
     }
     void installerExitCodes()
@@ -454,10 +456,12 @@ private Q_SLOTS:
         const std::optional<QString> got = await(svc.installUpdate(release(server.url(QStringLiteral("/pkg")), QString::fromLatin1(server.sha256()))));
         QCOMPARE(got.value_or(QString()), error);
         QCOMPARE(rec.program, QStringLiteral("pkexec"));
-        QCOMPARE(rec.args.mid(0, 3), (QStringList{"apt-get", "install", "-y"}));
-        QCOMPARE(rec.args.size(), 4);
-        QVERIFY(QDir::isAbsolutePath(rec.args.at(3)));
-        QVERIFY(rec.args.at(3).endsWith(QLatin1String(".deb")));
+        // pkexec runs the helper, never apt on the user's file.
+        QCOMPARE(rec.args.size(), 3);
+        QCOMPARE(rec.args.at(0), QStringLiteral("/usr/libexec/tarvolen/tarvolen-update-install"));
+        QVERIFY(QDir::isAbsolutePath(rec.args.at(1)));
+        QVERIFY(rec.args.at(1).endsWith(QLatin1String(".deb")));
+        QCOMPARE(rec.args.at(2), QString::fromLatin1(server.sha256()).toLower());
         QCOMPARE(installing, (QList<bool>{true, false}));
         if (code == 0) {
             QCOMPARE(rec.events, (QStringList{"inspect", "install", "release", "start /usr/bin/tarvolen", "quit"}));
@@ -540,7 +544,7 @@ private Q_SLOTS:
         InstallRecord rec;
         svc.setSeams(fakeSeams(rec));
         QCOMPARE(await(svc.installUpdate(release(server.url(QStringLiteral("/pkg")), QString::fromLatin1(server.sha256())))), std::nullopt);
-        QVERIFY(!rec.args.value(3).startsWith(QDir::tempPath() + QStringLiteral("/tarvolen_update_")));
+        QVERIFY(!rec.args.value(1).startsWith(QDir::tempPath() + QStringLiteral("/tarvolen_update_")));
         QFile v(victim);
         QVERIFY(v.open(QIODevice::ReadOnly));
         QCOMPARE(v.readAll(), QByteArray("keep me"));

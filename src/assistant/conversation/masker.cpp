@@ -12,31 +12,78 @@ struct MaskRule
 {
     QString kind;
     QRegularExpression pattern;
+    // The group replaced (a value after its written name keeps the name).
+    int group = 0;
+    // Further test of a match; a refused match stays for the later rules.
+    bool (*accept)(QStringView match) = nullptr;
 };
+
+QString digitsOf(QStringView text)
+{
+    QString out;
+    for (QChar c : text)
+        if (c.isDigit())
+            out += c;
+    return out;
+}
+
+// A SNILS's last two digits check the first nine; the forms without its
+// dashes are taken only when they do, so other numbers stay.
+bool snilsChecks(QStringView match)
+{
+    const QString d = digitsOf(match);
+    if (d.size() != 11)
+        return false;
+    int sum = 0;
+    for (int i = 0; i < 9; ++i)
+        sum += (d.at(i).unicode() - '0') * (9 - i);
+    const int check = sum < 100 ? sum : (sum % 101 == 100 ? 0 : sum % 101);
+    return check == d.mid(9).toInt();
+}
+
+bool twentyDigits(QStringView match) { return digitsOf(match).size() == 20; }
 
 const QList<MaskRule> &maskRules()
 {
     static const QList<MaskRule> rules = [] {
-        const auto rule = [](const char *kind, const char *pattern) {
-            return MaskRule{QString::fromUtf8(kind), ecmaRegex(QString::fromUtf8(pattern))};
+        const auto rule = [](const char *kind, const char *pattern, int group = 0, bool (*accept)(QStringView) = nullptr,
+                             QRegularExpression::PatternOptions options = QRegularExpression::NoPatternOption) {
+            return MaskRule{QString::fromUtf8(kind), ecmaRegex(QString::fromUtf8(pattern), options), group, accept};
         };
+        constexpr auto anyCase = QRegularExpression::CaseInsensitiveOption;
         return QList<MaskRule>{
-            rule("ПОЧТА", R"([\w.\-]+@[\w\-]+\.\w{2,})"),
-            rule("СНИЛС", R"(\b\d{3}-\d{3}-\d{3}\s\d{2}\b)"),
+            // Local parts and domains in any script, with "+tags".
+            rule("ПОЧТА", R"([\p{L}\p{N}_.+\-]+@[\p{L}\p{N}\-]+(?:\.[\p{L}\p{N}\-]+)*\.[\p{L}\p{N}]{2,})"),
+            rule("СНИЛС", R"(\b\d{3}-\d{3}-\d{3}[\s\-]\d{2}\b)"),
+            rule("СНИЛС", R"((?<!\p{L})СНИЛС[\s:№]*(\d{3}[\s\-]?\d{3}[\s\-]?\d{3}[\s\-]?\d{2})\b)", 1, nullptr, anyCase),
+            rule("СНИЛС", R"(\b\d{3}\s\d{3}\s\d{3}\s\d{2}\b)", 0, snilsChecks),
+            // Eleven digits from 7 or 8 are a phone's first.
+            rule("СНИЛС", R"(\b[0-69]\d{10}\b)", 0, snilsChecks),
             rule("СЧЕТ", R"(\b\d{20}\b)"),
-            rule("КАРТА", R"(\b\d{16}\b)"),
-            // A card as it is printed and dictated: four groups of four.
-            rule("КАРТА", R"(\b\d{4}[ \-]\d{4}[ \-]\d{4}[ \-]\d{4}\b)"),
+            // An account as banks print it: 5-3-1-4-7, five fours, 5-3-1-11.
+            rule("СЧЕТ", R"(\b\d{3,5}(?:[ \-]\d{1,11}){1,6}\b)", 0, twentyDigits),
+            rule("КАРТА", R"(\b\d{16,19}\b)"),
+            // A card as it is printed and dictated: groups of four, a longer
+            // card's last few after them.
+            rule("КАРТА", R"(\b\d{4}([ \-])\d{4}\1\d{4}\1\d{4}(?:\1\d{1,3})?\b)"),
             rule("ОГРН", R"(\b\d{15}\b)"),
             rule("ОГРН", R"(\b\d{13}\b)"),
             rule("ИНН", R"(\b\d{12}\b)"),
             rule("ИНН", R"(\b\d{10}\b)"),
             rule("ПАСПОРТ", R"(\b\d{4}\s\d{6}\b)"),
+            rule("ПАСПОРТ", R"(\b\d{2}\s\d{2}\s(?:№\s?)?\d{6}\b)"),
+            // A bank's and a company's codes after their names go out as whole
+            // requisites, as the composer sends them.
+            rule("Д", R"((?<!\p{L})(?:БИК|BIK|КПП|KPP)[\s:№]*(\d{9})\b)", 1, nullptr, anyCase),
             rule("ТЕЛ", R"((?:\+7|8)[\s(\-]*\d{3}[\s)\-]*\d{3}[\s\-]*\d{2}[\s\-]*\d{2})"),
+            // The ten digits after the operator's code in every grouping
+            // people write: 3-3-2-2, 3-2-2-3, 3-2-3-2, 3-4, all together.
+            rule("ТЕЛ", R"((?:\+7|(?<!\d)[78])[\s\-]*(?:\(\d{3}\)|\d{3})[\s\-]*)"
+                        R"((?:\d{3}[\s\-]?\d{2}[\s\-]?\d{2}|\d{2}[\s\-]?\d{2}[\s\-]?\d{3}|\d{2}[\s\-]?\d{3}[\s\-]?\d{2}|\d{3}[\s\-]?\d{4})(?!\d))"),
             // Messenger links carry a phone as 7 and ten digits.
             rule("ТЕЛ", R"(\b7\d{10}\b)"),
-            // Ten digits in the usual groupings, with or without a leading 7.
-            rule("ТЕЛ", R"((?:\b7[\s\-]*)?(?:\(\d{3}\)[\s\-]*|\b\d{3}[\s\-]+)\d{3}[\s\-]+\d{2}[\s\-]+\d{2}\b)"),
+            // Ten digits in the usual groupings without a prefix.
+            rule("ТЕЛ", R"((?:\(\d{3}\)[\s\-]*|\b\d{3}[\s\-]+)(?:\d{3}[\s\-]+\d{2}[\s\-]+\d{2}|\d{2}[\s\-]+\d{2}[\s\-]+\d{3}|\d{2}[\s\-]+\d{3}[\s\-]+\d{2})\b)"),
         };
     }();
     return rules;
@@ -68,12 +115,12 @@ QString PersonalDataMasker::maskText(const QString &text)
         bool any = false;
         while (it.hasNext()) {
             const QRegularExpressionMatch m = it.next();
-            if (m.capturedLength() == 0)
+            if (m.capturedLength(rule.group) == 0 || (rule.accept && !rule.accept(m.capturedView(rule.group))))
                 continue;
             any = true;
-            out += QStringView(current).mid(last, m.capturedStart() - last);
-            out += labelFor(rule.kind, m.captured());
-            last = m.capturedEnd();
+            out += QStringView(current).mid(last, m.capturedStart(rule.group) - last);
+            out += labelFor(rule.kind, m.captured(rule.group));
+            last = m.capturedEnd(rule.group);
         }
         if (any) {
             out += QStringView(current).mid(last);
