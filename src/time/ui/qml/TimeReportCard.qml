@@ -54,31 +54,28 @@ Item {
                 KitText { width: parent.width; role: "caption"; colour: Theme.textSecondary; text: "всего записано по заказам" }
             }
 
-            RowLayout {
+            Row {
+                id: tilesRow
                 objectName: "timeReportTiles"
                 visible: !st.empty
                 width: parent.width
-                spacing: 0
                 Repeater {
                     model: st.tiles
-                    RowLayout {
-                        Layout.fillWidth: true
-                        Layout.preferredWidth: 1
-                        spacing: 0
+                    Item {
+                        width: tilesRow.width / 3
+                        height: tile.implicitHeight
                         Rectangle {
                             visible: index > 0
-                            Layout.preferredWidth: 1
-                            Layout.fillHeight: true
-                            color: Theme.glassEdge
+                            width: 1; height: tilesRow.height
+                            color: Theme.alpha(Theme.textSecondary, 0.25)
                         }
                         Column {
                             id: tile
                             objectName: "timeReportTile_" + modelData.key
-                            Layout.fillWidth: true
-                            Layout.leftMargin: index > 0 ? 12 : 0
-                            Layout.rightMargin: index < 2 ? 12 : 0
+                            x: index > 0 ? 12 : 0
+                            width: parent.width - x - (index < 2 ? 12 : 0)
                             spacing: 4
-                            KitText { width: tile.width; role: "kicker"; colour: Theme.textSecondary; maximumLineCount: 1; text: modelData.label.toUpperCase() }
+                            KitText { width: tile.width; role: "kicker"; styleSpacing: 1; colour: Theme.textSecondary; maximumLineCount: 2; wrapMode: Text.Wrap; text: modelData.label.toUpperCase() }
                             Figure { objectName: "timeReportValue_" + modelData.key; size: 18; weight: 700; maxWidth: tile.width; text: modelData.value }
                             KitText {
                                 objectName: "timeReportNote_" + modelData.key
