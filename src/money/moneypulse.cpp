@@ -72,6 +72,20 @@ QString shortMonthName(int month)
     return month >= 1 && month <= 12 ? QString::fromUtf8(names[month - 1]) : QString();
 }
 
+double orderTimeIncome(const OrderTimeRow &row)
+{
+    return computeOrderIncome(Row{{QStringLiteral("fee"), row.fee}, {QStringLiteral("amount"), row.amount}});
+}
+
+double medianHourRateOf(const QList<OrderTimeRow> &rows)
+{
+    QList<QPair<double, qint64>> pairs;
+    pairs.reserve(rows.size());
+    for (const OrderTimeRow &row : rows)
+        pairs.append({orderTimeIncome(row), row.seconds});
+    return computeMedianHourRate(pairs);
+}
+
 MoneyPulse buildMoneyPulse(const MoneyPulseInputs &in)
 {
     MoneyPulse p;
@@ -269,15 +283,10 @@ MoneyPulse buildMoneyPulse(const MoneyPulseInputs &in)
     p.focusSessionsThisMonth = wt.focusSessions;
     p.interruptedFocusThisMonth = wt.interruptedFocus;
     p.workSecondsByDay = wt.workSecondsByDay;
-    QList<QPair<double, qint64>> ratePairs;
-    for (const OrderTimeRow &row : wt.topOrders) {
-        const double fee = amountValue(row.fee);
-        const double income = fee > 0 ? fee : amountValue(row.amount);
-        ratePairs.append({income, row.seconds});
-        if (p.busiestOrders.size() < 3)
-            p.busiestOrders.append(TimedOrder{income, row.seconds, row.title.isEmpty() ? QStringLiteral("Без названия") : row.title});
-    }
-    p.medianHourRate = computeMedianHourRate(ratePairs);
+    for (const OrderTimeRow &row : wt.topOrders.mid(0, 3))
+        p.busiestOrders.append(TimedOrder{orderTimeIncome(row), row.seconds,
+                                          row.title.isEmpty() ? QStringLiteral("Без названия") : row.title});
+    p.medianHourRate = medianHourRateOf(wt.topOrders);
     p.billableShareThisMonth = clampRatio(wt.billableSecondsThisMonth, wt.workSecondsThisMonth);
     p.agenda = in.agenda.items;
     p.urgentAgendaCount = in.agenda.urgentCount;

@@ -135,7 +135,13 @@ struct OrderTimeRow
     QVariant fee;
     QVariant amount;
     qint64 seconds = 0;
+    QVariant taskId;
 };
+// The order's income by the rule of computeOrderIncome.
+double orderTimeIncome(const OrderTimeRow &row);
+// The median real hourly rate over these orders' time; the money pulse and
+// the time report show this one figure.
+double medianHourRateOf(const QList<OrderTimeRow> &rows);
 struct WorkTimeFigures
 {
     qint64 workSecondsThisMonth = 0;

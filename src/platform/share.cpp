@@ -1,10 +1,16 @@
 #include "share.h"
 #include "urlopener.h"
 
+#include <QClipboard>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMimeData>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QUrl>
 #include <QUrlQuery>
 #include <memory>
@@ -65,6 +71,36 @@ bool DesktopShare::shareText(const QString &text, const QString &subject)
     QUrl url(QStringLiteral("mailto:"));
     url.setQuery(q.query(QUrl::FullyEncoded), QUrl::StrictMode);
     return UrlOpener::instance().open(url);
+}
+
+} // namespace tarvolen
+
+namespace tarvolen {
+
+bool DesktopShare::shareFile(const QString &path, const QString &mimeType, const QString &subject, const QString &text)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return false;
+    const QString file = info.absoluteFilePath();
+    // Arguments go to the program as they are, never through a shell.
+    const QString mailer = QStandardPaths::findExecutable(QStringLiteral("xdg-email"));
+    if (!mailer.isEmpty()
+        && QProcess::startDetached(mailer, {QStringLiteral("--utf8"), QStringLiteral("--subject"), subject,
+                                            QStringLiteral("--body"), text, QStringLiteral("--attach"), file}))
+        return true;
+    auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
+    const QImage image = mimeType.startsWith(QLatin1String("image/")) ? QImage(file) : QImage();
+    if (!app || image.isNull())
+        return showFile(file, subject);
+    auto *data = new QMimeData;
+    data->setImageData(image);
+    data->setText(text);
+    data->setUrls({QUrl::fromLocalFile(file)});
+    QGuiApplication::clipboard()->setMimeData(data);
+    // The clipboard holds it either way; the file manager shows where it lies.
+    showFile(file, subject);
+    return true;
 }
 
 } // namespace tarvolen

@@ -358,13 +358,22 @@ private Q_SLOTS:
         QTest::qWait(50);
         QCOMPARE(done.size(), 1);
         QVERIFY(!st.busy());
-        QCOMPARE(share->shown.size(), 1);
-        const QString path = share->shown.first().path;
-        QCOMPARE(share->shown.first().subject, QStringLiteral("Мои итоги в ТАРВОЛЕН"));
+        QCOMPARE(share->files.size(), 1);
+        const QString path = share->files.first().path;
+        QCOMPARE(share->files.first().subject, QStringLiteral("Мои итоги в ТАРВОЛЕН"));
+        QCOMPARE(share->files.first().mimeType, QStringLiteral("image/png"));
+        QCOMPARE(share->files.first().text, QStringLiteral("Мой Март 2026 в ТАРВОЛЕН"));
         QCOMPARE(QFileInfo(path).absolutePath(), QFileInfo(resultsImageDirectory()).absoluteFilePath());
         QVERIFY(QFileInfo(path).fileName().startsWith(QStringLiteral("tarvolen_report_")));
         const QImage image(path);
         QCOMPARE(image.size(), QSize(1080, 1350));
+
+        // The all-time card goes with its own text.
+        st.setVariant(QStringLiteral("allTime"));
+        st.share(card);
+        QVERIFY(done.wait(10000));
+        QCOMPARE(share->files.size(), 2);
+        QCOMPARE(share->files.last().text, QStringLiteral("Мои результаты в ТАРВОЛЕН"));
 
         // A share the desktop cannot offer counts as a failure.
         share->result = false;

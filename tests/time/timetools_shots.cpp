@@ -131,6 +131,13 @@ int main(int argc, char **argv)
          }},
         {"settings-unavailable", "TimeTrackingSettings {}", {}, [&] { reset(); trackerOn(false); }, {}},
         {"settings-off", "TimeTrackingSettings {}", {}, [&] { reset(); test::await(tracker.setTrackerEnabled(false)); }, {}},
+        {"settings-empty", "TimeTrackingSettings {}", {},
+         [&] {
+             reset();
+             db->rawDelete(QStringLiteral("DELETE FROM work_sessions"));
+             test::await(tracker.setTrackerEnabled(false));
+         },
+         {}},
         {"screensaver", "ScreensaverOverlay { active: true }", {}, reset,
          [](QObject *) { OverlayHost::instance().showToast(QStringLiteral("Снек-бар под заставкой")); }},
     };

@@ -105,6 +105,17 @@ public:
                                                {QStringLiteral("body"), QString("")},
                                                {QStringLiteral("createdAt"), QStringLiteral("2026-03-01T10:00:00.000")}});
     }
+    // A finished session of `seconds` on the order, ending now; none at all when negative.
+    Q_INVOKABLE void seedWorkSession(qint64 taskId, int seconds)
+    {
+        auto db = test::await(DatabaseService::instance().getDatabase());
+        db->rawDelete(QStringLiteral("DELETE FROM work_sessions"));
+        if (seconds < 0)
+            return;
+        const QDateTime end = clock->now();
+        db->rawInsert(QStringLiteral("INSERT INTO work_sessions (taskId, startedAt, endedAt, seconds, createdAt) VALUES (?, ?, ?, ?, ?)"),
+                      {taskId, toIsoLocal(end.addSecs(-seconds)), toIsoLocal(end), seconds, toIsoLocal(end)});
+    }
     // Work phases run to their end, each followed by its break.
     Q_INVOKABLE void completeWorkPhases(int n)
     {

@@ -346,6 +346,13 @@ QVariantMap ResultsShareState::card() const
     return m_report ? resultsCardView(*m_report, m_variant) : QVariantMap();
 }
 
+QString ResultsShareState::shareText() const
+{
+    if (m_variant == QLatin1String("allTime") || !m_report)
+        return QStringLiteral("Мои результаты в ТАРВОЛЕН");
+    return QStringLiteral("Мой ") + m_report->monthTitle + QStringLiteral(" в ТАРВОЛЕН");
+}
+
 void ResultsShareState::share(QQuickItem *card)
 {
     if (m_busy)
@@ -358,6 +365,8 @@ void ResultsShareState::share(QQuickItem *card)
 QCoro::Task<void> ResultsShareState::shareTask(QPointer<QQuickItem> card)
 {
     QPointer<ResultsShareState> self(this);
+    // The text of the variant drawn now, as the grab is.
+    const QString text = shareText();
     QString path;
     try {
         // The grab renders with the next frame, so the card is drawn as laid out now.
@@ -376,7 +385,7 @@ QCoro::Task<void> ResultsShareState::shareTask(QPointer<QQuickItem> card)
             }
             path = writeResultsImage(png, Clock::instance().now().toMSecsSinceEpoch());
         }
-        if (!path.isEmpty() && !Share::instance().showFile(path, QStringLiteral("Мои итоги в ТАРВОЛЕН")))
+        if (!path.isEmpty() && !Share::instance().shareFile(path, QStringLiteral("image/png"), QStringLiteral("Мои итоги в ТАРВОЛЕН"), text))
             path.clear();
     } catch (const std::exception &e) {
         logError(kTag, QStringLiteral("карточка итогов не готова"), ErrorInfo::fromException(e));

@@ -149,6 +149,8 @@ public:
     // Renders `card` at three times its size into the run's private folder
     // and hands the PNG to the share seam. A second tap while busy does nothing.
     Q_INVOKABLE void share(QQuickItem *card);
+    // The text that goes with the file: "Мой <month> в ТАРВОЛЕН" or, for all time, "Мои результаты в ТАРВОЛЕН".
+    QString shareText() const;
 
 Q_SIGNALS:
     void reportChanged();

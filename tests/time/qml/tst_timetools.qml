@@ -119,6 +119,31 @@ Item {
             return s
         }
 
+        function test_mainColumnStartsWithTheTimeReport() {
+            Helper.seedWorkSession(0, -1)
+            const s = loaded()
+            const card = findChild(s, "timeReportCard")
+            compare(findChild(s, "mainColumn").children[0], card)
+            tryCompare(card.reportState, "loading", false)
+            verify(card.height > 0)
+            verify(findChild(card, "timeReportEmpty").visible)
+            verify(!findChild(card, "timeReportTiles").visible)
+        }
+
+        function test_timeReportShowsTheOrdersTime() {
+            Helper.seedOrder(7, "Лендинг")
+            Helper.seedWorkSession(7, 5400)
+            const s = loaded()
+            const card = findChild(s, "timeReportCard")
+            tryCompare(card.reportState, "loading", false)
+            verify(!findChild(card, "timeReportEmpty").visible)
+            compare(findChild(card, "timeReportTotal").text, "1 ч 30 мин")
+            compare(findChild(card, "timeReportNote_rate").text, "нужен час учёта")
+            compare(findChild(card, "timeReportOrderTitle0").text, "Лендинг")
+            compare(findChild(card, "timeReportBar0").width, findChild(card, "timeReportBar0").parent.width)
+            Helper.seedWorkSession(0, -1)
+        }
+
         function test_offHasNoTodayCardHoweverWide() {
             const s = loaded()
             verify(!findChild(s, "todayCard").visible)

@@ -4,7 +4,7 @@ import QtQuick.Layouts
 import Tarvolen.Ui
 import Tarvolen.Time
 
-// "Учёт времени": the pomodoro lengths, the window tracker (switch, privacy
+// "Учёт времени": the time report, the pomodoro lengths, the window tracker (switch, privacy
 // note, exclusions, erase) and, while it is on, today's time per program.
 Item {
     id: root
@@ -63,6 +63,8 @@ Item {
                 objectName: "mainColumn"
                 width: root.twoColumns ? (layout.width - 16) * 0.6 : layout.width
                 spacing: 16
+
+                TimeReportCard { width: parent.width }
 
                 Card {
                     objectName: "pomodoroCard"
