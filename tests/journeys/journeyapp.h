@@ -11,6 +11,7 @@
 #include "app/startupchain.h"
 #include "data/databaseservice.h"
 #include "documents/legaldocuments.h"
+#include "platform/filedialogs.h"
 #include "platform/notifier.h"
 #include "platform/prefs.h"
 #include "shell/session.h"
@@ -44,7 +45,10 @@ public:
     bool start(Profile profile = Profile::Returning)
     {
         m_env = std::make_unique<TestEnv>();
-        Notifier::setInstance(new FakeNotifier);
+        m_notifier = new FakeNotifier;
+        Notifier::setInstance(m_notifier);
+        m_dialogs = new FakeFileDialogs;
+        FileDialogs::setInstance(m_dialogs);
         Motion::instance().setDisabledForTest(true);
         if (profile == Profile::Returning) {
             Prefs::instance().setValue(QStringLiteral("intro_seen"), true);
@@ -83,6 +87,11 @@ public:
     }
 
     QString failure() const { return m_failure; }
+    // The file dialogs' stand-in: each ask takes the next answer (empty: cancel).
+    FakeFileDialogs &fileDialogs() { return *m_dialogs; }
+    // The desktop's notifications as the app planned them.
+    FakeNotifier &notifier() { return *m_notifier; }
+    QString profileDir() const { return m_env ? m_env->path() : QString(); }
     QQuickWindow *window() const { return m_window; }
     QQuickItem *root() const { return m_window ? m_window->contentItem() : nullptr; }
 
@@ -116,6 +125,17 @@ public:
             const QString t = i->property("text").toString();
             return isShown(i) && t.contains(part);
         });
+    }
+    // The switch of the settings row titled `title`: the row's own control.
+    QQuickItem *switchOf(const QString &title) const
+    {
+        QQuickItem *label = findText(title);
+        for (QQuickItem *row = label ? label->parentItem() : nullptr; row; row = row->parentItem()) {
+            QQuickItem *sw = find(row, [](QQuickItem *i) { return isShown(i) && (i->inherits("QQuickSwitch") || QString::fromLatin1(i->metaObject()->className()).startsWith(QLatin1String("KitSwitch"))); });
+            if (sw)
+                return sw;
+        }
+        return nullptr;
     }
     // Every visible text on screen, in tree order (for failure messages and asserts).
     QStringList visibleTexts() const
@@ -354,6 +374,8 @@ private:
     std::unique_ptr<TestEnv> m_env;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     QQuickWindow *m_window = nullptr;
+    FakeFileDialogs *m_dialogs = nullptr;
+    FakeNotifier *m_notifier = nullptr;
     QString m_failure;
 };
 

@@ -5,10 +5,12 @@
 #include "../common/testmain.h"
 #include "clients/clientstore.h"
 #include "orders/orderstore.h"
+#include "personal/personaltasks.h"
 #include "platform/errortext.h"
 #include "platform/isotime.h"
 #include "ui/format/moneyformat.h"
 
+#include <QFile>
 #include <QSignalSpy>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -220,6 +222,185 @@ private Q_SLOTS:
             QVERIFY(app().waitForItem(tile));
         }
         QVERIFY(app().window()->isVisible());
+    }
+
+    // The sync page's copy: saved to a chosen file, the data changed, the copy
+    // restored; the CSV files written and read back; every dialog cancelled
+    // once, and no success claimed for it.
+    void aBackupIsSavedRestoredAndExported()
+    {
+        m_app = std::make_unique<JourneyApp>();
+        QVERIFY2(app().start(), qPrintable(app().failure()));
+        seedOrder(QStringLiteral("Анна Кузнецова"), QStringLiteral("Свадьба"), QStringLiteral("80000"));
+        QVERIFY(app().openSection(QStringLiteral("profile")));
+        QVERIFY2(app().waitForText(QStringLiteral("Синхронизация")), qPrintable(app().visibleTexts().join(QLatin1Char('|'))));
+        QVERIFY(app().click(app().findText(QStringLiteral("Синхронизация"))));
+        QVERIFY(app().waitForItem(QStringLiteral("saveBackupTile")));
+        app().shot(QStringLiteral("sync-page"));
+        const QString backup = app().profileDir() + QStringLiteral("/mine.db");
+
+        // Cancelled: nothing written, no success said.
+        app().fileDialogs().answers = {QString()};
+        QVERIFY(app().clickName(QStringLiteral("saveBackupTile")));
+        app().settle(500);
+        QVERIFY(!QFile::exists(backup));
+        QVERIFY(!app().showsText(QStringLiteral("сохранена")));
+
+        app().fileDialogs().answers = {backup};
+        QVERIFY(app().clickName(QStringLiteral("saveBackupTile")));
+        QVERIFY(app().waitUntil([&] { return QFile::exists(backup); }));
+        QVERIFY(app().waitForText(QStringLiteral("Копия базы сохранена")));
+
+        // Changed after the copy, then the copy restored.
+        await(insertClient({{"name", QStringLiteral("Лишний")}, {"createdAt", isoNow()}}));
+        QCOMPARE(app().rows(QStringLiteral("SELECT id FROM clients")).size(), 2);
+        app().fileDialogs().answers = {backup};
+        QVERIFY(app().clickName(QStringLiteral("restoreTile")));
+        QVERIFY(app().waitForItem(QStringLiteral("yesButton")));
+        QVERIFY(app().clickName(QStringLiteral("yesButton")));
+        QVERIFY2(app().waitUntil([&] { return app().rows(QStringLiteral("SELECT id FROM clients")).size() == 1; }, 15000),
+                 qPrintable(app().visibleTexts().join(QLatin1Char('|'))));
+        QCOMPARE(app().rows(QStringLiteral("SELECT name FROM clients")).first().value(QStringLiteral("name")).toString(),
+                 QStringLiteral("Анна Кузнецова"));
+
+        // CSV: both dialogs cancelled claims nothing; then both files written.
+        app().fileDialogs().answers = {QString(), QString()};
+        QVERIFY(app().waitForItem(QStringLiteral("csvTile")));
+        QVERIFY(app().clickName(QStringLiteral("csvTile")));
+        app().settle(500);
+        QVERIFY(!app().showsText(QStringLiteral("Готово: заказов")));
+        const QString orders = app().profileDir() + QStringLiteral("/orders.csv");
+        const QString expenses = app().profileDir() + QStringLiteral("/expenses.csv");
+        app().fileDialogs().answers = {orders, expenses};
+        QVERIFY(app().clickName(QStringLiteral("csvTile")));
+        QVERIFY(app().waitForText(QStringLiteral("Готово: заказов 1")));
+        QFile csv(orders);
+        QVERIFY(csv.open(QIODevice::ReadOnly));
+        const QByteArray text = csv.readAll();
+        QVERIFY(text.startsWith("\xEF\xBB\xBF"));
+        QVERIFY(text.contains("\r\n"));
+        QVERIFY(QString::fromUtf8(text).contains(QStringLiteral("Свадьба")));
+        QVERIFY(QFile::exists(expenses));
+        app().shot(QStringLiteral("sync-exported"));
+    }
+
+    // The top bar's "Проверить N" lands on the check tab; a new tax scheme
+    // saved on its page shows on the money screen without a restart.
+    void theCheckChipAndTheSchemeReachTheMoneyScreen()
+    {
+        m_app = std::make_unique<JourneyApp>();
+        QVERIFY2(app().start(), qPrintable(app().failure()));
+        seedOrder(QStringLiteral("Пётр Иванов"), QStringLiteral("Сайт"), QStringLiteral("120000"));
+        QVERIFY(app().openSection(QStringLiteral("work")));
+        QVERIFY2(app().waitForItem(QStringLiteral("checkChip")), "an order without a fee is a finding");
+        QVERIFY(app().clickName(QStringLiteral("checkChip")));
+        QVERIFY(app().waitUntil([&] { return app().topTitle() == QStringLiteral("Деньги"); }));
+        QVERIFY2(app().waitForText(QStringLiteral("Сверка статусов, сумм, сроков и налоговой схемы между собой")),
+                 qPrintable(app().visibleTexts().join(QLatin1Char('|'))));
+        app().shot(QStringLiteral("money-check"));
+
+        QVERIFY(app().clickText(QStringLiteral("Налоги")));
+        QVERIFY(app().waitForItem(QStringLiteral("regimeTitle")));
+        const QString regimeBefore = app().textOf(QStringLiteral("regimeTitle"));
+        QVERIFY(app().clickName(QStringLiteral("regimeChip")));
+        QVERIFY(app().waitForItem(QStringLiteral("status_ip")));
+        QVERIFY(app().clickName(QStringLiteral("status_ip")));
+        QVERIFY(app().waitForItem(QStringLiteral("regime_usn15")));
+        QVERIFY(app().clickName(QStringLiteral("regime_usn15")));
+        QVERIFY(app().waitForItem(QStringLiteral("saveScheme")));
+        app().shot(QStringLiteral("money-scheme"));
+        QVERIFY(app().clickName(QStringLiteral("saveScheme")));
+        QVERIFY(app().waitUntil([&] { return !app().findItem(QStringLiteral("financialScheme")); }));
+        QVERIFY2(app().waitUntil([&] { return app().textOf(QStringLiteral("regimeTitle")) != regimeBefore; }),
+                 qPrintable(regimeBefore + QStringLiteral(" / ") + app().textOf(QStringLiteral("regimeTitle"))));
+        app().shot(QStringLiteral("money-tax-after"));
+    }
+
+    // The start of an order set on its card, day and time: the start alarm
+    // is planned at that time (every start once rang at noon).
+    void anOrdersStartTimeIsWhenItsAlarmRings()
+    {
+        m_app = std::make_unique<JourneyApp>();
+        QVERIFY2(app().start(), qPrintable(app().failure()));
+        const qint64 orderId = seedOrder(QStringLiteral("Мария Орлова"), QStringLiteral("Фотосессия"), QStringLiteral("15000"));
+        QVERIFY(app().openSection(QStringLiteral("work")));
+        QVERIFY(app().clickName(QStringLiteral("card_%1").arg(orderId)));
+        QVERIFY(app().waitForItem(QStringLiteral("startLine")));
+        QVERIFY(app().clickName(QStringLiteral("startLine")));
+        QVERIFY(app().waitForItem(QStringLiteral("dayField")));
+        const QDate day = QDate::currentDate().addDays(10);
+        QVERIFY(app().type(app().findItem(QStringLiteral("dayField")), day.toString(QStringLiteral("dd.MM.yyyy"))));
+        QVERIFY(app().clickText(QStringLiteral("Готово")));
+        QVERIFY(app().waitForItem(QStringLiteral("startTimeChip")));
+        QVERIFY(app().clickName(QStringLiteral("startTimeChip")));
+        QVERIFY(app().waitForItem(QStringLiteral("startHours")));
+        // The wheels turned to 09:30, as a flick would leave them.
+        app().findItem(QStringLiteral("startHours"))->setProperty("currentIndex", 9);
+        app().findItem(QStringLiteral("startMinutes"))->setProperty("currentIndex", 30);
+        app().shot(QStringLiteral("order-start-time"));
+        QVERIFY(app().clickName(QStringLiteral("timeDone")));
+        const QString expected = day.toString(Qt::ISODate) + QStringLiteral("T09:30");
+        QVERIFY2(app().waitUntil([&] {
+            return app().rows(QStringLiteral("SELECT datetime FROM notes WHERE id = ?"), {orderId}).first().value(QStringLiteral("datetime")).toString().startsWith(expected);
+        }), qPrintable(app().rows(QStringLiteral("SELECT datetime FROM notes WHERE id = ?"), {orderId}).first().value(QStringLiteral("datetime")).toString()));
+        QVERIFY2(app().waitUntil([&] {
+            for (const FakeNotifier::Scheduled &s : std::as_const(app().notifier().pending))
+                if (s.when.date() == day && s.when.time() == QTime(9, 30))
+                    return true;
+            return false;
+        }), "no alarm at the start's time");
+    }
+
+    // "Сроки" switched off in the notification settings: no deadline alarm
+    // stays planned, at once and with no data changed.
+    void switchingDeadlinesOffTakesTheirAlarmsDown()
+    {
+        m_app = std::make_unique<JourneyApp>();
+        QVERIFY2(app().start(), qPrintable(app().failure()));
+        const qint64 orderId = seedOrder(QStringLiteral("Олег Сидоров"), QStringLiteral("Ремонт"), QStringLiteral("40000"));
+        const QString deadline = QDate::currentDate().addDays(5).toString(Qt::ISODate) + QStringLiteral("T18:00:00.000");
+        await(updateNote(orderId, {{"deadline", deadline}}));
+        const auto deadlineAlarms = [&] {
+            int n = 0;
+            for (auto it = app().notifier().pending.cbegin(); it != app().notifier().pending.cend(); ++it)
+                if (it.value().notification.payload.contains(QString::number(orderId)) && it.value().when.date() <= QDate::currentDate().addDays(5))
+                    ++n;
+            return n;
+        };
+        QVERIFY2(app().waitUntil([&] { return deadlineAlarms() > 0; }, 15000), "the deadline is planned first");
+        QVERIFY(app().openSection(QStringLiteral("profile")));
+        QVERIFY(app().waitForText(QStringLiteral("Уведомления")));
+        QVERIFY(app().click(app().findText(QStringLiteral("Уведомления"))));
+        QVERIFY2(app().waitForText(QStringLiteral("Сроки")), qPrintable(app().visibleTexts().join(QLatin1Char('|'))));
+        app().shot(QStringLiteral("notifications"));
+        QVERIFY(app().click(app().switchOf(QStringLiteral("Сроки"))));
+        QVERIFY2(app().waitUntil([&] { return deadlineAlarms() == 0; }), qPrintable(QString::number(deadlineAlarms())));
+    }
+
+    // A note the assistant made keeps the user's whole message when its date
+    // is moved in the personal section (the body once became the title).
+    void aNotesDateMovesAndItsBodyStays()
+    {
+        m_app = std::make_unique<JourneyApp>();
+        QVERIFY2(app().start(), qPrintable(app().failure()));
+        const QString message = QStringLiteral("напомни позвонить маме завтра вечером и спросить про дачу, ключи и рассаду");
+        const QString tomorrow = QDate::currentDate().addDays(1).toString(Qt::ISODate) + QStringLiteral("T19:00:00.000");
+        const qint64 noteId = await(createTaskWithReminder(
+            {{"type", kPersonalType}, {"category", QStringLiteral("личное")}, {"title", QStringLiteral("Позвонить маме")}, {"datetime", tomorrow}},
+            message));
+        QVERIFY(app().openSection(QStringLiteral("life")));
+        QVERIFY2(app().waitForText(QStringLiteral("Позвонить маме")), qPrintable(app().visibleTexts().join(QLatin1Char('|'))));
+        QVERIFY(app().click(app().findText(QStringLiteral("Позвонить маме"))));
+        QVERIFY(app().waitForItem(QStringLiteral("due_today")));
+        app().shot(QStringLiteral("note-editor"));
+        QVERIFY(app().clickName(QStringLiteral("due_today")));
+        QVERIFY(app().clickName(QStringLiteral("editorStore")));
+        QVERIFY(app().waitUntil([&] {
+            return app().rows(QStringLiteral("SELECT datetime FROM notes WHERE id = ?"), {noteId}).first().value(QStringLiteral("datetime")).toString()
+                .startsWith(QDate::currentDate().toString(Qt::ISODate));
+        }));
+        const Row row = app().rows(QStringLiteral("SELECT body, title FROM notes WHERE id = ?"), {noteId}).first();
+        QCOMPARE(row.value(QStringLiteral("body")).toString(), message);
     }
 };
 
