@@ -431,6 +431,62 @@ private Q_SLOTS:
         PgCluster::shared().dropDatabase(name);
     }
 
+    // A project that has comments when the copies come: each gets its copy
+    // under the derived name, once, and the anon key then reads no user id.
+    void commentsPostedBeforeTheCopiesGetThem()
+    {
+        QString err;
+        const QString name = PgCluster::shared().createEmptyDatabase(&err);
+        QVERIFY2(!name.isEmpty(), qPrintable(err));
+        {
+            PgConnection c(PgCluster::shared().conninfo(name));
+            const auto apply = [&c](const PgCluster::Script &s) {
+                const PgResult r = c.exec(QStringLiteral("BEGIN;\n") + s.sql + QStringLiteral("\n;COMMIT;"));
+                if (!r.ok)
+                    c.exec(QStringLiteral("ROLLBACK"));
+                return r.ok ? QString() : s.name + QLatin1Char(' ') + r.message;
+            };
+            for (const PgCluster::Script &s : PgCluster::shimScripts())
+                QCOMPARE(apply(s), QString());
+            QList<PgCluster::Script> later;
+            for (const PgCluster::Script &s : PgCluster::migrationScripts()) {
+                if (s.name.contains(QLatin1String("news_comment_privacy")) || !later.isEmpty())
+                    later << s;
+                else
+                    QCOMPARE(apply(s), QString());
+            }
+            QVERIFY(!later.isEmpty());
+            QVERIFY(c.exec(QStringLiteral(
+                "INSERT INTO auth.users (id) VALUES ('%1'), ('%2');"
+                "INSERT INTO public.teams (id, name, owner_id) VALUES ('%3', 'T', '%1');"
+                "INSERT INTO public.team_members (team_id, user_id, role, display_name) VALUES ('%3', '%1', 'owner', 'Анна');"
+                "INSERT INTO public.app_news (title, body) VALUES ('Новость', 'текст');"
+                "INSERT INTO public.app_news_comments (news_id, user_id, author_name, body, deleted_at) "
+                "SELECT id, '%1'::uuid, 'Разработчик Тарволен', 'живой', NULL::timestamptz FROM public.app_news UNION ALL "
+                "SELECT id, '%2'::uuid, 'Разработчик', 'удалённый', now() FROM public.app_news").arg(uid::A, uid::B, uid::teamT)).ok);
+            for (int run = 0; run < 2; ++run)
+                for (const PgCluster::Script &s : later)
+                    QCOMPARE(apply(s), QString());
+            const PgResult rows = c.exec(QStringLiteral(
+                "SELECT coalesce(user_id::text, '') AS u, author_name, body FROM public.app_news_comments ORDER BY body, u"));
+            QCOMPARE(rows.rows.size(), 4);
+            QStringList seen;
+            for (const auto &r : rows.rows)
+                seen << r.value(QStringLiteral("u")).toString() + QLatin1Char('|') + r.value(QStringLiteral("author_name")).toString()
+                            + QLatin1Char('|') + r.value(QStringLiteral("body")).toString();
+            QCOMPARE(seen, (QStringList{QStringLiteral("|Анна|живой"), uid::A + QStringLiteral("|Анна|живой"),
+                                        QStringLiteral("||удалённый"), uid::B + QStringLiteral("||удалённый")}));
+            // What the anon key reads of them.
+            c.exec(QStringLiteral("BEGIN; SET LOCAL ROLE anon"));
+            const PgResult anon = c.exec(QStringLiteral("SELECT coalesce(user_id::text, '') AS u, body FROM public.app_news_comments"));
+            c.exec(QStringLiteral("ROLLBACK"));
+            QCOMPARE(anon.rows.size(), 1);
+            QCOMPARE(anon.rows[0].value(QStringLiteral("u")).toString(), QString());
+            QCOMPARE(anon.rows[0].value(QStringLiteral("body")).toString(), QStringLiteral("живой"));
+        }
+        PgCluster::shared().dropDatabase(name);
+    }
+
     void invitesLastSevenDays()
     {
         QVERIFY(m_db->request(QStringLiteral("D"),
