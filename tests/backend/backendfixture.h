@@ -26,6 +26,9 @@ inline const QString M = QStringLiteral("00000000-0000-4000-8000-00000000000c");
 inline const QString D = QStringLiteral("00000000-0000-4000-8000-00000000000d");  // admin in T
 inline const QString V = QStringLiteral("00000000-0000-4000-8000-00000000000e");  // viewer in T
 inline const QString C = QStringLiteral("00000000-0000-4000-8000-00000000000f");  // anonymous, in no team
+// Only the rights matrix seeds these two.
+inline const QString K = QStringLiteral("00000000-0000-4000-8000-000000000010");  // client in T
+inline const QString R = QStringLiteral("00000000-0000-4000-8000-000000000011");  // removed from T, rows of T left behind
 inline const QString teamT = QStringLiteral("10000000-0000-4000-8000-000000000001");
 inline const QString teamU = QStringLiteral("10000000-0000-4000-8000-000000000002");
 } // namespace uid
@@ -42,6 +45,8 @@ inline QByteArray claimsFor(const QString &persona)
         : persona == QLatin1String("M")              ? uid::M
         : persona == QLatin1String("D")              ? uid::D
         : persona == QLatin1String("V")              ? uid::V
+        : persona == QLatin1String("K")              ? uid::K
+        : persona == QLatin1String("R")              ? uid::R
                                                      : uid::C;
     QJsonObject o{{QStringLiteral("sub"), id},
                   {QStringLiteral("role"), QStringLiteral("authenticated")},

@@ -22,6 +22,14 @@ class TestBackendRpc : public QObject
         return r.rows.first().first().toLongLong();
     }
 
+    qint64 figure(const QString &key)
+    {
+        const PgResult r = m_db->request(QStringLiteral("anon"), QStringLiteral("SELECT (public.public_stats() ->> $1)::bigint AS v"), {key});
+        return r.ok && !r.rows.isEmpty() ? r.rows.first().value(QStringLiteral("v")).toLongLong() : -1;
+    }
+
+    static QString big(int n) { return QString(n, QLatin1Char('x')); }
+
 private Q_SLOTS:
     void init()
     {
@@ -60,19 +68,79 @@ private Q_SLOTS:
         QFETCH(QString, key);
         QFETCH(QVariant, delta);
         QFETCH(QString, expected);
-        const qlonglong before = scalar(QStringLiteral("SELECT coalesce(sum(value), 0) FROM private.stats"));
+        const QString figures = QStringLiteral("SELECT public.public_stats()::text");
+        const PgResult shownBefore = m_db->admin().exec(figures);
         const PgResult r = m_db->request(QStringLiteral("anon"), QStringLiteral("SELECT public.bump_stat($1, $2)"), {key, delta}, true);
         QCOMPARE(outcome(r, expected), expected);
-        const qlonglong after = scalar(QStringLiteral("SELECT coalesce(sum(value), 0) FROM private.stats"));
-        QCOMPARE(after - before, expected == QLatin1String("ok") ? delta.toLongLong() : 0);
+        // The call is checked as before and moves no figure: the server
+        // cannot check what a bump claims.
+        QCOMPARE(m_db->admin().exec(figures).rows, shownBefore.rows);
     }
 
-    void bumpStatAccumulates()
+    // 300 bumps at the ceiling once took a public figure 300-fold.
+    void bumpsMoveNoFigure()
     {
+        for (int i = 0; i < 300; ++i)
+            QVERIFY(m_db->request(QStringLiteral("anon"), QStringLiteral("SELECT public.bump_stat('money_tracked', 10000000000)"), {}, true).ok);
         for (int i = 0; i < 3; ++i)
             QVERIFY(m_db->request(QStringLiteral("A"), QStringLiteral("SELECT public.bump_stat('records_encrypted', 40)"), {}, true).ok);
-        QCOMPARE(scalar(QStringLiteral("SELECT value FROM private.stats WHERE key = 'records_encrypted'")), 120);
-        QCOMPARE(scalar(QStringLiteral("SELECT value FROM private.stats WHERE key = 'money_tracked'")), 100);
+        QCOMPARE(figure(QStringLiteral("money_tracked")), 100);
+        QCOMPARE(figure(QStringLiteral("records_encrypted")), 4);  // the seed's four stored rows
+    }
+
+    // The relay counts what it stores: rows with a payload, and one sync per
+    // push transaction and workspace (an upsert fires the insert and the
+    // update trigger both).
+    void recordsAndSyncsAreCountedFromTheRelay()
+    {
+        const qint64 records = figure(QStringLiteral("records_encrypted"));
+        const qint64 syncs = figure(QStringLiteral("syncs_encrypted"));
+        const QString upsert = QStringLiteral(
+            "INSERT INTO public.sync_metadata (user_id, team_id, table_name, record_id, version, device_id, deleted, encrypted_payload, updated_at) "
+            "SELECT auth.uid(), NULL, 'notes', r, 1, 'd', false, $1, now() FROM generate_series($2::int, $3::int) r "
+            "ON CONFLICT (scope_id, table_name, record_id) DO UPDATE SET version = excluded.version, deleted = excluded.deleted, "
+            "encrypted_payload = excluded.encrypted_payload");
+        QVERIFY(m_db->request(QStringLiteral("A"), upsert, {QStringLiteral("p"), 100, 102}, true).ok);
+        QCOMPARE(figure(QStringLiteral("records_encrypted")), records + 3);
+        QCOMPARE(figure(QStringLiteral("syncs_encrypted")), syncs + 1);
+        // Two updated and one new row in one push.
+        QVERIFY(m_db->request(QStringLiteral("A"), upsert, {QStringLiteral("p2"), 101, 103}, true).ok);
+        QCOMPARE(figure(QStringLiteral("records_encrypted")), records + 6);
+        QCOMPARE(figure(QStringLiteral("syncs_encrypted")), syncs + 2);
+        // Tombstones carry no record; a refused push counts nothing.
+        QVERIFY(m_db->request(QStringLiteral("A"), upsert, {QVariant(), 100, 100}, true).ok);
+        QCOMPARE(figure(QStringLiteral("records_encrypted")), records + 6);
+        QCOMPARE(figure(QStringLiteral("syncs_encrypted")), syncs + 2);
+        QVERIFY(!m_db->request(QStringLiteral("A"), upsert, {big(262145), 200, 200}, true).ok);
+        QCOMPARE(figure(QStringLiteral("records_encrypted")), records + 6);
+    }
+
+    // One installation counts a bounded number of orders and voice notes a
+    // day and its first order once, however many events it sends; it
+    // stores at most 500 events a day.
+    void eventsCountBoundedPerInstallation()
+    {
+        const QString send = QStringLiteral("INSERT INTO public.events (install_id, event) SELECT $1, $2 FROM generate_series(1, $3::int)");
+        const qint64 orders = figure(QStringLiteral("orders_processed"));
+        QVERIFY(m_db->request(QStringLiteral("anon"), send, {QStringLiteral("00000000000000f1"), QStringLiteral("order_created"), 200}, true).ok);
+        QCOMPARE(figure(QStringLiteral("orders_processed")), orders + 50);
+        QVERIFY(m_db->request(QStringLiteral("anon"), send, {QStringLiteral("00000000000000f2"), QStringLiteral("order_created"), 3}, true).ok);
+        QCOMPARE(figure(QStringLiteral("orders_processed")), orders + 53);
+        QVERIFY(m_db->request(QStringLiteral("anon"), send, {QStringLiteral("00000000000000f1"), QStringLiteral("voice_used"), 80}, true).ok);
+        QCOMPARE(figure(QStringLiteral("voice_notes")), 50);
+        QVERIFY(m_db->request(QStringLiteral("anon"), send, {QStringLiteral("00000000000000f1"), QStringLiteral("first_order_created"), 5}, true).ok);
+        QVERIFY(m_db->request(QStringLiteral("anon"), send, {QStringLiteral("00000000000000f2"), QStringLiteral("first_order_created"), 1}, true).ok);
+        QCOMPARE(figure(QStringLiteral("people_activated")), 2);
+        // Yesterday's orders are another day's allowance.
+        m_db->admin().exec(QStringLiteral("UPDATE public.events SET created_at = created_at - interval '1 day' WHERE install_id = '00000000000000f1'"));
+        QVERIFY(m_db->request(QStringLiteral("anon"), send, {QStringLiteral("00000000000000f1"), QStringLiteral("order_created"), 60}, true).ok);
+        QCOMPARE(figure(QStringLiteral("orders_processed")), orders + 103);
+        // The daily store: 500 a day, the rest dropped without an error.
+        const PgResult flood = m_db->request(QStringLiteral("anon"), send, {QStringLiteral("00000000000000f3"), QStringLiteral("app_open"), 600}, true);
+        QVERIFY2(flood.ok, qPrintable(flood.message));
+        QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM public.events WHERE install_id = '00000000000000f3'")), 500);
+        QVERIFY(m_db->request(QStringLiteral("anon"), send, {QStringLiteral("00000000000000f4"), QStringLiteral("app_open"), 1}, true).ok);
+        QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM public.events WHERE install_id = '00000000000000f4'")), 1);
     }
 
     void publicStatsShape()
@@ -92,7 +160,8 @@ private Q_SLOTS:
         for (const QString &k : keys)
             QVERIFY2(s.value(k).isDouble(), qPrintable(k));
         QCOMPARE(s.value(QStringLiteral("money_tracked")).toInteger(), 100);
-        QCOMPARE(s.value(QStringLiteral("records_encrypted")).toInteger(), 5);
+        QCOMPARE(s.value(QStringLiteral("records_encrypted")).toInteger(), 4);
+        QCOMPARE(s.value(QStringLiteral("syncs_encrypted")).toInteger(), 4);  // the seed wrote four workspaces
         QCOMPARE(s.value(QStringLiteral("orders_processed")).toInteger(), 2);
         QCOMPARE(s.value(QStringLiteral("people_activated")).toInteger(), 1);
         QCOMPARE(s.value(QStringLiteral("voice_notes")).toInteger(), 1);
@@ -144,13 +213,22 @@ private Q_SLOTS:
         QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM private.feedback WHERE user_id IS NULL AND account = 'TRV-ACC-1'")), 1);
     }
 
-    void feedbackRateLimitWithoutSession()
+    // Without a session the account text is the caller's own choice: all
+    // such calls share one pool, and a rotating text neither widens it nor
+    // spends a signed-in user's allowance.
+    void feedbackWithoutSessionSharesOnePool()
     {
-        const QString call = QStringLiteral("SELECT public.submit_feedback('TRV-LOCAL', 'x')");
-        for (int i = 0; i < 10; ++i)
-            QVERIFY(m_db->request(QStringLiteral("anon"), call, {}, true).ok);
-        QCOMPARE(outcome(m_db->request(QStringLiteral("anon"), call, {}, true), QStringLiteral("msg:rate limit")),
+        const QString call = QStringLiteral("SELECT public.submit_feedback($1, 'x')");
+        for (int i = 0; i < 100; ++i)
+            QVERIFY2(m_db->request(QStringLiteral("anon"), call, {QStringLiteral("TRV-ROT-%1").arg(i)}, true).ok, qPrintable(QString::number(i)));
+        QCOMPARE(outcome(m_db->request(QStringLiteral("anon"), call, {QStringLiteral("TRV-ROT-NEW")}, true), QStringLiteral("msg:rate limit")),
                  QStringLiteral("msg:rate limit"));
+        // A's own account text, sent without a session, spends nothing of A's.
+        QCOMPARE(outcome(m_db->request(QStringLiteral("anon"), call, {QStringLiteral("TRV-ACC-A")}, true), QStringLiteral("msg:rate limit")),
+                 QStringLiteral("msg:rate limit"));
+        for (int i = 0; i < 10; ++i)
+            QVERIFY2(m_db->request(QStringLiteral("A"), call, {QStringLiteral("TRV-ACC-A")}, true).ok, qPrintable(QString::number(i)));
+        QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM private.feedback")), 110);
     }
 
     void commentDailyLimit()
@@ -177,6 +255,55 @@ private Q_SLOTS:
         // A day later the allowance is back.
         m_db->admin().exec(QStringLiteral("UPDATE public.app_news_comments SET created_at = now() - interval '25 hours'"));
         QVERIFY(m_db->request(QStringLiteral("A"), post, {}, true).ok);
+    }
+
+    // What the app's thread reads: no one else's user id, no deleted body,
+    // and the name from the poster's member row instead of the one typed.
+    void commentsShowNoIdsNoDeletedBodiesNoTypedNames()
+    {
+        const QString post = QStringLiteral("INSERT INTO public.app_news_comments (news_id, user_id, author_name, body) "
+                                            "SELECT id, auth.uid(), 'Разработчик Тарволен', $1 FROM public.app_news RETURNING *");
+        const PgResult mine = m_db->request(QStringLiteral("B"), post, {QStringLiteral("тайна")}, true);
+        QVERIFY2(mine.ok, qPrintable(mine.message));
+        QCOMPARE(mine.rows.size(), 1);
+        QCOMPARE(mine.rows[0].value(QStringLiteral("user_id")).toString(), uid::B);
+        QCOMPARE(mine.rows[0].value(QStringLiteral("author_name")).toString(), QStringLiteral("Борис"));
+        const PgResult noTeam = m_db->request(QStringLiteral("C"), post, {QStringLiteral("без команды")}, true);
+        QVERIFY2(noTeam.ok, qPrintable(noTeam.message));
+        QCOMPARE(noTeam.rows[0].value(QStringLiteral("author_name")).toString(), QString());
+
+        const QString read = QStringLiteral("SELECT coalesce(user_id::text, '') AS u, author_name, body, deleted_at IS NOT NULL AS gone "
+                                            "FROM public.app_news_comments ORDER BY created_at, body");
+        const auto column = [](const PgResult &r, const char *name) {
+            QStringList out;
+            for (const auto &row : r.rows)
+                out << row.value(QString::fromLatin1(name)).toString();
+            return out;
+        };
+        const PgResult anon = m_db->request(QStringLiteral("anon"), read);
+        QCOMPARE(column(anon, "body"), (QStringList{QStringLiteral("от A"), QStringLiteral("от B"), QStringLiteral("тайна"),
+                                                   QStringLiteral("без команды")}));
+        QCOMPARE(column(anon, "u"), QStringList(4, QString()));
+        QCOMPARE(column(anon, "author_name"), (QStringList{QStringLiteral("Анна"), QStringLiteral("Борис"), QStringLiteral("Борис"), QString()}));
+        // A reads each comment once, a user id only on A's own.
+        const PgResult a = m_db->request(QStringLiteral("A"), read);
+        QCOMPARE(column(a, "u"), (QStringList{uid::A, QString(), QString(), QString()}));
+
+        // B deletes the comment the way the app does: nobody else reads it.
+        const qlonglong id = mine.rows[0].value(QStringLiteral("id")).toLongLong();
+        const PgResult del = m_db->request(QStringLiteral("B"), QStringLiteral("UPDATE public.app_news_comments SET deleted_at = now() WHERE id = $1"),
+                                           {id}, true);
+        QCOMPARE(del.affected, 1);
+        for (const char *who : {"anon", "A", "C"})
+            QVERIFY2(!column(m_db->request(QString::fromLatin1(who), read), "body").contains(QStringLiteral("тайна")), who);
+        const PgResult b = m_db->request(QStringLiteral("B"), read);
+        QCOMPARE(column(b, "body").count(QStringLiteral("тайна")), 1);
+        QCOMPARE(column(b, "gone").count(QStringLiteral("true")), 1);
+
+        // A removed user's comments go with both their rows.
+        QVERIFY(m_db->admin().exec(QStringLiteral("DELETE FROM auth.users WHERE id = '%1'").arg(uid::B)).ok);
+        QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM public.app_news_comments WHERE body IN ('от B', 'тайна')")), 0);
+        QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM private.news_comment_copies")), 2);
     }
 
     void redeemInvite()
@@ -300,6 +427,62 @@ private Q_SLOTS:
             QCOMPARE(apply(jobFunction), QString());
             QVERIFY(c.exec(QStringLiteral("SELECT job_function FROM public.team_members")).ok);
             QCOMPARE(apply(jobFunction), QString());
+        }
+        PgCluster::shared().dropDatabase(name);
+    }
+
+    // A project that has comments when the copies come: each gets its copy
+    // under the derived name, once, and the anon key then reads no user id.
+    void commentsPostedBeforeTheCopiesGetThem()
+    {
+        QString err;
+        const QString name = PgCluster::shared().createEmptyDatabase(&err);
+        QVERIFY2(!name.isEmpty(), qPrintable(err));
+        {
+            PgConnection c(PgCluster::shared().conninfo(name));
+            const auto apply = [&c](const PgCluster::Script &s) {
+                const PgResult r = c.exec(QStringLiteral("BEGIN;\n") + s.sql + QStringLiteral("\n;COMMIT;"));
+                if (!r.ok)
+                    c.exec(QStringLiteral("ROLLBACK"));
+                return r.ok ? QString() : s.name + QLatin1Char(' ') + r.message;
+            };
+            for (const PgCluster::Script &s : PgCluster::shimScripts())
+                QCOMPARE(apply(s), QString());
+            QList<PgCluster::Script> later;
+            for (const PgCluster::Script &s : PgCluster::migrationScripts()) {
+                if (s.name.contains(QLatin1String("news_comment_privacy")) || !later.isEmpty())
+                    later << s;
+                else
+                    QCOMPARE(apply(s), QString());
+            }
+            QVERIFY(!later.isEmpty());
+            QVERIFY(c.exec(QStringLiteral(
+                "INSERT INTO auth.users (id) VALUES ('%1'), ('%2');"
+                "INSERT INTO public.teams (id, name, owner_id) VALUES ('%3', 'T', '%1');"
+                "INSERT INTO public.team_members (team_id, user_id, role, display_name) VALUES ('%3', '%1', 'owner', 'Анна');"
+                "INSERT INTO public.app_news (title, body) VALUES ('Новость', 'текст');"
+                "INSERT INTO public.app_news_comments (news_id, user_id, author_name, body, deleted_at) "
+                "SELECT id, '%1'::uuid, 'Разработчик Тарволен', 'живой', NULL::timestamptz FROM public.app_news UNION ALL "
+                "SELECT id, '%2'::uuid, 'Разработчик', 'удалённый', now() FROM public.app_news").arg(uid::A, uid::B, uid::teamT)).ok);
+            for (int run = 0; run < 2; ++run)
+                for (const PgCluster::Script &s : later)
+                    QCOMPARE(apply(s), QString());
+            const PgResult rows = c.exec(QStringLiteral(
+                "SELECT coalesce(user_id::text, '') AS u, author_name, body FROM public.app_news_comments ORDER BY body, u"));
+            QCOMPARE(rows.rows.size(), 4);
+            QStringList seen;
+            for (const auto &r : rows.rows)
+                seen << r.value(QStringLiteral("u")).toString() + QLatin1Char('|') + r.value(QStringLiteral("author_name")).toString()
+                            + QLatin1Char('|') + r.value(QStringLiteral("body")).toString();
+            QCOMPARE(seen, (QStringList{QStringLiteral("|Анна|живой"), uid::A + QStringLiteral("|Анна|живой"),
+                                        QStringLiteral("||удалённый"), uid::B + QStringLiteral("||удалённый")}));
+            // What the anon key reads of them.
+            c.exec(QStringLiteral("BEGIN; SET LOCAL ROLE anon"));
+            const PgResult anon = c.exec(QStringLiteral("SELECT coalesce(user_id::text, '') AS u, body FROM public.app_news_comments"));
+            c.exec(QStringLiteral("ROLLBACK"));
+            QCOMPARE(anon.rows.size(), 1);
+            QCOMPARE(anon.rows[0].value(QStringLiteral("u")).toString(), QString());
+            QCOMPARE(anon.rows[0].value(QStringLiteral("body")).toString(), QStringLiteral("живой"));
         }
         PgCluster::shared().dropDatabase(name);
     }

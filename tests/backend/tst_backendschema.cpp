@@ -119,7 +119,8 @@ private Q_SLOTS:
             "(SELECT count(*) FROM public.events) || ',' || (SELECT count(*) FROM private.stats) || ',' || "
             "(SELECT count(*) FROM storage.objects) || ',' || (SELECT count(*) FROM storage.buckets) AS c");
         const QString before = db.admin().exec(counts).rows.value(0).value(QStringLiteral("c")).toString();
-        QCOMPARE(before, QStringLiteral("2,5,3,4,3,2,1,1,2,1"));
+        // Each comment is two rows: the author's and the copy others read.
+        QCOMPARE(before, QStringLiteral("2,5,3,4,3,4,1,1,2,1"));
         const QStringList schema = fingerprint(db.admin());
         QVERIFY2(PgCluster::applyAll(db.admin(), &err), qPrintable(err));
         QCOMPARE(db.admin().exec(counts).rows.value(0).value(QStringLiteral("c")).toString(), before);
@@ -165,7 +166,8 @@ private Q_SLOTS:
         // policies, so it needs them; the REST layer does not expose private.
         QTest::newRow("authenticated")
             << QStringLiteral("authenticated")
-            << QStringList{QStringLiteral("private.is_team_member"), QStringLiteral("private.team_is_empty"),
+            << QStringList{QStringLiteral("private.is_own_comment_copy"), QStringLiteral("private.is_team_member"),
+                           QStringLiteral("private.sync_row_writable"), QStringLiteral("private.team_is_empty"),
                            QStringLiteral("private.team_role"), QStringLiteral("public.bump_stat"),
                            QStringLiteral("public.public_stats"), QStringLiteral("public.redeem_invite"),
                            QStringLiteral("public.submit_feedback")};

@@ -7,7 +7,32 @@ using namespace tarvolen::test;
 
 namespace {
 const QString big(int n) { return QString(n, QLatin1Char('x')); }
+
+// Every signed-in persona of the matrix by its place in team T.
+struct Persona
+{
+    QString key;
+    QString uid;
+    QString role;  // in T; empty for no member row
+    QString label() const
+    {
+        return !role.isEmpty() ? role : key == QLatin1String("R") ? QStringLiteral("removed") : QStringLiteral("outsider");
+    }
+    bool member() const { return !role.isEmpty(); }
+    bool financeRight() const { return role == QLatin1String("owner") || role == QLatin1String("admin"); }
+};
+
+const QList<Persona> &personas()
+{
+    static const QList<Persona> list{
+        {QStringLiteral("A"), uid::A, QStringLiteral("owner")},  {QStringLiteral("D"), uid::D, QStringLiteral("admin")},
+        {QStringLiteral("M"), uid::M, QStringLiteral("editor")}, {QStringLiteral("V"), uid::V, QStringLiteral("viewer")},
+        {QStringLiteral("K"), uid::K, QStringLiteral("client")}, {QStringLiteral("R"), uid::R, QString()},
+        {QStringLiteral("B"), uid::B, QString()},
+    };
+    return list;
 }
+} // namespace
 
 class TestRlsMatrix : public QObject
 {
@@ -21,6 +46,16 @@ private Q_SLOTS:
         QString err;
         QVERIFY2(m_db.open(&err), qPrintable(err));
         QVERIFY2(m_db.seed(&err), qPrintable(err));
+        // A client of T, a member removed from T whose rows stay, and the
+        // team's money rows.
+        const PgResult r = m_db.admin().exec(QStringLiteral(
+            "INSERT INTO auth.users (id, is_anonymous) VALUES ('%1', true), ('%2', true);"
+            "INSERT INTO public.team_members (team_id, user_id, role, display_name) VALUES ('%3', '%1', 'client', 'Кира');"
+            "INSERT INTO public.sync_metadata (user_id, team_id, table_name, record_id, version, device_id, encrypted_payload) VALUES "
+            "('%4', '%3', 'payments', 7, 1, 'devA', 'p.c'), ('%5', '%3', 'expenses', 8, 1, 'devD', 'e.c'), "
+            "('%2', '%3', 'notes', 2, 1, 'devR', 'n.c')")
+                                                .arg(uid::K, uid::R, uid::teamT, uid::A, uid::D));
+        QVERIFY2(r.ok, qPrintable(r.message));
     }
 
     void matrix_data()
@@ -113,8 +148,8 @@ private Q_SLOTS:
         row("teams owner delete", "A", QStringLiteral("DELETE FROM public.teams WHERE id = '%1'").arg(T), "rows:1");
 
         // team_members.
-        row("members owner select", "A", "SELECT * FROM public.team_members", "rows:4");
-        row("members member select", "M", "SELECT * FROM public.team_members", "rows:4");
+        row("members owner select", "A", "SELECT * FROM public.team_members", "rows:5");
+        row("members member select", "M", "SELECT * FROM public.team_members", "rows:5");
         row("members non-member select", "B", "SELECT * FROM public.team_members", "rows:1");
         row("members non-member T", "B", QStringLiteral("SELECT * FROM public.team_members WHERE team_id = '%1'").arg(T), "rows:0");
         row("members C select", "C", "SELECT * FROM public.team_members", "rows:0");
@@ -186,26 +221,56 @@ private Q_SLOTS:
         row("invites owner update", "A", "UPDATE public.team_invites SET used_at = NULL", "err:42501");
         row("invites owner delete", "A", "DELETE FROM public.team_invites", "err:42501");
 
-        // sync_metadata.
+        // Teams, members and invitations × every place in team T.
+        for (const Persona &p : personas()) {
+            const QString who = p.label();
+            const bool owner = p.role == QLatin1String("owner");
+            const auto add = [&](const char *what, const QString &sql, const QString &expected, const QVariantList &params = {}) {
+                QTest::newRow(qPrintable(QStringLiteral("team T %1 %2").arg(who, QString::fromLatin1(what)))) << p.key << sql << params
+                                                                                                             << expected;
+            };
+            const QString rows = p.member() ? QStringLiteral("rows:1") : QStringLiteral("rows:0");
+            add("reads the team", QStringLiteral("SELECT * FROM public.teams WHERE id = '%1'").arg(T), rows);
+            add("renames the team", QStringLiteral("UPDATE public.teams SET name = 'T2' WHERE id = '%1'").arg(T),
+                owner ? QStringLiteral("rows:1") : QStringLiteral("rows:0"));
+            add("deletes the team", QStringLiteral("DELETE FROM public.teams WHERE id = '%1'").arg(T),
+                owner ? QStringLiteral("rows:1") : QStringLiteral("rows:0"));
+            add("reads the members", QStringLiteral("SELECT * FROM public.team_members WHERE team_id = '%1'").arg(T),
+                p.member() ? QStringLiteral("rows:5") : QStringLiteral("rows:0"));
+            add("renames oneself", QStringLiteral("UPDATE public.team_members SET display_name = 'Я' WHERE team_id = '%1' AND user_id = auth.uid()").arg(T),
+                rows);
+            add("renames the owner", QStringLiteral("UPDATE public.team_members SET display_name = 'x' WHERE team_id = '%1' AND user_id = '%2'").arg(T, A),
+                owner ? QStringLiteral("rows:1") : QStringLiteral("rows:0"));
+            add("raises own role", QStringLiteral("UPDATE public.team_members SET role = 'owner' WHERE team_id = '%1' AND user_id = auth.uid()").arg(T),
+                QStringLiteral("err:42501"));
+            add("joins as editor", QStringLiteral("INSERT INTO public.team_members (team_id, user_id, role) VALUES ('%1', auth.uid(), 'editor')").arg(T),
+                QStringLiteral("err:42501"));
+            add("leaves", QStringLiteral("DELETE FROM public.team_members WHERE team_id = '%1' AND user_id = auth.uid()").arg(T),
+                p.member() && !owner ? QStringLiteral("rows:1") : QStringLiteral("rows:0"));
+            // The viewer removing the viewer is leaving.
+            add("removes the viewer", QStringLiteral("DELETE FROM public.team_members WHERE team_id = '%1' AND user_id = '%2'").arg(T, uid::V),
+                owner || p.role == QLatin1String("viewer") ? QStringLiteral("rows:1") : QStringLiteral("rows:0"));
+            add("invites", inv, p.financeRight() ? QStringLiteral("rows:1") : QStringLiteral("err:42501"),
+                {T, QStringLiteral("editor"), hash64('7')});
+            add("reads invitations", QStringLiteral("SELECT * FROM public.team_invites"), QStringLiteral("err:42501"));
+        }
+
+        // sync_metadata. Client-shaped writes: the push, and the upsert the
+        // engine sends (the identity columns set to what they were).
         const QString push = QStringLiteral(
             "INSERT INTO public.sync_metadata (user_id, team_id, table_name, record_id, version, device_id, deleted, "
             "encrypted_payload, updated_at) VALUES ($1, $2, $3, $4, 2, 'dev', false, $5, now())");
         const QString upsert = push + QStringLiteral(
-            " ON CONFLICT (scope_id, table_name, record_id) DO UPDATE SET user_id = excluded.user_id, "
+            " ON CONFLICT (scope_id, table_name, record_id) DO UPDATE SET user_id = excluded.user_id, team_id = excluded.team_id, "
             "version = excluded.version, encrypted_payload = excluded.encrypted_payload");
-        row("sync A select", "A", "SELECT * FROM public.sync_metadata", "rows:2");
-        row("sync member select", "M", "SELECT * FROM public.sync_metadata", "rows:1");
+        row("sync A select", "A", "SELECT * FROM public.sync_metadata", "rows:5");
+        row("sync member select", "M", "SELECT * FROM public.sync_metadata", "rows:4");
         row("sync B select", "B", "SELECT * FROM public.sync_metadata", "rows:2");
-        row("sync non-member T", "B", QStringLiteral("SELECT * FROM public.sync_metadata WHERE team_id = '%1'").arg(T), "rows:0");
         row("sync C select", "C", "SELECT * FROM public.sync_metadata", "rows:0");
         row("sync anon select", "anon", "SELECT * FROM public.sync_metadata", "err:42501");
         row("sync anon insert", "anon", push, "err:42501", {A, QVariant(), QStringLiteral("notes"), 2, QStringLiteral("p")});
-        row("sync own push", "A", push, "rows:1", {A, QVariant(), QStringLiteral("notes"), 2, QStringLiteral("p")});
         row("sync push as another", "A", push, "err:42501", {B, QVariant(), QStringLiteral("notes"), 2, QStringLiteral("p")});
-        row("sync member push", "M", push, "rows:1", {M, T, QStringLiteral("notes"), 2, QStringLiteral("p")});
-        row("sync viewer push", "V", push, "rows:1", {uid::V, T, QStringLiteral("clients"), 2, QStringLiteral("p")});
         row("sync member push as owner", "M", push, "err:42501", {A, T, QStringLiteral("notes"), 2, QStringLiteral("p")});
-        row("sync non-member push", "B", push, "err:42501", {B, T, QStringLiteral("notes"), 2, QStringLiteral("p")});
         row("sync unknown table", "A", push, "err:23514", {A, QVariant(), QStringLiteral("secrets"), 2, QStringLiteral("p")});
         row("sync payload too big", "A", push, "err:23514", {A, QVariant(), QStringLiteral("notes"), 2, big(262145)});
         row("sync payload at bound", "A", push, "rows:1", {A, QVariant(), QStringLiteral("notes"), 2, big(262144)});
@@ -213,17 +278,68 @@ private Q_SLOTS:
             QStringLiteral("INSERT INTO public.sync_metadata (user_id, table_name, record_id, scope_id) VALUES ('%1', 'notes', 9, 'own_x')").arg(A),
             "err:428C9");
         row("sync own repush", "A", upsert, "rows:1", {A, QVariant(), QStringLiteral("notes"), 1, QStringLiteral("p2")});
-        row("sync member repush", "A", upsert, "rows:1", {A, T, QStringLiteral("notes"), 1, QStringLiteral("p2")});
-        row("sync non-member repush", "B", upsert, "err:42501", {B, T, QStringLiteral("notes"), 1, QStringLiteral("p2")});
         row("sync own update", "A", QStringLiteral("UPDATE public.sync_metadata SET version = 5 WHERE user_id = '%1' AND team_id IS NULL").arg(A), "rows:1");
         row("sync other's update", "A", QStringLiteral("UPDATE public.sync_metadata SET version = 5 WHERE user_id = '%1'").arg(B), "rows:0");
-        row("sync non-member update", "B", QStringLiteral("UPDATE public.sync_metadata SET version = 5 WHERE team_id = '%1'").arg(T), "rows:0");
         row("sync update to another", "A", QStringLiteral("UPDATE public.sync_metadata SET user_id = '%1' WHERE team_id IS NULL").arg(B), "err:42501");
-        row("sync update into foreign team", "A", QStringLiteral("UPDATE public.sync_metadata SET team_id = '%1' WHERE team_id IS NULL").arg(U), "err:42501");
+        // A stored row stays in its workspace, table and record.
+        row("sync own row into foreign team", "A", QStringLiteral("UPDATE public.sync_metadata SET team_id = '%1' WHERE team_id IS NULL").arg(U),
+            "msg:sync row identity is fixed");
+        row("sync own row into own team", "A", QStringLiteral("UPDATE public.sync_metadata SET team_id = '%1' WHERE team_id IS NULL").arg(T),
+            "msg:sync row identity is fixed");
+        row("sync owner renames the table", "A",
+            QStringLiteral("UPDATE public.sync_metadata SET table_name = 'clients' WHERE team_id = '%1' AND table_name = 'payments'").arg(T),
+            "msg:sync row identity is fixed");
+        row("sync owner moves the record", "A",
+            QStringLiteral("UPDATE public.sync_metadata SET record_id = 99 WHERE team_id = '%1'").arg(T), "msg:sync row identity is fixed");
+        row("sync editor's money as a note", "M",
+            QStringLiteral("UPDATE public.sync_metadata SET table_name = 'notes' WHERE team_id = '%1' AND table_name = 'expenses'").arg(T),
+            "rows:0");
         row("sync own purge", "A", QStringLiteral("DELETE FROM public.sync_metadata WHERE user_id = '%1' AND team_id IS NULL").arg(A), "rows:1");
-        row("sync owner team delete", "A", QStringLiteral("DELETE FROM public.sync_metadata WHERE team_id = '%1'").arg(T), "rows:0");
-        row("sync member team delete", "M", "DELETE FROM public.sync_metadata", "rows:0");
         row("sync other's purge", "B", QStringLiteral("DELETE FROM public.sync_metadata WHERE user_id = '%1'").arg(A), "rows:0");
+
+        // Team T, every table kind × every place in the team × every kind
+        // of request: members read all of it, write the records, and the
+        // money only as owner or admin; nobody deletes or moves a team row.
+        struct TeamTable { const char *table; int record; int rowsInT; };
+        for (const TeamTable &tt : {TeamTable{"notes", 1, 2}, TeamTable{"payments", 7, 1}, TeamTable{"expenses", 8, 1}}) {
+            const QString table = QString::fromLatin1(tt.table);
+            const bool money = table != QLatin1String("notes");
+            const QString ofTable = QStringLiteral(" WHERE team_id = '%1' AND table_name = '%2'").arg(T, table);
+            const auto name = [&](const QString &who, const char *what) {
+                return QStringLiteral("sync T %1 %2 %3").arg(table, who, QString::fromLatin1(what));
+            };
+            QTest::newRow(qPrintable(name(QStringLiteral("anon"), "select"))) << QStringLiteral("anon")
+                << QString(QStringLiteral("SELECT * FROM public.sync_metadata") + ofTable) << QVariantList{} << QStringLiteral("err:42501");
+            QTest::newRow(qPrintable(name(QStringLiteral("anon"), "push"))) << QStringLiteral("anon") << push
+                << QVariantList{A, T, table, 100, QStringLiteral("p")} << QStringLiteral("err:42501");
+            QTest::newRow(qPrintable(name(QStringLiteral("anon"), "update"))) << QStringLiteral("anon")
+                << QString(QStringLiteral("UPDATE public.sync_metadata SET deleted = true") + ofTable) << QVariantList{} << QStringLiteral("err:42501");
+            QTest::newRow(qPrintable(name(QStringLiteral("anon"), "delete"))) << QStringLiteral("anon")
+                << QString(QStringLiteral("DELETE FROM public.sync_metadata") + ofTable) << QVariantList{} << QStringLiteral("err:42501");
+            for (const Persona &p : personas()) {
+                const QString who = p.label();
+                const bool writer = p.member() && (!money || p.financeRight());
+                const QString refused = !p.member() ? QStringLiteral("err:42501") : QStringLiteral("msg:finance right required");
+                QTest::newRow(qPrintable(name(who, "select"))) << p.key
+                    << QString(QStringLiteral("SELECT * FROM public.sync_metadata") + ofTable) << QVariantList{}
+                    << QStringLiteral("rows:%1").arg(p.member() ? tt.rowsInT : 0);
+                QTest::newRow(qPrintable(name(who, "push"))) << p.key << push
+                    << QVariantList{p.uid, T, table, 100, QStringLiteral("p")} << (writer ? QStringLiteral("rows:1") : refused);
+                QTest::newRow(qPrintable(name(who, "repush"))) << p.key << upsert
+                    << QVariantList{p.uid, T, table, tt.record, QStringLiteral("p2")} << (writer ? QStringLiteral("rows:1") : refused);
+                QTest::newRow(qPrintable(name(who, "tombstone"))) << p.key
+                    << QString(QStringLiteral("UPDATE public.sync_metadata SET user_id = auth.uid(), deleted = true, encrypted_payload = NULL") + ofTable)
+                    << QVariantList{} << QStringLiteral("rows:%1").arg(writer ? tt.rowsInT : 0);
+                QTest::newRow(qPrintable(name(who, "moves out"))) << p.key
+                    << QString(QStringLiteral("UPDATE public.sync_metadata SET team_id = NULL") + ofTable) << QVariantList{}
+                    << (writer ? QStringLiteral("msg:sync row identity is fixed") : QStringLiteral("rows:0"));
+                QTest::newRow(qPrintable(name(who, "delete"))) << p.key
+                    << QString(QStringLiteral("DELETE FROM public.sync_metadata") + ofTable) << QVariantList{} << QStringLiteral("rows:0");
+                // The own workspace holds every table for everyone.
+                QTest::newRow(qPrintable(name(who, "own push"))) << p.key << push
+                    << QVariantList{p.uid, QVariant(), table, 100, QStringLiteral("p")} << QStringLiteral("rows:1");
+            }
+        }
 
         // support_messages.
         const QString say = QStringLiteral("INSERT INTO public.support_messages (user_id, direction, author_uid, body) VALUES ($1, $2, $3, 'привет')");
@@ -306,6 +422,27 @@ private Q_SLOTS:
         row("comments edit", "A", "UPDATE public.app_news_comments SET body = 'x'", "err:42501");
         row("comments remove", "A", "DELETE FROM public.app_news_comments", "err:42501");
 
+        // Comments × every persona: each reads every live comment once, and
+        // sees a user id only on their own rows.
+        row("comments anon no user ids", "anon", "SELECT * FROM public.app_news_comments WHERE user_id IS NOT NULL", "rows:0");
+        for (const Persona &p : personas()) {
+            const auto add = [&](const char *what, const QString &sql, const QString &expected, const QVariantList &params = {}) {
+                QTest::newRow(qPrintable(QStringLiteral("comments %1 %2").arg(p.label(), QString::fromLatin1(what)))) << p.key << sql
+                                                                                                                   << params << expected;
+            };
+            const bool author = p.key == QLatin1String("A") || p.key == QLatin1String("B");
+            add("reads", QStringLiteral("SELECT * FROM public.app_news_comments"), QStringLiteral("rows:2"));
+            add("reads others' ids", QStringLiteral("SELECT * FROM public.app_news_comments WHERE user_id IS DISTINCT FROM auth.uid() "
+                                                    "AND user_id IS NOT NULL"),
+                QStringLiteral("rows:0"));
+            add("posts", post, QStringLiteral("rows:1"), {p.uid, QStringLiteral("хорошо")});
+            add("deletes own", QStringLiteral("UPDATE public.app_news_comments SET deleted_at = now() WHERE user_id = auth.uid()"),
+                author ? QStringLiteral("rows:1") : QStringLiteral("rows:0"));
+            add("deletes others'", QStringLiteral("UPDATE public.app_news_comments SET deleted_at = now() WHERE user_id IS DISTINCT FROM auth.uid()"),
+                QStringLiteral("rows:0"));
+            add("removes", QStringLiteral("DELETE FROM public.app_news_comments"), QStringLiteral("err:42501"));
+        }
+
         // Linked sign-ins: own rows, read only.
         row("identities A select", "A", "SELECT * FROM public.external_identities", "rows:1");
         row("identities B select", "B", "SELECT * FROM public.external_identities", "rows:1");
@@ -329,6 +466,21 @@ private Q_SLOTS:
         row("rpc anon redeem_invite", "anon", QStringLiteral("SELECT * FROM public.redeem_invite('%1', 'x')").arg(hash64('a')), "err:42501");
         row("rpc anon is_team_member", "anon", QStringLiteral("SELECT private.is_team_member('%1')").arg(T), "err:42501");
         row("rpc anon comment trigger", "anon", "SELECT private.comment_daily_limit()", "err:42501");
+        row("rpc anon sync_row_writable", "anon", QStringLiteral("SELECT private.sync_row_writable('%1', 'payments')").arg(T), "err:42501");
+        row("rpc anon is_own_comment_copy", "anon", "SELECT private.is_own_comment_copy(1)", "err:42501");
+        row("rpc anon counter trigger", "anon", "SELECT private.sync_metadata_count()", "err:42501");
+        for (const Persona &p : personas()) {
+            const auto add = [&](const char *what, const QString &sql, const QString &expected) {
+                QTest::newRow(qPrintable(QStringLiteral("rpc %1 %2").arg(p.label(), QString::fromLatin1(what)))) << p.key << sql
+                                                                                                              << QVariantList{} << expected;
+            };
+            add("bump_stat", QStringLiteral("SELECT public.bump_stat('records_encrypted', 3)"), QStringLiteral("rows:1"));
+            add("public_stats", QStringLiteral("SELECT public.public_stats()"), QStringLiteral("rows:1"));
+            add("submit_feedback", QStringLiteral("SELECT public.submit_feedback('TRV-1', 'идея')"), QStringLiteral("rows:1"));
+            add("redeem unknown code", QStringLiteral("SELECT * FROM public.redeem_invite('%1', 'x')").arg(hash64('9')), QStringLiteral("rows:0"));
+            add("comment trigger", QStringLiteral("SELECT private.news_comment_copy()"), QStringLiteral("err:42501"));
+            add("quota trigger", QStringLiteral("SELECT private.events_daily_quota()"), QStringLiteral("err:42501"));
+        }
     }
 
     void matrix()

@@ -1,11 +1,13 @@
 // The order the backend gives sync_metadata rows: the pull cursor is
 // updated_at, so it must rise per scope whatever the pushing device's clock
 // says, never tie within a batch, and never land behind a row a reader has
-// already seen. Versions move past the stored one on every update.
+// already seen. Versions move past the stored one on every update, by a
+// bounded step, so no write can leave a row where the next one overflows.
 #include "../common/testmain.h"
 #include "backendfixture.h"
 
 #include <QElapsedTimer>
+#include <limits>
 #include <thread>
 
 using namespace tarvolen::test;
@@ -128,6 +130,12 @@ private Q_SLOTS:
         QTest::newRow("equal versions from two devices") << QList<qint64>{3, 3} << QList<qint64>{3, 4};
         QTest::newRow("a higher version is kept") << QList<qint64>{3, 7} << QList<qint64>{3, 7};
         QTest::newRow("a lower version still moves on") << QList<qint64>{7, 2} << QList<qint64>{7, 8};
+        // The bound: a new row at most 1000000, an update at most 1000000 above the stored one.
+        constexpr qint64 top = std::numeric_limits<qint64>::max();
+        QTest::newRow("an absurd first version") << QList<qint64>{top} << QList<qint64>{1000000};
+        QTest::newRow("the largest first version") << QList<qint64>{1000000} << QList<qint64>{1000000};
+        QTest::newRow("an absurd jump") << QList<qint64>{3, top, 5} << QList<qint64>{3, 1000003, 1000004};
+        QTest::newRow("the largest jump") << QList<qint64>{3, 1000003} << QList<qint64>{3, 1000003};
     }
     void versionsMovePastTheStoredOne()
     {
@@ -138,12 +146,35 @@ private Q_SLOTS:
         QVERIFY2(db.open(&err), qPrintable(err));
         QVERIFY2(db.seed(&err), qPrintable(err));
         for (int i = 0; i < pushed.size(); ++i) {
-            // Team T: the second write comes from another member.
-            const QString persona = i % 2 ? QStringLiteral("M") : QStringLiteral("A");
-            const QString user = i % 2 ? uid::M : uid::A;
+            // Team T: the second write comes from another member with the finance right.
+            const QString persona = i % 2 ? QStringLiteral("D") : QStringLiteral("A");
+            const QString user = i % 2 ? uid::D : uid::A;
             const PgResult r = db.request(persona, kUpsert, {user, uid::teamT, QStringLiteral("payments"), 5, pushed[i], QStringLiteral("2026-01-01T00:00:00Z")}, true);
             QVERIFY2(r.ok, qPrintable(r.message));
             QCOMPARE(stored(db, user, uid::teamT, QStringLiteral("payments"), 5).value(QStringLiteral("version")).toLongLong(), storedAfter[i]);
+        }
+    }
+
+    // A row stored at the top of bigint before the bound (the frozen
+    // payment) takes writes again instead of failing with an overflow.
+    void aRowAtTheTopStillTakesWrites()
+    {
+        BackendDb db;
+        QString err;
+        QVERIFY2(db.open(&err), qPrintable(err));
+        QVERIFY2(db.seed(&err), qPrintable(err));
+        // Stored as the old rule left it: past today's triggers.
+        QVERIFY(db.admin().exec(QStringLiteral("SET session_replication_role = replica")).ok);
+        QVERIFY(db.admin().exec(QStringLiteral("INSERT INTO public.sync_metadata (user_id, team_id, table_name, record_id, version) "
+                                               "VALUES ($1::uuid, $2::uuid, 'payments', 6, 9223372036854775807)"),
+                                {uid::A, uid::teamT}).ok);
+        QVERIFY(db.admin().exec(QStringLiteral("SET session_replication_role = origin")).ok);
+        for (const qint64 v : {qint64(5), std::numeric_limits<qint64>::max()}) {
+            const PgResult r = db.request(QStringLiteral("D"), kUpsert, {uid::D, uid::teamT, QStringLiteral("payments"), 6, v,
+                                                                        QStringLiteral("2026-01-01T00:00:00Z")}, true);
+            QVERIFY2(r.ok, qPrintable(r.message));
+            QCOMPARE(stored(db, uid::D, uid::teamT, QStringLiteral("payments"), 6).value(QStringLiteral("version")).toLongLong(),
+                     std::numeric_limits<qint64>::max());
         }
     }
 };

@@ -156,9 +156,16 @@ private Q_SLOTS:
         const qint64 news = addNews(QStringLiteral("новость"));
         const NewsComment posted = await(comments.postNewsComment(news, QStringLiteral("  привет  ")));
         QCOMPARE(posted.body, QStringLiteral("привет"));
-        QCOMPARE(posted.authorName, QStringLiteral("Анна"));
+        // The backend shows the name of the poster's member row, not the one
+        // sent: without a team there is none.
+        QCOMPARE(posted.authorName, QString());
         QCOMPARE(posted.userId, CloudBackend::instance().currentUserId());
+        const QString me = CloudBackend::instance().currentUserId();
+        gw.sql(QStringLiteral("insert into public.teams (id, name, owner_id) values ('10000000-0000-4000-8000-0000000000aa', 'Т', $1)"), {me});
+        gw.sql(QStringLiteral("insert into public.team_members (team_id, user_id, role, display_name) "
+                              "values ('10000000-0000-4000-8000-0000000000aa', $1, 'owner', 'Аня')"), {me});
         const NewsComment second = await(comments.postNewsComment(news, QStringLiteral("ещё")));
+        QCOMPARE(second.authorName, QStringLiteral("Аня"));
         QList<NewsComment> loaded = await(comments.loadNewsComments(news));
         QCOMPARE(loaded.size(), 2);
         QCOMPARE(loaded.at(0).id, posted.id); // oldest first

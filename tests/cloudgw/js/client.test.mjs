@@ -133,7 +133,8 @@ try {
         assert.equal(bump.error, null);
         const stats = await a.rpc('public_stats');
         assert.equal(stats.error, null);
-        assert.equal(stats.data.records_encrypted, 2);
+        // The server counts the five rows it stored above; a bump adds nothing.
+        assert.equal(stats.data.records_encrypted, 5);
         const bad = await expectFailure(() => a.rpc('bump_stat', { p_key: 'nope', p_delta: 1 }));
         assert.equal(bad.error?.code, '22023');
         assert.equal(bad.error?.message, 'unknown stat key');
