@@ -111,6 +111,12 @@ public:
         });
         return shown ? shown : any;
     }
+    // The item named `name` inside the one named `within` (a row's own switch).
+    QQuickItem *findIn(const QString &within, const QString &name) const
+    {
+        QQuickItem *outer = findItem(within);
+        return outer ? find(outer, [&](QQuickItem *i) { return i->objectName() == name && isShown(i); }) : nullptr;
+    }
     // A visible item whose `text` (a label, a button's label) is exactly `text`.
     QQuickItem *findText(const QString &text) const
     {
@@ -125,17 +131,6 @@ public:
             const QString t = i->property("text").toString();
             return isShown(i) && t.contains(part);
         });
-    }
-    // The switch of the settings row titled `title`: the row's own control.
-    QQuickItem *switchOf(const QString &title) const
-    {
-        QQuickItem *label = findText(title);
-        for (QQuickItem *row = label ? label->parentItem() : nullptr; row; row = row->parentItem()) {
-            QQuickItem *sw = find(row, [](QQuickItem *i) { return isShown(i) && (i->inherits("QQuickSwitch") || QString::fromLatin1(i->metaObject()->className()).startsWith(QLatin1String("KitSwitch"))); });
-            if (sw)
-                return sw;
-        }
-        return nullptr;
     }
     // Every visible text on screen, in tree order (for failure messages and asserts).
     QStringList visibleTexts() const
@@ -283,7 +278,12 @@ public:
     }
 
     // Opens a section of the side panel (desktop) by its key.
-    bool openSection(const QString &key) { return clickName(QStringLiteral("navItem_") + key); }
+    bool openSection(const QString &key)
+    {
+        if (key == QLatin1String("profile"))
+            return clickName(QStringLiteral("profileTile"));
+        return clickName(QStringLiteral("navItem_") + key);
+    }
 
     // --- waiting -------------------------------------------------------------
 

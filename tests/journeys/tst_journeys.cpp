@@ -363,7 +363,7 @@ private Q_SLOTS:
         const auto deadlineAlarms = [&] {
             int n = 0;
             for (auto it = app().notifier().pending.cbegin(); it != app().notifier().pending.cend(); ++it)
-                if (it.value().notification.payload.contains(QString::number(orderId)) && it.value().when.date() <= QDate::currentDate().addDays(5))
+                if (it.value().notification.title.contains(QStringLiteral("Ремонт")))
                     ++n;
             return n;
         };
@@ -371,9 +371,10 @@ private Q_SLOTS:
         QVERIFY(app().openSection(QStringLiteral("profile")));
         QVERIFY(app().waitForText(QStringLiteral("Уведомления")));
         QVERIFY(app().click(app().findText(QStringLiteral("Уведомления"))));
-        QVERIFY2(app().waitForText(QStringLiteral("Сроки")), qPrintable(app().visibleTexts().join(QLatin1Char('|'))));
+        QVERIFY2(app().waitForItem(QStringLiteral("switch_notif_deadlines")), qPrintable(app().visibleTexts().join(QLatin1Char('|'))));
         app().shot(QStringLiteral("notifications"));
-        QVERIFY(app().click(app().switchOf(QStringLiteral("Сроки"))));
+        QVERIFY(app().click(app().findIn(QStringLiteral("switch_notif_deadlines"), QStringLiteral("switch"))));
+        QVERIFY(app().waitUntil([&] { return !app().findItem(QStringLiteral("switch_notif_deadlines"))->property("checked").toBool(); }));
         QVERIFY2(app().waitUntil([&] { return deadlineAlarms() == 0; }), qPrintable(QString::number(deadlineAlarms())));
     }
 
@@ -388,7 +389,7 @@ private Q_SLOTS:
         const qint64 noteId = await(createTaskWithReminder(
             {{"type", kPersonalType}, {"category", QStringLiteral("личное")}, {"title", QStringLiteral("Позвонить маме")}, {"datetime", tomorrow}},
             message));
-        QVERIFY(app().openSection(QStringLiteral("life")));
+        QVERIFY(app().openSection(QStringLiteral("personal")));
         QVERIFY2(app().waitForText(QStringLiteral("Позвонить маме")), qPrintable(app().visibleTexts().join(QLatin1Char('|'))));
         QVERIFY(app().click(app().findText(QStringLiteral("Позвонить маме"))));
         QVERIFY(app().waitForItem(QStringLiteral("due_today")));
