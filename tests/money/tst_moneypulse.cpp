@@ -172,7 +172,8 @@ private Q_SLOTS:
         QCOMPARE(p.ownExpensesThisYear, 64000.0);
         QCOMPARE(p.avgMonthlyOwnExpenses, 64000.0 / 3);
         QCOMPARE(p.monthlyOwnExpenses, QList<double>({0, 0, 0, 6000, 0, 58000}));
-        QCOMPARE(p.overheadThisMonth, 19000.0);
+        // Fixed costs are own money: the 1 000 the client paid for the business is not one (the expenses tab agrees).
+        QCOMPARE(p.overheadThisMonth, 18000.0);
         QCOMPARE(p.fixedCostsPerMonth, 22000.0 / 3);
         QCOMPARE(p.breakEvenMonthlyRevenue, (22000.0 / 3) / 0.8);
 
