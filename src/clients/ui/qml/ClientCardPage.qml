@@ -179,7 +179,7 @@ Item {
                     ColumnLayout {
                         width: parent.width
                         spacing: 4
-                        KitText { role: "kicker"; colour: Theme.textSecondary; text: "ЗАКАЗЫ · " + page.orders.count }
+                        KitText { role: "kicker"; colour: Theme.textSecondary; text: page.money.ordersHeader || "ЗАКАЗЫ" }
                         KitText {
                             visible: page.orders.count === 0
                             Layout.fillWidth: true; wrapMode: Text.Wrap; role: "body"; colour: Theme.textSecondary
