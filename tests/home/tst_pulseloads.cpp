@@ -6,11 +6,11 @@
 
 #include "../common/testmain.h"
 #include "home/nowimportant.h"
-#include "money/moneyfigures.h"
 #include "home/paymentmark.h"
 #include "home/pulseseams.h"
 #include "home/ui/homestates.h"
 #include "money/expenses.h"
+#include "money/moneyfigures.h"
 #include "orders/orderstore.h"
 #include "platform/appenv.h"
 #include "platform/isotime.h"
