@@ -188,6 +188,18 @@ private Q_SLOTS:
         QVERIFY(answer(QStringLiteral("какая прибыль за этот месяц"))
                     .startsWith(QStringLiteral("Прибыль за этот месяц: ") + formatMoney(std::abs(m.income - m.ownExpenses))));
 
+        // The months table: its current month row and its half-year total are the pulse's.
+        const QVariantMap table = money.overview().value(QStringLiteral("months")).toMap();
+        const QVariantMap current = table.value(QStringLiteral("rows")).toList().last().toMap();
+        const QVariantList cells = current.value(QStringLiteral("cells")).toList();
+        QCOMPARE(cells.value(0).toMap().value(QStringLiteral("text")).toString(), formatMoney(m.income));
+        QCOMPARE(cells.value(2).toMap().value(QStringLiteral("text")).toString(), formatMoney(m.ownExpenses));
+        QCOMPARE(cells.value(3).toMap().value(QStringLiteral("text")).toString(), formatMoney(m.income - m.ownExpenses));
+        const PeriodTotals half = m_pulse.periods.value(PulsePeriod::Half);
+        const QVariantList total = table.value(QStringLiteral("total")).toMap().value(QStringLiteral("cells")).toList();
+        QCOMPARE(total.value(0).toMap().value(QStringLiteral("text")).toString(), formatMoney(half.income));
+        QCOMPARE(total.value(2).toMap().value(QStringLiteral("text")).toString(), formatMoney(half.ownExpenses));
+
         // The expenses tab's month slices: the same own money, split as the overview splits it.
         money.setExpensePeriod(0);
         const QVariantMap tab = money.expensesTab();
