@@ -196,7 +196,8 @@ std::optional<QString> quickAnswerFor(const QString &text, const QuickData &data
 
 QCoro::Task<std::optional<QString>> answerQuickQuestion(QString text)
 {
-    if (classify(text.trimmed().toLower()) == Kind::None)
+    const Kind kind = classify(text.trimmed().toLower());
+    if (kind == Kind::None)
         co_return std::nullopt;
     QuickData data;
     data.orders = co_await listOrders();
@@ -204,9 +205,12 @@ QCoro::Task<std::optional<QString>> answerQuickQuestion(QString text)
     data.clientCount = int(clients.size());
     data.ownExpensesAllTime = co_await sumOwnExpensesAllTime();
     data.split = co_await loadExpenseSplitByOrder();
-    // The month figures are the pulse's own, so the answer and the pulse agree.
-    const MoneyPulse pulse = co_await computeMoneyPulse();
-    data.month = pulse.periods.value(PulsePeriod::Month);
+    // The month figures are the pulse's own, so the answer and the pulse agree;
+    // only a money question needs them.
+    if (kind == Kind::Income || kind == Kind::Expenses || kind == Kind::Profit) {
+        const MoneyPulse pulse = co_await computeMoneyPulse();
+        data.month = pulse.periods.value(PulsePeriod::Month);
+    }
     const QDate today = Clock::instance().now().date();
     std::optional<QString> answer = quickAnswerFor(text, data, today);
     co_return answer;
