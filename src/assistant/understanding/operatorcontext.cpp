@@ -1,7 +1,5 @@
 #include "operatorcontext.h"
 
-#include "money/moneyfigures.h"
-
 #include "assistant/conversation/ecmaregex.h"
 #include "assistant/conversation/masker.h"
 #include "assistantstate.h"
