@@ -1,5 +1,6 @@
 #include "nowimportant.h"
 
+#include "money/moneyfigures.h"
 #include "money/moneyperiods.h"
 #include "money/orderfinance.h"
 #include "orders/checklist.h"
@@ -20,12 +21,6 @@ bool nowStatusDone(const QString &lower)
 {
     return lower.contains(QString::fromUtf8("заверш")) || lower.contains(QString::fromUtf8("выполн"))
            || lower.contains(QString::fromUtf8("готов"));
-}
-
-QDateTime nowRowDate(const Row &row, const QString &column)
-{
-    const QVariant v = row.value(column);
-    return v.isNull() ? QDateTime() : parseIsoDateTime(v.toString());
 }
 
 QString nowTopicIcon(AdviceTopic topic)
@@ -88,33 +83,29 @@ BusinessSnapshot nowImportantSnapshot(const Rows &orders, const ExpenseSplitByOr
     double inflow = 0;
     for (const Row &order : orders) {
         const QString status = order.value(QStringLiteral("status")).toString().toLower();
-        if (status.contains(QString::fromUtf8("отмен")))
-            continue;
-        const double income = computeOrderIncome(order);
-        if (!nowStatusDone(status)) {
+        const bool cancelled = isCancelledStatus(order.value(QStringLiteral("status")));
+        const ExpenseSplit es = split.value(order.value(QStringLiteral("id")).toLongLong());
+        // A cancelled order brings no income, but what it cost stays a row, as in the total.
+        const double income = cancelled ? 0.0 : computeOrderIncome(order);
+        const double charged = cancelled ? es.own : chargedOwnExpenses(income, getClientBudget(order), es.clientPaid, es.own);
+        if (!cancelled && !nowStatusDone(status)) {
             s.moneyInWork += income;
             if (income > 0)
                 ++s.activeCount;
         }
-        QDateTime start = nowRowDate(order, QStringLiteral("datetime"));
-        if (!start.isValid())
-            start = nowRowDate(order, QStringLiteral("createdAt"));
-        if (start.isValid()) {
-            QDateTime end = nowRowDate(order, QStringLiteral("deadline"));
-            if (!end.isValid())
-                end = start;
-            inflow += recognisedInPeriod(start, end, windowStart, now, income);
-        }
-        const double own = split.value(order.value(QStringLiteral("id")).toLongLong()).own;
-        if (income > 0 || own > 0) {
+        if (const std::optional<RecognitionItem> item = recognitionOf(order))
+            inflow += recognisedInPeriod(item->start, item->end, windowStart, now, item->amount);
+        if (income > 0 || charged > 0) {
             const QVariant title = order.value(QStringLiteral("title"));
             const QVariant client = order.value(QStringLiteral("clientName"));
             s.rows << OrderBalanceRow{title.isNull() ? QString::fromUtf8("Без названия") : title.toString(),
-                                      client.isNull() ? QString() : client.toString(), income, own};
+                                      client.isNull() ? QString() : client.toString(), income, charged};
         }
-        s.income += income;
     }
-    s.expenses = ownExpenses;
+    // The money page's all-time figures: income, and the own expenses that cut it.
+    const ProfitFigures profit = computeProfitFigures(orders, split, ownExpenses);
+    s.income = profit.income;
+    s.expenses = profit.charged();
     s.monthlyInflow = inflow / 3.0;
     s.monthlyOutflow = windowOutflow / 3.0;
     return s;

@@ -97,6 +97,18 @@ MonthMap ownExpensesByMonthIn(const Rows &expenses, const QSet<qint64> &liveIds,
     return out;
 }
 
+ExpenseKind expenseKindOf(const Row &expense, const QSet<qint64> &cancelledOrders)
+{
+    if (isClientPayer(expense.value(QStringLiteral("payer"))))
+        return ExpenseKind::ClientPaid;
+    const QVariant t = expense.value(QStringLiteral("taskId"));
+    bool ok = false;
+    const qint64 id = t.isNull() ? -1 : t.toLongLong(&ok);
+    if (ok && (id == 0 || cancelledOrders.contains(id)))
+        return ExpenseKind::Fixed;
+    return ExpenseKind::Project;
+}
+
 double businessExpensesIn(const Rows &expenses, const QString &since)
 {
     double sum = 0;
@@ -117,6 +129,15 @@ double cancelledOrderExpensesIn(const Rows &expenses, const QSet<qint64> &cancel
             && createdSince(row, since))
             sum += amountOf(row);
     }
+    return sum;
+}
+
+double fixedExpensesIn(const Rows &expenses, const QSet<qint64> &cancelledIds, const QString &since)
+{
+    double sum = 0;
+    for (const Row &row : expenses)
+        if (expenseKindOf(row, cancelledIds) == ExpenseKind::Fixed && createdSince(row, since))
+            sum += amountOf(row);
     return sum;
 }
 

@@ -20,6 +20,12 @@ bool isClientPayer(const QVariant &payer);
 // The row's `taskId` when it is an integer; none otherwise (such rows are skipped).
 std::optional<qint64> expenseTaskId(const Row &expense);
 
+// The kind of one expense, the same on every money screen: paid from the
+// client's budget; fixed (a business expense, or an own expense of a cancelled
+// order, which no income carries); else an order's own (an absent order id too).
+enum class ExpenseKind { Project, Fixed, ClientPaid };
+ExpenseKind expenseKindOf(const Row &expense, const QSet<qint64> &cancelledOrders);
+
 struct ExpenseSplit
 {
     double clientPaid = 0;
@@ -50,6 +56,9 @@ private:
 MonthMap ownExpensesByMonthIn(const Rows &expenses, const QSet<qint64> &liveIds, const QString &since);
 double businessExpensesIn(const Rows &expenses, const QString &since);
 double cancelledOrderExpensesIn(const Rows &expenses, const QSet<qint64> &cancelledIds, const QString &since);
+// Expenses of the fixed kind (expenseKindOf) created since `since`: the month's
+// fixed costs of the overview and of the expenses tab alike.
+double fixedExpensesIn(const Rows &expenses, const QSet<qint64> &cancelledIds, const QString &since);
 ExpenseSplitByOrder splitExpensesByOrder(const Rows &expenses);
 
 // The store.

@@ -33,16 +33,19 @@ Rows buildMoneyPageRows(const Rows &orders, const ExpenseSplitByOrder &split)
         if (isCancelledStatus(order.value(QStringLiteral("status"))))
             continue;
         const double income = computeOrderIncome(order);
-        const double own = split.value(order.value(QStringLiteral("id")).toLongLong()).own;
+        const ExpenseSplit es = split.value(order.value(QStringLiteral("id")).toLongLong());
+        const double own = es.own;
         if (income <= 0 && own <= 0)
             continue;
+        // The expense that cuts the income, so the row's profit is the pulse's for that order.
+        const double charged = chargedOwnExpenses(income, getClientBudget(order), es.clientPaid, own);
         const QString title = loaderText(order, QStringLiteral("title"));
         out.append(Row{{QStringLiteral("task"), order},
                        {QStringLiteral("title"), title.isEmpty() ? QStringLiteral("Без названия") : title},
                        {QStringLiteral("client"), loaderText(order, QStringLiteral("clientName"))},
                        {QStringLiteral("income"), income},
-                       {QStringLiteral("expense"), own},
-                       {QStringLiteral("profit"), income - own}});
+                       {QStringLiteral("expense"), charged},
+                       {QStringLiteral("profit"), income - charged}});
     }
     return out;
 }

@@ -1,5 +1,6 @@
 #include "moneypulse.h"
 
+#include "moneyfigures.h"
 #include "orderfinance.h"
 
 #include "clients/clientstore.h"
@@ -213,18 +214,12 @@ MoneyPulse buildMoneyPulse(const MoneyPulseInputs &in)
         if (!done)
             p.openIncomeByStatus[bucket] += I;
 
-        QDateTime start = rowDate(order, QStringLiteral("datetime"));
-        if (!start.isValid())
-            start = rowDate(order, QStringLiteral("createdAt"));
-        if (start.isValid()) {
-            QDateTime end = rowDate(order, QStringLiteral("deadline"));
-            if (!end.isValid())
-                end = start;
-            const MonthMap parts = splitAcrossMonths(start, end, I);
+        if (const std::optional<RecognitionItem> item = recognitionOf(order)) {
+            const MonthMap parts = splitAcrossMonths(item->start, item->end, item->amount);
             recognised3 += recognisedInPeriod(parts, threeAgo, now);
             for (const auto &[key, amount] : parts)
                 addMonthAmounts(recognisedMonths, key, amount);
-            items.append(RecognitionItem{I, start, end});
+            items.append(*item);
         }
 
         const ExpenseSplit es = split.value(id);
@@ -239,6 +234,7 @@ MoneyPulse buildMoneyPulse(const MoneyPulseInputs &in)
     const OwnExpenses own(in.expenses, live);
     auto ownSince = [&](const QDateTime &t) { return own.sumSince(toIsoLocal(t)); };
     p.ownExpensesAllTime = own.sumSince();
+    p.profit = computeProfitFigures(in.orders, split, p.ownExpensesAllTime);
     const double own3 = ownSince(threeAgo);
     p.avgMonthlyRecognisedIncome = recognised3 / 3.0;
     p.avgMonthlyOwnExpenses = own3 / 3.0;
@@ -307,8 +303,7 @@ MoneyPulse buildMoneyPulse(const MoneyPulseInputs &in)
     // Overheads and break-even.
     const QString monthStartText = toIsoLocal(monthStart);
     const QString threeAgoText = toIsoLocal(threeAgo);
-    p.overheadThisMonth = businessExpensesIn(in.expenses, monthStartText)
-                          + cancelledOrderExpensesIn(in.expenses, in.noteIds.cancelled, monthStartText);
+    p.overheadThisMonth = fixedExpensesIn(in.expenses, in.noteIds.cancelled, monthStartText);
     const double business3 = businessExpensesIn(in.expenses, threeAgoText);
     p.fixedCostsPerMonth = business3 / 3.0;
     const double cancelled3 = cancelledOrderExpensesIn(in.expenses, in.noteIds.cancelled, threeAgoText);
@@ -335,6 +330,7 @@ MoneyPulse buildMoneyPulse(const MoneyPulseInputs &in)
                                 p.taxBaseYear, p.taxBaseMonths, yearOptions);
 
     p.topReceivables = receivables.mid(0, 8);
+    p.cancelledOrderIds = in.noteIds.cancelled;
     return p;
 }
 

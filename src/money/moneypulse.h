@@ -2,6 +2,7 @@
 
 #include "data/database.h"
 #include "expenses.h"
+#include "moneyfigures.h"
 #include "moneyperiods.h"
 #include "orders/orderstore.h"
 #include "tax/taxregime.h"
@@ -11,6 +12,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QMap>
+#include <QSet>
 #include <QVariantList>
 #include <functional>
 
@@ -78,6 +80,7 @@ struct MoneyPulse
 {
     double totalIncome = 0;
     double ownExpensesAllTime = 0;
+    ProfitFigures profit; // of all time, transit cover counted
     double incomeInWork = 0;
     qint64 activeOrderCount = 0;
     double avgMonthlyRecognisedIncome = 0;
@@ -126,6 +129,8 @@ struct MoneyPulse
     double breakEvenMonthlyRevenue = 0;
     double billableShareThisMonth = 0;
     QList<TimedOrder> busiestOrders;
+    // Orders whose own expenses count as fixed costs (expenseKindOf).
+    QSet<qint64> cancelledOrderIds;
 };
 
 // Work time of the month, supplied by the time tracking.

@@ -238,12 +238,17 @@ QString keepDigits(const QString &text)
     return out;
 }
 
-double orderProfit(double income, double budget, double clientPaidExpenses, double ownExpenses)
+double chargedOwnExpenses(double income, double budget, double clientPaidExpenses, double ownExpenses)
 {
     const double base = income > 0 ? income : budget;
     const double room = std::max(0.0, std::max(0.0, budget - base) - clientPaidExpenses);
-    const double cover = std::min(room, ownExpenses);
-    return base - (ownExpenses - cover);
+    return ownExpenses - std::min(room, ownExpenses);
+}
+
+double orderProfit(double income, double budget, double clientPaidExpenses, double ownExpenses)
+{
+    const double base = income > 0 ? income : budget;
+    return base - chargedOwnExpenses(income, budget, clientPaidExpenses, ownExpenses);
 }
 
 OrderMoneySplit splitOrderMoney(const Row &order, const Rows &expenses)

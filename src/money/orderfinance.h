@@ -50,6 +50,9 @@ double computeOrderIncome(const Row &order);
 // budget already paid) not counted. One rule for the pulse, the assistant's
 // summary and its expense card.
 double orderProfit(double income, double budget, double clientPaidExpenses, double ownExpenses);
+// The own expenses of one order that cut its income: those the client's
+// leftover transit does not pay for.
+double chargedOwnExpenses(double income, double budget, double clientPaidExpenses, double ownExpenses);
 // Client money passing through: budget − fee when 0 < fee < budget, else 0.
 double computeOrderTransit(const Row &order);
 // A budget is stated but no fee.

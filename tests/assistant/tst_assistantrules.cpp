@@ -439,6 +439,14 @@ private Q_SLOTS:
         QTest::newRow("profit by the summary")
             << "какая прибыль" << "Прибыль за всё время: 120" + nb + "000 ₽ (доход 130" + nb + "000 ₽, расход 10" + nb + "000 ₽).";
         QTest::newRow("profit with no question word") << "прибыль по заказу Альфа" << "";
+        // A question that names its month is answered with the pulse's figures of that month.
+        QTest::newRow("earned this month")
+            << "сколько я заработал в этом месяце?" << "Доход за этот месяц (признано по этапам): 40" + nb + "000 ₽.";
+        QTest::newRow("income last month")
+            << "какой доход в прошлом месяце" << "Доход за прошлый месяц (признано по этапам): 25" + nb + "000 ₽.";
+        QTest::newRow("spent this month") << "сколько потратил в этом месяце" << "Расходы за этот месяц: 15" + nb + "000 ₽.";
+        QTest::newRow("profit this month")
+            << "какая прибыль за этот месяц" << "Прибыль за этот месяц: 25" + nb + "000 ₽ (доход 40" + nb + "000 ₽, расход 15" + nb + "000 ₽).";
         QTest::newRow("clients") << "сколько клиентов" << "Клиентов в базе: 2.";
         QTest::newRow("total") << "сколько всего заказов" << "Всего заказов и задач: 3.";
         QTest::newRow("closed") << "сколько закрыто заказов" << "Закрыто задач: 1.";
@@ -459,8 +467,25 @@ private Q_SLOTS:
         data.clientCount = 2;
         data.ownExpensesAllTime = 10000;
         data.split.insert(2, ExpenseSplit{0, 10000});
+        data.month.income = 40000;
+        data.month.ownExpenses = 15000;
+        data.month.prevIncome = 25000;
+        data.month.prevOwnExpenses = 5000;
         const std::optional<QString> a = quickAnswerFor(text, data, QDate(2026, 3, 14));
         QCOMPARE(a.value_or(QString()), answer);
+    }
+
+    // Transit that pays own costs is named beside the expense, so income − expense is the profit shown.
+    void quickProfitAddsUp()
+    {
+        const QString nb = QStringLiteral(" ");
+        QuickData data;
+        data.orders = {order(1, QStringLiteral("Съёмка"), QStringLiteral("100000"), QStringLiteral("60000"), QStringLiteral("В работе"))};
+        data.split.insert(1, ExpenseSplit{30000, 15000});
+        data.ownExpensesAllTime = 15000;
+        QCOMPARE(quickAnswerFor(QStringLiteral("какая прибыль"), data, QDate(2026, 3, 14)).value_or(QString()),
+                 "Прибыль за всё время: 55" + nb + "000 ₽ (доход 60" + nb + "000 ₽, расход 5" + nb + "000 ₽; ещё 10" + nb
+                     + "000 ₽ расходов покрыл транзит клиентов).");
     }
 
     void summaryProfit()

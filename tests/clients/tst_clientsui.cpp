@@ -198,6 +198,39 @@ private Q_SLOTS:
         QVERIFY(orderCard.property("recordCode").toString().contains(QRegularExpression(QStringLiteral("^ORD-\\d{6}-[0-9A-Z]{5}$"))));
     }
 
+    // The card counts the orders the list counts; a cancelled one is listed as cancelled, with no deadline.
+    void cardCountsOrdersAsTheListDoes()
+    {
+        const qint64 vera = addClient(QStringLiteral("Вера Кузнецова"), QStringLiteral("+7 900 111-22-33"));
+        addOrder(vera, QStringLiteral("В работе"), QStringLiteral("10000"));
+        addOrder(vera, QStringLiteral("Завершено"), QStringLiteral("20000"));
+        const qint64 cancelled = addOrder(vera, QStringLiteral("Отменено"), QStringLiteral("30000"));
+        await(updateNote(cancelled, Row{{QStringLiteral("deadline"), QStringLiteral("2026-03-30T00:00:00.000")}}));
+        ClientsScreenState list;
+        await(list.loadClientsScreen());
+        QString countText;
+        for (int i = 0; i < list.shown()->rowCount(); ++i) {
+            const QModelIndex at = list.shown()->index(i);
+            if (qint64(at.data(list.shown()->roleNames().key("recordId")).toDouble()) == vera)
+                countText = at.data(list.shown()->roleNames().key("view")).toMap().value(QStringLiteral("ordersText")).toString();
+        }
+        ClientCardPageState card;
+        card.setInitialClient(await(getClient(vera)).value());
+        await(card.loadClientCard());
+        QCOMPARE(card.money().value(QStringLiteral("ordersHeader")).toString(), QStringLiteral("ЗАКАЗЫ · 2"));
+        QVERIFY2(countText.startsWith(QStringLiteral("2 ")), qPrintable(countText));
+        bool sawCancelled = false;
+        for (int i = 0; i < card.orders()->count(); ++i) {
+            const Row o = card.orders()->rowAt(i);
+            const QVariantMap view = card.orders()->data(card.orders()->index(i), RowListModel::ViewRole).toMap();
+            if (rowId(o) == cancelled) {
+                sawCancelled = true;
+                QCOMPARE(view.value(QStringLiteral("dueText")).toString(), QStringLiteral("отменён"));
+            }
+        }
+        QVERIFY(sawCancelled);
+    }
+
     void noClientsHidesTheWithoutClientCard()
     {
         env.reset(); // a profile of its own, with no clients at all

@@ -10,6 +10,7 @@
 #include "home/pulseseams.h"
 #include "home/ui/homestates.h"
 #include "money/expenses.h"
+#include "money/moneyfigures.h"
 #include "orders/orderstore.h"
 #include "platform/appenv.h"
 #include "platform/isotime.h"
@@ -94,6 +95,31 @@ private Q_SLOTS:
         // The whole summary reads the same: the analysis counts only the live orders.
         const NowImportantSummary summary = test::await(loadNextStepSummary());
         QVERIFY(!summary.analysis.summary.isEmpty());
+    }
+
+    // The rows and the total count the same own expenses: a cancelled order's cost is a row
+    // (no income), and transit that paid an order's costs cuts neither; the net is the money page's.
+    void snapshotRowsAddUpToTheTotal()
+    {
+        auto db = test::openDb();
+        const qint64 live = addOrder(*db, "Сайт", "В работе", "60000");
+        db->update(QStringLiteral("notes"), Row{{"amount", QStringLiteral("100000")}}, QStringLiteral("id = ?"), {live});
+        const qint64 cancelled = addOrder(*db, "Баннер", "Отменено", "80000");
+        const Rows orders = test::await(listOrders());
+        ExpenseSplitByOrder split;
+        split.insert(live, ExpenseSplit{30000, 15000}); // 10 000 of transit left pays part of the own 15 000
+        split.insert(cancelled, ExpenseSplit{0, 5000});
+        split.insert(0, ExpenseSplit{0, 2000});
+        const double own = 15000 + 5000 + 2000;
+        const BusinessSnapshot s = nowImportantSnapshot(orders, split, own, 0, kNow);
+        double rowsExpense = 0;
+        for (const OrderBalanceRow &r : s.rows)
+            rowsExpense += r.expense;
+        QCOMPARE(s.rows.size(), 2);
+        QCOMPARE(rowsExpense + 2000, s.expenses);
+        QCOMPARE(s.expenses, 12000.0);
+        QCOMPARE(s.income - s.expenses, computeProfitFigures(orders, split, own).profit);
+        QCOMPARE(s.income - s.expenses, 48000.0);
     }
 
     void nextSteps_data()

@@ -172,7 +172,8 @@ private Q_SLOTS:
         QCOMPARE(p.ownExpensesThisYear, 64000.0);
         QCOMPARE(p.avgMonthlyOwnExpenses, 64000.0 / 3);
         QCOMPARE(p.monthlyOwnExpenses, QList<double>({0, 0, 0, 6000, 0, 58000}));
-        QCOMPARE(p.overheadThisMonth, 19000.0);
+        // Fixed costs are own money: the 1 000 the client paid for the business is not one (the expenses tab agrees).
+        QCOMPARE(p.overheadThisMonth, 18000.0);
         QCOMPARE(p.fixedCostsPerMonth, 22000.0 / 3);
         QCOMPARE(p.breakEvenMonthlyRevenue, (22000.0 / 3) / 0.8);
 
@@ -253,6 +254,29 @@ private Q_SLOTS:
         // A garbage paidAt reads as absent: the payment is a promise.
         QCOMPARE(p.expectedPayments.size(), 1);
         QCOMPARE(p.expectedPayments.first().amount, 1.5);
+    }
+
+    // A new order has not started: its income is recognised once it is in work, not before.
+    void newOrderRecognisesNothing_data()
+    {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<double>("month");
+        QTest::newRow("new") << QStringLiteral("Новые") << 0.0;
+        QTest::newRow("new, lower case") << QStringLiteral("новый") << 0.0;
+        QTest::newRow("in work") << QStringLiteral("В работе") << 50000.0;
+    }
+    void newOrderRecognisesNothing()
+    {
+        QFETCH(QString, status);
+        QFETCH(double, month);
+        MoneyPulseInputs in;
+        in.now = kNow;
+        in.orders = {Row{{"id", 1}, {"title", QStringLiteral("Каталог")}, {"amount", QStringLiteral("50000")}, {"status", status},
+                         {"datetime", QStringLiteral("2026-03-13T10:00:00.000")}, {"deadline", QStringLiteral("2026-03-20T10:00:00.000")}}};
+        const MoneyPulse p = buildMoneyPulse(in);
+        QCOMPARE(p.periods.value(PulsePeriod::Month).income, month);
+        QCOMPARE(p.monthlyRecognised.last().amount, month);
+        QCOMPARE(p.totalIncome, 50000.0); // still the order's income, in work or not
     }
 
     void threeMonthsAgo()

@@ -264,6 +264,9 @@ private Q_SLOTS:
         MoneyPulse p;
         p.totalIncome = 1104340;
         p.ownExpensesAllTime = 230500;
+        p.profit.income = p.totalIncome;
+        p.profit.ownExpenses = p.ownExpensesAllTime;
+        p.profit.profit = p.totalIncome - p.ownExpensesAllTime;
         p.incomeInWork = 43900;
         p.activeOrderCount = 3;
         const QVariantMap page = moneyPageView(p, {}, fixtureNow());
@@ -625,7 +628,9 @@ private Q_SLOTS:
         MoneyTabPageState p;
         QTRY_VERIFY(!p.loading());
         const MoneyPulse core = await(computeMoneyPulse());
-        QCOMPARE(p.page()["netText"].toString(), formatMoney(core.totalIncome - core.ownExpensesAllTime));
+        // The all-time profit the assistant and "Сейчас важно" give: transit that paid own costs counts.
+        QCOMPARE(p.page()["netText"].toString(), formatMoney(core.profit.profit));
+        QCOMPARE(core.profit.profit, roundKopecks(core.profit.income - core.profit.ownExpenses + core.profit.coveredByTransit));
         QStringList titles;
         for (const auto &r : p.page()["projects"].toList())
             titles << r.toMap()["title"].toString();

@@ -456,6 +456,12 @@ private Q_SLOTS:
         await(card.loadOrderCardPayments());
         QCOMPARE(await(card.savePayment(0, QStringLiteral("ноль"), true, kNow, {}, {})), QStringLiteral("Укажите сумму платежа"));
         QCOMPARE(await(listOrderPayments(id)).size(), 0);
+        // Received tomorrow would be counted nowhere: refused; the same day planned is a promise.
+        QVERIFY(await(card.savePayment(0, QStringLiteral("45 000"), true, kNow.addDays(1), {}, {})).startsWith(
+            QStringLiteral("Полученный платёж не может быть датирован позже сегодняшнего дня")));
+        QCOMPARE(await(listOrderPayments(id)).size(), 0);
+        QCOMPARE(await(card.savePayment(0, QStringLiteral("45 000"), false, kNow.addDays(1), {}, {})), QString());
+        await(card.deleteOrderPayment(rowId(await(listOrderPayments(id)).value(0))));
         QCOMPARE(await(card.savePayment(0, QStringLiteral("45 000"), true, kNow, {}, QStringLiteral(" на карту "))), QString());
         const Row p = await(listOrderPayments(id)).value(0);
         QCOMPARE(p.value(QStringLiteral("note")).toString(), QStringLiteral("на карту"));

@@ -7,6 +7,7 @@
 #include "clients/search.h"
 #include "data/databaseservice.h"
 #include "money/advisor.h"
+#include "money/moneyfigures.h"
 #include "money/orderfinance.h"
 #include "orders/orderstore.h"
 #include "platform/clock.h"
@@ -167,26 +168,9 @@ QString formatMoneyFacts(const MoneyPulse &p, const TeamDebt &team)
 
 SummaryFigures summaryFigures(const Rows &orders, double ownExpensesAllTime, const ExpenseSplitByOrder &split)
 {
-    SummaryFigures f;
-    double cancelledOwn = 0;
-    for (const Row &o : orders) {
-        const qint64 id = o.value(QStringLiteral("id")).toLongLong();
-        const ExpenseSplit es = split.value(id);
-        if (textOf(o, QStringLiteral("status")).toLower().contains(QStringLiteral("отмен"))) {
-            cancelledOwn += es.own;
-            continue;
-        }
-        const double income = computeOrderIncome(o);
-        f.income += income;
-        if (isOrderWithoutFee(o))
-            ++f.withoutFee;
-        f.profit += orderProfit(income, getClientBudget(o), es.clientPaid, es.own);
-    }
-    if (split.isEmpty())
-        f.profit = f.income - ownExpensesAllTime;
-    else
-        f.profit -= split.value(0).own + cancelledOwn;
-    return f;
+    // The money pages' all-time profit, so the assistant never has a figure of its own.
+    const ProfitFigures p = computeProfitFigures(orders, split, ownExpensesAllTime);
+    return SummaryFigures{p.income, p.profit, p.withoutFee};
 }
 
 QString buildDatabaseSummary(const SummaryInputs &in, const QString &question)

@@ -2,6 +2,7 @@
 
 #include "assistant/conversation/ecmaregex.h"
 #include "clients/clientstore.h"
+#include "money/moneyfigures.h"
 #include "operatorcontext.h"
 #include "orders/orderstore.h"
 #include "platform/clock.h"
@@ -72,6 +73,20 @@ Kind classify(const QString &t)
     return Kind::None;
 }
 
+enum class AskedPeriod { AllTime, ThisMonth, LastMonth };
+
+// The period a money question names; without one it is all time.
+AskedPeriod askedPeriod(const QString &t)
+{
+    static const RE last = ecmaRegex(QStringLiteral("прошл\\S*\\s+месяц"));
+    static const RE month = ecmaRegex(QStringLiteral("(этот|этом|этого|текущ\\S*)\\s+месяц|за месяц|в месяце"));
+    if (matches(last, t))
+        return AskedPeriod::LastMonth;
+    if (matches(month, t))
+        return AskedPeriod::ThisMonth;
+    return AskedPeriod::AllTime;
+}
+
 } // namespace
 
 std::optional<QString> quickAnswerFor(const QString &text, const QuickData &data, const QDate &today)
@@ -125,17 +140,53 @@ std::optional<QString> quickAnswerFor(const QString &text, const QuickData &data
     case Kind::Clients:
         return QStringLiteral("Клиентов в базе: ") + QString::number(data.clientCount) + QLatin1Char('.');
     case Kind::Income: {
+        switch (askedPeriod(t)) {
+        case AskedPeriod::ThisMonth:
+            return QStringLiteral("Доход за этот месяц (признано по этапам): ") + formatMoney(data.month.income) + QLatin1Char('.');
+        case AskedPeriod::LastMonth:
+            return QStringLiteral("Доход за прошлый месяц (признано по этапам): ") + formatMoney(data.month.prevIncome)
+                 + QLatin1Char('.');
+        case AskedPeriod::AllTime:
+            break;
+        }
         // Fees of orders that still count: the operator's summary and the pulse say the same.
         const SummaryFigures f = summaryFigures(data.orders, data.ownExpensesAllTime, data.split);
         return QStringLiteral("Доход за всё время: ") + formatMoney(f.income) + QLatin1Char('.');
     }
     case Kind::Expenses:
+        switch (askedPeriod(t)) {
+        case AskedPeriod::ThisMonth:
+            return QStringLiteral("Расходы за этот месяц: ") + formatMoney(data.month.ownExpenses) + QLatin1Char('.');
+        case AskedPeriod::LastMonth:
+            return QStringLiteral("Расходы за прошлый месяц: ") + formatMoney(data.month.prevOwnExpenses) + QLatin1Char('.');
+        case AskedPeriod::AllTime:
+            break;
+        }
         return QStringLiteral("Расходы за всё время: ") + formatMoney(data.ownExpensesAllTime) + QLatin1Char('.');
     case Kind::Profit: {
-        const SummaryFigures f = summaryFigures(data.orders, data.ownExpensesAllTime, data.split);
-        return (f.profit >= 0 ? QStringLiteral("Прибыль") : QStringLiteral("Убыток")) + QStringLiteral(" за всё время: ")
-             + formatMoney(std::abs(f.profit)) + QStringLiteral(" (доход ") + formatMoney(f.income) + QStringLiteral(", расход ")
-             + formatMoney(data.ownExpensesAllTime) + QStringLiteral(").");
+        const auto line = [](const QString &period, double income, double expenses, double profit) -> QString {
+            return (profit >= 0 ? QStringLiteral("Прибыль") : QStringLiteral("Убыток")) + period + formatMoney(std::abs(profit))
+                 + QStringLiteral(" (доход ") + formatMoney(income) + QStringLiteral(", расход ") + formatMoney(expenses);
+        };
+        switch (askedPeriod(t)) {
+        case AskedPeriod::ThisMonth:
+            return line(QStringLiteral(" за этот месяц: "), data.month.income, data.month.ownExpenses,
+                        data.month.income - data.month.ownExpenses)
+                 + QStringLiteral(").");
+        case AskedPeriod::LastMonth:
+            return line(QStringLiteral(" за прошлый месяц: "), data.month.prevIncome, data.month.prevOwnExpenses,
+                        data.month.prevIncome - data.month.prevOwnExpenses)
+                 + QStringLiteral(").");
+        case AskedPeriod::AllTime:
+            break;
+        }
+        // The expense shown is the one that cuts the income, so the line adds up;
+        // the part the clients' transit paid is named beside it.
+        const ProfitFigures f = computeProfitFigures(data.orders, data.split, data.ownExpensesAllTime);
+        QString out = line(QStringLiteral(" за всё время: "), f.income, f.charged(), f.profit);
+        if (f.coveredByTransit > 0)
+            out += QStringLiteral("; ещё ") + formatMoney(f.coveredByTransit) + QStringLiteral(" расходов покрыл транзит клиентов");
+        return out + QStringLiteral(").");
     }
     case Kind::Total:
         return QStringLiteral("Всего заказов и задач: ") + QString::number(data.orders.size()) + QLatin1Char('.');
@@ -145,7 +196,8 @@ std::optional<QString> quickAnswerFor(const QString &text, const QuickData &data
 
 QCoro::Task<std::optional<QString>> answerQuickQuestion(QString text)
 {
-    if (classify(text.trimmed().toLower()) == Kind::None)
+    const Kind kind = classify(text.trimmed().toLower());
+    if (kind == Kind::None)
         co_return std::nullopt;
     QuickData data;
     data.orders = co_await listOrders();
@@ -153,6 +205,12 @@ QCoro::Task<std::optional<QString>> answerQuickQuestion(QString text)
     data.clientCount = int(clients.size());
     data.ownExpensesAllTime = co_await sumOwnExpensesAllTime();
     data.split = co_await loadExpenseSplitByOrder();
+    // The month figures are the pulse's own, so the answer and the pulse agree;
+    // only a money question needs them.
+    if (kind == Kind::Income || kind == Kind::Expenses || kind == Kind::Profit) {
+        const MoneyPulse pulse = co_await computeMoneyPulse();
+        data.month = pulse.periods.value(PulsePeriod::Month);
+    }
     const QDate today = Clock::instance().now().date();
     std::optional<QString> answer = quickAnswerFor(text, data, today);
     co_return answer;

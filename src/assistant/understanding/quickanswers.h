@@ -2,6 +2,7 @@
 
 #include "data/database.h"
 #include "money/expenses.h"
+#include "money/moneypulse.h"
 
 #include <QCoroTask>
 #include <QDate>
@@ -17,6 +18,9 @@ struct QuickData
     int clientCount = 0;
     double ownExpensesAllTime = 0;
     ExpenseSplitByOrder split;
+    // The pulse's month figures: recognised income and own expenses of this
+    // month and of the one before.
+    PeriodTotals month;
 };
 
 // Pure: the answer for the data, or none when the text is not such a question.

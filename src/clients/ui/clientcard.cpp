@@ -44,7 +44,13 @@ ClientCardPageState::ClientCardPageState(QObject *parent)
         const double transit = computeOrderTransit(o);
         QString due;
         QColor dueColour;
-        if (auto chip = dueChipFor(orderDeadline(o), INT_MAX)) {
+        const QVariant status = o.value(QStringLiteral("status"));
+        // Only an order still in work has a deadline to count down; a cancelled one says so.
+        if (isCancelledStatus(status)) {
+            due = QStringLiteral("отменён");
+            dueColour = QColor(0x8B, 0x93, 0xA1);
+        } else if (isCompletedStatus(status)) {
+        } else if (auto chip = dueChipFor(orderDeadline(o), INT_MAX)) {
             due = chip->text;
             dueColour = chip->colour;
         }
@@ -133,6 +139,8 @@ QVariantMap ClientCardPageState::money() const
             {QStringLiteral("owedText"), formatCompact(m.owed)},
             {QStringLiteral("owedPositive"), m.owed > 0},
             {QStringLiteral("orderCount"), m.orderCount},
+            // The count the clients list gives: cancelled orders are listed, not counted.
+            {QStringLiteral("ordersHeader"), QString(QStringLiteral("ЗАКАЗЫ · ") + QString::number(m.orderCount))},
             {QStringLiteral("averageText"), average},
             {QStringLiteral("overdueText"), m.maxOverdueDays > 0 ? QString(QStringLiteral("просрочка ") + QString::number(m.maxOverdueDays) + QStringLiteral(" дн")) : QString()}};
 }

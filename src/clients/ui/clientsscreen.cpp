@@ -6,6 +6,7 @@
 #include "data/datachange.h"
 #include "diagnostics/log/logservice.h"
 #include "money/orderfinance.h"
+#include "orders/orderstatus.h"
 #include "orders/orderstore.h"
 #include "orders/ui/orderfigures.h"
 #include "personal/trash/trash.h"
@@ -368,7 +369,7 @@ QVariantMap ClientsScreenState::pane() const
     Rows orders = ordersOfClient(m_index, client);
     Rows counted;
     for (const Row &o : orders)
-        if (!o.value(QStringLiteral("status")).toString().toLower().contains(u"отмен"))
+        if (!isCancelledStatus(o.value(QStringLiteral("status"))))
             counted.append(o);
     std::stable_sort(counted.begin(), counted.end(),
                      [](const Row &a, const Row &b) { return computeOrderIncome(a) > computeOrderIncome(b); });
@@ -414,7 +415,7 @@ QVariantMap ClientsScreenState::pane() const
         {QStringLiteral("fraction"), f},
         {QStringLiteral("shareText"), share},
         {QStringLiteral("feeMissing"), m.feeMissing},
-        {QStringLiteral("ordersHeader"), counted.isEmpty() ? QStringLiteral("ЗАКАЗЫ") : QString(QStringLiteral("ЗАКАЗЫ · ") + QString::number(counted.size()))},
+        {QStringLiteral("ordersHeader"), m.orderCount < 1 ? QStringLiteral("ЗАКАЗЫ") : QString(QStringLiteral("ЗАКАЗЫ · ") + QString::number(m.orderCount))},
         {QStringLiteral("orders"), rows},
         {QStringLiteral("phone"), client.value(QStringLiteral("phone")).toString()},
         {QStringLiteral("email"), client.value(QStringLiteral("email")).toString()},

@@ -136,18 +136,6 @@ QList<int> stackedWeights(const QList<double> &values)
 
 // ---------------------------------------------------------------- expenses
 
-ExpenseKind expenseKindOf(const Row &e)
-{
-    if (isClientPayer(e.value("payer")))
-        return ExpenseKind::ClientPaid;
-    const QVariant t = e.value("taskId");
-    bool ok = false;
-    const qint64 id = t.isNull() ? -1 : t.toLongLong(&ok);
-    if (ok && id == 0)
-        return ExpenseKind::Fixed;
-    return ExpenseKind::Project;
-}
-
 bool expenseInPeriod(const Row &e, int period, const QDate &today)
 {
     if (period == 3)
@@ -200,7 +188,7 @@ QVariantMap expensesTabView(const Rows &expenses, const QHash<qint64, QString> &
     QVariantList rows;
     CategorySums byCategory;
     for (const Row &e : expenses) {
-        const ExpenseKind kind = expenseKindOf(e);
+        const ExpenseKind kind = expenseKindOf(e, pulse.cancelledOrderIds);
         const bool kindOk = kindFilter == 0 || (kindFilter == 1 && kind == ExpenseKind::Project) ||
             (kindFilter == 2 && kind == ExpenseKind::Fixed) || (kindFilter == 3 && kind == ExpenseKind::ClientPaid);
         if (!kindOk || !expenseInPeriod(e, period, today))
@@ -780,7 +768,9 @@ QVariantMap forecastCurve(double f)
 QVariantMap moneyPageView(const MoneyPulse &p, const Rows &pageRows, const QDateTime &now)
 {
     QVariantMap v;
-    const double net = p.totalIncome - p.ownExpensesAllTime;
+    // The all-time profit every screen shows; its expense is the part that cuts the income.
+    const double net = p.profit.profit;
+    const double charged = p.profit.charged();
     const bool positive = net >= 0;
     v["netText"] = formatMoney(net);
     v["net"] = net;
@@ -788,9 +778,9 @@ QVariantMap moneyPageView(const MoneyPulse &p, const Rows &pageRows, const QDate
     v["marginShown"] = p.totalIncome > 0;
     v["marginText"] = p.totalIncome > 0 ? QStringLiteral("маржа ") + QString::number(roundHalfAway(net / p.totalIncome * 100)) + QLatin1Char('%') : QString();
     v["incomeText"] = formatCompact(p.totalIncome);
-    v["expenseText"] = formatCompact(p.ownExpensesAllTime);
+    v["expenseText"] = formatCompact(charged);
     v["receivableCompact"] = formatCompact(p.receivableTotal);
-    const auto nb = incomeExpenseWeights(p.totalIncome, p.ownExpensesAllTime);
+    const auto nb = incomeExpenseWeights(p.totalIncome, charged);
     v["netBar"] = QVariantList{nb.first, nb.second};
     v["activeText"] = formatCompact(p.incomeInWork);
     v["activeCaption"] = activeOrdersCaption(p.activeOrderCount);
@@ -922,8 +912,8 @@ QVariantMap moneyPageView(const MoneyPulse &p, const Rows &pageRows, const QDate
 
     // Analysis.
     BusinessSnapshot snap;
-    snap.income = p.totalIncome;
-    snap.expenses = p.ownExpensesAllTime;
+    snap.income = p.profit.income;
+    snap.expenses = p.profit.charged();
     snap.moneyInWork = p.incomeInWork;
     snap.activeCount = int(p.activeOrderCount);
     snap.monthlyInflow = p.avgMonthlyRecognisedIncome;

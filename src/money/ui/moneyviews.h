@@ -39,8 +39,6 @@ qint64 roundHalfAway(double x);
 QString percentText(double fraction); // fraction × 100 rounded + "%"
 
 // --- expenses tab ---
-enum class ExpenseKind { Project, Fixed, ClientPaid };
-ExpenseKind expenseKindOf(const Row &expense);
 // Whether the row passes the period switch (0..3) on the calendar of `today`.
 bool expenseInPeriod(const Row &expense, int period, const QDate &today);
 // Columns of the expense grid for its width: one per full 560 px, 1..3.

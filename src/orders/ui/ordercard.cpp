@@ -1179,6 +1179,9 @@ QCoro::Task<QString> OrderCardState::savePayment(qint64 paymentId, QString amoun
     const double x = parseAmount(amountText);
     if (!(x > 0))
         co_return QStringLiteral("Укажите сумму платежа");
+    // Money received later than today is a promise: every sum would skip it until then.
+    if (received && date.isValid() && date.date() > Clock::instance().now().date())
+        co_return QStringLiteral("Полученный платёж не может быть датирован позже сегодняшнего дня — отметьте его как «Ждём к дате»");
     const QString n = note.trimmed();
     const QVariant noteValue = n.isEmpty() ? QVariant() : QVariant(n);
     const QString k = kind.isEmpty()

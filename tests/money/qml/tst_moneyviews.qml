@@ -79,6 +79,17 @@ Item {
             tryVerify(() => find(page, "netFigure").text !== netBefore, 5000)
         }
 
+        // Below the summary column's width the list itself offers the next expense.
+        function test_addExpenseStaysWithoutTheSummaryColumn() {
+            const s = createTemporaryObject(screenC, top, { width: 900 })
+            tryVerify(() => !s.state.loading, 5000)
+            s.state.tab = 1
+            s.state.expensePeriod = 3
+            tryVerify(() => find(s, "expenseSummary") !== null && find(s, "addExpenseInList") !== null)
+            verify(!find(s, "expenseSummary").visible)
+            tryVerify(() => find(s, "addExpenseInList").visible)
+        }
+
         function test_unreadableFixedExpenseIsRefused() {
             const s = loadedScreen()
             s.state.tab = 0

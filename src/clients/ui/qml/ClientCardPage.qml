@@ -208,7 +208,8 @@ Item {
                     ColumnLayout {
                         width: parent.width
                         spacing: 4
-                        SectionLabel { Layout.fillWidth: true; title: "Заказы"; badge: page.orders.count > 0 ? String(page.orders.count) : ""; colour: Theme.alpha(Theme.textSecondary, 0.55) }
+                        // The count the clients list shows: cancelled orders are listed, not counted.
+                        SectionLabel { Layout.fillWidth: true; title: "Заказы"; badge: (page.money.orderCount || 0) > 0 ? String(page.money.orderCount) : ""; colour: Theme.alpha(Theme.textSecondary, 0.55) }
                         KitText {
                             visible: page.orders.count === 0
                             Layout.fillWidth: true; wrapMode: Text.Wrap; role: "body"; colour: Theme.textSecondary

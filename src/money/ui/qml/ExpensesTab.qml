@@ -25,6 +25,8 @@ Item {
                 SegmentedTabs { objectName: "kindTabs"; labels: root.ex.kindLabels || []; selectedIndex: root.ex.kind || 0; onChanged: (i) => root.state.expenseKindFilter = i }
                 SegmentedTabs { objectName: "periodTabs"; labels: root.ex.periodLabels || []; selectedIndex: root.ex.period || 0; onChanged: (i) => root.state.expensePeriod = i }
                 KitText { objectName: "expenseCount"; height: 36; verticalAlignment: Text.AlignVCenter; role: "label"; colour: Theme.textSecondary; text: root.ex.countText || "" }
+                // Without the summary column the list keeps the way to a second expense.
+                AccentButton { objectName: "addExpenseInList"; visible: !root.withSummary && root.ex.empty !== true; icon: "plus"; label: "Добавить расход"; onTapped: root.addExpense() }
             }
             KitText { width: parent.width; wrapMode: Text.Wrap; role: "caption"; colour: Theme.textSecondary; text: root.ex.description || "" }
             Flickable {
