@@ -366,9 +366,12 @@ void DbusNotifier::writeResidentRecord()
 void DbusNotifier::closeResidentLines()
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
-    QList<uint> ids;
+    QSet<NotificationKey> keys(m_resident.keyBegin(), m_resident.keyEnd()); // asked for, sent or not
     for (auto it = m_residentSent.constBegin(); it != m_residentSent.constEnd(); ++it)
-        if (const uint id = m_serverIds.take(it.key()); id != 0)
+        keys.insert(it.key());
+    QList<uint> ids;
+    for (const NotificationKey &key : std::as_const(keys))
+        if (const uint id = m_serverIds.take(key); id != 0)
             ids << id;
     if (!m_leftover.isEmpty() && bus.isConnected() && bus.interface()
         && bus.interface()->serviceOwner(kService).value() == m_leftoverOwner)
