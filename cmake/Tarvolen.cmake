@@ -11,6 +11,30 @@ macro(tarvolen_enable_sanitizers)
     endif()
 endmacro()
 
+# Debian's hardening flags (dpkg-buildflags), as a Debian build takes them.
+# relro and bindnow are the link's: they cost nothing and hold for every
+# build. Fortify changes every object, so it is the packaged build's
+# (-DTARVOLEN_PACKAGE_BUILD=ON), and a development cache stays warm.
+option(TARVOLEN_PACKAGE_BUILD "Compile with Debian's hardening flags (fortify), as the package is built" OFF)
+find_program(TARVOLEN_DPKG_BUILDFLAGS dpkg-buildflags)
+macro(tarvolen_enable_hardening)
+    if(TARVOLEN_DPKG_BUILDFLAGS)
+        execute_process(COMMAND ${CMAKE_COMMAND} -E env DEB_BUILD_MAINT_OPTIONS=hardening=+bindnow
+                                ${TARVOLEN_DPKG_BUILDFLAGS} --get LDFLAGS
+                        OUTPUT_VARIABLE _tarvolen_ldflags OUTPUT_STRIP_TRAILING_WHITESPACE)
+        separate_arguments(_tarvolen_ldflags UNIX_COMMAND "${_tarvolen_ldflags}")
+        add_link_options(${_tarvolen_ldflags})
+        if(TARVOLEN_PACKAGE_BUILD)
+            execute_process(COMMAND ${TARVOLEN_DPKG_BUILDFLAGS} --get CPPFLAGS
+                            OUTPUT_VARIABLE _tarvolen_cppflags OUTPUT_STRIP_TRAILING_WHITESPACE)
+            separate_arguments(_tarvolen_cppflags UNIX_COMMAND "${_tarvolen_cppflags}")
+            add_compile_options(${_tarvolen_cppflags})
+        endif()
+    elseif(TARVOLEN_PACKAGE_BUILD)
+        message(FATAL_ERROR "The packaged build takes Debian's hardening flags: install dpkg-dev (scripts/setup.sh)")
+    endif()
+endmacro()
+
 # Warnings for our code only; dependencies build with their own flags.
 function(tarvolen_target_defaults target)
     target_compile_options(${target} PRIVATE -Wall -Wextra)

@@ -18,7 +18,7 @@ packages=(
     fonts-inter fonts-manrope fonts-noto-color-emoji libbenchmark-dev libcanberra-dev sound-theme-freedesktop
     dbus dbus-x11 gnome-keyring libsecret-tools xvfb xauth sqlite3 libgl1-mesa-dri
     libxss-dev libxtst-dev
-    dpkg-dev desktop-file-utils appstream pkexec
+    dpkg-dev desktop-file-utils appstream pkexec lintian
     qt6-multimedia-dev pulseaudio qml6-module-qtmultimedia gstreamer1.0-plugins-good fonts-dejavu-core
 )
 

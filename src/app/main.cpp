@@ -1,6 +1,7 @@
 #include "appgatestate.h"
 #include "composition.h"
 #include "diagnostics/log/logservice.h"
+#include "shell/windowtrayservice.h"
 #include "singleinstance.h"
 #include "startupchain.h"
 
@@ -9,6 +10,7 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QIcon>
 #include <QQmlApplicationEngine>
 #include <QQmlEngineExtensionPlugin>
 #include <QQuickItem>
@@ -151,10 +153,18 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
         && !qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "xcb");
+    // The desktop matches the window to its entry by the application id: the
+    // X11 class instance (StartupWMClass) is read from this, once, as the
+    // first window is made; the name stays "tarvolen" (it names the data folders).
+    const bool ownResourceName = qEnvironmentVariableIsEmpty("RESOURCE_NAME");
+    if (ownResourceName)
+        qputenv("RESOURCE_NAME", TARVOLEN_APP_ID);
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tarvolen"));
     QApplication::setApplicationDisplayName(QStringLiteral("ТАРВОЛЕН"));
+    QApplication::setDesktopFileName(QStringLiteral(TARVOLEN_APP_ID));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(TARVOLEN_APP_ID), QIcon(WindowTrayService::kTrayIcon)));
     // One copy per session, decided before the log file opens: a second
     // copy would overwrite the first one's log.
     SingleInstance instance(QStringLiteral(TARVOLEN_APP_ID));
@@ -203,6 +213,9 @@ int main(int argc, char *argv[])
     watchFramesForBench(quickWindow);
     whenBootContentShown(quickWindow);
     quickWindow->show();
+    // Read by now; the programs the app starts keep their own.
+    if (ownResourceName)
+        qunsetenv("RESOURCE_NAME");
 
     const int rc = app.exec();
     LogService::instance().flushLogFile();

@@ -11,7 +11,16 @@
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QDBusServiceWatcher>
+#include <QDBusVariant>
 #include <QCoroDBusPendingCall>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+#include <QStandardPaths>
 #include <QVariantMap>
 
 namespace tarvolen {
@@ -23,6 +32,9 @@ const QString kService = QStringLiteral("org.freedesktop.Notifications");
 const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
 const QString kInterface = QStringLiteral("org.freedesktop.Notifications");
 const QString kAppName = QStringLiteral("ТАРВОЛЕН");
+// The desktop entry's name and the icon's: the desktop matches notifications to the app by it.
+const QString kAppId = QStringLiteral(TARVOLEN_APP_ID);
+const QString kNotifyPropertiesIface = QStringLiteral("org.freedesktop.DBus.Properties");
 const QString kNextUpChannel = QStringLiteral("next_up_channel");
 const QString kPrivateBody = QStringLiteral("Напоминание — подробности в приложении");
 
@@ -39,6 +51,9 @@ QDBusMessage notificationsCall(const QString &method)
 {
     return QDBusMessage::createMethodCall(kService, kPath, kInterface, method);
 }
+
+// The record is only good on the bus it was written on.
+QString busAddress() { return qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS"); }
 
 } // namespace
 
@@ -85,8 +100,22 @@ DbusNotifier::DbusNotifier(const Options &options)
     : m_queue(new NotificationQueue(options.timer, this))
     , m_lock(options.screenLock ? options.screenLock : &ScreenLock::instance())
     , m_timeoutMs(options.callTimeoutMs)
+    , m_recordPath(options.residentRecordPath.isEmpty() ? defaultResidentRecordPath() : options.residentRecordPath)
     , m_gate(new detail::NotifierKeyGate(this))
 {
+    QFile record(m_recordPath);
+    if (record.open(QIODevice::ReadOnly)) {
+        const QJsonObject o = QJsonDocument::fromJson(record.readAll()).object();
+        if (o.value(QStringLiteral("bus")).toString() == busAddress()) {
+            m_leftoverOwner = o.value(QStringLiteral("owner")).toString();
+            const QJsonObject lines = o.value(QStringLiteral("lines")).toObject();
+            for (auto it = lines.begin(); it != lines.end(); ++it)
+                if (const uint id = uint(it.value().toDouble()); id != 0)
+                    m_leftover.insert(it.key(), id);
+        }
+    }
+    if (QCoreApplication *app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, &DbusNotifier::closeResidentLines);
     m_queue->setDeliver([this](DesktopNotification n) { return deliverQueued(std::move(n)); });
     connect(m_lock, &ScreenLock::lockedChanged, this,
             [this] { runDetached(reshowResident(), kDbusNotifyTag, QStringLiteral("строка ближайшей задачи не обновлена")); });
@@ -97,6 +126,8 @@ DbusNotifier::DbusNotifier(const Options &options)
                     SLOT(onActionInvoked(uint, QString)));
         bus.connect(kService, kPath, kInterface, QStringLiteral("NotificationClosed"), this,
                     SLOT(onNotificationClosed(uint, uint)));
+        bus.connect(kService, kPath, kNotifyPropertiesIface, QStringLiteral("PropertiesChanged"), this,
+                    SLOT(onPropertiesChanged(QString, QVariantMap, QStringList)));
         auto *watcher = new QDBusServiceWatcher(kService, bus, QDBusServiceWatcher::WatchForOwnerChange, this);
         connect(watcher, &QDBusServiceWatcher::serviceOwnerChanged, this, [this] { onOwnerChanged(); });
     }
@@ -168,6 +199,11 @@ QCoro::Task<bool> DbusNotifier::deliver(DesktopNotification n)
         unlockKey(key);
         co_return false;
     }
+    if (resident) {
+        co_await adoptLeftover(key);
+        if (!*alive)
+            co_return false;
+    }
 
     // Decided at the last moment: what the screen shows while nobody is at it.
     if (m_lock->locked()) {
@@ -179,16 +215,23 @@ QCoro::Task<bool> DbusNotifier::deliver(DesktopNotification n)
     if (caps.contains(QStringLiteral("actions")))
         actions << QStringLiteral("default") << QStringLiteral("Открыть");
     QVariantMap hints;
-    hints.insert(QStringLiteral("desktop-entry"), QStringLiteral("tarvolen"));
+    hints.insert(QStringLiteral("desktop-entry"), kAppId);
     hints.insert(QStringLiteral("urgency"), QVariant::fromValue(urgencyOf(n.channel)));
     if (resident)
         hints.insert(QStringLiteral("resident"), true);
 
     const uint replaces = m_serverIds.value(key, 0);
+    const QString summary = plainNotificationText(n.title, kTitleLimit, false); // never markup
+    const QString body = plainNotificationText(n.body, kBodyLimit, markup);
+    const QPair<QString, QString> texts(summary, body);
+    // The planner asks again after every edit: the same line is not sent again.
+    if (resident && replaces != 0 && m_residentSent.value(key) == texts) {
+        unlockKey(key);
+        co_return true;
+    }
     QDBusMessage call = notificationsCall(QStringLiteral("Notify"));
-    call << kAppName << replaces << QString()                     // app_name, replaces_id, app_icon
-         << plainNotificationText(n.title, kTitleLimit, false)    // summary: never markup
-         << plainNotificationText(n.body, kBodyLimit, markup)     // body
+    call << kAppName << replaces << kAppId // app_name, replaces_id, app_icon
+         << summary << body
          << actions << hints
          << int(resident ? 0 : -1); // the next-up line stays until replaced; the rest as the server likes
     QDBusPendingCall pending = bus.asyncCall(call, m_timeoutMs);
@@ -197,6 +240,8 @@ QCoro::Task<bool> DbusNotifier::deliver(DesktopNotification n)
         co_return false;
 
     bool shown = false;
+    if (resident)
+        m_residentSent.remove(key);
     if (reply.type() != QDBusMessage::ReplyMessage) {
         callFailed(QStringLiteral("Notify"), reply);
     } else {
@@ -212,8 +257,14 @@ QCoro::Task<bool> DbusNotifier::deliver(DesktopNotification n)
             m_serverIds.insert(key, id);
             m_byServerId.insert(id, Shown{key, n.payload});
             shown = true;
+            if (resident) {
+                m_residentSent.insert(key, texts);
+                m_owner = reply.service();
+            }
         }
     }
+    if (resident)
+        writeResidentRecord();
     unlockKey(key);
     co_return shown;
 }
@@ -227,6 +278,10 @@ QCoro::Task<void> DbusNotifier::cancel(const NotificationKey &key)
     co_await lockKey(key);
     if (!*alive)
         co_return;
+    const bool hadLeftover = co_await adoptLeftover(key);
+    if (!*alive)
+        co_return;
+    const bool wasResident = m_residentSent.remove(key) > 0 || hadLeftover;
     const uint id = m_serverIds.take(key);
     if (id != 0) {
         m_byServerId.remove(id);
@@ -243,7 +298,100 @@ QCoro::Task<void> DbusNotifier::cancel(const NotificationKey &key)
                 callFailed(QStringLiteral("CloseNotification"), reply);
         }
     }
+    if (wasResident)
+        writeResidentRecord();
     unlockKey(key);
+}
+
+QCoro::Task<bool> DbusNotifier::adoptLeftover(const NotificationKey &key)
+{
+    const QString text = key.text();
+    const auto it = m_leftover.find(text);
+    if (it == m_leftover.end())
+        co_return false;
+    const uint id = it.value();
+    m_leftover.erase(it);
+    const auto alive = m_alive;
+    // An id is the server's that gave it: another server's same number is someone else's notification.
+    QDBusMessage owner = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                                                        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetNameOwner"));
+    owner << kService;
+    QDBusPendingCall pending = QDBusConnection::sessionBus().asyncCall(owner, m_timeoutMs);
+    const QDBusMessage reply = co_await pending;
+    if (!*alive || reply.type() != QDBusMessage::ReplyMessage || m_serverIds.contains(key))
+        co_return true;
+    const QString current = reply.arguments().value(0).toString();
+    if (current.isEmpty() || current != m_leftoverOwner)
+        co_return true;
+    m_serverIds.insert(key, id);
+    m_byServerId.insert(id, Shown{key, QString()});
+    m_owner = current;
+    co_return true;
+}
+
+QString DbusNotifier::defaultResidentRecordPath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) + QLatin1Char('/') + kAppId
+        + QStringLiteral(".notifications.json");
+}
+
+void DbusNotifier::writeResidentRecord()
+{
+    QJsonObject lines;
+    for (auto it = m_residentSent.constBegin(); it != m_residentSent.constEnd(); ++it)
+        if (const uint id = m_serverIds.value(it.key(), 0); id != 0)
+            lines.insert(it.key().text(), double(id));
+    // What a run before left and this one has not taken over is still there.
+    if (!m_leftover.isEmpty() && m_leftoverOwner == m_owner)
+        for (auto it = m_leftover.constBegin(); it != m_leftover.constEnd(); ++it)
+            if (!lines.contains(it.key()))
+                lines.insert(it.key(), double(it.value()));
+    if (lines.isEmpty()) {
+        QFile::remove(m_recordPath);
+        return;
+    }
+    QDir().mkpath(QFileInfo(m_recordPath).absolutePath());
+    QSaveFile out(m_recordPath);
+    if (!out.open(QIODevice::WriteOnly)) {
+        warnOnce(QStringLiteral("record"), QStringLiteral("номера постоянных уведомлений не записались: ") + out.errorString());
+        return;
+    }
+    const QJsonObject o{{QStringLiteral("bus"), busAddress()}, {QStringLiteral("owner"), m_owner},
+                        {QStringLiteral("lines"), lines}};
+    out.write(QJsonDocument(o).toJson(QJsonDocument::Compact));
+    if (!out.commit())
+        warnOnce(QStringLiteral("record"), QStringLiteral("номера постоянных уведомлений не записались: ") + out.errorString());
+}
+
+void DbusNotifier::closeResidentLines()
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    QSet<NotificationKey> keys(m_resident.keyBegin(), m_resident.keyEnd()); // asked for, sent or not
+    for (auto it = m_residentSent.constBegin(); it != m_residentSent.constEnd(); ++it)
+        keys.insert(it.key());
+    QList<uint> ids;
+    for (const NotificationKey &key : std::as_const(keys))
+        if (const uint id = m_serverIds.take(key); id != 0)
+            ids << id;
+    if (!m_leftover.isEmpty() && bus.isConnected() && bus.interface()
+        && bus.interface()->serviceOwner(kService).value() == m_leftoverOwner)
+        ids << m_leftover.values();
+    m_residentSent.clear();
+    m_resident.clear();
+    m_leftover.clear();
+    if (bus.isConnected()) {
+        for (const uint id : std::as_const(ids)) {
+            m_byServerId.remove(id);
+            noteClosing(id);
+            QDBusMessage call = notificationsCall(QStringLiteral("CloseNotification"));
+            call << id;
+            // Blocking: the event loop is over; one short wait per line.
+            const QDBusMessage reply = bus.call(call, QDBus::Block, std::min(m_timeoutMs, 1000));
+            if (reply.type() != QDBusMessage::ReplyMessage)
+                callFailed(QStringLiteral("CloseNotification"), reply);
+        }
+    }
+    QFile::remove(m_recordPath);
 }
 
 QCoro::Task<QStringList> DbusNotifier::capabilities()
@@ -317,7 +465,44 @@ QCoro::Task<NotifierStatus> DbusNotifier::queryStatus()
     }
     m_capabilities.reset(); // asked afresh: the status is what the server says now
     status.capabilities = co_await capabilities();
+    if (!*alive)
+        co_return status;
+    status.inhibited = co_await queryInhibited();
     co_return status;
+}
+
+QCoro::Task<bool> DbusNotifier::queryInhibited()
+{
+    QDBusMessage get = QDBusMessage::createMethodCall(kService, kPath, kNotifyPropertiesIface, QStringLiteral("Get"));
+    get << kInterface << QStringLiteral("Inhibited");
+    QDBusPendingCall pending = QDBusConnection::sessionBus().asyncCall(get, m_timeoutMs);
+    const QDBusMessage reply = co_await pending;
+    // A server of an older protocol has no such property: nothing is held back that it says.
+    if (reply.type() != QDBusMessage::ReplyMessage)
+        co_return false;
+    const QVariant value = reply.arguments().value(0);
+    co_return value.canConvert<QDBusVariant>() ? value.value<QDBusVariant>().variant().toBool() : value.toBool();
+}
+
+void DbusNotifier::onPropertiesChanged(const QString &interface, const QVariantMap &changed,
+                                       const QStringList &invalidated)
+{
+    if (interface != kInterface)
+        return;
+    const QString name = QStringLiteral("Inhibited");
+    if (changed.contains(name)) {
+        Q_EMIT NotifierEvents::instance().inhibitedChanged(changed.value(name).toBool());
+    } else if (invalidated.contains(name)) {
+        runDetached(announceInhibited(), kDbusNotifyTag);
+    }
+}
+
+QCoro::Task<void> DbusNotifier::announceInhibited()
+{
+    const auto alive = m_alive;
+    const bool on = co_await queryInhibited();
+    if (*alive)
+        Q_EMIT NotifierEvents::instance().inhibitedChanged(on);
 }
 
 void DbusNotifier::callFailed(const QString &what, const QDBusMessage &reply)
@@ -366,6 +551,8 @@ void DbusNotifier::forgetServerId(uint id)
     if (m_serverIds.value(key) == id) {
         m_serverIds.remove(key);
         m_resident.remove(key); // closed by the user: not brought back on unlock
+        if (m_residentSent.remove(key) > 0)
+            writeResidentRecord();
     }
 }
 
@@ -405,6 +592,9 @@ void DbusNotifier::onOwnerChanged()
     m_resident.clear();
     m_closing.clear();
     m_capabilities.reset();
+    m_residentSent.clear();
+    m_leftover.clear();
+    writeResidentRecord();
 }
 
 QCoro::Task<void> DbusNotifier::reshowResident()

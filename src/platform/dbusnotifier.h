@@ -52,6 +52,10 @@ public:
         TimerSource *timer = nullptr; // taken over; a timerfd one when null
         ScreenLock *screenLock = nullptr; // the process's when null
         int callTimeoutMs = 5000;
+        // Where the ids of the resident lines are kept between runs, so a
+        // line a crashed run left is replaced rather than doubled; the
+        // session's runtime folder when empty.
+        QString residentRecordPath;
     };
 
     DbusNotifier();
@@ -70,10 +74,16 @@ public:
     NotificationQueue &queue() { return *m_queue; }
     // The service's number for what shows under the key; 0 when nothing does.
     uint serverId(const NotificationKey &key) const { return m_serverIds.value(key, 0); }
+    // Closes the resident lines at once (the application quits): a line that
+    // never expires must not outlive the program. Run on aboutToQuit.
+    void closeResidentLines();
+
+    static QString defaultResidentRecordPath();
 
 private Q_SLOTS:
     void onActionInvoked(uint id, const QString &actionKey);
     void onNotificationClosed(uint id, uint reason);
+    void onPropertiesChanged(const QString &interface, const QVariantMap &changed, const QStringList &invalidated);
 
 private:
     struct Shown
@@ -93,6 +103,11 @@ private:
     void warnOnce(const QString &kind, const QString &text);
     void callFailed(const QString &what, const QDBusMessage &reply);
     void onOwnerChanged();
+    QCoro::Task<bool> queryInhibited();
+    QCoro::Task<void> announceInhibited();
+    // True when a run before left a line under the key (taken over when its server still runs).
+    QCoro::Task<bool> adoptLeftover(const NotificationKey &key);
+    void writeResidentRecord();
 
     NotificationQueue *m_queue = nullptr;
     ScreenLock *m_lock = nullptr;
@@ -102,6 +117,13 @@ private:
     QHash<uint, Shown> m_byServerId;
     // The resident lines as asked, to show again as the lock comes and goes.
     QHash<NotificationKey, DesktopNotification> m_resident;
+    // What was last sent for each resident line that shows: the same again is not re-sent.
+    QHash<NotificationKey, QPair<QString, QString>> m_residentSent;
+    // The lines a run before this one left: key text -> the service's id, valid for that owner.
+    QHash<QString, uint> m_leftover;
+    QString m_leftoverOwner;
+    QString m_recordPath;
+    QString m_owner; // the unique bus name that answered the last Notify
     std::optional<QStringList> m_capabilities;
     // One call at a time per key, so a cancel closes what a show just opened.
     QSet<NotificationKey> m_busyKeys;

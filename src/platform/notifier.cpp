@@ -25,6 +25,12 @@ Notifier &Notifier::instance()
 
 void Notifier::setInstance(Notifier *notifier) { g_notifier.reset(notifier); }
 
+NotifierEvents &NotifierEvents::instance()
+{
+    static NotifierEvents *events = new NotifierEvents;
+    return *events;
+}
+
 QCoro::Task<bool> FakeNotifier::show(const DesktopNotification &notification)
 {
     if (accept)

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QCoroTask>
@@ -59,6 +60,23 @@ struct NotifierStatus
     QString version;
     QString specVersion;
     QStringList capabilities;
+    // The desktop holds back every program's notifications ("do not disturb"),
+    // where it says so.
+    bool inhibited = false;
+};
+
+// What the desktop's notification facility announces by itself, process-wide
+// (the notifier in use may be replaced; its listeners need not know).
+class NotifierEvents : public QObject
+{
+    Q_OBJECT
+public:
+    static NotifierEvents &instance();
+Q_SIGNALS:
+    void inhibitedChanged(bool inhibited);
+
+private:
+    NotifierEvents() = default;
 };
 
 // The desktop's notification facility, with the application's own queue of

@@ -246,7 +246,7 @@ QCoro::Task<int> NotificationService::countPendingNotifications()
     co_return Notifier::instance().pendingCount();
 }
 
-QCoro::Task<void> NotificationService::showTestNotification()
+QCoro::Task<bool> NotificationService::showTestNotification()
 {
     co_await initNotifications();
     DesktopNotification n;
@@ -254,7 +254,8 @@ QCoro::Task<void> NotificationService::showTestNotification()
     n.channel = tasksChannel().id;
     n.title = QStringLiteral("Проверка");
     n.body = QStringLiteral("Уведомления работают");
-    co_await Notifier::instance().show(n);
+    const bool shown = co_await Notifier::instance().show(n);
+    co_return shown;
 }
 
 void NotificationService::resetForTest()

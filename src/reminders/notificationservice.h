@@ -96,7 +96,8 @@ public:
     QCoro::Task<bool> areNotificationsAllowed();
     QCoro::Task<bool> canScheduleExactAlarms();
     QCoro::Task<int> countPendingNotifications();
-    QCoro::Task<void> showTestNotification();
+    // False when the desktop did not take it (no service, refused).
+    QCoro::Task<bool> showTestNotification();
 
     void resetForTest();
 

@@ -4,6 +4,7 @@
 #include "updates/apprelease.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
@@ -59,6 +60,25 @@ QHash<QString, QString> dependsTable()
     }
     return table;
 }
+// What the app starts from its own folder: applicationDirPath() joined with a
+// file name, wherever the sources say so.
+QStringList programsBesideTheApp()
+{
+    QStringList names;
+    const QRegularExpression started(QStringLiteral("applicationDirPath\\(\\)\\s*\\+\\s*QStringLiteral\\(\"/([^\"/]+)\"\\)"));
+    QDirIterator it(besideExecutable(TARVOLEN_SOURCE_DIR) + QStringLiteral("/src"), {QStringLiteral("*.cpp")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile f(it.next());
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        const QString text = QString::fromUtf8(f.readAll());
+        for (auto m = started.globalMatch(text); m.hasNext();)
+            names << m.next().captured(1);
+    }
+    names.removeDuplicates();
+    return names;
+}
 } // namespace
 
 // The Linux package: what `cmake --install` lays out, the .deb CPack makes of
@@ -84,8 +104,15 @@ private Q_SLOTS:
                                    QStringLiteral("share/icons/hicolor/scalable/apps/%1.svg").arg(id),
                                    QStringLiteral("share/icons/hicolor/48x48/apps/%1.png").arg(id),
                                    QStringLiteral("share/icons/hicolor/256x256/apps/%1.png").arg(id),
-                                   QStringLiteral("share/doc/tarvolen/copyright")})
+                                   QStringLiteral("share/doc/tarvolen/copyright"), QStringLiteral("bin/tarvolen-ocr"),
+                                   QStringLiteral("share/man/man1/tarvolen.1.gz")})
             QVERIFY2(QFile::exists(root + QLatin1Char('/') + rel), qPrintable(rel));
+        // The desktop matches the window and the notifications to the entry by the id.
+        QFile entry(root + QStringLiteral("/share/applications/%1.desktop").arg(id));
+        QVERIFY(entry.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(entry.readAll()).split(QLatin1Char('\n'));
+        QVERIFY(lines.contains(QStringLiteral("StartupWMClass=") + id));
+        QVERIFY(lines.contains(QStringLiteral("Icon=") + id));
         // The speech library where the installed program looks for it, with
         // its runtime found beside it.
         const QString speech = work.filePath(QStringLiteral("root" TARVOLEN_INSTALLED_LIBDIR "/libsherpa-onnx-c-api.so"));
@@ -132,14 +159,16 @@ private Q_SLOTS:
         QCOMPARE(f.value(QStringLiteral("Package")), QStringLiteral("tarvolen"));
         QCOMPARE(f.value(QStringLiteral("Version")), debianVersion(kAppVersion, kAppBuild));
         QCOMPARE(f.value(QStringLiteral("Architecture")), QStringLiteral(TARVOLEN_DEB_ARCH));
-        QCOMPARE(f.value(QStringLiteral("Recommends")), QStringLiteral("pkexec"));
+        // The webcam still needs GStreamer's camera source.
+        QCOMPARE(f.value(QStringLiteral("Recommends")), QStringLiteral("pkexec, gstreamer1.0-plugins-good"));
         const QStringList depends = f.value(QStringLiteral("Depends")).split(QStringLiteral(", "));
         QStringList depNames;
         for (const QString &d : depends)
             depNames << d.section(QLatin1Char(' '), 0, 0);
         // shlibdeps saw the libraries the program links.
         QVERIFY2(depNames.contains(QStringLiteral("libqt6quick6")), qPrintable(depNames.join(", ")));
-        for (const char *p : {"qt6-qpa-plugins", "fonts-inter", "fonts-manrope"})
+        // libtesseract5: what the text recognition helper loads.
+        for (const char *p : {"qt6-qpa-plugins", "fonts-inter", "fonts-manrope", "libtesseract5"})
             QVERIFY2(depNames.contains(QString::fromLatin1(p)), p);
 
         // Every module the app's QML imports has its package in Depends.
@@ -167,19 +196,61 @@ private Q_SLOTS:
                                     QStringLiteral("." TARVOLEN_INSTALLED_LIBDIR "/libsherpa-onnx-c-api.so"),
                                     QStringLiteral("." TARVOLEN_INSTALLED_LIBDIR "/libonnxruntime.so"),
                                     QStringLiteral("." TARVOLEN_UPDATE_HELPER),
-                                    QStringLiteral("./usr/share/polkit-1/actions/" TARVOLEN_APP_ID ".update.policy")})
+                                    QStringLiteral("./usr/share/polkit-1/actions/" TARVOLEN_APP_ID ".update.policy"),
+                                    QStringLiteral("./usr/share/man/man1/tarvolen.1.gz")})
             QVERIFY2(contents.out.contains(path), qPrintable(path));
-
-        if (have("lintian")) {
-            const Run lint = run(QStringLiteral("lintian"), {QStringLiteral("--tag-display-limit"), QStringLiteral("0"), deb});
-            QStringList errors;
-            for (const QString &line : lint.out.split(QLatin1Char('\n')))
-                if (line.startsWith(QLatin1String("E: ")))
-                    errors << line;
-            if (!lint.out.trimmed().isEmpty())
-                qInfo().noquote() << "lintian:" << lint.out.trimmed();
-            QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char('\n'))));
+        // Every program the app starts from its own folder is beside it, with its manual page.
+        const QStringList helpers = programsBesideTheApp();
+        QVERIFY2(helpers.contains(QStringLiteral("tarvolen-ocr")), qPrintable(helpers.join(", ")));
+        for (const QString &name : helpers) {
+            QVERIFY2(contents.out.contains(QStringLiteral("./usr/bin/") + name + QLatin1Char('\n')), qPrintable(name));
+            QVERIFY2(contents.out.contains(QStringLiteral("./usr/share/man/man1/") + name + QStringLiteral(".1.gz")), qPrintable(name));
         }
+
+        // The programs built here carry Debian's hardening: relro and bind-now
+        // always, fortified calls in the packaged build.
+        const QString root = work.filePath(QStringLiteral("unpacked"));
+        QCOMPARE(run(QStringLiteral("dpkg-deb"), {QStringLiteral("-x"), deb, root}).code, 0);
+        for (const QString &name : QStringList{QStringLiteral("tarvolen")} + helpers) {
+            const QString program = root + QStringLiteral("/usr/bin/") + name;
+            const Run dynamic = run(QStringLiteral("readelf"), {QStringLiteral("-dW"), program});
+            QVERIFY2(dynamic.out.contains(QLatin1String("BIND_NOW")) || dynamic.out.contains(QRegularExpression(QStringLiteral("FLAGS_1.*\\bNOW\\b"))),
+                     qPrintable(name));
+            QVERIFY2(run(QStringLiteral("readelf"), {QStringLiteral("-lW"), program}).out.contains(QLatin1String("GNU_RELRO")), qPrintable(name));
+#ifdef TARVOLEN_PACKAGE_BUILD
+            QVERIFY2(run(QStringLiteral("nm"), {QStringLiteral("-D"), program}).out.contains(QRegularExpression(QStringLiteral("__\\w+_chk\\b"))),
+                     qPrintable(name));
+#endif
+        }
+
+        // The notices of what the package carries or compiles in, machine-readable.
+        QFile copyright(root + QStringLiteral("/usr/share/doc/tarvolen/copyright"));
+        QVERIFY(copyright.open(QIODevice::ReadOnly));
+        const QStringList paragraphs = QString::fromUtf8(copyright.readAll()).split(QStringLiteral("\n\n"));
+        QVERIFY(paragraphs.first().startsWith(QLatin1String("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/")));
+        QStringList licences;
+        for (const QString &p : paragraphs)
+            if (p.startsWith(QLatin1String("License: ")))
+                licences << p.section(QLatin1Char('\n'), 0, 0).mid(9);
+        for (const char *part : {"libonnxruntime.so", "libsherpa-onnx-c-api.so", "SQLite3 Multiple Ciphers", "Lucide", "Qt 6"}) {
+            const auto stanza = std::find_if(paragraphs.begin(), paragraphs.end(), [part](const QString &p) {
+                return p.startsWith(QLatin1String("Files: ")) && p.contains(QLatin1String(part));
+            });
+            QVERIFY2(stanza != paragraphs.end(), part);
+            QVERIFY2(stanza->contains(QLatin1String("\nCopyright: ")), part);
+            const QString licence = stanza->section(QStringLiteral("\nLicense: "), 1).section(QLatin1Char('\n'), 0, 0);
+            for (const QString &name : licence.split(QStringLiteral(" and ")))
+                QVERIFY2(licences.contains(name), qPrintable(QStringLiteral("%1: no text for %2").arg(QLatin1String(part), name)));
+        }
+
+        // Clean at lintian's default level: no error, no warning. setup.sh installs it.
+        QVERIFY2(have("lintian"), "lintian is missing: scripts/setup.sh installs it");
+        const Run lint = run(QStringLiteral("lintian"), {QStringLiteral("--tag-display-limit"), QStringLiteral("0"), deb});
+        QStringList tags;
+        for (const QString &line : lint.out.split(QLatin1Char('\n')))
+            if (line.startsWith(QLatin1String("E: ")) || line.startsWith(QLatin1String("W: ")))
+                tags << line;
+        QVERIFY2(tags.isEmpty(), qPrintable(tags.join(QLatin1Char('\n'))));
     }
 
     // dpkg orders packages as their builds when the builds rise with the versions.

@@ -10,8 +10,13 @@
 #include "platform/screenlock.h"
 #include "platform/timersource.h"
 
+#include <QCoreApplication>
 #include <QCoroTask>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace tarvolen;
 
@@ -59,6 +64,20 @@ class TestDesktopNotify : public QObject
     FakeTimerSource *timer = nullptr;
     std::unique_ptr<ScreenLock> lock;
     std::unique_ptr<DbusNotifier> notifier;
+    QTemporaryDir runtime;
+
+    QString recordPath() const { return runtime.filePath(QStringLiteral("resident.json")); }
+    // A timer of its own each time: the notifier takes it over.
+    std::unique_ptr<DbusNotifier> makeNotifier()
+    {
+        timer = new FakeTimerSource(*clock);
+        DbusNotifier::Options options;
+        options.timer = timer;
+        options.screenLock = lock.get();
+        options.callTimeoutMs = 400;
+        options.residentRecordPath = recordPath();
+        return std::make_unique<DbusNotifier>(options);
+    }
 
     bool show(const DesktopNotification &n) { return QCoro::waitFor(notifier->show(n)); }
     void cancel(const NotificationKey &key) { QCoro::waitFor(notifier->cancel(key)); }
@@ -79,6 +98,7 @@ class TestDesktopNotify : public QObject
         bus.control(QStringLiteral("SetNotifyError"), {QString()});
         bus.control(QStringLiteral("SetLocked"), {false});
         bus.control(QStringLiteral("SetScreenSaverActive"), {false});
+        bus.control(QStringLiteral("SetInhibited"), {false});
     }
 
 private Q_SLOTS:
@@ -96,14 +116,10 @@ private Q_SLOTS:
 
         clock = std::make_unique<FakeClock>(QDateTime(QDate(2026, 5, 12), QTime(9, 0)));
         Clock::setInstance(clock.get());
-        timer = new FakeTimerSource(*clock);
         lock = std::make_unique<ScreenLock>();
         lock->start();
-        DbusNotifier::Options options;
-        options.timer = timer;
-        options.screenLock = lock.get();
-        options.callTimeoutMs = 400;
-        notifier = std::make_unique<DbusNotifier>(options);
+        QFile::remove(recordPath());
+        notifier = makeNotifier();
         // The watchers have asked for their first state.
         QTRY_VERIFY(!bus.calls(QStringLiteral("GetSession")).isEmpty());
     }
@@ -142,7 +158,9 @@ private Q_SLOTS:
         QCOMPARE(call.value("actions").toStringList(), (QStringList{"default", "Открыть"}));
         const QVariantMap hints = call.value("hints").toMap();
         const QVariantMap types = call.value("hint_types").toMap();
-        QCOMPARE(hints.value("desktop-entry").toString(), QStringLiteral("tarvolen"));
+        // The desktop finds the app's entry and icon by its id.
+        QCOMPARE(hints.value("desktop-entry").toString(), QStringLiteral(TARVOLEN_APP_ID));
+        QCOMPARE(call.value("app_icon").toString(), QStringLiteral(TARVOLEN_APP_ID));
         QCOMPARE(hints.value("urgency").toInt(), urgency);
         QCOMPARE(types.value("urgency").toString(), QStringLiteral("uchar")); // a byte, as the protocol says
         QCOMPARE(hints.contains("resident"), resident);
@@ -425,6 +443,92 @@ private Q_SLOTS:
         QTRY_VERIFY(show(alarm()));
         QVERIFY(notifier->serverId(alarm().key) != 0);
         QCOMPARE(test::countLogLines(warning), 1);
+    }
+
+    void theSameLineIsNotSentAgain()
+    {
+        QVERIFY(show(nextUp()));
+        const uint line = notifier->serverId(nextUp().key);
+        QVERIFY(show(nextUp()));
+        QVERIFY(show(nextUp()));
+        QCOMPARE(bus.calls(QStringLiteral("Notify")).size(), 1);
+
+        DesktopNotification changed = nextUp();
+        changed.body = QStringLiteral("Сдача: Петров, 16:00");
+        QVERIFY(show(changed));
+        QCOMPARE(bus.calls(QStringLiteral("Notify")).size(), 2);
+        QCOMPARE(lastNotify().value("replaces_id").toUInt(), line);
+        QCOMPARE(lastNotify().value("body").toString(), changed.body);
+
+        // Closed by the user: the same text is a line to show again.
+        bus.control(QStringLiteral("CloseFromServer"), {line, 2u});
+        QTRY_COMPARE(notifier->serverId(nextUp().key), 0u);
+        QVERIFY(show(changed));
+        QCOMPARE(bus.calls(QStringLiteral("Notify")).size(), 3);
+    }
+
+    void aQuitClosesTheLine()
+    {
+        QVERIFY(show(nextUp()));
+        QVERIFY(show(alarm()));
+        const uint line = notifier->serverId(nextUp().key);
+        QVERIFY(QFile::exists(recordPath()));
+        QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
+        QCoreApplication::exec();
+        const QList<QVariantMap> closes = bus.calls(QStringLiteral("CloseNotification"));
+        QCOMPARE(closes.size(), 1); // the alarm is the server's to expire
+        QCOMPARE(closes.at(0).value("id").toUInt(), line);
+        QVERIFY(!QFile::exists(recordPath()));
+        QCOMPARE(notifier->serverId(nextUp().key), 0u);
+    }
+
+    // A run that ended without its quit (killed, crashed) left its line up.
+    void aLeftoverLineIsTakenOver_data()
+    {
+        QTest::addColumn<bool>("shownAgain");
+        QTest::addColumn<bool>("serverRestarted");
+        QTest::newRow("shown again replaces it") << true << false;
+        QTest::newRow("hidden closes it") << false << false;
+        QTest::newRow("another server's number is left alone") << true << true;
+    }
+    void aLeftoverLineIsTakenOver()
+    {
+        QFETCH(bool, shownAgain);
+        QFETCH(bool, serverRestarted);
+        QVERIFY(show(alarm()));
+        QVERIFY(show(nextUp()));
+        const uint line = notifier->serverId(nextUp().key);
+        notifier.reset();
+        if (serverRestarted)
+            bus.control(QStringLiteral("RestartNotifications"));
+        bus.clearCalls();
+
+        notifier = makeNotifier();
+        if (shownAgain) {
+            QVERIFY(show(nextUp()));
+            QCOMPARE(lastNotify().value("replaces_id").toUInt(), serverRestarted ? 0u : line);
+            QVERIFY(bus.calls(QStringLiteral("CloseNotification")).isEmpty());
+        } else {
+            cancel(nextUp().key);
+            const QList<QVariantMap> closes = bus.calls(QStringLiteral("CloseNotification"));
+            QCOMPARE(closes.size(), 1);
+            QCOMPARE(closes.at(0).value("id").toUInt(), line);
+            QVERIFY(!QFile::exists(recordPath()));
+        }
+    }
+
+    void doNotDisturbIsRead()
+    {
+        QVERIFY(!QCoro::waitFor(notifier->queryStatus()).inhibited);
+        QSignalSpy changes(&NotifierEvents::instance(), &NotifierEvents::inhibitedChanged);
+        bus.control(QStringLiteral("SetInhibited"), {true});
+        QTRY_COMPARE(changes.size(), 1);
+        QCOMPARE(changes.at(0).at(0).toBool(), true);
+        QVERIFY(QCoro::waitFor(notifier->queryStatus()).inhibited);
+        bus.control(QStringLiteral("SetInhibited"), {false});
+        QTRY_COMPARE(changes.size(), 2);
+        QCOMPARE(changes.at(1).at(0).toBool(), false);
+        QVERIFY(!QCoro::waitFor(notifier->queryStatus()).inhibited);
     }
 
     void statusSaysWhoAnswers()

@@ -109,6 +109,24 @@ private Q_SLOTS:
         QVERIFY(!state->windowsToastsOff());
     }
 
+    void doNotDisturbShowsTheWarning()
+    {
+        Fixture f;
+        f.notifier->status.inhibited = true;
+        QObject parent;
+        auto *state = loaded(f, &parent);
+        QVERIFY(state->notificationsAllowed());
+        QVERIFY(state->windowsToastsOff());
+
+        // Switched off and on again while the screen shows.
+        QSignalSpy changed(state, &NotificationSettingsState::changed);
+        Q_EMIT NotifierEvents::instance().inhibitedChanged(false);
+        QVERIFY(!state->windowsToastsOff());
+        Q_EMIT NotifierEvents::instance().inhibitedChanged(true);
+        QVERIFY(state->windowsToastsOff());
+        QCOMPARE(changed.size(), 2);
+    }
+
     void beforeTheLoadNothingIsClaimed()
     {
         Fixture f;

@@ -5,6 +5,7 @@
 #include "../common/testenv.h"
 #include "account/apppassword.h"
 #include "data/dbcipher.h"
+#include "platform/notifier.h"
 #include "platform/urlopener.h"
 #include "reminders/importantevents.h"
 #include "reminders/signalnotifier.h"
@@ -773,6 +774,39 @@ private Q_SLOTS:
         await(about.openSupportChatAndRecount());
         QCOMPARE(about.unreadReplies(), 0);
         SupportHooks::instance().openSupportChat = {};
+    }
+
+    void testNotificationSaysWhatHappened_data()
+    {
+        QTest::addColumn<bool>("accept");
+        QTest::addColumn<bool>("allowed");
+        QTest::addColumn<bool>("inhibited");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("shown") << true << true << false << QStringLiteral("Отправил тестовое уведомление");
+        QTest::newRow("do not disturb") << true << true << true
+                                        << QStringLiteral("Отправил тестовое уведомление, но включён режим «не беспокоить» — всплывашки не будет");
+        QTest::newRow("refused") << false << true << false << QStringLiteral("Рабочий стол не принял тестовое уведомление");
+        QTest::newRow("no service") << false << false << false
+                                    << QStringLiteral("Служба уведомлений рабочего стола не отвечает — тестовое уведомление не ушло");
+    }
+    void testNotificationSaysWhatHappened()
+    {
+        QFETCH(bool, accept);
+        QFETCH(bool, allowed);
+        QFETCH(bool, inhibited);
+        QFETCH(QString, text);
+        auto *notifier = new FakeNotifier;
+        notifier->accept = accept;
+        notifier->status.allowed = allowed;
+        notifier->status.inhibited = inhibited;
+        Notifier::setInstance(notifier);
+        const auto restore = qScopeGuard([] { Notifier::setInstance(nullptr); });
+        OverlayHost::instance().hideSnack();
+        AboutScreenState about;
+        await(about.sendTestNotificationFromAbout());
+        QCOMPARE(notifier->shown.size(), accept ? 1 : 0);
+        QCOMPARE(OverlayHost::instance().snackText(), text);
+        OverlayHost::instance().hideSnack();
     }
 
     void aboutLinksAndTutorial()

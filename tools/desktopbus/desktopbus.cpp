@@ -44,6 +44,8 @@ NotificationsServer::NotificationsServer(DesktopBus &bus)
 {
 }
 
+bool NotificationsServer::inhibited() const { return m_bus.inhibited; }
+
 uint NotificationsServer::Notify(const QString &app_name, uint replaces_id, const QString &app_icon,
                                  const QString &summary, const QString &body, const QStringList &actions,
                                  const QVariantMap &hints, int expire_timeout)
@@ -157,6 +159,7 @@ void Control::SetCapabilities(const QStringList &capabilities) { m_bus.capabilit
 void Control::SetNotifyDelay(int ms) { m_bus.notifyDelayMs = ms; }
 void Control::SetZeroIds(bool zero) { m_bus.zeroIds = zero; }
 void Control::SetNotifyError(const QString &error_name) { m_bus.notifyError = error_name; }
+void Control::SetInhibited(bool inhibited) { m_bus.setInhibited(inhibited); }
 
 void Control::RestartNotifications()
 {
@@ -237,6 +240,19 @@ void DesktopBus::setLocked(bool on)
     changed << QStringLiteral("org.freedesktop.login1.Session")
             << QVariantMap{{QStringLiteral("LockedHint"), on}} << QStringList();
     m_main.send(changed);
+}
+
+void DesktopBus::setInhibited(bool on)
+{
+    inhibited = on;
+    if (!notifications)
+        return;
+    // From the server's own connection: listeners match the signal by its sender.
+    QDBusMessage changed = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/Notifications"),
+                                                      QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                      QStringLiteral("PropertiesChanged"));
+    changed << kNotifications << QVariantMap{{QStringLiteral("Inhibited"), on}} << QStringList();
+    QDBusConnection(m_notificationsConnection).send(changed);
 }
 
 void DesktopBus::setScreenSaverActive(bool on)

@@ -15,12 +15,15 @@ namespace tarvolen::desktopbus {
 class DesktopBus;
 
 // org.freedesktop.Notifications: numbers what it is sent, records every call.
+// Its Inhibited property ("do not disturb") is announced by PropertiesChanged.
 class NotificationsServer : public QObject, protected QDBusContext
 {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
+    Q_PROPERTY(bool Inhibited READ inhibited)
 public:
     explicit NotificationsServer(DesktopBus &bus);
+    bool inhibited() const;
 
 public Q_SLOTS:
     uint Notify(const QString &app_name, uint replaces_id, const QString &app_icon, const QString &summary,
@@ -111,6 +114,8 @@ public Q_SLOTS:
     void SetNotifyDelay(int ms);
     void SetZeroIds(bool zero);
     void SetNotifyError(const QString &error_name); // empty: none
+    // "Do not disturb" on or off, announced as the desktop does.
+    void SetInhibited(bool inhibited);
     // Another server takes the name (a fresh owner, numbering from 1 again).
     void RestartNotifications();
     // Nobody owns the name / the server is back.
@@ -136,6 +141,7 @@ public:
     void stopNotifications();
     void setLocked(bool on);
     void setScreenSaverActive(bool on);
+    void setInhibited(bool on);
 
     QVariantList calls;
     QStringList capabilities{QStringLiteral("actions"), QStringLiteral("body"), QStringLiteral("body-markup"),
@@ -145,6 +151,7 @@ public:
     QString notifyError;
     uint nextId = 1;
     bool screenSaverActive = false;
+    bool inhibited = false;
 
     std::unique_ptr<NotificationsServer> notifications;
     std::unique_ptr<LoginManager> login;

@@ -27,6 +27,13 @@ NotificationSettingsState::NotificationSettingsState(QObject *parent)
     : QObject(parent)
     , m_switches(defaultSwitches())
 {
+    // "Do not disturb" switched on or off while the screen shows.
+    connect(&NotifierEvents::instance(), &NotifierEvents::inhibitedChanged, this, [this](bool on) {
+        if (m_loading || m_toastsOff == on)
+            return;
+        m_toastsOff = on;
+        Q_EMIT changed();
+    });
 }
 
 void NotificationSettingsState::componentComplete()
@@ -72,9 +79,9 @@ QCoro::Task<void> NotificationSettingsState::loadNotificationSettings()
     NotificationService &service = NotificationService::instance();
     const int pending = co_await service.countPendingNotifications();
     const bool exact = co_await service.canScheduleExactAlarms();
-    // There is no desktop-wide switch for every program's notifications here.
-    const bool toastsOff = false;
     const bool allowed = co_await service.areNotificationsAllowed();
+    // The desktop-wide switch ("do not disturb") comes with the same answer of the service.
+    const bool toastsOff = allowed && service.serverStatus().inhibited;
     if (!self)
         co_return;
     QVariantMap map;

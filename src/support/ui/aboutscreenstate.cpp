@@ -160,9 +160,20 @@ QCoro::Task<void> AboutScreenState::sendTestNotificationFromAbout()
     QPointer<AboutScreenState> self(this);
     NotificationService &service = NotificationService::instance();
     co_await service.requestNotificationPermissions();
-    co_await service.showTestNotification();
-    if (self)
-        OverlayHost::instance().toastIfMounted(self, QStringLiteral("Отправил тестовое уведомление"));
+    const bool shown = co_await service.showTestNotification();
+    if (!self)
+        co_return;
+    // Said as it went: a refused notification is no "sent".
+    const NotifierStatus status = service.serverStatus();
+    QString text;
+    if (!shown)
+        text = status.allowed ? QStringLiteral("Рабочий стол не принял тестовое уведомление")
+                              : QStringLiteral("Служба уведомлений рабочего стола не отвечает — тестовое уведомление не ушло");
+    else if (status.inhibited)
+        text = QStringLiteral("Отправил тестовое уведомление, но включён режим «не беспокоить» — всплывашки не будет");
+    else
+        text = QStringLiteral("Отправил тестовое уведомление");
+    OverlayHost::instance().toastIfMounted(self, text);
 }
 
 } // namespace tarvolen
