@@ -178,11 +178,6 @@ QString OrderCardState::openClientText() const
     return name.isEmpty() ? QStringLiteral("Открыть клиента") : QStringLiteral("Открыть клиента: ") + name;
 }
 
-QString OrderCardState::emptyBlockText() const
-{
-    return QStringLiteral("Этот блок появится в следующей версии");
-}
-
 void OrderCardState::say(const QString &text)
 {
     Q_EMIT snack(text);
@@ -230,6 +225,7 @@ void OrderCardState::editField(const QString &column, const QString &text) { lau
 void OrderCardState::setStatus(const QString &st) { launch([](QPointer<OrderCardState> s, QString v) -> QCoro::Task<void> { if (s) co_await s->changeOrderStatus(v); }(this, st)); }
 void OrderCardState::pickOption(const QString &column, const QString &choice) { launch([](QPointer<OrderCardState> s, QString c, QString v) -> QCoro::Task<void> { if (s) co_await s->pickOrderOption(c, v); }(this, column, choice)); }
 void OrderCardState::setClient(double clientId, const QString &name) { launch([](QPointer<OrderCardState> s, qint64 c, QString n) -> QCoro::Task<void> { if (s) co_await s->linkClient(c, n); }(this, qint64(clientId), name)); }
+void OrderCardState::refreshRow() { launch(refreshOrderRow()); }
 void OrderCardState::trash() { launch([](QPointer<OrderCardState> s) -> QCoro::Task<void> { if (s) co_await s->trashOrder(); }(this)); }
 void OrderCardState::stageAdd(const QString &text) { launch([](QPointer<OrderCardState> s, QString t) -> QCoro::Task<void> { if (s) co_await s->addStage(t); }(this, text)); }
 void OrderCardState::stageToggle(int index) { launch([](QPointer<OrderCardState> s, int i) -> QCoro::Task<void> { if (s) co_await s->toggleStageDone(i); }(this, index)); }

@@ -50,7 +50,6 @@ class OrderCardState : public QObject
     Q_PROPERTY(QVariantMap dates READ dates NOTIFY orderChanged)
     Q_PROPERTY(QVariantMap payments READ paymentsSection NOTIFY paymentsChanged)
     Q_PROPERTY(RowListModel *paymentRows READ paymentRows CONSTANT)
-    Q_PROPERTY(QString emptyBlockText READ emptyBlockText CONSTANT)
 public:
     explicit OrderCardState(QObject *parent = nullptr);
 
@@ -82,13 +81,14 @@ public:
     QVariantMap paymentsSection() const { return m_payments->section(); }
     RowListModel *paymentRows() const { return m_payments->rows(); }
     Rows orderPayments() const { return m_payments->payments(); }
-    QString emptyBlockText() const;
     bool taxLoaded() const { return m_details->taxLoaded(); }
 
     // --- loads ---
     QCoro::Task<void> loadOrderCardPayments() { return m_payments->load(); }
     QCoro::Task<void> loadOrderCardClientTax() { return m_details->loadClientTax(); }
     QCoro::Task<void> refreshOrderRow();
+    // The findings section's fixes change the order elsewhere: the row is read again.
+    Q_INVOKABLE void refreshRow();
 
     // --- field edits; each answers false when nothing was stored ---
     // The text editors: the trimmed text goes to the column. Amounts must hold a number.

@@ -16,7 +16,6 @@ Item {
     // In the desktop shell's side panel the shell's bar carries title and back.
     property bool embedded: false
     // The money screens' block brings the order's expenses with it.
-    readonly property bool hasMoneyBlock: Screens.urlFor("orderMoneyBlock").toString() !== ""
     readonly property bool wide: width >= 1100
     // In the desktop side panel the shell's bar shows this title.
     readonly property string pageTitle: card.pageTitle
@@ -100,7 +99,7 @@ Item {
             width: flick.width - 40
             spacing: 14
             HeaderCard { withTitle: true }
-            EmptyBlock { title: "Подсказки" }
+            FindingsSlot { }
             DetailsCard { }
             DatesBlock { }
             LocationBlock { }
@@ -110,7 +109,6 @@ Item {
             MoneySlot {}
             PaymentsBlock { }
             TimeSlot {}
-            EmptyBlock { title: "Расходы"; visible: !root.hasMoneyBlock }
             OpenClientButton { Layout.fillWidth: true }
         }
     }
@@ -120,7 +118,7 @@ Item {
         ColumnLayout {
             spacing: 14
             HeaderCard { withTitle: false }
-            EmptyBlock { title: "Подсказки" }
+            FindingsSlot { }
             // Three columns 5 : 6 : 5, top-aligned. Each column is a layout of
             // its own under a plain row, so a block that grows after loading
             // (the money block) pushes the blocks under it down.
@@ -148,8 +146,7 @@ Item {
                     TeamSlot {}
                     LinksBlock { }
                     StagesBlock { }
-                    EmptyBlock { title: "Расходы"; visible: !root.hasMoneyBlock }
-                }
+                        }
                 ColumnLayout {
                     objectName: "moneyColumn"
                     width: columns.unit * 5
@@ -469,7 +466,8 @@ Item {
         objectName: "moneySlot"
         Layout.fillWidth: true
         readonly property url blockUrl: Screens.urlFor("orderMoneyBlock")
-        implicitHeight: moneyLoader.active ? moneyLoader.implicitHeight : moneyEmpty.implicitHeight
+        visible: moneyLoader.active
+        implicitHeight: moneyLoader.active ? moneyLoader.implicitHeight : 0
         Loader {
             id: moneyLoader
             width: parent.width
@@ -477,7 +475,6 @@ Item {
             Component.onCompleted: if (active) setSource(slot.blockUrl, { orderId: card.orderId, canEditFinances: card.canEditFinances })
             Binding { target: moneyLoader.item; property: "canEditFinances"; value: card.canEditFinances; when: moneyLoader.status === Loader.Ready }
         }
-        EmptyBlock { id: moneyEmpty; visible: !moneyLoader.active; width: parent.width; title: "Финансы заказа" }
     }
 
     // The team block comes from the team screens when the app has them; it
@@ -487,14 +484,14 @@ Item {
         objectName: "teamSlot"
         Layout.fillWidth: true
         readonly property url blockUrl: Screens.urlFor("orderTeamBlock")
-        implicitHeight: teamLoader.active ? teamLoader.implicitHeight : teamEmpty.implicitHeight
+        visible: teamLoader.active
+        implicitHeight: teamLoader.active ? teamLoader.implicitHeight : 0
         Loader {
             id: teamLoader
             width: parent.width
             active: teamSlot.blockUrl.toString() !== ""
             Component.onCompleted: if (active) setSource(teamSlot.blockUrl, { orderId: card.orderId, pickMember: root.pickTeamMember })
         }
-        EmptyBlock { id: teamEmpty; visible: !teamLoader.active; width: parent.width; title: "Команда проекта" }
     }
 
     // The work-time section comes from the time tracking when the app has it.
@@ -503,7 +500,8 @@ Item {
         objectName: "timeSlot"
         Layout.fillWidth: true
         readonly property url blockUrl: Screens.urlFor("orderTimeBlock")
-        implicitHeight: timeLoader.active ? timeLoader.implicitHeight : timeEmpty.implicitHeight
+        visible: timeLoader.active
+        implicitHeight: timeLoader.active ? timeLoader.implicitHeight : 0
         Loader {
             id: timeLoader
             width: parent.width
@@ -511,18 +509,28 @@ Item {
             Component.onCompleted: if (active) setSource(timeSlot.blockUrl, { orderId: card.orderId, order: card.order })
             Binding { target: timeLoader.item; property: "order"; value: card.order; when: timeLoader.status === Loader.Ready }
         }
-        EmptyBlock { id: timeEmpty; visible: !timeLoader.active; width: parent.width; title: "Рабочее время" }
     }
 
-    component EmptyBlock: SurfaceCard {
-        id: emptyBlock
-        property string title
+    // The findings come from the money screens' advisor when the app has it;
+    // a fix there makes the card read its row again.
+    component FindingsSlot: Item {
+        id: findingsSlot
+        objectName: "findingsSlot"
         Layout.fillWidth: true
-        ColumnLayout {
+        readonly property url blockUrl: Screens.urlFor("orderFindings")
+        // Read from the list, not the height: a hidden column measures nothing.
+        visible: findingsLoader.status === Loader.Ready && (findingsLoader.item.count || 0) > 0
+        implicitHeight: visible ? findingsLoader.implicitHeight : 0
+        Loader {
+            id: findingsLoader
             width: parent.width
-            spacing: 8
-            BlockHeader { title: emptyBlock.title }
-            KitText { objectName: "emptyBlockText"; Layout.fillWidth: true; role: "caption"; colour: Theme.textSecondary; wrapMode: Text.Wrap; text: card.emptyBlockText }
+            active: findingsSlot.blockUrl.toString() !== "" && card.orderId > 0
+            Component.onCompleted: if (active) setSource(findingsSlot.blockUrl, { orderId: card.orderId })
+        }
+        Connections {
+            target: findingsLoader.item
+            ignoreUnknownSignals: true
+            function onOrderTouched() { card.refreshRow() }
         }
     }
 
