@@ -145,7 +145,9 @@ QVariantMap OrderCardState::feeLine() const
         return {{QStringLiteral("kind"), QStringLiteral("none")}};
     if (fee > 0)
         return {{QStringLiteral("kind"), QStringLiteral("fee")},
+                {QStringLiteral("label"), QStringLiteral("Наш гонорар  ")},
                 {QStringLiteral("feeText"), formatMoney(fee)},
+                {QStringLiteral("transitLabel"), amount > fee ? QStringLiteral("   ·   транзит ") : QString()},
                 {QStringLiteral("transitText"), amount > fee ? formatMoney(amount - fee) : QString()}};
     return {{QStringLiteral("kind"), QStringLiteral("notice")},
             {QStringLiteral("text"), QStringLiteral("Гонорар не выделен — доходом считается вся сумма. Указать")}};
@@ -225,6 +227,12 @@ void OrderCardState::editField(const QString &column, const QString &text) { lau
 void OrderCardState::setStatus(const QString &st) { launch([](QPointer<OrderCardState> s, QString v) -> QCoro::Task<void> { if (s) co_await s->changeOrderStatus(v); }(this, st)); }
 void OrderCardState::pickOption(const QString &column, const QString &choice) { launch([](QPointer<OrderCardState> s, QString c, QString v) -> QCoro::Task<void> { if (s) co_await s->pickOrderOption(c, v); }(this, column, choice)); }
 void OrderCardState::setClient(double clientId, const QString &name) { launch([](QPointer<OrderCardState> s, qint64 c, QString n) -> QCoro::Task<void> { if (s) co_await s->linkClient(c, n); }(this, qint64(clientId), name)); }
+QVariantMap OrderCardState::pickerRange(const QString &picker) const
+{
+    const DayRange r = orderPickerRange(picker, Clock::instance().now().date());
+    return {{QStringLiteral("first"), QDateTime(r.first, QTime(0, 0))}, {QStringLiteral("last"), QDateTime(r.last, QTime(0, 0))}};
+}
+
 void OrderCardState::refreshRow() { launch(refreshOrderRow()); }
 void OrderCardState::trash() { launch([](QPointer<OrderCardState> s) -> QCoro::Task<void> { if (s) co_await s->trashOrder(); }(this)); }
 void OrderCardState::stageAdd(const QString &text) { launch([](QPointer<OrderCardState> s, QString t) -> QCoro::Task<void> { if (s) co_await s->addStage(t); }(this, text)); }

@@ -137,6 +137,8 @@ public:
 
     // --- QML entries: the same, started and left to run ---
     Q_INVOKABLE bool requiresFinanceRight(const QString &column) const { return OrderCardDetails::requiresFinanceRight(column); }
+    Q_INVOKABLE QString editorTitle(const QString &column) const { return OrderCardDetails::editorTitle(column); }
+    Q_INVOKABLE bool editorMultiLine(const QString &column) const { return OrderCardDetails::isMultiLineColumn(column); }
     Q_INVOKABLE void editField(const QString &column, const QString &text);
     Q_INVOKABLE void setStatus(const QString &status);
     Q_INVOKABLE void pickOption(const QString &column, const QString &choice);
@@ -155,6 +157,11 @@ public:
     Q_INVOKABLE void loadTeamMemberChoices(bool allowClear) { m_stages->loadTeamMemberChoices(allowClear); }
     // memberId 0 takes the responsible member off the stage.
     Q_INVOKABLE void stageAssign(int index, double memberId, const QString &name);
+    // The days a picker offers ("start", "deadline", "stage", "remainder",
+    // "received", "planned"): {first, last} as local midnights.
+    Q_INVOKABLE QVariantMap pickerRange(const QString &picker) const;
+    // "5 марта", for the payment editor's date line.
+    Q_INVOKABLE QString dayText(const QDateTime &day) const { return dayMonthText(day.date()); }
     Q_INVOKABLE void startDay(const QDate &day);
     Q_INVOKABLE void startTime(int hour, int minute);
     Q_INVOKABLE void startClear();

@@ -54,6 +54,21 @@ QCoro::Task<std::optional<QStringList>> changeOrderLinks(qint64 id, std::functio
 }
 } // namespace
 
+DayRange orderPickerRange(const QString &picker, const QDate &today)
+{
+    const QDate since(2020, 1, 1);
+    if (picker == u"start")
+        return {since, QDate(2100, 1, 1)};
+    if (picker == u"deadline")
+        return {since, today.addDays(1825)};
+    if (picker == u"stage")
+        return {today.addDays(-365), today.addDays(1095)};
+    if (picker == u"received")
+        return {since, today};
+    // "planned" and "remainder": an expected payment.
+    return {since, today.addDays(730)};
+}
+
 OrderCardDates::OrderCardDates(OrderCardState *card)
     : OrderCardSection(card)
 {
@@ -96,6 +111,8 @@ QVariantMap OrderCardDates::view() const
                  + formatMoney(income / n) + QStringLiteral("/мес");
     }
     d.insert(QStringLiteral("incomeLine"), line);
+    d.insert(QStringLiteral("explanation"), QStringLiteral("Доход признаётся с начала до сдачи по месяцам. От сдачи считается "
+                                                           "обратный календарь этапов и будильник."));
     return d;
 }
 

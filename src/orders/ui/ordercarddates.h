@@ -7,6 +7,16 @@
 
 namespace tarvolen {
 
+// The days each of the card's date pickers offers, {first, last}, counted
+// from `today`: "start", "deadline", "stage", "remainder", and a payment's
+// "received" (never after today) or "planned" day.
+struct DayRange
+{
+    QDate first;
+    QDate last;
+};
+DayRange orderPickerRange(const QString &picker, const QDate &today);
+
 // The card's dates, location and links: the start of work, the deadline, the
 // income-recognition line, the place and the order's links.
 class OrderCardDates : public OrderCardSection

@@ -22,6 +22,27 @@
 
 namespace tarvolen {
 
+QString OrderCardDetails::editorTitle(const QString &column)
+{
+    static const QHash<QString, QString> titles{
+        {QStringLiteral("title"), QStringLiteral("Название заказа")},
+        {QStringLiteral("amount"), QStringLiteral("Сумма заказа")},
+        {QStringLiteral("fee"), QStringLiteral("Наш гонорар")},
+        {QStringLiteral("project"), QStringLiteral("Проект")},
+        {QStringLiteral("orderDetails"), QStringLiteral("Детали заказа")},
+        {QStringLiteral("taxPercent"), QStringLiteral("Налог с дохода, %")},
+        {QStringLiteral("contactName"), QStringLiteral("Контактное лицо клиента")},
+        {QStringLiteral("contact"), QStringLiteral("Телефон контакта")},
+        {QStringLiteral("body"), QStringLiteral("Описание")},
+    };
+    return titles.value(column);
+}
+
+bool OrderCardDetails::isMultiLineColumn(const QString &column)
+{
+    return column == u"orderDetails" || column == u"body";
+}
+
 OrderCardDetails::OrderCardDetails(OrderCardState *card)
     : OrderCardSection(card)
 {
@@ -32,11 +53,14 @@ QVariantList OrderCardDetails::rows() const
     QVariantList out;
     auto row = [&](const QString &label, const QString &value, const QString &action, const QString &extra = {}) {
         const bool missing = value.trimmed().isEmpty();
+        const QString column = action.startsWith(u"edit:") ? action.mid(5) : QString();
         out.append(QVariantMap{{QStringLiteral("label"), label},
                                {QStringLiteral("value"), missing ? QStringLiteral("не задано") : value},
                                {QStringLiteral("missing"), missing},
                                {QStringLiteral("extra"), extra},
-                               {QStringLiteral("action"), action}});
+                               {QStringLiteral("action"), action},
+                               {QStringLiteral("editorTitle"), editorTitle(column)},
+                               {QStringLiteral("multiLine"), isMultiLineColumn(column)}});
     };
     auto text = [&](const char *col) { return order().value(QString::fromLatin1(col)).toString(); };
     row(QStringLiteral("Клиент"), text("clientName"), QStringLiteral("client"));

@@ -20,6 +20,9 @@ public:
 
     QCoro::Task<void> loadClientTax();
     static bool requiresFinanceRight(const QString &column);
+    // The text editor's title for a column, and whether it takes several lines.
+    static QString editorTitle(const QString &column);
+    static bool isMultiLineColumn(const QString &column);
     QCoro::Task<bool> editOrderTextField(QString column, QString text);
     QCoro::Task<bool> changeOrderStatus(QString status);
     QVariantList optionsFor(const QString &column) const;

@@ -173,6 +173,8 @@ QVariantMap OrderCardPayments::section() const
     s.insert(QStringLiteral("showPills"), noRows && canEditFinances() && !cancelled);
     s.insert(QStringLiteral("showWaitPill"), noRows && canEditFinances() && !cancelled && I > 0);
     s.insert(QStringLiteral("hasRows"), !noRows);
+    // The day "Ждём к дате" opens on.
+    s.insert(QStringLiteral("remainderDay"), QDateTime(Clock::instance().now().date().addDays(7), QTime(0, 0)));
     return s;
 }
 
@@ -181,6 +183,8 @@ QVariantMap OrderCardPayments::editorDefaults(const QVariantMap &payment) const
     const double remainder = clientRemainder();
     QVariantMap d;
     d.insert(QStringLiteral("hint"), remainder > 0 ? QString(QStringLiteral("остаток ") + formatMoney(remainder)) : QString());
+    // "Ждём к дате" starts a week ahead when the payment has no expected day.
+    d.insert(QStringLiteral("weekAhead"), Clock::instance().now().addDays(7));
     if (payment.isEmpty()) {
         d.insert(QStringLiteral("title"), QStringLiteral("Платёж по заказу"));
         d.insert(QStringLiteral("amountText"), remainder > 0 ? formatAmountPlain(remainder) : QString());
