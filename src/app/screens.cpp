@@ -527,6 +527,8 @@ void registerScreens()
     r.registerScreen(QStringLiteral("financialScheme"), qml("Money", "FinancialSchemeScreen.qml"));
     r.registerScreen(QStringLiteral("narrow:reconciliation"), qml("Money", "CheckPanel.qml"));
     r.registerScreen(QStringLiteral("orderMoneyBlock"), qml("Money", "OrderMoneySection.qml"));
+    // The order card's findings: the advisor lives in money, which orders never include.
+    r.registerScreen(QStringLiteral("orderFindings"), qml("Money", "OrderFindingsSection.qml"));
     r.registerScreen(QStringLiteral("orderTimeBlock"), qml("Time", "OrderTimeSection.qml"));
     r.registerScreen(QStringLiteral("profile"), qml("Settings", "ProfileScreen.qml"));
     r.registerScreen(QStringLiteral("about"), qml("Support", "AboutPage.qml"));

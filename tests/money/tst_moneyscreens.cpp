@@ -4,6 +4,7 @@
 #include "money/expenses.h"
 #include "money/ui/moneystates.h"
 #include "money/ui/moneyviews.h"
+#include "money/ui/orderfindings.h"
 #include "moneyscreenfixture.h"
 #include "orders/orderstore.h"
 #include "tax/taxsettings.h"
@@ -592,6 +593,63 @@ private Q_SLOTS:
                 for (const auto &f : col.toList())
                     still |= f.toMap()["key"] == first["key"];
         QVERIFY(!still);
+    }
+
+    // The card lists only its own order's findings of kind "task", without
+    // the actions that would open the order it already is.
+    void orderFindingsAreThisOrdersOnly_data()
+    {
+        QTest::addColumn<qint64>("orderId");
+        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<QStringList>("actions");
+        QTest::newRow("cancelled title") << qint64(104) << QStringList{"cancelled_text-104"} << QStringList{"set_cancelled", "trash"};
+        QTest::newRow("fee not set") << qint64(105) << QStringList{"fee_missing-105"} << QStringList{"input_fee"};
+        QTest::newRow("all in order") << qint64(101) << QStringList{} << QStringList{};
+    }
+    void orderFindingsAreThisOrdersOnly()
+    {
+        QFETCH(qint64, orderId);
+        QFETCH(QStringList, keys);
+        QFETCH(QStringList, actions);
+        seed();
+        addOrder(*openDb(), 105, QStringLiteral("Ремонт студии"), QStringLiteral("50000"), QVariant(), QStringLiteral("В работе"),
+                 QStringLiteral("Морозовы"));
+        OrderFindingsState s;
+        QSignalSpy loaded(&s, &OrderFindingsState::findingsChanged);
+        s.setOrderId(double(orderId));
+        QTRY_COMPARE(loaded.count(), 1);
+        QStringList got;
+        for (const QVariant &f : s.orderFindings())
+            got << f.toMap().value("key").toString();
+        QCOMPARE(got, keys);
+        if (keys.isEmpty())
+            return;
+        QStringList gotActions;
+        for (const QVariant &a : s.orderFindings().first().toMap().value("actions").toList())
+            gotActions << a.toMap().value("id").toString();
+        QCOMPARE(gotActions, actions);
+    }
+
+    // A fix on the card stores its change, the finding leaves and the card is told to read its row.
+    void orderFindingFixReloadsAndTouchesTheOrder()
+    {
+        seed();
+        addOrder(*openDb(), 105, QStringLiteral("Ремонт студии"), QStringLiteral("50000"), QVariant(), QStringLiteral("В работе"),
+                 QStringLiteral("Морозовы"));
+        OrderFindingsState s;
+        s.setOrderId(105);
+        QTRY_COMPARE(s.orderFindings().size(), 1);
+        QSignalSpy touched(&s, &OrderFindingsState::orderTouched);
+        QSignalSpy toast(&s, &FindingActionsBase::toast);
+        s.runAction(0, QStringLiteral("input_fee"), QStringLiteral("30000"));
+        QTRY_COMPARE(touched.count(), 1);
+        QVERIFY(toast.first().first().toString().contains(QStringLiteral("записан")));
+        QCOMPARE(parseAmount(await(getOrder(105))->value("fee")), 30000.0);
+        QTRY_VERIFY(s.orderFindings().isEmpty());
+        // An index the card no longer has does nothing.
+        s.runAction(3, QStringLiteral("trash"));
+        QTest::qWait(100);
+        QVERIFY(await(getOrder(105)).has_value());
     }
 
     void feeInputRefusals()

@@ -40,6 +40,11 @@ public:
         return n;
     }
     Q_INVOKABLE QVariantMap orderRow(qint64 id) const { return test::await(getOrder(id)).value_or(Row{}); }
+    // Puts a status back after a test changed it, for the tests after it.
+    Q_INVOKABLE void restoreStatus(qint64 id, const QString &status) const
+    {
+        test::await(updateNote(id, Row{{QStringLiteral("status"), status}}));
+    }
 };
 
 // One fixture business for the run; the core's own figures go to QML for comparison.
@@ -66,6 +71,8 @@ public Q_SLOTS:
         // The order card places the money block the way the app registers it.
         ScreenRegistry::instance().registerScreen(QStringLiteral("orderMoneyBlock"),
                                                   QUrl(QStringLiteral("qrc:/qt/qml/Tarvolen/Money/OrderMoneySection.qml")));
+        ScreenRegistry::instance().registerScreen(QStringLiteral("orderFindings"),
+                                                  QUrl(QStringLiteral("qrc:/qt/qml/Tarvolen/Money/OrderFindingsSection.qml")));
         // Stands in for the results card's tile, which the achievements screens give the app.
         ScreenRegistry::instance().registerScreen(QStringLiteral("shareResultsTile"),
                                                   QUrl(QStringLiteral("qrc:/qt/qml/Tarvolen/Ui/SurfaceCard.qml")));

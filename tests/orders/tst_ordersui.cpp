@@ -240,6 +240,32 @@ private Q_SLOTS:
         QCOMPARE(tab.emptyText(), QStringLiteral("В статусе «Отменено» пусто"));
     }
 
+    // The date view has its own empty text and no nearest-delivery card; the status view keeps both.
+    void tabDateViewHasNoHero()
+    {
+        Env e;
+        const qint64 id = add(order(QStringLiteral("Логотип"), QStringLiteral("Новые"), {{QStringLiteral("fee"), QStringLiteral("10000")}}));
+        OrdersTabState tab;
+        await(tab.loadOrdersTab());
+        QCOMPARE(tab.hero().value(QStringLiteral("kind")).toString(), QStringLiteral("noDeadlines"));
+        QVERIFY(tab.emptyOffersCreate());
+        tab.setViewMode(1);
+        QVERIFY(tab.hero().isEmpty());
+        QCOMPARE(tab.dateList()->count(), 1);
+        QCOMPARE(tab.emptyText(), QStringLiteral("Нет заказов со сроками сдачи"));
+        QVERIFY(!tab.emptyOffersCreate());
+        tab.setViewMode(0);
+        QCOMPARE(tab.hero().value(QStringLiteral("kind")).toString(), QStringLiteral("noDeadlines"));
+
+        // The move sheet ticks the order's own status, and only it.
+        QStringList ticked;
+        for (const QVariant &c : tab.moveChoices(double(id)))
+            if (c.toMap().value(QStringLiteral("current")).toBool())
+                ticked << c.toMap().value(QStringLiteral("label")).toString();
+        QCOMPARE(ticked, QStringList{status::kNew});
+        QCOMPARE(tab.moveChoices(double(id)).size(), boardStatuses().size());
+    }
+
     void tabQuickAdd()
     {
         Env e;
@@ -302,6 +328,98 @@ private Q_SLOTS:
         QCOMPARE(storedRow(id).value(column).toString(), value);
         QCOMPARE(card.order().value(column).toString(), value);
         QCOMPARE(snack.count(), stored ? 0 : 1);
+    }
+
+    // Each editor carries its own title; the details and the description take several lines.
+    void cardEditorTitles_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<bool>("multiLine");
+        QTest::newRow("title") << "title" << "Название заказа" << false;
+        QTest::newRow("amount") << "amount" << "Сумма заказа" << false;
+        QTest::newRow("fee") << "fee" << "Наш гонорар" << false;
+        QTest::newRow("project") << "project" << "Проект" << false;
+        QTest::newRow("details") << "orderDetails" << "Детали заказа" << true;
+        QTest::newRow("tax") << "taxPercent" << "Налог с дохода, %" << false;
+        QTest::newRow("contact person") << "contactName" << "Контактное лицо клиента" << false;
+        QTest::newRow("phone") << "contact" << "Телефон контакта" << false;
+        QTest::newRow("description") << "body" << "Описание" << true;
+    }
+    void cardEditorTitles()
+    {
+        QFETCH(QString, column);
+        QFETCH(QString, title);
+        QFETCH(bool, multiLine);
+        Env e;
+        OrderCardState card;
+        card.setInitialOrder(order(QStringLiteral("Сайт"), QStringLiteral("Новые")));
+        QCOMPARE(card.editorTitle(column), title);
+        QCOMPARE(card.editorMultiLine(column), multiLine);
+        // A details row opens the same editor.
+        for (const QVariant &r : card.details()) {
+            const QVariantMap row = r.toMap();
+            if (row.value(QStringLiteral("action")).toString() == QStringLiteral("edit:") + column) {
+                QCOMPARE(row.value(QStringLiteral("editorTitle")).toString(), title);
+                QCOMPARE(row.value(QStringLiteral("multiLine")).toBool(), multiLine);
+            }
+        }
+    }
+
+    void cardFeeLine_data()
+    {
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("fee");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("fee and transit") << "80000" << "50000" << "fee" << "Наш гонорар  50 000 ₽   ·   транзит 30 000 ₽";
+        QTest::newRow("fee is the amount") << "50000" << "50000" << "fee" << "Наш гонорар  50 000 ₽";
+        QTest::newRow("no fee") << "80000" << "0" << "notice" << "Гонорар не выделен — доходом считается вся сумма. Указать";
+        QTest::newRow("neither") << "" << "" << "none" << "";
+    }
+    void cardFeeLine()
+    {
+        QFETCH(QString, amount);
+        QFETCH(QString, fee);
+        QFETCH(QString, kind);
+        QFETCH(QString, shown);
+        Env e;
+        OrderCardState card;
+        card.setInitialOrder(order(QStringLiteral("Сайт"), QStringLiteral("Новые"),
+                                   {{QStringLiteral("amount"), amount}, {QStringLiteral("fee"), fee}}));
+        const QVariantMap line = card.feeLine();
+        QCOMPARE(line.value(QStringLiteral("kind")).toString(), kind);
+        const QString text = kind == u"notice" ? line.value(QStringLiteral("text")).toString()
+                                               : line.value(QStringLiteral("label")).toString() + line.value(QStringLiteral("feeText")).toString()
+                                                     + line.value(QStringLiteral("transitLabel")).toString()
+                                                     + line.value(QStringLiteral("transitText")).toString();
+        QCOMPARE(text, shown);
+    }
+
+    // The pickers' days: a received payment never after today, an expected one up to two years ahead.
+    void cardPickerRanges_data()
+    {
+        QTest::addColumn<QString>("picker");
+        QTest::addColumn<QDate>("first");
+        QTest::addColumn<QDate>("last");
+        const QDate today = kNow.date();
+        QTest::newRow("start") << "start" << QDate(2020, 1, 1) << QDate(2100, 1, 1);
+        QTest::newRow("deadline") << "deadline" << QDate(2020, 1, 1) << today.addDays(1825);
+        QTest::newRow("stage") << "stage" << today.addDays(-365) << today.addDays(1095);
+        QTest::newRow("remainder") << "remainder" << QDate(2020, 1, 1) << today.addDays(730);
+        QTest::newRow("received") << "received" << QDate(2020, 1, 1) << today;
+        QTest::newRow("planned") << "planned" << QDate(2020, 1, 1) << today.addDays(730);
+    }
+    void cardPickerRanges()
+    {
+        QFETCH(QString, picker);
+        QFETCH(QDate, first);
+        QFETCH(QDate, last);
+        Env e;
+        OrderCardState card;
+        const QVariantMap r = card.pickerRange(picker);
+        QCOMPARE(r.value(QStringLiteral("first")).toDateTime().date(), first);
+        QCOMPARE(r.value(QStringLiteral("last")).toDateTime().date(), last);
     }
 
     void cardFinanceRight()

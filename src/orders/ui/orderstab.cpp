@@ -152,6 +152,7 @@ void OrdersTabState::setViewMode(int mode)
         return;
     m_viewMode = mode;
     Q_EMIT viewModeChanged();
+    Q_EMIT contentChanged(); // the hero and the empty text follow the view
 }
 
 void OrdersTabState::setStatusFilter(const QString &label)
@@ -163,10 +164,12 @@ void OrdersTabState::setStatusFilter(const QString &label)
     rebuild();
 }
 
-bool OrdersTabState::emptyOffersCreate() const { return m_statusFilter == kAll; }
+bool OrdersTabState::emptyOffersCreate() const { return m_viewMode == 0 && m_statusFilter == kAll; }
 
 QString OrdersTabState::emptyText() const
 {
+    if (m_viewMode == 1)
+        return QStringLiteral("Нет заказов со сроками сдачи");
     if (m_statusFilter == kAll)
         return QStringLiteral("Заказов пока нет");
     return QStringLiteral("В статусе «") + m_statusFilter + QStringLiteral("» пусто");
@@ -415,6 +418,17 @@ QString OrdersTabState::canonicalOf(double orderId) const
 {
     const Row r = orderRow(orderId);
     return r.isEmpty() ? QString() : canonicalStatus(r.value(QStringLiteral("status")));
+}
+
+QVariantList OrdersTabState::moveChoices(double orderId) const
+{
+    const QString own = canonicalOf(orderId);
+    QVariantList out;
+    for (const QString &s : boardStatuses())
+        out.append(QVariantMap{{QStringLiteral("label"), s},
+                               {QStringLiteral("colour"), boardStatusColour(s)},
+                               {QStringLiteral("current"), s == own}});
+    return out;
 }
 
 QVariantMap OrdersTabState::orderRow(double orderId) const

@@ -45,7 +45,8 @@ public:
     bool entranceDone() const { return m_entranceDone; }
     double heroOrderId() const { return double(m_heroOrderId); }
     QVariantList tabs() const { return m_tabs; }
-    QVariantMap hero() const { return m_hero; }
+    // The nearest-delivery card heads the status view only.
+    QVariantMap hero() const { return m_viewMode == 0 ? m_hero : QVariantMap(); }
     QString emptyText() const;
     bool emptyOffersCreate() const;
     RowListModel *statusList() const { return m_statusList; }
@@ -61,6 +62,8 @@ public:
     Q_INVOKABLE void quickAdd(const QString &text);
     // The canonical status of a loaded order (for the move sheet's tick).
     Q_INVOKABLE QString canonicalOf(double orderId) const;
+    // The move sheet's rows: each board status with its colour, the order's own ticked.
+    Q_INVOKABLE QVariantList moveChoices(double orderId) const;
     Q_INVOKABLE QVariantMap orderRow(double orderId) const;
 
     void applyRows(const Rows &orders);

@@ -428,6 +428,44 @@ Item {
             verify(financeBottom <= slotBottom + 0.5)
         }
 
+        // The card's findings stand between the header and the details; a fix
+        // there shows on the card at once.
+        function test_orderCardFindings_data() {
+            return [ { tag: "one column", width: 1000 }, { tag: "three columns", width: 1600 } ]
+        }
+        function test_orderCardFindings(data) {
+            // An earlier test may have cancelled it; the status it had is put back at the end.
+            const before = business.orderRow(104).status
+            business.restoreStatus(104, "В работе")
+            const card = createTemporaryObject(orderCardC, top, { width: data.width, order: business.orderRow(104) })
+            tryVerify(() => !card.state.loading, 5000)
+            let finding = null
+            tryVerify(() => (finding = find(card, "orderFinding")) !== null, 5000)
+            compare(find(finding, "adviceTitle").text, "«Банкет — отменили» подписан отменённым, а статус — «В работе»")
+            verify(find(finding, "action_set_cancelled") !== null)
+            verify(find(finding, "action_trash") !== null)
+            compare(find(finding, "action_open"), null, "the card is that order already")
+            const header = find(card, "statusTag")
+            const details = find(card, "detail_client")
+            const y = (item) => item.mapToItem(card, 0, 0).y
+            tryVerify(() => y(finding) > y(header) && y(finding) < y(details), 3000, "finding at " + y(finding) + ", header " + y(header) + ", details " + y(details))
+            try {
+                mouseClick(find(finding, "action_set_cancelled"))
+                tryCompare(find(card, "statusTag"), "text", "Отменено", 5000)
+                tryVerify(() => !find(card, "findingsSlot").visible, 5000)
+            } finally {
+                business.restoreStatus(104, before)
+            }
+        }
+
+        function test_orderCardWithoutFindingsShowsNoBlock() {
+            const card = createTemporaryObject(orderCardC, top, { width: 1000, order: business.orderRow(101) })
+            tryVerify(() => !card.state.loading, 5000)
+            wait(600)
+            compare(find(card, "orderFinding"), null)
+            verify(!find(card, "findingsSlot").visible)
+        }
+
         function test_countingAmount() {
             Motion.setDisabledForTest(false)
             try {

@@ -241,6 +241,38 @@ Item {
             compare(card.state.payments.leftFigure, Fmt.money(30000))
         }
 
+        // The day is picked, not typed: a received payment up to today, an expected one two years ahead.
+        function test_paymentDayIsPickedWithinItsRange() {
+            const id = fixture.addOrder("Съёмка", "В работе", "30000")
+            const card = openCard(id)
+            mouseClick(findChild(card, "addPayment"))
+            const editor = findChild(card, "paymentEditor")
+            tryVerify(() => editor.opened)
+            compare(findChild(editor, "dayText").text, "Получен: 14 марта")
+            verify(findChild(editor, "kindHint").visible)
+            compare(findChild(editor, "kindHint").text, "Не выбран — определим по сумме")
+            compare(findChild(editor, "noteField").placeholderText, "наличными, на карту…")
+            const picker = findChild(editor, "paymentDayPicker")
+            mouseClick(findChild(editor, "dayLine"))
+            tryVerify(() => picker.opened)
+            compare(Qt.formatDate(picker.pickState.last, "yyyy-MM-dd"), "2026-03-14")
+            verify(!picker.pickState.isSelectable(2026, 3, 15), "no day after today for money received")
+            picker.choose(2026, 3, 10)
+            tryVerify(() => !picker.opened)
+            compare(findChild(editor, "dayText").text, "Получен: 10 марта")
+            mouseClick(findChild(editor, "chipExpected"))
+            compare(findChild(editor, "dayText").text, "Ждём к: 21 марта")
+            mouseClick(findChild(editor, "dayLine"))
+            tryVerify(() => picker.opened)
+            compare(Qt.formatDate(picker.pickState.last, "yyyy-MM-dd"), "2028-03-13")
+            picker.choose(2026, 4, 2)
+            tryVerify(() => !picker.opened)
+            findChild(editor, "amountField").text = "10000"
+            mouseClick(findChild(editor, "editorSave"))
+            tryCompare(card.state.paymentRows, "count", 1)
+            compare(fixture.payments(id)[0].plannedAt, "2026-04-02T00:00:00.000")
+        }
+
         function test_unreadableAmountIsRefusedAndNothingStored() {
             const id = fixture.addOrder("Меню", "В работе", "30000")
             const card = openCard(id)
@@ -338,6 +370,46 @@ Item {
             tryVerify(() => fixture.orderRow(id).datetime === "2026-03-22T09:30:00.000")
         }
 
+        // "Убрать" beside each set date clears it.
+        function test_clearingTheStartAndTheDelivery() {
+            const id = fixture.addOrder("Съёмка", "В работе", "20000")
+            fixture.setFields(id, { datetime: "2026-03-20T12:00:00.000", deadline: "2026-03-28T00:00:00.000" })
+            const card = openCard(id)
+            compare(findChild(card, "datesExplanation").text,
+                    "Доход признаётся с начала до сдачи по месяцам. От сдачи считается обратный календарь этапов и будильник.")
+            mouseClick(findChild(card, "startClear"))
+            tryVerify(() => fixture.orderRow(id).datetime === "")
+            tryVerify(() => !findChild(card, "startClear").visible)
+            mouseClick(findChild(card, "deadlineClear"))
+            tryVerify(() => fixture.orderRow(id).deadline === "")
+            tryVerify(() => !findChild(card, "deadlineClear").visible)
+        }
+
+        function test_linksStartEmptyAndAreAddedThroughThePrompt() {
+            const id = fixture.addOrder("Съёмка", "В работе", "20000")
+            const card = openCard(id)
+            const block = findChild(card, "linksBlock")
+            compare(findChild(block, "noLinks").text, "Ссылок пока нет")
+            verify(findChild(block, "noLinks").visible)
+            mouseClick(findChild(block, "addPill"))
+            const editor = findChild(card, "textEditor")
+            tryVerify(() => editor.opened)
+            compare(findChild(editor, "editorField").placeholderText, "https://...")
+            findChild(editor, "editorField").text = "example.com/brief"
+            mouseClick(findChild(editor, "editorSave"))
+            tryVerify(() => fixture.orderRow(id).links === "example.com/brief")
+            tryVerify(() => !findChild(block, "noLinks").visible)
+        }
+
+        function test_trashDialogSaysWhatGoes() {
+            const card = openCard(fixture.addOrder("Съёмка", "В работе", "20000"))
+            mouseClick(findChild(card, "trashButton"))
+            const dialog = findChild(card, "trashDialog")
+            tryVerify(() => dialog.opened)
+            compare(dialog.text, "Заказ со всеми расходами и командой переедет в Корзину. Оттуда его можно вернуть в любой момент.")
+            dialog.close()
+        }
+
         function test_noStartNoTimeChip() {
             const card = openCard(fixture.addOrder("Съёмка", "В работе", "20000"))
             verify(!findChild(card, "startTimeChip").visible)
@@ -426,8 +498,7 @@ Item {
             mouseClick(findChild(stageRow(card, 1), "stageReschedule"))
             const picker = findChild(card, "dayPicker")
             tryVerify(() => picker.opened)
-            findChild(picker, "dayField").text = "05.03.2026"
-            picker.accept()
+            picker.choose(2026, 3, 5)
             tryVerify(() => fixture.storedStages(id)[1].datetime !== undefined)
             const s = fixture.storedStages(id)[1]
             compare(s.title, "Макет")
@@ -720,6 +791,23 @@ Item {
             compare(findChild(tab, "heroCaption").text, hero.caption)
             verify(hero.caption !== "")
             compare(findChild(tab, "heroMoreOverdue").visible, hero.moreOverdueText !== "")
+        }
+
+        function test_moveSheetIsTitledAndMoves() {
+            const id = fixture.addOrder("Сайт", "Новые", "")
+            const tab = createTemporaryObject(ordersTabComponent, top)
+            tryVerify(() => !tab.state.loading)
+            tab.moveSheet(null, id)
+            const sheet = findChild(tab, "moveSheet")
+            tryVerify(() => sheet.opened)
+            compare(findChild(sheet, "moveSheetTitle").text, "Переместить в статус")
+            // The rows follow the board's statuses: "В работе" is the second.
+            const rows = Array.from(sheet.contentItem.children).filter(c => c.objectName === "move_1")
+            compare(rows.length, 1)
+            tryVerify(() => rows[0].width > 0)
+            mouseClick(rows[0])
+            tryVerify(() => fixture.storedStatus(id) === "В работе")
+            verify(!sheet.opened)
         }
 
         function test_statusCardShowsPriorityMoneyCaptionAndSource() {

@@ -16,7 +16,6 @@ Item {
     // In the desktop shell's side panel the shell's bar carries title and back.
     property bool embedded: false
     // The money screens' block brings the order's expenses with it.
-    readonly property bool hasMoneyBlock: Screens.urlFor("orderMoneyBlock").toString() !== ""
     readonly property bool wide: width >= 1100
     // In the desktop side panel the shell's bar shows this title.
     readonly property string pageTitle: card.pageTitle
@@ -49,7 +48,7 @@ Item {
     }
     function runDetail(item, action, label, value, missing) {
         if (action.startsWith("edit:"))
-            textEditor.edit(action.substring(5), label, missing ? "" : value)
+            textEditor.edit(action.substring(5), card.editorTitle(action.substring(5)), missing ? "" : value)
         else if (action === "client")
             card.loadClientChoices()
         else
@@ -100,7 +99,7 @@ Item {
             width: flick.width - 40
             spacing: 14
             HeaderCard { withTitle: true }
-            EmptyBlock { title: "Подсказки" }
+            FindingsSlot { }
             DetailsCard { }
             DatesBlock { }
             LocationBlock { }
@@ -110,7 +109,6 @@ Item {
             MoneySlot {}
             PaymentsBlock { }
             TimeSlot {}
-            EmptyBlock { title: "Расходы"; visible: !root.hasMoneyBlock }
             OpenClientButton { Layout.fillWidth: true }
         }
     }
@@ -120,7 +118,7 @@ Item {
         ColumnLayout {
             spacing: 14
             HeaderCard { withTitle: false }
-            EmptyBlock { title: "Подсказки" }
+            FindingsSlot { }
             // Three columns 5 : 6 : 5, top-aligned. Each column is a layout of
             // its own under a plain row, so a block that grows after loading
             // (the money block) pushes the blocks under it down.
@@ -148,8 +146,7 @@ Item {
                     TeamSlot {}
                     LinksBlock { }
                     StagesBlock { }
-                    EmptyBlock { title: "Расходы"; visible: !root.hasMoneyBlock }
-                }
+                        }
                 ColumnLayout {
                     objectName: "moneyColumn"
                     width: columns.unit * 5
@@ -169,7 +166,7 @@ Item {
         id: trashConfirm
         objectName: "trashDialog"
         title: "Удалить заказ?"
-        text: "«" + card.headerTitle + "» переедет в Корзину. Его можно вернуть оттуда или сразу через кнопку «Отменить»."
+        text: "Заказ со всеми расходами и командой переедет в Корзину. Оттуда его можно вернуть в любой момент."
         onAnswered: (yes) => { if (yes) card.trash() }
     }
 
@@ -197,13 +194,31 @@ Item {
         width: Math.min(460, root.width - 40)
         padding: 22
         background: DialogPanel { }
+        property bool multiLine: false
+        property string hint: ""
+        // "link": the text is a new link, not a column.
+        property string purpose: ""
         function edit(col, lab, value) {
+            purpose = ""; hint = ""
             column = col; label = lab
+            multiLine = card.editorMultiLine(col)
             field.text = value
+            area.text = value
+            open()
+            if (multiLine) area.forceActiveFocus(); else field.forceActiveFocus()
+        }
+        function prompt(what, lab, placeholder) {
+            purpose = what; column = ""; label = lab; hint = placeholder
+            multiLine = false
+            field.text = ""
             open()
             field.forceActiveFocus()
         }
-        function save() { card.editField(column, field.text); close() }
+        function save() {
+            if (purpose === "link") card.linkAdd(field.text)
+            else card.editField(column, multiLine ? area.text : field.text)
+            close()
+        }
         contentItem: ColumnLayout {
             spacing: 14
             KitText { role: "heading"; text: textEditor.label }
@@ -211,10 +226,27 @@ Item {
                 id: field
                 objectName: "editorField"
                 Layout.fillWidth: true
+                placeholderText: textEditor.hint
+                placeholderTextColor: Theme.alpha(Theme.textSecondary, 0.7)
                 color: Theme.textPrimary
                 font: TextStyles.font("body", 0, 0)
                 background: Rectangle { radius: 12; color: Theme.inputFill; border.width: 1; border.color: Theme.glassEdge; implicitHeight: 44 }
+                visible: !textEditor.multiLine
                 onAccepted: textEditor.save()
+            }
+            // The details and the description run to several lines.
+            ScrollView {
+                visible: textEditor.multiLine
+                Layout.fillWidth: true
+                Layout.preferredHeight: Math.min(240, Math.max(120, area.implicitHeight))
+                TextArea {
+                    id: area
+                    objectName: "editorArea"
+                    wrapMode: TextEdit.Wrap
+                    color: Theme.textPrimary
+                    font: TextStyles.font("body", 0, 0)
+                    background: Rectangle { radius: 12; color: Theme.inputFill; border.width: 1; border.color: Theme.glassEdge }
+                }
             }
             RowLayout {
                 Layout.fillWidth: true
@@ -234,7 +266,7 @@ Item {
         modal: true
         x: (root.width - width) / 2; y: 60
         width: Math.min(420, root.width - 40)
-        height: Math.min(root.height - 120, 80 + clients.length * 46)
+        height: Math.min(root.height - 120, 80 + (clients.length + (canUnlink ? 1 : 0)) * 58)
         padding: 16
         background: DialogPanel { }
         function show(list, unlink) { clients = list; canUnlink = unlink; open() }
@@ -244,23 +276,63 @@ Item {
             ListView {
                 Layout.fillWidth: true; Layout.fillHeight: true
                 clip: true
-                model: clientSheet.clients
-                delegate: HoverRow {
-                    required property var modelData
-                    width: ListView.view.width; implicitHeight: 44; tappable: true
-                    onTapped: { card.setClient(modelData.recordId, modelData.name); clientSheet.close() }
-                    RowLayout {
-                        anchors.fill: parent; anchors.leftMargin: 8; anchors.rightMargin: 8
-                        LetterAvatar { name: modelData.name; size: 28 }
-                        KitText { Layout.fillWidth: true; role: "label"; text: modelData.name }
-                        Icon { visible: modelData.current; name: "check"; size: 16; colour: Theme.accentBright }
+                spacing: 6
+                // "Отвязать клиента" heads the list while a client is linked.
+                header: Item {
+                    width: ListView.view.width
+                    height: clientSheet.canUnlink ? 58 : 0
+                    visible: clientSheet.canUnlink
+                    HoverRow {
+                        objectName: "clientUnlink"
+                        width: parent.width; height: 52; tappable: true
+                        onTapped: { card.setClient(0, ""); clientSheet.close() }
+                        RowLayout {
+                            anchors.fill: parent; anchors.leftMargin: 8; anchors.rightMargin: 8
+                            spacing: 10
+                            Icon { name: "x"; size: 16; colour: Theme.dangerColor }
+                            KitText { Layout.fillWidth: true; role: "label"; colour: Theme.dangerColor; text: "Отвязать клиента" }
+                        }
                     }
                 }
-            }
-            TextButton {
-                visible: clientSheet.canUnlink
-                label: "Отвязать клиента"; colour: Theme.dangerColor; framed: false
-                onTapped: { card.setClient(0, ""); clientSheet.close() }
+                model: clientSheet.clients
+                delegate: Rectangle {
+                    id: clientRow
+                    required property var modelData
+                    objectName: "clientChoice"
+                    width: ListView.view.width
+                    implicitHeight: Math.max(52, rowText.implicitHeight + 16)
+                    radius: 12
+                    color: Theme.inputFill
+                    border.width: 1; border.color: Theme.glassEdge
+                    TapHandler { onTapped: { card.setClient(clientRow.modelData.recordId, clientRow.modelData.name); clientSheet.close() } }
+                    RowLayout {
+                        anchors.fill: parent; anchors.leftMargin: 10; anchors.rightMargin: 10
+                        spacing: 10
+                        Rectangle {
+                            width: 30; height: 30; radius: 8
+                            color: Theme.alpha("#6E59F0", 0.12)
+                            Icon { anchors.centerIn: parent; name: clientRow.modelData.current ? "check" : "user"; size: 16; colour: "#6E59F0" }
+                        }
+                        ColumnLayout {
+                            id: rowText
+                            Layout.fillWidth: true
+                            spacing: 2
+                            KitText {
+                                Layout.fillWidth: true; role: "label"; styleWeight: 600
+                                maximumLineCount: 2; wrapMode: Text.Wrap; elide: Text.ElideRight
+                                colour: clientRow.modelData.current ? "#6E59F0" : Theme.textPrimary
+                                text: clientRow.modelData.name || ""
+                            }
+                            KitText {
+                                objectName: "clientCompany"
+                                visible: (clientRow.modelData.company || "") !== ""
+                                Layout.fillWidth: true; role: "caption"; colour: Theme.textSecondary
+                                maximumLineCount: 4; wrapMode: Text.Wrap; elide: Text.ElideRight
+                                text: clientRow.modelData.company || ""
+                            }
+                        }
+                    }
+                }
             }
         }
     }
@@ -334,53 +406,17 @@ Item {
     }
 
     // A day typed as ДД.ММ.ГГГГ; answers through `picked`.
-    Popup {
+    // The toolkit's day picker, with the days each of the card's dates allows.
+    PickDateDialog {
         id: dayPicker
         objectName: "dayPicker"
-        property string title
         property var onPick: null
-        property bool clearable: false
-        property var onClear: null
-        modal: true
-        x: (root.width - width) / 2; y: Math.max(40, (root.height - height) / 3)
-        width: Math.min(380, root.width - 40)
-        padding: 22
-        background: DialogPanel { }
-        function ask(t, day, pick, clear) {
-            title = t; onPick = pick; onClear = clear; clearable = !!clear
-            dayField.text = Qt.formatDate(day, "dd.MM.yyyy")
-            bad.visible = false
-            open()
+        function ask(range, day, pick) {
+            onPick = pick
+            const r = card.pickerRange(range)
+            pickDate(r.first, day, r.last)
         }
-        function accept() {
-            const d = Date.fromLocaleString(Qt.locale(), dayField.text.trim(), "dd.MM.yyyy")
-            if (isNaN(d.getTime())) { bad.visible = true; return }
-            close()
-            onPick(d)
-        }
-        contentItem: ColumnLayout {
-            spacing: 12
-            KitText { role: "heading"; text: dayPicker.title }
-            TextField {
-                id: dayField
-                objectName: "dayField"
-                Layout.fillWidth: true
-                placeholderText: "ДД.ММ.ГГГГ"
-                placeholderTextColor: Theme.alpha(Theme.textSecondary, 0.7)
-                color: Theme.textPrimary
-                font: TextStyles.font("body", 0, 0)
-                background: Rectangle { radius: 12; color: Theme.inputFill; border.width: 1; border.color: Theme.glassEdge; implicitHeight: 44 }
-                onAccepted: dayPicker.accept()
-            }
-            KitText { id: bad; visible: false; role: "caption"; colour: Theme.dangerColor; text: "Дата в виде ДД.ММ.ГГГГ" }
-            RowLayout {
-                Layout.fillWidth: true
-                TextButton { visible: dayPicker.clearable; label: "Очистить"; colour: Theme.textSecondary; framed: false; onTapped: { dayPicker.close(); dayPicker.onClear() } }
-                Item { Layout.fillWidth: true }
-                TextButton { label: "Отмена"; onTapped: dayPicker.close() }
-                AccentButton { label: "Готово"; onTapped: dayPicker.accept() }
-            }
-        }
+        onPicked: (d) => { if (onPick) onPick(d) }
     }
 
     // The start's time of day, 24-hour, on two wheels.
@@ -460,7 +496,7 @@ Item {
         spacing: 10
         KitText { role: "kicker"; colour: Theme.textSecondary; text: title.toUpperCase() }
         Rectangle { Layout.fillWidth: true; height: 1; color: Theme.alpha(Theme.hairline, 0.5) }
-        PillChip { visible: addLabel !== ""; label: "+ " + addLabel.trim(); tight: true; onTapped: add() }
+        PillChip { objectName: "addPill"; visible: addLabel !== ""; label: "+ " + addLabel.trim(); tight: true; onTapped: add() }
     }
 
     // The money block comes from the money screens when the app has them.
@@ -469,7 +505,8 @@ Item {
         objectName: "moneySlot"
         Layout.fillWidth: true
         readonly property url blockUrl: Screens.urlFor("orderMoneyBlock")
-        implicitHeight: moneyLoader.active ? moneyLoader.implicitHeight : moneyEmpty.implicitHeight
+        visible: moneyLoader.active
+        implicitHeight: moneyLoader.active ? moneyLoader.implicitHeight : 0
         Loader {
             id: moneyLoader
             width: parent.width
@@ -477,7 +514,6 @@ Item {
             Component.onCompleted: if (active) setSource(slot.blockUrl, { orderId: card.orderId, canEditFinances: card.canEditFinances })
             Binding { target: moneyLoader.item; property: "canEditFinances"; value: card.canEditFinances; when: moneyLoader.status === Loader.Ready }
         }
-        EmptyBlock { id: moneyEmpty; visible: !moneyLoader.active; width: parent.width; title: "Финансы заказа" }
     }
 
     // The team block comes from the team screens when the app has them; it
@@ -487,14 +523,14 @@ Item {
         objectName: "teamSlot"
         Layout.fillWidth: true
         readonly property url blockUrl: Screens.urlFor("orderTeamBlock")
-        implicitHeight: teamLoader.active ? teamLoader.implicitHeight : teamEmpty.implicitHeight
+        visible: teamLoader.active
+        implicitHeight: teamLoader.active ? teamLoader.implicitHeight : 0
         Loader {
             id: teamLoader
             width: parent.width
             active: teamSlot.blockUrl.toString() !== ""
             Component.onCompleted: if (active) setSource(teamSlot.blockUrl, { orderId: card.orderId, pickMember: root.pickTeamMember })
         }
-        EmptyBlock { id: teamEmpty; visible: !teamLoader.active; width: parent.width; title: "Команда проекта" }
     }
 
     // The work-time section comes from the time tracking when the app has it.
@@ -503,7 +539,8 @@ Item {
         objectName: "timeSlot"
         Layout.fillWidth: true
         readonly property url blockUrl: Screens.urlFor("orderTimeBlock")
-        implicitHeight: timeLoader.active ? timeLoader.implicitHeight : timeEmpty.implicitHeight
+        visible: timeLoader.active
+        implicitHeight: timeLoader.active ? timeLoader.implicitHeight : 0
         Loader {
             id: timeLoader
             width: parent.width
@@ -511,18 +548,28 @@ Item {
             Component.onCompleted: if (active) setSource(timeSlot.blockUrl, { orderId: card.orderId, order: card.order })
             Binding { target: timeLoader.item; property: "order"; value: card.order; when: timeLoader.status === Loader.Ready }
         }
-        EmptyBlock { id: timeEmpty; visible: !timeLoader.active; width: parent.width; title: "Рабочее время" }
     }
 
-    component EmptyBlock: SurfaceCard {
-        id: emptyBlock
-        property string title
+    // The findings come from the money screens' advisor when the app has it;
+    // a fix there makes the card read its row again.
+    component FindingsSlot: Item {
+        id: findingsSlot
+        objectName: "findingsSlot"
         Layout.fillWidth: true
-        ColumnLayout {
+        readonly property url blockUrl: Screens.urlFor("orderFindings")
+        // Read from the list, not the height: a hidden column measures nothing.
+        visible: findingsLoader.status === Loader.Ready && (findingsLoader.item.count || 0) > 0
+        implicitHeight: visible ? findingsLoader.implicitHeight : 0
+        Loader {
+            id: findingsLoader
             width: parent.width
-            spacing: 8
-            BlockHeader { title: emptyBlock.title }
-            KitText { objectName: "emptyBlockText"; Layout.fillWidth: true; role: "caption"; colour: Theme.textSecondary; wrapMode: Text.Wrap; text: card.emptyBlockText }
+            active: findingsSlot.blockUrl.toString() !== "" && card.orderId > 0
+            Component.onCompleted: if (active) setSource(findingsSlot.blockUrl, { orderId: card.orderId })
+        }
+        Connections {
+            target: findingsLoader.item
+            ignoreUnknownSignals: true
+            function onOrderTouched() { card.refreshRow() }
         }
     }
 
@@ -537,7 +584,7 @@ Item {
                 Layout.fillWidth: true
                 KitText { objectName: "headerTitle"; Layout.fillWidth: true; role: "title"; wrapMode: Text.Wrap; maximumLineCount: 4; text: card.headerTitle }
                 Icon { name: "pencil"; size: 16; colour: Theme.textSecondary }
-                TapHandler { onTapped: textEditor.edit("title", "Название", card.order.title || "") }
+                TapHandler { onTapped: textEditor.edit("title", card.editorTitle("title"), card.order.title || "") }
             }
             RowLayout {
                 visible: card.recordCode !== ""
@@ -545,7 +592,7 @@ Item {
                 KitText { role: "caption"; colour: Theme.textSecondary; text: card.recordCode }
                 Icon {
                     visible: !withTitle; name: "pencil"; size: 13; colour: Theme.textSecondary
-                    TapHandler { onTapped: textEditor.edit("title", "Название", card.order.title || "") }
+                    TapHandler { onTapped: textEditor.edit("title", card.editorTitle("title"), card.order.title || "") }
                 }
             }
             RowLayout {
@@ -562,16 +609,40 @@ Item {
                         wrapMode: Text.Wrap; maximumLineCount: 2
                         colour: card.amountSet ? Theme.textPrimary : Theme.alpha(Theme.textSecondary, 0.55)
                         text: card.amountText
-                        TapHandler { enabled: card.canEditFinances; onTapped: textEditor.edit("amount", "Бюджет клиента", card.order.amount || "") }
+                        TapHandler { enabled: card.canEditFinances; onTapped: textEditor.edit("amount", card.editorTitle("amount"), card.order.amount || "") }
                     }
-                    KitText {
-                        visible: card.feeLine.kind !== "none"
-                        Layout.fillWidth: true; wrapMode: Text.Wrap; role: "caption"
-                        colour: card.feeLine.kind === "notice" ? Theme.accentBright : Theme.textSecondary
-                        text: card.feeLine.kind === "fee"
-                              ? "гонорар " + card.feeLine.feeText + (card.feeLine.transitText ? " · транзит " + card.feeLine.transitText : "")
-                              : (card.feeLine.text || "")
-                        TapHandler { enabled: card.canEditFinances; onTapped: textEditor.edit("fee", "Гонорар", card.order.fee || "") }
+                    // "Наш гонорар  " with the fee in bold accent and the transit after it.
+                    Flow {
+                        objectName: "feeLine"
+                        visible: card.feeLine.kind === "fee"
+                        Layout.fillWidth: true
+                        KitText { role: "caption"; colour: Theme.textSecondary; text: card.feeLine.label || "" }
+                        KitText { objectName: "feeText"; role: "caption"; styleWeight: 700; colour: Theme.accentBright; text: card.feeLine.feeText || "" }
+                        KitText {
+                            objectName: "transitText"
+                            visible: (card.feeLine.transitText || "") !== ""
+                            role: "caption"; colour: Theme.alpha(Theme.textSecondary, 0.55)
+                            text: (card.feeLine.transitLabel || "") + (card.feeLine.transitText || "")
+                        }
+                        TapHandler { enabled: card.canEditFinances; onTapped: textEditor.edit("fee", card.editorTitle("fee"), card.order.fee || "") }
+                    }
+                    // The amber notice when the whole sum counts as income.
+                    Rectangle {
+                        objectName: "feeNotice"
+                        visible: card.feeLine.kind === "notice"
+                        Layout.fillWidth: true
+                        implicitHeight: noticeRow.implicitHeight + 12
+                        radius: 10
+                        color: Theme.alpha("#F5A623", 0.12)
+                        border.width: 1; border.color: Theme.alpha("#F5A623", 0.45)
+                        RowLayout {
+                            id: noticeRow
+                            x: 10; y: 6; width: parent.width - 20
+                            spacing: 8
+                            Icon { Layout.alignment: Qt.AlignTop; name: "info"; size: 14; colour: "#F5A623" }
+                            KitText { Layout.fillWidth: true; wrapMode: Text.Wrap; role: "caption"; colour: Theme.textPrimary; text: card.feeLine.text || "" }
+                        }
+                        TapHandler { enabled: card.canEditFinances; onTapped: textEditor.edit("fee", card.editorTitle("fee"), card.order.fee || "") }
                     }
                 }
                 ColorTag {
@@ -617,54 +688,94 @@ Item {
         }
     }
 
-    component DatesBlock: SurfaceCard {
+    // "СРОКИ", and right under it the income-recognition line.
+    component DatesBlock: ColumnLayout {
         Layout.fillWidth: true
-        ColumnLayout {
-            width: parent.width
-            spacing: 8
-            BlockHeader { title: "Сроки" }
-            Item {
-                Layout.fillWidth: true; implicitHeight: 40
-                DateLine {
-                    objectName: "startLine"
-                    anchors.fill: parent
-                    label: "Начало работ"; value: card.dates.startText
-                    muted: !card.dates.hasStart
-                    onTapped: dayPicker.ask("Начало работ", card.dates.startDay, (d) => card.startDay(d), card.dates.hasStart ? () => card.startClear() : null)
+        spacing: 8
+        SurfaceCard {
+            Layout.fillWidth: true
+            ColumnLayout {
+                width: parent.width
+                spacing: 8
+                BlockHeader { title: "Сроки" }
+                Item {
+                    Layout.fillWidth: true; implicitHeight: 40
+                    DateLine {
+                        objectName: "startLine"
+                        anchors.fill: parent
+                        icon: "calendar"
+                        label: "Начало работ"; value: card.dates.startText
+                        muted: !card.dates.hasStart
+                        onTapped: dayPicker.ask("start", card.dates.startDay, (d) => card.startDay(d))
+                    }
+                    // Over the row, not in it: the row's own tap would take the press.
+                    Row {
+                        anchors.right: parent.right; anchors.rightMargin: 6
+                        anchors.verticalCenter: parent.verticalCenter
+                        spacing: 8
+                        PillChip {
+                            objectName: "startTimeChip"
+                            visible: card.dates.hasStart
+                            tight: true; selected: true
+                            label: card.dates.startTimeText
+                            onTapped: timePicker.ask(card.dates.startHour, card.dates.startMinute)
+                        }
+                        TextButton {
+                            objectName: "startClear"
+                            visible: card.dates.hasStart
+                            label: "Убрать"; colour: Theme.textSecondary; framed: false
+                            onTapped: card.startClear()
+                        }
+                    }
                 }
-                // Over the row, not in it: the row's own tap would take the press.
-                PillChip {
-                    objectName: "startTimeChip"
-                    visible: card.dates.hasStart
-                    tight: true; selected: true
-                    label: card.dates.startTimeText
-                    anchors.right: parent.right; anchors.rightMargin: 32
-                    anchors.verticalCenter: parent.verticalCenter
-                    onTapped: timePicker.ask(card.dates.startHour, card.dates.startMinute)
+                Rectangle { Layout.fillWidth: true; height: 1; color: Theme.alpha(Theme.hairline, 0.5) }
+                Item {
+                    Layout.fillWidth: true; implicitHeight: 40
+                    DateLine {
+                        objectName: "deadlineLine"
+                        anchors.fill: parent
+                        icon: "flag"
+                        label: "Сдача"; value: card.dates.deadlineText; muted: !card.dates.hasDeadline
+                        onTapped: dayPicker.ask("deadline", card.dates.deadlineDay, (d) => card.deadlineSet(d))
+                    }
+                    TextButton {
+                        objectName: "deadlineClear"
+                        visible: card.dates.hasDeadline
+                        anchors.right: parent.right; anchors.rightMargin: 6
+                        anchors.verticalCenter: parent.verticalCenter
+                        label: "Убрать"; colour: Theme.textSecondary; framed: false
+                        onTapped: card.deadlineClear()
+                    }
+                }
+                KitText {
+                    objectName: "datesExplanation"
+                    Layout.fillWidth: true; wrapMode: Text.Wrap; role: "caption"
+                    colour: Theme.alpha(Theme.textSecondary, 0.55)
+                    text: card.dates.explanation || ""
                 }
             }
-            DateLine {
-                objectName: "deadlineLine"
-                label: "Сдача"; value: card.dates.deadlineText; muted: !card.dates.hasDeadline
-                onTapped: dayPicker.ask("Сдача", card.dates.deadlineDay, (d) => card.deadlineSet(d), card.dates.hasDeadline ? () => card.deadlineClear() : null)
-            }
-            KitText {
-                visible: card.dates.incomeLine !== ""
-                Layout.fillWidth: true; wrapMode: Text.Wrap; role: "caption"; colour: Theme.accentBright; text: card.dates.incomeLine || ""
-            }
+        }
+        KitText {
+            objectName: "incomeLine"
+            visible: card.dates.incomeLine !== ""
+            Layout.fillWidth: true; Layout.leftMargin: 6; wrapMode: Text.Wrap; role: "caption"
+            colour: Theme.alpha(Theme.textSecondary, 0.55); text: card.dates.incomeLine || ""
         }
     }
     component DateLine: HoverRow {
+        property string icon
         property string label
         property string value
         property bool muted
         Layout.fillWidth: true; implicitHeight: 40; tappable: true
         RowLayout {
             anchors.fill: parent; anchors.leftMargin: 6; anchors.rightMargin: 6
-            Icon { name: "calendar"; size: 16; colour: Theme.textSecondary }
-            KitText { Layout.preferredWidth: 120; role: "caption"; colour: Theme.textSecondary; text: label }
-            KitText { Layout.fillWidth: true; role: "label"; colour: muted ? Theme.alpha(Theme.textSecondary, 0.55) : Theme.textPrimary; text: value }
-            Icon { name: "chevron-right"; size: 14; colour: Theme.textSecondary }
+            Icon { name: icon; size: 16; colour: muted ? Theme.alpha(Theme.textSecondary, 0.55) : Theme.accentBright }
+            KitText { Layout.preferredWidth: 110; role: "caption"; colour: Theme.textSecondary; text: label }
+            KitText {
+                Layout.fillWidth: true; role: "label"; elide: Text.ElideRight
+                colour: muted ? Theme.alpha(Theme.textSecondary, 0.55) : Theme.textPrimary; text: value
+            }
         }
     }
 
@@ -673,57 +784,74 @@ Item {
         ColumnLayout {
             width: parent.width
             spacing: 8
-            BlockHeader { title: "Место" }
+            BlockHeader { title: "Локация" }
             RowLayout {
                 Layout.fillWidth: true
-                spacing: 8
-                TextField {
+                spacing: 6
+                // Kept as typed until "Сохранить" stores it.
+                TextArea {
                     id: loc
                     objectName: "locationField"
                     Layout.fillWidth: true
+                    Layout.preferredHeight: Math.min(Math.max(40, implicitHeight), 3 * font.pixelSize * 1.4 + 20)
                     text: card.location
-                    placeholderText: "Адрес или место встречи"
+                    wrapMode: TextEdit.Wrap
+                    placeholderText: "Адрес или место проведения"
                     placeholderTextColor: Theme.alpha(Theme.textSecondary, 0.7)
                     color: Theme.textPrimary
                     font: TextStyles.font("body", 0, 0)
-                    background: Rectangle { radius: 12; color: Theme.inputFill; border.width: 1; border.color: Theme.glassEdge; implicitHeight: 40 }
-                    onEditingFinished: if (text !== card.location) card.locationSave(text)
+                    background: Rectangle { radius: 12; color: Theme.inputFill; border.width: 1; border.color: Theme.glassEdge }
                 }
-                RoundIconButton { icon: "map-pin"; tooltip: "На карте"; onTapped: card.openOnMap(loc.text) }
-                RoundIconButton { icon: "navigation"; tooltip: "Маршрут из дома"; onTapped: card.routeFromHome(loc.text) }
+                RoundIconButton { objectName: "locationSave"; icon: "check"; diameter: 34; tooltip: "Сохранить"; onTapped: card.locationSave(loc.text) }
+                RoundIconButton { icon: "map-pin"; diameter: 34; tooltip: "Показать на карте"; onTapped: card.openOnMap(loc.text) }
+                RoundIconButton { icon: "navigation"; diameter: 34; tooltip: "Маршрут от дома"; onTapped: card.routeFromHome(loc.text) }
             }
         }
     }
 
     component LinksBlock: SurfaceCard {
+        objectName: "linksBlock"
         Layout.fillWidth: true
         ColumnLayout {
             width: parent.width
             spacing: 6
-            BlockHeader { title: "Ссылки" }
+            BlockHeader { title: "Ссылки на материалы"; addLabel: "Ссылка"; onAdd: textEditor.prompt("link", "Ссылка", "https://...") }
+            KitText {
+                objectName: "noLinks"
+                visible: card.links.length === 0
+                Layout.fillWidth: true; role: "caption"; colour: Theme.alpha(Theme.textSecondary, 0.55)
+                text: "Ссылок пока нет"
+            }
             Repeater {
                 model: card.links
-                delegate: RowLayout {
+                delegate: Rectangle {
+                    id: linkRow
                     required property string modelData
                     required property int index
+                    objectName: "link_" + index
                     Layout.fillWidth: true
-                    Icon { name: "link"; size: 14; colour: Theme.accentBright }
-                    KitText {
-                        Layout.fillWidth: true; role: "label"; colour: Theme.accentBright; text: modelData
-                        TapHandler { onTapped: card.openOrderLink(modelData) }
+                    implicitHeight: Math.max(44, linkText.implicitHeight + 16)
+                    radius: 12
+                    color: Theme.inputFill
+                    border.width: 1; border.color: Theme.glassEdge
+                    TapHandler { onTapped: card.openOrderLink(linkRow.modelData) }
+                    RowLayout {
+                        anchors.fill: parent; anchors.leftMargin: 8; anchors.rightMargin: 4
+                        spacing: 10
+                        Rectangle {
+                            width: 28; height: 28; radius: 8
+                            color: Theme.alpha("#6E59F0", 0.12)
+                            Icon { anchors.centerIn: parent; name: "link"; size: 14; colour: "#6E59F0" }
+                        }
+                        KitText {
+                            id: linkText
+                            Layout.fillWidth: true; role: "label"; styleWeight: 600
+                            wrapMode: Text.WrapAnywhere; maximumLineCount: 2; elide: Text.ElideRight
+                            text: linkRow.modelData
+                        }
+                        RoundIconButton { icon: "x"; diameter: 26; tooltip: "Убрать ссылку"; onTapped: card.linkRemove(linkRow.index) }
                     }
-                    RoundIconButton { icon: "x"; diameter: 26; tooltip: "Убрать ссылку"; onTapped: card.linkRemove(index) }
                 }
-            }
-            TextField {
-                objectName: "linkField"
-                Layout.fillWidth: true
-                placeholderText: "Добавить ссылку и Enter"
-                placeholderTextColor: Theme.alpha(Theme.textSecondary, 0.7)
-                color: Theme.textPrimary
-                font: TextStyles.font("body", 0, 0)
-                background: Rectangle { radius: 12; color: Theme.inputFill; border.width: 1; border.color: Theme.glassEdge; implicitHeight: 40 }
-                onAccepted: { card.linkAdd(text); text = "" }
             }
         }
     }
@@ -808,7 +936,7 @@ Item {
                     RoundIconButton {
                         objectName: "stageReschedule"
                         visible: !card.stagesReadOnly; icon: "calendar"; diameter: 26; tooltip: "Срок этапа"
-                        onTapped: dayPicker.ask("Срок этапа", modelData.dueDay, (d) => card.stageReschedule(index, d), null)
+                        onTapped: dayPicker.ask("stage", modelData.dueDay, (d) => card.stageReschedule(index, d))
                     }
                     RoundIconButton { objectName: "stageRemove"; visible: !card.stagesReadOnly; icon: "x"; diameter: 26; tooltip: "Убрать этап"; onTapped: card.stageRemove(index) }
                 }
@@ -882,7 +1010,7 @@ Item {
                 PillChip { label: "Деньги получены"; onTapped: paymentEditor.openFor({}) }
                 PillChip {
                     visible: p.showWaitPill === true; label: "Ждём к дате"
-                    onTapped: dayPicker.ask("Ждём оплату к", new Date(Date.now() + 7 * 86400000), (d) => card.remainderRequest(d), null)
+                    onTapped: dayPicker.ask("remainder", card.payments.remainderDay, (d) => card.remainderRequest(d))
                 }
             }
             Rectangle { visible: p.hasRows === true; Layout.fillWidth: true; height: 1; color: Theme.hairline }

@@ -20,15 +20,7 @@ Item {
             Screens.openPage("orderCard", { order: row })
     }
     function moveSheet(item, orderId) {
-        const own = tab.canonicalOf(orderId)
-        const statuses = ["Новые", "В работе", "На проверке", "Завершено"]
-        const items = []
-        for (let i = 0; i < statuses.length; ++i) {
-            const s = statuses[i]
-            items.push({ icon: s === own ? "check" : "circle", label: s, action: () => tab.moveOrder(orderId, s) })
-        }
-        const p = item.mapToItem(null, 20, item.height / 2)
-        Overlay.showContextMenu(Qt.point(p.x, p.y), items)
+        moveSheetPopup.show(orderId)
     }
 
     BusyIndicator { anchors.centerIn: parent; visible: tab.loading; running: visible }
@@ -199,9 +191,50 @@ Item {
                 visible: list.count === 0
                 width: parent.width - 40
                 spacing: 12
-                KitText { width: parent.width; horizontalAlignment: Text.AlignHCenter; wrapMode: Text.Wrap; role: "body"; colour: Theme.textSecondary; text: tab.emptyText }
+                Icon { visible: tab.viewMode === 1; anchors.horizontalCenter: parent.horizontalCenter; name: "calendar"; size: 32; colour: Theme.alpha(Theme.textSecondary, 0.55) }
+                KitText { objectName: "emptyText"; width: parent.width; horizontalAlignment: Text.AlignHCenter; wrapMode: Text.Wrap; role: "body"; colour: Theme.textSecondary; text: tab.emptyText }
                 AccentButton { objectName: "emptyCreate"; visible: tab.emptyOffersCreate; anchors.horizontalCenter: parent.horizontalCenter; icon: "plus"; label: "Создать заказ"; onTapped: quickSheet.open() }
                 KitText { visible: tab.emptyOffersCreate; width: parent.width; horizontalAlignment: Text.AlignHCenter; role: "caption"; colour: Theme.textSecondary; text: "или продиктуйте Ассистенту" }
+            }
+        }
+    }
+
+    // Long press on an order: the bottom sheet that moves it to another status.
+    Popup {
+        id: moveSheetPopup
+        objectName: "moveSheet"
+        property double orderId: 0
+        property var choices: []
+        function show(id) { orderId = id; choices = tab.moveChoices(id); open() }
+        modal: true
+        focus: true
+        width: root.width
+        x: 0; y: root.height - height - 12
+        padding: 18
+        background: RaisedCard { }
+        contentItem: ColumnLayout {
+            spacing: 6
+            Rectangle { Layout.alignment: Qt.AlignHCenter; width: 36; height: 4; radius: 2; color: Theme.alpha(Theme.textSecondary, 0.35) }
+            KitText { objectName: "moveSheetTitle"; Layout.topMargin: 6; role: "heading"; text: "Переместить в статус" }
+            Repeater {
+                model: moveSheetPopup.choices
+                delegate: HoverRow {
+                    required property var modelData
+                    required property int index
+                    objectName: "move_" + index
+                    Layout.fillWidth: true; implicitHeight: 46; tappable: true
+                    onTapped: {
+                        moveSheetPopup.close()
+                        if (!modelData.current) tab.moveOrder(moveSheetPopup.orderId, modelData.label)
+                    }
+                    RowLayout {
+                        anchors.fill: parent; anchors.leftMargin: 8; anchors.rightMargin: 8
+                        spacing: 12
+                        Rectangle { width: 10; height: 10; radius: 5; color: modelData.colour }
+                        KitText { Layout.fillWidth: true; role: "label"; text: modelData.label }
+                        Icon { visible: modelData.current; name: "check"; size: 16; colour: Theme.accentBright }
+                    }
+                }
             }
         }
     }

@@ -38,17 +38,25 @@ Popup {
         if (r)
             day = defaults.paidAt && !isNaN(defaults.paidAt.getTime()) ? defaults.paidAt : new Date()
         else
-            day = defaults.plannedAt && !isNaN(defaults.plannedAt.getTime()) ? defaults.plannedAt : new Date(Date.now() + 7 * 86400000)
-        dayField.text = Qt.formatDate(day, "dd.MM.yyyy")
+            day = defaults.plannedAt && !isNaN(defaults.plannedAt.getTime()) ? defaults.plannedAt : defaults.weekAhead
+    }
+    // A received payment cannot be dated after today; an expected one can.
+    function pickDay() {
+        const r = cardState.pickerRange(received ? "received" : "planned")
+        dayDialog.pickDate(r.first, day, r.last)
     }
     function save() {
-        const d = Date.fromLocaleString(Qt.locale(), dayField.text.trim(), "dd.MM.yyyy")
-        if (isNaN(d.getTime())) { error = "Дата в виде ДД.ММ.ГГГГ"; return }
-        const when = new Date(d.getFullYear(), d.getMonth(), d.getDate(), day.getHours(), day.getMinutes())
         error = ""
-        cardState.paymentSave(defaults.paymentId || 0, amount.text, received, when, kind, note.text)
+        cardState.paymentSave(defaults.paymentId || 0, amount.text, received, day, kind, note.text)
     }
-    onOpened: { dayField.text = Qt.formatDate(day, "dd.MM.yyyy"); amount.forceActiveFocus() }
+    onOpened: amount.forceActiveFocus()
+
+    // Picked days count from midnight.
+    PickDateDialog {
+        id: dayDialog
+        objectName: "paymentDayPicker"
+        onPicked: (d) => root.day = d
+    }
 
     contentItem: ColumnLayout {
         spacing: 12
@@ -75,21 +83,23 @@ Popup {
             }
             KitText { visible: (root.defaults.hint || "") !== ""; role: "caption"; colour: Theme.accentBright; text: root.defaults.hint || "" }
         }
-        RowLayout {
-            Layout.fillWidth: true; spacing: 8
-            Icon { name: "calendar"; size: 16; colour: Theme.textSecondary }
-            KitText { role: "label"; text: root.received ? "Получен:" : "Ждём к:" }
-            TextField {
-                id: dayField
-                objectName: "dayField"
-                Layout.fillWidth: true
-                placeholderText: "ДД.ММ.ГГГГ"
-                placeholderTextColor: Theme.alpha(Theme.textSecondary, 0.7)
-                color: Theme.textPrimary
-                font: TextStyles.font("body", 0, 0)
-                background: Rectangle { radius: 12; color: Theme.inputFill; border.width: 1; border.color: Theme.glassEdge; implicitHeight: 40 }
+        HoverRow {
+            objectName: "dayLine"
+            Layout.fillWidth: true; implicitHeight: 40; tappable: true
+            onTapped: root.pickDay()
+            RowLayout {
+                anchors.fill: parent; anchors.leftMargin: 6; anchors.rightMargin: 6
+                spacing: 8
+                Icon { name: "calendar"; size: 16; colour: Theme.textSecondary }
+                KitText {
+                    objectName: "dayText"
+                    Layout.fillWidth: true; role: "label"
+                    text: (root.received ? "Получен: " : "Ждём к: ") + (root.cardState ? root.cardState.dayText(root.day) : "")
+                }
+                Icon { name: "chevron-right"; size: 14; colour: Theme.textSecondary }
             }
         }
+        KitText { role: "kicker"; colour: Theme.textSecondary; text: "ВИД ПЛАТЕЖА" }
         Flow {
             Layout.fillWidth: true; spacing: 6
             Repeater {
@@ -101,11 +111,18 @@ Popup {
                 }
             }
         }
+        KitText {
+            objectName: "kindHint"
+            visible: root.kind === ""
+            role: "caption"; colour: Theme.alpha(Theme.textSecondary, 0.55)
+            text: "Не выбран — определим по сумме"
+        }
+        KitText { role: "caption"; colour: Theme.textSecondary; text: "Комментарий" }
         TextField {
             id: note
             objectName: "noteField"
             Layout.fillWidth: true
-            placeholderText: "Комментарий"
+            placeholderText: "наличными, на карту…"
             placeholderTextColor: Theme.alpha(Theme.textSecondary, 0.7)
             color: Theme.textPrimary
             font: TextStyles.font("body", 0, 0)
