@@ -327,10 +327,14 @@ private Q_SLOTS:
         QVERIFY(app().clickName(QStringLiteral("card_%1").arg(orderId)));
         QVERIFY(app().waitForItem(QStringLiteral("startLine")));
         QVERIFY(app().clickName(QStringLiteral("startLine")));
-        QVERIFY(app().waitForItem(QStringLiteral("dayField")));
-        const QDate day = QDate::currentDate().addDays(10);
-        QVERIFY(app().type(app().findItem(QStringLiteral("dayField")), day.toString(QStringLiteral("dd.MM.yyyy"))));
-        QVERIFY(app().clickText(QStringLiteral("Готово")));
+        // The day is picked on the month's grid, a month on when it falls there.
+        const QDate day = QDate::currentDate().addDays(5);
+        QVERIFY(app().waitForItem(QStringLiteral("monthGrid")));
+        if (day.month() != QDate::currentDate().month())
+            QVERIFY(app().clickName(QStringLiteral("monthForward")));
+        QVERIFY(app().waitForItem(QStringLiteral("day%1").arg(day.day())));
+        app().shot(QStringLiteral("order-start-day"));
+        QVERIFY(app().clickName(QStringLiteral("day%1").arg(day.day())));
         QVERIFY(app().waitForItem(QStringLiteral("startTimeChip")));
         QVERIFY(app().clickName(QStringLiteral("startTimeChip")));
         QVERIFY(app().waitForItem(QStringLiteral("startHours")));
