@@ -23,8 +23,17 @@ void QtWindowControl::attach(QWindow *window)
     if (m_window)
         m_window->removeEventFilter(this);
     m_window = window;
-    if (m_window)
-        m_window->installEventFilter(this);
+    if (!m_window)
+        return;
+    m_window->installEventFilter(this);
+    // The default size is for a roomy screen; a small or scaled one gets the window inside it.
+    if (!m_window->isVisible()) {
+        if (QScreen *screen = m_window->screen() ? m_window->screen() : QGuiApplication::primaryScreen()) {
+            const QRect area = screen->availableGeometry();
+            if (area.isValid() && (m_window->width() > area.width() || m_window->height() > area.height()))
+                m_window->setGeometry(fittedWindowGeometry(m_window->size(), m_window->minimumSize(), area));
+        }
+    }
 }
 
 QPoint QtWindowControl::position() const { return m_window ? m_window->position() : QPoint(); }

@@ -150,4 +150,9 @@ public:
     QList<TrayItem> trayItems;
 };
 
+// Where a window wanting `wanted` opens inside the screen's free area: as
+// wanted where it fits, otherwise shrunk to the area (never below `minimum`)
+// and centred, so no edge or title bar starts off screen.
+QRect fittedWindowGeometry(const QSize &wanted, const QSize &minimum, const QRect &available);
+
 } // namespace tarvolen

@@ -1,6 +1,7 @@
 #include "../common/testenv.h"
 #include "../common/testmain.h"
 #include "platform/isotime.h"
+#include "platform/windowcontrol.h"
 
 using namespace tarvolen;
 using namespace tarvolen::test;
@@ -10,6 +11,29 @@ class TestPlatform : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void theWindowOpensInsideTheScreen_data()
+    {
+        QTest::addColumn<QSize>("wanted");
+        QTest::addColumn<QRect>("available");
+        QTest::addColumn<QRect>("expected");
+        QTest::newRow("roomy screen keeps the size") << QSize(1280, 800) << QRect(0, 0, 1920, 1040) << QRect(320, 120, 1280, 800);
+        // 1280x800 at scale 1.25 is 1024x640 logical, less a 32 px panel.
+        QTest::newRow("scaled laptop") << QSize(1280, 800) << QRect(0, 32, 1024, 608) << QRect(0, 32, 1024, 608);
+        QTest::newRow("panel on the left") << QSize(1280, 800) << QRect(48, 0, 1232, 800) << QRect(48, 0, 1232, 800);
+        QTest::newRow("narrow portrait") << QSize(1280, 800) << QRect(0, 0, 420, 800) << QRect(0, 0, 420, 800);
+        QTest::newRow("second screen offset") << QSize(1280, 800) << QRect(1920, 0, 1366, 728) << QRect(1963, 0, 1280, 728);
+        QTest::newRow("smaller than the minimum") << QSize(1280, 800) << QRect(0, 0, 300, 150) << QRect(0, 0, 320, 158);
+        QTest::newRow("no screen") << QSize(1280, 800) << QRect() << QRect(0, 0, 1280, 800);
+    }
+
+    void theWindowOpensInsideTheScreen()
+    {
+        QFETCH(QSize, wanted);
+        QFETCH(QRect, available);
+        QFETCH(QRect, expected);
+        QCOMPARE(fittedWindowGeometry(wanted, QSize(320, 158), available), expected);
+    }
+
     void readsEveryStoredDateForm_data()
     {
         QTest::addColumn<QString>("text");
