@@ -64,189 +64,230 @@ Item {
         running: visible
     }
 
-    Flickable {
+    // The page scrolls as one list: the tiles, the bar and the empty states
+    // as its header, the grid's lines as its rows (made as they come into
+    // view: a base of thousands of clients must not build a tile for each),
+    // the block without a client and the rankings as its footer.
+    ListView {
         id: flick
         objectName: "scroll"
         visible: !clients.loading
         anchors { left: parent.left; top: parent.top; bottom: parent.bottom }
         width: root.dual ? root.width - 476 : root.width
-        contentWidth: width
-        contentHeight: body.implicitHeight + 40
+        topMargin: 20; bottomMargin: 20
         clip: true
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar { }
-
-        ColumnLayout {
-            id: body
-            x: 20; y: 20
-            width: flick.width - 40
-            spacing: 16
-
-            // Summary tiles
-            GridLayout {
-                id: tileGrid
-                Layout.fillWidth: true
-                columns: body.width >= 720 ? 4 : 2
-                columnSpacing: 12; rowSpacing: 12
+        spacing: 12
+        // The cells of a line: as many as fit, but no more than there are
+        // clients, so that a few clients share the width between them.
+        readonly property int columns: Math.max(1, Math.min(Math.floor((flick.width - 40 + 12) / 292), clients.shown.count))
+        model: GridRowsModel { id: gridRows; objectName: "clientGrid"; source: clients.shown; columns: flick.columns }
+        header: headBlock
+        footer: footBlock
+        delegate: Item {
+            id: line
+            required property var cells
+            width: flick.width
+            implicitHeight: lineRow.implicitHeight
+            RowLayout {
+                id: lineRow
+                x: 20; width: parent.width - 40
+                spacing: 12
                 Repeater {
-                    model: clients.tiles
-                    delegate: SectionCard {
-                        required property var modelData
-                        Layout.fillWidth: true; Layout.preferredWidth: 1
-                        Layout.preferredHeight: 92
-                        padding: 14
-                        // The card's own measure follows what its children fill, which
-                        // follows the card: the tile measures by its row instead.
-                        implicitWidth: tileRow.implicitWidth + 2 * padding
-                        RowLayout {
-                            id: tileRow
-                            width: parent.width
-                            spacing: 12
-                            Rectangle {
-                                width: 38; height: 38; radius: 11
-                                color: Theme.alpha(modelData.colour, 0.16)
-                                Icon { anchors.centerIn: parent; name: modelData.icon; size: 18; colour: modelData.colour }
-                            }
-                            ColumnLayout {
-                                Layout.fillWidth: true
-                                spacing: 2
-                                KitText { Layout.fillWidth: true; role: "caption"; colour: Theme.textSecondary; text: modelData.label; wrapMode: Text.Wrap; maximumLineCount: 2 }
-                                // The room beside the icon, taken from the grid rather than
-                                // the tile so that the tile's measure does not follow it:
-                                // a large amount shrinks to it whole.
-                                Figure {
-                                    objectName: "tileValue"
-                                    text: modelData.value; size: 20
-                                    maxWidth: (tileGrid.width - (tileGrid.columns - 1) * tileGrid.columnSpacing) / tileGrid.columns - 2 * 14 - 38 - 12
+                    model: flick.columns
+                    delegate: Loader {
+                        required property int index
+                        readonly property var cell: line.cells[index]
+                        Layout.fillWidth: true; Layout.preferredWidth: 1; Layout.alignment: Qt.AlignTop
+                        // The last line is padded with empty cells of the same width.
+                        active: cell !== undefined
+                        sourceComponent: ClientTile { recordId: cell.recordId; view: cell.view }
+                    }
+                }
+            }
+        }
+    }
+
+    Component {
+        id: headBlock
+        Item {
+            width: flick.width
+            implicitHeight: body.implicitHeight + (clients.shown.count > 0 ? 16 : 0)
+            ColumnLayout {
+                id: body
+                x: 20
+                width: parent.width - 40
+                spacing: 16
+
+                // Summary tiles
+                GridLayout {
+                    id: tileGrid
+                    Layout.fillWidth: true
+                    columns: body.width >= 720 ? 4 : 2
+                    columnSpacing: 12; rowSpacing: 12
+                    Repeater {
+                        model: clients.tiles
+                        delegate: SectionCard {
+                            required property var modelData
+                            Layout.fillWidth: true; Layout.preferredWidth: 1
+                            Layout.preferredHeight: 92
+                            padding: 14
+                            // The card's own measure follows what its children fill, which
+                            // follows the card: the tile measures by its row instead.
+                            implicitWidth: tileRow.implicitWidth + 2 * padding
+                            RowLayout {
+                                id: tileRow
+                                width: parent.width
+                                spacing: 12
+                                Rectangle {
+                                    width: 38; height: 38; radius: 11
+                                    color: Theme.alpha(modelData.colour, 0.16)
+                                    Icon { anchors.centerIn: parent; name: modelData.icon; size: 18; colour: modelData.colour }
+                                }
+                                ColumnLayout {
+                                    Layout.fillWidth: true
+                                    spacing: 2
+                                    KitText { Layout.fillWidth: true; role: "caption"; colour: Theme.textSecondary; text: modelData.label; wrapMode: Text.Wrap; maximumLineCount: 2 }
+                                    // The room beside the icon, taken from the grid rather than
+                                    // the tile so that the tile's measure does not follow it:
+                                    // a large amount shrinks to it whole.
+                                    Figure {
+                                        objectName: "tileValue"
+                                        text: modelData.value; size: 20
+                                        maxWidth: (tileGrid.width - (tileGrid.columns - 1) * tileGrid.columnSpacing) / tileGrid.columns - 2 * 14 - 38 - 12
+                                    }
                                 }
                             }
                         }
                     }
                 }
-            }
 
-            // Search and filter
-            GridLayout {
-                Layout.fillWidth: true
-                columns: body.width < 640 ? 1 : 2
-                columnSpacing: 14; rowSpacing: 12
-                Rectangle {
+                // Search and filter
+                GridLayout {
                     Layout.fillWidth: true
-                    Layout.preferredHeight: 46
-                    radius: 14
-                    color: Theme.inputFill
-                    border.width: 1; border.color: search.activeFocus ? Theme.alpha(Theme.accentBright, 0.5) : Theme.glassEdge
-                    RowLayout {
-                        anchors.fill: parent; anchors.leftMargin: 14; anchors.rightMargin: 10
-                        spacing: 10
-                        Icon { name: "search"; size: 18; colour: Theme.textSecondary }
-                        TextField {
-                            id: search
-                            objectName: "searchField"
-                            Layout.fillWidth: true
-                            placeholderText: "Поиск по имени, компании, телефону…"
-                            placeholderTextColor: Theme.alpha(Theme.textSecondary, 0.7)
-                            color: Theme.textPrimary
-                            font: TextStyles.font("body", 0, 0)
-                            background: null
-                            text: clients.query
-                            onTextEdited: clients.query = text
-                        }
-                        RoundIconButton {
-                            objectName: "clearSearch"
-                            visible: clients.query !== ""
-                            icon: "x"; diameter: 28
-                            onTapped: { search.text = ""; clients.query = "" }
-                        }
-                    }
-                }
-                SegmentedSwitch {
-                    id: filterSwitch
-                    objectName: "filterSwitch"
-                    Layout.fillWidth: body.width < 640
-                    Layout.preferredWidth: 360
-                    Layout.preferredHeight: 46
-                    value: clients.filter
-                    options: [ { value: 0, label: "Все" }, { value: 1, label: "С заказами" }, { value: 2, label: "Нужны данные" } ]
-                    onChanged: (v) => clients.filter = v
-                }
-            }
-
-            // Empty states
-            ColumnLayout {
-                objectName: "emptyState"
-                visible: !clients.hasClients
-                Layout.fillWidth: true
-                Layout.topMargin: 40
-                spacing: 10
-                Icon { Layout.alignment: Qt.AlignHCenter; name: "users"; size: 56; colour: Theme.alpha(Theme.textSecondary, 0.6) }
-                KitText { Layout.alignment: Qt.AlignHCenter; role: "heading"; text: "Клиентов пока нет" }
-                KitText {
-                    Layout.fillWidth: true; horizontalAlignment: Text.AlignHCenter; wrapMode: Text.Wrap
-                    role: "body"; colour: Theme.textSecondary
-                    text: "Заведите через ассистента: «заказ для Ивана 50000, дизайн сайта» —\nклиент и заказ создадутся сами."
-                }
-            }
-            ColumnLayout {
-                objectName: "nothingFound"
-                visible: clients.hasClients && clients.shown.count === 0
-                Layout.fillWidth: true
-                Layout.topMargin: 30
-                spacing: 6
-                KitText { Layout.alignment: Qt.AlignHCenter; role: "heading"; text: "Ничего не найдено" }
-                KitText { Layout.alignment: Qt.AlignHCenter; role: "body"; colour: Theme.textSecondary; text: "Измените запрос или фильтр" }
-            }
-
-            // The grid of clients
-            GridLayout {
-                id: grid
-                objectName: "clientGrid"
-                visible: clients.shown.count > 0
-                Layout.fillWidth: true
-                columns: Math.max(1, Math.floor((body.width + 12) / 292))
-                columnSpacing: 12; rowSpacing: 12
-                Repeater {
-                    model: clients.shown
-                    delegate: ClientTile { }
-                }
-            }
-
-            // Orders without a client
-            SectionCard {
-                objectName: "unassignedCard"
-                visible: clients.unassigned.visible === true
-                Layout.fillWidth: true
-                RowLayout {
-                    width: parent.width
-                    spacing: 16
-                    ColumnLayout {
+                    columns: body.width < 640 ? 1 : 2
+                    columnSpacing: 14; rowSpacing: 12
+                    Rectangle {
                         Layout.fillWidth: true
-                        spacing: 4
-                        KitText { role: "kicker"; colour: Theme.warningColor; text: "БЕЗ КЛИЕНТА" }
-                        KitText { Layout.fillWidth: true; role: "body"; wrapMode: Text.Wrap; text: clients.unassigned.text || "" }
-                        KitText {
-                            Layout.fillWidth: true; role: "caption"; colour: Theme.textSecondary
-                            visible: text !== ""; wrapMode: Text.Wrap; maximumLineCount: 2; text: clients.unassigned.titles || ""
+                        Layout.preferredHeight: 46
+                        radius: 14
+                        color: Theme.inputFill
+                        border.width: 1; border.color: search.activeFocus ? Theme.alpha(Theme.accentBright, 0.5) : Theme.glassEdge
+                        RowLayout {
+                            anchors.fill: parent; anchors.leftMargin: 14; anchors.rightMargin: 10
+                            spacing: 10
+                            Icon { name: "search"; size: 18; colour: Theme.textSecondary }
+                            TextField {
+                                id: search
+                                objectName: "searchField"
+                                Layout.fillWidth: true
+                                placeholderText: "Поиск по имени, компании, телефону…"
+                                placeholderTextColor: Theme.alpha(Theme.textSecondary, 0.7)
+                                color: Theme.textPrimary
+                                font: TextStyles.font("body", 0, 0)
+                                background: null
+                                text: clients.query
+                                onTextEdited: clients.query = text
+                            }
+                            RoundIconButton {
+                                objectName: "clearSearch"
+                                visible: clients.query !== ""
+                                icon: "x"; diameter: 28
+                                onTapped: { search.text = ""; clients.query = "" }
+                            }
                         }
                     }
-                    ColumnLayout {
-                        spacing: 2
-                        Figure { Layout.alignment: Qt.AlignRight; text: clients.unassigned.incomeText || ""; size: 17 }
-                        KitText { Layout.alignment: Qt.AlignRight; role: "caption"; colour: Theme.textSecondary; text: "доход" }
-                        Figure { Layout.alignment: Qt.AlignRight; visible: (clients.unassigned.owesText || "") !== ""; text: clients.unassigned.owesText || ""; size: 15; colour: Theme.warningColor }
-                        KitText { Layout.alignment: Qt.AlignRight; visible: (clients.unassigned.owesText || "") !== ""; role: "caption"; colour: Theme.textSecondary; text: "должны" }
+                    SegmentedSwitch {
+                        id: filterSwitch
+                        objectName: "filterSwitch"
+                        Layout.fillWidth: body.width < 640
+                        Layout.preferredWidth: 360
+                        Layout.preferredHeight: 46
+                        value: clients.filter
+                        options: [ { value: 0, label: "Все" }, { value: 1, label: "С заказами" }, { value: 2, label: "Нужны данные" } ]
+                        onChanged: (v) => clients.filter = v
                     }
                 }
-            }
 
-            // The two rankings
-            GridLayout {
-                visible: clients.shown.count > 0
-                Layout.fillWidth: true
-                columns: body.width >= 720 ? 2 : 1
-                columnSpacing: 12; rowSpacing: 12
-                Ranking { title: "ЖДЁМ ОТ КЛИЕНТОВ"; data_: clients.debts; valueColour: Theme.warningColor; objectName: "debtsRanking" }
-                Ranking { title: "КТО ПРИНОСИТ ДОХОД"; data_: clients.earners; valueColour: Theme.accentBright; objectName: "earnersRanking" }
+                // Empty states
+                ColumnLayout {
+                    objectName: "emptyState"
+                    visible: !clients.hasClients
+                    Layout.fillWidth: true
+                    Layout.topMargin: 40
+                    spacing: 10
+                    Icon { Layout.alignment: Qt.AlignHCenter; name: "users"; size: 56; colour: Theme.alpha(Theme.textSecondary, 0.6) }
+                    KitText { Layout.alignment: Qt.AlignHCenter; role: "heading"; text: "Клиентов пока нет" }
+                    KitText {
+                        Layout.fillWidth: true; horizontalAlignment: Text.AlignHCenter; wrapMode: Text.Wrap
+                        role: "body"; colour: Theme.textSecondary
+                        text: "Заведите через ассистента: «заказ для Ивана 50000, дизайн сайта» —\nклиент и заказ создадутся сами."
+                    }
+                }
+                ColumnLayout {
+                    objectName: "nothingFound"
+                    visible: clients.hasClients && clients.shown.count === 0
+                    Layout.fillWidth: true
+                    Layout.topMargin: 30
+                    spacing: 6
+                    KitText { Layout.alignment: Qt.AlignHCenter; role: "heading"; text: "Ничего не найдено" }
+                    KitText { Layout.alignment: Qt.AlignHCenter; role: "body"; colour: Theme.textSecondary; text: "Измените запрос или фильтр" }
+                }
+
+            }
+        }
+    }
+
+    Component {
+        id: footBlock
+        Item {
+            width: flick.width
+            // The gap above the first block shown, as between the page's blocks.
+            implicitHeight: foot.implicitHeight + (foot.visibleChildren.length > 0 ? 16 : 0)
+            ColumnLayout {
+                id: foot
+                x: 20; y: 16
+                width: parent.width - 40
+                spacing: 16
+
+                // Orders without a client
+                SectionCard {
+                    objectName: "unassignedCard"
+                    visible: clients.unassigned.visible === true
+                    Layout.fillWidth: true
+                    RowLayout {
+                        width: parent.width
+                        spacing: 16
+                        ColumnLayout {
+                            Layout.fillWidth: true
+                            spacing: 4
+                            KitText { role: "kicker"; colour: Theme.warningColor; text: "БЕЗ КЛИЕНТА" }
+                            KitText { Layout.fillWidth: true; role: "body"; wrapMode: Text.Wrap; text: clients.unassigned.text || "" }
+                            KitText {
+                                Layout.fillWidth: true; role: "caption"; colour: Theme.textSecondary
+                                visible: text !== ""; wrapMode: Text.Wrap; maximumLineCount: 2; text: clients.unassigned.titles || ""
+                            }
+                        }
+                        ColumnLayout {
+                            spacing: 2
+                            Figure { Layout.alignment: Qt.AlignRight; text: clients.unassigned.incomeText || ""; size: 17 }
+                            KitText { Layout.alignment: Qt.AlignRight; role: "caption"; colour: Theme.textSecondary; text: "доход" }
+                            Figure { Layout.alignment: Qt.AlignRight; visible: (clients.unassigned.owesText || "") !== ""; text: clients.unassigned.owesText || ""; size: 15; colour: Theme.warningColor }
+                            KitText { Layout.alignment: Qt.AlignRight; visible: (clients.unassigned.owesText || "") !== ""; role: "caption"; colour: Theme.textSecondary; text: "должны" }
+                        }
+                    }
+                }
+
+                // The two rankings
+                GridLayout {
+                    visible: clients.shown.count > 0
+                    Layout.fillWidth: true
+                    columns: foot.width >= 720 ? 2 : 1
+                    columnSpacing: 12; rowSpacing: 12
+                    Ranking { title: "ЖДЁМ ОТ КЛИЕНТОВ"; data_: clients.debts; valueColour: Theme.warningColor; objectName: "debtsRanking" }
+                    Ranking { title: "КТО ПРИНОСИТ ДОХОД"; data_: clients.earners; valueColour: Theme.accentBright; objectName: "earnersRanking" }
+                }
             }
         }
     }
