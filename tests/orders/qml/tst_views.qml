@@ -548,6 +548,47 @@ Item {
     }
 
     TestCase {
+        name: "ClientsGrid"
+        when: windowShown
+
+        function init() { fixture.reset() }
+
+        function tilesIn(item) {
+            let n = String(item.objectName).startsWith("client_") ? 1 : 0
+            for (let i = 0; i < item.children.length; ++i)
+                n += tilesIn(item.children[i])
+            return n
+        }
+
+        // A large base: only the tiles in view are made, and the last client
+        // is reached by scrolling.
+        function test_aLargeBaseMakesOnlyTheTilesInView() {
+            fixture.fillBusiness(20, 2000)
+            const screen = createTemporaryObject(clientsComponent, top)
+            tryVerify(() => !screen.state.loading, 20000)
+            verify(screen.state.shown.count >= 2000)
+            const scroll = findChild(screen, "scroll")
+            waitForRendering(screen)
+            const made = tilesIn(scroll)
+            verify(made > 0)
+            verify(made < 100, "tiles made: " + made)
+
+            const last = screen.state.shown.get(screen.state.shown.count - 1).recordId
+            let tile = null
+            tryVerify(() => {
+                scroll.contentY = scroll.originY + scroll.contentHeight - scroll.height
+                tile = findChild(scroll, "client_" + last)
+                if (tile === null)
+                    return false
+                const y = tile.mapToItem(scroll, 0, 0).y
+                return y < scroll.height && y + tile.height > 0
+            }, 5000)
+            verify(tilesIn(scroll) < 100, "tiles made at the end: " + tilesIn(scroll))
+            verify(findChild(scroll, "earnersRanking") !== null)
+        }
+    }
+
+    TestCase {
         name: "ClientDeleteWithUndo"
         when: windowShown
 
