@@ -20,6 +20,7 @@
 #include "workspaces.h"
 
 #include <QElapsedTimer>
+#include <qcoro/qcorotimer.h>
 #include <QJsonArray>
 
 namespace tarvolen {
@@ -430,20 +431,19 @@ QCoro::Task<bool> SyncEngine::applyRemoteRecord(QVariantMap row)
     co_return a == Applied::Changed;
 }
 
-QCoro::Task<SyncEngine::Applied> SyncEngine::applyRow(QVariantMap raw, PullStats *stats)
+SyncEngine::Applied SyncEngine::writeRow(Database &db, const QVariantMap &raw, PullStats *stats, std::optional<RowEvent> *event)
 {
     QString why;
     const std::optional<RemoteSyncRow> parsed = readRemoteSyncRow(raw, &why);
     if (!parsed) {
         logWarn(kSyncTag, QStringLiteral("строка пропущена: ") + why);
-        co_return Applied::Skipped;
+        return Applied::Skipped;
     }
     const RemoteSyncRow r = *parsed;
     const std::optional<QString> active = TeamService::instance().activeTeamId();
     if (r.teamId != active)
-        co_return Applied::Skipped;
-    auto db = co_await DatabaseService::instance().getDatabase();
-    const std::optional<Row> state = syncdb::syncStateOf(*db, r.table, r.recordId);
+        return Applied::Skipped;
+    const std::optional<Row> state = syncdb::syncStateOf(db, r.table, r.recordId);
     const bool fromOtherDevice = r.deviceId != m_deviceId;
     const QString what = r.table + QLatin1Char(' ') + QString::number(r.recordId) + QStringLiteral(" v") + QString::number(r.version);
     std::optional<Row> map;
@@ -455,26 +455,26 @@ QCoro::Task<SyncEngine::Applied> SyncEngine::applyRow(QVariantMap raw, PullStats
         if (!plain) {
             if (stats && fromOtherDevice && !r.teamId) {
                 ++stats->undecryptable;
-                co_return Applied::Undecryptable; // judged at the end of the pull
+                return Applied::Undecryptable; // judged at the end of the pull
             }
             logWarn(kSyncTag, QStringLiteral("не расшифровано: ") + what);
-            co_return Applied::Poison;
+            return Applied::Poison;
         }
         if (stats && fromOtherDevice && !r.teamId)
             ++stats->decrypted;
         map = syncRowFromJson(*plain);
         if (!map) {
             logWarn(kSyncTag, QStringLiteral("не применено (не объект JSON): ") + what);
-            co_return Applied::Poison;
+            return Applied::Poison;
         }
         const QVariant inner = map->value(QStringLiteral("id"));
         if (inner.isValid() && !inner.isNull() && inner.toLongLong() != r.recordId) {
             logWarn(kSyncTag, QStringLiteral("не применено (id записи не тот): ") + what);
-            co_return Applied::Poison;
+            return Applied::Poison;
         }
     }
     if (state && state->value(QStringLiteral("version")).toLongLong() >= r.version)
-        co_return Applied::Skipped;
+        return Applied::Skipped;
     if (state && state->value(QStringLiteral("dirty")).toInt() == 1)
         logWarn(kSyncTag, QStringLiteral("конфликт: ") + r.table + QLatin1Char(' ') + QString::number(r.recordId)
                               + QStringLiteral(" локальная v") + state->value(QStringLiteral("version")).toString()
@@ -482,34 +482,51 @@ QCoro::Task<SyncEngine::Applied> SyncEngine::applyRow(QVariantMap raw, PullStats
     std::optional<Row> previousOrder;
     if (r.table == QLatin1String("notes") && map) {
         try {
-            previousOrder = getOrder(*db, r.recordId);
+            previousOrder = getOrder(db, r.recordId);
         } catch (...) {
         }
     }
     try {
-        syncdb::writeRemoteRecord(*db, r.table, r.recordId, map, r.deleted, r.version);
+        syncdb::writeRemoteRecordIn(db, r.table, r.recordId, map, r.deleted, r.version);
     } catch (const DbError &e) {
         if (!isConstraintFailure(e))
             throw; // I/O, a busy file: the cycle fails and tries again
         logWarn(kSyncTag, QStringLiteral("не применено (ограничение базы): ") + what);
-        co_return Applied::Poison;
+        return Applied::Poison;
     }
-    if (map) {
-        try {
-            if (r.table == QLatin1String("messages") && m_hooks.recordChatMessageEvent) {
-                const QString sender = map->value(QStringLiteral("senderKey")).toString();
-                const QString own = m_hooks.chatSenderKey ? m_hooks.chatSenderKey() : QString();
-                if (!sender.isEmpty() && sender != own && sender != QLatin1String("system") && sender != QLatin1String("assistant")) {
-                    const QString name = m_hooks.chatSenderName ? m_hooks.chatSenderName() : QString();
-                    co_await m_hooks.recordChatMessageEvent(*map, name);
-                }
-            } else if (r.table == QLatin1String("notes") && previousOrder && m_hooks.recordOrderChangeEvents) {
-                co_await m_hooks.recordOrderChangeEvents(*previousOrder, *map);
+    if (map)
+        *event = RowEvent{r.table, *map, previousOrder};
+    return Applied::Changed;
+}
+
+QCoro::Task<void> SyncEngine::runRowEvent(RowEvent e)
+{
+    try {
+        if (e.table == QLatin1String("messages") && m_hooks.recordChatMessageEvent) {
+            const QString sender = e.row.value(QStringLiteral("senderKey")).toString();
+            const QString own = m_hooks.chatSenderKey ? m_hooks.chatSenderKey() : QString();
+            if (!sender.isEmpty() && sender != own && sender != QLatin1String("system") && sender != QLatin1String("assistant")) {
+                const QString name = m_hooks.chatSenderName ? m_hooks.chatSenderName() : QString();
+                co_await m_hooks.recordChatMessageEvent(e.row, name);
             }
-        } catch (...) {
+        } else if (e.table == QLatin1String("notes") && e.previousOrder && m_hooks.recordOrderChangeEvents) {
+            co_await m_hooks.recordOrderChangeEvents(*e.previousOrder, e.row);
         }
+    } catch (...) {
     }
-    co_return Applied::Changed;
+}
+
+QCoro::Task<SyncEngine::Applied> SyncEngine::applyRow(QVariantMap raw, PullStats *stats)
+{
+    auto db = co_await DatabaseService::instance().getDatabase();
+    std::optional<RowEvent> event;
+    Applied a = Applied::Skipped;
+    db->transaction([&](Database &txn) {
+        syncdb::suppressCapture(txn, [&] { a = writeRow(txn, raw, stats, &event); });
+    });
+    if (event)
+        co_await runRowEvent(*event);
+    co_return a;
 }
 
 QCoro::Task<void> SyncEngine::pullChanges()
@@ -525,10 +542,12 @@ QCoro::Task<void> SyncEngine::pullChanges()
     const QString scope = workspaceScope();
     const QString key = workspaceKey();
     QString cursor = readPullCursor(scope, uid, key);
-    bool changed = false;
     PullStats stats;
     int poison = 0;
     int undecryptable = 0;
+    int received = 0;
+    setPullProgress(pullProgressText(0, std::nullopt));
+    try {
     for (;;) {
         CloudQuery q = client->from(kSyncTable);
         q.select().gt(QStringLiteral("updated_at"), cursor);
@@ -542,22 +561,47 @@ QCoro::Task<void> SyncEngine::pullChanges()
         // More than a page is not what was asked for: only a page is read.
         if (rows.size() > kPullPageRows)
             rows = rows.mid(0, kPullPageRows);
-        for (const QVariantMap &row : std::as_const(rows)) {
-            const Applied a = co_await applyRow(row, &stats);
-            if (a == Applied::Changed)
-                changed = true;
-            else if (a == Applied::Poison)
-                ++poison;
-            else if (a == Applied::Undecryptable)
-                ++undecryptable;
-            const QVariant at = row.value(QStringLiteral("updated_at"));
-            if (at.typeId() == QMetaType::QString && !at.toString().isEmpty())
-                cursor = at.toString();
-        }
+        // One transaction per page, a savepoint per row: a poison row is
+        // skipped, the rest of the page is kept.
+        auto db = co_await DatabaseService::instance().getDatabase();
+        QList<RowEvent> events;
+        bool pageChanged = false;
+        db->transaction([&](Database &txn) {
+            syncdb::suppressCapture(txn, [&] {
+                for (const QVariantMap &row : std::as_const(rows)) {
+                    std::optional<RowEvent> event;
+                    const Applied a = writeRow(txn, row, &stats, &event);
+                    if (a == Applied::Changed)
+                        pageChanged = true;
+                    else if (a == Applied::Poison)
+                        ++poison;
+                    else if (a == Applied::Undecryptable)
+                        ++undecryptable;
+                    if (event)
+                        events.append(*event);
+                    const QVariant at = row.value(QStringLiteral("updated_at"));
+                    if (at.typeId() == QMetaType::QString && !at.toString().isEmpty())
+                        cursor = at.toString();
+                }
+            });
+        });
+        for (const RowEvent &e : std::as_const(events))
+            co_await runRowEvent(e);
         storePullCursor(scope, cursor, uid, key);
+        received += int(rows.size());
+        setPullProgress(pullProgressText(received, std::nullopt)); // the answer carries no total
+        if (pageChanged)
+            notifyDataChanged();
         if (rows.size() < kPullPageRows)
             break;
+        // Screens paint and input is served between pages.
+        co_await QCoro::sleepFor(std::chrono::milliseconds(0));
     }
+    } catch (...) {
+        setPullProgress(QString());
+        throw;
+    }
+    setPullProgress(QString());
     if (!team && stats.otherDeviceRows > 0 && stats.decrypted == 0) {
         // Another device's rows and not one reads: this device's own key is
         // not the account's. Pushing under it would split the account.
@@ -568,8 +612,21 @@ QCoro::Task<void> SyncEngine::pullChanges()
         poison += undecryptable;
     }
     addSkipped(poison);
-    if (changed)
-        notifyDataChanged();
+}
+
+QString SyncEngine::pullProgressText(int received, std::optional<int> total)
+{
+    if (total)
+        return QStringLiteral("получено %1 из %2").arg(received).arg(*total);
+    return QStringLiteral("получено %1").arg(received);
+}
+
+void SyncEngine::setPullProgress(const QString &text)
+{
+    if (text == m_pullProgress)
+        return;
+    m_pullProgress = text;
+    Q_EMIT pullProgressChanged();
 }
 
 QCoro::Task<QList<SyncEngine::Pushed>> SyncEngine::sendBatch(QList<QJsonObject> objects, QList<Pushed> meta)
@@ -713,50 +770,60 @@ QCoro::Task<void> SyncEngine::refreshPendingCount()
 
 namespace syncdb {
 
-void writeRemoteRecord(Database &db, const QString &table, qint64 id, const std::optional<Row> &row, bool deleted, qint64 version)
+void writeRemoteRecordIn(Database &db, const QString &table, qint64 id, const std::optional<Row> &row, bool deleted, qint64 version)
 {
     if (!isSyncedTable(table))
         return;
     const QSet<QString> columns = DatabaseService::instance().tableColumns(db, table);
     db.transaction([&](Database &txn) {
-        txn.execute(QStringLiteral("UPDATE sync_ctl SET v = 1 WHERE k = 'suppress'"));
-        try {
-            if (deleted || !row) {
-                txn.remove(table, QStringLiteral("id = ?"), {id});
+        if (deleted || !row) {
+            txn.remove(table, QStringLiteral("id = ?"), {id});
+        } else {
+            Row values;
+            for (auto it = row->constBegin(); it != row->constEnd(); ++it)
+                if (columns.contains(it.key()))
+                    values.insert(it.key(), it.value());
+            values.insert(QStringLiteral("id"), id);
+            const bool exists = !txn.rawQuery(QStringLiteral("SELECT 1 AS x FROM ") + table + QStringLiteral(" WHERE id = ? LIMIT 1"), {id}).isEmpty();
+            if (exists) {
+                // A payload of an older version lacks newer columns: they keep their values.
+                Row changes = values;
+                changes.remove(QStringLiteral("id"));
+                if (!changes.isEmpty())
+                    txn.update(table, changes, QStringLiteral("id = ?"), {id});
             } else {
-                Row values;
-                for (auto it = row->constBegin(); it != row->constEnd(); ++it)
-                    if (columns.contains(it.key()))
-                        values.insert(it.key(), it.value());
-                values.insert(QStringLiteral("id"), id);
-                const bool exists = !txn.rawQuery(QStringLiteral("SELECT 1 AS x FROM ") + table + QStringLiteral(" WHERE id = ? LIMIT 1"), {id}).isEmpty();
-                if (exists) {
-                    // A payload of an older version lacks newer columns: they keep their values.
-                    Row changes = values;
-                    changes.remove(QStringLiteral("id"));
-                    if (!changes.isEmpty())
-                        txn.update(table, changes, QStringLiteral("id = ?"), {id});
-                } else {
-                    txn.insert(table, values, Conflict::Abort);
-                }
+                txn.insert(table, values, Conflict::Abort);
             }
-            txn.insert(QStringLiteral("sync_state"),
-                       {{QStringLiteral("tableName"), table},
-                        {QStringLiteral("recordId"), id},
-                        {QStringLiteral("version"), version},
-                        {QStringLiteral("dirty"), 0},
-                        {QStringLiteral("deleted"), deleted ? 1 : 0},
-                        {QStringLiteral("updatedAt"), syncUtcNow()}},
-                       Conflict::Replace);
-        } catch (...) {
-            try {
-                txn.execute(QStringLiteral("UPDATE sync_ctl SET v = 0 WHERE k = 'suppress'"));
-            } catch (...) {
-            }
-            throw;
         }
-        txn.execute(QStringLiteral("UPDATE sync_ctl SET v = 0 WHERE k = 'suppress'"));
+        txn.insert(QStringLiteral("sync_state"),
+                   {{QStringLiteral("tableName"), table},
+                    {QStringLiteral("recordId"), id},
+                    {QStringLiteral("version"), version},
+                    {QStringLiteral("dirty"), 0},
+                    {QStringLiteral("deleted"), deleted ? 1 : 0},
+                    {QStringLiteral("updatedAt"), syncUtcNow()}},
+                   Conflict::Replace);
     });
+}
+
+void suppressCapture(Database &txn, const std::function<void()> &work)
+{
+    txn.execute(QStringLiteral("UPDATE sync_ctl SET v = 1 WHERE k = 'suppress'"));
+    try {
+        work();
+    } catch (...) {
+        try {
+            txn.execute(QStringLiteral("UPDATE sync_ctl SET v = 0 WHERE k = 'suppress'"));
+        } catch (...) {
+        }
+        throw;
+    }
+    txn.execute(QStringLiteral("UPDATE sync_ctl SET v = 0 WHERE k = 'suppress'"));
+}
+
+void writeRemoteRecord(Database &db, const QString &table, qint64 id, const std::optional<Row> &row, bool deleted, qint64 version)
+{
+    db.transaction([&](Database &txn) { suppressCapture(txn, [&] { writeRemoteRecordIn(txn, table, id, row, deleted, version); }); });
 }
 
 std::optional<Row> syncStateOf(Database &db, const QString &table, qint64 id)

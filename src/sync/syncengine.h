@@ -51,6 +51,7 @@ class SyncEngine : public QObject
     Q_PROPERTY(int pendingCount READ pendingCount NOTIFY pendingCountChanged)
     Q_PROPERTY(int skippedCount READ skippedCount NOTIFY skippedCountChanged)
     Q_PROPERTY(bool keyMismatch READ keyMismatch NOTIFY keyMismatchChanged)
+    Q_PROPERTY(QString pullProgress READ pullProgress NOTIFY pullProgressChanged)
 public:
     enum class Phase { Off, Idle, Syncing, Error };
     Q_ENUM(Phase)
@@ -70,6 +71,9 @@ public:
     int skippedCount() const { return m_skippedCount; }
     // The own key reads none of the account's rows: pushing stops until it changes.
     bool keyMismatch() const { return m_keyMismatch; }
+    // Rows received so far by a running pull ("получено N из M"); empty when none runs.
+    QString pullProgress() const { return m_pullProgress; }
+    static QString pullProgressText(int received, std::optional<int> total);
     bool cycleRunning() const { return m_cycleRunning; }
     QString deviceId() const { return m_deviceId; }
     int retryAttempt() const { return m_retryAttempt; }
@@ -112,6 +116,7 @@ Q_SIGNALS:
     void pendingCountChanged();
     void skippedCountChanged();
     void keyMismatchChanged();
+    void pullProgressChanged();
     void cycleFinished(bool ok);
     void holdReleased();
 
@@ -131,6 +136,16 @@ private:
     };
     enum class Applied { Changed, Skipped, Poison, Undecryptable };
     QCoro::Task<Applied> applyRow(QVariantMap row, PullStats *stats);
+    // What a written row still owes the event hooks, run after its commit.
+    struct RowEvent
+    {
+        QString table;
+        Row row;
+        std::optional<Row> previousOrder;
+    };
+    Applied writeRow(Database &db, const QVariantMap &raw, PullStats *stats, std::optional<RowEvent> *event);
+    QCoro::Task<void> runRowEvent(RowEvent e);
+    void setPullProgress(const QString &text);
     struct Pushed
     {
         QString table;
@@ -146,6 +161,7 @@ private:
     int m_pendingCount = 0;
     int m_skippedCount = 0;
     bool m_keyMismatch = false;
+    QString m_pullProgress;
     QString m_deviceId;
     bool m_started = false;
     bool m_cycleRunning = false;
@@ -169,8 +185,14 @@ QString syncPhaseName(SyncEngine::Phase phase); // "SyncPhase.idle"
 
 // Local database operations of the engine, inside the caller's connection.
 namespace syncdb {
+// One row in its own transaction, change capture suppressed.
 void writeRemoteRecord(Database &db, const QString &table, qint64 id, const std::optional<Row> &row, bool deleted,
                        qint64 version);
+// The same inside the caller's transaction (a savepoint), capture left as the caller set it.
+void writeRemoteRecordIn(Database &db, const QString &table, qint64 id, const std::optional<Row> &row, bool deleted,
+                         qint64 version);
+// Runs `work` with change capture off, inside the caller's transaction.
+void suppressCapture(Database &txn, const std::function<void()> &work);
 std::optional<Row> syncStateOf(Database &db, const QString &table, qint64 id);
 std::optional<Row> loadSyncedRecord(Database &db, const QString &table, qint64 id);
 // Dirty rows after the keyset (updatedAt, tableName, recordId), oldest first.

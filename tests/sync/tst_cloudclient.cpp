@@ -255,6 +255,82 @@ private Q_SLOTS:
                 QCOMPARE(r.header("authorization"), QByteArray("Bearer new"));
     }
 
+    // The auth service states the expiry by its own clock; the device's may be
+    // hours off. The refresh follows the token's lifetime either way.
+    void refreshesOverAnIdlePeriod_data()
+    {
+        QTest::addColumn<int>("skewSecs");
+        QTest::addColumn<int>("lifetimeSecs");
+        QTest::addColumn<int>("marginSecs");
+        QTest::addColumn<int>("idleMs");
+        QTest::addColumn<int>("requests");
+        QTest::addColumn<int>("refreshes");
+        QTest::newRow("clock 2 h ahead") << 7200 << 3 << 1 << 2500 << 0 << 1;
+        QTest::newRow("clock right") << 0 << 3 << 1 << 2500 << 0 << 1;
+        QTest::newRow("clock 2 h behind") << -7200 << 3 << 1 << 2500 << 0 << 1;
+        QTest::newRow("lifetime under the margin: halfway") << 0 << 4 << 60 << 2500 << 0 << 1;
+        QTest::newRow("hour token, clock ahead, requests") << 7200 << 3600 << 60 << 2000 << 4 << 0;
+        QTest::newRow("hour token, clock behind") << -7200 << 3600 << 60 << 2000 << 0 << 0;
+    }
+    void refreshesOverAnIdlePeriod()
+    {
+        QFETCH(int, skewSecs);
+        QFETCH(int, lifetimeSecs);
+        QFETCH(int, marginSecs);
+        QFETCH(int, idleMs);
+        QFETCH(int, requests);
+        QFETCH(int, refreshes);
+        installFakeClock(QDateTime::currentDateTime().addSecs(skewSecs));
+        int issued = 0;
+        server->setScript([&](const Request &r) -> Reply {
+            if (r.path != QLatin1String("/auth/v1/signup") && r.path != QLatin1String("/auth/v1/token"))
+                return {200, "[]"};
+            ++issued;
+            QJsonObject o = QJsonDocument::fromJson(sessionJson(QStringLiteral("u-1"), QStringLiteral("acc-%1").arg(issued),
+                                                                QStringLiteral("ref-%1").arg(issued), lifetimeSecs))
+                                .object();
+            o.insert(QStringLiteral("expires_at"), double(QDateTime::currentSecsSinceEpoch() + lifetimeSecs));
+            return {200, QJsonDocument(o).toJson(QJsonDocument::Compact)};
+        });
+        CloudClient client(QUrl(server->baseUrl()), kAnon, &env->secureStore());
+        client.setRefreshMargin(marginSecs);
+        await(client.signUpAnonymously());
+        for (int i = 0; i < requests; ++i) {
+            QTest::qWait(idleMs / (requests + 1));
+            await(client.execute(client.from(QStringLiteral("notes")).select()));
+        }
+        QTest::qWait(idleMs - requests * (idleMs / (requests + 1)));
+        QCOMPARE(countPath(server->requests, QStringLiteral("/auth/v1/token")), refreshes);
+        installFakeClock(QDateTime::currentDateTime());
+    }
+
+    // A restored session knows only its absolute expiry: one that looks due is
+    // refreshed once, then the new lifetime rules.
+    void aRestoredSessionThatLooksDueIsRefreshedOnce()
+    {
+        installFakeClock(QDateTime::currentDateTime().addSecs(7200));
+        env->secureStore().values().insert(
+            kCloudSessionKey,
+            storedSession(QStringLiteral("old"), QStringLiteral("ref-1"), QDateTime::currentSecsSinceEpoch() + 3600));
+        server->setScript([](const Request &r) -> Reply {
+            if (r.path != QLatin1String("/auth/v1/token"))
+                return {200, "[]"};
+            QJsonObject o = QJsonDocument::fromJson(sessionJson(QStringLiteral("u-1"), QStringLiteral("new"),
+                                                                QStringLiteral("ref-2"), 3600))
+                                .object();
+            o.insert(QStringLiteral("expires_at"), double(QDateTime::currentSecsSinceEpoch() + 3600));
+            return {200, QJsonDocument(o).toJson(QJsonDocument::Compact)};
+        });
+        CloudClient client(QUrl(server->baseUrl()), kAnon, &env->secureStore());
+        await(client.restoreSession());
+        await(client.execute(client.from(QStringLiteral("notes")).select()));
+        QTest::qWait(1500);
+        await(client.execute(client.from(QStringLiteral("notes")).select()));
+        QCOMPARE(countPath(server->requests, QStringLiteral("/auth/v1/token")), 1);
+        QCOMPARE(server->requests.last().header("authorization"), QByteArray("Bearer new"));
+        installFakeClock(QDateTime::currentDateTime());
+    }
+
     void aRefusedRefreshEndsTheSession()
     {
         env->secureStore().values().insert(

@@ -222,6 +222,55 @@ private Q_SLOTS:
         QCOMPARE(cursor, last);
     }
 
+    // Each page is committed whole before the screens are told, once per page.
+    void aPullRefreshesOncePerPageAndShowsProgress()
+    {
+        gw.sql(QStringLiteral("insert into public.sync_metadata (user_id, table_name, record_id, version, device_id, deleted, encrypted_payload) "
+                              "select $1::uuid, 'notes', g, 1, $2, true, null from generate_series(1, 1000) g"),
+               {uid, kOtherDevice});
+        QList<int> seen;
+        QStringList progress;
+        const QMetaObject::Connection c = connect(&DataVersion::instance(), &DataVersion::changed, this, [&] {
+            seen.append(firstValue(db->rawQuery(QStringLiteral("SELECT count(*) AS n FROM sync_state WHERE tableName = 'notes'")),
+                                   QStringLiteral("n")).toInt());
+            progress.append(SyncEngine::instance().pullProgress());
+        });
+        await(SyncEngine::instance().pullChanges());
+        disconnect(c);
+        QCOMPARE(seen, (QList<int>{500, 1000}));
+        QCOMPARE(progress, (QStringList{QStringLiteral("получено 500"), QStringLiteral("получено 1000")}));
+        QVERIFY(SyncEngine::instance().pullProgress().isEmpty());
+    }
+
+    void aPoisonRowInsideAPageLeavesTheOthersApplied()
+    {
+        writeRemote(QStringLiteral("clients"), 1001, 1, QStringLiteral("{\"id\":1001,\"name\":\"до\",\"createdAt\":\"x\"}"));
+        writeRemote(QStringLiteral("clients"), 777, 1, QStringLiteral("{\"id\":777}")); // clients.name NOT NULL
+        writeRemote(QStringLiteral("clients"), 1002, 1, QStringLiteral("{\"id\":1002,\"name\":\"после\",\"createdAt\":\"x\"}"));
+        await(SyncEngine::instance().pullChanges());
+        QCOMPARE(SyncEngine::instance().skippedCount(), 1);
+        QCOMPARE(db->query(QStringLiteral("clients"), {}, QStringLiteral("id IN (1001, 1002)")).size(), 2);
+        QCOMPARE(db->query(QStringLiteral("clients"), {}, QStringLiteral("id = 777")).size(), 0);
+        QVERIFY(!syncdb::syncStateOf(*db, QStringLiteral("clients"), 777));
+    }
+
+    void pullProgressText_data()
+    {
+        QTest::addColumn<int>("received");
+        QTest::addColumn<int>("total"); // -1: the answer gave none
+        QTest::addColumn<QString>("text");
+        QTest::newRow("no total") << 500 << -1 << QStringLiteral("получено 500");
+        QTest::newRow("with total") << 500 << 1200 << QStringLiteral("получено 500 из 1200");
+        QTest::newRow("nothing yet") << 0 << -1 << QStringLiteral("получено 0");
+    }
+    void pullProgressText()
+    {
+        QFETCH(int, received);
+        QFETCH(int, total);
+        QFETCH(QString, text);
+        QCOMPARE(SyncEngine::pullProgressText(received, total < 0 ? std::nullopt : std::optional<int>(total)), text);
+    }
+
     void orphansArePagedPastAndStayDirty()
     {
         // 300 dirty rows whose records are gone, older than a real change.

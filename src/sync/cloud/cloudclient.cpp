@@ -183,11 +183,13 @@ QCoro::Task<void> CloudClient::restoreSession()
     m_session = std::move(s);
     Q_EMIT sessionChanged();
     Q_EMIT accessTokenChanged(m_session->accessToken);
-    scheduleRefresh();
+    scheduleRefresh(true);
 }
 
 QCoro::Task<void> CloudClient::adoptSession(CloudSession session)
 {
+    // The same token with a new user record keeps its refresh time.
+    const bool newToken = !m_session || m_session->accessToken != session.accessToken;
     m_session = std::move(session);
     const QString stored = m_session->toStored();
     const bool written = co_await m_store->write(kCloudSessionKey, stored);
@@ -197,12 +199,14 @@ QCoro::Task<void> CloudClient::adoptSession(CloudSession session)
         m_storeLocked = false;
     Q_EMIT sessionChanged();
     Q_EMIT accessTokenChanged(m_session->accessToken);
-    scheduleRefresh();
+    if (newToken)
+        scheduleRefresh(false);
 }
 
 QCoro::Task<void> CloudClient::dropSession()
 {
     m_refreshTimer.stop();
+    m_refreshDue = QDeadlineTimer(QDeadlineTimer::Forever);
     const bool had = m_session.has_value();
     m_session.reset();
     co_await m_store->remove(kCloudSessionKey);
@@ -210,14 +214,32 @@ QCoro::Task<void> CloudClient::dropSession()
         Q_EMIT sessionChanged();
 }
 
-void CloudClient::scheduleRefresh()
+void CloudClient::scheduleRefresh(bool restored)
 {
     if (!m_session) {
         m_refreshTimer.stop();
+        m_refreshDue = QDeadlineTimer(QDeadlineTimer::Forever);
         return;
     }
-    const qint64 inSecs = m_session->expiresAt - m_refreshMargin - nowSecs();
-    m_refreshTimer.start(int(qBound<qint64>(1, inSecs, qint64(24 * 3600)) * 1000));
+    constexpr qint64 kDayMs = 24 * 3600 * 1000LL;
+    const qint64 marginMs = qint64(m_refreshMargin) * 1000;
+    qint64 dueMs = 0;
+    if (m_session->lifetimeSecs > 0) {
+        // The expiry is the server's clock and the device's may be hours off:
+        // only the lifetime counts. One shorter than twice the margin is
+        // refreshed halfway, not at once.
+        const qint64 lifeMs = m_session->lifetimeSecs * 1000;
+        dueMs = qMax(lifeMs - marginMs, lifeMs / 2);
+    } else {
+        // Only the absolute expiry is known: the device clock is all there is.
+        // A restored session that looks due is refreshed once, soon; a fresh
+        // answer without a lifetime is not refreshed again at once.
+        dueMs = (m_session->expiresAt - nowSecs()) * 1000 - marginMs;
+        dueMs = qBound<qint64>(restored ? 0 : 30'000, dueMs, kDayMs);
+    }
+    dueMs = qMin(dueMs, kDayMs);
+    m_refreshDue = QDeadlineTimer(dueMs);
+    m_refreshTimer.start(int(qMax<qint64>(1000, dueMs)));
 }
 
 QCoro::Task<HttpReply> CloudClient::send(HttpCall base, Auth auth)
@@ -247,7 +269,7 @@ QCoro::Task<HttpReply> CloudClient::send(HttpCall base, Auth auth)
 
 QCoro::Task<QString> CloudClient::freshAccessToken()
 {
-    if (m_session && m_session->expiresAt - nowSecs() <= m_refreshMargin)
+    if (m_session && m_refreshDue.hasExpired())
         co_await refreshSession();
     const QString token = m_session ? m_session->accessToken : m_anonKey;
     co_return token;

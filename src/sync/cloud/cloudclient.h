@@ -9,6 +9,7 @@
 #include <QCoroTask>
 #include <QJsonObject>
 #include <QObject>
+#include <QDeadlineTimer>
 #include <QTimer>
 #include <QUrl>
 #include <memory>
@@ -94,7 +95,7 @@ private:
     QCoro::Task<void> dropSession();
     QCoro::Task<bool> doRefresh();
     QCoro::Task<QString> freshAccessToken();
-    void scheduleRefresh();
+    void scheduleRefresh(bool restored);
     HttpCall call(HttpCall::Method method, const QString &pathAndQuery) const;
     qint64 nowSecs() const;
 
@@ -107,6 +108,8 @@ private:
     int m_refreshMargin = 60;
     SharedRun m_refreshFlight;
     QTimer m_refreshTimer;
+    // When the access token is due for a refresh, on the monotonic clock.
+    QDeadlineTimer m_refreshDue{QDeadlineTimer::Forever};
     RealtimeClient *m_realtime = nullptr;
 };
 

@@ -31,6 +31,8 @@ std::optional<CloudSession> CloudSession::fromAuthReply(const QJsonObject &reply
         s.expiresAt = qint64(reply.value(kExpiresAt).toDouble());
     else if (reply.value(QStringLiteral("expires_in")).isDouble())
         s.expiresAt = nowSecs + qint64(reply.value(QStringLiteral("expires_in")).toDouble());
+    if (reply.value(QStringLiteral("expires_in")).isDouble())
+        s.lifetimeSecs = qint64(reply.value(QStringLiteral("expires_in")).toDouble());
     if (reply.value(kUser).isObject())
         s.user = cloudUserFromJson(reply.value(kUser).toObject());
     if (!s.isValid() || s.expiresAt <= 0)

@@ -19,7 +19,10 @@ struct CloudSession
 {
     QString accessToken;
     QString refreshToken;
-    qint64 expiresAt = 0; // seconds since the epoch
+    qint64 expiresAt = 0; // seconds since the epoch, by the server's clock
+    // The token's lifetime in seconds as the answer gave it (0: unknown, as
+    // for a restored session); the refresh is timed from it, not from expiresAt.
+    qint64 lifetimeSecs = 0;
     CloudUser user;
 
     bool isValid() const { return !accessToken.isEmpty() && !refreshToken.isEmpty() && !user.id.isEmpty(); }
