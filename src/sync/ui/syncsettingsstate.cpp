@@ -24,6 +24,7 @@ SyncSettingsState::SyncSettingsState(QObject *parent)
     connect(&e, &SyncEngine::lastOkAtChanged, this, &SyncSettingsState::lastOkAtChanged);
     connect(&e, &SyncEngine::pendingCountChanged, this, &SyncSettingsState::pendingChanged);
     connect(&e, &SyncEngine::skippedCountChanged, this, &SyncSettingsState::skippedChanged);
+    connect(&e, &SyncEngine::pullProgressChanged, this, &SyncSettingsState::pullProgressChanged);
 }
 
 QString SyncSettingsState::phase() const
@@ -112,6 +113,8 @@ QString SyncSettingsState::pendingText(int count)
 }
 
 QString SyncSettingsState::pendingText() const { return pendingText(SyncEngine::instance().pendingCount()); }
+
+QString SyncSettingsState::pullProgress() const { return SyncEngine::instance().pullProgress(); }
 
 bool SyncSettingsState::showSkipped() const { return SyncEngine::instance().skippedCount() > 0; }
 

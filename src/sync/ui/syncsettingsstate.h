@@ -30,6 +30,8 @@ class SyncSettingsState : public QObject
     Q_PROPERTY(bool showSkipped READ showSkipped NOTIFY skippedChanged)
     Q_PROPERTY(QString skippedText READ skippedText NOTIFY skippedChanged)
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
+    // "получено N" while a pull runs, empty otherwise.
+    Q_PROPERTY(QString pullProgress READ pullProgress NOTIFY pullProgressChanged)
 public:
     explicit SyncSettingsState(QObject *parent = nullptr);
 
@@ -46,6 +48,7 @@ public:
     bool showSkipped() const;
     QString skippedText() const;
     bool busy() const { return m_busy; }
+    QString pullProgress() const;
 
     Q_INVOKABLE void syncNow();
     // After the dialog's yes.
@@ -64,6 +67,7 @@ Q_SIGNALS:
     void pendingChanged();
     void skippedChanged();
     void busyChanged();
+    void pullProgressChanged();
     // A floating message: text and how long it stays.
     void message(const QString &text, int durationMs);
 

@@ -61,6 +61,8 @@ Item {
                     LabelValue { objectName: "lastExchangeRow"; width: parent.width; label: "Последний обмен"; value: vm.lastExchangeText }
                     SettingsDivider { width: parent.width }
                     LabelValue { objectName: "pendingRow"; width: parent.width; label: "Ожидает отправки"; value: vm.pendingText }
+                    SettingsDivider { width: parent.width; visible: vm.pullProgress.length > 0 }
+                    LabelValue { objectName: "pullProgressRow"; visible: vm.pullProgress.length > 0; width: parent.width; label: "Приём"; value: vm.pullProgress }
                     SettingsDivider { width: parent.width; visible: vm.showSkipped }
                     LabelValue { objectName: "skippedRow"; visible: vm.showSkipped; width: parent.width; label: "Не применено"; value: vm.skippedText }
                 }
