@@ -1,0 +1,18 @@
+import QtQuick
+import Tarvolen.Ui
+
+// The keyboard focus outline around its parent: a thin accent line, shown
+// only while the parent holds focus that keys moved there.
+Rectangle {
+    readonly property Item target: parent
+    property real cornerRadius: target && target.radius !== undefined ? target.radius : 10
+    objectName: "focusRing"
+    anchors.fill: parent
+    anchors.margins: -3
+    radius: cornerRadius + 3
+    color: "transparent"
+    border.width: 1.5
+    border.color: Theme.accentBright
+    visible: !!target && target.activeFocus && KeyFocus.keyboard
+    z: 1000
+}
