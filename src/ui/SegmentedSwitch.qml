@@ -38,7 +38,7 @@ Rectangle {
             model: root.options
             Item {
                 width: root.share; height: root.height - 8
-                id: option
+                objectName: "option_" + modelData.value
                 readonly property bool selected: index === root.selectedIndex
                 property real radius: 14
                 activeFocusOnTab: root.enabled
