@@ -10,7 +10,8 @@ Rectangle {
     signal tapped()
     // The name a screen reader gives a tappable row: its main text.
     property string accessibleName
-    activeFocusOnTab: tappable && enabled
+    // Kept while focused: Qt refuses to drop it from the item holding the focus.
+    activeFocusOnTab: (tappable && enabled) || activeFocus
     Accessible.role: tappable ? Accessible.Button : Accessible.NoRole
     Accessible.name: accessibleName
     Accessible.focusable: tappable

@@ -12,7 +12,7 @@ Rectangle {
     readonly property bool hovered: area.containsMouse
     readonly property color signal_: danger ? Theme.dangerColor : selected ? Theme.accentBright : Theme.textSecondary
     signal tapped()
-    activeFocusOnTab: enabled
+    activeFocusOnTab: enabled || activeFocus
     Accessible.role: Accessible.Button
     Accessible.name: label
     Accessible.checkable: true

@@ -11,7 +11,8 @@ Item {
     readonly property bool pressed: area.pressed && area.containsPress
     signal tapped()
 
-    activeFocusOnTab: tappable && enabled
+    // Kept while focused: Qt refuses to drop it from the item holding the focus.
+    activeFocusOnTab: (tappable && enabled) || activeFocus
     Accessible.role: Accessible.Button
     Accessible.focusable: tappable
     Accessible.onPressAction: if (tappable) tapped()

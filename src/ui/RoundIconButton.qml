@@ -11,7 +11,7 @@ Rectangle {
     signal tapped()
     // What a screen reader says for the icon: the tooltip unless named otherwise.
     property string accessibleName: tooltip
-    activeFocusOnTab: enabled
+    activeFocusOnTab: enabled || activeFocus
     Accessible.role: Accessible.Button
     Accessible.name: accessibleName
     Accessible.focusable: true

@@ -7,7 +7,7 @@ Rectangle {
     property bool selected: false
     readonly property bool hovered: area.containsMouse
     signal tapped()
-    activeFocusOnTab: enabled
+    activeFocusOnTab: enabled || activeFocus
     Accessible.role: Accessible.Button
     Accessible.name: label
     Accessible.checkable: true

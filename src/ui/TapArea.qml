@@ -10,7 +10,7 @@ MouseArea {
     property real focusRadius: parent && parent.radius !== undefined ? parent.radius : 10
     signal activated()
     cursorShape: Qt.PointingHandCursor
-    activeFocusOnTab: enabled
+    activeFocusOnTab: enabled || activeFocus
     Accessible.role: Accessible.Button
     Accessible.name: name
     Accessible.focusable: true
