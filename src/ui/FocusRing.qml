@@ -8,8 +8,10 @@ Rectangle {
     property real cornerRadius: target && target.radius !== undefined ? target.radius : 10
     objectName: "focusRing"
     anchors.fill: parent
-    anchors.margins: -3
-    radius: cornerRadius + 3
+    // How far the line stands off the parent; 0 inside a clipping list.
+    property real outset: 3
+    anchors.margins: -outset
+    radius: cornerRadius + outset
     color: "transparent"
     border.width: 1.5
     border.color: Theme.accentBright

@@ -49,7 +49,7 @@ Rectangle {
                 Accessible.focusable: true
                 Accessible.onPressAction: root.changed(modelData.value)
                 Keys.onPressed: (event) => { if (event.key === Qt.Key_Space || event.key === Qt.Key_Return || event.key === Qt.Key_Enter) { event.accepted = true; root.changed(modelData.value) } }
-                FocusRing { anchors.margins: 0 }
+                FocusRing { outset: 0 }
                 readonly property color tone: selected ? (Theme.dark ? Theme.accentBright : Theme.accentColor) : Theme.textSecondary
                 Row {
                     id: segment

@@ -8,6 +8,7 @@ MouseArea {
     id: root
     property string name
     property real focusRadius: parent && parent.radius !== undefined ? parent.radius : 10
+    property real focusOutset: 3
     signal activated()
     cursorShape: Qt.PointingHandCursor
     activeFocusOnTab: enabled || activeFocus
@@ -17,5 +18,5 @@ MouseArea {
     Accessible.onPressAction: if (enabled) activated()
     Keys.onPressed: (event) => { if (event.key === Qt.Key_Space || event.key === Qt.Key_Return || event.key === Qt.Key_Enter) { event.accepted = true; root.activated() } }
     onClicked: activated()
-    FocusRing { cornerRadius: root.focusRadius }
+    FocusRing { cornerRadius: root.focusRadius; outset: root.focusOutset }
 }

@@ -178,6 +178,7 @@ Rectangle {
                     anchors.fill: parent
                     hoverEnabled: true
                     name: entry.modelData.label
+                    focusOutset: 0
                     Accessible.checkable: true
                     Accessible.checked: entry.selected
                     onEntered: panel.shell.hoveredLabel = entry.modelData.label

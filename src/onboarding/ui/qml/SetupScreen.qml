@@ -343,7 +343,7 @@ Item {
                             }
                             TapArea {
                                 objectName: "setupConsentArea"
-                                anchors.fill: parent; anchors.margins: -4; focusRadius: 8
+                                anchors.fill: parent; focusRadius: 6
                                 enabled: !setup.busy
                                 name: consentText.text
                                 Accessible.role: Accessible.CheckBox
