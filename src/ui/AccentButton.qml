@@ -9,6 +9,7 @@ PressScale {
     property string label
     property color colour: Theme.accentColor
     tappable: true
+    Accessible.name: label
     opacity: enabled ? 1 : 0.4
     implicitWidth: row.implicitWidth + 40
     implicitHeight: row.implicitHeight + 28

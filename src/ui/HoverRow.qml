@@ -8,6 +8,16 @@ Rectangle {
     property bool tappable: false
     readonly property bool hovered: area.containsMouse
     signal tapped()
+    // The name a screen reader gives a tappable row: its main text.
+    property string accessibleName
+    // Kept while focused: Qt refuses to drop it from the item holding the focus.
+    activeFocusOnTab: (tappable && enabled) || activeFocus
+    Accessible.role: tappable ? Accessible.Button : Accessible.NoRole
+    Accessible.name: accessibleName
+    Accessible.focusable: tappable
+    Accessible.onPressAction: if (tappable) tapped()
+    Keys.onPressed: (event) => { if (root.tappable && (event.key === Qt.Key_Space || event.key === Qt.Key_Return || event.key === Qt.Key_Enter)) { event.accepted = true; root.tapped() } }
+    FocusRing { }
     radius: 14
     implicitWidth: inner.childrenRect.width
     implicitHeight: inner.childrenRect.height

@@ -6,6 +6,11 @@ Button {
     id: root
     property string label
     property string iconName: "key-round"
+    Accessible.role: Accessible.Button
+    Accessible.name: label
+    activeFocusOnTab: true
+    Keys.onPressed: (event) => { if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter) { event.accepted = true; root.clicked() } }
+    FocusRing { cornerRadius: 14 }
     topPadding: 14; bottomPadding: 14; leftPadding: 18; rightPadding: 18
     contentItem: Row {
         spacing: 8

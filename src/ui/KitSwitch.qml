@@ -34,4 +34,8 @@ Switch {
         }
     }
     contentItem: Item {}
+    activeFocusOnTab: true
+    Accessible.role: Accessible.CheckBox
+    Keys.onPressed: (event) => { if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter) { event.accepted = true; control.toggle(); control.toggled() } }
+    FocusRing { cornerRadius: 14 }
 }

@@ -10,6 +10,8 @@ PressScale {
     property string label
     readonly property real iconSpace: icon.length > 0 ? 24 : 0
     tappable: true
+    focusRadius: 14
+    Accessible.name: label
     implicitWidth: labelText.implicitWidth + iconSpace + 32
     implicitHeight: 46
     Rectangle { anchors.fill: parent; radius: 14; color: "transparent"; border.width: 1; border.color: Theme.glassEdge }

@@ -12,6 +12,15 @@ Rectangle {
     readonly property bool hovered: area.containsMouse
     readonly property color signal_: danger ? Theme.dangerColor : selected ? Theme.accentBright : Theme.textSecondary
     signal tapped()
+    activeFocusOnTab: enabled || activeFocus
+    Accessible.role: Accessible.Button
+    Accessible.name: label
+    Accessible.checkable: true
+    Accessible.checked: selected
+    Accessible.focusable: true
+    Accessible.onPressAction: tapped()
+    Keys.onPressed: (event) => { if (event.key === Qt.Key_Space || event.key === Qt.Key_Return || event.key === Qt.Key_Enter) { event.accepted = true; root.tapped() } }
+    FocusRing { }
 
     implicitWidth: text.implicitWidth + (tight ? 24 : 28)
     implicitHeight: Math.max(tight ? 28 : 40, text.implicitHeight + (tight ? 12 : 18))

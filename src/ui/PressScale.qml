@@ -6,8 +6,17 @@ import Tarvolen.Ui
 Item {
     id: root
     property bool tappable: false
+    // The corner of the focus ring's outline, to follow the button's face.
+    property real focusRadius: height / 2
     readonly property bool pressed: area.pressed && area.containsPress
     signal tapped()
+
+    // Kept while focused: Qt refuses to drop it from the item holding the focus.
+    activeFocusOnTab: (tappable && enabled) || activeFocus
+    Accessible.role: Accessible.Button
+    Accessible.focusable: tappable
+    Accessible.onPressAction: if (tappable) tapped()
+    Keys.onPressed: (event) => { if (root.tappable && (event.key === Qt.Key_Space || event.key === Qt.Key_Return || event.key === Qt.Key_Enter)) { event.accepted = true; root.tapped() } }
 
     scale: pressed ? 0.97 : 1.0
     Behavior on scale { NumberAnimation { duration: 140; easing.type: Easing.Bezier; easing.bezierCurve: Theme.quickEase } }
@@ -20,4 +29,5 @@ Item {
         cursorShape: root.tappable ? Qt.PointingHandCursor : Qt.ArrowCursor
         onClicked: root.tapped()
     }
+    FocusRing { cornerRadius: root.focusRadius }
 }

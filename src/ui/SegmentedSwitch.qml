@@ -38,7 +38,18 @@ Rectangle {
             model: root.options
             Item {
                 width: root.share; height: root.height - 8
+                objectName: "option_" + modelData.value
                 readonly property bool selected: index === root.selectedIndex
+                property real radius: 14
+                activeFocusOnTab: root.enabled
+                Accessible.role: Accessible.RadioButton
+                Accessible.name: modelData.label
+                Accessible.checkable: true
+                Accessible.checked: selected
+                Accessible.focusable: true
+                Accessible.onPressAction: root.changed(modelData.value)
+                Keys.onPressed: (event) => { if (event.key === Qt.Key_Space || event.key === Qt.Key_Return || event.key === Qt.Key_Enter) { event.accepted = true; root.changed(modelData.value) } }
+                FocusRing { outset: 0 }
                 readonly property color tone: selected ? (Theme.dark ? Theme.accentBright : Theme.accentColor) : Theme.textSecondary
                 Row {
                     id: segment

@@ -31,6 +31,7 @@ Item {
         anchors.right: parent.right; anchors.rightMargin: 14
         anchors.verticalCenter: parent.verticalCenter
         checked: root.checked
+        Accessible.name: root.title
         onToggled: { const v = checked; checked = Qt.binding(() => root.checked); root.toggled(v) }
     }
 }

@@ -7,6 +7,15 @@ Rectangle {
     property bool selected: false
     readonly property bool hovered: area.containsMouse
     signal tapped()
+    activeFocusOnTab: enabled || activeFocus
+    Accessible.role: Accessible.Button
+    Accessible.name: label
+    Accessible.checkable: true
+    Accessible.checked: selected
+    Accessible.focusable: true
+    Accessible.onPressAction: tapped()
+    Keys.onPressed: (event) => { if (event.key === Qt.Key_Space || event.key === Qt.Key_Return || event.key === Qt.Key_Enter) { event.accepted = true; root.tapped() } }
+    FocusRing { }
     implicitWidth: t.implicitWidth + 26
     implicitHeight: t.implicitHeight + 12
     radius: 9

@@ -10,6 +10,7 @@ PressScale {
     property color colour: Theme.textPrimary
     property bool framed: true
     tappable: true
+    Accessible.name: label
     opacity: enabled ? 1 : 0.4
     implicitWidth: row.implicitWidth + 32; implicitHeight: 40
     Rectangle { visible: root.framed; anchors.fill: parent; radius: height / 2; color: "transparent"; border.width: 1; border.color: Theme.glassEdge }

@@ -34,9 +34,10 @@ namespace tarvolen::test {
 class JourneyApp
 {
 public:
-    // A returning user's profile (intro seen, set up, documents accepted), or
-    // a fresh one that starts at the intro.
-    enum class Profile { Returning, Fresh };
+    // A returning user's profile (intro seen, set up, documents accepted), a
+    // fresh one that starts at the intro, or a first run past the intro that
+    // starts at the profile setup.
+    enum class Profile { Returning, Fresh, FirstSetup };
 
     explicit JourneyApp(QSize size = QSize(1280, 800), qreal scale = 1.25) : m_size(size), m_scale(scale) {}
 
@@ -57,6 +58,8 @@ public:
             // The guided tour is its own journey; here it would cover the screen.
             Prefs::instance().setValue(QStringLiteral("tutorial_pending"), false);
         }
+        if (profile == Profile::FirstSetup)
+            Prefs::instance().setValue(QStringLiteral("intro_seen"), true);
         composeApp(AppPlatform::StandIns, nullptr);
         Appearance::instance().setUiScale(m_scale);
         m_engine = std::make_unique<QQmlApplicationEngine>();
@@ -72,7 +75,9 @@ public:
             return fail(QStringLiteral("the window was never exposed"));
         QMetaObject::invokeMethod(m_window, "firstFrameShown");
         QMetaObject::invokeMethod(m_window, "bootContentShown");
-        const QString first = profile == Profile::Returning ? QStringLiteral("phase_root") : QStringLiteral("phase_intro");
+        const QString first = profile == Profile::Returning   ? QStringLiteral("phase_root")
+                              : profile == Profile::FirstSetup ? QStringLiteral("phase_setup")
+                                                               : QStringLiteral("phase_intro");
         if (!waitUntil([&] { return findItem(first) != nullptr && findItem(first)->isVisible(); }, 20000))
             return fail(QStringLiteral("no ") + first + QStringLiteral(" within 20 s"));
         settle();
@@ -275,6 +280,19 @@ public:
     {
         QTest::keyClick(m_window, k, mods);
         settle();
+    }
+    // The item holding the keyboard focus, or nothing.
+    QQuickItem *focused() const { return m_window ? m_window->activeFocusItem() : nullptr; }
+    // Presses Tab until the item named `objectName` holds the focus, at most
+    // `maxPresses` times; answers whether it got there.
+    bool tabTo(const QString &objectName, int maxPresses = 4)
+    {
+        for (int i = 0; i < maxPresses; ++i) {
+            key(Qt::Key_Tab);
+            if (focused() && focused()->objectName() == objectName)
+                return true;
+        }
+        return false;
     }
 
     // Opens a section of the side panel (desktop) by its key.

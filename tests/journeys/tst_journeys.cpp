@@ -4,6 +4,7 @@
 
 #include "../common/testmain.h"
 #include "clients/clientstore.h"
+#include "documents/requisites.h"
 #include "orders/orderstore.h"
 #include "personal/personaltasks.h"
 #include "platform/errortext.h"
@@ -52,6 +53,31 @@ class TestJourneys : public QObject
 
 private Q_SLOTS:
     void cleanup() { m_app.reset(); }
+
+    // A first run with no mouse: Tab walks the form, Space ticks the consent,
+    // Enter on "Создать аккаунт" creates the profile and the app opens.
+    void theSetupIsFinishedByKeysAlone()
+    {
+        m_app = std::make_unique<JourneyApp>();
+        QVERIFY2(app().start(JourneyApp::Profile::FirstSetup), qPrintable(app().failure()));
+        QVERIFY2(app().tabTo("setupLogin_input"), "Tab reaches the login");
+        QVERIFY(app().type(app().focused(), "anna"));
+        QVERIFY2(app().tabTo("setupName_input"), "Tab reaches the name");
+        QVERIFY(app().type(app().focused(), "Анна Петрова"));
+        QVERIFY2(app().tabTo("setupCompany_input"), "Tab reaches the company");
+        QVERIFY(app().type(app().focused(), "Студия Лён"));
+        QVERIFY2(app().tabTo("setupConsentArea"), "Tab reaches the consent");
+        QCOMPARE(app().focused()->property("name").toString(), "Принимаю условия и даю согласие на обработку данных");
+        app().key(Qt::Key_Space);
+        QVERIFY2(app().tabTo("setupCreate"), "Tab reaches the create button");
+        app().key(Qt::Key_Return);
+        QVERIFY2(app().waitUntil([&] { return app().findItem("phase_root") != nullptr && app().findItem("phase_root")->isVisible(); }, 20000),
+                 "the app opens after the setup");
+        QVERIFY(Prefs::instance().boolean("acc_setup", false));
+        QCOMPARE(Prefs::instance().value("acc_login").toString(), "anna");
+        QCOMPARE(loadRequisites().value("fio"), "Анна Петрова");
+        QCOMPARE(loadRequisites().value("company"), "Студия Лён");
+    }
 
     // A returning user lands on the pulse and reaches every section of the side panel.
     void theSidePanelReachesEverySection()

@@ -7,8 +7,6 @@ Item {
     property bool rightHanded: true
     signal tapped()
     width: 34; height: 128
-    Accessible.role: Accessible.Button
-    Accessible.name: "Открыть меню разделов"
     Rectangle {
         // Rounded on the inner side only: the outer corners hide past the edge.
         x: handle.rightHanded ? 0 : -16
@@ -38,5 +36,5 @@ Item {
             }
         }
     }
-    MouseArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: handle.tapped() }
+    TapArea { objectName: "menuHandleArea"; anchors.fill: parent; focusRadius: 16; name: "Открыть меню разделов"; onActivated: handle.tapped() }
 }

@@ -29,7 +29,7 @@ Rectangle {
                 x: 2; y: 4; width: 34; height: 34; radius: 10
                 gradient: Gradient { GradientStop { position: 0; color: "#6457F5" } GradientStop { position: 1; color: "#9A5CF6" } }
                 KitText { anchors.centerIn: parent; role: "heading"; colour: "white"; text: "Т" }
-                MouseArea { anchors.fill: parent; enabled: panel.collapsed; cursorShape: Qt.PointingHandCursor; onClicked: panel.shell.togglePanel() }
+                TapArea { anchors.fill: parent; enabled: panel.collapsed; name: "Развернуть панель"; onActivated: panel.shell.togglePanel() }
                 ToolTip.visible: panel.collapsed && brandHover.hovered
                 ToolTip.text: "Развернуть панель · Ctrl B"
                 HoverHandler { id: brandHover }
@@ -43,7 +43,7 @@ Rectangle {
                 visible: !panel.collapsed
                 anchors.right: parent.right; anchors.rightMargin: 2; anchors.verticalCenter: brand.verticalCenter
                 name: "panel-left-close"; size: 16; colour: Theme.textSecondary
-                MouseArea { anchors.fill: parent; anchors.margins: -6; cursorShape: Qt.PointingHandCursor; onClicked: panel.shell.togglePanel() }
+                TapArea { anchors.fill: parent; anchors.margins: -6; focusRadius: 8; name: "Свернуть панель"; onActivated: panel.shell.togglePanel() }
                 ToolTip.text: "Свернуть панель · Ctrl B"
             }
         }
@@ -68,7 +68,7 @@ Rectangle {
                 }
                 KeyCap { visible: !panel.collapsed; text: "Ctrl K"; anchors.verticalCenter: parent.verticalCenter }
             }
-            MouseArea { id: searchArea; anchors.fill: parent; hoverEnabled: true; cursorShape: Qt.PointingHandCursor; onClicked: panel.shell.openCommandPalette() }
+            TapArea { id: searchArea; anchors.fill: parent; hoverEnabled: true; name: "Поиск и команды"; onActivated: panel.shell.openCommandPalette() }
             ToolTip.visible: panel.collapsed && searchArea.containsMouse
             ToolTip.text: "Поиск и команды · Ctrl K"
         }
@@ -173,14 +173,17 @@ Rectangle {
                         text: "Ctrl " + entry.modelData.digit
                     }
                 }
-                MouseArea {
+                TapArea {
                     id: itemArea
                     anchors.fill: parent
                     hoverEnabled: true
-                    cursorShape: Qt.PointingHandCursor
+                    name: entry.modelData.label
+                    focusOutset: 0
+                    Accessible.checkable: true
+                    Accessible.checked: entry.selected
                     onEntered: panel.shell.hoveredLabel = entry.modelData.label
                     onExited: panel.shell.clearHoveredLabel(entry.modelData.label)
-                    onClicked: entry.isSection ? panel.shell.openSection(entry.modelData.section, 0)
+                    onActivated: entry.isSection ? panel.shell.openSection(entry.modelData.section, 0)
                                                : panel.shell.selectTab(entry.modelData.tab)
                 }
                 ToolTip.visible: panel.collapsed && itemArea.containsMouse
@@ -216,7 +219,7 @@ Rectangle {
             KitText { role: "labelLarge"; text: "Профиль"; width: parent.width }
             KitText { role: "captionLarge"; colour: Theme.textSecondary; text: "настройки, тема, данные"; width: parent.width }
         }
-        MouseArea { id: profileArea; anchors.fill: parent; hoverEnabled: true; cursorShape: Qt.PointingHandCursor; onClicked: panel.shell.selectTab(4) }
+        TapArea { id: profileArea; anchors.fill: parent; hoverEnabled: true; name: "Профиль"; onActivated: panel.shell.selectTab(4) }
         ToolTip.visible: panel.collapsed && profileArea.containsMouse
         ToolTip.text: "Профиль"
     }

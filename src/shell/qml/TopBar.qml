@@ -73,8 +73,8 @@ Rectangle {
                     Icon { name: "triangle-alert"; size: 14; colour: bar.amber; anchors.verticalCenter: parent.verticalCenter }
                     KitText { objectName: "checkChipText"; role: "labelLarge"; colour: bar.amber; text: "Проверить " + bar.shell.issues }
                 }
-                MouseArea { id: chipArea; anchors.fill: parent; hoverEnabled: true; cursorShape: Qt.PointingHandCursor; onClicked: bar.shell.openSection("finance", 3) }
-                ToolTip.visible: chipArea.containsMouse
+                TapArea { id: chipArea; anchors.fill: parent; hoverEnabled: true; name: "Проверить " + bar.shell.issues; onActivated: bar.shell.openSection("finance", 3) }
+                ToolTip.visible: chipArea.containsMouse || (chipArea.activeFocus && KeyFocus.keyboard)
                 ToolTip.delay: 500
                 ToolTip.text: "Цифры не сходятся — открыть проверку"
             }
@@ -96,7 +96,7 @@ Rectangle {
                     Icon { name: "download"; size: 14; colour: "#7B6BFF"; anchors.verticalCenter: parent.verticalCenter }
                     KitText { objectName: "versionChipText"; role: "labelLarge"; colour: "#7B6BFF"; text: "Версия " + AvailableUpdate.version }
                 }
-                MouseArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: Screens.openPage("news") }
+                TapArea { anchors.fill: parent; name: "Версия " + AvailableUpdate.version; onActivated: Screens.openPage("news") }
             }
             Item { width: 6; height: 1; visible: AvailableUpdate.present }
             RoundIconButton {
@@ -142,7 +142,7 @@ Rectangle {
                     Icon { name: "plus"; size: 16; colour: "white"; anchors.verticalCenter: parent.verticalCenter }
                     KitText { role: "labelLarge"; colour: "white"; text: "Создать заказ"; anchors.verticalCenter: parent.verticalCenter }
                 }
-                MouseArea { id: createArea; anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: bar.shell.openDictationDialog() }
+                TapArea { id: createArea; anchors.fill: parent; name: "Создать заказ"; onActivated: bar.shell.openDictationDialog() }
             }
         }
     }

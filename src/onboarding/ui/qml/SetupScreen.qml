@@ -141,6 +141,7 @@ Item {
                         width: 84; height: 84
                         anchors.horizontalCenter: parent.horizontalCenter
                         tappable: !setup.busy
+                        Accessible.name: "Фото профиля"
                         onTapped: photoDialog.open()
                         Rectangle {
                             anchors.fill: parent; radius: 42
@@ -221,7 +222,14 @@ Item {
                                         Icon { name: segment.modelData.i; size: 16; colour: segment.selected ? "white" : Theme.textSecondary; anchors.verticalCenter: parent.verticalCenter }
                                         KitText { role: "label"; colour: segment.selected ? "white" : Theme.textSecondary; text: segment.modelData.t; anchors.verticalCenter: parent.verticalCenter }
                                     }
-                                    MouseArea { anchors.fill: parent; enabled: !setup.busy; cursorShape: Qt.PointingHandCursor; onClicked: setup.role = segment.modelData.r }
+                                    TapArea {
+                                        objectName: "roleArea_" + segment.modelData.r
+                                        anchors.fill: parent; focusRadius: 17; enabled: !setup.busy; name: segment.modelData.t
+                                        Accessible.role: Accessible.RadioButton
+                                        Accessible.checkable: true
+                                        Accessible.checked: segment.selected
+                                        onActivated: setup.role = segment.modelData.r
+                                    }
                                 }
                             }
                         }
@@ -254,7 +262,7 @@ Item {
                                 objectName: "passwordToggle"
                                 role: "caption"; colour: root.accent
                                 text: setup.obscurePassword ? "показать" : "скрыть"
-                                MouseArea { anchors.fill: parent; anchors.margins: -8; cursorShape: Qt.PointingHandCursor; onClicked: setup.obscurePassword = !setup.obscurePassword }
+                                TapArea { anchors.fill: parent; anchors.margins: -8; name: setup.obscurePassword ? "Показать пароль" : "Скрыть пароль"; onActivated: setup.obscurePassword = !setup.obscurePassword }
                             }
                         }
                     } }
@@ -288,11 +296,11 @@ Item {
                             x: 24
                             role: "label"; colour: root.accent; styleWeight: Font.DemiBold
                             text: "Продолжить без пароля"
-                            MouseArea {
+                            TapArea {
                                 anchors.fill: parent; anchors.margins: -8
                                 enabled: !setup.busy
-                                cursorShape: Qt.PointingHandCursor
-                                onClicked: { passwordField.text = ""; setup.continueWithoutPassword() }
+                                name: parent.text
+                                onActivated: { passwordField.text = ""; setup.continueWithoutPassword() }
                             }
                         }
                     }
@@ -333,7 +341,16 @@ Item {
                                 role: "caption"; wrapMode: Text.Wrap; elide: Text.ElideNone
                                 text: "Принимаю условия и даю согласие на обработку данных"
                             }
-                            MouseArea { anchors.fill: parent; enabled: !setup.busy; cursorShape: Qt.PointingHandCursor; onClicked: setup.consentGiven = !setup.consentGiven }
+                            TapArea {
+                                objectName: "setupConsentArea"
+                                anchors.fill: parent; focusRadius: 6
+                                enabled: !setup.busy
+                                name: consentText.text
+                                Accessible.role: Accessible.CheckBox
+                                Accessible.checkable: true
+                                Accessible.checked: setup.consentGiven
+                                onActivated: setup.consentGiven = !setup.consentGiven
+                            }
                         }
                         Row {
                             x: 30
@@ -347,7 +364,7 @@ Item {
                                     text: modelData.t
                                     // Underlined by a line of its own: a font sub-property would drop the kit's family.
                                     Rectangle { width: parent.width; height: 1; y: parent.height - 1; color: root.accent }
-                                    MouseArea { anchors.fill: parent; anchors.margins: -4; cursorShape: Qt.PointingHandCursor; onClicked: root.openDocument(modelData.k) }
+                                    TapArea { anchors.fill: parent; anchors.margins: -4; focusRadius: 6; name: modelData.t; Accessible.role: Accessible.Link; onActivated: root.openDocument(modelData.k) }
                                 }
                             }
                         }
@@ -361,6 +378,8 @@ Item {
                         objectName: "setupCreate"
                         width: parent.width; height: 52
                         tappable: !setup.busy
+                        focusRadius: 20
+                        Accessible.name: setup.buttonText
                         opacity: setup.buttonDimmed ? 0.7 : 1
                         onTapped: setup.createLocalProfile()
                         SoftShadow { colour: Theme.alpha("#6457F5", 0.4); offsetY: 8; blur: 20; spreadPx: -6; radius: 20 }
@@ -408,6 +427,8 @@ Item {
                             y: 10
                             width: parent.width; height: 52
                             tappable: !setup.busy
+                            focusRadius: 20
+                            Accessible.name: providerEntry.modelData.label
                             opacity: setup.busy ? 0.6 : 1
                             onTapped: setup.signInWithProviderAtSetup(providerEntry.modelData.id)
                             Rectangle { anchors.fill: parent; radius: 20; color: "transparent"; border.width: 1; border.color: Theme.glassEdge }
@@ -432,11 +453,11 @@ Item {
                         role: "label"; styleWeight: 600; colour: root.accent
                         opacity: setup.busy ? 0.5 : 1
                         text: "Уже есть аккаунт? Войти по Ключу"
-                        MouseArea {
+                        TapArea {
                             anchors.fill: parent; anchors.margins: -6
                             enabled: !setup.busy
-                            cursorShape: Qt.PointingHandCursor
-                            onClicked: root.openKeySignIn()
+                            name: keyLink.text
+                            onActivated: root.openKeySignIn()
                         }
                     }
                 }

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+
+class QQmlEngine;
+class QJSEngine;
+
+namespace tarvolen {
+
+// Whether focus is being moved by the keyboard: Tab or Backtab turns it on,
+// a mouse press or touch turns it off. The focus ring shows only while on.
+class KeyFocus : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(bool keyboard READ keyboard NOTIFY keyboardChanged)
+public:
+    static KeyFocus *create(QQmlEngine *, QJSEngine *);
+    static KeyFocus &instance();
+
+    bool keyboard() const { return m_keyboard; }
+    void setKeyboard(bool on);
+
+Q_SIGNALS:
+    void keyboardChanged();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    KeyFocus();
+    bool m_keyboard = false;
+};
+
+} // namespace tarvolen

@@ -1,0 +1,96 @@
+import QtQuick
+import QtTest
+import Tarvolen.Ui
+
+// Every interactive kit component: a role and a name for a screen reader, a
+// place in the Tab order, a ring while keys hold the focus, and Space and
+// Enter run it as a click does.
+Item {
+    id: root
+    width: 800; height: 400
+
+    // Where the focus starts: Tab from here lands on the component.
+    Rectangle { id: start; width: 10; height: 10; focus: true; activeFocusOnTab: true }
+
+    Component { id: accent; AccentButton { y: 50; label: "Сохранить" } }
+    Component { id: outline; OutlineActionButton { y: 50; label: "Показать все" } }
+    Component { id: textButton; TextButton { y: 50; label: "Отмена" } }
+    Component { id: pill; PillChip { y: 50; label: "Новые" } }
+    Component { id: tab; TabPill { y: 50; label: "Неделя" } }
+    Component { id: row; HoverRow { y: 50; width: 200; height: 40; tappable: true; accessibleName: "Анна Петрова" } }
+    Component { id: round; RoundIconButton { y: 50; icon: "bell"; tooltip: "Центр важного" } }
+    Component { id: iconAction; IconActionButton { y: 50; label: "Войти по Ключу" } }
+    Component { id: tapArea; Rectangle { y: 50; width: 80; height: 30; radius: 8
+        property alias area: area
+        TapArea { id: area; objectName: "target"; anchors.fill: parent; name: "Открыть меню разделов" } } }
+    Component { id: switchRow; SettingsSwitchRow { y: 50; width: 400; title: "Звук уведомлений" } }
+    Component { id: segmented; SegmentedSwitch { y: 50; width: 300
+        options: [ { value: "light", label: "Светлая" }, { value: "dark", label: "Тёмная" } ] } }
+
+    TestCase {
+        name: "KitAccess"
+        when: windowShown
+
+        // A click leaves keyboard mode, as the user reaching for the mouse does.
+        function init() { mouseClick(start); start.forceActiveFocus() }
+
+        function test_interactive_data() {
+            return [
+                { tag: "AccentButton", comp: accent, signalName: "tapped", role: Accessible.Button, name: "Сохранить" },
+                { tag: "OutlineActionButton", comp: outline, signalName: "tapped", role: Accessible.Button, name: "Показать все" },
+                { tag: "TextButton", comp: textButton, signalName: "tapped", role: Accessible.Button, name: "Отмена" },
+                { tag: "PillChip", comp: pill, signalName: "tapped", role: Accessible.Button, name: "Новые" },
+                { tag: "TabPill", comp: tab, signalName: "tapped", role: Accessible.Button, name: "Неделя" },
+                { tag: "HoverRow", comp: row, signalName: "tapped", role: Accessible.Button, name: "Анна Петрова" },
+                { tag: "RoundIconButton", comp: round, signalName: "tapped", role: Accessible.Button, name: "Центр важного" },
+                { tag: "IconActionButton", comp: iconAction, signalName: "clicked", role: Accessible.Button, name: "Войти по Ключу" },
+                { tag: "TapArea", comp: tapArea, target: "target", spyOnTarget: true, signalName: "activated", role: Accessible.Button, name: "Открыть меню разделов" },
+                { tag: "SettingsSwitchRow", comp: switchRow, target: "switch", signalName: "toggled", role: Accessible.CheckBox, name: "Звук уведомлений" },
+                { tag: "SegmentedSwitch", comp: segmented, target: "option_dark", signalName: "changed", role: Accessible.RadioButton, name: "Тёмная" },
+            ]
+        }
+        function test_interactive(data) {
+            const o = createTemporaryObject(data.comp, root)
+            verify(o)
+            const t = data.target ? findChild(o, data.target) : o
+            verify(t, "the focusable part")
+            const a = t.Accessible
+            compare(a.role, data.role)
+            compare(a.name, data.name)
+            verify(t.activeFocusOnTab)
+
+            const ring = findChild(t, "focusRing")
+            verify(ring, "a focus ring")
+            t.forceActiveFocus()
+            verify(!ring.visible, "focus given without keys shows no ring")
+            start.forceActiveFocus()
+            let hops = 0
+            while (!t.activeFocus && hops++ < 4)
+                keyClick(Qt.Key_Tab)
+            verify(t.activeFocus, "Tab reaches it")
+            verify(ring.visible, "the ring shows for keyboard focus")
+
+            const spy = createTemporaryQmlObject("import QtTest; SignalSpy { }", root)
+            spy.target = data.spyOnTarget ? t : o
+            spy.signalName = data.signalName
+            keyClick(Qt.Key_Space)
+            compare(spy.count, 1, "Space runs it")
+            keyClick(Qt.Key_Return)
+            compare(spy.count, 2, "Enter runs it")
+            keyClick(Qt.Key_Enter, Qt.KeypadModifier)
+            compare(spy.count, 3, "the keypad's Enter runs it")
+
+            mousePress(t, 2, 2)
+            verify(!ring.visible, "a mouse press hides the ring")
+            mouseRelease(t, 2, 2)
+        }
+
+        // A button that cannot be tapped is not in the Tab order.
+        function test_untappableLeavesTheTabOrder() {
+            const o = createTemporaryObject(accent, root, { enabled: false })
+            verify(!o.activeFocusOnTab)
+            const r = createTemporaryObject(row, root, { tappable: false })
+            verify(!r.activeFocusOnTab)
+        }
+    }
+}
