@@ -363,13 +363,38 @@ private Q_SLOTS:
         auto *cat = phaseItem(QStringLiteral("root"))->findChild<QQuickItem *>(QStringLiteral("mascotLoader"));
         QVERIFY(cat);
         QVERIFY(cat->isVisible());
+        // Nobody sees the cat under the tour: it draws nothing.
+        QTRY_VERIFY(cat->property("item").value<QObject *>());
+        auto *catState = cat->property("item").value<QObject *>()->property("mascotState").value<QObject *>();
+        QVERIFY(catState);
+        QVERIFY(catState->property("onScreen").toBool());
         TourService::instance().showTourMenu(QStringLiteral("desktop"));
         QVERIFY(TourService::instance().shown());
         QTRY_VERIFY(!cat->isVisible());
+        QVERIFY(!catState->property("onScreen").toBool());
         TourService::instance().overlay()->close();
         QTRY_VERIFY(!TourService::instance().shown());
         QVERIFY(cat->isVisible());
+        QVERIFY(catState->property("onScreen").toBool());
         TourService::instance().resetForTest();
+    }
+
+    // Under the screensaver nobody sees the cat either.
+    void theScreensaverCoversTheCat()
+    {
+        showSetUpShell();
+        if (QTest::currentTestFailed())
+            return;
+        auto *cat = phaseItem(QStringLiteral("root"))->findChild<QQuickItem *>(QStringLiteral("mascotLoader"));
+        QVERIFY(cat);
+        QTRY_VERIFY(cat->property("item").value<QObject *>());
+        auto *catState = cat->property("item").value<QObject *>()->property("mascotState").value<QObject *>();
+        QVERIFY(catState);
+        QVERIFY(catState->property("onScreen").toBool());
+        state()->setScreensaverShown(true);
+        QVERIFY(!catState->property("onScreen").toBool());
+        state()->setScreensaverShown(false);
+        QVERIFY(catState->property("onScreen").toBool());
     }
 
     // A page's own signal still moves the gate on: the intro's "Начать" leads

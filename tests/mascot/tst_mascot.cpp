@@ -60,6 +60,32 @@ struct Cat
             state->tick();
         }
     }
+    // Follows the state's own ticker for `ms`: how many ticks it asked for
+    // and how long it drew at the full frame rate.
+    struct Run
+    {
+        int ticks = 0;
+        qint64 fullRateMs = 0;
+    };
+    Run run(qint64 ms)
+    {
+        Run r;
+        for (qint64 done = 0; done < ms;) {
+            const qint64 wait = state->nextTickMs();
+            if (wait < 0 || wait > ms - done) {
+                clock->advanceMs(ms - done);
+                break;
+            }
+            if (state->frameIntervalMs() == MascotOverlayState::kFrameMs)
+                r.fullRateMs += wait;
+            clock->advanceMs(wait);
+            done += wait;
+            state->tick();
+            if (++r.ticks > 100000)
+                break; // a ticker stuck at zero
+        }
+        return r;
+    }
 };
 } // namespace
 
@@ -442,6 +468,109 @@ private Q_SLOTS:
             blinked = blinked || cat.state->blink() == 1.0;
         }
         QVERIFY(blinked);
+    }
+
+    // Between acts the cat only sways: a few frames a second, none at all
+    // with reduced motion; asleep the same.
+    void aRestingCatDrawsAtTheSlowRate_data()
+    {
+        QTest::addColumn<bool>("asleep");
+        QTest::addColumn<bool>("reduced");
+        QTest::addColumn<int>("maxTicks");
+        // 20 s: the sway's frames plus the blinks' and a sleep check.
+        QTest::newRow("idle") << false << false << int(20000 / MascotOverlayState::kRestFrameMs + 12);
+        QTest::newRow("asleep") << true << false << int(20000 / MascotOverlayState::kRestFrameMs + 12);
+        QTest::newRow("idle, reduced motion") << false << true << 12;
+        QTest::newRow("asleep, reduced motion") << true << true << 7; // the blink clock still wakes it
+    }
+    void aRestingCatDrawsAtTheSlowRate()
+    {
+        QFETCH(bool, asleep);
+        QFETCH(bool, reduced);
+        QFETCH(int, maxTicks);
+        Cat cat({39}, reduced); // the first act at 59 s
+        cat.advance(16000); // the first walk is over
+        QVERIFY(!cat.state->walking());
+        if (asleep) {
+            cat.state->playMascotMood(MascotMood::sleep);
+            cat.advance(1000);
+        }
+        const Cat::Run r = cat.run(20000);
+        QCOMPARE(r.fullRateMs, 0);
+        QVERIFY2(r.ticks <= maxTicks, qPrintable(QString::number(r.ticks)));
+        QCOMPARE(cat.state->frameIntervalMs(), reduced ? 0 : MascotOverlayState::kRestFrameMs);
+    }
+
+    // An act draws every frame while it moves and rests once it is over.
+    void anActDrawsEveryFrameWhileItRuns_data()
+    {
+        QTest::addColumn<int>("mood"); // -1: a walk
+        QTest::addColumn<int>("fullRateMs");
+        QTest::newRow("cheer: its jump") << int(MascotMood::cheer) << 900;
+        QTest::newRow("gun: its draw") << int(MascotMood::gun) << 1500;
+        QTest::newRow("think: its dots for the hold") << int(MascotMood::think) << 12000;
+        QTest::newRow("party: its confetti for the hold") << int(MascotMood::party) << 7000;
+        QTest::newRow("a walk across") << -1 << MascotOverlayState::walkDurationMs(1280 - 104 - 2 * 26);
+    }
+    void anActDrawsEveryFrameWhileItRuns()
+    {
+        QFETCH(int, mood);
+        QFETCH(int, fullRateMs);
+        Cat cat({39}); // the first act at 59 s
+        cat.advance(16000);
+        QCOMPARE(cat.state->frameIntervalMs(), MascotOverlayState::kRestFrameMs);
+        if (mood < 0)
+            cat.state->walkTo(QPointF(0, cat.state->position().y()));
+        else
+            cat.state->playMascotMood(MascotMood(mood));
+        QCOMPARE(cat.state->frameIntervalMs(), MascotOverlayState::kFrameMs);
+        const Cat::Run r = cat.run(20000);
+        QVERIFY2(std::abs(r.fullRateMs - fullRateMs) <= MascotOverlayState::kFrameMs,
+                 qPrintable(QString::number(r.fullRateMs)));
+        QCOMPARE(cat.state->frameIntervalMs(), MascotOverlayState::kRestFrameMs);
+        QVERIFY(!cat.state->walking());
+    }
+
+    // A hidden window, a covered layer or a switched-off cat draws nothing,
+    // while the cat's own deadlines still run; blinks are not made up after.
+    void nobodySeesItNothingIsDrawn_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("window hidden") << QStringLiteral("hidden");
+        QTest::newRow("under the screensaver") << QStringLiteral("covered");
+        QTest::newRow("switched off") << QStringLiteral("off");
+    }
+    void nobodySeesItNothingIsDrawn()
+    {
+        QFETCH(QString, how);
+        Cat cat({39}); // the first act at 59 s
+        cat.advance(16000);
+        bool shown = true;
+        cat.state->motionActive = [&shown] { return shown; };
+        cat.state->walkTo(QPointF(0, cat.state->position().y()));
+        cat.state->playMascotMood(MascotMood::party);
+        const QPointF target = QPointF(26, cat.state->position().y());
+        if (how == QLatin1String("hidden"))
+            shown = false;
+        else if (how == QLatin1String("covered"))
+            cat.state->setOnScreen(false);
+        else
+            setMascotEnabled(false);
+        QCOMPARE(cat.state->frameIntervalMs(), 0);
+        const Cat::Run r = cat.run(30000);
+        QCOMPARE(r.fullRateMs, 0);
+        // The walk's and the reaction's ends, the hold, the bubble, a sleep check.
+        QVERIFY2(r.ticks <= 6, qPrintable(QString::number(r.ticks)));
+        QCOMPARE(cat.state->mood(), MascotMood::idle);
+        QCOMPARE(cat.state->position(), target);
+        QVERIFY(!cat.state->hasLine());
+        if (how == QLatin1String("hidden"))
+            shown = true;
+        cat.state->setOnScreen(true);
+        setMascotEnabled(true);
+        cat.state->tick();
+        QCOMPARE(cat.state->blink(), 0.0);
+        QCOMPARE(cat.state->frameIntervalMs(), MascotOverlayState::kRestFrameMs);
     }
 
     void idleActs_data()

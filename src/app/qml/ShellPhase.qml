@@ -28,6 +28,8 @@ Item {
         active: !WindowTray.compactMode
         visible: !Tour.shown
         source: "qrc:/qt/qml/Tarvolen/Mascot/MascotOverlay.qml"
+        // Under the screensaver nobody sees the cat: it draws nothing.
+        onLoaded: item.covered = Qt.binding(() => phase.gateState.screensaverShown)
     }
     // Signal cards above the shell; whatever the gate draws over the phase
     // (the lock, the screensaver) covers them too.

@@ -11,6 +11,7 @@
 #include <QQuickWindow>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace tarvolen {
 
@@ -148,6 +149,7 @@ MascotOverlayState::MascotOverlayState(QObject *parent) : QObject(parent)
 {
     reducedMotion = [] { return Motion::instance().reducedMotion(); };
     motionActive = [] { return Motion::instance().windowShown(); };
+    m_wasSeen = seen();
     m_created = now();
     m_lastInteraction = m_created;
     MascotBus &bus = MascotBus::instance();
@@ -156,9 +158,9 @@ MascotOverlayState::MascotOverlayState(QObject *parent) : QObject(parent)
         Q_EMIT enabledChanged();
         if (enabled())
             place();
-        rearm();
+        onSeenChanged();
     });
-    connect(&Motion::instance(), &Motion::activeChanged, this, [this] { rearm(); });
+    connect(&Motion::instance(), &Motion::activeChanged, this, [this] { onSeenChanged(); });
     m_blinkAt = m_created + kBlinkEveryMs;
     m_sleepCheckAt = m_created + kSleepCheckMs;
     m_firstWalkAt = m_created + kFirstWalkMs;
@@ -337,6 +339,7 @@ void MascotOverlayState::pointerPressed(QPointF global)
         m_position = m_shown;
     }
     computeFrame();
+    rearm();
 }
 
 void MascotOverlayState::pointerMoved(QPointF global)
@@ -348,6 +351,7 @@ void MascotOverlayState::pointerMoved(QPointF global)
             return;
         m_dragging = true;
         m_mood = MascotMood::drag;
+        rearm();
     }
     m_position = clampTo(m_position + (global - m_lastPointer), m_window);
     m_lastPointer = global;
@@ -399,6 +403,12 @@ void MascotOverlayState::hoverLeft()
 void MascotOverlayState::tick()
 {
     const qint64 t = now();
+    // Blinks missed while unseen are skipped, not made up at the return.
+    const bool nowSeen = seen();
+    if (nowSeen && !m_wasSeen && m_blinkAt)
+        while (*m_blinkAt <= t)
+            *m_blinkAt += kBlinkEveryMs;
+    m_wasSeen = nowSeen;
     // Deadlines, oldest first; each may schedule the next.
     if (m_blinkOpenAt && t >= *m_blinkOpenAt) {
         m_blinkOpenAt.reset();
@@ -477,26 +487,77 @@ void MascotOverlayState::computeFrame()
     Q_EMIT frameChanged();
 }
 
-bool MascotOverlayState::needsFrames() const
+namespace {
+// Moods whose own loop moves fast (dots, confetti, a wobble, a dangle): they
+// need every frame while shown; the rest only sway slowly between acts.
+bool loopsFast(MascotMood mood)
 {
-    return m_walk.running || m_reaction.running || (!reduced() && enabled());
+    return mood == MascotMood::think || mood == MascotMood::party || mood == MascotMood::troll
+           || mood == MascotMood::drag;
+}
+} // namespace
+
+qint64 MascotOverlayState::frameIntervalMs() const
+{
+    // Nothing is drawn while nobody sees the cat: only the deadlines run.
+    if (!seen())
+        return 0;
+    if (m_walk.running || m_reaction.running || m_dragging || (!reduced() && loopsFast(m_mood)))
+        return kFrameMs;
+    // Reduced motion stills the idle loop: the cat changes only on deadlines.
+    return reduced() ? 0 : kRestFrameMs;
+}
+
+qint64 MascotOverlayState::nextTickMs() const
+{
+    const qint64 frame = frameIntervalMs();
+    qint64 wait = frame > 0 ? frame : std::numeric_limits<qint64>::max();
+    const qint64 t = now();
+    const auto due = [&](const std::optional<qint64> &d) {
+        if (d)
+            wait = std::min(wait, std::max<qint64>(0, *d - t));
+    };
+    // A blink nobody sees needs no tick; every other deadline changes what
+    // the user finds on return, so it runs on time.
+    if (seen()) {
+        due(m_blinkAt);
+        due(m_blinkOpenAt);
+    }
+    for (const auto &d : {m_sleepCheckAt, m_firstWalkAt, m_idleActAt, m_holdAt, m_bubbleAt})
+        due(d);
+    if (m_walk.running)
+        due(m_walk.start + m_walk.duration);
+    if (m_reaction.running)
+        due(m_reaction.start + m_reaction.duration);
+    return wait == std::numeric_limits<qint64>::max() ? -1 : wait;
 }
 
 void MascotOverlayState::rearm()
 {
     if (m_manual)
         return;
-    // Nothing is drawn while no window is on screen: only the deadlines run.
-    qint64 wait = std::numeric_limits<qint64>::max();
-    if (needsFrames() && active() && enabled())
-        wait = kFrameMs;
-    const qint64 t = now();
-    for (const auto &d : {m_blinkAt, m_blinkOpenAt, m_sleepCheckAt, m_firstWalkAt, m_idleActAt, m_holdAt, m_bubbleAt})
-        if (d)
-            wait = std::min(wait, std::max<qint64>(0, *d - t));
-    if (m_walk.running || m_reaction.running)
-        wait = std::min(wait, kFrameMs * (active() ? 1 : 30));
-    m_timer.start(int(std::min<qint64>(wait, 60000)));
+    const qint64 wait = nextTickMs();
+    if (wait < 0)
+        m_timer.stop();
+    else
+        m_timer.start(int(std::min<qint64>(wait, 60000)));
+}
+
+void MascotOverlayState::setOnScreen(bool on)
+{
+    if (on == m_onScreen)
+        return;
+    m_onScreen = on;
+    Q_EMIT onScreenChanged();
+    onSeenChanged();
+}
+
+void MascotOverlayState::onSeenChanged()
+{
+    if (seen() && !m_wasSeen)
+        tick();
+    else
+        rearm();
 }
 
 } // namespace tarvolen

@@ -24,7 +24,8 @@ bool controlBeneath(const QQuickItem *overlay, QPointF scenePoint);
 // falling asleep, idle acts, walks, drags and snap hops. Every timer is a
 // deadline on the process clock and every animation a span of it, so one
 // tick computes the whole frame; a fake clock drives it in tests. The tick
-// runs at the frame rate only while something moves.
+// runs at the frame rate only while an act moves the cat, at a slow rate for
+// the resting sway, and draws nothing while nobody sees the cat.
 class MascotOverlayState : public QObject
 {
     Q_OBJECT
@@ -46,12 +47,16 @@ class MascotOverlayState : public QObject
     Q_PROPERTY(int direction READ direction NOTIFY frameChanged)
     Q_PROPERTY(QString line READ lineText NOTIFY lineChanged)
     Q_PROPERTY(bool hasLine READ hasLine NOTIFY lineChanged)
+    // Whether the cat is on screen in its window (not covered, not stepped out).
+    Q_PROPERTY(bool onScreen READ onScreen WRITE setOnScreen NOTIFY onScreenChanged)
 public:
     static constexpr double kBoxW = 104, kBoxH = 124;
     static constexpr double kSide = 26, kTop = 92, kBottom = 24;
     static constexpr qint64 kIdleLoopMs = 2400, kBlinkEveryMs = 4000, kBlinkShutMs = 130;
     static constexpr qint64 kSleepCheckMs = 30000, kSleepAfterMs = 300000, kFirstWalkMs = 8000;
     static constexpr qint64 kBubbleMs = 6000, kHopMs = 640, kFrameMs = 16;
+    // The resting sway and the sleeper's letters move under a pixel in this time.
+    static constexpr qint64 kRestFrameMs = 100;
     static constexpr double kDragThreshold = 6;
 
     struct MoodTiming
@@ -119,6 +124,12 @@ public:
     void onMascotTapped();
     // Runs what is due on the clock and computes the frame.
     void tick();
+    bool onScreen() const { return m_onScreen; }
+    void setOnScreen(bool on);
+    // How often a frame is drawn now; 0 while none is.
+    qint64 frameIntervalMs() const;
+    // When the next tick is due, from now; -1 when nothing is.
+    qint64 nextTickMs() const;
 
     // Tests drive the clock and the ticks themselves; no timer runs.
     void setManualTicks(bool on);
@@ -130,6 +141,7 @@ Q_SIGNALS:
     void enabledChanged();
     void frameChanged();
     void lineChanged();
+    void onScreenChanged();
     // The short haptic tick of a tap (the desktop has none).
     void tapped();
 
@@ -149,7 +161,9 @@ private:
     double uniform();
     void computeFrame();
     void rearm();
-    bool needsFrames() const;
+    // Seen by the user: switched on, the window shown, the cat on screen in it.
+    bool seen() const { return enabled() && m_onScreen && active(); }
+    void onSeenChanged();
 
     struct Span
     {
@@ -184,6 +198,8 @@ private:
 
     QTimer m_timer;
     bool m_manual = false;
+    bool m_onScreen = true;
+    bool m_wasSeen = true;
 };
 
 } // namespace tarvolen

@@ -10,7 +10,9 @@ Item {
     objectName: "mascotOverlay"
     property real uiScale: Appearance.uiScale
     readonly property alias mascotState: cat
-    MascotOverlayState { id: cat }
+    // Set by the window's owner while something (the screensaver) covers the layer.
+    property bool covered: false
+    MascotOverlayState { id: cat; onScreen: layer.visible && !layer.covered }
 
     Item {
         id: scaled
