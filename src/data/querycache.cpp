@@ -64,7 +64,11 @@ void QueryCache::store(const QString &key, const Rows &rows)
     m_entries.insert(key, rows);
 }
 
-void QueryCache::clear() { m_entries.clear(); }
+void QueryCache::clear()
+{
+    m_entries.clear();
+    ++m_generation;
+}
 
 QString QueryCache::keyFor(const QString &table, const QStringList &columns, const QString &where,
                            const QVariantList &whereArgs, const QString &orderBy, int limit)

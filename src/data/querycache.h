@@ -22,6 +22,9 @@ public:
     // Counters for tests and the benchmark.
     qint64 hits() const { return m_hits; }
     qint64 misses() const { return m_misses; }
+    // Moves at every clear, so every write: a result derived from cached
+    // rows is stale once it moved (an overflow does not move it).
+    quint64 generation() const { return m_generation; }
 
     // The key of one table query. Every part is written so that no two
     // different queries share a key: texts are length-prefixed, and list
@@ -33,6 +36,7 @@ private:
     QHash<QString, Rows> m_entries;
     mutable qint64 m_hits = 0;
     mutable qint64 m_misses = 0;
+    quint64 m_generation = 0;
 };
 
 } // namespace tarvolen

@@ -325,7 +325,7 @@ QCoro::Task<AdvisorResult> loadAdvisorFindings(std::optional<MoneyPulse> pulse)
         const Rows clients = co_await listClients();
         const PaymentsByOrder payments = co_await paymentsByOrder();
         if (!pulse)
-            pulse = co_await computeMoneyPulse();
+            pulse = co_await currentMoneyPulse();
         result.findings = visibleFindings(clients, payments, *pulse, orders);
     } catch (const std::exception &e) {
         result.findings.clear();

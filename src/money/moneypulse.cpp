@@ -5,14 +5,20 @@
 
 #include "clients/clientstore.h"
 #include "data/databaseservice.h"
+#include "data/datachange.h"
+#include "data/querycache.h"
 #include "orders/orderstatus.h"
 #include "platform/clock.h"
 #include "platform/isotime.h"
+#include "platform/signalwait.h"
 #include "ui/format/moneyformat.h"
 
 #include <QSet>
 #include <algorithm>
 #include <cmath>
+#include <exception>
+#include <memory>
+#include <optional>
 
 namespace tarvolen {
 
@@ -42,6 +48,49 @@ QString titleOf(const Row &row)
     return t.isEmpty() ? QStringLiteral("Без названия") : t;
 }
 
+// What currentMoneyPulse's answer depends on besides the source hooks.
+struct PulseKey
+{
+    int dataVersion = 0;
+    // A write through the database wrapper that no one announced yet.
+    quint64 writes = 0;
+    QDate day;
+    TaxSettings tax;
+    bool operator==(const PulseKey &) const = default;
+};
+
+PulseKey currentPulseKey()
+{
+    return PulseKey{DataVersion::instance().value(), QueryCache::instance().generation(),
+                    asInstant(Clock::instance().now()).date(), loadTaxSettings()};
+}
+
+// One computation under way: its callers wait for `settled`.
+class PulseFlight : public QObject
+{
+    Q_OBJECT
+public:
+    PulseKey key;
+    std::optional<MoneyPulse> result;
+    std::exception_ptr error;
+Q_SIGNALS:
+    void settled();
+};
+
+struct PulseCache
+{
+    std::optional<PulseKey> key;
+    MoneyPulse pulse;
+    // Shared so a waiter keeps the flight alive after the cache moved on.
+    std::shared_ptr<PulseFlight> flight;
+};
+
+PulseCache &pulseCache()
+{
+    static PulseCache cache;
+    return cache;
+}
+
 // Bounds as fixed-offset values, like the row dates they are compared with.
 QDateTime midnight(const QDate &d) { return localInstant(d); }
 
@@ -62,8 +111,17 @@ struct Bounds
 
 } // namespace
 
-void setWorkTimeSource(WorkTimeSource source) { workTimeSource() = std::move(source); }
-void setAgendaSource(AgendaSource source) { agendaSource() = std::move(source); }
+// A new source gives other figures: nothing computed before it is served.
+void setWorkTimeSource(WorkTimeSource source)
+{
+    workTimeSource() = std::move(source);
+    pulseCache() = PulseCache{};
+}
+void setAgendaSource(AgendaSource source)
+{
+    agendaSource() = std::move(source);
+    pulseCache() = PulseCache{};
+}
 
 QDate threeMonthsBefore(const QDate &today) { return QDate(today.year(), today.month(), 1).addMonths(-3).addDays(today.day() - 1); }
 
@@ -353,4 +411,46 @@ QCoro::Task<MoneyPulse> computeMoneyPulse()
     co_return pulse;
 }
 
+QCoro::Task<MoneyPulse> currentMoneyPulse()
+{
+    const PulseKey key = currentPulseKey();
+    PulseCache &cache = pulseCache();
+    // Each answer is a copy: QCoro's co_return moves out of a plain lvalue.
+    if (cache.key && *cache.key == key)
+        co_return MoneyPulse(cache.pulse);
+    if (cache.flight && cache.flight->key == key) {
+        const std::shared_ptr<PulseFlight> flight = cache.flight;
+        if (!flight->result && !flight->error)
+            co_await waitForSignal(flight.get(), &PulseFlight::settled);
+        if (flight->error)
+            std::rethrow_exception(flight->error);
+        co_return MoneyPulse(*flight->result);
+    }
+
+    const auto flight = std::make_shared<PulseFlight>();
+    flight->key = key;
+    cache.flight = flight;
+    try {
+        QCoro::Task<MoneyPulse> computing = computeMoneyPulse();
+        flight->result = co_await std::move(computing);
+    } catch (...) {
+        flight->error = std::current_exception();
+    }
+    // A source swapped meanwhile emptied the cache; a later flight owns it now.
+    PulseCache &after = pulseCache();
+    if (after.flight == flight) {
+        after.flight.reset();
+        if (flight->result) {
+            after.key = key;
+            after.pulse = *flight->result;
+        }
+    }
+    Q_EMIT flight->settled();
+    if (flight->error)
+        std::rethrow_exception(flight->error);
+    co_return MoneyPulse(*flight->result);
+}
+
 } // namespace tarvolen
+
+#include "moneypulse.moc"

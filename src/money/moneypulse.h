@@ -181,6 +181,13 @@ MoneyPulse buildMoneyPulse(const MoneyPulseInputs &inputs);
 // Reads the rows and settings and builds the summary; catches nothing.
 QCoro::Task<MoneyPulse> computeMoneyPulse();
 
+// The summary every screen shows, computed once per state: while the data
+// version, the local day and the tax settings stay the same it answers the
+// last result (every figure is by day, none by the hour), and callers that
+// arrive during a computation share it. What the computation throws, each of
+// them gets; a failure is not kept.
+QCoro::Task<MoneyPulse> currentMoneyPulse();
+
 // Sources of the work-time and agenda figures, registered by their
 // subsystems; without one the figures stay 0.
 using WorkTimeSource = std::function<QCoro::Task<WorkTimeFigures>(QDateTime monthStart, QDate firstDay)>;

@@ -7,6 +7,12 @@
 #include "orders/orderstore.h"
 #include "tax/taxsettings.h"
 
+#include "data/datachange.h"
+
+#include <QCoroTimer>
+#include <QTimer>
+#include <stdexcept>
+
 using namespace tarvolen;
 using namespace tarvolen::test;
 
@@ -64,6 +70,34 @@ void buildBusiness(Database &db)
     addExpense(db, 208, 10, "—", "", "2026-03-14T08:00:00.000");
 }
 
+// How often the summary was really computed: the work-time source runs once
+// per computation. A paused source keeps a computation under way for a while.
+int g_pulseRuns = 0;
+bool g_pauseSource = false;
+bool g_failSource = false;
+
+QCoro::Task<WorkTimeFigures> countingWorkTime(QDateTime, QDate)
+{
+    ++g_pulseRuns;
+    if (g_pauseSource) {
+        QTimer timer;
+        timer.setSingleShot(true);
+        timer.start(30);
+        co_await qCoro(timer).waitForTimeout();
+    }
+    if (g_failSource)
+        throw std::runtime_error("work time unreadable");
+    co_return WorkTimeFigures{};
+}
+
+void countComputations()
+{
+    g_pulseRuns = 0;
+    g_pauseSource = false;
+    g_failSource = false;
+    setWorkTimeSource(countingWorkTime);
+}
+
 } // namespace
 
 class TestMoneyPulse : public QObject
@@ -79,7 +113,122 @@ private Q_SLOTS:
         m_env = std::make_unique<TestEnv>();
         m_clock = tarvolen::test::installFakeClock(kNow);
     }
-    void cleanup() { m_env.reset(); }
+    void cleanup()
+    {
+        setWorkTimeSource({});
+        m_env.reset();
+    }
+
+    // The shell's check badge and the other readers of one data state share
+    // one computation, and it is the same summary as a fresh one.
+    void readersOfOneStateShareOneComputation()
+    {
+        auto db = openDb();
+        buildBusiness(*db);
+        countComputations();
+        notifyDataChanged();
+        const int badge = await(countAdvisorFindings());
+        QCOMPARE(await(countAdvisorFindings()), badge);
+        await(currentMoneyPulse());
+        const MoneyPulse shared = await(currentMoneyPulse());
+        QCOMPARE(g_pulseRuns, 1);
+        const MoneyPulse fresh = await(computeMoneyPulse());
+        QCOMPARE(shared.totalIncome, fresh.totalIncome);
+        QCOMPARE(shared.receivableTotal, fresh.receivableTotal);
+        QCOMPARE(shared.receivedThisMonth, fresh.receivedThisMonth);
+        QCOMPARE(shared.taxEstimate.tax, fresh.taxEstimate.tax);
+        QCOMPARE(shared.expectedPayments.size(), fresh.expectedPayments.size());
+    }
+
+    // What the summary depends on: a change of any of it computes anew, and
+    // the new figures show it; the hour alone does not (every figure is by day).
+    void sharedSummaryFollowsItsInputs_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<int>("runs");
+        QTest::newRow("nothing") << "none" << 1;
+        QTest::newRow("a later hour of the same day") << "hour" << 1;
+        QTest::newRow("an announced change") << "announced" << 2;
+        QTest::newRow("a write not yet announced") << "write" << 2;
+        QTest::newRow("the next day") << "day" << 2;
+        QTest::newRow("another tax regime") << "tax" << 2;
+    }
+    void sharedSummaryFollowsItsInputs()
+    {
+        QFETCH(QString, change);
+        QFETCH(int, runs);
+        auto db = openDb();
+        buildBusiness(*db);
+        countComputations();
+        const MoneyPulse before = await(currentMoneyPulse());
+        if (change == "hour")
+            m_clock->set(kNow.addSecs(10 * 3600));
+        if (change == "announced" || change == "write") {
+            // Order 1's promised half arrives today.
+            db->update(QStringLiteral("payments"), Row{{"paidAt", QStringLiteral("2026-03-14T09:00:00.000")}},
+                       QStringLiteral("id = ?"), {102});
+            if (change == "announced")
+                notifyDataChanged();
+        }
+        if (change == "day")
+            m_clock->set(kNow.addDays(1));
+        if (change == "tax") {
+            TaxSettings t = loadTaxSettings();
+            t.mode = QStringLiteral("usn6");
+            saveTaxSettings(t);
+        }
+        const MoneyPulse after = await(currentMoneyPulse());
+        QCOMPARE(g_pulseRuns, runs);
+        const MoneyPulse fresh = await(computeMoneyPulse());
+        QCOMPARE(after.receivedThisMonth, fresh.receivedThisMonth);
+        QCOMPARE(after.taxBaseYear, fresh.taxBaseYear);
+        QCOMPARE(after.taxSettings.mode, fresh.taxSettings.mode);
+        QCOMPARE(after.expectedPayments.size(), fresh.expectedPayments.size());
+        if (!fresh.expectedPayments.isEmpty())
+            QCOMPARE(after.expectedPayments.first().overdueDays, fresh.expectedPayments.first().overdueDays);
+        if (change == "announced" || change == "write")
+            QCOMPARE(after.receivedThisMonth, before.receivedThisMonth + 50000.0);
+    }
+
+    // Callers that arrive while a computation runs wait for it.
+    void concurrentCallersAwaitOneComputation()
+    {
+        auto db = openDb();
+        buildBusiness(*db);
+        countComputations();
+        g_pauseSource = true;
+        QCoro::Task<MoneyPulse> first = currentMoneyPulse();
+        QCoro::Task<MoneyPulse> second = currentMoneyPulse();
+        QCoro::Task<MoneyPulse> third = currentMoneyPulse();
+        const MoneyPulse b = await(std::move(second));
+        const MoneyPulse a = await(std::move(first));
+        const MoneyPulse c = await(std::move(third));
+        QCOMPARE(g_pulseRuns, 1);
+        QCOMPARE(a.totalIncome, 195000.0);
+        QCOMPARE(b.totalIncome, a.totalIncome);
+        QCOMPARE(c.receivableTotal, a.receivableTotal);
+        QCOMPARE(a.expectedPayments.size(), 3);
+        QCOMPARE(b.expectedPayments.size(), 3);
+        QCOMPARE(c.expectedPayments.size(), 3);
+        QCOMPARE(await(currentMoneyPulse()).expectedPayments.size(), 3);
+    }
+
+    // A failed computation fails every caller waiting on it and is not kept.
+    void failedComputationReachesEveryWaiterAndIsNotKept()
+    {
+        openDb();
+        countComputations();
+        g_pauseSource = true;
+        g_failSource = true;
+        QCoro::Task<MoneyPulse> first = currentMoneyPulse();
+        QCoro::Task<MoneyPulse> second = currentMoneyPulse();
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, await(std::move(first)));
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, await(std::move(second)));
+        QCOMPARE(g_pulseRuns, 1);
+        g_failSource = false;
+        await(currentMoneyPulse());
+        QCOMPARE(g_pulseRuns, 2);
+    }
 
     void emptyDatabase()
     {

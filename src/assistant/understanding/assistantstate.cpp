@@ -311,7 +311,7 @@ QCoro::Task<void> AssistantScreenState::loadPulse()
     std::optional<MoneyPulse> pulse;
     AdvisorResult findings;
     try {
-        pulse = co_await computeMoneyPulse();
+        pulse = co_await currentMoneyPulse();
         findings = co_await loadAdvisorFindings(pulse);
     } catch (const std::exception &) {
         pulse.reset(); // the home then greets without figures

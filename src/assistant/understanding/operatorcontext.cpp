@@ -251,7 +251,7 @@ QString buildDatabaseSummary(const SummaryInputs &in, const QString &question)
 QCoro::Task<QString> loadMoneyFacts(std::optional<MoneyPulse> pulse)
 {
     if (!pulse)
-        pulse = co_await computeMoneyPulse();
+        pulse = co_await currentMoneyPulse();
     // The team's settlements come with the team library; until then no debt is known.
     const TeamDebt team;
     QString facts = formatMoneyFacts(*pulse, team);
@@ -305,7 +305,7 @@ QCoro::Task<QString> buildOperatorContext(AssistantScreenState &state, QString q
         if (!v.isEmpty())
             requisites << key + QStringLiteral(": ") + v;
     }
-    const MoneyPulse pulse = co_await computeMoneyPulse();
+    const MoneyPulse pulse = co_await currentMoneyPulse();
     const SummaryInputs inputs = co_await loadSummaryInputs(pulse);
     const QString summary = buildDatabaseSummary(inputs, question);
     const Rows clients = co_await listClients();

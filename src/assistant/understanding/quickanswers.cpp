@@ -208,7 +208,7 @@ QCoro::Task<std::optional<QString>> answerQuickQuestion(QString text)
     // The month figures are the pulse's own, so the answer and the pulse agree;
     // only a money question needs them.
     if (kind == Kind::Income || kind == Kind::Expenses || kind == Kind::Profit) {
-        const MoneyPulse pulse = co_await computeMoneyPulse();
+        const MoneyPulse pulse = co_await currentMoneyPulse();
         data.month = pulse.periods.value(PulsePeriod::Month);
     }
     const QDate today = Clock::instance().now().date();

@@ -74,7 +74,7 @@ QCoro::Task<void> PulseStateBase::load()
     QPointer<PulseStateBase> self(this);
     const quint64 serial = ++m_serial;
     const QString label = m_spanPrefix + QStringLiteral(".PulseSummary");
-    QCoro::Task<MoneyPulse> computing = computeMoneyPulse();
+    QCoro::Task<MoneyPulse> computing = currentMoneyPulse();
     MoneyPulse pulse = co_await measureSpan(label, std::move(computing));
     // A closed screen stores nothing; a later load has newer rows.
     if (!self || serial != self->m_serial)

@@ -317,7 +317,7 @@ void MoneyScreenState::pageClosed(const QString &key)
 QCoro::Task<void> MoneyScreenState::loadMoneyScreen()
 {
     QPointer<MoneyScreenState> self(this);
-    MoneyPulse pulse = co_await measureSpan(QStringLiteral("деньги.PulseSummary"), computeMoneyPulse());
+    MoneyPulse pulse = co_await measureSpan(QStringLiteral("деньги.PulseSummary"), currentMoneyPulse());
     AdvisorResult advisor = co_await measureSpan(QStringLiteral("деньги.Advisor"), loadAdvisorFindings(pulse));
     Rows expenses = co_await measureSpan(QStringLiteral("деньги.getAllExpenses"), loadAllExpenses());
     Rows orders = co_await measureSpan(QStringLiteral("деньги.getTasks"), listOrders());
@@ -424,7 +424,7 @@ void MoneyTabPageState::reload()
 QCoro::Task<void> MoneyTabPageState::loadMoneyPageRows()
 {
     QPointer<MoneyTabPageState> self(this);
-    MoneyPulse pulse = co_await computeMoneyPulse();
+    MoneyPulse pulse = co_await currentMoneyPulse();
     Rows orders = co_await listOrders();
     ExpenseSplitByOrder split = co_await loadExpenseSplitByOrder();
     if (!self)
@@ -524,7 +524,7 @@ QCoro::Task<void> TaxSchemeScreenState::loadTaxComparison()
 {
     QPointer<TaxSchemeScreenState> self(this);
     const TaxSettings settings = loadTaxSettings();
-    MoneyPulse pulse = co_await computeMoneyPulse();
+    MoneyPulse pulse = co_await currentMoneyPulse();
     if (!self)
         co_return;
     self->m_settings = settings;
