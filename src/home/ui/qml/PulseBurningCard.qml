@@ -31,7 +31,10 @@ SectionCard {
         }
     }
 
+    // The least height its content needs: the screen's layout never gives it less.
+    readonly property real leastHeight: content.implicitHeight + 2 * padding
     ColumnLayout {
+        id: content
         anchors.fill: parent
         spacing: 10
         // Placed by anchors, not a RowLayout: a row whose items turn visible
@@ -65,6 +68,8 @@ SectionCard {
             objectName: "burningList"
             visible: !root.b.empty
             Layout.fillWidth: true; Layout.fillHeight: true
+            // At least two whole rows; the rest scrolls.
+            Layout.minimumHeight: Math.min(groups.implicitHeight, 102)
             contentHeight: groups.implicitHeight
             clip: true
             boundsBehavior: Flickable.StopAtBounds

@@ -8,7 +8,10 @@ SectionCard {
     id: root
     property var vm
     readonly property var o: vm.orders
+    // The least height its content needs: the screen's layout never gives it less.
+    readonly property real leastHeight: content.implicitHeight + 2 * padding
     ColumnLayout {
+        id: content
         anchors.fill: parent
         spacing: 12
         RowLayout {
@@ -49,6 +52,8 @@ SectionCard {
         Flickable {
             visible: (root.o.profits || []).length > 0
             Layout.fillWidth: true; Layout.fillHeight: true
+            // At least three whole rows; the rest scrolls.
+            Layout.minimumHeight: Math.min(ranked.implicitHeight, 3 * 46)
             contentHeight: ranked.implicitHeight
             clip: true
             boundsBehavior: Flickable.StopAtBounds
