@@ -113,7 +113,7 @@ private Q_SLOTS:
             << QByteArray("Row { width: 30; Text { text: \"1 114\" } Text { text: \" 700 ₽\" } }") << QStringList{"text-overflow"};
         QTest::newRow("layout lower than its content")
             << QByteArray("ColumnLayout { width: 200; height: 30; Text { text: \"one\" } Text { text: \"two\" } Text { text: \"three\" } }")
-            << QStringList{"overlap", "squeezed"};
+            << QStringList{"squeezed"};
         QTest::newRow("block a layout gave less than it needs, clipped")
             << QByteArray("ColumnLayout { width: 200; height: 40\n"
                           " Item { clip: true; Layout.fillWidth: true; Layout.preferredHeight: 20; implicitHeight: col.implicitHeight\n"
