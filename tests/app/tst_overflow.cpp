@@ -32,6 +32,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QtQml/qqmlextensionplugin.h>
 #include <functional>
 
@@ -114,8 +115,11 @@ void collectActions(const QQuickItem *item, QSet<QString> &out)
         return;
     const QMetaObject *mo = item->metaObject();
     if (!item->objectName().isEmpty()
-        && (mo->indexOfSignal("tapped()") >= 0 || mo->indexOfSignal("clicked()") >= 0))
-        out << item->objectName();
+        && (mo->indexOfSignal("tapped()") >= 0 || mo->indexOfSignal("clicked()") >= 0)) {
+        // A row's name carries its record's id ("memberCard_1859…"): the action is the kind.
+        static const QRegularExpression id(QStringLiteral("_\\d+$"));
+        out << QString(item->objectName()).replace(id, QStringLiteral("_#"));
+    }
     for (const QQuickItem *c : item->childItems())
         collectActions(c, out);
 }
@@ -277,12 +281,6 @@ private Q_SLOTS:
 
     void cleanupTestCase()
     {
-        QDir().mkpath(actionsDir());
-        QFile out(actionsDir() + QStringLiteral("/%1x%2-%3.txt").arg(g_config.size.width()).arg(g_config.size.height()).arg(g_config.dark ? "dark" : "light"));
-        if (out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
-            m_actions.sort();
-            out.write((m_actions.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
-        }
         m_stage.reset();
         m_engine.reset();
         qInstallMessageHandler(g_previous);
@@ -552,6 +550,13 @@ private Q_SLOTS:
                 missed << key;
         }
         QVERIFY2(missed.isEmpty(), qPrintable(QStringLiteral("never shown at %1: %2").arg(g_config.tag(), missed.join(", "))));
+        // Only a run that showed every view speaks for its size in the comparison.
+        QDir().mkpath(actionsDir());
+        QFile out(actionsDir() + QStringLiteral("/%1x%2-%3.txt").arg(g_config.size.width()).arg(g_config.size.height()).arg(g_config.dark ? "dark" : "light"));
+        QVERIFY2(out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text), qPrintable(out.fileName()));
+        m_actions.sort();
+        m_actions.removeDuplicates();
+        out.write((m_actions.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
     }
 };
 
