@@ -108,7 +108,8 @@ QQuickItem *shownItem(QQuickItem *root, const QString &name)
 }
 
 // The named actions a person can reach in a view: shown items with an
-// objectName that answer a tap or a click.
+// objectName that answer a tap or a click. One action placed in two layouts
+// of a view names each place "action@place": it counts as the action.
 void collectActions(const QQuickItem *item, QSet<QString> &out)
 {
     if (!item->isVisible() || item->opacity() <= 0.01)
@@ -118,7 +119,7 @@ void collectActions(const QQuickItem *item, QSet<QString> &out)
         && (mo->indexOfSignal("tapped()") >= 0 || mo->indexOfSignal("clicked()") >= 0)) {
         // A row's name carries its record's id ("memberCard_1859…"): the action is the kind.
         static const QRegularExpression id(QStringLiteral("_\\d+$"));
-        out << QString(item->objectName()).replace(id, QStringLiteral("_#"));
+        out << item->objectName().section(QLatin1Char('@'), 0, 0).replace(id, QStringLiteral("_#"));
     }
     for (const QQuickItem *c : item->childItems())
         collectActions(c, out);
@@ -502,6 +503,26 @@ private Q_SLOTS:
             const QString url = hostedViewFile(host);
             for (const QString &a : std::as_const(actions))
                 m_actions << url + QLatin1Char('\t') + a;
+            // A view of tabs is compared tab by tab: an action may live in any of
+            // them. Its state keeps the tab in range, so the last one is where
+            // the next is refused.
+            QObject *tabs = screen->property("initialTab").isValid() ? screen->property("state").value<QObject *>() : nullptr;
+            int count = 0;
+            for (int t = 1; tabs && t < 10; ++t) {
+                tabs->setProperty("tab", t);
+                if (tabs->property("tab").toInt() != t)
+                    break;
+                count = t + 1;
+                m_stage->settle();
+                QSet<QString> inTab;
+                collectActions(screen, inTab);
+                for (const QString &a : std::as_const(inTab))
+                    m_actions << url + QStringLiteral("#tab") + QString::number(t) + QLatin1Char('\t') + a;
+            }
+            if (count > 1) {
+                tabs->setProperty("tab", 0);
+                m_stage->settle();
+            }
         }
         // The demo's conversation hides the home: emptied, the briefing over the demo money shows.
         if (key == QLatin1String("assistant"))
@@ -612,7 +633,8 @@ int compareActions()
                 continue;
             with.sort();
             without.sort();
-            const OverflowFinding f{QStringLiteral("action-missing"), QUrl(v.key()).fileName() + QLatin1Char(':') + action,
+            const OverflowFinding f{QStringLiteral("action-missing"), QUrl(v.key()).fileName() + (QUrl(v.key()).hasFragment() ? QLatin1Char('#') + QUrl(v.key()).fragment() : QString())
+                                        + QLatin1Char(':') + action,
                                     QStringLiteral("shown at %1, not at %2").arg(with.join(QLatin1Char(' ')), without.join(QLatin1Char(' '))),
                                     {v.key()}};
             bool ok = pending.match(f);
