@@ -288,7 +288,7 @@ private Q_SLOTS:
         g_loose = nullptr;
         for (const AllowList &list : std::as_const(m_allow))
             for (const AllowList::Entry &e : list.entries())
-                if (!e.hits)
+                if (!e.hits && e.kind != QLatin1String("action-missing")) // matched after every size ran
                     qInfo().noquote() << "not needed at" << g_config.tag() << ":" << e.source;
     }
 
