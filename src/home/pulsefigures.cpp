@@ -672,7 +672,8 @@ bool pulseIsTall(double areaHeight) { return areaHeight >= 780; }
 
 bool pulseWorkCardStacked(double columnWidth) { return columnWidth < 1180; }
 
-PulseBlockLayout pulseBlockLayout(double areaHeight, double headerHeight, bool minimal, bool workFull, bool workStacked)
+PulseBlockLayout pulseBlockLayout(double areaHeight, double headerHeight, bool minimal, bool workFull, bool workStacked,
+                                  double least1, double least2)
 {
     PulseBlockLayout l;
     l.tall = pulseIsTall(areaHeight);
@@ -680,8 +681,8 @@ PulseBlockLayout pulseBlockLayout(double areaHeight, double headerHeight, bool m
     l.block3 = minimal ? 0 : (workFull ? (l.workStacked ? 300 : 170) : 62);
     if (!l.tall) {
         l.scrolls = true;
-        l.block1 = minimal ? 470 : 500;
-        l.block2 = minimal ? 360 : 400;
+        l.block1 = std::max(minimal ? 470.0 : 500.0, least1);
+        l.block2 = std::max(minimal ? 360.0 : 400.0, least2);
         l.bottom = 24;
         return l;
     }
@@ -689,8 +690,9 @@ PulseBlockLayout pulseBlockLayout(double areaHeight, double headerHeight, bool m
     l.bottom = 20;
     const double fixed = headerHeight + 14 + 16 + (minimal ? 0 : 16 + l.block3) + l.bottom;
     const double rest = std::max(0.0, areaHeight - fixed);
-    l.block1 = rest * 42.0 / 80.0;
-    l.block2 = rest * 38.0 / 80.0;
+    l.block1 = std::max(rest * 42.0 / 80.0, least1);
+    l.block2 = std::max(rest * 38.0 / 80.0, least2);
+    l.scrolls = l.block1 + l.block2 > rest + 0.5;
     return l;
 }
 

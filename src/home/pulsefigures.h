@@ -111,8 +111,10 @@ struct PulseBlockLayout
 // The work card's time by order needs room beside the figures; a narrower
 // column puts it under them, in a taller card.
 bool pulseWorkCardStacked(double columnWidth);
+// least1 and least2: the heights blocks 1 and 2 need for their content; a
+// block never gets less, and the column scrolls when the area cannot hold them.
 PulseBlockLayout pulseBlockLayout(double areaHeight, double headerHeight, bool minimal, bool workFull,
-                                  bool workStacked = false);
+                                  bool workStacked = false, double least1 = 0, double least2 = 0);
 
 // --- the narrow tab ---
 // "заказу" or "заказам".

@@ -331,6 +331,7 @@ void OverflowWalker::checkOverlap(QQuickItem *item, const QString &path)
                           {declaringFile(item)}});
     }
     const bool layout = item->inherits("QQuickLayout") && !item->inherits("QQuickStackLayout");
+    checkSqueezed(item, path, layout);
     if (!positioner && !layout)
         return;
     // A child the layout squeezed to nothing still draws what it holds, over
@@ -387,6 +388,39 @@ void OverflowWalker::checkOverlap(QQuickItem *item, const QString &path)
     }
 }
 
+void OverflowWalker::checkSqueezed(QQuickItem *item, const QString &path, bool layout)
+{
+    // A layout, or a block a layout placed, given less height than its content
+    // needs: what it holds is cut by its clip or drawn past its bottom. A list
+    // that scrolls holds any height; a positioner is judged above.
+    const QQuickItem *parent = item->parentItem();
+    const bool placed = parent && parent->inherits("QQuickLayout") && !parent->inherits("QQuickStackLayout");
+    if ((!layout && !placed) || isFlickable(item) || item->inherits("QQuickText") || item->inherits("QQuickBasePositioner")
+        || item->childItems().isEmpty())
+        return;
+    const qreal need = item->implicitHeight();
+    if (need <= item->height() + kOverlapSlack || item->height() <= kOverlapSlack)
+        return;
+    if (clipState(item, item->boundingRect()).hidden)
+        return;
+    bool cut = false;
+    if (item->clip()) {
+        cut = true;
+    } else {
+        QList<QRectF> ink;
+        for (const QQuickItem *c : item->childItems())
+            if (!isFlickable(c))
+                textInk(c, item, ink);
+        for (const QRectF &r : std::as_const(ink))
+            cut = cut || r.bottom() > item->height() + kClipSlack;
+    }
+    if (!cut)
+        return;
+    m_out.append({QStringLiteral("squeezed"), path,
+                  QStringLiteral("%1 needs %2 px high, has %3").arg(qmlTypeName(item)).arg(need, 0, 'f', 1).arg(item->height(), 0, 'f', 1),
+                  {declaringFile(item)}});
+}
+
 bool AllowList::load(const QString &file, const QString &module, QString *error)
 {
     m_module = module;
@@ -397,7 +431,8 @@ bool AllowList::load(const QString &file, const QString &module, QString *error)
     }
     static const QStringList kinds = {QStringLiteral("text-overflow"), QStringLiteral("text-clip"),
                                       QStringLiteral("text-outside"), QStringLiteral("overlap"),
-                                      QStringLiteral("font-fallback"), QStringLiteral("warning")};
+                                      QStringLiteral("font-fallback"), QStringLiteral("warning"),
+                                      QStringLiteral("squeezed"), QStringLiteral("action-missing")};
     int n = 0;
     while (!f.atEnd()) {
         ++n;

@@ -13,7 +13,8 @@ namespace tarvolen::test {
 // One fault in a laid-out view.
 struct OverflowFinding
 {
-    QString kind;       // text-overflow, text-clip, text-outside, overlap, font-fallback, warning
+    QString kind;       // text-overflow, text-clip, text-outside, overlap, font-fallback, warning, squeezed,
+                        // action-missing
     QString path;       // "WorkBoard.qml:Flickable/Row/Text[1]"; two siblings as "Row/a&b" (boxes
                         // overlap) or "Row/a>b" (text of a drawn over b); a warning "File.qml:line"
     QString detail;     // the figures that failed
@@ -33,6 +34,8 @@ struct OverflowFinding
 //  - overlap: two visible children of a positioner or layout whose boxes
 //    share more than a pixel each way, or the text of one drawn over the
 //    box of the other;
+//  - squeezed: a layout, or a block a layout placed, lower than its
+//    implicit height whose content its clip cuts or its texts run past;
 //  - font-fallback: a Text whose family is not installed, or whose letters,
 //    digits, punctuation or spaces are not all in its font (the line mixes
 //    two faces).
@@ -56,6 +59,7 @@ private:
     void checkText(QQuickItem *item, const QString &path);
     void checkFont(QQuickItem *item, const QString &path, const QString &text);
     void checkOverlap(QQuickItem *item, const QString &path);
+    void checkSqueezed(QQuickItem *item, const QString &path, bool layout);
     bool hiddenByClip(const QQuickItem *item) const;
 
     QHash<const QQuickItem *, QString> m_viewRoots;

@@ -32,6 +32,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QtQml/qqmlextensionplugin.h>
 #include <functional>
 
@@ -106,6 +107,27 @@ QQuickItem *shownItem(QQuickItem *root, const QString &name)
     return nullptr;
 }
 
+// The named actions a person can reach in a view: shown items with an
+// objectName that answer a tap or a click. One action placed in two layouts
+// of a view names each place "action@place": it counts as the action.
+void collectActions(const QQuickItem *item, QSet<QString> &out)
+{
+    if (!item->isVisible() || item->opacity() <= 0.01)
+        return;
+    const QMetaObject *mo = item->metaObject();
+    if (!item->objectName().isEmpty()
+        && (mo->indexOfSignal("tapped()") >= 0 || mo->indexOfSignal("clicked()") >= 0)) {
+        // A row's name carries its record's id ("memberCard_1859…"): the action is the kind.
+        static const QRegularExpression id(QStringLiteral("_\\d+$"));
+        out << item->objectName().section(QLatin1Char('@'), 0, 0).replace(id, QStringLiteral("_#"));
+    }
+    for (const QQuickItem *c : item->childItems())
+        collectActions(c, out);
+}
+
+// Where each size's run leaves the actions of its views, for the comparison after.
+QString actionsDir() { return QCoreApplication::applicationDirPath() + QStringLiteral("/overflow-actions"); }
+
 } // namespace
 
 class TestOverflow : public QObject
@@ -121,6 +143,7 @@ class TestOverflow : public QObject
     QStringList m_loose;
     QSet<QString> m_reported;     // shell findings are reported once, with the first view that shows them
     QSet<QString> m_reachedUrls;
+    QStringList m_actions;        // "<view url>\t<objectName>", one per action shown
 
     QString registeredFile(const QUrl &url) const
     {
@@ -265,7 +288,7 @@ private Q_SLOTS:
         g_loose = nullptr;
         for (const AllowList &list : std::as_const(m_allow))
             for (const AllowList::Entry &e : list.entries())
-                if (!e.hits)
+                if (!e.hits && e.kind != QLatin1String("action-missing")) // matched after every size ran
                     qInfo().noquote() << "not needed at" << g_config.tag() << ":" << e.source;
     }
 
@@ -474,6 +497,33 @@ private Q_SLOTS:
             }
         takeWarnings(findings);
         check(host, key + QStringLiteral(" (") + QUrl(hostedViewFile(host)).fileName() + QStringLiteral(")"), findings);
+        {
+            QSet<QString> actions;
+            collectActions(screen, actions);
+            const QString url = hostedViewFile(host);
+            for (const QString &a : std::as_const(actions))
+                m_actions << url + QLatin1Char('\t') + a;
+            // A view of tabs is compared tab by tab: an action may live in any of
+            // them. Its state keeps the tab in range, so the last one is where
+            // the next is refused.
+            QObject *tabs = screen->property("initialTab").isValid() ? screen->property("state").value<QObject *>() : nullptr;
+            int count = 0;
+            for (int t = 1; tabs && t < 10; ++t) {
+                tabs->setProperty("tab", t);
+                if (tabs->property("tab").toInt() != t)
+                    break;
+                count = t + 1;
+                m_stage->settle();
+                QSet<QString> inTab;
+                collectActions(screen, inTab);
+                for (const QString &a : std::as_const(inTab))
+                    m_actions << url + QStringLiteral("#tab") + QString::number(t) + QLatin1Char('\t') + a;
+            }
+            if (count > 1) {
+                tabs->setProperty("tab", 0);
+                m_stage->settle();
+            }
+        }
         // The demo's conversation hides the home: emptied, the briefing over the demo money shows.
         if (key == QLatin1String("assistant"))
             if (auto *model = qobject_cast<AssistantScreenModel *>(screen->property("model").value<QObject *>())) {
@@ -521,11 +571,92 @@ private Q_SLOTS:
                 missed << key;
         }
         QVERIFY2(missed.isEmpty(), qPrintable(QStringLiteral("never shown at %1: %2").arg(g_config.tag(), missed.join(", "))));
+        // Only a run that showed every view speaks for its size in the comparison.
+        QDir().mkpath(actionsDir());
+        QFile out(actionsDir() + QStringLiteral("/%1x%2-%3.txt").arg(g_config.size.width()).arg(g_config.size.height()).arg(g_config.dark ? "dark" : "light"));
+        QVERIFY2(out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text), qPrintable(out.fileName()));
+        m_actions.sort();
+        m_actions.removeDuplicates();
+        out.write((m_actions.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
     }
 };
 
+// After every size has run: an action a view shows at one size and not at
+// another is one a person at that size cannot reach, unless a view's
+// overflow-allow.txt says the other layout has it in another form.
+int compareActions()
+{
+    QList<AllowList> lists;
+    QDirIterator it(tarvolen::test::besideExecutable(TARVOLEN_SOURCE_DIR "/src"), {QStringLiteral("overflow-allow.txt")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        AllowList list;
+        QString error;
+        if (!list.load(file, moduleOfFolder(QFileInfo(file).path()), &error)) {
+            qCritical().noquote() << error;
+            return 1;
+        }
+        lists << list;
+    }
+    AllowList pending;
+    QString error;
+    if (!pending.load(tarvolen::test::besideExecutable(TARVOLEN_TEST_DIR "/overflow-pending.txt"), {}, &error)) {
+        qCritical().noquote() << error;
+        return 1;
+    }
+    QHash<QString, QHash<QString, QSet<QString>>> byView; // view url -> run -> actions
+    const QFileInfoList runs = QDir(actionsDir()).entryInfoList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name);
+    if (runs.size() < 2) {
+        qCritical().noquote() << "fewer than two sizes left their actions in" << actionsDir();
+        return 1;
+    }
+    for (const QFileInfo &run : runs) {
+        QFile f(run.filePath());
+        if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+            return 1;
+        for (const QString &line : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            const QString url = line.section(QLatin1Char('\t'), 0, 0);
+            byView[url][run.completeBaseName()] << line.section(QLatin1Char('\t'), 1);
+        }
+    }
+    QStringList failures;
+    for (auto v = byView.cbegin(); v != byView.cend(); ++v) {
+        QSet<QString> all;
+        for (const QSet<QString> &a : v.value())
+            all += a;
+        for (const QString &action : std::as_const(all)) {
+            QStringList with, without;
+            for (auto r = v.value().cbegin(); r != v.value().cend(); ++r)
+                (r.value().contains(action) ? with : without) << r.key();
+            if (without.isEmpty())
+                continue;
+            with.sort();
+            without.sort();
+            const OverflowFinding f{QStringLiteral("action-missing"), QUrl(v.key()).fileName() + (QUrl(v.key()).hasFragment() ? QLatin1Char('#') + QUrl(v.key()).fragment() : QString())
+                                        + QLatin1Char(':') + action,
+                                    QStringLiteral("shown at %1, not at %2").arg(with.join(QLatin1Char(' ')), without.join(QLatin1Char(' '))),
+                                    {v.key()}};
+            bool ok = pending.match(f);
+            for (AllowList &list : lists)
+                ok = ok || (list.module() == moduleOfFile(v.key()) && list.match(f));
+            if (!ok)
+                failures << QStringLiteral("[%1] %2 — %3").arg(f.kind, f.path, f.detail);
+        }
+    }
+    failures.sort();
+    for (const QString &line : std::as_const(failures))
+        qInfo().noquote() << line;
+    qInfo().noquote() << failures.size() << "action(s) missing at some size," << byView.size() << "views compared over" << runs.size() << "runs";
+    return failures.isEmpty() ? 0 : 1;
+}
+
 int main(int argc, char **argv)
 {
+    if (argc == 2 && QByteArray(argv[1]) == "--compare-actions") {
+        QCoreApplication app(argc, argv);
+        return compareActions();
+    }
     // Our own options first; QTest takes the rest.
     QList<char *> rest;
     for (int i = 0; i < argc; ++i) {

@@ -23,7 +23,7 @@ class TestOverflowCheck : public QObject
     {
         QQmlEngine engine;
         QQmlComponent c(&engine);
-        c.setData("import QtQuick\nItem { width: 400; height: 300\n" + qml + "\n}", QUrl(QStringLiteral("qrc:/qt/qml/Tarvolen/Probe/Scene.qml")));
+        c.setData("import QtQuick\nimport QtQuick.Layouts\nItem { width: 400; height: 300\n" + qml + "\n}", QUrl(QStringLiteral("qrc:/qt/qml/Tarvolen/Probe/Scene.qml")));
         std::unique_ptr<QQuickItem> root(qobject_cast<QQuickItem *>(c.create()));
         if (!root) {
             qWarning() << c.errorString();
@@ -111,6 +111,20 @@ private Q_SLOTS:
             << QByteArray("Rectangle { width: 8; height: 8; color: \"red\"; Text { x: 12; text: \"a caption\" } }") << none;
         QTest::newRow("row of digits wider than its box")
             << QByteArray("Row { width: 30; Text { text: \"1 114\" } Text { text: \" 700 ₽\" } }") << QStringList{"text-overflow"};
+        QTest::newRow("layout lower than its content")
+            << QByteArray("ColumnLayout { width: 200; height: 30; Text { text: \"one\" } Text { text: \"two\" } Text { text: \"three\" } }")
+            << QStringList{"squeezed"};
+        QTest::newRow("block a layout gave less than it needs, clipped")
+            << QByteArray("ColumnLayout { width: 200; height: 40\n"
+                          " Item { clip: true; Layout.fillWidth: true; Layout.preferredHeight: 20; implicitHeight: col.implicitHeight\n"
+                          "  Column { id: col; Text { text: \"first\" } Text { text: \"second\" } } } }")
+            << QStringList{"squeezed", "text-clip"};
+        QTest::newRow("layout that holds its content")
+            << QByteArray("ColumnLayout { width: 200; height: 80; Text { text: \"one\" } Text { text: \"two\" } }") << none;
+        QTest::newRow("list that scrolls in a layout")
+            << QByteArray("ColumnLayout { width: 200; height: 60; Text { text: \"head\" }\n"
+                          " ListView { Layout.fillWidth: true; Layout.fillHeight: true; clip: true; model: 12; delegate: Text { text: \"row \" + index } } }")
+            << none;
         QTest::newRow("a Flow wraps") << QByteArray("Flow { width: 60; Text { text: \"1 114\" } Text { text: \" 700 ₽\" } }") << none;
     }
     void scenes()

@@ -660,6 +660,36 @@ private Q_SLOTS:
         QCOMPARE(l.bottom, tall ? 20.0 : 24.0);
     }
 
+    // A block never gets less than its content needs: the column scrolls instead.
+    void blockLayoutKeepsLeastHeights_data()
+    {
+        QTest::addColumn<double>("height");
+        QTest::addColumn<double>("least1");
+        QTest::addColumn<double>("least2");
+        QTest::addColumn<double>("block1");
+        QTest::addColumn<double>("block2");
+        QTest::addColumn<bool>("scrolls");
+        const double rest = 900.0 - 60 - 14 - 16 - 16 - 170 - 20;
+        QTest::newRow("shares hold both") << 900.0 << 100.0 << 100.0 << rest * 42 / 80 << rest * 38 / 80 << false;
+        QTest::newRow("block 1 needs more") << 900.0 << 400.0 << 100.0 << 400.0 << rest * 38 / 80 << true;
+        QTest::newRow("block 2 needs more") << 900.0 << 100.0 << 380.0 << rest * 42 / 80 << 380.0 << true;
+        QTest::newRow("short area keeps its heights") << 700.0 << 100.0 << 100.0 << 500.0 << 400.0 << true;
+        QTest::newRow("short area, more needed") << 700.0 << 560.0 << 420.0 << 560.0 << 420.0 << true;
+    }
+    void blockLayoutKeepsLeastHeights()
+    {
+        QFETCH(double, height);
+        QFETCH(double, least1);
+        QFETCH(double, least2);
+        QFETCH(double, block1);
+        QFETCH(double, block2);
+        QFETCH(bool, scrolls);
+        const PulseBlockLayout l = pulseBlockLayout(height, 60, false, true, false, least1, least2);
+        QCOMPARE(l.block1, block1);
+        QCOMPARE(l.block2, block2);
+        QCOMPARE(l.scrolls, scrolls);
+    }
+
     void workCardStacks()
     {
         QVERIFY(pulseWorkCardStacked(1179));

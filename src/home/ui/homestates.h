@@ -137,7 +137,7 @@ public:
 
     Q_INVOKABLE void toggleLaterDeadlines();
     // {wide, tall, scrolls, block1, block2, block3, bottom} for the area the shell gives.
-    Q_INVOKABLE QVariantMap layoutFor(double width, double height, double headerHeight) const;
+    Q_INVOKABLE QVariantMap layoutFor(double width, double height, double headerHeight, double least1 = 0, double least2 = 0) const;
     // The side column's and the findings line's ways out.
     Q_INVOKABLE void openFinance();
     Q_INVOKABLE void openMessages();

@@ -237,12 +237,12 @@ void PulseScreenState::toggleLaterDeadlines()
     Q_EMIT changed();
 }
 
-QVariantMap PulseScreenState::layoutFor(double width, double height, double headerHeight) const
+QVariantMap PulseScreenState::layoutFor(double width, double height, double headerHeight, double least1, double least2) const
 {
     // The page's side margins (20 each) and, when wide, the side column with its gap.
     const bool wide = pulseIsWide(width);
     const double column = width - 40 - (wide ? 316 + 16 : 0);
-    const PulseBlockLayout l = pulseBlockLayout(height, headerHeight, m_minimal, workCardFull(), pulseWorkCardStacked(column));
+    const PulseBlockLayout l = pulseBlockLayout(height, headerHeight, m_minimal, workCardFull(), pulseWorkCardStacked(column), least1, least2);
     return {{QStringLiteral("wide"), wide}, {QStringLiteral("tall"), l.tall}, {QStringLiteral("workStacked"), l.workStacked},
             {QStringLiteral("scrolls"), l.scrolls},      {QStringLiteral("block1"), l.block1},
             {QStringLiteral("block2"), l.block2},        {QStringLiteral("block3"), l.block3},

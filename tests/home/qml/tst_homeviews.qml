@@ -52,8 +52,9 @@ Item {
             if (d.shown) compare(side.width, 316)
         }
 
+        // 1100: the shares hold every card's content, so the column fills the area.
         function test_tallAreaFillsShortAreaScrolls_data() {
-            return [{ tag: "779", h: 779, tall: false }, { tag: "780", h: 780, tall: true }]
+            return [{ tag: "779", h: 779, tall: false }, { tag: "1100", h: 1100, tall: true }]
         }
         function test_tallAreaFillsShortAreaScrolls(d) {
             const s = pulseAt(1280, d.h)
@@ -66,6 +67,25 @@ Item {
                 compare(b1.height, 500)
                 compare(b2.height, 400)
             }
+        }
+
+        // A tall area too low for the shares: every card keeps the height its
+        // content needs, and the column scrolls to show the rest.
+        function test_cardsKeepTheirLeastHeight_data() {
+            return [{ tag: "1280x780", w: 1280, h: 780 }, { tag: "1700x900", w: 1700, h: 900 }, { tag: "1280x700", w: 1280, h: 700 }]
+        }
+        function test_cardsKeepTheirLeastHeight(d) {
+            const s = pulseAt(d.w, d.h)
+            const names = ["pulseIncomeCard", "pulseBurningCard", "pulseOrdersCard", "pulseReceivablesCard"]
+            let squeezed = false
+            for (let i = 0; i < names.length; ++i) {
+                const card = find(s, names[i])
+                verify(card.leastHeight > 100, names[i] + " names its least height")
+                verify(card.height >= card.leastHeight - 0.5, names[i] + ": " + card.height + " < " + card.leastHeight)
+            }
+            const blocks = find(s, "pulseBlocks")
+            verify(!blocks.interactive || blocks.contentHeight > blocks.height, "the column scrolls only when it must")
+            verify(blocks.contentHeight <= blocks.height + 0.5 || blocks.interactive, "what does not fit can be scrolled to")
         }
 
         function test_periodSwitchChangesOnlyThePeriod() {

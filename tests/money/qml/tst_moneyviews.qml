@@ -85,9 +85,9 @@ Item {
             tryVerify(() => !s.state.loading, 5000)
             s.state.tab = 1
             s.state.expensePeriod = 3
-            tryVerify(() => find(s, "expenseSummary") !== null && find(s, "addExpenseInList") !== null)
+            tryVerify(() => find(s, "expenseSummary") !== null && find(s, "addExpense@list") !== null)
             verify(!find(s, "expenseSummary").visible)
-            tryVerify(() => find(s, "addExpenseInList").visible)
+            tryVerify(() => find(s, "addExpense@list").visible)
         }
 
         function test_unreadableFixedExpenseIsRefused() {

@@ -31,7 +31,21 @@ SectionCard {
         }
     }
 
+    // The least height its content needs: the screen's layout never gives it less.
+    // The height of the leading rows of `column` that fit in `room` whole: a
+    // list that scrolls ends at a row's edge, not mid-line.
+    function wholeRows(column, room) {
+        let h = 0
+        for (let i = 0; i < column.children.length; ++i) {
+            const c = column.children[i]
+            if (c.visible && c.height > 0 && c.y + c.height <= room + 0.5)
+                h = Math.max(h, c.y + c.height)
+        }
+        return h > 0 ? h : room
+    }
+    readonly property real leastHeight: content.implicitHeight + 2 * padding
     ColumnLayout {
+        id: content
         anchors.fill: parent
         spacing: 10
         // Placed by anchors, not a RowLayout: a row whose items turn visible
@@ -61,10 +75,14 @@ SectionCard {
                 role: "caption"; colour: root.dim; text: root.b.restText || ""
             }
         }
-        Flickable {
+        Item {
+          visible: !root.b.empty
+          Layout.fillWidth: true; Layout.fillHeight: true
+          // At least two whole rows; the rest scrolls.
+          Layout.minimumHeight: Math.min(groups.implicitHeight, 102)
+          Flickable {
             objectName: "burningList"
-            visible: !root.b.empty
-            Layout.fillWidth: true; Layout.fillHeight: true
+            width: parent.width; height: root.wholeRows(groups, parent.height)
             contentHeight: groups.implicitHeight
             clip: true
             boundsBehavior: Flickable.StopAtBounds
@@ -154,6 +172,7 @@ SectionCard {
                     AgendaLine { objectName: "burningLaterRow"; width: groups.width }
                 }
             }
+          }
         }
         KitText {
             objectName: "burningEmpty"

@@ -18,7 +18,10 @@ SectionCard {
     NumberAnimation { id: fade; target: periodPart; property: "opacity"; from: 0; to: 1; duration: 220
                       easing.type: Easing.Bezier; easing.bezierCurve: [0.23, 1, 0.32, 1, 1, 1] }
 
+    // The least height its content needs: the screen's layout never gives it less.
+    readonly property real leastHeight: content.implicitHeight + 2 * padding
     ColumnLayout {
+        id: content
         anchors.fill: parent
         spacing: 14
         Item {
@@ -71,6 +74,8 @@ SectionCard {
         Item {
             id: lower
             Layout.fillWidth: true; Layout.fillHeight: true
+            // Two awaited payments under their header, and bars clear of the average above them.
+            Layout.minimumHeight: 130
             // "Ждём на счёт".
             ColumnLayout {
                 id: expectedCol

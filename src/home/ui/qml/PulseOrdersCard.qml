@@ -8,7 +8,21 @@ SectionCard {
     id: root
     property var vm
     readonly property var o: vm.orders
+    // The least height its content needs: the screen's layout never gives it less.
+    // The height of the leading rows of `column` that fit in `room` whole: a
+    // list that scrolls ends at a row's edge, not mid-line.
+    function wholeRows(column, room) {
+        let h = 0
+        for (let i = 0; i < column.children.length; ++i) {
+            const c = column.children[i]
+            if (c.visible && c.height > 0 && c.y + c.height <= room + 0.5)
+                h = Math.max(h, c.y + c.height)
+        }
+        return h > 0 ? h : room
+    }
+    readonly property real leastHeight: content.implicitHeight + 2 * padding
     ColumnLayout {
+        id: content
         anchors.fill: parent
         spacing: 12
         RowLayout {
@@ -46,9 +60,13 @@ SectionCard {
             KitText { role: "label"; styleWeight: 700; text: "Кто приносит прибыль" }
             KitText { Layout.fillWidth: true; horizontalAlignment: Text.AlignRight; role: "caption"; colour: Theme.alpha(Theme.textSecondary, 0.55); text: "доход минус расходы заказа" }
         }
-        Flickable {
-            visible: (root.o.profits || []).length > 0
-            Layout.fillWidth: true; Layout.fillHeight: true
+        Item {
+          visible: (root.o.profits || []).length > 0
+          Layout.fillWidth: true; Layout.fillHeight: true
+          // At least three whole rows; the rest scrolls.
+          Layout.minimumHeight: Math.min(ranked.implicitHeight, 3 * 46)
+          Flickable {
+            width: parent.width; height: root.wholeRows(ranked, parent.height)
             contentHeight: ranked.implicitHeight
             clip: true
             boundsBehavior: Flickable.StopAtBounds
@@ -61,6 +79,7 @@ SectionCard {
                 showBars: !root.vm.minimal
                 spacing: 10
             }
+          }
         }
         Item {
             visible: (root.o.profits || []).length === 0

@@ -13,7 +13,10 @@ SectionCard {
     tappable: root.r.tappable === true
     onTapped: { debtors.active = true; debtors.item.openWith(root.r) }
 
+    // The least height its content needs: the screen's layout never gives it less.
+    readonly property real leastHeight: content.implicitHeight + 2 * padding
     ColumnLayout {
+        id: content
         anchors.fill: parent
         spacing: 10
         // Anchors, not a RowLayout: see the burning card's header.

@@ -16,7 +16,8 @@ Item {
         onOrderCardRequested: (order) => Screens.openPage("orderCard", { order: order })
     }
     // The area the shell gives this screen, less the page's own top margin.
-    readonly property var layoutNow: { vm.loadCount; vm.minimal; return vm.layoutFor(width, height, header.implicitHeight + 14) }
+    readonly property var layoutNow: { vm.loadCount; vm.minimal; return vm.layoutFor(width, height, header.implicitHeight + 14,
+        Math.max(incomeCard.leastHeight, burningCard.leastHeight), Math.max(ordersCard.leastHeight, receivablesCard.leastHeight)) }
     readonly property bool wide: layoutNow.wide === true
 
     BusyIndicator { anchors.centerIn: parent; running: vm.loading && Motion.active; visible: vm.loading }
@@ -49,8 +50,8 @@ Item {
                     Row {
                         anchors.fill: parent
                         spacing: 16
-                        PulseIncomeCard { objectName: "pulseIncomeCard"; vm: vm; width: (parent.width - 16) * 0.6; height: parent.height }
-                        PulseBurningCard { objectName: "pulseBurningCard"; vm: vm; width: (parent.width - 16) * 0.4; height: parent.height }
+                        PulseIncomeCard { id: incomeCard; objectName: "pulseIncomeCard"; vm: vm; width: (parent.width - 16) * 0.6; height: parent.height }
+                        PulseBurningCard { id: burningCard; objectName: "pulseBurningCard"; vm: vm; width: (parent.width - 16) * 0.4; height: parent.height }
                     }
                 }
                 Item { width: 1; height: 16 }
@@ -60,8 +61,8 @@ Item {
                     Row {
                         anchors.fill: parent
                         spacing: 16
-                        PulseOrdersCard { objectName: "pulseOrdersCard"; vm: vm; width: (parent.width - 16) * 0.6; height: parent.height }
-                        PulseReceivablesCard { objectName: "pulseReceivablesCard"; vm: vm; width: (parent.width - 16) * 0.4; height: parent.height }
+                        PulseOrdersCard { id: ordersCard; objectName: "pulseOrdersCard"; vm: vm; width: (parent.width - 16) * 0.6; height: parent.height }
+                        PulseReceivablesCard { id: receivablesCard; objectName: "pulseReceivablesCard"; vm: vm; width: (parent.width - 16) * 0.4; height: parent.height }
                     }
                 }
                 Item { visible: !vm.minimal; width: 1; height: 16 }

@@ -26,7 +26,7 @@ Item {
                 SegmentedTabs { objectName: "periodTabs"; labels: root.ex.periodLabels || []; selectedIndex: root.ex.period || 0; onChanged: (i) => root.state.expensePeriod = i }
                 KitText { objectName: "expenseCount"; height: 36; verticalAlignment: Text.AlignVCenter; role: "label"; colour: Theme.textSecondary; text: root.ex.countText || "" }
                 // Without the summary column the list keeps the way to a second expense.
-                AccentButton { objectName: "addExpenseInList"; visible: !root.withSummary && root.ex.empty !== true; icon: "plus"; label: "Добавить расход"; onTapped: root.addExpense() }
+                AccentButton { objectName: "addExpense@list"; visible: !root.withSummary && root.ex.empty !== true; icon: "plus"; label: "Добавить расход"; onTapped: root.addExpense() }
             }
             KitText { width: parent.width; wrapMode: Text.Wrap; role: "caption"; colour: Theme.textSecondary; text: root.ex.description || "" }
             Flickable {
@@ -61,7 +61,7 @@ Item {
                 KitText { width: parent.width; wrapMode: Text.Wrap; colour: Theme.textSecondary; text: root.ex.emptyText || "" }
                 Row {
                     spacing: 10
-                    AccentButton { icon: "plus"; label: "Добавить расход"; onTapped: root.addExpense() }
+                    AccentButton { objectName: "addExpense@empty"; icon: "plus"; label: "Добавить расход"; onTapped: root.addExpense() }
                     TextButton { objectName: "showAll"; visible: root.ex.showAllOffered === true; label: "Показать все записи"; onTapped: root.state.showAllExpenses() }
                 }
             }
@@ -78,7 +78,7 @@ Item {
                 model: root.ex.splitValues || []
                 LabelRow { required property var modelData; label: modelData.label; value: modelData.value }
             }
-            AccentButton { icon: "plus"; label: "Добавить расход"; onTapped: root.addExpense() }
+            AccentButton { objectName: "addExpense@summary"; icon: "plus"; label: "Добавить расход"; onTapped: root.addExpense() }
             KitText { role: "kicker"; colour: Theme.textSecondary; text: "ПО КАТЕГОРИЯМ" }
             RankedBarList { visible: (root.ex.categories || []).length > 0; width: parent.width; items: root.ex.categories || []; maxRows: 8; restLabel: "Остальное"; compactValues: true }
             KitText { visible: (root.ex.categories || []).length === 0; colour: Theme.textSecondary; text: root.ex.categoriesEmptyText || "" }

@@ -171,7 +171,9 @@ Item {
         SectionLabel { width: parent.width; title: "Ваша база" }
         Grid {
             objectName: "baseGrid"
-            width: parent.width
+            // Tiles as wide as in the 400 px side column: a wider page leaves them
+            // their size, not a field of empty space.
+            width: Math.min(parent.width, 400)
             columns: 2
             spacing: 12
             readonly property real cell: (width - 12) / 2
