@@ -2,6 +2,7 @@
 
 #include "data/database.h"
 
+#include <QCoroTask>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -27,6 +28,22 @@ bool hasFinanceRight();
 void requireFinanceRight();
 // The refusal text when the exception is that refusal; empty otherwise.
 QString financeRefusalText(const std::exception &e);
+// Awaits a money write: the refusal text when it was refused for the finance
+// right, empty when it went through; any other failure goes on.
+template <typename T>
+QCoro::Task<QString> financeRefusalOf(QCoro::Task<T> write)
+{
+    // No co_await inside a handler: the text is kept and returned after it.
+    QString refused;
+    try {
+        co_await std::move(write);
+    } catch (const std::exception &e) {
+        refused = financeRefusalText(e);
+        if (refused.isEmpty())
+            throw;
+    }
+    co_return refused;
+}
 
 // Whether writing `values` over `stored` changes one of these columns (a
 // value written as it is stored changes nothing; NULL and "" are one).

@@ -34,14 +34,7 @@ namespace {
 // A write refused for the finance right is told, not only logged.
 QCoro::Task<void> toastRefusal(QCoro::Task<void> task)
 {
-    QString refused;
-    try {
-        co_await std::move(task);
-    } catch (const std::exception &e) {
-        refused = financeRefusalText(e);
-        if (refused.isEmpty())
-            throw;
-    }
+    const QString refused = co_await financeRefusalOf(std::move(task));
     if (!refused.isEmpty())
         OverlayHost::instance().showToast(refused);
 }
@@ -88,14 +81,7 @@ QCoro::Task<QString> storeBusinessExpense(QString category, QString title, QStri
     }
     if (*amount <= 0)
         co_return QString();
-    QString refused;
-    try {
-        co_await insertExpense(expenseRow(0, category, title, amountText, QString()));
-    } catch (const std::exception &e) {
-        refused = financeRefusalText(e);
-        if (refused.isEmpty())
-            throw;
-    }
+    const QString refused = co_await financeRefusalOf(insertExpense(expenseRow(0, category, title, amountText, QString())));
     if (!refused.isEmpty())
         co_return refused;
     notifyDataChanged();
@@ -119,14 +105,7 @@ QCoro::Task<QString> applyFeeInput(qint64 orderId, QString text)
         co_return QString(QStringLiteral("Гонорар больше бюджета клиента (") + formatMoney(budget) + QLatin1Char(')'));
     Row values;
     values.insert(QStringLiteral("fee"), formatAmountPlain(*fee));
-    QString refused;
-    try {
-        co_await updateNote(orderId, values);
-    } catch (const std::exception &e) {
-        refused = financeRefusalText(e);
-        if (refused.isEmpty())
-            throw;
-    }
+    const QString refused = co_await financeRefusalOf(updateNote(orderId, values));
     if (!refused.isEmpty())
         co_return refused;
     notifyDataChanged(ChangedRows{{orderId}});

@@ -146,14 +146,7 @@ void OrderTeamBlock::removeRow(double rowId)
     }
     runDetached(
         [self, id]() -> QCoro::Task<void> {
-            QString refused;
-            try {
-                co_await deleteAssignment(id);
-            } catch (const std::exception &e) {
-                refused = financeRefusalText(e);
-                if (refused.isEmpty())
-                    throw;
-            }
+            const QString refused = co_await financeRefusalOf(deleteAssignment(id));
             if (!self)
                 co_return;
             if (!refused.isEmpty())

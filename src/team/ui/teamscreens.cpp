@@ -133,14 +133,7 @@ void TeamDataState::deleteMember(double memberId)
     QPointer<TeamDataState> self(this);
     runDetached(
         [self, memberId]() -> QCoro::Task<void> {
-            QString refused;
-            try {
-                co_await deleteTeamMember(qint64(memberId));
-            } catch (const std::exception &e) {
-                refused = financeRefusalText(e);
-                if (refused.isEmpty())
-                    throw;
-            }
+            const QString refused = co_await financeRefusalOf(deleteTeamMember(qint64(memberId)));
             if (!refused.isEmpty()) {
                 OverlayHost::instance().showToast(refused);
                 co_return;
