@@ -55,6 +55,13 @@ private Q_SLOTS:
         QTest::newRow("a decimal sum in millions, a time after tomorrow")
             << "корпоратив завтра в 19:00, бюджет 1,5 млн" << "Корпоратив" << "" << "1500000" << ""
             << "2026-12-03T19:00:00.000" << "" << "" << "";
+        // The example the assistant's own greeting gives.
+        QTest::newRow("a company in CamelCase, grouped thousands")
+            << "Съёмка для НеоСферы, 50 000, сдать в пятницу" << "Съёмка" << "НеоСфера" << "50000" << "" << ""
+            << "2026-12-04T00:00:00.000" << "" << "";
+        QTest::newRow("kopecks after grouped thousands")
+            << "Съёмка для НеоСферы, 50 000,50, сдать в пятницу" << "Съёмка" << "НеоСфера" << "50000.50" << "" << ""
+            << "2026-12-04T00:00:00.000" << "" << "";
         QTest::newRow("a past day of the month is next month's")
             << "видео для Никиты к 1-му, 30000 с авито" << "Видео" << "Никита" << "30000" << "" << ""
             << "2027-01-01T00:00:00.000" << "" << "Avito";

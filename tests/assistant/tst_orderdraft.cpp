@@ -125,6 +125,9 @@ private Q_SLOTS:
         QTest::newRow("roubles named") << "2 локации, 45 000 руб" << 45000.0;
         QTest::newRow("the first money-said figure") << "50к и 5000 на такси" << 50000.0;
         QTest::newRow("grouped thousands") << "1 500 000" << 1500000.0;
+        QTest::newRow("grouped thousands with kopecks") << "50 000,50" << 50000.5;
+        QTest::newRow("grouped thousands with kopecks by a dot") << "1 200 000.75 руб" << 1200000.75;
+        QTest::newRow("a comma after grouped thousands ends the figure") << "50 000, сдать в 11" << 50000.0;
         QTest::newRow("a bare figure") << "90" << 90.0;
         QTest::newRow("a short date form") << "к 25-му, 40 тыс" << 40000.0;
         QTest::newRow("only a count") << "на 120 человек" << 0.0;

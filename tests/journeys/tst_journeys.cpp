@@ -142,13 +142,27 @@ private Q_SLOTS:
     // A newcomer's first brief, with no language model in the build: read on
     // this computer into the draft card, confirmed, and then found as a client
     // and an order on the board, the clients page and the money section.
+    void aBriefBecomesAClientAndAnOrderOffline_data()
+    {
+        QTest::addColumn<QString>("brief");
+        QTest::addColumn<QString>("client");
+        QTest::addColumn<double>("amount");
+        QTest::addColumn<QString>("titlePart");
+        QTest::newRow("a person") << "заказ для Ивана Петрова логотип 50000 до пятницы" << "Иван Петров" << 50000.0 << "оготип";
+        // The example the assistant's greeting gives, with kopecks.
+        QTest::newRow("the greeting's example") << "Съёмка для НеоСферы, 50 000,50, сдать в пятницу" << "НеоСфера" << 50000.5 << "Съёмка";
+    }
     void aBriefBecomesAClientAndAnOrderOffline()
     {
+        QFETCH(QString, brief);
+        QFETCH(QString, client);
+        QFETCH(double, amount);
+        QFETCH(QString, titlePart);
         m_app = std::make_unique<JourneyApp>();
         QVERIFY2(app().start(), qPrintable(app().failure()));
         QVERIFY(app().openSection(QStringLiteral("assistant")));
         QVERIFY(app().waitForItem(QStringLiteral("assistantField")));
-        QVERIFY(app().say(QStringLiteral("заказ для Ивана Петрова логотип 50000 до пятницы")));
+        QVERIFY(app().say(brief));
         app().shot(QStringLiteral("brief-asked"));
         // What the brief does not say is asked for; the answer completes the draft.
         if (!app().waitForItem(QStringLiteral("draftConfirm"), 4000)) {
@@ -157,20 +171,20 @@ private Q_SLOTS:
         }
         app().shot(QStringLiteral("brief-draft"));
         QVERIFY(app().showsText(QStringLiteral("Прочитал без языковой модели")));
-        QVERIFY(app().textOf(QStringLiteral("draftClient")).contains(QStringLiteral("Иван Петров")));
+        QVERIFY2(app().textOf(QStringLiteral("draftClient")).contains(client), qPrintable(app().textOf(QStringLiteral("draftClient"))));
         QVERIFY(app().clickName(QStringLiteral("draftConfirm")));
         QVERIFY(app().waitUntil([&] {
             return !app().rows(QStringLiteral("SELECT id FROM notes WHERE type = 'задача' AND deletedAt IS NULL")).isEmpty();
         }));
         const Rows clients = app().rows(QStringLiteral("SELECT id, name FROM clients WHERE deletedAt IS NULL"));
         QCOMPARE(clients.size(), 1);
-        QCOMPARE(clients.first().value(QStringLiteral("name")).toString(), QStringLiteral("Иван Петров"));
+        QCOMPARE(clients.first().value(QStringLiteral("name")).toString(), client);
         const Rows orders = app().rows(QStringLiteral("SELECT id, title, amount, deadline, clientId FROM notes WHERE type = 'задача'"));
         QCOMPARE(orders.size(), 1);
         const Row order = orders.first();
         QCOMPARE(order.value(QStringLiteral("clientId")), clients.first().value(QStringLiteral("id")));
-        QCOMPARE(parseAmount(order.value(QStringLiteral("amount")).toString()), 50000.0);
-        QVERIFY(order.value(QStringLiteral("title")).toString().contains(QStringLiteral("оготип")));
+        QCOMPARE(parseAmount(order.value(QStringLiteral("amount")).toString()), amount);
+        QVERIFY(order.value(QStringLiteral("title")).toString().contains(titlePart));
         QVERIFY(!order.value(QStringLiteral("deadline")).toString().isEmpty());
         app().shot(QStringLiteral("brief-confirmed"));
 
@@ -181,7 +195,10 @@ private Q_SLOTS:
         const QString tile = QStringLiteral("client_%1").arg(clients.first().value(QStringLiteral("id")).toLongLong());
         QVERIFY(app().waitForItem(tile));
         QVERIFY(app().openSection(QStringLiteral("finance")));
-        QVERIFY2(app().waitForText(QStringLiteral("50 000")), qPrintable(app().visibleTexts().join(QLatin1Char('|'))));
+        // Shown in whole roubles, as every amount on screen is.
+        const bool shown = app().waitForText(formatMoney(amount).chopped(2));
+        app().shot(QStringLiteral("brief-finance"));
+        QVERIFY2(shown, qPrintable(app().visibleTexts().join(QLatin1Char('|'))));
     }
 
     // Typed navigation works without a network.

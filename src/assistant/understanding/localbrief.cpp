@@ -242,7 +242,8 @@ BriefName briefClient(const QString &text)
 {
     static const QRegularExpression marker = briefRe(
         QStringLiteral("(?<![\\p{L}\\d])(?i:(для|от|у|клиент(?:ка|а|у)?|заказчи(?:к|ка|ку|ца|цы)))\\s+(?=[А-ЯЁ])"), false);
-    static const QRegularExpression run = briefRe(QStringLiteral("^[А-ЯЁ][а-яё]+(?:[ \\t]+[А-ЯЁ][а-яё]+){0,2}"), false);
+    static const QRegularExpression run = briefRe(
+        QStringLiteral("^[А-ЯЁ][а-яё]+(?:-?[А-ЯЁ][а-яё]+)*(?:[ \\t]+[А-ЯЁ][а-яё]+(?:-?[А-ЯЁ][а-яё]+)*){0,2}"), false);
     static const QStringList genitive{QStringLiteral("для"), QStringLiteral("от"), QStringLiteral("у"),
                                       QStringLiteral("клиента"), QStringLiteral("заказчика"), QStringLiteral("заказчицы")};
     for (auto it = marker.globalMatch(text); it.hasNext();) {
@@ -334,7 +335,8 @@ QString briefTitle(const QString &rest)
         QStringLiteral("запиши"),   QStringLiteral("записать"),   QStringLiteral("добавь"),   QStringLiteral("добавить"),
         QStringLiteral("руб"),      QStringLiteral("рублей"),     QStringLiteral("рубля"),    QStringLiteral("рубль"),
         QStringLiteral("р"),        QStringLiteral("тыс"),        QStringLiteral("тысяч"),    QStringLiteral("млн"),
-        QStringLiteral("₽"),        QStringLiteral("к")};
+        QStringLiteral("₽"),        QStringLiteral("к"),          QStringLiteral("сдать"),    QStringLiteral("сдача"),
+        QStringLiteral("сдачи"),    QStringLiteral("сдачу"),      QStringLiteral("сдаём"),    QStringLiteral("сдаем")};
     static const QStringList dangling{QStringLiteral("для"), QStringLiteral("от"), QStringLiteral("у"), QStringLiteral("до"),
                                       QStringLiteral("к"),   QStringLiteral("ко"), QStringLiteral("в"), QStringLiteral("во"),
                                       QStringLiteral("на"),  QStringLiteral("за"), QStringLiteral("с"), QStringLiteral("со"),

@@ -231,10 +231,10 @@ std::optional<PhoneInText> findPhoneInText(const QString &text)
 
 double readAmountAnswer(const QString &text)
 {
-    // A figure: grouped by blanks in threes («1 500 000»), or digits with dots
+    // A figure: grouped by blanks in threes («1 500 000», «50 000,50»), or digits with dots
     // and commas between them («1,5», «50.000»); «11, 50» is two figures.
     static const QRegularExpression number(
-        QStringLiteral("(?<![\\d.,])(\\d{1,3}(?:[ \\x{00A0}]\\d{3})+(?![\\d.,]\\d)|\\d+(?:[.,]\\d+)*)\\s*"
+        QStringLiteral("(?<![\\d.,])(\\d{1,3}(?:[ \\x{00A0}]\\d{3})+(?:[.,]\\d{1,2})?(?![\\d.,]\\d)|\\d+(?:[.,]\\d+)*)\\s*"
                        "(млн|миллион[а-яё]*|тыс[а-яё.]*|к(?![а-яё])|₽|руб[а-яё.]*|р\\.|р(?![а-яё]))?"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
     static const QRegularExpression month(
@@ -305,7 +305,8 @@ QString extractNameFromReply(const QString &text)
         QStringLiteral("источник"), QStringLiteral("телефон"), QStringLiteral("оплат"),  QStringLiteral("проект"),
         QStringLiteral("задач"),  QStringLiteral("работ"),    QStringLiteral("внутренн"), QStringLiteral("ничего"),
         QStringLiteral("никто"),  QStringLiteral("нету")};
-    static const QRegularExpression capitalised(QStringLiteral("^[А-ЯЁ][а-яё]+$"));
+    // «Иван», and names of firms written together: «НеоСфера», «Альфа-Строй».
+    static const QRegularExpression capitalised(QStringLiteral("^[А-ЯЁ][а-яё]+(?:-?[А-ЯЁ][а-яё]+)*$"));
     static const QRegularExpression phoneChars(QStringLiteral("^[\\d\\s+()\\-]+$"));
     const auto qualifies = [](const QString &word) {
         if (!capitalised.match(word).hasMatch())
