@@ -29,6 +29,8 @@ Rectangle {
         anchors.fill: parent
         hoverEnabled: true
         cursorShape: root.tappable ? Qt.PointingHandCursor : Qt.ArrowCursor
+        // An untappable row only shows hover: its clicks go on to what lies under it.
+        acceptedButtons: root.tappable ? Qt.LeftButton : Qt.NoButton
         onClicked: if (root.tappable) root.tapped()
     }
 }

@@ -7,7 +7,7 @@
 //
 // Not interactive by rule: a mouse area that takes no button or connects no
 // press or click (hover only, a click swallowed), a read-only text, and an item
-// marked `Accessible.ignored` (a dismissing scrim: Escape does its work).
+// marked `Accessible.ignored` (a dismissing scrim, with its own close button or Escape).
 #include "../common/testenv.h"
 #include "../common/fakeclock.h"
 

@@ -853,6 +853,7 @@ Item {
                 TextArea {
                     id: loc
                     objectName: "locationField"
+                    Accessible.name: placeholderText
                     Layout.fillWidth: true
                     Layout.preferredHeight: Math.min(Math.max(40, implicitHeight), 3 * font.pixelSize * 1.4 + 20)
                     text: card.location
@@ -937,7 +938,7 @@ Item {
         color: signArea.pressed ? Theme.mix(Theme.glassFill, Theme.textPrimary, 0.12) : Theme.glassFill
         border.width: 1; border.color: Theme.glassEdge
         Icon { anchors.centerIn: parent; name: sign.icon; size: 16; colour: sign.tone }
-        MouseArea { id: signArea; anchors.fill: parent; hoverEnabled: true; cursorShape: Qt.PointingHandCursor; onClicked: sign.tapped() }
+        TapArea { id: signArea; anchors.fill: parent; hoverEnabled: true; cursorShape: Qt.PointingHandCursor; onActivated: sign.tapped() }
         ToolTip.visible: tooltip.length > 0 && signArea.containsMouse
         ToolTip.text: tooltip
         ToolTip.delay: 500
@@ -1022,6 +1023,7 @@ Item {
             }
             TextField {
                 objectName: "stageField"
+                Accessible.name: placeholderText
                 visible: !card.stagesReadOnly
                 Layout.fillWidth: true
                 placeholderText: "Пункт чек-листа"
