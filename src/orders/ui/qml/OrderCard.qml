@@ -938,7 +938,7 @@ Item {
         color: signArea.pressed ? Theme.mix(Theme.glassFill, Theme.textPrimary, 0.12) : Theme.glassFill
         border.width: 1; border.color: Theme.glassEdge
         Icon { anchors.centerIn: parent; name: sign.icon; size: 16; colour: sign.tone }
-        TapArea { id: signArea; anchors.fill: parent; hoverEnabled: true; cursorShape: Qt.PointingHandCursor; onActivated: sign.tapped() }
+        TapArea { id: signArea; name: sign.tooltip; anchors.fill: parent; hoverEnabled: true; cursorShape: Qt.PointingHandCursor; onActivated: sign.tapped() }
         ToolTip.visible: tooltip.length > 0 && signArea.containsMouse
         ToolTip.text: tooltip
         ToolTip.delay: 500

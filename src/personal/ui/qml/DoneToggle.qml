@@ -22,6 +22,10 @@ Item {
         Icon { anchors.centerIn: parent; visible: root.done; name: "check"; size: root.narrow ? 14 : 13; colour: "#23C98C" }
     }
     TapArea {
+        name: "Сделано"
+        Accessible.role: Accessible.CheckBox
+        Accessible.checkable: true
+        Accessible.checked: root.done
         id: area
         anchors.fill: parent
         hoverEnabled: !root.narrow

@@ -44,7 +44,7 @@ Item {
                 Item {
                     width: 25; height: 22
                     Icon { anchors.centerIn: parent; name: "trash-2"; size: 15; colour: Theme.alpha(Theme.textSecondary, 0.55) }
-                    TapArea { objectName: "taskDelete"; anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onActivated: root.remove() }
+                    TapArea { objectName: "taskDelete"; name: "Удалить"; anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onActivated: root.remove() }
                 }
             }
             Item {

@@ -45,7 +45,7 @@ Rectangle {
         color: closeArea.pressed ? Qt.rgba(1, 1, 1, 0.16) : Qt.rgba(1, 1, 1, 0.08)
         border.width: 1; border.color: Qt.rgba(1, 1, 1, 0.14)
         Icon { anchors.centerIn: parent; name: "x"; size: 20; colour: "white" }
-        TapArea { id: closeArea; anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onActivated: st.closeAction() }
+        TapArea { id: closeArea; name: "Закрыть"; anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onActivated: st.closeAction() }
     }
 
     // Top to bottom: the order, the ring (shrinking on a short page), the

@@ -92,7 +92,7 @@ Item {
                                         opacity: enabledStep ? 1 : 0.35
                                         scale: minusArea.pressed && enabledStep ? 0.94 : 1
                                         Icon { anchors.centerIn: parent; name: "minus"; size: 16; colour: Theme.textPrimary }
-                                        TapArea { id: minusArea; anchors.fill: parent; onActivated: if (parent.enabledStep) st.changePomodoroDuration(modelData.key, -1) }
+                                        TapArea { id: minusArea; name: modelData.label + " −"; anchors.fill: parent; onActivated: if (parent.enabledStep) st.changePomodoroDuration(modelData.key, -1) }
                                     }
                                     Item { width: 52; height: 34; Figure { objectName: "value_" + modelData.key; anchors.centerIn: parent; size: 24; text: String(modelData.value) } }
                                     Rectangle {
@@ -103,7 +103,7 @@ Item {
                                         opacity: enabledStep ? 1 : 0.35
                                         scale: plusArea.pressed && enabledStep ? 0.94 : 1
                                         Icon { anchors.centerIn: parent; name: "plus"; size: 16; colour: Theme.textPrimary }
-                                        TapArea { id: plusArea; anchors.fill: parent; onActivated: if (parent.enabledStep) st.changePomodoroDuration(modelData.key, 1) }
+                                        TapArea { id: plusArea; name: modelData.label + " +"; anchors.fill: parent; onActivated: if (parent.enabledStep) st.changePomodoroDuration(modelData.key, 1) }
                                     }
                                 }
                             }
