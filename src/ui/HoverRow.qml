@@ -8,8 +8,8 @@ Rectangle {
     property bool tappable: false
     readonly property bool hovered: area.containsMouse
     signal tapped()
-    // The name a screen reader gives a tappable row: its main text.
-    property string accessibleName
+    // The name a screen reader gives a tappable row: its main text, by default all its visible text.
+    property string accessibleName: tappable ? KitAccess.textOf(inner) : ""
     // Kept while focused: Qt refuses to drop it from the item holding the focus.
     activeFocusOnTab: (tappable && enabled) || activeFocus
     Accessible.role: tappable ? Accessible.Button : Accessible.NoRole
@@ -29,6 +29,8 @@ Rectangle {
         anchors.fill: parent
         hoverEnabled: true
         cursorShape: root.tappable ? Qt.PointingHandCursor : Qt.ArrowCursor
+        // An untappable row only shows hover: its clicks go on to what lies under it.
+        acceptedButtons: root.tappable ? Qt.LeftButton : Qt.NoButton
         onClicked: if (root.tappable) root.tapped()
     }
 }

@@ -39,6 +39,7 @@ Column {
         TextArea {
             id: input
             objectName: "input"
+            Accessible.name: root.label
             anchors.fill: parent
             leftPadding: 14; rightPadding: 14
             topPadding: root.multiLine ? 12 : 15; bottomPadding: root.multiLine ? 12 : 15

@@ -8,12 +8,15 @@ Item {
     property bool tappable: false
     // The corner of the focus ring's outline, to follow the button's face.
     property real focusRadius: height / 2
+    // What a screen reader calls it; by default the visible text inside.
+    property string accessibleName: tappable ? KitAccess.textOf(root) : ""
     readonly property bool pressed: area.pressed && area.containsPress
     signal tapped()
 
     // Kept while focused: Qt refuses to drop it from the item holding the focus.
     activeFocusOnTab: (tappable && enabled) || activeFocus
-    Accessible.role: Accessible.Button
+    Accessible.role: tappable ? Accessible.Button : Accessible.NoRole
+    Accessible.name: accessibleName
     Accessible.focusable: tappable
     Accessible.onPressAction: if (tappable) tapped()
     Keys.onPressed: (event) => { if (root.tappable && (event.key === Qt.Key_Space || event.key === Qt.Key_Return || event.key === Qt.Key_Enter)) { event.accepted = true; root.tapped() } }

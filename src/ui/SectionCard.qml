@@ -12,6 +12,15 @@ Item {
     property bool tappable: false
     readonly property bool hovered: tappable && area.containsMouse
     signal tapped()
+    // What a screen reader calls a tappable card; by default the visible text inside.
+    property string accessibleName: tappable ? KitAccess.textOf(inner) : ""
+    activeFocusOnTab: (tappable && enabled) || activeFocus
+    Accessible.role: tappable ? Accessible.Button : Accessible.NoRole
+    Accessible.name: accessibleName
+    Accessible.focusable: tappable
+    Accessible.onPressAction: if (tappable) tapped()
+    Keys.onPressed: (event) => { if (root.tappable && (event.key === Qt.Key_Space || event.key === Qt.Key_Return || event.key === Qt.Key_Enter)) { event.accepted = true; root.tapped() } }
+    FocusRing { cornerRadius: 20 }
 
     implicitWidth: inner.childrenRect.width + 2 * padding
     implicitHeight: inner.childrenRect.height + 2 * padding

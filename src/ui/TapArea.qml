@@ -3,10 +3,11 @@ import Tarvolen.Ui
 
 // The tap target of a bespoke control: a mouse area that is also a button for
 // the keyboard (Tab reaches it, Space or Enter runs it, the focus ring shows)
-// and for a screen reader (`name`). Handle `activated`, not `clicked`.
+// and for a screen reader (`name`, by default the visible text of the control
+// it covers). Handle `activated`, not `clicked`.
 MouseArea {
     id: root
-    property string name
+    property string name: KitAccess.textOf(parent)
     property real focusRadius: parent && parent.radius !== undefined ? parent.radius : 10
     property real focusOutset: 3
     signal activated()

@@ -194,13 +194,13 @@ FocusScope {
                                 onTextChanged: lock.passwordEdited(text)
                                 onAccepted: lock.submitPassword()
                             }
-                            MouseArea {
+                            TapArea {
                                 id: reveal
                                 objectName: "revealToggle"
                                 anchors { right: parent.right; top: parent.top; bottom: parent.bottom }
                                 width: revealText.implicitWidth + 28
                                 cursorShape: Qt.PointingHandCursor
-                                onClicked: lock.obscurePassword = !lock.obscurePassword
+                                onActivated: lock.obscurePassword = !lock.obscurePassword
                                 KitText {
                                     id: revealText
                                     anchors.centerIn: parent

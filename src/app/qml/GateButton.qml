@@ -11,5 +11,5 @@ Rectangle {
     border.width: primary ? 0 : 1; border.color: Theme.glassEdge
     scale: area.pressed ? 0.97 : 1
     KitText { id: label; anchors.centerIn: parent; role: "labelLarge"; colour: button.primary ? "white" : Theme.textPrimary; text: button.text }
-    MouseArea { id: area; anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: button.clicked() }
+    TapArea { id: area; anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onActivated: button.clicked() }
 }

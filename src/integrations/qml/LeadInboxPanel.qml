@@ -115,6 +115,7 @@ Item {
                                         TextField {
                                             id: tokenInput
                                             objectName: "tokenField"
+                                            Accessible.name: "Токен доступа"
                                             anchors.fill: parent
                                             leftPadding: 14; rightPadding: 14
                                             echoMode: TextInput.Password
@@ -200,6 +201,7 @@ Item {
                             KitSwitch {
                                 id: intake
                                 objectName: "intakeSwitch"
+                                Accessible.name: "Получать лиды"
                                 anchors.verticalCenter: parent.verticalCenter
                                 checked: panel.leadsEnabled
                                 onToggled: panel.toggleLeadIntake(checked)

@@ -40,10 +40,10 @@ PanelCard {
                 Icon { name: "trash-2"; size: 17; colour: Theme.dangerColor; anchors.verticalCenter: parent.verticalCenter }
                 KitText { role: "labelLarge"; colour: Theme.dangerColor; text: "Стереть все данные дела" }
             }
-            MouseArea {
+            TapArea {
                 id: wipeArea
                 anchors.fill: parent; hoverEnabled: true; cursorShape: Qt.PointingHandCursor
-                onClicked: {
+                onActivated: {
                     if (zoneState.blockedText.length > 0) { Overlay.showFloatingToast(zoneState.blockedText, false); return }
                     if (!zoneState.busy) wipeDialog.open()
                 }

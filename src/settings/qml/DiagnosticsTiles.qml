@@ -34,7 +34,7 @@ Column {
                 }
                 Icon { name: "chevron-right"; size: 20; colour: Theme.textSecondary; anchors.verticalCenter: parent.verticalCenter }
             }
-            MouseArea { id: logArea; anchors.fill: parent; hoverEnabled: true; cursorShape: Qt.PointingHandCursor; onClicked: root.openLog() }
+            TapArea { id: logArea; anchors.fill: parent; hoverEnabled: true; cursorShape: Qt.PointingHandCursor; onActivated: root.openLog() }
         }
     }
     PanelCard {
@@ -55,7 +55,7 @@ Column {
                     KitText { role: "body"; styleWeight: 600; width: parent.width; wrapMode: Text.Wrap; text: "Анонимная статистика" }
                     KitText { role: "caption"; colour: Theme.textSecondary; width: parent.width; wrapMode: Text.Wrap; text: "Помогает чинить баги и видеть, чем пользуются." }
                 }
-                KitSwitch { id: statsSwitch; objectName: "statsSwitch"; anchors.right: parent.right; checked: stats.enabled; onToggled: stats.setEnabled(checked) }
+                KitSwitch { id: statsSwitch; objectName: "statsSwitch"; Accessible.name: "Анонимная статистика"; anchors.right: parent.right; checked: stats.enabled; onToggled: stats.setEnabled(checked) }
             }
             KitText {
                 role: "caption"; colour: Theme.textSecondary; width: parent.width; wrapMode: Text.Wrap

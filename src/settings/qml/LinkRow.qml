@@ -29,5 +29,5 @@ Rectangle {
         }
         Icon { name: "chevron-right"; size: 20; colour: Theme.textSecondary; anchors.verticalCenter: parent.verticalCenter }
     }
-    MouseArea { id: area; anchors.fill: parent; hoverEnabled: true; cursorShape: Qt.PointingHandCursor; onClicked: row.tapped() }
+    TapArea { id: area; anchors.fill: parent; hoverEnabled: true; cursorShape: Qt.PointingHandCursor; onActivated: row.tapped() }
 }

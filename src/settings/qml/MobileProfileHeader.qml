@@ -46,7 +46,7 @@ SurfaceCard {
                 KitText { role: "caption"; colour: Theme.textSecondary; text: card.hub.accountId; styleSpacing: 0.4; width: parent.width; elide: Text.ElideRight }
             }
             Icon { anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; name: "copy"; size: 15; colour: Theme.alpha(Theme.textSecondary, 0.55) }
-            MouseArea { anchors.fill: parent; onClicked: Overlay.showFloatingToast(card.hub.copyAccountId(), false) }
+            TapArea { anchors.fill: parent; onActivated: Overlay.showFloatingToast(card.hub.copyAccountId(), false) }
         }
     }
 }

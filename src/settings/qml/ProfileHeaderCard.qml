@@ -69,10 +69,10 @@ SectionCard {
                         Icon { name: "copy"; size: 14; colour: Theme.alpha(Theme.textSecondary, 0.55); anchors.verticalCenter: parent.verticalCenter }
                     }
                 }
-                MouseArea {
+                TapArea {
                     id: idArea
                     anchors.fill: parent; hoverEnabled: true; cursorShape: Qt.PointingHandCursor
-                    onClicked: Overlay.toastIfMounted(card, card.hub.copyAccountId())
+                    onActivated: Overlay.toastIfMounted(card, card.hub.copyAccountId())
                 }
             }
         }
@@ -103,7 +103,7 @@ SectionCard {
                         KitText { role: "captionLarge"; colour: Theme.alpha(Theme.textSecondary, 0.55); text: modelData.title + " · " }
                         KitText { objectName: "chipValue"; role: "captionLarge"; colour: parent.parent.valueColour; text: modelData.value }
                     }
-                    MouseArea { id: chipArea; anchors.fill: parent; hoverEnabled: true; cursorShape: Qt.PointingHandCursor; onClicked: card.chipChosen(modelData.key) }
+                    TapArea { id: chipArea; anchors.fill: parent; hoverEnabled: true; cursorShape: Qt.PointingHandCursor; onActivated: card.chipChosen(modelData.key) }
                 }
             }
         }

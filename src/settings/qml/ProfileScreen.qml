@@ -88,7 +88,7 @@ Item {
                 height: root.wide ? body.height - y : body.height
                 // Undocked, the pane below the navigation is a preview: the
                 // column's scroll takes the wheel over it, a click docks it.
-                MouseArea { anchors.fill: parent; z: 1; visible: !root.wide && !root.docked; onClicked: root.dock() }
+                TapArea { anchors.fill: parent; z: 1; visible: !root.wide && !root.docked; onActivated: root.dock() }
                 Row {
                     id: titleBlock
                     x: 2

@@ -24,6 +24,7 @@ Column {
             TextField {
                 visible: !field.multiLine
                 objectName: field.multiLine ? "" : "field_" + field.modelData
+                Accessible.name: root.form.label(field.modelData)
                 width: parent.width
                 text: root.form.texts[field.modelData] || ""
                 onTextEdited: root.form.setText(field.modelData, text)
@@ -44,6 +45,7 @@ Column {
                 TextArea {
                     id: contract
                     objectName: field.multiLine ? "field_contract" : ""
+                    Accessible.name: root.form.label(field.modelData)
                     text: field.multiLine ? (root.form.texts.contract || "") : ""
                     onTextChanged: if (field.multiLine && activeFocus) root.form.setText("contract", text)
                     color: Theme.textPrimary

@@ -38,7 +38,7 @@ SectionCard {
                 }
             }
         }
-        MouseArea { id: area; anchors.fill: parent; hoverEnabled: true; cursorShape: Qt.PointingHandCursor; onClicked: { nav.hub.selectSection(row.section.key); nav.chosen(row.section.key) } }
+        TapArea { id: area; anchors.fill: parent; hoverEnabled: true; cursorShape: Qt.PointingHandCursor; onActivated: { nav.hub.selectSection(row.section.key); nav.chosen(row.section.key) } }
     }
 
     Column {

@@ -52,14 +52,14 @@ Popup {
                 radius: 20; width: cancelText.implicitWidth + 32; height: 40
                 color: Theme.glassFill; border.width: 1; border.color: Theme.glassEdge
                 KitText { id: cancelText; anchors.centerIn: parent; role: "labelLarge"; text: "Отмена" }
-                MouseArea { anchors.fill: parent; onClicked: dialog.close() }
+                TapArea { anchors.fill: parent; onActivated: dialog.close() }
             }
             Rectangle {
                 objectName: "dictationSend"
                 radius: 20; width: sendText.implicitWidth + 32; height: 40
                 color: Theme.accentColor
                 KitText { id: sendText; anchors.centerIn: parent; role: "labelLarge"; colour: "white"; text: "Отправить ассистенту" }
-                MouseArea { anchors.fill: parent; onClicked: dialog.send() }
+                TapArea { anchors.fill: parent; onActivated: dialog.send() }
             }
         }
     }

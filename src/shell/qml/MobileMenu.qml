@@ -28,7 +28,7 @@ Item {
         anchors.fill: parent
         color: "black"
         opacity: 0.45 * drawer.position
-        MouseArea { anchors.fill: parent; onClicked: drawer.close() }
+        MouseArea { anchors.fill: parent; Accessible.ignored: true; onClicked: drawer.close() }
     }
     Item {
         id: panel
@@ -130,9 +130,9 @@ Item {
                             lineHeight: 1.0
                         }
                     }
-                    MouseArea {
+                    TapArea {
                         anchors.fill: parent
-                        onClicked: {
+                        onActivated: {
                             drawer.close()
                             if (entry.modelData.page >= 0)
                                 drawer.shell.selectMobileTab(entry.modelData.page, true)
@@ -169,7 +169,7 @@ Item {
                     KitText { role: "caption"; colour: Theme.textSecondary; width: parent.width; text: "Профиль и настройки" }
                 }
                 Icon { id: chevron; anchors.right: parent.right; anchors.rightMargin: 6; anchors.verticalCenter: parent.verticalCenter; name: "chevron-right"; size: 18; colour: Theme.textSecondary; opacity: 0.55 }
-                MouseArea { anchors.fill: parent; onClicked: { drawer.close(); drawer.pageChosen("profile") } }
+                TapArea { anchors.fill: parent; onActivated: { drawer.close(); drawer.pageChosen("profile") } }
             }
             Row {
                 anchors.horizontalCenter: parent.horizontalCenter
@@ -184,7 +184,7 @@ Item {
                         color: chosen ? Theme.accentColor : Theme.glassFill
                         border.width: 1; border.color: Theme.glassEdge
                         KitText { anchors.centerIn: parent; role: "label"; colour: parent.chosen ? "white" : Theme.textPrimary; text: parent.modelData[0] }
-                        MouseArea { anchors.fill: parent; onClicked: { drawer.close(); drawer.handChosen(parent.modelData[1]) } }
+                        TapArea { anchors.fill: parent; onActivated: { drawer.close(); drawer.handChosen(parent.modelData[1]) } }
                     }
                 }
             }

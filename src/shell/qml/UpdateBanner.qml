@@ -23,7 +23,7 @@ Item {
         height: implicitHeight
         color: Qt.rgba(root.violet.r, root.violet.g, root.violet.b, 0.12)
         Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: Qt.rgba(root.violet.r, root.violet.g, root.violet.b, 0.25) }
-        MouseArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: root.openRequested("news") }
+        TapArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onActivated: root.openRequested("news") }
         Row {
             anchors.left: parent.left; anchors.leftMargin: 16
             anchors.right: close.left; anchors.rightMargin: 8

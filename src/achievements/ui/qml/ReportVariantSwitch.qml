@@ -35,10 +35,10 @@ Rectangle {
                     color: root.value === modelData.key ? "white" : Theme.textSecondary
                     font.family: "Inter"; font.pixelSize: 14; font.weight: 700; font.letterSpacing: 0.2
                 }
-                MouseArea {
+                TapArea {
                     anchors.fill: parent
                     cursorShape: Qt.PointingHandCursor
-                    onClicked: if (root.value !== modelData.key) root.chosen(modelData.key)
+                    onActivated: if (root.value !== modelData.key) root.chosen(modelData.key)
                 }
             }
         }

@@ -304,6 +304,7 @@ Item {
                         TextArea {
                             id: field
                             objectName: "assistantField"
+                            Accessible.name: placeholderText
                             readonly property real lineHeightPx: TextStyles.lineHeightPx("body") > 0 ? TextStyles.lineHeightPx("body") : 20
                             text: root.st.inputText
                             onTextChanged: if (text !== root.st.inputText) root.st.inputText = text
@@ -333,6 +334,7 @@ Item {
             PressScale {
                 id: sendButton
                 objectName: "sendButton"
+                accessibleName: "Отправить"
                 Layout.alignment: Qt.AlignBottom
                 implicitWidth: 48; implicitHeight: 48
                 tappable: true

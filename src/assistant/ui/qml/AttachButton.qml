@@ -13,6 +13,7 @@ Item {
 
     PressScale {
         objectName: "attachButton"
+        accessibleName: "Прикрепить"
         anchors.fill: parent
         tappable: root.attach !== null && !root.attach.reading
         onTapped: root.attach.attachTapped()

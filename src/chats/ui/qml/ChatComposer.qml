@@ -42,6 +42,7 @@ Item {
                 TextArea.flickable: TextArea {
                     id: field
                     objectName: "composerField"
+                    Accessible.name: placeholderText
                     readonly property real lineHeight: TextStyles.lineHeightPx("body") > 0 ? TextStyles.lineHeightPx("body") : 20
                     placeholderText: "Сообщение…"
                     placeholderTextColor: Theme.textSecondary
@@ -61,6 +62,7 @@ Item {
         }
         PressScale {
             objectName: "sendButton"
+            accessibleName: "Отправить"
             tappable: true
             width: 44; height: 44
             onTapped: root.room.sendComposerText(field.text)

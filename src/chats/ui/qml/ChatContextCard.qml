@@ -26,7 +26,7 @@ Rectangle {
             anchors.leftMargin: 14; anchors.rightMargin: 14
             spacing: 10
             Icon { name: root.context.kind === "project" ? "folder-kanban" : "users"; size: 18; colour: Theme.accentBright }
-            KitText { objectName: "contextHeadText"; Layout.fillWidth: true; role: "label"; elide: Text.ElideRight; maximumLineCount: 1
+            KitText { id: contextHeadText; objectName: "contextHeadText"; Layout.fillWidth: true; role: "label"; elide: Text.ElideRight; maximumLineCount: 1
                       text: (root.context.subtitle || "") !== "" ? root.context.subtitle : (root.context.kindLabel || "") }
             KitText { objectName: "contextAccent"; visible: !root.expanded && (root.context.accentValue || "") !== ""
                       role: "label"; styleWeight: 700; colour: "#F5A623"; text: root.context.accentValue || "" }
@@ -36,6 +36,15 @@ Rectangle {
                 Behavior on rotation { NumberAnimation { duration: 140 } }
             }
         }
+        // Tab, Space or Enter and a screen reader run it as the tap does.
+        activeFocusOnTab: true
+        Accessible.role: Accessible.Button
+        Accessible.name: contextHeadText.text
+        Accessible.onPressAction: root.expanded = !root.expanded
+        Keys.onSpacePressed: root.expanded = !root.expanded
+        Keys.onReturnPressed: root.expanded = !root.expanded
+        Keys.onEnterPressed: root.expanded = !root.expanded
+        FocusRing { }
         TapHandler { onTapped: root.expanded = !root.expanded }
     }
     Item {

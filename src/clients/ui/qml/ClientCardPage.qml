@@ -229,6 +229,15 @@ Item {
                                 radius: 12
                                 color: orderHover.hovered ? Theme.alpha(Theme.textPrimary, 0.04) : "transparent"
                                 HoverHandler { id: orderHover; cursorShape: Qt.PointingHandCursor }
+                                // Tab, Space or Enter and a screen reader run it as the tap does.
+                                activeFocusOnTab: true
+                                Accessible.role: Accessible.Button
+                                Accessible.name: orderRow.view.title
+                                Accessible.onPressAction: root.openOrder(orderRow.index)
+                                Keys.onSpacePressed: root.openOrder(orderRow.index)
+                                Keys.onReturnPressed: root.openOrder(orderRow.index)
+                                Keys.onEnterPressed: root.openOrder(orderRow.index)
+                                FocusRing { }
                                 TapHandler {
                                     onTapped: root.openOrder(orderRow.index)
                                     onLongPressed: orderActions.ask(orderRow.recordId, orderRow.view.title, orderRow.index)

@@ -181,6 +181,7 @@ Item {
                             TextField {
                                 id: search
                                 objectName: "searchField"
+                                Accessible.name: placeholderText
                                 Layout.fillWidth: true
                                 placeholderText: "Поиск по имени, компании, телефону…"
                                 placeholderTextColor: Theme.alpha(Theme.textSecondary, 0.7)

@@ -101,7 +101,7 @@ Item {
                                 text: entry.modelData.heading
                             }
                         }
-                        MouseArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: root.goToLegalSection(entry.index) }
+                        TapArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onActivated: root.goToLegalSection(entry.index) }
                     }
                 }
             }
@@ -192,7 +192,7 @@ Item {
                             colour: chip.current ? Theme.accentColor : Theme.textSecondary
                             text: (chip.index + 1) + ". " + chip.modelData.heading
                         }
-                        MouseArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: root.goToLegalSection(chip.index) }
+                        TapArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onActivated: root.goToLegalSection(chip.index) }
                     }
                     onCountChanged: positionViewAtIndex(root.currentSection, ListView.Contain)
                     Connections { target: viewState; function onCurrentSectionChanged() { chips.positionViewAtIndex(root.currentSection, ListView.Contain) } }

@@ -40,6 +40,7 @@ Item {
             TextField {
                 id: search
                 objectName: "orderSearchField"
+                Accessible.name: placeholderText
                 x: 34; width: parent.width - 34 - (clear.visible ? 36 : 8); height: parent.height
                 placeholderText: "Поиск заказа по клиенту или проекту"
                 placeholderTextColor: Theme.textSecondary
@@ -54,7 +55,7 @@ Item {
                 visible: vm.orderQuery.length > 0
                 anchors.right: parent.right; anchors.rightMargin: 12; anchors.verticalCenter: parent.verticalCenter
                 name: "circle-x"; size: 16; colour: Theme.textSecondary
-                MouseArea { anchors.fill: parent; anchors.margins: -8; cursorShape: Qt.PointingHandCursor; onClicked: search.clear() }
+                TapArea { anchors.fill: parent; anchors.margins: -8; cursorShape: Qt.PointingHandCursor; onActivated: search.clear() }
             }
         }
         KitText {

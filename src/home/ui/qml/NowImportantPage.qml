@@ -166,6 +166,7 @@ Item {
             TextField {
                 id: field
                 objectName: "questionField"
+                Accessible.name: placeholderText
                 Layout.fillWidth: true
                 placeholderText: "Спроси одной строкой…"
                 placeholderTextColor: Theme.alpha(Theme.textSecondary, 0.55)
@@ -177,6 +178,7 @@ Item {
             Item { implicitWidth: 8 }
             PressScale {
                 objectName: "askButton"
+                accessibleName: "Отправить"
                 implicitWidth: 40; implicitHeight: 40
                 tappable: true
                 onTapped: root.submit()

@@ -30,5 +30,14 @@ Rectangle {
         text: root.label
     }
     HoverHandler { id: hover; cursorShape: Qt.PointingHandCursor }
+    // Tab, Space or Enter and a screen reader run it as the tap does.
+    activeFocusOnTab: true
+    Accessible.role: Accessible.Button
+    Accessible.name: root.label
+    Accessible.onPressAction: root.tapped()
+    Keys.onSpacePressed: root.tapped()
+    Keys.onReturnPressed: root.tapped()
+    Keys.onEnterPressed: root.tapped()
+    FocusRing { }
     TapHandler { onTapped: root.tapped() }
 }

@@ -82,6 +82,7 @@ Rectangle {
                 TextField {
                     id: feeInput
                     objectName: "feeInput"
+                    Accessible.name: placeholderText
                     width: Math.min(card.desktop ? 190 : 150, col.width)
                     height: card.desktop ? 32 : 40
                     topPadding: 4; bottomPadding: 4; leftPadding: 12; rightPadding: 12

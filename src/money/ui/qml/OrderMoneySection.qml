@@ -39,7 +39,10 @@ Column {
     RowLayout { width: parent.width
         KitText { role: "kicker"; colour: Theme.textSecondary; text: "РАСХОДЫ" }
         Rectangle { Layout.fillWidth: true; height: 1; color: Theme.hairline }
-        KitText { visible: vm.canEditFinances; objectName: "addExpenseLink"; colour: Theme.accentBright; text: "+ Добавить"; TapHandler { onTapped: editor.openFor(0) } }
+        KitText { visible: vm.canEditFinances; objectName: "addExpenseLink"; colour: Theme.accentBright; text: "+ Добавить"
+            activeFocusOnTab: true; Accessible.role: Accessible.Button; Accessible.name: text; Accessible.onPressAction: editor.openFor(0)
+            Keys.onSpacePressed: editor.openFor(0); Keys.onReturnPressed: editor.openFor(0); FocusRing { }
+            TapHandler { onTapped: editor.openFor(0) } }
         KitText { visible: !vm.canEditFinances; role: "caption"; colour: Theme.alpha(Theme.textSecondary, 0.55); text: "🔒 Только просмотр" } }
     KitText { visible: vm.expenseRows.count === 0; topPadding: 12; bottomPadding: 12; colour: Theme.textSecondary; text: "Расходов пока нет" }
     Repeater { model: vm.expenseRows

@@ -39,6 +39,7 @@ Item {
         color: Theme.textPrimary
         font: TextStyles.font("body")
         placeholderText: root.label
+        Accessible.name: root.label
         placeholderTextColor: Theme.alpha(Theme.textSecondary, 0.55)
         echoMode: root.obscure ? TextInput.Password : TextInput.Normal
         passwordCharacter: "•"

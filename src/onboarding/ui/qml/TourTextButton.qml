@@ -18,5 +18,5 @@ Item {
         wrapMode: Text.Wrap; maximumLineCount: 2
         horizontalAlignment: Text.AlignHCenter
     }
-    MouseArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: root.tapped() }
+    TapArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onActivated: root.tapped() }
 }

@@ -304,6 +304,15 @@ Item {
                     radius: 12
                     color: Theme.inputFill
                     border.width: 1; border.color: Theme.glassEdge
+                    // Tab, Space or Enter and a screen reader run it as the tap does.
+                    activeFocusOnTab: true
+                    Accessible.role: Accessible.Button
+                    Accessible.name: clientRow.modelData.name
+                    Accessible.onPressAction: { card.setClient(clientRow.modelData.recordId, clientRow.modelData.name); clientSheet.close() }
+                    Keys.onSpacePressed: { card.setClient(clientRow.modelData.recordId, clientRow.modelData.name); clientSheet.close() }
+                    Keys.onReturnPressed: { card.setClient(clientRow.modelData.recordId, clientRow.modelData.name); clientSheet.close() }
+                    Keys.onEnterPressed: { card.setClient(clientRow.modelData.recordId, clientRow.modelData.name); clientSheet.close() }
+                    FocusRing { }
                     TapHandler { onTapped: { card.setClient(clientRow.modelData.recordId, clientRow.modelData.name); clientSheet.close() } }
                     RowLayout {
                         anchors.fill: parent; anchors.leftMargin: 10; anchors.rightMargin: 10
@@ -584,6 +593,14 @@ Item {
                 Layout.fillWidth: true
                 KitText { objectName: "headerTitle"; Layout.fillWidth: true; role: "title"; wrapMode: Text.Wrap; maximumLineCount: 4; text: card.headerTitle }
                 Icon { name: "pencil"; size: 16; colour: Theme.textSecondary }
+                // Tab, Space or Enter and a screen reader run it as the tap does.
+                activeFocusOnTab: true
+                Accessible.role: Accessible.Button
+                Accessible.name: card.editorTitle("title")
+                Accessible.onPressAction: textEditor.edit("title", card.editorTitle("title"), card.order.title || "")
+                Keys.onSpacePressed: textEditor.edit("title", card.editorTitle("title"), card.order.title || "")
+                Keys.onReturnPressed: textEditor.edit("title", card.editorTitle("title"), card.order.title || "")
+                Keys.onEnterPressed: textEditor.edit("title", card.editorTitle("title"), card.order.title || "")
                 TapHandler { onTapped: textEditor.edit("title", card.editorTitle("title"), card.order.title || "") }
             }
             RowLayout {
@@ -592,6 +609,15 @@ Item {
                 KitText { role: "caption"; colour: Theme.textSecondary; text: card.recordCode }
                 Icon {
                     visible: !withTitle; name: "pencil"; size: 13; colour: Theme.textSecondary
+                    // Tab, Space or Enter and a screen reader run it as the tap does.
+                    activeFocusOnTab: true
+                    Accessible.role: Accessible.Button
+                    Accessible.name: card.editorTitle("title")
+                    Accessible.onPressAction: textEditor.edit("title", card.editorTitle("title"), card.order.title || "")
+                    Keys.onSpacePressed: textEditor.edit("title", card.editorTitle("title"), card.order.title || "")
+                    Keys.onReturnPressed: textEditor.edit("title", card.editorTitle("title"), card.order.title || "")
+                    Keys.onEnterPressed: textEditor.edit("title", card.editorTitle("title"), card.order.title || "")
+                    FocusRing { }
                     TapHandler { onTapped: textEditor.edit("title", card.editorTitle("title"), card.order.title || "") }
                 }
             }
@@ -609,6 +635,15 @@ Item {
                         wrapMode: Text.Wrap; maximumLineCount: 2
                         colour: card.amountSet ? Theme.textPrimary : Theme.alpha(Theme.textSecondary, 0.55)
                         text: card.amountText
+                        // Tab, Space or Enter and a screen reader run it as the tap does.
+                        activeFocusOnTab: card.canEditFinances
+                        Accessible.role: Accessible.Button
+                        Accessible.name: card.editorTitle("amount")
+                        Accessible.onPressAction: if (card.canEditFinances) textEditor.edit("amount", card.editorTitle("amount"), card.order.amount || "")
+                        Keys.onSpacePressed: if (card.canEditFinances) textEditor.edit("amount", card.editorTitle("amount"), card.order.amount || "")
+                        Keys.onReturnPressed: if (card.canEditFinances) textEditor.edit("amount", card.editorTitle("amount"), card.order.amount || "")
+                        Keys.onEnterPressed: if (card.canEditFinances) textEditor.edit("amount", card.editorTitle("amount"), card.order.amount || "")
+                        FocusRing { }
                         TapHandler { enabled: card.canEditFinances; onTapped: textEditor.edit("amount", card.editorTitle("amount"), card.order.amount || "") }
                     }
                     // "Наш гонорар  " with the fee in bold accent and the transit after it.
@@ -624,6 +659,14 @@ Item {
                             role: "caption"; colour: Theme.alpha(Theme.textSecondary, 0.55)
                             text: (card.feeLine.transitLabel || "") + (card.feeLine.transitText || "")
                         }
+                        // Tab, Space or Enter and a screen reader run it as the tap does.
+                        activeFocusOnTab: card.canEditFinances
+                        Accessible.role: Accessible.Button
+                        Accessible.name: card.editorTitle("fee")
+                        Accessible.onPressAction: if (card.canEditFinances) textEditor.edit("fee", card.editorTitle("fee"), card.order.fee || "")
+                        Keys.onSpacePressed: if (card.canEditFinances) textEditor.edit("fee", card.editorTitle("fee"), card.order.fee || "")
+                        Keys.onReturnPressed: if (card.canEditFinances) textEditor.edit("fee", card.editorTitle("fee"), card.order.fee || "")
+                        Keys.onEnterPressed: if (card.canEditFinances) textEditor.edit("fee", card.editorTitle("fee"), card.order.fee || "")
                         TapHandler { enabled: card.canEditFinances; onTapped: textEditor.edit("fee", card.editorTitle("fee"), card.order.fee || "") }
                     }
                     // The amber notice when the whole sum counts as income.
@@ -642,6 +685,15 @@ Item {
                             Icon { Layout.alignment: Qt.AlignTop; name: "info"; size: 14; colour: "#F5A623" }
                             KitText { Layout.fillWidth: true; wrapMode: Text.Wrap; role: "caption"; colour: Theme.textPrimary; text: card.feeLine.text || "" }
                         }
+                        // Tab, Space or Enter and a screen reader run it as the tap does.
+                        activeFocusOnTab: card.canEditFinances
+                        Accessible.role: Accessible.Button
+                        Accessible.name: card.editorTitle("fee")
+                        Accessible.onPressAction: if (card.canEditFinances) textEditor.edit("fee", card.editorTitle("fee"), card.order.fee || "")
+                        Keys.onSpacePressed: if (card.canEditFinances) textEditor.edit("fee", card.editorTitle("fee"), card.order.fee || "")
+                        Keys.onReturnPressed: if (card.canEditFinances) textEditor.edit("fee", card.editorTitle("fee"), card.order.fee || "")
+                        Keys.onEnterPressed: if (card.canEditFinances) textEditor.edit("fee", card.editorTitle("fee"), card.order.fee || "")
+                        FocusRing { }
                         TapHandler { enabled: card.canEditFinances; onTapped: textEditor.edit("fee", card.editorTitle("fee"), card.order.fee || "") }
                     }
                 }
@@ -650,6 +702,15 @@ Item {
                     objectName: "statusTag"
                     Layout.alignment: Qt.AlignTop
                     text: card.statusText; colour: card.statusColour; dot: true
+                    // Tab, Space or Enter and a screen reader run it as the tap does.
+                    activeFocusOnTab: true
+                    Accessible.role: Accessible.Button
+                    Accessible.name: card.statusText
+                    Accessible.onPressAction: root.optionsMenu(statusTag, "status")
+                    Keys.onSpacePressed: root.optionsMenu(statusTag, "status")
+                    Keys.onReturnPressed: root.optionsMenu(statusTag, "status")
+                    Keys.onEnterPressed: root.optionsMenu(statusTag, "status")
+                    FocusRing { }
                     TapHandler { onTapped: root.optionsMenu(statusTag, "status") }
                 }
             }
@@ -792,6 +853,7 @@ Item {
                 TextArea {
                     id: loc
                     objectName: "locationField"
+                    Accessible.name: placeholderText
                     Layout.fillWidth: true
                     Layout.preferredHeight: Math.min(Math.max(40, implicitHeight), 3 * font.pixelSize * 1.4 + 20)
                     text: card.location
@@ -834,6 +896,15 @@ Item {
                     radius: 12
                     color: Theme.inputFill
                     border.width: 1; border.color: Theme.glassEdge
+                    // Tab, Space or Enter and a screen reader run it as the tap does.
+                    activeFocusOnTab: true
+                    Accessible.role: Accessible.Button
+                    Accessible.name: linkRow.modelData
+                    Accessible.onPressAction: card.openOrderLink(linkRow.modelData)
+                    Keys.onSpacePressed: card.openOrderLink(linkRow.modelData)
+                    Keys.onReturnPressed: card.openOrderLink(linkRow.modelData)
+                    Keys.onEnterPressed: card.openOrderLink(linkRow.modelData)
+                    FocusRing { }
                     TapHandler { onTapped: card.openOrderLink(linkRow.modelData) }
                     RowLayout {
                         anchors.fill: parent; anchors.leftMargin: 8; anchors.rightMargin: 4
@@ -867,7 +938,7 @@ Item {
         color: signArea.pressed ? Theme.mix(Theme.glassFill, Theme.textPrimary, 0.12) : Theme.glassFill
         border.width: 1; border.color: Theme.glassEdge
         Icon { anchors.centerIn: parent; name: sign.icon; size: 16; colour: sign.tone }
-        MouseArea { id: signArea; anchors.fill: parent; hoverEnabled: true; cursorShape: Qt.PointingHandCursor; onClicked: sign.tapped() }
+        TapArea { id: signArea; name: sign.tooltip; anchors.fill: parent; hoverEnabled: true; cursorShape: Qt.PointingHandCursor; onActivated: sign.tapped() }
         ToolTip.visible: tooltip.length > 0 && signArea.containsMouse
         ToolTip.text: tooltip
         ToolTip.delay: 500
@@ -905,6 +976,15 @@ Item {
                         color: modelData.done ? Theme.successInk : "transparent"
                         border.width: 1.5; border.color: modelData.done ? Theme.successInk : Theme.textSecondary
                         Icon { anchors.centerIn: parent; visible: modelData.done; name: "check"; size: 13; colour: "white" }
+                        // Tab, Space or Enter and a screen reader run it as the tap does.
+                        activeFocusOnTab: !card.stagesReadOnly
+                        Accessible.role: Accessible.Button
+                        Accessible.name: modelData.shownText
+                        Accessible.onPressAction: if (!card.stagesReadOnly) card.stageToggle(index)
+                        Keys.onSpacePressed: if (!card.stagesReadOnly) card.stageToggle(index)
+                        Keys.onReturnPressed: if (!card.stagesReadOnly) card.stageToggle(index)
+                        Keys.onEnterPressed: if (!card.stagesReadOnly) card.stageToggle(index)
+                        FocusRing { }
                         TapHandler { enabled: !card.stagesReadOnly; onTapped: card.stageToggle(index) }
                     }
                     ColumnLayout {
@@ -943,6 +1023,7 @@ Item {
             }
             TextField {
                 objectName: "stageField"
+                Accessible.name: placeholderText
                 visible: !card.stagesReadOnly
                 Layout.fillWidth: true
                 placeholderText: "Пункт чек-листа"
@@ -1028,6 +1109,15 @@ Item {
                     radius: 12
                     color: payHover.hovered ? Theme.alpha(Theme.textPrimary, 0.04) : "transparent"
                     HoverHandler { id: payHover }
+                    // Tab, Space or Enter and a screen reader run it as the tap does.
+                    activeFocusOnTab: true
+                    Accessible.role: Accessible.Button
+                    Accessible.name: payRow.view.kindLabel
+                    Accessible.onPressAction: if (card.payments.canEdit === true) paymentEditor.openFor(payRow.row, payRow.view)
+                    Keys.onSpacePressed: if (card.payments.canEdit === true) paymentEditor.openFor(payRow.row, payRow.view)
+                    Keys.onReturnPressed: if (card.payments.canEdit === true) paymentEditor.openFor(payRow.row, payRow.view)
+                    Keys.onEnterPressed: if (card.payments.canEdit === true) paymentEditor.openFor(payRow.row, payRow.view)
+                    FocusRing { }
                     TapHandler {
                         onTapped: if (card.payments.canEdit === true) paymentEditor.openFor(payRow.row, payRow.view)
                         onLongPressed: if (card.payments.canEdit === true) paymentConfirm.ask(payRow.view, payRow.recordId)

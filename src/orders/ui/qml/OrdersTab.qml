@@ -120,6 +120,15 @@ Item {
                 objectName: "row_" + recordId
                 width: list.width
                 implicitHeight: Math.max(60, (byStatus ? statusCard.implicitHeight : col.implicitHeight) + 20)
+                // Tab, Space or Enter and a screen reader run it as the tap does.
+                activeFocusOnTab: true
+                Accessible.role: Accessible.Button
+                Accessible.name: KitAccess.textOf(rowItem)
+                Accessible.onPressAction: root.openCard(rowItem.recordId)
+                Keys.onSpacePressed: root.openCard(rowItem.recordId)
+                Keys.onReturnPressed: root.openCard(rowItem.recordId)
+                Keys.onEnterPressed: root.openCard(rowItem.recordId)
+                FocusRing { }
                 TapHandler {
                     onTapped: root.openCard(rowItem.recordId)
                     onLongPressed: root.moveSheet(rowItem, rowItem.recordId)

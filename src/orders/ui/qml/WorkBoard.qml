@@ -271,6 +271,14 @@ Item {
         border.width: 1
         border.color: hover.hovered ? Theme.alpha(Theme.accentBright, 0.3) : Theme.glassEdge
 
+        // Tab, Space or Enter and a screen reader open it as the tap does.
+        activeFocusOnTab: true
+        Accessible.role: Accessible.Button
+        Accessible.name: card.view.title
+        Accessible.onPressAction: root.openCard(card.recordId)
+        Keys.onSpacePressed: root.openCard(card.recordId)
+        Keys.onReturnPressed: root.openCard(card.recordId)
+        FocusRing { outset: 0 }
         HoverHandler { id: hover; cursorShape: Qt.PointingHandCursor }
         TapHandler {
             acceptedButtons: Qt.LeftButton

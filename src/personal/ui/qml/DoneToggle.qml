@@ -21,12 +21,16 @@ Item {
         Behavior on color { ColorAnimation { duration: 140; easing.type: Easing.Bezier; easing.bezierCurve: [0.23, 1, 0.32, 1, 1, 1] } }
         Icon { anchors.centerIn: parent; visible: root.done; name: "check"; size: root.narrow ? 14 : 13; colour: "#23C98C" }
     }
-    MouseArea {
+    TapArea {
+        name: "Сделано"
+        Accessible.role: Accessible.CheckBox
+        Accessible.checkable: true
+        Accessible.checked: root.done
         id: area
         anchors.fill: parent
         hoverEnabled: !root.narrow
         cursorShape: Qt.PointingHandCursor
-        onClicked: root.tapped()
+        onActivated: root.tapped()
     }
     ToolTip.visible: !root.narrow && area.containsMouse
     ToolTip.text: root.done ? "Вернуть в список" : "Отметить сделанным"

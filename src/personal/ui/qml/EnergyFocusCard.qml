@@ -28,7 +28,7 @@ Item {
                     anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
                     width: 28; height: 28
                     Icon { anchors.centerIn: parent; name: "pencil"; size: 15; colour: Theme.textSecondary }
-                    MouseArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: root.vm.editEnergy() }
+                    TapArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onActivated: root.vm.editEnergy() }
                 }
             }
             KitText { objectName: "energyQuestion"; visible: !root.narrow; role: "label"; colour: Theme.textSecondary; text: root.vm.energyTitle }
@@ -59,7 +59,7 @@ Item {
                             role: "caption"; text: root.words[seg.index]
                             colour: seg.level === root.vm.energyLevel ? "#F5A623" : Theme.textSecondary
                         }
-                        MouseArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: root.vm.setTodayEnergy(root.words[seg.index]) }
+                        TapArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onActivated: root.vm.setTodayEnergy(root.words[seg.index]) }
                     }
                 }
             }

@@ -55,5 +55,5 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
         }
     }
-    MouseArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: root.tapped() }
+    TapArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onActivated: root.tapped() }
 }

@@ -54,7 +54,7 @@ Popup {
                 anchors.right: parent.right
                 width: 44; height: 44
                 Icon { anchors.centerIn: parent; name: "trash-2"; size: 19; colour: Theme.alpha(Theme.textSecondary, 0.55) }
-                MouseArea { anchors.fill: parent; onClicked: root.answer(false) }
+                TapArea { anchors.fill: parent; onActivated: root.answer(false) }
             }
         }
         TextField {

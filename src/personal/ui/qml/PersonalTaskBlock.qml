@@ -175,7 +175,7 @@ Column {
             KitText { text: "Сделано " + (root.vm ? root.vm.doneItems.length : 0); colour: Theme.textSecondary }
             Icon { name: root.vm && root.vm.doneExpanded ? "chevron-up" : "chevron-down"; size: 16; colour: Theme.alpha(Theme.textSecondary, 0.55) }
         }
-        MouseArea { objectName: "doneToggleArea"; anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: root.vm.toggleDoneExpanded() }
+        TapArea { objectName: "doneToggleArea"; anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onActivated: root.vm.toggleDoneExpanded() }
     }
     Loader {
         active: root.vm && root.vm.doneExpanded && root.vm.doneItems.length > 0

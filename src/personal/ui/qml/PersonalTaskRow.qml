@@ -44,7 +44,7 @@ Item {
                 Item {
                     width: 25; height: 22
                     Icon { anchors.centerIn: parent; name: "trash-2"; size: 15; colour: Theme.alpha(Theme.textSecondary, 0.55) }
-                    MouseArea { objectName: "taskDelete"; anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: root.remove() }
+                    TapArea { objectName: "taskDelete"; name: "Удалить"; anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onActivated: root.remove() }
                 }
             }
             Item {
@@ -73,7 +73,7 @@ Item {
     }
 
     // Under the card, so the done mark keeps its own taps.
-    MouseArea { visible: root.narrow; anchors.fill: narrowCard; onClicked: root.open() }
+    TapArea { visible: root.narrow; anchors.fill: narrowCard; onActivated: root.open() }
     PanelCard {
         id: narrowCard
         visible: root.narrow

@@ -26,7 +26,7 @@ Item {
                 }
                 Icon { visible: root.narrow; anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
                        name: root.vm.rhythmExpanded ? "chevron-up" : "chevron-down"; size: 18; colour: Theme.textSecondary }
-                MouseArea { objectName: "rhythmHeader"; anchors.fill: parent; enabled: root.narrow; onClicked: root.vm.toggleRhythmExpanded() }
+                TapArea { objectName: "rhythmHeader"; anchors.fill: parent; enabled: root.narrow; onActivated: root.vm.toggleRhythmExpanded() }
             }
             Row {
                 width: parent.width

@@ -40,7 +40,7 @@ Item {
                     width: parent.width
                     height: Math.max(36, rowTitle.implicitHeight + 8)
                     HoverRow { anchors.fill: parent; visible: !root.narrow }
-                    MouseArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: root.editRequested(modelData.id) }
+                    TapArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onActivated: root.editRequested(modelData.id) }
                     DoneToggle { id: toggle; anchors.verticalCenter: parent.verticalCenter; narrow: root.narrow; done: modelData.done; onTapped: root.vm.toggleDone(modelData.id) }
                     KitText {
                         id: rowTitle

@@ -240,7 +240,7 @@ Item {
             }
             Icon { id: chevron; name: "chevron-right"; size: 18; colour: Theme.textSecondary; anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter }
         }
-        MouseArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: link.opened() }
+        TapArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onActivated: link.opened() }
     }
 
     component Cards: Column {
@@ -299,7 +299,7 @@ Item {
                         Icon { name: "file-text"; size: 18; colour: Theme.accentColor; anchors.verticalCenter: parent.verticalCenter }
                         KitText { x: 28; width: parent.width - 28 - 24; elide: Text.ElideRight; anchors.verticalCenter: parent.verticalCenter; text: modelData.title }
                         Icon { name: "chevron-right"; size: 16; colour: Theme.textSecondary; anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter }
-                        MouseArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: Screens.openPage("legalDocument", { documentKey: modelData.key }) }
+                        TapArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onActivated: Screens.openPage("legalDocument", { documentKey: modelData.key }) }
                     }
                 }
                 KitText { objectName: "acceptanceLine"; visible: text.length > 0; role: "caption"; colour: Theme.textSecondary; width: parent.width; wrapMode: Text.Wrap; text: about.acceptanceLine }

@@ -19,7 +19,7 @@ Item {
     Rectangle {
         anchors.fill: parent
         color: Qt.rgba(0, 0, 0, 0.55)
-        MouseArea { anchors.fill: parent; onClicked: if (!form.state.sending) root.closed() }
+        MouseArea { anchors.fill: parent; Accessible.ignored: true; onClicked: if (!form.state.sending) root.closed() }
     }
     Flickable {
         id: sheetScroll

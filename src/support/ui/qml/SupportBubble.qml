@@ -88,11 +88,11 @@ Item {
                             colour: root.own ? "white" : Theme.textPrimary
                             text: modelData.name
                         }
-                        MouseArea {
+                        TapArea {
                             anchors.fill: parent
                             enabled: !parent.opening
                             cursorShape: Qt.PointingHandCursor
-                            onClicked: root.attachmentTapped(modelData.message, modelData.index)
+                            onActivated: root.attachmentTapped(modelData.message, modelData.index)
                         }
                     }
                 }

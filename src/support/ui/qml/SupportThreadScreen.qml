@@ -162,7 +162,7 @@ Item {
                                 objectName: "removeChip"
                                 name: "x"; size: 14; colour: Theme.textSecondary
                                 anchors.verticalCenter: parent.verticalCenter
-                                MouseArea { anchors.fill: parent; anchors.margins: -6; cursorShape: Qt.PointingHandCursor; onClicked: chat.removePending(index) }
+                                TapArea { anchors.fill: parent; anchors.margins: -6; cursorShape: Qt.PointingHandCursor; onActivated: chat.removePending(index) }
                             }
                         }
                     }

@@ -32,6 +32,6 @@ PanelCard {
             }
             Icon { name: "chevron-right"; size: 20; colour: Theme.textSecondary; anchors.verticalCenter: parent.verticalCenter }
         }
-        MouseArea { id: area; anchors.fill: parent; hoverEnabled: true; enabled: tile.enabled; cursorShape: Qt.PointingHandCursor; onClicked: tile.chosen() }
+        TapArea { id: area; anchors.fill: parent; hoverEnabled: true; enabled: tile.enabled; cursorShape: Qt.PointingHandCursor; onActivated: tile.chosen() }
     }
 }

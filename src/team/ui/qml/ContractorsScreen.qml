@@ -92,7 +92,7 @@ Item {
                                     required property var modelData
                                     objectName: "position_" + modelData.index
                                     width: pcol.width; implicitHeight: 48; color: "transparent"
-                                    TapHandler { onTapped: Screens.openPage("orderCard", { orderId: modelData.taskId }) }
+                                    TapArea { anchors.fill: parent; onActivated: Screens.openPage("orderCard", { orderId: modelData.taskId }) }
                                     RowLayout {
                                         anchors.fill: parent
                                         spacing: 10
@@ -167,7 +167,7 @@ Item {
                                         KitText { Layout.fillWidth: true; elide: Text.ElideRight; role: "caption"; colour: Theme.textSecondary; text: modelData.order }
                                     }
                                 }
-                                TapHandler { onTapped: Screens.openPage("orderCard", { orderId: modelData.taskId }) }
+                                TapArea { anchors.fill: parent; onActivated: Screens.openPage("orderCard", { orderId: modelData.taskId }) }
                             }
                         }
                     }
@@ -336,7 +336,7 @@ Item {
         objectName: "memberCard_" + card.id
         padding: 16
         implicitHeight: mcol.implicitHeight + 2 * padding
-        TapHandler { onTapped: personCard.openFor(vm.personCardInputs(mc.card.id)) }
+        TapArea { anchors.fill: parent; onActivated: personCard.openFor(vm.personCardInputs(mc.card.id)) }
         Column {
             id: mcol
             width: parent.width

@@ -87,6 +87,15 @@ SurfaceCard {
                 width: col.width; implicitHeight: 52; radius: 14
                 color: rowHover.hovered ? (Theme.dark ? Theme.alpha("white", 0.04) : Theme.alpha("black", 0.03)) : "transparent"
                 HoverHandler { id: rowHover; cursorShape: Qt.PointingHandCursor }
+                // Tab, Space or Enter and a screen reader run it as the tap does.
+                activeFocusOnTab: true
+                Accessible.role: Accessible.Button
+                Accessible.name: KitAccess.textOf(trow)
+                Accessible.onPressAction: trow.tapped()
+                Keys.onSpacePressed: trow.tapped()
+                Keys.onReturnPressed: trow.tapped()
+                Keys.onEnterPressed: trow.tapped()
+                FocusRing { }
                 TapHandler { onTapped: trow.tapped() }
                 function tapped() {
                     if (modelData.kind === "open")

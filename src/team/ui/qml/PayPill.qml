@@ -16,5 +16,5 @@ Rectangle {
     visible: opacity > 0
     Behavior on opacity { NumberAnimation { duration: 140 } }
     KitText { id: label; anchors.centerIn: parent; role: "caption"; styleWeight: 700; colour: TeamPalette.accent; text: "Выплатил" }
-    MouseArea { anchors.fill: parent; enabled: root.shown; cursorShape: Qt.PointingHandCursor; onClicked: root.tapped() }
+    TapArea { anchors.fill: parent; enabled: root.shown; cursorShape: Qt.PointingHandCursor; onActivated: root.tapped() }
 }

@@ -42,7 +42,7 @@ Popup {
                 border.color: on ? TeamPalette.accent : Theme.glassEdge
                 KitText { id: chipText; anchors.centerIn: parent; role: "caption"; styleWeight: 600
                           colour: parent.on ? TeamPalette.accent : Theme.textSecondary; text: modelData.label }
-                MouseArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: chips.chosen(modelData.key) }
+                TapArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onActivated: chips.chosen(modelData.key) }
             }
         }
     }

@@ -265,7 +265,7 @@ Item {
         radius: 12
         color: hovered ? (Theme.dark ? Theme.alpha("white", 0.04) : Theme.alpha("black", 0.03)) : "transparent"
         HoverHandler { id: hover }
-        TapHandler { onTapped: vm.selectMember(prow.row.memberId) }
+        TapArea { anchors.fill: parent; onActivated: vm.selectMember(prow.row.memberId) }
         RowLayout {
             anchors { fill: parent; leftMargin: 8; rightMargin: 8 }
             spacing: 10

@@ -45,7 +45,7 @@ Rectangle {
         color: closeArea.pressed ? Qt.rgba(1, 1, 1, 0.16) : Qt.rgba(1, 1, 1, 0.08)
         border.width: 1; border.color: Qt.rgba(1, 1, 1, 0.14)
         Icon { anchors.centerIn: parent; name: "x"; size: 20; colour: "white" }
-        MouseArea { id: closeArea; anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: st.closeAction() }
+        TapArea { id: closeArea; name: "Закрыть"; anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onActivated: st.closeAction() }
     }
 
     // Top to bottom: the order, the ring (shrinking on a short page), the
@@ -166,7 +166,7 @@ Rectangle {
                         color: parent.chosen ? "#B7ACFF" : Qt.rgba(1, 1, 1, 0.8)
                         font.family: "Inter"; font.pixelSize: 14; font.weight: 600
                     }
-                    MouseArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: st.chooseMinutes(modelData) }
+                    TapArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onActivated: st.chooseMinutes(modelData) }
                 }
             }
         }

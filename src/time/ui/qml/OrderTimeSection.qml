@@ -60,11 +60,11 @@ SurfaceCard {
                 }
                 Icon { visible: !vm.running; name: "chevron-down"; size: 16; colour: Theme.accentBright }
             }
-            MouseArea {
+            TapArea {
                 anchors.fill: parent
                 enabled: !vm.running
                 cursorShape: enabled ? Qt.PointingHandCursor : Qt.ArrowCursor
-                onClicked: stageSheet.openFor(vm.stageOptions())
+                onActivated: stageSheet.openFor(vm.stageOptions())
             }
         }
 

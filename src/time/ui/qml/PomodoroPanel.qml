@@ -26,7 +26,7 @@ Rectangle {
         color: area.containsMouse ? Theme.alpha(Theme.textPrimary, 0.08) : "transparent"
         scale: area.pressed ? 0.97 : 1
         Icon { anchors.centerIn: parent; name: b.icon; size: 15; colour: Theme.textSecondary }
-        MouseArea { id: area; anchors.fill: parent; hoverEnabled: true; cursorShape: Qt.PointingHandCursor; onClicked: b.tapped() }
+        TapArea { id: area; anchors.fill: parent; hoverEnabled: true; cursorShape: Qt.PointingHandCursor; onActivated: b.tapped() }
         ToolTip.visible: area.containsMouse; ToolTip.text: b.tooltip; ToolTip.delay: 500
     }
 
@@ -137,7 +137,7 @@ Rectangle {
                         text: st.targetLabel
                     }
                 }
-                MouseArea { id: targetArea; anchors.fill: parent; hoverEnabled: true; cursorShape: Qt.PointingHandCursor; onClicked: st.openTimeTargetPicker() }
+                TapArea { id: targetArea; anchors.fill: parent; hoverEnabled: true; cursorShape: Qt.PointingHandCursor; onActivated: st.openTimeTargetPicker() }
                 ToolTip.visible: targetArea.containsMouse; ToolTip.text: "На что писать время"; ToolTip.delay: 500
             }
         }
@@ -199,7 +199,7 @@ Rectangle {
                     }
                     Icon { id: check; visible: modelData.selected; name: "check"; size: 14; colour: "#7B6BFF"
                            anchors { right: parent.right; rightMargin: 10; verticalCenter: parent.verticalCenter } }
-                    MouseArea { id: rowArea; anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: st.chooseTimeTarget(index) }
+                    TapArea { id: rowArea; anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onActivated: st.chooseTimeTarget(index) }
                 }
             }
         }
@@ -222,8 +222,8 @@ Rectangle {
                     border.width: 1; border.color: Theme.alpha("#6E59F0", 0.55)
                     scale: mainArea.pressed ? 0.97 : 1
                     Icon { anchors.centerIn: parent; name: st.running ? "square" : "play"; size: 15; colour: "#7B6BFF" }
-                    MouseArea { id: mainArea; anchors.fill: parent; hoverEnabled: true; cursorShape: Qt.PointingHandCursor
-                                onClicked: st.running ? st.stop() : st.start() }
+                    TapArea { id: mainArea; anchors.fill: parent; hoverEnabled: true; cursorShape: Qt.PointingHandCursor
+                                onActivated: st.running ? st.stop() : st.start() }
                     ToolTip.visible: mainArea.containsMouse; ToolTip.text: tooltip; ToolTip.delay: 500
                 }
                 PanelIconButton {

@@ -73,10 +73,10 @@ Popup {
                 anchors.verticalCenter: parent.verticalCenter
                 name: "check"; size: 18; colour: "#7B6BFF"
             }
-            MouseArea {
+            TapArea {
                 anchors.fill: parent
                 cursorShape: Qt.PointingHandCursor
-                onClicked: { sheet.screenState.chooseTarget(row.index); sheet.close() }
+                onActivated: { sheet.screenState.chooseTarget(row.index); sheet.close() }
             }
         }
     }

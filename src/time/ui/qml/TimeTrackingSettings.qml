@@ -92,7 +92,7 @@ Item {
                                         opacity: enabledStep ? 1 : 0.35
                                         scale: minusArea.pressed && enabledStep ? 0.94 : 1
                                         Icon { anchors.centerIn: parent; name: "minus"; size: 16; colour: Theme.textPrimary }
-                                        MouseArea { id: minusArea; anchors.fill: parent; onClicked: if (parent.enabledStep) st.changePomodoroDuration(modelData.key, -1) }
+                                        TapArea { id: minusArea; name: modelData.label + " −"; anchors.fill: parent; onActivated: if (parent.enabledStep) st.changePomodoroDuration(modelData.key, -1) }
                                     }
                                     Item { width: 52; height: 34; Figure { objectName: "value_" + modelData.key; anchors.centerIn: parent; size: 24; text: String(modelData.value) } }
                                     Rectangle {
@@ -103,7 +103,7 @@ Item {
                                         opacity: enabledStep ? 1 : 0.35
                                         scale: plusArea.pressed && enabledStep ? 0.94 : 1
                                         Icon { anchors.centerIn: parent; name: "plus"; size: 16; colour: Theme.textPrimary }
-                                        MouseArea { id: plusArea; anchors.fill: parent; onClicked: if (parent.enabledStep) st.changePomodoroDuration(modelData.key, 1) }
+                                        TapArea { id: plusArea; name: modelData.label + " +"; anchors.fill: parent; onActivated: if (parent.enabledStep) st.changePomodoroDuration(modelData.key, 1) }
                                     }
                                 }
                             }
@@ -123,6 +123,7 @@ Item {
                         KitSwitch {
                             id: trackerSwitch
                             objectName: "trackerSwitch"
+                            Accessible.name: st.statusText
                             checked: st.enabled
                             enabled: !st.busy
                             // The switch shows the stored value once the change has been reloaded.
@@ -184,7 +185,7 @@ Item {
                                 border.width: 1; border.color: Theme.alpha(Theme.textSecondary, 0.40)
                                 KitText { id: chipText; x: 12; width: parent.width - 40; anchors.verticalCenter: parent.verticalCenter; role: "label"; maximumLineCount: 1; elide: Text.ElideRight; text: modelData }
                                 Icon { anchors { right: parent.right; rightMargin: 10; verticalCenter: parent.verticalCenter } name: "x"; size: 14; colour: Theme.textSecondary }
-                                MouseArea { objectName: "removeExclusion" + index; anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: st.removeTrackerExclusion(modelData) }
+                                TapArea { objectName: "removeExclusion" + index; anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onActivated: st.removeTrackerExclusion(modelData) }
                             }
                         }
                         PillChip { objectName: "addExclusion"; label: "+ Добавить"; selected: true; onTapped: exclusionDialog.open() }
@@ -199,7 +200,7 @@ Item {
                             color: eraseArea.pressed ? Theme.alpha("#FF5A6A", 0.12) : "transparent"
                             border.width: 1; border.color: "#FF5A6A"
                             KitText { id: eraseLabel; anchors.centerIn: parent; role: "label"; colour: "#FF5A6A"; text: "Стереть историю" }
-                            MouseArea { id: eraseArea; anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: eraseDialog.open() }
+                            TapArea { id: eraseArea; anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onActivated: eraseDialog.open() }
                         }
                     }
                 }

@@ -46,6 +46,6 @@ Column {
         visible: root.needsMore
         text: root.expanded ? "Свернуть" : "Показать целиком"
         role: "labelLarge"; colour: "#7B6BFF"
-        MouseArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: root.expanded = !root.expanded }
+        TapArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onActivated: root.expanded = !root.expanded }
     }
 }

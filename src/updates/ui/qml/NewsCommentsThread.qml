@@ -27,7 +27,7 @@ Column {
             rotation: thread.expanded ? 180 : 0
             Behavior on rotation { enabled: !Motion.reducedMotion; NumberAnimation { duration: 160 } }
         }
-        MouseArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: thread.toggle() }
+        TapArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onActivated: thread.toggle() }
     }
 
     Column {

@@ -37,7 +37,7 @@ SurfaceCard {
                 KitText { role: "labelLarge"; colour: "#7B6BFF"; text: "Подробнее" }
                 Icon { name: "external-link"; size: 14; colour: "#7B6BFF"; anchors.verticalCenter: parent.verticalCenter }
             }
-            MouseArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: root.linkRequested(root.entry.link) }
+            TapArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onActivated: root.linkRequested(root.entry.link) }
         }
         Loader {
             width: parent.width

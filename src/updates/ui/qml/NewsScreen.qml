@@ -75,7 +75,7 @@ Item {
                 KitText { objectName: "currentLine"; role: "caption"; colour: Theme.textSecondary; text: screen.currentLine; width: parent.width; wrapMode: Text.Wrap }
             }
         }
-        MouseArea { anchors.fill: parent; enabled: !screen.checked; cursorShape: enabled ? Qt.PointingHandCursor : Qt.ArrowCursor; onClicked: screen.recheck() }
+        TapArea { anchors.fill: parent; enabled: !screen.checked; cursorShape: enabled ? Qt.PointingHandCursor : Qt.ArrowCursor; onActivated: screen.recheck() }
     }
 
     component FeedbackCard: SurfaceCard {
@@ -97,7 +97,7 @@ Item {
             }
             Icon { name: "chevron-right"; size: 18; colour: Theme.textSecondary; anchors.verticalCenter: parent.verticalCenter }
         }
-        MouseArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: Screens.openPage("developer") }
+        TapArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onActivated: Screens.openPage("developer") }
     }
 
     // Wide: the feed on the left, the version and the state on the right.

@@ -16,7 +16,7 @@ Item {
     Rectangle {
         anchors.fill: parent
         color: Qt.rgba(0, 0, 0, 0.35)
-        MouseArea { objectName: "overlayBackdrop"; anchors.fill: parent; onClicked: root.backdropTapped() }
+        MouseArea { objectName: "overlayBackdrop"; anchors.fill: parent; Accessible.ignored: true; onClicked: root.backdropTapped() }
     }
     Rectangle {
         id: card

@@ -8,6 +8,7 @@ PressScale {
     readonly property bool on: voice ? voice.wakeMode : false
     implicitWidth: 46; implicitHeight: 46
     tappable: voice !== null
+    accessibleName: "Голосовой вызов"
     onTapped: voice.wakeToggleTapped()
     Rectangle {
         anchors.fill: parent
