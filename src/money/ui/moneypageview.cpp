@@ -226,6 +226,12 @@ QVariantMap moneyPageView(const MoneyPulse &p, const Rows &pageRows, const QDate
         ex << explain(QStringLiteral("  из них транзит клиентов (не ваш доход)"), p.transitReceivedThisMonth, true, false, QStringLiteral("  "));
     ex << explain(QStringLiteral("Ждёт поступления"), p.receivableTotal, false, false);
     v["explainRows"] = ex;
+    v["explainExample"] = QStringLiteral(
+        "В заказе на 150 000 с вашим гонораром 30 000 доход — 30 000. Предоплата 75 000 — это 15 000 заработка и 60 000 чужих денег: каждый платёж делится в той же пропорции.");
+    v["explainDefinitions"] = QStringList{
+        QStringLiteral("ПРИЗНАНО — заработанное по сроку проекта: гонорар размазывается по дням от старта до сдачи. Отвечает на «сколько я зарабатываю»."),
+        QStringLiteral("ПОЛУЧЕНО — фактические деньги по отмеченным платежам. Отвечает на «что с деньгами на руках»."),
+        QStringLiteral("ЖДЁТ ПОСТУПЛЕНИЯ — гонорар минус получено: за кем бегать. Разрыв «признано ≠ получено» — это классика «прибыль есть, денег нет».")};
     v["feeMissingNote"] = p.ordersWithoutFee > 0
         ? QStringLiteral("В ") + QString::number(p.ordersWithoutFee) +
             QStringLiteral(" заказах указана одна сумма без гонорара — там приложение не знает, где ваш заработок, и считает доходом всё. Впишите гонорар, и цифры станут вашими.")

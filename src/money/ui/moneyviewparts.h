@@ -27,8 +27,9 @@ const PeriodTotals monthTotals(const MoneyPulse &p);
 QVariantList monthLabels(const MoneyPulse &p);
 QVariantList doubles(const QList<double> &xs);
 QString levelName(ObsLevel l);
-// The what-if rows of the regimes, the current one compared against the rest.
-QVariantList whatIfRows(const QList<RegimeTotal> &list, const QString &mode, bool &hasCurrent);
+// The what-if rows of the regimes, the current one compared against the rest;
+// `sameText` is the comparison of a regime that costs exactly as much.
+QVariantList whatIfRows(const QList<RegimeTotal> &list, const QString &mode, bool &hasCurrent, const QString &sameText);
 QString oneDecimal(double x, QChar mark);
 
 } // namespace tarvolen::viewparts

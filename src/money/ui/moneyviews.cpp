@@ -92,7 +92,7 @@ QString levelName(ObsLevel l)
 }
 
 
-QVariantList whatIfRows(const QList<RegimeTotal> &list, const QString &mode, bool &hasCurrent)
+QVariantList whatIfRows(const QList<RegimeTotal> &list, const QString &mode, bool &hasCurrent, const QString &sameText)
 {
     hasCurrent = false;
     double reference = 0;
@@ -119,7 +119,7 @@ QVariantList whatIfRows(const QList<RegimeTotal> &list, const QString &mode, boo
         else if (hasCurrent) {
             const double diff = t.total - reference;
             if (diff == 0)
-                cmp = QStringLiteral("столько же");
+                cmp = sameText;
             else if (diff > 0)
                 cmp = QStringLiteral("дороже на ") + formatMoney(diff), cmpTone = tone::faded;
             else

@@ -86,7 +86,7 @@ QVariantMap taxSchemeView(const TaxSettings &s, const std::optional<MoneyPulse> 
     v["floorStep"] = off ? QStringLiteral("3") : QStringLiteral("4");
     v["floorFields"] = QVariantList{
         field("desiredIncome", QStringLiteral("Хочу зарабатывать, ₽/мес"), s.desiredIncome, QStringLiteral("Чистыми себе на руки, после налога и расходов дела.")),
-        field("billableHours", QStringLiteral("Продаваемых часов в месяц"), s.billableHours, QStringLiteral("Сколько часов в месяц реально уходит в оплачиваемую работу."))};
+        field("billableHours", QStringLiteral("Продаваемых часов в месяц"), s.billableHours, QStringLiteral("Не 160. У фрилансера реально оплачиваемых 60–100: остальное съедают переговоры, правки, поиск заказов и бумажки."))};
     v["off"] = off;
     v["shortName"] = R.shortName;
     TaxEstimate E;
@@ -112,7 +112,8 @@ QVariantMap taxSchemeView(const TaxSettings &s, const std::optional<MoneyPulse> 
         const int d = daysUntilDue(E.payments[i], now);
         pays << QVariantMap{{"title", E.payments[i].title}, {"note", E.payments[i].note},
                             {"due", d < 0 ? QStringLiteral("просрочено") : d > 0 ? QStringLiteral("через ") + QString::number(d) + QStringLiteral(" дн") : QStringLiteral("сегодня")},
-                            {"tone", d < 8 ? tone::amber : tone::secondary}};
+                            {"tone", d < 8 ? tone::amber : tone::secondary},
+                            {"iconTone", d < 8 ? tone::amber : tone::faded}};
     }
     v["payments"] = pays;
     v["warnings"] = E.warnings;
@@ -121,7 +122,7 @@ QVariantMap taxSchemeView(const TaxSettings &s, const std::optional<MoneyPulse> 
     if (pulse && pulse->taxBaseYear > 0)
         rows = whatIfRows(compareRegimes(s, pulse->taxBaseFromCompanies, pulse->taxBaseFromPersons,
                                          pulse->ownExpensesThisYear, pulse->taxBaseYear, pulse->taxBaseMonths),
-                          s.mode, hasCurrent);
+                          s.mode, hasCurrent, QStringLiteral("то же самое"));
     if (!hasCurrent)
         for (auto &r : rows) {
             QVariantMap m = r.toMap();

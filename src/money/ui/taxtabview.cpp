@@ -93,7 +93,7 @@ QVariantMap taxTabView(const MoneyPulse &p, const QDateTime &now)
         const auto list = compareRegimes(s, p.taxBaseFromCompanies, p.taxBaseFromPersons, p.ownExpensesThisYear,
                                          p.taxBaseYear, p.taxBaseMonths);
         if (list.size() >= 2)
-            rows = whatIfRows(list, s.mode, hasCurrent);
+            rows = whatIfRows(list, s.mode, hasCurrent, QStringLiteral("столько же"));
     }
     v["whatIfShown"] = hasCurrent && !rows.isEmpty();
     v["whatIf"] = rows;
