@@ -64,9 +64,9 @@ Item {
                     Column { visible: root.sc.off !== true; width: parent.width; spacing: 8
                         KitText { role: "kicker"; colour: "#7B6BFF"; text: "ИТОГ НА ВАШИХ ЧИСЛАХ" }
                         // Wide: the label above the figure; narrow: both on one baseline row.
-                        Flow { width: parent.width; spacing: 10; flow: root.twoColumns ? Flow.TopToBottom : Flow.LeftToRight
-                            KitText { id: setAsideLabel; colour: Theme.textSecondary; text: "Отложить на налог"; y: root.twoColumns ? 0 : schemeTotalText.baselineOffset - baselineOffset }
-                            KitText { id: schemeTotalText; objectName: "schemeTotal"; role: "display"; styleSize: root.twoColumns ? 32 : 22; styleWeight: 800; maximumLineCount: 1; text: root.sc.totalText || "" } }
+                        GridLayout { width: parent.width; columns: root.twoColumns ? 1 : 2; columnSpacing: 10; rowSpacing: 8
+                            KitText { Layout.fillWidth: !root.twoColumns; Layout.alignment: Qt.AlignBaseline; wrapMode: Text.Wrap; colour: Theme.textSecondary; text: "Отложить на налог" }
+                            KitText { objectName: "schemeTotal"; Layout.alignment: Qt.AlignBaseline; role: "display"; styleSize: root.twoColumns ? 32 : 22; styleWeight: 800; maximumLineCount: 1; text: root.sc.totalText || "" } }
                         KitText { width: parent.width; wrapMode: Text.Wrap; role: "caption"; colour: Theme.textSecondary; text: root.sc.baseLine || "" }
                         Repeater { model: root.sc.lines || []
                             Column { required property var modelData; required property int index; width: parent.width; spacing: 2
