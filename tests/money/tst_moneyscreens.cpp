@@ -7,6 +7,7 @@
 #include "money/ui/orderfindings.h"
 #include "moneyscreenfixture.h"
 #include "orders/orderstore.h"
+#include "tax/taxregime.h"
 #include "tax/taxsettings.h"
 #include "ui/format/moneyformat.h"
 
@@ -678,6 +679,48 @@ private Q_SLOTS:
         QCOMPARE(await(runFindingAction(f, a, {}, {})), QStringLiteral("Фраза в поле ассистента — договорите и отправьте"));
         QCOMPARE(got, QStringLiteral("напомни"));
         MoneyHooks::instance().fillAssistantInput = nullptr;
+    }
+
+    // The totals card's notes come from the estimate over one paid order:
+    // 100 000 from a person under НПД uses 1 000 of the newcomer's bonus.
+    void schemeTotalsNotesFromAnOrder_data()
+    {
+        QTest::addColumn<double>("bonus");
+        QTest::addColumn<double>("used");
+        QTest::newRow("bonus left over") << 10000.0 << 1000.0;
+        QTest::newRow("bonus used up") << 600.0 << 600.0;
+    }
+    void schemeTotalsNotesFromAnOrder()
+    {
+        QFETCH(double, bonus);
+        QFETCH(double, used);
+        tarvolen::test::installFakeClock(fixtureNow());
+        const auto dbp = openDb();
+        Database &db = *dbp;
+        addOrder(db, 501, QStringLiteral("Съёмка"), QStringLiteral("100000"), QStringLiteral("100000"), QStringLiteral("Завершено"),
+                 QVariant(), QStringLiteral("2026-03-01T00:00:00.000"), QStringLiteral("2026-03-05T00:00:00.000"));
+        addPayment(db, 601, 501, QStringLiteral("100000"), QStringLiteral("2026-03-05T12:00:00.000"));
+        TaxSettings t;
+        t.status = QStringLiteral("self");
+        t.mode = QStringLiteral("npd");
+        t.npdDeduction = bonus;
+        saveTaxSettings(t);
+
+        TaxSchemeScreenState scheme;
+        QTRY_VERIFY(!scheme.loading());
+        const QVariantMap v = scheme.scheme();
+        const QVariantMap persons = rowLabelled(v["lines"], QStringLiteral("label"), QStringLiteral("С физлиц"));
+        QCOMPARE(persons["note"].toString(), QStringLiteral("ставка 4%"));
+        const QVariantMap line = rowLabelled(v["lines"], QStringLiteral("label"), QStringLiteral("Бонус новичка"));
+        QCOMPARE(line["amountText"].toString(), formatMoney(-used));
+        QCOMPARE(line["note"].toString(), QStringLiteral("вычет гасит эту часть налога; остаток бонуса ") + formatRubles(bonus - used));
+        const QVariantList pays = v["payments"].toList();
+        QVERIFY(!pays.isEmpty());
+        QVERIFY2(pays.first().toMap()["note"].toString().contains(QStringLiteral("«Мой налог»")), qPrintable(pays.first().toMap()["note"].toString()));
+        // The floor's hint is the one that says what the hours really are.
+        const QVariantMap hours = rowLabelled(v["floorFields"], QStringLiteral("key"), QStringLiteral("billableHours"));
+        QCOMPARE(hours["hint"].toString(),
+                 QStringLiteral("Не 160. У фрилансера реально оплачиваемых 60–100: остальное съедают переговоры, правки, поиск заказов и бумажки."));
     }
 
     void narrowPageRows()

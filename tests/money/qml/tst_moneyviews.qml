@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import QtQuick.Controls.Basic
 import Tarvolen.Ui
 import Tarvolen.Money
 import Tarvolen.Orders
@@ -277,6 +278,37 @@ Item {
             tryCompare(shownTabs(shell), "selectedIndex", 0)
         }
 
+        // The totals card: notes under the lines and payments, the floor and its warning;
+        // the what-if card as tiles in two columns and as rows in one.
+        function test_schemeTotalsAndBothWhatIfForms_data() {
+            return [{ tag: "two columns", width: 1200, tiles: true, text: "На ваших числах за год. Это арифметика, а не совет: у режимов разные условия входа и отчётность." },
+                    { tag: "one column", width: 700, tiles: false, text: "Считано на ваших числах за год. Это арифметика, а не совет: у режимов разные условия входа и отчётность." }]
+        }
+        function test_schemeTotalsAndBothWhatIfForms(data) {
+            const scheme = createTemporaryObject(schemeC, top, { width: data.width })
+            tryVerify(() => !scheme.state.loading, 5000)
+            scheme.state.chooseStatus("self")
+            scheme.state.chooseMode("npd")
+            compare(scheme.state.editNumber("desiredIncome", "150000"), "")
+            compare(scheme.state.editNumber("billableHours", "100"), "")
+            const sc = scheme.state.scheme
+            verify(sc.lines.length > 0)
+            for (let i = 0; i < sc.lines.length; ++i) {
+                const note = find(scheme, "schemeLineNote_" + i)
+                compare(note.text, sc.lines[i].note)
+                compare(note.visible, sc.lines[i].note !== "")
+            }
+            verify(sc.payments.length > 0)
+            compare(find(scheme, "schemePaymentNote_0").text, sc.payments[0].note)
+            verify(find(scheme, "schemeFloorNote").visible)
+            compare(find(scheme, "schemeFloorNote").text, "ниже неё заказ работает в минус")
+            compare(find(scheme, "schemeFloor").text, sc.floorText)
+            verify(sc.whatIfShown)
+            compare(find(scheme, "whatIfText").text, data.text)
+            compare(find(scheme, "whatIfTiles").visible, data.tiles)
+            compare(find(scheme, "whatIfRows").visible, !data.tiles)
+        }
+
         function test_savedSchemeReachesTheShownMoneyScreen() {
             const shell = createTemporaryObject(shellC, top, { width: 1600, height: 1000 })
             shell.state.openSection("finance", 2)
@@ -387,6 +419,51 @@ Item {
             tryVerify(() => loads > 0, 5000)
             verify(sawRefreshing)
             tryVerify(() => !page.state.refreshing, 5000)
+        }
+
+        // The explanation sheet gives the worked example and the three definitions as they are written.
+        function test_explanationSheetTexts() {
+            const page = loadedPage()
+            let sheet = null
+            for (let i = 0; i < page.data.length; ++i)
+                if (page.data[i].kicker === "КАК СЧИТАЮТСЯ ДЕНЬГИ") sheet = page.data[i]
+            verify(sheet !== null)
+            sheet.open()
+            tryVerify(() => sheet.opened, 3000)
+            const overlay = sheet.contentItem
+            compare(find(overlay, "explainExample").text,
+                    "В заказе на 150 000 с вашим гонораром 30 000 доход — 30 000. Предоплата 75 000 — это 15 000 заработка и 60 000 чужих денег: каждый платёж делится в той же пропорции.")
+            const defs = [
+                "ПРИЗНАНО — заработанное по сроку проекта: гонорар размазывается по дням от старта до сдачи. Отвечает на «сколько я зарабатываю».",
+                "ПОЛУЧЕНО — фактические деньги по отмеченным платежам. Отвечает на «что с деньгами на руках».",
+                "ЖДЁТ ПОСТУПЛЕНИЯ — гонорар минус получено: за кем бегать. Разрыв «признано ≠ получено» — это классика «прибыль есть, денег нет»."]
+            for (let i = 0; i < defs.length; ++i) {
+                const d = find(overlay, "explainDefinition_" + i)
+                verify(d !== null, "definition " + i)
+                compare(d.text, defs[i])
+                verify(d.visible)
+            }
+            verify(find(overlay, "explainDefinition_3") === null)
+        }
+
+        // The earnings rows hint that they open the order, only under the pointer.
+        function test_earningsRowHintsOpenOrderOnHover() {
+            const s = loadedScreen()
+            const flick = find(s, "tabBody").item
+            tryVerify(() => find(flick, "earning_0") !== null, 3000)
+            const row = find(flick, "earning_0")
+            tryVerify(() => flick.contentHeight > flick.height, 3000, "the overview is laid out")
+            wait(100)
+            flick.contentY = flick.contentHeight - flick.height
+            tryVerify(() => row.mapToItem(null, 0, row.height).y < top.height, 2000, "the row is in the window")
+            const hint = find(row, "openOrderHint")
+            compare(hint.text, "открыть заказ")
+            mouseMove(s, 1, 1)
+            tryCompare(hint, "opacity", 0)
+            mouseMove(row, row.width / 2, row.height / 2)
+            tryCompare(hint, "opacity", 1, 2000)
+            mouseMove(s, 1, 1)
+            tryCompare(hint, "opacity", 0, 2000)
         }
 
         function test_projectRowOpensTheOrderCard() {

@@ -63,13 +63,31 @@ Item {
                         KitText { width: parent.width; wrapMode: Text.Wrap; colour: Theme.textSecondary; text: "Налоговые блоки на Финансах и Пульсе скрыты. Доход, расходы и дебиторка считаются как обычно." } }
                     Column { visible: root.sc.off !== true; width: parent.width; spacing: 8
                         KitText { role: "kicker"; colour: "#7B6BFF"; text: "ИТОГ НА ВАШИХ ЧИСЛАХ" }
-                        KitText { colour: Theme.textSecondary; text: "Отложить на налог" }
-                        KitText { objectName: "schemeTotal"; role: "display"; styleSize: root.twoColumns ? 32 : 22; styleWeight: 800; text: root.sc.totalText || "" }
+                        // Wide: the label above the figure; narrow: both on one baseline row.
+                        GridLayout { width: parent.width; columns: root.twoColumns ? 1 : 2; columnSpacing: 10; rowSpacing: 8
+                            KitText { Layout.fillWidth: !root.twoColumns; Layout.alignment: Qt.AlignBaseline; wrapMode: Text.Wrap; colour: Theme.textSecondary; text: "Отложить на налог" }
+                            KitText { objectName: "schemeTotal"; Layout.alignment: Qt.AlignBaseline; role: "display"; styleSize: root.twoColumns ? 32 : 22; styleWeight: 800; maximumLineCount: 1; text: root.sc.totalText || "" } }
                         KitText { width: parent.width; wrapMode: Text.Wrap; role: "caption"; colour: Theme.textSecondary; text: root.sc.baseLine || "" }
-                        Repeater { model: root.sc.lines || []; LabelRow { required property var modelData; label: modelData.label; value: modelData.amountText; tone: modelData.tone } }
-                        LabelRow { visible: (root.sc.floorText || "") !== ""; label: "Минимальная ставка часа"; value: root.sc.floorText || ""; tone: "accent" }
+                        Repeater { model: root.sc.lines || []
+                            Column { required property var modelData; required property int index; width: parent.width; spacing: 2
+                                LabelRow { label: modelData.label; value: modelData.amountText; tone: modelData.tone }
+                                KitText { objectName: "schemeLineNote_" + index; visible: modelData.note !== ""; width: parent.width; wrapMode: Text.Wrap; role: "caption"; colour: Theme.alpha(Theme.textSecondary, 0.55); text: modelData.note } } }
+                        Column { visible: (root.sc.floorText || "") !== ""; width: parent.width; spacing: 2
+                            Rectangle { width: parent.width; height: 1; color: Theme.hairline }
+                            Item { width: 1; height: 6 }
+                            RowLayout { width: parent.width; spacing: 10
+                                KitText { Layout.fillWidth: true; colour: Theme.textSecondary; wrapMode: Text.Wrap; text: "Минимальная ставка часа" }
+                                KitText { objectName: "schemeFloor"; role: "label"; styleSize: 17; styleWeight: 800; colour: "#7B6BFF"; text: root.sc.floorText || "" } }
+                            KitText { objectName: "schemeFloorNote"; width: parent.width; wrapMode: Text.Wrap; role: "caption"; colour: Theme.alpha(Theme.textSecondary, 0.55); text: "ниже неё заказ работает в минус" } }
+                        Rectangle { visible: (root.sc.payments || []).length > 0; width: parent.width; height: 1; color: Theme.hairline }
                         KitText { visible: (root.sc.payments || []).length > 0; role: "kicker"; colour: Theme.textSecondary; text: "БЛИЖАЙШИЕ СРОКИ" }
-                        Repeater { model: root.sc.payments || []; LabelRow { required property var modelData; label: modelData.title; value: modelData.due; tone: modelData.tone } }
+                        Repeater { model: root.sc.payments || []
+                            RowLayout { required property var modelData; required property int index; width: parent.width; spacing: 10
+                                Icon { Layout.alignment: Qt.AlignTop; name: "calendar"; size: 16; colour: Tones.of(modelData.iconTone) }
+                                Column { Layout.fillWidth: true; spacing: 2
+                                    KitText { width: parent.width; wrapMode: Text.Wrap; text: modelData.title }
+                                    KitText { objectName: "schemePaymentNote_" + index; visible: modelData.note !== ""; width: parent.width; wrapMode: Text.Wrap; role: "caption"; colour: Theme.textSecondary; text: modelData.note } }
+                                ToneText { Layout.alignment: Qt.AlignTop; role: "label"; tone: modelData.tone; text: modelData.due } } }
                         Repeater { model: root.sc.warnings || []
                             Rectangle { required property var modelData; width: parent.width; height: wt.implicitHeight + 16; radius: 14; color: Theme.alpha("#F5A623", 0.12); border.width: 0.8; border.color: Theme.alpha("#F5A623", 0.4)
                                 KitText { id: wt; anchors.fill: parent; anchors.margins: 8; wrapMode: Text.Wrap; role: "caption"; text: modelData } } }
@@ -79,8 +97,19 @@ Item {
                     visible: root.sc.whatIfShown === true
                     Layout.fillWidth: true; caption: "ЧТО ЕСЛИ"
                     KitText { width: parent.width; wrapMode: Text.Wrap; role: "heading"; text: "Сколько бы вышло на других режимах" }
-                    Flow { width: parent.width; spacing: 10
-                        Repeater { model: root.sc.whatIf || []
+                    KitText { objectName: "whatIfText"; width: parent.width; wrapMode: Text.Wrap; role: "caption"; colour: Theme.textSecondary
+                        text: root.twoColumns ? "На ваших числах за год. Это арифметика, а не совет: у режимов разные условия входа и отчётность."
+                                              : "Считано на ваших числах за год. Это арифметика, а не совет: у режимов разные условия входа и отчётность." }
+                    // One column: a row per regime in place of the tiles.
+                    Column { objectName: "whatIfRows"; visible: !root.twoColumns; width: parent.width; spacing: 7
+                        Repeater { model: root.twoColumns ? [] : (root.sc.whatIf || [])
+                            RowLayout { required property var modelData; width: parent.width; spacing: 8
+                                Item { Layout.preferredWidth: 14; Layout.preferredHeight: 14
+                                    Icon { visible: modelData.current; anchors.centerIn: parent; name: "check"; size: 14; colour: "#7B6BFF" } }
+                                KitText { Layout.fillWidth: true; elide: Text.ElideRight; maximumLineCount: 1; colour: modelData.current ? "#7B6BFF" : Theme.textSecondary; text: modelData.title }
+                                KitText { role: "label"; styleSize: 14; styleWeight: 700; text: modelData.totalText } } } }
+                    Flow { objectName: "whatIfTiles"; visible: root.twoColumns; width: parent.width; spacing: 10
+                        Repeater { model: root.twoColumns ? (root.sc.whatIf || []) : []
                             Rectangle { required property var modelData; width: 176; height: tcol.implicitHeight + 20; radius: 14
                                 color: modelData.current ? Theme.alpha(Theme.accentColor, 0.12) : Theme.inputFill
                                 border.width: modelData.current ? 1.2 : 0.6; border.color: modelData.current ? Theme.accentColor : Theme.glassEdge

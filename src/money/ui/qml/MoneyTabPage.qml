@@ -251,11 +251,17 @@ Item {
     MoneySheet { id: explain; kicker: "КАК СЧИТАЮТСЯ ДЕНЬГИ"; heading: "Ваши деньги и чужие"
         footnote: "Складываются только платежи с датой: полученные и обещанные. Средние за прошлые месяцы сюда не входят — из-за них карточка обещала вдвое больше, чем месяц способен принести. Просроченные обещания стоят отдельной строкой и в эту сумму не включены."
         KitText { width: parent.width; wrapMode: Text.Wrap; text: "БЮДЖЕТ КЛИЕНТА — вся сумма, которую он переводит. ГОНОРАР — ваша работа в этой сумме. Разница между ними ТРАНЗИТ: деньги на площадку, технику, подрядчиков. Транзит проходит через ваш счёт, но доходом не является и в налог не попадает." }
+        KitText { objectName: "explainExample"; width: parent.width; wrapMode: Text.Wrap; colour: Theme.alpha(Theme.textSecondary, 0.55); text: root.pg.explainExample || "" }
+        Rectangle { width: parent.width; height: 1; color: Theme.hairline }
+        Repeater { model: root.pg.explainDefinitions || []
+            KitText { required property var modelData; required property int index; objectName: "explainDefinition_" + index; width: parent.width; wrapMode: Text.Wrap; text: modelData } }
+        Rectangle { width: parent.width; height: 1; color: Theme.hairline }
         Repeater { model: root.pg.explainRows || []; LabelRow { required property var modelData; label: modelData.label; value: modelData.value; bold: modelData.bold; tone: modelData.bold ? "primary" : "secondary" } }
         KitText { objectName: "feeMissingNote"; visible: (root.pg.feeMissingNote || "") !== ""; width: parent.width; wrapMode: Text.Wrap; colour: "#F5A623"; text: (root.pg.feeMissingNote || "") + "  ›"
             TapHandler { onTapped: root.openOrdersWithoutFee() } }
         KitText { role: "kicker"; colour: Theme.textSecondary; text: "НА СЧЁТ ДО КОНЦА МЕСЯЦА — только деньги с датой" }
         Repeater { model: root.pg.explainCash || []; LabelRow { required property var modelData; label: modelData.label; value: modelData.value; tone: "secondary" } }
+        Rectangle { width: parent.width; height: 1; color: Theme.hairline }
         LabelRow { label: root.pg.explainTotal ? root.pg.explainTotal.label : ""; value: root.pg.explainTotal ? root.pg.explainTotal.value : ""; bold: true } }
     ExpenseDialog { id: businessDialog; heading: "Расход бизнеса"; categories: vm.businessCategories()
         onSaveRequested: (c, t, a) => { vm.saveBusinessExpense(c, t, a); close() } }

@@ -184,6 +184,8 @@ Flickable {
                     HoverRow {
                         id: er
                         required property var modelData
+                        required property int index
+                        objectName: "earning_" + index
                         width: parent.width
                         tappable: true
                         onTapped: root.openOrder(modelData.orderId)
@@ -193,7 +195,12 @@ Flickable {
                                 KitText { Layout.fillWidth: true; text: er.modelData.title; elide: Text.ElideRight; maximumLineCount: 1 }
                                 ToneText { role: "label"; styleWeight: 800; tone: er.modelData.tone; text: er.modelData.profitText } }
                             FillBar { width: parent.width; height: 6; fill: er.modelData.fill; fillColour: Tones.of(er.modelData.tone); fillOpacity: 0.7 }
-                            KitText { width: parent.width; role: "caption"; colour: Theme.alpha(Theme.textSecondary, 0.7); text: er.modelData.caption; elide: Text.ElideRight }
+                            RowLayout { width: parent.width; spacing: 8
+                                KitText { Layout.fillWidth: true; role: "caption"; colour: Theme.alpha(Theme.textSecondary, 0.7); text: er.modelData.caption; elide: Text.ElideRight }
+                                // Shown only under the pointer, as a hint that the row opens its order.
+                                KitText { objectName: "openOrderHint"; role: "caption"; colour: "#7B6BFF"; text: "открыть заказ"
+                                    opacity: er.hovered ? 1 : 0
+                                    Behavior on opacity { NumberAnimation { duration: 140 } } } }
                         }
                     }
                 }
