@@ -178,7 +178,7 @@ SectionCard {
             objectName: "burningEmpty"
             visible: root.b.empty === true
             Layout.fillWidth: true
-            role: "body"; colour: Theme.textSecondary; text: "Ближайших дедлайнов нет — чисто"
+            role: "body"; colour: Theme.textSecondary; wrapMode: Text.Wrap; text: "Ближайших дедлайнов нет — чисто"
         }
         Item { visible: root.b.empty === true; Layout.fillHeight: true }
         Rectangle { visible: findings.visible; Layout.fillWidth: true; implicitHeight: 1; color: Theme.glassEdge }
