@@ -699,6 +699,13 @@ PulseBlockLayout pulseBlockLayout(double areaHeight, double headerHeight, bool m
     return l;
 }
 
+QString moreRowsBelowText(int hidden)
+{
+    if (hidden <= 0)
+        return {};
+    return pulseStr("и ещё ") + QString::number(hidden) + pulseStr(" ниже в списке");
+}
+
 // --- the narrow tab ---
 
 QString ordersDativeWord(qint64 n)
