@@ -1,6 +1,7 @@
 #include "pulsefigures.h"
 
 #include "money/businessadvice.h"
+#include "money/moneyfigures.h"
 #include "ui/datetexts.h"
 #include "ui/format/moneyformat.h"
 
@@ -448,14 +449,16 @@ QVariantMap incomeCardView(const MoneyPulse &pulse, PulsePeriod period, const QD
     const double headline = hasTotals ? it->income : pulse.totalIncome;
     const double spent = hasTotals ? it->ownExpenses : pulse.ownExpensesAllTime;
     const double net = headline - spent;
+    // "Чистыми" reads as the headline less "Расходы", as shown.
+    const QList<double> shown = wholeRoublesAddingUp({headline, -spent});
     const std::optional<double> trend = periodTrend(pulse, period);
     QVariantList metrics;
     metrics << QVariantMap{{QStringLiteral("label"), pulseStr("Получено")},
                            {QStringLiteral("value"), formatMoney(pulse.receivedThisMonth)},
                            {QStringLiteral("tone"), pulse.receivedThisMonth > 0 ? QStringLiteral("green") : QString()}};
-    metrics << QVariantMap{{QStringLiteral("label"), pulseStr("Расходы")}, {QStringLiteral("value"), formatMoney(spent)},
+    metrics << QVariantMap{{QStringLiteral("label"), pulseStr("Расходы")}, {QStringLiteral("value"), formatMoney(-shown[1])},
                            {QStringLiteral("tone"), QString()}};
-    metrics << QVariantMap{{QStringLiteral("label"), pulseStr("Чистыми")}, {QStringLiteral("value"), formatMoney(net)},
+    metrics << QVariantMap{{QStringLiteral("label"), pulseStr("Чистыми")}, {QStringLiteral("value"), formatMoney(shown[0] + shown[1])},
                            {QStringLiteral("tone"), net < 0 ? QStringLiteral("red") : QString()}};
     if (pulse.expectedCashThisMonth > 0)
         metrics << QVariantMap{{QStringLiteral("label"), pulseStr("Будет к концу")},
@@ -479,7 +482,7 @@ QVariantMap incomeCardView(const MoneyPulse &pulse, PulsePeriod period, const QD
                         ? pulseStr("Ни у одного долга нет обещанной даты — поставьте её в заказе, и касса начнёт считаться вперёд")
                         : pulseStr("Все счета закрыты — ждать нечего");
     return {{QStringLiteral("overline"), QString(pulseStr("ДОХОД ") + periodPhrase(period).toUpper())},
-            {QStringLiteral("headline"), formatMoney(headline)},
+            {QStringLiteral("headline"), formatMoney(shown[0])},
             {QStringLiteral("hasTrend"), bool(trend)},
             {QStringLiteral("trend"), trend ? QVariant(*trend) : QVariant()},
             {QStringLiteral("previousLine"), QString(hasTotals && it->prevIncome > 0
@@ -694,6 +697,13 @@ PulseBlockLayout pulseBlockLayout(double areaHeight, double headerHeight, bool m
     l.block2 = std::max(rest * 38.0 / 80.0, least2);
     l.scrolls = l.block1 + l.block2 > rest + 0.5;
     return l;
+}
+
+QString moreRowsBelowText(int hidden)
+{
+    if (hidden <= 0)
+        return {};
+    return pulseStr("и ещё ") + QString::number(hidden) + pulseStr(" ниже в списке");
 }
 
 // --- the narrow tab ---

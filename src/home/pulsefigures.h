@@ -115,6 +115,9 @@ bool pulseWorkCardStacked(double columnWidth);
 // block never gets less, and the column scrolls when the area cannot hold them.
 PulseBlockLayout pulseBlockLayout(double areaHeight, double headerHeight, bool minimal, bool workFull,
                                   bool workStacked = false, double least1 = 0, double least2 = 0);
+// The line under a list that ends on a whole row when rows lie below what is
+// shown: "и ещё 3 ниже в списке"; empty when none does.
+QString moreRowsBelowText(int hidden);
 
 // --- the narrow tab ---
 // "заказу" or "заказам".

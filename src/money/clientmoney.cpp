@@ -1,6 +1,7 @@
 #include "clientmoney.h"
 #include "rowids.h"
 
+#include "moneyfigures.h"
 #include "moneyperiods.h"
 #include "orderfinance.h"
 
@@ -91,6 +92,8 @@ ClientMoney computeClientMoney(const Rows &orders, const PaymentsByOrder &paymen
         if (!done)
             m.activeCount += 1;
         m.income += income;
+        if (const std::optional<RecognitionItem> item = recognitionOf(order))
+            m.recognised += item->amount;
         m.received += ours;
         m.owed += std::max(0.0, income - ours);
     }

@@ -25,7 +25,10 @@ struct ClientMoney
 {
     qint64 orderCount = 0;
     qint64 activeCount = 0;
-    double income = 0;
+    double income = 0;     // fees of the orders that are not cancelled
+    // The part of income recognised by the one rule (recognitionOf): a new
+    // order's fee is not recognised yet. Screens that say "Признано" show this.
+    double recognised = 0;
     double received = 0; // income part of the money received
     double owed = 0;     // income still owed
     double avgPayDelayDays = 0;

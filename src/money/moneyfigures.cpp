@@ -4,6 +4,8 @@
 #include "orders/orderstatus.h"
 
 #include <algorithm>
+#include <cmath>
+#include <numeric>
 
 namespace tarvolen {
 
@@ -41,6 +43,40 @@ std::optional<RecognitionItem> recognitionOf(const Row &order)
     if (!end.isValid())
         end = start;
     return RecognitionItem{computeOrderIncome(order), start, end};
+}
+
+QList<double> wholeRoublesAddingUp(const QList<double> &parts)
+{
+    // In kopecks, so that 0,1 + 0,2 is 30 and not 30.000000000000004.
+    const auto n = parts.size();
+    QList<qint64> floors(n), rems(n), ups(n);
+    qint64 totalKop = 0, floorSum = 0;
+    const auto halfAway = [](qint64 kop) { return kop >= 0 ? (kop + 50) / 100 : -((-kop + 50) / 100); };
+    for (qsizetype i = 0; i < n; ++i) {
+        const qint64 kop = std::llround(parts[i] * 100);
+        totalKop += kop;
+        floors[i] = kop >= 0 ? kop / 100 : -((-kop + 99) / 100);
+        rems[i] = kop - floors[i] * 100;
+        ups[i] = halfAway(kop) - floors[i];
+        floorSum += floors[i];
+    }
+    qint64 extra = halfAway(totalKop) - floorSum;
+    QList<qsizetype> order(n);
+    std::iota(order.begin(), order.end(), 0);
+    // First the parts that round up alone, then the larger remainders; ties keep the given order.
+    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+        return ups[a] != ups[b] ? ups[a] > ups[b] : rems[a] > rems[b];
+    });
+    QList<double> out(n);
+    for (qsizetype i = 0; i < n; ++i)
+        out[i] = double(floors[i]);
+    for (qsizetype i = 0; i < n && extra > 0; ++i) {
+        if (rems[order[i]] == 0)
+            break;
+        out[order[i]] += 1;
+        --extra;
+    }
+    return out;
 }
 
 } // namespace tarvolen

@@ -4,6 +4,8 @@
 #include "expenses.h"
 #include "moneyperiods.h"
 
+#include <QList>
+
 #include <optional>
 
 namespace tarvolen {
@@ -32,5 +34,12 @@ ProfitFigures computeProfitFigures(const Rows &orders, const ExpenseSplitByOrder
 // When and how much of an order's income is recognised: none for a cancelled
 // order and for a new one that has not started (its work brings no income yet).
 std::optional<RecognitionItem> recognitionOf(const Row &order);
+
+// Whole roubles for figures shown beside their sum (a ladder, a split, "доход
+// минус расход"): the parts, signed, rounded so that they add up to their sum
+// rounded as formatMoney rounds it. Each part moves to its rouble below or
+// above, and only where kopecks force it does a part read one rouble away
+// from its own formatMoney (largest remainders take the extra roubles).
+QList<double> wholeRoublesAddingUp(const QList<double> &parts);
 
 } // namespace tarvolen

@@ -129,6 +129,30 @@ private Q_SLOTS:
         QCOMPARE(s.shown()->rowCount(), names.size());
     }
 
+    // "Признано" on the clients section is the money screens' recognised
+    // income: a new order's fee is planned, not recognised, on every screen.
+    void newOrderIsNotRecognised()
+    {
+        const qint64 galina = addClient(QStringLiteral("Галина"), QStringLiteral("+7 900 100-20-30"));
+        addOrder(galina, QStringLiteral("Новые"), QStringLiteral("50000"));
+        ClientsScreenState s;
+        await(s.loadClientsScreen());
+        QString tile;
+        for (const QVariant &t : s.tiles())
+            if (t.toMap().value(QStringLiteral("label")).toString() == QStringLiteral("Признано"))
+                tile = t.toMap().value(QStringLiteral("value")).toString();
+        QCOMPARE(tile, QStringLiteral("42 000 ₽")); // Анна's order in work and Борис's finished one
+        QCOMPARE(s.turnover().value(QStringLiteral("turnoverText")).toString(), QStringLiteral("42 000 ₽"));
+        s.setSelectedClientId(double(galina));
+        const QVariantMap pane = s.pane();
+        QCOMPARE(pane.value(QStringLiteral("name")).toString(), QStringLiteral("Галина"));
+        QCOMPARE(pane.value(QStringLiteral("recognisedText")).toString(), QStringLiteral("0 ₽"));
+        QCOMPARE(pane.value(QStringLiteral("hasBar")).toBool(), false);
+        // The order is still hers and still expected from her.
+        QCOMPARE(pane.value(QStringLiteral("ordersHeader")).toString(), QStringLiteral("ЗАКАЗЫ · 1"));
+        QCOMPARE(pane.value(QStringLiteral("owesText")).toString(), QStringLiteral("50 000 ₽"));
+    }
+
     void narrowPageTexts()
     {
         ClientsScreenState s;

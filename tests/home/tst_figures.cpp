@@ -21,6 +21,7 @@
 #include "platform/isotime.h"
 #include "ui/format/moneyformat.h"
 
+#include <QRegularExpression>
 #include <QTest>
 #include <cmath>
 
@@ -83,6 +84,16 @@ void addEdgeRows()
     const qint64 last = addOrder(QStringLiteral("Февральский сайт"), QStringLiteral("Завершено"), QStringLiteral("28000"), {}, feb,
                                  feb.addDays(20));
     addExpense(last, QStringLiteral("1234.56"), {}, feb.addDays(3));
+}
+
+// A formatMoney text back to its whole roubles.
+qint64 roubles(const QString &text)
+{
+    QString digits;
+    for (const QChar c : text)
+        if (c.isDigit() || c == QLatin1Char('-'))
+            digits += c;
+    return digits.toLongLong();
 }
 
 QString answer(const QString &question) { return test::await(answerQuickQuestion(question)).value_or(QString()); }
@@ -266,6 +277,99 @@ private Q_SLOTS:
                  roundKopecks(received * 100 - std::floor(received) * 100));
         QCOMPARE(formatMoney(50000.5), QStringLiteral("50 001 ₽"));
         QCOMPARE(formatAmountPlain(50000.5), QStringLiteral("50000.50"));
+    }
+
+    // The ladder and the income card over a month of kopecks: the shown rows
+    // add up, and a sum that has no kopecks to round shows as typed.
+    void kopeckMonthAddsUp_data()
+    {
+        QTest::addColumn<double>("income");
+        QTest::addColumn<double>("own");
+        QTest::addColumn<double>("fixed");
+        QTest::addColumn<QString>("profit");
+        QTest::newRow("50 000,50 less 0,50") << 50000.5 << 0.5 << 0.0 << QStringLiteral("50 000 ₽");
+        QTest::newRow("kopecks in every row") << 50000.5 << 1000.5 << 500.5 << QStringLiteral("49 000 ₽");
+        QTest::newRow("halves that meet") << 10000.5 << 1.0 << 0.5 << QStringLiteral("10 000 ₽");
+        QTest::newRow("a loss of kopecks") << 0.4 << 1000.6 << 0.0 << QStringLiteral("-1 000 ₽");
+        QTest::newRow("whole roubles") << 120000.0 << 105491.0 << 85991.0 << QStringLiteral("14 509 ₽");
+    }
+    void kopeckMonthAddsUp()
+    {
+        QFETCH(double, income);
+        QFETCH(double, own);
+        QFETCH(double, fixed);
+        QFETCH(QString, profit);
+        MoneyPulse p;
+        p.periods[PulsePeriod::Month] = PeriodTotals{income, own, 0, 0};
+        p.overheadThisMonth = fixed;
+        const QVariantMap ladder = overviewView(p, {}, kNow.date()).value(QStringLiteral("ladder")).toMap();
+        const QVariantList rows = ladder.value(QStringLiteral("rows")).toList();
+        const auto ladderRow = [&](const QString &label) { return roubles(rowText(rows, label, QStringLiteral("amountText"))); };
+        const qint64 gross = ladderRow(QStringLiteral("Выручка признана")) + ladderRow(QStringLiteral("Проектные расходы"));
+        QCOMPARE(ladderRow(QStringLiteral("Валовая прибыль")), gross);
+        QCOMPARE(ladderRow(QStringLiteral("Операционная прибыль")), gross + ladderRow(QStringLiteral("Постоянные расходы")));
+        QCOMPARE(ladder.value(QStringLiteral("profitText")).toString(), profit);
+
+        const QVariantMap card = incomeCardView(p, PulsePeriod::Month, kNow.date());
+        const QVariantList metrics = card.value(QStringLiteral("metrics")).toList();
+        QCOMPARE(roubles(card.value(QStringLiteral("headline")).toString())
+                     - roubles(rowText(metrics, QStringLiteral("Расходы"), QStringLiteral("value"))),
+                 roubles(rowText(metrics, QStringLiteral("Чистыми"), QStringLiteral("value"))));
+        QCOMPARE(rowText(metrics, QStringLiteral("Чистыми"), QStringLiteral("value")), profit);
+    }
+
+    // Where a screen shows figures beside their sum, the shown figures add
+    // up to the shown sum, whatever kopecks lie under them.
+    void shownPartsAddUp()
+    {
+        MoneyScreenState money;
+        QTRY_VERIFY(!money.loading());
+        const QVariantMap ladder = money.overview().value(QStringLiteral("ladder")).toMap();
+        const QVariantList rows = ladder.value(QStringLiteral("rows")).toList();
+        const auto ladderRow = [&](const QString &label) { return roubles(rowText(rows, label, QStringLiteral("amountText"))); };
+        const qint64 gross = ladderRow(QStringLiteral("Выручка признана")) + ladderRow(QStringLiteral("Проектные расходы"));
+        QCOMPARE(ladderRow(QStringLiteral("Валовая прибыль")), gross);
+        QCOMPARE(ladderRow(QStringLiteral("Операционная прибыль")), gross + ladderRow(QStringLiteral("Постоянные расходы")));
+        QCOMPARE(roubles(ladder.value(QStringLiteral("profitText")).toString()), ladderRow(QStringLiteral("Операционная прибыль")));
+
+        money.setExpensePeriod(0);
+        const QVariantMap tab = money.expensesTab();
+        const QVariantList split = tab.value(QStringLiteral("splitValues")).toList();
+        QCOMPARE(roubles(rowText(split, QStringLiteral("по заказам"), QStringLiteral("value")))
+                     + roubles(rowText(split, QStringLiteral("постоянные"), QStringLiteral("value"))),
+                 roubles(tab.value(QStringLiteral("ownText")).toString()));
+
+        const QVariantMap table = money.overview().value(QStringLiteral("months")).toMap();
+        qint64 sums[4] = {0, 0, 0, 0};
+        for (const QVariant &r : table.value(QStringLiteral("rows")).toList()) {
+            const QVariantList cells = r.toMap().value(QStringLiteral("cells")).toList();
+            for (int k = 0; k < 4; ++k)
+                sums[k] += roubles(cells.value(k).toMap().value(QStringLiteral("text")).toString());
+            QCOMPARE(roubles(cells.value(0).toMap().value(QStringLiteral("text")).toString())
+                         - roubles(cells.value(2).toMap().value(QStringLiteral("text")).toString()),
+                     roubles(cells.value(3).toMap().value(QStringLiteral("text")).toString()));
+        }
+        const QVariantList total = table.value(QStringLiteral("total")).toMap().value(QStringLiteral("cells")).toList();
+        for (int k = 0; k < 4; ++k)
+            QCOMPARE(roubles(total.value(k).toMap().value(QStringLiteral("text")).toString()), sums[k]);
+
+        for (const PulsePeriod period : {PulsePeriod::Today, PulsePeriod::Week, PulsePeriod::Month, PulsePeriod::Half}) {
+            const QVariantMap card = incomeCardView(m_pulse, period, kNow.date());
+            const QVariantList metrics = card.value(QStringLiteral("metrics")).toList();
+            QCOMPARE(roubles(card.value(QStringLiteral("headline")).toString())
+                         - roubles(rowText(metrics, QStringLiteral("Расходы"), QStringLiteral("value"))),
+                     roubles(rowText(metrics, QStringLiteral("Чистыми"), QStringLiteral("value"))));
+        }
+
+        for (const QString &q : {QStringLiteral("какая прибыль"), QStringLiteral("какая прибыль за этот месяц"),
+                                 QStringLiteral("какая прибыль в прошлом месяце")}) {
+            static const QRegularExpression re(QStringLiteral("^(Прибыль|Убыток)[^:]*: ([-0-9 ]+) ₽ \\(доход ([-0-9 ]+) ₽, расход ([-0-9 ]+) ₽"));
+            const QString a = answer(q);
+            const QRegularExpressionMatch m = re.match(a);
+            QVERIFY2(m.hasMatch(), qPrintable(a));
+            const qint64 sign = m.captured(1) == QStringLiteral("Прибыль") ? 1 : -1;
+            QCOMPARE(sign * roubles(m.captured(2)), roubles(m.captured(3)) - roubles(m.captured(4)));
+        }
     }
 };
 

@@ -1,5 +1,7 @@
 #include "../common/testmain.h"
+#include "money/moneyfigures.h"
 #include "money/moneyperiods.h"
+#include "ui/format/moneyformat.h"
 #include "money/orderfinance.h"
 
 #include <QTest>
@@ -168,6 +170,39 @@ private Q_SLOTS:
         QCOMPARE(formatAmountPlain(qInf()), QStringLiteral("0"));
         QCOMPARE(keepDigits(QStringLiteral("+7 (912) 345-67-89")), QStringLiteral("79123456789"));
         QCOMPARE(keepDigits(QStringLiteral("нет")), QString());
+    }
+
+    // Shown parts add up to the shown sum, and a part leaves its own
+    // formatMoney only where kopecks force it.
+    void wholeRoublesAddUp_data()
+    {
+        QTest::addColumn<QList<double>>("parts");
+        QTest::addColumn<QList<double>>("shown");
+        QTest::newRow("whole roubles stay") << QList<double>{120000, -19500, -85991} << QList<double>{120000, -19500, -85991};
+        QTest::newRow("50 000,50 + 0,50") << QList<double>{50000.5, 0.5} << QList<double>{50001, 0};
+        QTest::newRow("0,50 + 0,50 + 0,50") << QList<double>{0.5, 0.5, 0.5} << QList<double>{1, 1, 0};
+        QTest::newRow("income less kopeck expense") << QList<double>{50000.5, -0.5} << QList<double>{50001, -1};
+        QTest::newRow("each rounds alone") << QList<double>{1234.56, -234.56} << QList<double>{1235, -235};
+        QTest::newRow("thirds") << QList<double>{33.33, 33.33, 33.34} << QList<double>{33, 33, 34};
+        QTest::newRow("larger remainder takes the rouble") << QList<double>{10.4, 10.4, 0.45} << QList<double>{10, 10, 1};
+        QTest::newRow("a negative half keeps away from zero") << QList<double>{100.5, -0.5} << QList<double>{101, -1};
+        QTest::newRow("sum below zero, equal remainders in order") << QList<double>{0.4, -1000.6} << QList<double>{1, -1001};
+        QTest::newRow("tenths, no float drift") << QList<double>{0.1, 0.2, 0.2} << QList<double>{0, 1, 0};
+        QTest::newRow("none") << QList<double>{} << QList<double>{};
+    }
+    void wholeRoublesAddUp()
+    {
+        QFETCH(QList<double>, parts);
+        QFETCH(QList<double>, shown);
+        const QList<double> got = wholeRoublesAddingUp(parts);
+        QCOMPARE(got, shown);
+        double sum = 0, shownSum = 0;
+        for (qsizetype i = 0; i < parts.size(); ++i) {
+            sum += parts[i];
+            shownSum += got[i];
+            QVERIFY(std::abs(got[i] - parts[i]) < 1);
+        }
+        QCOMPARE(formatMoney(shownSum), formatMoney(roundKopecks(sum)));
     }
 };
 

@@ -164,9 +164,12 @@ std::optional<QString> quickAnswerFor(const QString &text, const QuickData &data
         }
         return QStringLiteral("Расходы за всё время: ") + formatMoney(data.ownExpensesAllTime) + QLatin1Char('.');
     case Kind::Profit: {
+        // The shown income less the shown expense is the shown profit, kopecks and all.
         const auto line = [](const QString &period, double income, double expenses, double profit) -> QString {
-            return (profit >= 0 ? QStringLiteral("Прибыль") : QStringLiteral("Убыток")) + period + formatMoney(std::abs(profit))
-                 + QStringLiteral(" (доход ") + formatMoney(income) + QStringLiteral(", расход ") + formatMoney(expenses);
+            const QList<double> shown = wholeRoublesAddingUp({income, -expenses});
+            return (profit >= 0 ? QStringLiteral("Прибыль") : QStringLiteral("Убыток")) + period
+                 + formatMoney(std::abs(shown[0] + shown[1])) + QStringLiteral(" (доход ") + formatMoney(shown[0])
+                 + QStringLiteral(", расход ") + formatMoney(-shown[1]);
         };
         switch (askedPeriod(t)) {
         case AskedPeriod::ThisMonth:

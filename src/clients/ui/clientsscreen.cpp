@@ -278,12 +278,13 @@ void ClientsScreenState::rebuild()
 
     // Tiles and turnover over every client, whatever the filter.
     qint64 clientsWithOrders = 0, orders = 0, debtors = 0;
-    double recognised = 0, receivable = 0;
+    double recognised = 0, income = 0, receivable = 0;
     for (const Row &c : m_clients) {
         const ClientMoney m = clientMoneyOf(m_index, c);
         if (m.orderCount > 0) {
             ++clientsWithOrders;
-            recognised += m.income;
+            recognised += m.recognised;
+            income += m.income;
             orders += m.orderCount;
         }
         if (m.owed > 0) {
@@ -295,7 +296,7 @@ void ClientsScreenState::rebuild()
         QVariantMap{{QStringLiteral("label"), QStringLiteral("Клиентов")}, {QStringLiteral("value"), QString::number(m_clients.size())}, {QStringLiteral("colour"), accentBright}, {QStringLiteral("icon"), QStringLiteral("users")}},
         QVariantMap{{QStringLiteral("label"), QStringLiteral("С заказами")}, {QStringLiteral("value"), QString::number(clientsWithOrders)}, {QStringLiteral("colour"), accentBright}, {QStringLiteral("icon"), QStringLiteral("briefcase")}},
         QVariantMap{{QStringLiteral("label"), QStringLiteral("Признано")}, {QStringLiteral("value"), formatMoney(recognised)}, {QStringLiteral("colour"), accentBright}, {QStringLiteral("icon"), QStringLiteral("wallet")}},
-        QVariantMap{{QStringLiteral("label"), QStringLiteral("Средний чек")}, {QStringLiteral("value"), formatMoney(orders >= 1 ? recognised / orders : 0)}, {QStringLiteral("colour"), warningColor}, {QStringLiteral("icon"), QStringLiteral("receipt")}},
+        QVariantMap{{QStringLiteral("label"), QStringLiteral("Средний чек")}, {QStringLiteral("value"), formatMoney(orders >= 1 ? income / orders : 0)}, {QStringLiteral("colour"), warningColor}, {QStringLiteral("icon"), QStringLiteral("receipt")}},
     };
     const qint64 n = m_clients.size();
     m_turnover = {
@@ -389,9 +390,10 @@ QVariantMap ClientsScreenState::pane() const
                                 {QStringLiteral("dot"), dot},
                                 {QStringLiteral("incomeText"), formatMoney(computeOrderIncome(o))}});
     }
-    const double f = m.income > 0 ? std::clamp(m.received / m.income, 0.0, 1.0) : 0.0;
+    // "Признано" reads the money screens' rule: a new order's fee is not in it.
+    const double f = m.recognised > 0 ? std::clamp(m.received / m.recognised, 0.0, 1.0) : 0.0;
     QString share;
-    if (m.income > 0) {
+    if (m.recognised > 0) {
         share = QString::number(qRound(f * 100)) + QStringLiteral("% гонорара получено");
         if (m.avgPayDelayDays > 0)
             share += QStringLiteral(" · платит за ") + QString::number(qRound(m.avgPayDelayDays)) + QStringLiteral(" дн");
@@ -405,13 +407,13 @@ QVariantMap ClientsScreenState::pane() const
         {QStringLiteral("initials"), name.isEmpty() ? QStringLiteral("?") : name.left(1).toUpper()},
         {QStringLiteral("subtitle"), company.isEmpty() ? recordCode(QStringLiteral("CLI"), client) : company},
         {QStringLiteral("complete"), isClientComplete(client)},
-        {QStringLiteral("recognisedText"), formatMoney(m.income)},
+        {QStringLiteral("recognisedText"), formatMoney(m.recognised)},
         {QStringLiteral("receivedText"), formatMoney(m.received)},
         {QStringLiteral("owesText"), formatMoney(m.owed)},
         {QStringLiteral("owesPositive"), m.owed > 0},
         {QStringLiteral("owesCaption"), m.maxOverdueDays >= 1 ? QString(QStringLiteral("просрочка ") + QString::number(m.maxOverdueDays) + QStringLiteral(" дн"))
                                                               : QStringLiteral("по плану платежей")},
-        {QStringLiteral("hasBar"), m.income > 0},
+        {QStringLiteral("hasBar"), m.recognised > 0},
         {QStringLiteral("fraction"), f},
         {QStringLiteral("shareText"), share},
         {QStringLiteral("feeMissing"), m.feeMissing},

@@ -136,6 +136,8 @@ public:
     void setChats(const QVariantList &chats);
 
     Q_INVOKABLE void toggleLaterDeadlines();
+    // The line under a list whose rows the card's height leaves below.
+    Q_INVOKABLE QString moreBelowText(int hidden) const;
     // {wide, tall, scrolls, block1, block2, block3, bottom} for the area the shell gives.
     Q_INVOKABLE QVariantMap layoutFor(double width, double height, double headerHeight, double least1 = 0, double least2 = 0) const;
     // The side column's and the findings line's ways out.

@@ -231,6 +231,8 @@ void PulseScreenState::rebuildWhatsNew()
     Q_EMIT whatsNewChanged();
 }
 
+QString PulseScreenState::moreBelowText(int hidden) const { return moreRowsBelowText(hidden); }
+
 void PulseScreenState::toggleLaterDeadlines()
 {
     m_showLater = !m_showLater;

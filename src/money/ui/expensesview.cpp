@@ -1,6 +1,7 @@
 #include "moneyviews.h"
 #include "moneyviewparts.h"
 
+#include "money/moneyfigures.h"
 #include "money/businessadvice.h"
 #include "money/expenses.h"
 #include "money/orderfinance.h"
@@ -141,11 +142,13 @@ QVariantMap expensesTabView(const Rows &expenses, const QHash<qint64, QString> &
     v["ownText"] = formatMoney(own);
     v["ownCaption"] = QStringLiteral("наших расходов ") + phrase;
     const double project = std::max(0.0, own - fixed);
+    // The two own slices read as adding up to the own total above them.
+    const QList<double> shownSplit = wholeRoublesAddingUp({project, fixed});
     v["split"] = stackedBar({segment(tone::red, project, QStringLiteral("по заказам")),
                              segment(tone::amber, fixed, QStringLiteral("постоянные")),
                              segment(tone::secondary, client, QStringLiteral("платит клиент"))});
-    v["splitValues"] = QVariantList{QVariantMap{{"label", "по заказам"}, {"value", formatMoney(project)}},
-                                    QVariantMap{{"label", "постоянные"}, {"value", formatMoney(fixed)}},
+    v["splitValues"] = QVariantList{QVariantMap{{"label", "по заказам"}, {"value", formatMoney(shownSplit[0])}},
+                                    QVariantMap{{"label", "постоянные"}, {"value", formatMoney(shownSplit[1])}},
                                     QVariantMap{{"label", "платит клиент"}, {"value", formatMoney(client)}}};
     v["categories"] = categories;
     v["categoriesEmptyText"] = QStringLiteral("Нет записей за этот период");

@@ -1,6 +1,7 @@
 #include "moneyviews.h"
 #include "moneyviewparts.h"
 
+#include "money/moneyfigures.h"
 #include "money/businessadvice.h"
 #include "money/expenses.h"
 #include "money/orderfinance.h"
@@ -14,6 +15,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 namespace tarvolen {
 
@@ -31,9 +33,12 @@ QVariantMap overviewView(const MoneyPulse &p, const Rows &expenses, const QDate 
     const double V = R - P - F;
     const double O = m.prevIncome - m.prevOwnExpenses;
 
-    // Profit ladder.
+    // Profit ladder: its rows add up on screen, kopecks and all.
+    const QList<double> ladderShown = wholeRoublesAddingUp({R, -P, -F});
+    const double shownR = ladderShown[0], shownP = ladderShown[1], shownF = ladderShown[2];
+    const double shownV = shownR + shownP + shownF;
     QVariantMap ladder;
-    ladder["profitText"] = formatMoney(V);
+    ladder["profitText"] = formatMoney(shownV);
     ladder["profitTone"] = V >= 0 ? tone::primary : tone::red;
     ladder["trendShown"] = O != 0;
     ladder["trendUp"] = V >= O;
@@ -45,15 +50,15 @@ QVariantMap overviewView(const MoneyPulse &p, const Rows &expenses, const QDate 
                            {"fill", fill(amount)}, {"note", note}, {"total", total}};
     };
     ladder["rows"] = QVariantList{
-        row(QStringLiteral("Выручка признана"), tone::primary, R, QStringLiteral("по этапам заказов"), false),
-        row(QStringLiteral("Проектные расходы"), tone::red, -P, QStringLiteral("реквизит, подряд, техника"), false),
-        row(QStringLiteral("Валовая прибыль"), tone::green, R - P,
+        row(QStringLiteral("Выручка признана"), tone::primary, shownR, QStringLiteral("по этапам заказов"), false),
+        row(QStringLiteral("Проектные расходы"), tone::red, shownP, QStringLiteral("реквизит, подряд, техника"), false),
+        row(QStringLiteral("Валовая прибыль"), tone::green, shownR + shownP,
             QStringLiteral("маржа ") + QString::number(roundHalfAway(M)) + QLatin1Char('%'), true),
-        row(QStringLiteral("Постоянные расходы"), tone::red, -F,
+        row(QStringLiteral("Постоянные расходы"), tone::red, shownF,
             p.fixedCostsPerMonth > 0 ? QStringLiteral("в среднем ") + formatMoney(p.fixedCostsPerMonth) + QStringLiteral("/мес")
                                      : QStringLiteral("не заведены"),
             false),
-        row(QStringLiteral("Операционная прибыль"), V >= 0 ? tone::green : tone::red, V, QString(), true)};
+        row(QStringLiteral("Операционная прибыль"), V >= 0 ? tone::green : tone::red, shownV, QString(), true)};
     ladder["feeMissingText"] = p.ordersWithoutFee > 0
         ? QStringLiteral("Выручка завышена: в ") +
             pluralRu(p.ordersWithoutFee, QStringLiteral("заказе"), QStringLiteral("заказах"), QStringLiteral("заказах")) +
@@ -201,22 +206,34 @@ QVariantMap overviewView(const MoneyPulse &p, const Rows &expenses, const QDate 
                 QStringLiteral(" · движения не было");
     QVariantList trows;
     double SR = 0, SC = 0, SX = 0;
+    // Each column's shown months add up to its shown total, and each shown
+    // profit is the shown income less the shown expenses.
+    QList<double> rs, cs, xs;
     for (int i = s; i < n; ++i) {
-        const double r = p.monthlyRecognised[i].amount, c = at(p.monthlyReceived, i), x = at(p.monthlyOwnExpenses, i);
-        const double pr = r - x;
+        rs << p.monthlyRecognised[i].amount;
+        cs << at(p.monthlyReceived, i);
+        xs << at(p.monthlyOwnExpenses, i);
+    }
+    const QList<double> colR = wholeRoublesAddingUp(rs), colC = wholeRoublesAddingUp(cs), colX = wholeRoublesAddingUp(xs);
+    for (int i = s; i < n; ++i) {
+        const int k = i - s;
+        const double r = rs[k], x = xs[k];
+        const double pr = r - x, shownPr = colR[k] - colX[k];
         SR += r;
-        SC += c;
+        SC += cs[k];
         SX += x;
         trows << QVariantMap{{"label", p.monthlyRecognised[i].label},
                              {"current", i == n - 1},
-                             {"cells", QVariantList{cell(r, tone::primary), cell(c, tone::green), cell(x, tone::red),
-                                                    cell(pr, pr >= 0 ? tone::green : tone::red)}},
+                             {"cells", QVariantList{cell(colR[k], tone::primary), cell(colC[k], tone::green), cell(colX[k], tone::red),
+                                                    cell(shownPr, pr >= 0 ? tone::green : tone::red)}},
                              {"margin", margin(pr, r)}};
     }
     table["rows"] = trows;
     const double SP = SR - SX;
-    table["total"] = QVariantMap{{"cells", QVariantList{cell(SR, tone::primary), cell(SC, tone::green), cell(SX, tone::red),
-                                                        cell(SP, SP >= 0 ? tone::green : tone::red)}},
+    const auto sum = [](const QList<double> &xs) { return std::accumulate(xs.begin(), xs.end(), 0.0); };
+    table["total"] = QVariantMap{{"cells", QVariantList{cell(sum(colR), tone::primary), cell(sum(colC), tone::green),
+                                                        cell(sum(colX), tone::red),
+                                                        cell(sum(colR) - sum(colX), SP >= 0 ? tone::green : tone::red)}},
                                  {"margin", margin(SP, SR)}};
     const int shown = n - s;
     table["averageShown"] = shown > 1;

@@ -114,6 +114,37 @@ Item {
             }
         }
 
+        // A list that ends on a whole row says how many rows lie below it,
+        // and says nothing once they are scrolled into view.
+        function test_listsSayWhatLiesBelow_data() {
+            return [{ tag: "burning", card: "pulseBurningCard", list: "burningList", more: "burningMore" },
+                    { tag: "profits", card: "pulseOrdersCard", list: "profitList", more: "profitMore" }]
+        }
+        function test_listsSayWhatLiesBelow(d) {
+            const s = pulseAt(1280, 800)
+            if (d.tag === "burning") {
+                const header = find(s, "laterHeader")
+                verify(header, "the fixture has later deadlines")
+                mouseClick(header)
+                tryVerify(() => findAll(s, "burningLaterRow", []).length > 0)
+            }
+            const card = find(s, d.card)
+            card.height = card.leastHeight
+            waitForRendering(s)
+            wait(100)
+            let more = find(s, d.more)
+            verify(more, "rows are hidden, and the card says so")
+            let flick = find(s, d.list)
+            if (d.tag === "profits") flick = flick.parent.parent
+            const m = /^и ещё (\d+) ниже в списке$/.exec(more.text)
+            verify(m, more.text)
+            verify(Number(m[1]) >= 1)
+            verify(more.y >= flick.height, "the line is under the list, not over a row")
+            verify(more.y + more.height <= more.parent.height + 0.5, "the line is inside the card")
+            flick.contentY = flick.contentHeight - flick.height
+            tryVerify(() => find(s, d.more) === null)
+        }
+
         // The overdue sum and the month's rest share the header; after a reload neither
         // may be drawn over the other or past the column.
         function test_expectedHeaderKeepsItsTextsApart_data() {

@@ -43,6 +43,18 @@ SectionCard {
         }
         return h > 0 ? h : room
     }
+    // How many rows of `column` (of those named, or all) end below what
+    // `flick` shows: the list never hides a row without saying so.
+    function rowsBelow(column, flick, names) {
+        let n = 0
+        const bottom = flick.contentY + flick.height + 0.5
+        for (let i = 0; i < column.children.length; ++i) {
+            const c = column.children[i]
+            if (c.visible && c.height > 0 && (!names || names.indexOf(c.objectName) >= 0) && c.y + c.height > bottom)
+                ++n
+        }
+        return n
+    }
     readonly property real leastHeight: content.implicitHeight + 2 * padding
     ColumnLayout {
         id: content
@@ -76,13 +88,17 @@ SectionCard {
             }
         }
         Item {
+          id: burningArea
           visible: !root.b.empty
           Layout.fillWidth: true; Layout.fillHeight: true
-          // At least two whole rows; the rest scrolls.
-          Layout.minimumHeight: Math.min(groups.implicitHeight, 102)
+          // At least two whole rows and, when more are below, the line saying so; the rest scrolls.
+          readonly property real moreRoom: burningMore.implicitHeight + 4
+          readonly property bool overflows: groups.implicitHeight > height + 0.5
+          Layout.minimumHeight: groups.implicitHeight > 102 ? 102 + moreRoom : groups.implicitHeight
           Flickable {
+            id: burningFlick
             objectName: "burningList"
-            width: parent.width; height: root.wholeRows(groups, parent.height)
+            width: parent.width; height: root.wholeRows(groups, parent.height - (burningArea.overflows ? burningArea.moreRoom : 0))
             contentHeight: groups.implicitHeight
             clip: true
             boundsBehavior: Flickable.StopAtBounds
@@ -172,6 +188,15 @@ SectionCard {
                     AgendaLine { objectName: "burningLaterRow"; width: groups.width }
                 }
             }
+          }
+          KitText {
+            id: burningMore
+            objectName: "burningMore"
+            visible: burningArea.overflows && text.length > 0
+            y: burningFlick.height + 4
+            width: parent.width
+            role: "caption"; colour: root.dim; maximumLineCount: 1
+            text: root.vm.moreBelowText(root.rowsBelow(groups, burningFlick, ["burningNowRow", "burningWeekRow", "burningLaterRow"]))
           }
         }
         KitText {

@@ -20,6 +20,17 @@ SectionCard {
         }
         return h > 0 ? h : room
     }
+    // How many rows of `column` end below what `flick` shows.
+    function rowsBelow(column, flick) {
+        let n = 0
+        const bottom = flick.contentY + flick.height + 0.5
+        for (let i = 0; i < column.children.length; ++i) {
+            const c = column.children[i]
+            if (c.visible && c.height > 0 && c.y + c.height > bottom)
+                ++n
+        }
+        return n
+    }
     readonly property real leastHeight: content.implicitHeight + 2 * padding
     ColumnLayout {
         id: content
@@ -61,12 +72,16 @@ SectionCard {
             KitText { Layout.fillWidth: true; horizontalAlignment: Text.AlignRight; role: "caption"; colour: Theme.alpha(Theme.textSecondary, 0.55); text: "доход минус расходы заказа" }
         }
         Item {
+          id: profitArea
           visible: (root.o.profits || []).length > 0
           Layout.fillWidth: true; Layout.fillHeight: true
-          // At least three whole rows; the rest scrolls.
-          Layout.minimumHeight: Math.min(ranked.implicitHeight, 3 * 46)
+          // At least three whole rows and, when more are below, the line saying so; the rest scrolls.
+          readonly property real moreRoom: profitMore.implicitHeight + 4
+          readonly property bool overflows: ranked.implicitHeight > height + 0.5
+          Layout.minimumHeight: ranked.implicitHeight > 3 * 46 ? 3 * 46 + moreRoom : ranked.implicitHeight
           Flickable {
-            width: parent.width; height: root.wholeRows(ranked, parent.height)
+            id: profitFlick
+            width: parent.width; height: root.wholeRows(ranked, parent.height - (profitArea.overflows ? profitArea.moreRoom : 0))
             contentHeight: ranked.implicitHeight
             clip: true
             boundsBehavior: Flickable.StopAtBounds
@@ -79,6 +94,15 @@ SectionCard {
                 showBars: !root.vm.minimal
                 spacing: 10
             }
+          }
+          KitText {
+            id: profitMore
+            objectName: "profitMore"
+            visible: profitArea.overflows && text.length > 0
+            y: profitFlick.height + 4
+            width: parent.width
+            role: "caption"; colour: Theme.alpha(Theme.textSecondary, 0.55); maximumLineCount: 1
+            text: root.vm.moreBelowText(root.rowsBelow(ranked, profitFlick))
           }
         }
         Item {
