@@ -41,14 +41,16 @@ const QString kPoisonUndecryptable = QStringLiteral("не расшифрован
 
 const QString kCreatePoisonTable = QStringLiteral(
     "CREATE TABLE IF NOT EXISTS sync_poison ("
+    "scope TEXT NOT NULL, "
     "tableName TEXT NOT NULL, "
     "recordId INTEGER NOT NULL, "
     "version INTEGER NOT NULL, "
     "reason TEXT NOT NULL, "
     "raw TEXT NOT NULL, "
     "seenAt TEXT NOT NULL, "
-    "PRIMARY KEY (tableName, recordId))");
+    "PRIMARY KEY (scope, tableName, recordId))");
 // A restored copy may carry this table; it is accepted in this shape only.
+// A workspace switch swaps only the synced tables, so each row names its workspace.
 const bool kPoisonShapeRegistered = registerOwnedSchema(QStringLiteral("sync_poison"), {kCreatePoisonTable});
 
 // The record a received row names, as far as it can be read: a row too
@@ -239,7 +241,7 @@ void SyncEngine::setPoisonCount(int n)
 
 void SyncEngine::countPoison(Database &db)
 {
-    const int n = syncdb::countPoisonRows(db);
+    const int n = syncdb::countPoisonRows(db, workspaceScope());
     m_poisonKept = n > 0;
     setPoisonCount(n);
 }
@@ -299,7 +301,7 @@ QCoro::Task<void> SyncEngine::judgeOwnKey(const QString &key)
     // A new key reads the workspace again from its start (the cursor is bound
     // to the key), so these rows need no keeping.
     auto db = co_await DatabaseService::instance().getDatabase();
-    syncdb::removePoisonRows(*db, kPoisonUndecryptable);
+    syncdb::removePoisonRows(*db, QStringLiteral("own"), kPoisonUndecryptable);
     countPoison(*db);
 }
 
@@ -639,11 +641,11 @@ SyncEngine::Applied SyncEngine::applyOne(Database &db, const QVariantMap &raw, P
         if (local >= k.version || namesOtherWorkspace(raw, TeamService::instance().activeTeamId()))
             return Applied::Skipped; // never to be applied here: nothing to keep
         const QString text = QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(raw)).toJson(QJsonDocument::Compact));
-        syncdb::keepPoisonRow(db, k.table, k.id, k.version, m_poisonReason.isEmpty() ? QStringLiteral("не применено") : m_poisonReason, text);
+        syncdb::keepPoisonRow(db, workspaceScope(), k.table, k.id, k.version, m_poisonReason.isEmpty() ? QStringLiteral("не применено") : m_poisonReason, text);
         m_poisonKept = true;
     } else if (state && (m_poisonKept || m_poisonCount > 0)) {
         // Applied, or the record holds this version or a newer one already.
-        syncdb::clearPoisonUpTo(db, k.table, k.id, local);
+        syncdb::clearPoisonUpTo(db, workspaceScope(), k.table, k.id, local);
     }
     return a;
 }
@@ -688,7 +690,7 @@ QCoro::Task<void> SyncEngine::retryPoisonRows(const QString &scope, const QStrin
         co_return;
     auto db = co_await DatabaseService::instance().getDatabase();
     syncdb::ensurePoisonTable(*db);
-    const Rows kept = syncdb::poisonRows(*db);
+    const Rows kept = syncdb::poisonRows(*db, scope);
     QList<RowEvent> events;
     bool changed = false;
     if (!kept.isEmpty()) {
@@ -794,7 +796,7 @@ QCoro::Task<void> SyncEngine::pullChanges()
     if (Prefs::instance().string(kReadOwnKeyPref) == hash)
         co_return;
     auto db = co_await DatabaseService::instance().getDatabase();
-    if (Prefs::instance().string(kRefusedOwnKeyPref) == hash || syncdb::countPoisonRows(*db, kPoisonUndecryptable) > 0)
+    if (Prefs::instance().string(kRefusedOwnKeyPref) == hash || syncdb::countPoisonRows(*db, scope, kPoisonUndecryptable) > 0)
         co_await judgeOwnKey(key);
 }
 
@@ -1056,35 +1058,38 @@ int countPending(Database &db)
 
 void ensurePoisonTable(Database &db) { db.execute(kCreatePoisonTable); }
 
-void keepPoisonRow(Database &db, const QString &table, qint64 id, qint64 version, const QString &reason, const QString &raw)
+void keepPoisonRow(Database &db, const QString &scope, const QString &table, qint64 id, qint64 version, const QString &reason,
+                   const QString &raw)
 {
     // An older version met after a newer one does not take its place.
-    db.rawInsert(QStringLiteral("INSERT INTO sync_poison (tableName, recordId, version, reason, raw, seenAt) VALUES (?, ?, ?, ?, ?, ?) "
-                                "ON CONFLICT (tableName, recordId) DO UPDATE SET version = excluded.version, reason = excluded.reason, "
+    db.rawInsert(QStringLiteral("INSERT INTO sync_poison (scope, tableName, recordId, version, reason, raw, seenAt) VALUES (?, ?, ?, ?, ?, ?, ?) "
+                                "ON CONFLICT (scope, tableName, recordId) DO UPDATE SET version = excluded.version, reason = excluded.reason, "
                                 "raw = excluded.raw, seenAt = excluded.seenAt WHERE excluded.version >= sync_poison.version"),
-                 {table, id, version, reason, raw, syncUtcNow()});
+                 {scope, table, id, version, reason, raw, syncUtcNow()});
 }
 
-void clearPoisonUpTo(Database &db, const QString &table, qint64 id, qint64 version)
+void clearPoisonUpTo(Database &db, const QString &scope, const QString &table, qint64 id, qint64 version)
 {
-    db.rawDelete(QStringLiteral("DELETE FROM sync_poison WHERE tableName = ? AND recordId = ? AND version <= ?"), {table, id, version});
+    db.rawDelete(QStringLiteral("DELETE FROM sync_poison WHERE scope = ? AND tableName = ? AND recordId = ? AND version <= ?"),
+                 {scope, table, id, version});
 }
 
-int countPoisonRows(Database &db, const QString &reason)
+int countPoisonRows(Database &db, const QString &scope, const QString &reason)
 {
-    const Rows rows = reason.isEmpty() ? db.rawQuery(QStringLiteral("SELECT COUNT(*) AS c FROM sync_poison"))
-                                       : db.rawQuery(QStringLiteral("SELECT COUNT(*) AS c FROM sync_poison WHERE reason = ?"), {reason});
+    const Rows rows = reason.isEmpty()
+        ? db.rawQuery(QStringLiteral("SELECT COUNT(*) AS c FROM sync_poison WHERE scope = ?"), {scope})
+        : db.rawQuery(QStringLiteral("SELECT COUNT(*) AS c FROM sync_poison WHERE scope = ? AND reason = ?"), {scope, reason});
     return firstValue(rows, QStringLiteral("c")).toInt();
 }
 
-Rows poisonRows(Database &db)
+Rows poisonRows(Database &db, const QString &scope)
 {
-    return db.rawQuery(QStringLiteral("SELECT * FROM sync_poison ORDER BY seenAt, tableName, recordId"));
+    return db.rawQuery(QStringLiteral("SELECT * FROM sync_poison WHERE scope = ? ORDER BY seenAt, tableName, recordId"), {scope});
 }
 
-void removePoisonRows(Database &db, const QString &reason)
+void removePoisonRows(Database &db, const QString &scope, const QString &reason)
 {
-    db.rawDelete(QStringLiteral("DELETE FROM sync_poison WHERE reason = ?"), {reason});
+    db.rawDelete(QStringLiteral("DELETE FROM sync_poison WHERE scope = ? AND reason = ?"), {scope, reason});
 }
 
 } // namespace syncdb

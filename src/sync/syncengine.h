@@ -220,15 +220,16 @@ std::optional<Row> loadSyncedRecord(Database &db, const QString &table, qint64 i
 Rows dirtySyncStatesAfter(Database &db, const QString &updatedAt, const QString &table, qint64 id, int limit);
 void clearDirty(Database &db, const QString &table, qint64 id, qint64 version);
 int countPending(Database &db);
-// Poison rows: received rows that did not apply, one per record (the newest
-// version seen), local to this file and never synced.
+// Poison rows: received rows that did not apply, one per record of a
+// workspace (the newest version seen), local to this file and never synced.
 void ensurePoisonTable(Database &db);
-void keepPoisonRow(Database &db, const QString &table, qint64 id, qint64 version, const QString &reason, const QString &raw);
+void keepPoisonRow(Database &db, const QString &scope, const QString &table, qint64 id, qint64 version, const QString &reason,
+                   const QString &raw);
 // Drops the record's entry when its version is not above `version`.
-void clearPoisonUpTo(Database &db, const QString &table, qint64 id, qint64 version);
-int countPoisonRows(Database &db, const QString &reason = {});
-Rows poisonRows(Database &db);
-void removePoisonRows(Database &db, const QString &reason);
+void clearPoisonUpTo(Database &db, const QString &scope, const QString &table, qint64 id, qint64 version);
+int countPoisonRows(Database &db, const QString &scope, const QString &reason = {});
+Rows poisonRows(Database &db, const QString &scope);
+void removePoisonRows(Database &db, const QString &scope, const QString &reason);
 } // namespace syncdb
 
 } // namespace tarvolen

@@ -359,6 +359,26 @@ private Q_SLOTS:
         QCOMPARE(SyncEngine::instance().skippedCount(), 2);
     }
 
+    // A workspace switch swaps the synced tables only: the kept rows stay with their workspace.
+    void thePoisonRowsBelongToTheirWorkspace()
+    {
+        writeRemote(QStringLiteral("clients"), 777, 1, QStringLiteral("{\"id\":777}"));
+        await(SyncEngine::instance().pullChanges());
+        QCOMPARE(SyncEngine::instance().skippedCount(), 1);
+        TeamService::State team;
+        team.teamId = QStringLiteral("5d2c1a3e-0000-4000-8000-00000000beef");
+        team.teamRole = QStringLiteral("owner");
+        team.teamKey = PayloadCipher::randomKeyBase64();
+        team.activeWorkspace = QStringLiteral("team");
+        TeamService::instance().setState(team);
+        await(SyncEngine::instance().refreshPendingCount());
+        QCOMPARE(SyncEngine::instance().skippedCount(), 0);
+        team.activeWorkspace = QStringLiteral("own");
+        TeamService::instance().setState(team);
+        await(SyncEngine::instance().refreshPendingCount());
+        QCOMPARE(SyncEngine::instance().skippedCount(), 1);
+    }
+
     void aRetryAfterAKeyChangeAppliesTheRowAndClearsTheCount()
     {
         const QString accountKey = PayloadCipher::randomKeyBase64();
