@@ -640,6 +640,10 @@ SyncEngine::Applied SyncEngine::applyOne(Database &db, const QVariantMap &raw, P
     if (a == Applied::Poison || a == Applied::Undecryptable) {
         if (local >= k.version || namesOtherWorkspace(raw, TeamService::instance().activeTeamId()))
             return Applied::Skipped; // never to be applied here: nothing to keep
+        // Under a refused own key the whole workspace is read again once the key changes.
+        if (a == Applied::Undecryptable
+            && Prefs::instance().string(kRefusedOwnKeyPref) == workspaceKeyHash(PayloadCipher::instance().ownKeyBase64()))
+            return a;
         const QString text = QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(raw)).toJson(QJsonDocument::Compact));
         syncdb::keepPoisonRow(db, workspaceScope(), k.table, k.id, k.version, m_poisonReason.isEmpty() ? QStringLiteral("не применено") : m_poisonReason, text);
         m_poisonKept = true;
@@ -732,6 +736,7 @@ QCoro::Task<void> SyncEngine::pullChanges()
     QString cursor = readPullCursor(scope, uid, key);
     PullStats stats;
     int received = 0;
+    std::optional<int> judgedAt; // stats.undecryptable when the key was judged in this pull
     setPullProgress(pullProgressText(0, std::nullopt));
     try {
     for (;;) {
@@ -775,6 +780,13 @@ QCoro::Task<void> SyncEngine::pullChanges()
         setPullProgress(pullProgressText(received, std::nullopt)); // the answer carries no total
         if (pageChanged)
             notifyDataChanged();
+        // A first page of others' rows and none reads: judged now, so a
+        // refused key does not keep the whole history as poison rows.
+        if (!team && !judgedAt && stats.undecryptable > 0 && stats.decrypted == 0 && rows.size() == kPullPageRows
+            && Prefs::instance().string(kReadOwnKeyPref) != workspaceKeyHash(key)) {
+            co_await judgeOwnKey(key);
+            judgedAt = stats.undecryptable;
+        }
         if (rows.size() < kPullPageRows)
             break;
         // Screens paint and input is served between pages.
@@ -793,7 +805,7 @@ QCoro::Task<void> SyncEngine::pullChanges()
     // One unreadable row proves nothing: the key is judged on a sample of the
     // account's history, and only while it has read no other device's row.
     const QString hash = workspaceKeyHash(key);
-    if (Prefs::instance().string(kReadOwnKeyPref) == hash)
+    if (Prefs::instance().string(kReadOwnKeyPref) == hash || (judgedAt && *judgedAt == stats.undecryptable))
         co_return;
     auto db = co_await DatabaseService::instance().getDatabase();
     if (Prefs::instance().string(kRefusedOwnKeyPref) == hash || syncdb::countPoisonRows(*db, scope, kPoisonUndecryptable) > 0)

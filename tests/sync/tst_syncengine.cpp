@@ -202,6 +202,21 @@ private Q_SLOTS:
         QCOMPARE(syncdb::countPending(*db), 0);
     }
 
+    // A device with the wrong key meets a long history: refused, and none of it kept.
+    void aRefusedKeyOverManyPagesKeepsNoRows()
+    {
+        const QString payload = PayloadCipher::instance().encryptPayload(QStringLiteral("{\"name\":\"x\"}"), PayloadCipher::randomKeyBase64());
+        gw.sql(QStringLiteral("insert into public.sync_metadata (user_id, table_name, record_id, version, device_id, deleted, encrypted_payload) "
+                              "select $1::uuid, 'clients', g, 1, $2, false, $3 from generate_series(1, 1200) g"),
+               {uid, kOtherDevice, payload});
+        addClient(*db, QStringLiteral("не уйдёт"));
+        QVERIFY(!await(SyncEngine::instance().runSyncCycle()));
+        QVERIFY(SyncEngine::instance().keyMismatch());
+        QCOMPARE(syncdb::countPending(*db), 1);
+        QCOMPARE(SyncEngine::instance().skippedCount(), 0);
+        QCOMPARE(firstValue(db->rawQuery(QStringLiteral("SELECT count(*) AS n FROM sync_poison")), QStringLiteral("n")).toInt(), 0);
+    }
+
     // Devices caught up, then one row under another key: the others still send.
     void oneUnreadableRowAmongCaughtUpDevicesDoesNotStopPushing_data()
     {
