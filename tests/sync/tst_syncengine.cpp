@@ -374,6 +374,15 @@ private Q_SLOTS:
         QCOMPARE(SyncEngine::instance().skippedCount(), 2);
     }
 
+    // A copy of a file that holds kept rows is one this build restores.
+    void theKeptRowsTableIsAKnownShape()
+    {
+        writeRemote(QStringLiteral("clients"), 777, 1, QStringLiteral("{\"id\":777}"));
+        await(SyncEngine::instance().pullChanges());
+        QVERIFY(tableExists(*db, QStringLiteral("sync_poison")));
+        QCOMPARE(schemaDifferences(*db), QStringList());
+    }
+
     // A workspace switch swaps the synced tables only: the kept rows stay with their workspace.
     void thePoisonRowsBelongToTheirWorkspace()
     {
