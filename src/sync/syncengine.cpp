@@ -734,6 +734,14 @@ QCoro::Task<void> SyncEngine::pullChanges()
     const QString scope = workspaceScope();
     const QString key = workspaceKey();
     QString cursor = readPullCursor(scope, uid, key);
+    if (cursor == kEpochCursor) {
+        // The whole workspace is read again (another account, key or reset):
+        // rows still poison are met and kept anew, the rest are gone.
+        auto db = co_await DatabaseService::instance().getDatabase();
+        syncdb::ensurePoisonTable(*db);
+        syncdb::removePoisonRows(*db, scope, {});
+        countPoison(*db);
+    }
     PullStats stats;
     int received = 0;
     std::optional<int> judgedAt; // stats.undecryptable when the key was judged in this pull
@@ -1101,7 +1109,10 @@ Rows poisonRows(Database &db, const QString &scope)
 
 void removePoisonRows(Database &db, const QString &scope, const QString &reason)
 {
-    db.rawDelete(QStringLiteral("DELETE FROM sync_poison WHERE scope = ? AND reason = ?"), {scope, reason});
+    if (reason.isEmpty())
+        db.rawDelete(QStringLiteral("DELETE FROM sync_poison WHERE scope = ?"), {scope});
+    else
+        db.rawDelete(QStringLiteral("DELETE FROM sync_poison WHERE scope = ? AND reason = ?"), {scope, reason});
 }
 
 } // namespace syncdb

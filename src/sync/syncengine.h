@@ -229,6 +229,7 @@ void keepPoisonRow(Database &db, const QString &scope, const QString &table, qin
 void clearPoisonUpTo(Database &db, const QString &scope, const QString &table, qint64 id, qint64 version);
 int countPoisonRows(Database &db, const QString &scope, const QString &reason = {});
 Rows poisonRows(Database &db, const QString &scope);
+// Every row of the workspace when `reason` is empty.
 void removePoisonRows(Database &db, const QString &scope, const QString &reason);
 } // namespace syncdb
 

@@ -374,6 +374,20 @@ private Q_SLOTS:
         QCOMPARE(SyncEngine::instance().skippedCount(), 2);
     }
 
+    // A pull from the start meets every row the workspace still has: kept rows
+    // of another account, or ones gone from the backend, are not counted on.
+    void aPullFromTheStartKeepsOnlyTheRowsItMeets()
+    {
+        writeRemote(QStringLiteral("clients"), 777, 1, QStringLiteral("{\"id\":777}"));
+        writeRemote(QStringLiteral("clients"), 778, 1, QStringLiteral("[1]"));
+        await(SyncEngine::instance().pullChanges());
+        QCOMPARE(SyncEngine::instance().skippedCount(), 2);
+        gw.sql(QStringLiteral("delete from public.sync_metadata where record_id = 778"));
+        removePullCursor(QStringLiteral("own"));
+        await(SyncEngine::instance().pullChanges());
+        QCOMPARE(SyncEngine::instance().skippedCount(), 1);
+    }
+
     // A copy of a file that holds kept rows is one this build restores.
     void theKeptRowsTableIsAKnownShape()
     {
