@@ -3,6 +3,7 @@
 #include "connectivitywatcher.h"
 #include "data/databaseservice.h"
 #include "data/datachange.h"
+#include "data/schema.h"
 #include "diagnostics/log/detached.h"
 #include "diagnostics/log/logservice.h"
 #include "diagnostics/telemetry.h"
@@ -22,6 +23,7 @@
 #include <QElapsedTimer>
 #include <qcoro/qcorotimer.h>
 #include <QJsonArray>
+#include <QJsonDocument>
 
 namespace tarvolen {
 
@@ -30,6 +32,57 @@ namespace {
 const QString kSyncTag = QStringLiteral("sync");
 // The own key (as its hash) that read none of the account's rows.
 const QString kRefusedOwnKeyPref = QStringLiteral("sync_own_key_refused");
+// The own key (as its hash) that has read a row of another device.
+const QString kReadOwnKeyPref = QStringLiteral("sync_own_key_read");
+// Per workspace: the key hash and build at the last retry of the poison rows.
+const QString kPoisonRetryPref = QStringLiteral("sync_poison_retry");
+
+const QString kPoisonUndecryptable = QStringLiteral("не расшифровано");
+
+const QString kCreatePoisonTable = QStringLiteral(
+    "CREATE TABLE IF NOT EXISTS sync_poison ("
+    "scope TEXT NOT NULL, "
+    "tableName TEXT NOT NULL, "
+    "recordId INTEGER NOT NULL, "
+    "version INTEGER NOT NULL, "
+    "reason TEXT NOT NULL, "
+    "raw TEXT NOT NULL, "
+    "seenAt TEXT NOT NULL, "
+    "PRIMARY KEY (scope, tableName, recordId))");
+// A restored copy may carry this table; it is accepted in this shape only.
+// A workspace switch swaps only the synced tables, so each row names its workspace.
+const bool kPoisonShapeRegistered = registerOwnedSchema(QStringLiteral("sync_poison"), {kCreatePoisonTable});
+
+// The record a received row names, as far as it can be read: a row too
+// broken to name one is kept under record 0 of what it calls its table.
+struct PoisonKey
+{
+    QString table;
+    qint64 id = 0;
+    qint64 version = 0;
+};
+
+PoisonKey poisonKeyOf(const QVariantMap &raw)
+{
+    PoisonKey k;
+    const QVariant table = raw.value(QStringLiteral("table_name"));
+    k.table = table.typeId() == QMetaType::QString ? table.toString().left(64) : QString();
+    bool ok = false;
+    const qint64 id = raw.value(QStringLiteral("record_id")).toLongLong(&ok);
+    k.id = ok ? id : 0;
+    const qint64 version = raw.value(QStringLiteral("version")).toLongLong(&ok);
+    k.version = ok ? version : 0;
+    return k;
+}
+
+// A row that names another workspace than the active one is not this one's poison.
+bool namesOtherWorkspace(const QVariantMap &raw, const std::optional<QString> &active)
+{
+    const QVariant team = raw.value(QStringLiteral("team_id"));
+    if (team.isNull())
+        return active.has_value();
+    return team.typeId() != QMetaType::QString || team.toString() != active;
+}
 
 class QtSyncTimer final : public SyncTimer
 {
@@ -126,7 +179,10 @@ void SyncEngine::resetForTest()
     m_phase = Phase::Off;
     m_lastOkAt = {};
     m_pendingCount = 0;
-    m_skippedCount = 0;
+    m_poisonCount = 0;
+    m_refusedPushes.clear();
+    m_poisonReason.clear();
+    m_appVersionOverride.clear();
     m_keyMismatch = false;
     m_deviceId.clear();
     m_started = false;
@@ -150,7 +206,8 @@ void SyncEngine::setStateForTest(Phase phase, const QDateTime &lastOkAt, int pen
     Q_EMIT lastOkAtChanged();
     m_pendingCount = pending;
     Q_EMIT pendingCountChanged();
-    m_skippedCount = skipped;
+    m_poisonCount = skipped;
+    m_refusedPushes.clear();
     Q_EMIT skippedCountChanged();
     setKeyMismatch(keyMismatch);
     setPhase(phase);
@@ -174,12 +231,78 @@ void SyncEngine::setKeyMismatch(bool on)
     Q_EMIT keyMismatchChanged();
 }
 
-void SyncEngine::addSkipped(int n)
+void SyncEngine::setPoisonCount(int n)
 {
-    if (n <= 0)
+    if (n == m_poisonCount)
         return;
-    m_skippedCount += n;
+    m_poisonCount = n;
     Q_EMIT skippedCountChanged();
+}
+
+void SyncEngine::countPoison(Database &db)
+{
+    const int n = syncdb::countPoisonRows(db, workspaceScope());
+    m_poisonKept = n > 0;
+    setPoisonCount(n);
+}
+
+void SyncEngine::noteOwnKeyRead(const QString &key)
+{
+    const QString hash = workspaceKeyHash(key);
+    Prefs &prefs = Prefs::instance();
+    if (prefs.string(kReadOwnKeyPref) != hash)
+        prefs.setValue(kReadOwnKeyPref, hash);
+    if (prefs.string(kRefusedOwnKeyPref) != hash)
+        return;
+    prefs.remove(kRefusedOwnKeyPref);
+    setKeyMismatch(false);
+    logInfo(kSyncTag, QStringLiteral("запись другого устройства расшифрована: ключ аккаунта верный, отправка снова идёт"));
+    scheduleSync();
+}
+
+QCoro::Task<void> SyncEngine::judgeOwnKey(const QString &key)
+{
+    CloudBackend &cloud = CloudBackend::instance();
+    CloudClient *client = cloud.cloudClient();
+    const QString uid = cloud.currentUserId();
+    if (!client || uid.isEmpty())
+        co_return;
+    // Both ends of the history: the account's oldest rows and its newest.
+    QSet<QString> seen;
+    int others = 0;
+    for (const bool ascending : {true, false}) {
+        CloudQuery q = client->from(kSyncTable);
+        q.select().isNull(QStringLiteral("team_id")).eq(QStringLiteral("user_id"), uid);
+        q.order(QStringLiteral("updated_at"), ascending).limit(kKeySampleRows).maxReplyBytes(qint64(kKeySampleRows) * (kMaxPayloadChars + 4096));
+        std::function<QCoro::Task<CloudRows>()> run = [client, q]() { return client->execute(q); };
+        const CloudRows rows = co_await cloud.fetchWithTimeout<CloudRows>(run, std::chrono::milliseconds(kRequestTimeoutMs));
+        for (const QVariantMap &raw : rows) {
+            const std::optional<RemoteSyncRow> r = readRemoteSyncRow(raw);
+            if (!r || r->deleted || !r->payload || r->teamId || r->deviceId == m_deviceId)
+                continue;
+            if (seen.contains(r->table + QLatin1Char(' ') + QString::number(r->recordId)))
+                continue;
+            seen.insert(r->table + QLatin1Char(' ') + QString::number(r->recordId));
+            ++others;
+            if (PayloadCipher::instance().decryptPayload(*r->payload, key)) {
+                noteOwnKeyRead(key);
+                co_return;
+            }
+        }
+    }
+    if (others < kRefusedSampleMin)
+        co_return; // too little of the account to judge: the rows stay poison rows
+    // Not one of the account's rows reads: this device's own key is not the
+    // account's. Pushing under it would split the account.
+    Prefs::instance().setValue(kRefusedOwnKeyPref, workspaceKeyHash(key));
+    setKeyMismatch(true);
+    logWarn(kSyncTag, QStringLiteral("ни одна запись других устройств не расшифрована (") + QString::number(others)
+                          + QStringLiteral("): нужен ключ аккаунта"));
+    // A new key reads the workspace again from its start (the cursor is bound
+    // to the key), so these rows need no keeping.
+    auto db = co_await DatabaseService::instance().getDatabase();
+    syncdb::removePoisonRows(*db, QStringLiteral("own"), kPoisonUndecryptable);
+    countPoison(*db);
 }
 
 QString SyncEngine::workspaceKey() const
@@ -425,9 +548,10 @@ QCoro::Task<void> SyncEngine::onRealtimeChange(QVariantMap row)
 
 QCoro::Task<bool> SyncEngine::applyRemoteRecord(QVariantMap row)
 {
-    const Applied a = co_await applyRow(row, nullptr);
-    if (a == Applied::Poison || a == Applied::Undecryptable)
-        addSkipped(1);
+    PullStats stats;
+    const Applied a = co_await applyRow(row, &stats);
+    if (stats.decrypted > 0)
+        noteOwnKeyRead(PayloadCipher::instance().ownKeyBase64());
     co_return a == Applied::Changed;
 }
 
@@ -437,7 +561,8 @@ SyncEngine::Applied SyncEngine::writeRow(Database &db, const QVariantMap &raw, P
     const std::optional<RemoteSyncRow> parsed = readRemoteSyncRow(raw, &why);
     if (!parsed) {
         logWarn(kSyncTag, QStringLiteral("строка пропущена: ") + why);
-        return Applied::Skipped;
+        m_poisonReason = why;
+        return Applied::Poison;
     }
     const RemoteSyncRow r = *parsed;
     const std::optional<QString> active = TeamService::instance().activeTeamId();
@@ -453,9 +578,10 @@ SyncEngine::Applied SyncEngine::writeRow(Database &db, const QVariantMap &raw, P
             ++stats->otherDeviceRows;
         const std::optional<QString> plain = PayloadCipher::instance().decryptPayload(*r.payload, key);
         if (!plain) {
+            m_poisonReason = kPoisonUndecryptable;
             if (stats && fromOtherDevice && !r.teamId) {
                 ++stats->undecryptable;
-                return Applied::Undecryptable; // judged at the end of the pull
+                return Applied::Undecryptable; // the key is judged at the end of the pull
             }
             logWarn(kSyncTag, QStringLiteral("не расшифровано: ") + what);
             return Applied::Poison;
@@ -465,11 +591,13 @@ SyncEngine::Applied SyncEngine::writeRow(Database &db, const QVariantMap &raw, P
         map = syncRowFromJson(*plain);
         if (!map) {
             logWarn(kSyncTag, QStringLiteral("не применено (не объект JSON): ") + what);
+            m_poisonReason = QStringLiteral("не объект JSON");
             return Applied::Poison;
         }
         const QVariant inner = map->value(QStringLiteral("id"));
         if (inner.isValid() && !inner.isNull() && inner.toLongLong() != r.recordId) {
             logWarn(kSyncTag, QStringLiteral("не применено (id записи не тот): ") + what);
+            m_poisonReason = QStringLiteral("id записи не тот");
             return Applied::Poison;
         }
     }
@@ -492,11 +620,38 @@ SyncEngine::Applied SyncEngine::writeRow(Database &db, const QVariantMap &raw, P
         if (!isConstraintFailure(e))
             throw; // I/O, a busy file: the cycle fails and tries again
         logWarn(kSyncTag, QStringLiteral("не применено (ограничение базы): ") + what);
+        m_poisonReason = QStringLiteral("ограничение базы");
         return Applied::Poison;
     }
     if (map)
         *event = RowEvent{r.table, *map, previousOrder};
     return Applied::Changed;
+}
+
+SyncEngine::Applied SyncEngine::applyOne(Database &db, const QVariantMap &raw, PullStats *stats, std::optional<RowEvent> *event)
+{
+    m_poisonReason.clear();
+    Applied a = writeRow(db, raw, stats, event);
+    const PoisonKey k = poisonKeyOf(raw);
+    if (k.table.isEmpty() && k.id == 0 && a != Applied::Poison && a != Applied::Undecryptable)
+        return a;
+    const std::optional<Row> state = isSyncedTable(k.table) ? syncdb::syncStateOf(db, k.table, k.id) : std::nullopt;
+    const qint64 local = state ? state->value(QStringLiteral("version")).toLongLong() : std::numeric_limits<qint64>::min();
+    if (a == Applied::Poison || a == Applied::Undecryptable) {
+        if (local >= k.version || namesOtherWorkspace(raw, TeamService::instance().activeTeamId()))
+            return Applied::Skipped; // never to be applied here: nothing to keep
+        // Under a refused own key the whole workspace is read again once the key changes.
+        if (a == Applied::Undecryptable
+            && Prefs::instance().string(kRefusedOwnKeyPref) == workspaceKeyHash(PayloadCipher::instance().ownKeyBase64()))
+            return a;
+        const QString text = QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(raw)).toJson(QJsonDocument::Compact));
+        syncdb::keepPoisonRow(db, workspaceScope(), k.table, k.id, k.version, m_poisonReason.isEmpty() ? QStringLiteral("не применено") : m_poisonReason, text);
+        m_poisonKept = true;
+    } else if (state && (m_poisonKept || m_poisonCount > 0)) {
+        // Applied, or the record holds this version or a newer one already.
+        syncdb::clearPoisonUpTo(db, workspaceScope(), k.table, k.id, local);
+    }
+    return a;
 }
 
 QCoro::Task<void> SyncEngine::runRowEvent(RowEvent e)
@@ -522,11 +677,48 @@ QCoro::Task<SyncEngine::Applied> SyncEngine::applyRow(QVariantMap raw, PullStats
     std::optional<RowEvent> event;
     Applied a = Applied::Skipped;
     db->transaction([&](Database &txn) {
-        syncdb::suppressCapture(txn, [&] { a = writeRow(txn, raw, stats, &event); });
+        syncdb::ensurePoisonTable(txn);
+        syncdb::suppressCapture(txn, [&] { a = applyOne(txn, raw, stats, &event); });
     });
+    countPoison(*db);
     if (event)
         co_await runRowEvent(*event);
     co_return a;
+}
+
+QCoro::Task<void> SyncEngine::retryPoisonRows(const QString &scope, const QString &key, PullStats *stats)
+{
+    const QString stamp = workspaceKeyHash(key) + QLatin1Char(' ') + (m_appVersionOverride.isEmpty() ? kAppVersion : m_appVersionOverride);
+    const QString pref = kPoisonRetryPref + QLatin1Char('_') + scope;
+    if (Prefs::instance().string(pref) == stamp)
+        co_return;
+    auto db = co_await DatabaseService::instance().getDatabase();
+    syncdb::ensurePoisonTable(*db);
+    const Rows kept = syncdb::poisonRows(*db, scope);
+    QList<RowEvent> events;
+    bool changed = false;
+    if (!kept.isEmpty()) {
+        logInfo(kSyncTag, QStringLiteral("ключ или версия сменились: повторяю непринятые записи (") + QString::number(kept.size())
+                              + QLatin1Char(')'));
+        db->transaction([&](Database &txn) {
+            syncdb::suppressCapture(txn, [&] {
+                for (const Row &p : kept) {
+                    const QVariantMap raw = QJsonDocument::fromJson(p.value(QStringLiteral("raw")).toString().toUtf8()).object().toVariantMap();
+                    std::optional<RowEvent> event;
+                    if (applyOne(txn, raw, stats, &event) == Applied::Changed)
+                        changed = true;
+                    if (event)
+                        events.append(*event);
+                }
+            });
+        });
+    }
+    Prefs::instance().setValue(pref, stamp);
+    countPoison(*db);
+    for (const RowEvent &e : std::as_const(events))
+        co_await runRowEvent(e);
+    if (changed)
+        notifyDataChanged();
 }
 
 QCoro::Task<void> SyncEngine::pullChanges()
@@ -542,10 +734,17 @@ QCoro::Task<void> SyncEngine::pullChanges()
     const QString scope = workspaceScope();
     const QString key = workspaceKey();
     QString cursor = readPullCursor(scope, uid, key);
+    if (cursor == kEpochCursor) {
+        // The whole workspace is read again (another account, key or reset):
+        // rows still poison are met and kept anew, the rest are gone.
+        auto db = co_await DatabaseService::instance().getDatabase();
+        syncdb::ensurePoisonTable(*db);
+        syncdb::removePoisonRows(*db, scope, {});
+        countPoison(*db);
+    }
     PullStats stats;
-    int poison = 0;
-    int undecryptable = 0;
     int received = 0;
+    std::optional<int> judgedAt; // stats.undecryptable when the key was judged in this pull
     setPullProgress(pullProgressText(0, std::nullopt));
     try {
     for (;;) {
@@ -567,16 +766,12 @@ QCoro::Task<void> SyncEngine::pullChanges()
         QList<RowEvent> events;
         bool pageChanged = false;
         db->transaction([&](Database &txn) {
+            syncdb::ensurePoisonTable(txn);
             syncdb::suppressCapture(txn, [&] {
                 for (const QVariantMap &row : std::as_const(rows)) {
                     std::optional<RowEvent> event;
-                    const Applied a = writeRow(txn, row, &stats, &event);
-                    if (a == Applied::Changed)
+                    if (applyOne(txn, row, &stats, &event) == Applied::Changed)
                         pageChanged = true;
-                    else if (a == Applied::Poison)
-                        ++poison;
-                    else if (a == Applied::Undecryptable)
-                        ++undecryptable;
                     if (event)
                         events.append(*event);
                     const QVariant at = row.value(QStringLiteral("updated_at"));
@@ -588,10 +783,18 @@ QCoro::Task<void> SyncEngine::pullChanges()
         for (const RowEvent &e : std::as_const(events))
             co_await runRowEvent(e);
         storePullCursor(scope, cursor, uid, key);
+        countPoison(*db);
         received += int(rows.size());
         setPullProgress(pullProgressText(received, std::nullopt)); // the answer carries no total
         if (pageChanged)
             notifyDataChanged();
+        // A first page of others' rows and none reads: judged now, so a
+        // refused key does not keep the whole history as poison rows.
+        if (!team && !judgedAt && stats.undecryptable > 0 && stats.decrypted == 0 && rows.size() == kPullPageRows
+            && Prefs::instance().string(kReadOwnKeyPref) != workspaceKeyHash(key)) {
+            co_await judgeOwnKey(key);
+            judgedAt = stats.undecryptable;
+        }
         if (rows.size() < kPullPageRows)
             break;
         // Screens paint and input is served between pages.
@@ -602,16 +805,19 @@ QCoro::Task<void> SyncEngine::pullChanges()
         throw;
     }
     setPullProgress(QString());
-    if (!team && stats.otherDeviceRows > 0 && stats.decrypted == 0) {
-        // Another device's rows and not one reads: this device's own key is
-        // not the account's. Pushing under it would split the account.
-        Prefs::instance().setValue(kRefusedOwnKeyPref, workspaceKeyHash(key));
-        logWarn(kSyncTag, QStringLiteral("ни одна запись других устройств не расшифрована (") + QString::number(undecryptable)
-                              + QStringLiteral("): нужен ключ аккаунта"));
-    } else {
-        poison += undecryptable;
-    }
-    addSkipped(poison);
+    co_await retryPoisonRows(scope, key, &stats);
+    if (team)
+        co_return;
+    if (stats.decrypted > 0)
+        noteOwnKeyRead(key);
+    // One unreadable row proves nothing: the key is judged on a sample of the
+    // account's history, and only while it has read no other device's row.
+    const QString hash = workspaceKeyHash(key);
+    if (Prefs::instance().string(kReadOwnKeyPref) == hash || (judgedAt && *judgedAt == stats.undecryptable))
+        co_return;
+    auto db = co_await DatabaseService::instance().getDatabase();
+    if (Prefs::instance().string(kRefusedOwnKeyPref) == hash || syncdb::countPoisonRows(*db, scope, kPoisonUndecryptable) > 0)
+        co_await judgeOwnKey(key);
 }
 
 QString SyncEngine::pullProgressText(int received, std::optional<int> total)
@@ -650,7 +856,8 @@ QCoro::Task<QList<SyncEngine::Pushed>> SyncEngine::sendBatch(QList<QJsonObject> 
             // The one refused row: the rest of the run goes on without it.
             logWarn(kSyncTag, QStringLiteral("отправка отклонена (") + QString::number(status) + QStringLiteral("): ") + meta[0].table
                                   + QLatin1Char(' ') + QString::number(meta[0].id) + QStringLiteral(" v") + QString::number(meta[0].version));
-            addSkipped(1);
+            m_refusedPushes.insert(meta[0].table + QLatin1Char(' ') + QString::number(meta[0].id));
+            Q_EMIT skippedCountChanged();
             co_return QList<Pushed>{};
         }
     }
@@ -726,6 +933,11 @@ QCoro::Task<int> SyncEngine::pushChanges()
                 for (const Pushed &p : sent)
                     syncdb::clearDirty(txn, p.table, p.id, p.version);
             });
+            const qsizetype refused = m_refusedPushes.size();
+            for (const Pushed &p : sent)
+                m_refusedPushes.remove(p.table + QLatin1Char(' ') + QString::number(p.id));
+            if (m_refusedPushes.size() != refused)
+                Q_EMIT skippedCountChanged();
             count += int(std::count_if(sent.cbegin(), sent.cend(), [](const Pushed &p) { return !p.deleted; }));
         }
         if (states.size() < kPushBatchRows)
@@ -764,6 +976,9 @@ QCoro::Task<void> SyncEngine::refreshPendingCount()
             m_pendingCount = n;
             Q_EMIT pendingCountChanged();
         }
+        // Kept across restarts: shown until the rows apply.
+        syncdb::ensurePoisonTable(*db);
+        countPoison(*db);
     } catch (...) {
     }
 }
@@ -859,6 +1074,45 @@ void clearDirty(Database &db, const QString &table, qint64 id, qint64 version)
 int countPending(Database &db)
 {
     return firstValue(db.rawQuery(QStringLiteral("SELECT COUNT(*) AS c FROM sync_state WHERE dirty = 1")), QStringLiteral("c")).toInt();
+}
+
+void ensurePoisonTable(Database &db) { db.execute(kCreatePoisonTable); }
+
+void keepPoisonRow(Database &db, const QString &scope, const QString &table, qint64 id, qint64 version, const QString &reason,
+                   const QString &raw)
+{
+    // An older version met after a newer one does not take its place.
+    db.rawInsert(QStringLiteral("INSERT INTO sync_poison (scope, tableName, recordId, version, reason, raw, seenAt) VALUES (?, ?, ?, ?, ?, ?, ?) "
+                                "ON CONFLICT (scope, tableName, recordId) DO UPDATE SET version = excluded.version, reason = excluded.reason, "
+                                "raw = excluded.raw, seenAt = excluded.seenAt WHERE excluded.version >= sync_poison.version"),
+                 {scope, table, id, version, reason, raw, syncUtcNow()});
+}
+
+void clearPoisonUpTo(Database &db, const QString &scope, const QString &table, qint64 id, qint64 version)
+{
+    db.rawDelete(QStringLiteral("DELETE FROM sync_poison WHERE scope = ? AND tableName = ? AND recordId = ? AND version <= ?"),
+                 {scope, table, id, version});
+}
+
+int countPoisonRows(Database &db, const QString &scope, const QString &reason)
+{
+    const Rows rows = reason.isEmpty()
+        ? db.rawQuery(QStringLiteral("SELECT COUNT(*) AS c FROM sync_poison WHERE scope = ?"), {scope})
+        : db.rawQuery(QStringLiteral("SELECT COUNT(*) AS c FROM sync_poison WHERE scope = ? AND reason = ?"), {scope, reason});
+    return firstValue(rows, QStringLiteral("c")).toInt();
+}
+
+Rows poisonRows(Database &db, const QString &scope)
+{
+    return db.rawQuery(QStringLiteral("SELECT * FROM sync_poison WHERE scope = ? ORDER BY seenAt, tableName, recordId"), {scope});
+}
+
+void removePoisonRows(Database &db, const QString &scope, const QString &reason)
+{
+    if (reason.isEmpty())
+        db.rawDelete(QStringLiteral("DELETE FROM sync_poison WHERE scope = ?"), {scope});
+    else
+        db.rawDelete(QStringLiteral("DELETE FROM sync_poison WHERE scope = ? AND reason = ?"), {scope, reason});
 }
 
 } // namespace syncdb

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QTimer>
 #include <functional>
 #include <memory>
@@ -67,10 +68,16 @@ public:
     Phase phase() const { return m_phase; }
     QDateTime lastOkAt() const { return m_lastOkAt; }
     int pendingCount() const { return m_pendingCount; }
-    // Rows that could not be applied in this run (poison rows) and refused pushes.
-    int skippedCount() const { return m_skippedCount; }
-    // The own key reads none of the account's rows: pushing stops until it changes.
+    // Poison rows kept in the local database until they apply, and rows the
+    // backend refused in this run, each counted once.
+    int skippedCount() const { return m_poisonCount + int(m_refusedPushes.size()); }
+    // The own key reads none of a sample of the account's rows: pushing stops
+    // until it changes or a row of another device reads.
     bool keyMismatch() const { return m_keyMismatch; }
+    // Fewest rows of other devices a key must fail on to be judged refused.
+    static constexpr int kRefusedSampleMin = 3;
+    // Rows asked for at each end of the history when the key is judged.
+    static constexpr int kKeySampleRows = 100;
     // Rows received so far by a running pull ("получено N из M"); empty when none runs.
     QString pullProgress() const { return m_pullProgress; }
     static QString pullProgressText(int received, std::optional<int> total);
@@ -109,6 +116,8 @@ public:
     void resetForTest();
     // Screens' tests: the notifiers as a cycle would leave them.
     void setStateForTest(Phase phase, const QDateTime &lastOkAt, int pending, int skipped, bool keyMismatch);
+    // The version whose change retries the poison rows; empty: the build's own.
+    void setAppVersionForTest(const QString &version) { m_appVersionOverride = version; }
 
 Q_SIGNALS:
     void phaseChanged();
@@ -124,7 +133,11 @@ private:
     SyncEngine();
     void setPhase(Phase p);
     void setKeyMismatch(bool on);
-    void addSkipped(int n);
+    void setPoisonCount(int n);
+    void countPoison(Database &db);
+    // A row of another device read with the own key: the key is the account's.
+    void noteOwnKeyRead(const QString &key);
+    QCoro::Task<void> judgeOwnKey(const QString &key);
     qint64 monotonicNow() const;
     QString workspaceKey() const;
     QCoro::Task<bool> sessionWithin30s();
@@ -136,6 +149,8 @@ private:
     };
     enum class Applied { Changed, Skipped, Poison, Undecryptable };
     QCoro::Task<Applied> applyRow(QVariantMap row, PullStats *stats);
+    // Applies the kept poison rows again when the key or the build changed.
+    QCoro::Task<void> retryPoisonRows(const QString &scope, const QString &key, PullStats *stats);
     // What a written row still owes the event hooks, run after its commit.
     struct RowEvent
     {
@@ -144,6 +159,8 @@ private:
         std::optional<Row> previousOrder;
     };
     Applied writeRow(Database &db, const QVariantMap &raw, PullStats *stats, std::optional<RowEvent> *event);
+    // writeRow, and the row's poison entry kept, superseded or cleared.
+    Applied applyOne(Database &db, const QVariantMap &raw, PullStats *stats, std::optional<RowEvent> *event);
     QCoro::Task<void> runRowEvent(RowEvent e);
     void setPullProgress(const QString &text);
     struct Pushed
@@ -159,7 +176,11 @@ private:
     Phase m_phase = Phase::Off;
     QDateTime m_lastOkAt;
     int m_pendingCount = 0;
-    int m_skippedCount = 0;
+    int m_poisonCount = 0;
+    QSet<QString> m_refusedPushes; // "table id vVersion"
+    QString m_poisonReason; // why writeRow's last poison row did not apply
+    bool m_poisonKept = false; // the table may hold rows: applied ones must clear theirs
+    QString m_appVersionOverride;
     bool m_keyMismatch = false;
     QString m_pullProgress;
     QString m_deviceId;
@@ -199,6 +220,17 @@ std::optional<Row> loadSyncedRecord(Database &db, const QString &table, qint64 i
 Rows dirtySyncStatesAfter(Database &db, const QString &updatedAt, const QString &table, qint64 id, int limit);
 void clearDirty(Database &db, const QString &table, qint64 id, qint64 version);
 int countPending(Database &db);
+// Poison rows: received rows that did not apply, one per record of a
+// workspace (the newest version seen), local to this file and never synced.
+void ensurePoisonTable(Database &db);
+void keepPoisonRow(Database &db, const QString &scope, const QString &table, qint64 id, qint64 version, const QString &reason,
+                   const QString &raw);
+// Drops the record's entry when its version is not above `version`.
+void clearPoisonUpTo(Database &db, const QString &scope, const QString &table, qint64 id, qint64 version);
+int countPoisonRows(Database &db, const QString &scope, const QString &reason = {});
+Rows poisonRows(Database &db, const QString &scope);
+// Every row of the workspace when `reason` is empty.
+void removePoisonRows(Database &db, const QString &scope, const QString &reason);
 } // namespace syncdb
 
 } // namespace tarvolen

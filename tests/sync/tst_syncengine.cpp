@@ -5,6 +5,7 @@
 #include "../common/loglines.h"
 #include "../common/testenv.h"
 #include "../common/testmain.h"
+#include "data/databaseservice.h"
 #include "data/datachange.h"
 #include "diagnostics/log/detached.h"
 #include "data/schema.h"
@@ -14,6 +15,7 @@
 #include "sync/syncengine.h"
 #include "sync/syncwire.h"
 #include "sync/workspaces.h"
+#include "platform/prefs.h"
 #include "team/teamservice.h"
 
 #include <QSignalSpy>
@@ -183,6 +185,7 @@ private Q_SLOTS:
         const QString foreignKey = PayloadCipher::randomKeyBase64();
         writeRemote(QStringLiteral("clients"), 50, 1, QStringLiteral("{\"id\":50,\"name\":\"a\",\"createdAt\":\"x\"}"), foreignKey);
         writeRemote(QStringLiteral("clients"), 51, 1, QStringLiteral("{\"id\":51,\"name\":\"b\",\"createdAt\":\"x\"}"), foreignKey);
+        writeRemote(QStringLiteral("clients"), 52, 1, QStringLiteral("{\"id\":52,\"name\":\"c\",\"createdAt\":\"x\"}"), foreignKey);
         addClient(*db, QStringLiteral("мой"));
         QVERIFY(!await(SyncEngine::instance().runSyncCycle()));
         QVERIFY(SyncEngine::instance().keyMismatch());
@@ -195,8 +198,257 @@ private Q_SLOTS:
         QVERIFY(await(PayloadCipher::instance().restorePayloadKey(foreignKey)));
         QVERIFY(await(SyncEngine::instance().runSyncCycle()));
         QVERIFY(!SyncEngine::instance().keyMismatch());
-        QCOMPARE(db->query(QStringLiteral("clients"), {}, QStringLiteral("id IN (50, 51)")).size(), 2);
+        QCOMPARE(db->query(QStringLiteral("clients"), {}, QStringLiteral("id IN (50, 51, 52)")).size(), 3);
         QCOMPARE(syncdb::countPending(*db), 0);
+    }
+
+    // A device with the wrong key meets a long history: refused, and none of it kept.
+    void aRefusedKeyOverManyPagesKeepsNoRows()
+    {
+        const QString payload = PayloadCipher::instance().encryptPayload(QStringLiteral("{\"name\":\"x\"}"), PayloadCipher::randomKeyBase64());
+        gw.sql(QStringLiteral("insert into public.sync_metadata (user_id, table_name, record_id, version, device_id, deleted, encrypted_payload) "
+                              "select $1::uuid, 'clients', g, 1, $2, false, $3 from generate_series(1, 1200) g"),
+               {uid, kOtherDevice, payload});
+        addClient(*db, QStringLiteral("не уйдёт"));
+        QVERIFY(!await(SyncEngine::instance().runSyncCycle()));
+        QVERIFY(SyncEngine::instance().keyMismatch());
+        QCOMPARE(syncdb::countPending(*db), 1);
+        QCOMPARE(SyncEngine::instance().skippedCount(), 0);
+        QCOMPARE(firstValue(db->rawQuery(QStringLiteral("SELECT count(*) AS n FROM sync_poison")), QStringLiteral("n")).toInt(), 0);
+    }
+
+    // Devices caught up, then one row under another key: the others still send.
+    void oneUnreadableRowAmongCaughtUpDevicesDoesNotStopPushing_data()
+    {
+        QTest::addColumn<bool>("olderStore"); // kept from before the key was ever noted as read
+        QTest::newRow("key read before") << false;
+        QTest::newRow("an older store") << true;
+    }
+    void oneUnreadableRowAmongCaughtUpDevicesDoesNotStopPushing()
+    {
+        QFETCH(bool, olderStore);
+        writeRemote(QStringLiteral("clients"), 60, 1, QStringLiteral("{\"id\":60,\"name\":\"a\",\"createdAt\":\"x\"}"));
+        writeRemote(QStringLiteral("clients"), 61, 1, QStringLiteral("{\"id\":61,\"name\":\"b\",\"createdAt\":\"x\"}"));
+        QVERIFY(await(SyncEngine::instance().runSyncCycle()));
+        if (olderStore)
+            Prefs::instance().remove(QStringLiteral("sync_own_key_read"));
+        // Below the others: a local insert takes the id after the highest.
+        writeRemote(QStringLiteral("clients"), 40, 1, QStringLiteral("{\"id\":40,\"name\":\"c\",\"createdAt\":\"x\"}"), PayloadCipher::randomKeyBase64());
+        const qint64 mine = addClient(*db, QStringLiteral("моя правка"));
+        QVERIFY(await(SyncEngine::instance().runSyncCycle()));
+        QVERIFY(!SyncEngine::instance().keyMismatch());
+        QCOMPARE(syncdb::countPending(*db), 0);
+        QCOMPARE(remoteCount(QStringLiteral("record_id = %1").arg(mine)), 1);
+        QCOMPARE(SyncEngine::instance().skippedCount(), 1);
+        // And the next edit goes too.
+        addClient(*db, QStringLiteral("ещё одна"));
+        QVERIFY(await(SyncEngine::instance().runSyncCycle()));
+        QCOMPARE(syncdb::countPending(*db), 0);
+    }
+
+    void theRefusedJudgementNeedsASampleAndClearsOnAReadableRow()
+    {
+        const QString foreignKey = PayloadCipher::randomKeyBase64();
+        SyncEngine &e = SyncEngine::instance();
+        // Ids below the local ones: a local insert takes the id after the highest.
+        for (int id : {82, 81})
+            writeRemote(QStringLiteral("clients"), id, 1, QStringLiteral("{\"id\":%1,\"name\":\"x\",\"createdAt\":\"x\"}").arg(id), foreignKey);
+        addClient(*db, QStringLiteral("первая"));
+        // Two rows of the account are too few to judge the key: they are poison rows.
+        QVERIFY(await(e.runSyncCycle()));
+        QVERIFY(!e.keyMismatch());
+        QCOMPARE(syncdb::countPending(*db), 0);
+        QCOMPARE(e.skippedCount(), 2);
+        // A third: the history sampled holds three rows of others and none reads.
+        writeRemote(QStringLiteral("clients"), 80, 1, QStringLiteral("{\"id\":80,\"name\":\"x\",\"createdAt\":\"x\"}"), foreignKey);
+        addClient(*db, QStringLiteral("вторая"));
+        QVERIFY(!await(e.runSyncCycle()));
+        QVERIFY(e.keyMismatch());
+        QCOMPARE(syncdb::countPending(*db), 1);
+        // A row of another device that reads: the judgement is gone, the edit goes.
+        writeRemote(QStringLiteral("clients"), 79, 1, QStringLiteral("{\"id\":79,\"name\":\"x\",\"createdAt\":\"x\"}"));
+        QVERIFY(await(e.runSyncCycle()));
+        QVERIFY(!e.keyMismatch());
+        QCOMPARE(syncdb::countPending(*db), 0);
+        QVERIFY(!Prefs::instance().contains(QStringLiteral("sync_own_key_refused")));
+    }
+
+    // A store that holds the old judgement against the account's own key.
+    void aStoredRefusalOfTheRightKeyRecovers_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("a new pulled row reads") << QStringLiteral("pull");
+        QTest::newRow("a realtime row reads") << QStringLiteral("realtime");
+        QTest::newRow("the history reads") << QStringLiteral("history");
+    }
+    void aStoredRefusalOfTheRightKeyRecovers()
+    {
+        QFETCH(QString, how);
+        SyncEngine &e = SyncEngine::instance();
+        writeRemote(QStringLiteral("clients"), 90, 1, QStringLiteral("{\"id\":90,\"name\":\"x\",\"createdAt\":\"x\"}"));
+        await(e.pullChanges());
+        Prefs::instance().remove(QStringLiteral("sync_own_key_read"));
+        Prefs::instance().setValue(QStringLiteral("sync_own_key_refused"), workspaceKeyHash(key));
+        addClient(*db, QStringLiteral("не ушла"));
+        await(e.pushChanges());
+        QVERIFY(e.keyMismatch());
+        QCOMPARE(syncdb::countPending(*db), 1);
+        if (how == QLatin1String("pull")) {
+            writeRemote(QStringLiteral("clients"), 89, 1, QStringLiteral("{\"id\":89,\"name\":\"x\",\"createdAt\":\"x\"}"));
+        } else if (how == QLatin1String("realtime")) {
+            QVERIFY(await(e.applyRemoteRecord(remoteRowMap(QStringLiteral("clients"), 88, 1, QStringLiteral("{\"id\":88,\"name\":\"x\",\"createdAt\":\"x\"}")))));
+            QVERIFY(!e.keyMismatch());
+        }
+        QVERIFY(await(e.runSyncCycle()));
+        QVERIFY(!e.keyMismatch());
+        QCOMPARE(syncdb::countPending(*db), 0);
+    }
+
+    void aMalformedRowIsCounted_data()
+    {
+        QTest::addColumn<QString>("payload");
+        QTest::newRow("not two Base64 parts") << QStringLiteral("not base64 at all");
+        QTest::newRow("three parts") << QStringLiteral("AAAA.AAAA.AAAA");
+        QTest::newRow("no payload") << QString();
+    }
+    void aMalformedRowIsCounted()
+    {
+        QFETCH(QString, payload);
+        gw.sql(QStringLiteral("insert into public.sync_metadata (user_id, table_name, record_id, version, device_id, deleted, encrypted_payload) "
+                              "values ($1::uuid, 'clients', 95, 1, $2, false, $3)"),
+               {uid, kOtherDevice, payload.isNull() ? QVariant() : QVariant(payload)});
+        QVERIFY(await(SyncEngine::instance().runSyncCycle()));
+        QCOMPARE(SyncEngine::instance().skippedCount(), 1);
+        QVERIFY(await(SyncEngine::instance().runSyncCycle()));
+        QCOMPARE(SyncEngine::instance().skippedCount(), 1);
+    }
+
+    void aRowByRealtimeAndAgainByPullCountsOnce()
+    {
+        const QString bad = QStringLiteral("{\"id\":777}"); // clients.name NOT NULL
+        writeRemote(QStringLiteral("clients"), 777, 1, bad);
+        QVERIFY(!await(SyncEngine::instance().applyRemoteRecord(remoteRowMap(QStringLiteral("clients"), 777, 1, bad))));
+        QCOMPARE(SyncEngine::instance().skippedCount(), 1);
+        await(SyncEngine::instance().pullChanges());
+        QCOMPARE(SyncEngine::instance().skippedCount(), 1);
+        // Realtime again after the pull.
+        await(SyncEngine::instance().applyRemoteRecord(remoteRowMap(QStringLiteral("clients"), 777, 1, bad)));
+        QCOMPARE(SyncEngine::instance().skippedCount(), 1);
+    }
+
+    void aNewerVersionSupersedesAPoisonRow_data()
+    {
+        QTest::addColumn<QString>("newer");
+        QTest::addColumn<int>("skipped");
+        QTest::newRow("the newer applies") << QStringLiteral("{\"id\":777,\"name\":\"исправлено\",\"createdAt\":\"x\"}") << 0;
+        QTest::newRow("the newer is poison too") << QStringLiteral("[]") << 1;
+    }
+    void aNewerVersionSupersedesAPoisonRow()
+    {
+        QFETCH(QString, newer);
+        QFETCH(int, skipped);
+        writeRemote(QStringLiteral("clients"), 777, 1, QStringLiteral("{\"id\":777}"));
+        await(SyncEngine::instance().pullChanges());
+        QCOMPARE(SyncEngine::instance().skippedCount(), 1);
+        gw.sql(QStringLiteral("update public.sync_metadata set version = 2, encrypted_payload = $1 where record_id = 777"),
+               {PayloadCipher::instance().encryptPayload(newer, key)});
+        await(SyncEngine::instance().pullChanges());
+        QCOMPARE(SyncEngine::instance().skippedCount(), skipped);
+        // The older version, delivered late, does not come back.
+        await(SyncEngine::instance().applyRemoteRecord(remoteRowMap(QStringLiteral("clients"), 777, 1, QStringLiteral("{\"id\":777}"))));
+        QCOMPARE(SyncEngine::instance().skippedCount(), skipped);
+    }
+
+    void theCountSurvivesARestart()
+    {
+        writeRemote(QStringLiteral("clients"), 777, 1, QStringLiteral("{\"id\":777}"));
+        writeRemote(QStringLiteral("clients"), 778, 1, QStringLiteral("[1]"));
+        QVERIFY(await(SyncEngine::instance().runSyncCycle()));
+        QCOMPARE(SyncEngine::instance().skippedCount(), 2);
+        restart();
+        QCOMPARE(SyncEngine::instance().skippedCount(), 0);
+        await(SyncEngine::instance().refreshPendingCount());
+        QCOMPARE(SyncEngine::instance().skippedCount(), 2);
+        // The cursor is past them: a cycle neither loses nor doubles them.
+        QVERIFY(await(SyncEngine::instance().runSyncCycle()));
+        QCOMPARE(SyncEngine::instance().skippedCount(), 2);
+    }
+
+    // A pull from the start meets every row the workspace still has: kept rows
+    // of another account, or ones gone from the backend, are not counted on.
+    void aPullFromTheStartKeepsOnlyTheRowsItMeets()
+    {
+        writeRemote(QStringLiteral("clients"), 777, 1, QStringLiteral("{\"id\":777}"));
+        writeRemote(QStringLiteral("clients"), 778, 1, QStringLiteral("[1]"));
+        await(SyncEngine::instance().pullChanges());
+        QCOMPARE(SyncEngine::instance().skippedCount(), 2);
+        gw.sql(QStringLiteral("delete from public.sync_metadata where record_id = 778"));
+        removePullCursor(QStringLiteral("own"));
+        await(SyncEngine::instance().pullChanges());
+        QCOMPARE(SyncEngine::instance().skippedCount(), 1);
+    }
+
+    // A copy of a file that holds kept rows is one this build restores.
+    void theKeptRowsTableIsAKnownShape()
+    {
+        writeRemote(QStringLiteral("clients"), 777, 1, QStringLiteral("{\"id\":777}"));
+        await(SyncEngine::instance().pullChanges());
+        QVERIFY(tableExists(*db, QStringLiteral("sync_poison")));
+        QCOMPARE(schemaDifferences(*db), QStringList());
+    }
+
+    // A workspace switch swaps the synced tables only: the kept rows stay with their workspace.
+    void thePoisonRowsBelongToTheirWorkspace()
+    {
+        writeRemote(QStringLiteral("clients"), 777, 1, QStringLiteral("{\"id\":777}"));
+        await(SyncEngine::instance().pullChanges());
+        QCOMPARE(SyncEngine::instance().skippedCount(), 1);
+        TeamService::State team;
+        team.teamId = QStringLiteral("5d2c1a3e-0000-4000-8000-00000000beef");
+        team.teamRole = QStringLiteral("owner");
+        team.teamKey = PayloadCipher::randomKeyBase64();
+        team.activeWorkspace = QStringLiteral("team");
+        TeamService::instance().setState(team);
+        await(SyncEngine::instance().refreshPendingCount());
+        QCOMPARE(SyncEngine::instance().skippedCount(), 0);
+        team.activeWorkspace = QStringLiteral("own");
+        TeamService::instance().setState(team);
+        await(SyncEngine::instance().refreshPendingCount());
+        QCOMPARE(SyncEngine::instance().skippedCount(), 1);
+    }
+
+    void aRetryAfterAKeyChangeAppliesTheRowAndClearsTheCount()
+    {
+        const QString accountKey = PayloadCipher::randomKeyBase64();
+        writeRemote(QStringLiteral("clients"), 70, 1, QStringLiteral("{\"id\":70,\"name\":\"под ключом аккаунта\",\"createdAt\":\"x\"}"), accountKey);
+        writeRemote(QStringLiteral("clients"), 71, 1, QStringLiteral("{\"id\":71,\"name\":\"b\",\"createdAt\":\"x\"}"));
+        QVERIFY(await(SyncEngine::instance().runSyncCycle()));
+        QCOMPARE(SyncEngine::instance().skippedCount(), 1);
+        QCOMPARE(db->query(QStringLiteral("clients"), {}, QStringLiteral("id = 70")).size(), 0);
+        restart();
+        QVERIFY(await(PayloadCipher::instance().restorePayloadKey(accountKey))); // the account key is entered
+        QVERIFY(await(SyncEngine::instance().runSyncCycle()));
+        QCOMPARE(db->query(QStringLiteral("clients"), {}, QStringLiteral("id = 70")).size(), 1);
+        QCOMPARE(SyncEngine::instance().skippedCount(), 0);
+        QCOMPARE(firstValue(db->rawQuery(QStringLiteral("SELECT count(*) AS n FROM sync_poison")), QStringLiteral("n")).toInt(), 0);
+    }
+
+    // A build that reads more than the last one: the kept rows are tried again, once.
+    void anAppUpdateRetriesTheKeptRows()
+    {
+        // A local rule of this build refuses the row: a constraint failure.
+        db->execute(QStringLiteral("CREATE TRIGGER test_block BEFORE INSERT ON clients WHEN NEW.id = 800 BEGIN SELECT RAISE(ABORT, 'нет'); END"));
+        writeRemote(QStringLiteral("clients"), 800, 1, QStringLiteral("{\"id\":800,\"name\":\"x\",\"createdAt\":\"x\"}"));
+        QVERIFY(await(SyncEngine::instance().runSyncCycle()));
+        QCOMPARE(SyncEngine::instance().skippedCount(), 1);
+        db->execute(QStringLiteral("DROP TRIGGER test_block"));
+        QVERIFY(await(SyncEngine::instance().runSyncCycle()));
+        QCOMPARE(SyncEngine::instance().skippedCount(), 1); // the same build and key: not tried again
+        SyncEngine::instance().setAppVersionForTest(QStringLiteral("99.0"));
+        QVERIFY(await(SyncEngine::instance().runSyncCycle()));
+        QCOMPARE(db->query(QStringLiteral("clients"), {}, QStringLiteral("id = 800")).size(), 1);
+        QCOMPARE(SyncEngine::instance().skippedCount(), 0);
+        QCOMPARE(syncdb::syncStateOf(*db, QStringLiteral("clients"), 800)->value(QStringLiteral("dirty")).toInt(), 0);
     }
 
     void oneUnreadableRowAmongReadableOnesIsAPoisonRow()
@@ -394,6 +646,32 @@ private Q_SLOTS:
     }
 
 private:
+    // A restart of the app: the database closed and opened again, the engine fresh.
+    void restart()
+    {
+        db.reset();
+        DatabaseService::instance().closeDatabase();
+        SyncEngine::instance().resetForTest();
+        SyncEngine::instance().setTimersForTest(&debounce, &retry);
+        db = openDb();
+    }
+    int remoteCount(const QString &where)
+    {
+        return gw.sql(QStringLiteral("select count(*) as n from public.sync_metadata where ") + where).value(0).value(QStringLiteral("n")).toInt();
+    }
+    // A row as the realtime channel hands it over.
+    QVariantMap remoteRowMap(const QString &table, qint64 id, int version, const QString &plaintext) const
+    {
+        return {{QStringLiteral("user_id"), uid},
+                {QStringLiteral("team_id"), QVariant()},
+                {QStringLiteral("table_name"), table},
+                {QStringLiteral("record_id"), id},
+                {QStringLiteral("version"), version},
+                {QStringLiteral("device_id"), kOtherDevice},
+                {QStringLiteral("deleted"), false},
+                {QStringLiteral("encrypted_payload"), PayloadCipher::instance().encryptPayload(plaintext, key)},
+                {QStringLiteral("updated_at"), QStringLiteral("2026-03-14T09:00:00.000000+00:00")}};
+    }
     static void installFakeClockFar() { installFakeClock(QDateTime(QDate(2031, 1, 1), QTime(0, 0))); }
     void writeRemote(const QString &table, qint64 id, int version, const QString &plaintext, QString withKey = {})
     {
