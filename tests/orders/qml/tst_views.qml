@@ -792,6 +792,19 @@ Item {
             opened.destroy()
         }
 
+        function test_statusPanelWithoutOrdersReadsNoData() {
+            fixture.reset()
+            const panel = createTemporaryObject(statusPanelComponent, top)
+            tryVerify(() => !panel.state.loading)
+            compare(findChild(panel, "totalText").text, "Всего 0")
+            verify(findChild(panel, "pieEmpty").visible)
+            compare(findChild(panel, "pieEmpty").text, "Нет данных")
+            verify(!findChild(panel, "pieTotal").visible)
+            // The legend lists all four, zeros too.
+            for (const key of ["new", "progress", "review", "done"])
+                compare(findChild(findChild(panel, "legend_" + key), "legendCount").text, "0")
+        }
+
         function test_statusCounterOpensItsOrders() {
             fixture.reset()
             fixture.addOrder("Лендинг", "активна", "5000")
@@ -810,12 +823,18 @@ Item {
             compare(opened.signalArguments[0][1].title, "В работе")
             compare(opened.signalArguments[0][1].orders.length, 2)
             opened.destroy()
-            // The clients card goes to the clients.
-            const sections = pageSpy.createObject(top, { target: Screens, signalName: "sectionRequested" })
+            // The clients card opens the clients page.
+            const clients = pageSpy.createObject(top, { target: Screens, signalName: "pageRequested" })
+            const flick = findChild(panel, "statusScroll")
+            flick.contentY = Math.max(0, flick.contentHeight - flick.height)
+            waitForRendering(panel)
             mouseClick(findChild(panel, "clientsCard"))
-            tryVerify(() => sections.count === 1)
-            compare(sections.signalArguments[0][0], "clients")
-            sections.destroy()
+            tryVerify(() => clients.count === 1)
+            compare(clients.signalArguments[0][0], "clients")
+            clients.destroy()
+            verify(findChild(panel, "statusPie").visible)
+            compare(findChild(panel, "pieTotal").text, "3")
+            verify(!findChild(panel, "pieEmpty").visible)
             // A new order reaches the open panel.
             fixture.addOrder("Визитки", "Новые", "")
             fixture.notifyChanged()
