@@ -721,6 +721,51 @@ private Q_SLOTS:
         QCOMPARE(card.links(), (QStringList{QStringLiteral("c"), QStringLiteral("d"), QStringLiteral("e")}));
     }
 
+    // The priority and source sheets: their titles and options, the current
+    // one marked, and a choice stored (a priority also when it is the same).
+    void cardPickerSheets_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<bool>("coloured");
+        QTest::addColumn<int>("optionCount");
+        QTest::addColumn<QString>("initial");
+        QTest::addColumn<QString>("choice");
+        QTest::newRow("priority") << "priority" << "Приоритет" << true << 3 << "обычный" << "высокий";
+        QTest::newRow("priority, same again") << "priority" << "Приоритет" << true << 3 << "средний" << "средний";
+        QTest::newRow("source") << "source" << "Источник" << false << 8 << "Avito" << "Сарафан";
+        QTest::newRow("source, none before") << "source" << "Источник" << false << 8 << "" << "Другое";
+    }
+    void cardPickerSheets()
+    {
+        QFETCH(QString, column);
+        QFETCH(QString, initial);
+        QFETCH(QString, choice);
+        Env e;
+        const qint64 id = add(order(QStringLiteral("Сайт"), QStringLiteral("Новые"), {{column, initial}}));
+        OrderCardState card;
+        card.setInitialOrder(storedRow(id));
+        const QVariantMap picker = card.pickerFor(column);
+        QTEST(picker.value(QStringLiteral("title")).toString(), "title");
+        QTEST(picker.value(QStringLiteral("coloured")).toBool(), "coloured");
+        const QVariantList options = picker.value(QStringLiteral("options")).toList();
+        QTEST(int(options.size()), "optionCount");
+        auto currentOf = [](const QVariantList &opts) {
+            QStringList marked;
+            for (const QVariant &o : opts)
+                if (o.toMap().value(QStringLiteral("current")).toBool())
+                    marked << o.toMap().value(QStringLiteral("label")).toString();
+            return marked;
+        };
+        QCOMPARE(currentOf(options), initial.isEmpty() ? QStringList{} : QStringList{initial});
+        QSignalSpy changed(&DataVersion::instance(), &DataVersion::changed);
+        await(card.pickOrderOption(column, choice));
+        QCOMPARE(storedRow(id).value(column).toString(), choice);
+        QCOMPARE(card.order().value(column).toString(), choice);
+        QVERIFY(changed.count() >= 1);
+        QCOMPARE(currentOf(card.pickerFor(column).value(QStringLiteral("options")).toList()), QStringList{choice});
+    }
+
     void cardTrashAndStatus()
     {
         Env e;

@@ -417,6 +417,44 @@ Item {
     }
 
     TestCase {
+        name: "OrderCardPickers"
+        when: windowShown
+
+        function init() { fixture.reset() }
+
+        // The details row opens its sheet; a tap on an option stores it and closes the sheet.
+        function test_pickerSheetStoresTheChoice_data() {
+            return [ { tag: "priority", column: "priority", title: "Приоритет", initial: "обычный", choice: "высокий" },
+                     { tag: "source", column: "source", title: "Источник", initial: "Avito", choice: "Telegram" } ]
+        }
+        function test_pickerSheetStoresTheChoice(data) {
+            const id = fixture.addOrder("Сайт", "Новые", "20000")
+            const fields = {}
+            fields[data.column] = data.initial
+            fixture.setFields(id, fields)
+            const card = createTemporaryObject(cardComponent, top, { order: fixture.orderRow(id), height: 1600 })
+            tryVerify(() => !card.state.loading)
+            const row = findChild(card, "detail_" + data.column)
+            verify(row)
+            const y = row.mapToItem(top, 0, 0).y
+            if (y + row.height > top.height)
+                card.y = top.height - 80 - (y - card.y)
+            waitForRendering(card)
+            mouseClick(row)
+            const sheet = findChild(card, "optionSheet")
+            tryVerify(() => sheet.opened)
+            compare(findChild(sheet.contentItem, "optionSheetTitle").text, data.title)
+            const option = findChild(sheet.contentItem, "option_" + data.choice)
+            verify(option)
+            waitForRendering(sheet.contentItem)
+            mouseClick(option)
+            tryVerify(() => !sheet.visible)
+            tryCompare(card.state.order, data.column, data.choice)
+            compare(fixture.orderRow(id)[data.column], data.choice)
+        }
+    }
+
+    TestCase {
         name: "OrderCardStages"
         when: windowShown
 

@@ -46,13 +46,18 @@ Item {
         const p = item.mapToItem(null, 0, item.height)
         Overlay.showContextMenu(Qt.point(p.x, p.y), items)
     }
+    // The status tag and the details' pickers: the sheet of options.
+    function pickOption(column) {
+        optionSheet.column = column
+        optionSheet.show(card.pickerFor(column))
+    }
     function runDetail(item, action, label, value, missing) {
         if (action.startsWith("edit:"))
             textEditor.edit(action.substring(5), card.editorTitle(action.substring(5)), missing ? "" : value)
         else if (action === "client")
             card.loadClientChoices()
         else
-            optionsMenu(item, action)
+            pickOption(action)
     }
 
     PageHeader {
@@ -342,6 +347,11 @@ Item {
     function pickTeamMember(allowClear, handler) {
         memberSheet.handler = handler
         card.loadTeamMemberChoices(allowClear)
+    }
+    OptionSheet {
+        id: optionSheet
+        property string column
+        onChosen: (label) => optionSheet.column === "status" ? card.setStatus(label) : card.pickOption(optionSheet.column, label)
     }
     Popup {
         id: memberSheet
@@ -650,7 +660,7 @@ Item {
                     objectName: "statusTag"
                     Layout.alignment: Qt.AlignTop
                     text: card.statusText; colour: card.statusColour; dot: true
-                    TapHandler { onTapped: root.optionsMenu(statusTag, "status") }
+                    TapHandler { onTapped: root.pickOption("status") }
                 }
             }
         }
