@@ -181,13 +181,46 @@ Item {
             anchors.fill: parent
             visible: !pieBox.empty
             property var sections: pieBox.pie && pieBox.pie.sections ? pieBox.pie.sections : []
-            onSectionsChanged: requestPaint()
+            // The sections a change starts from; `t` runs 0 → 1 over 150 ms.
+            property var previous: []
+            property var shown: []
+            property real t: 1
+            onSectionsChanged: {
+                previous = shown
+                t = 0
+                morph.restart()
+            }
+            onTChanged: requestPaint()
+            NumberAnimation { id: morph; target: canvas; property: "t"; from: 0; to: 1; duration: Motion.active ? 150 : 0; easing.type: Easing.Linear }
+            // Each key between where it was and where it goes; a new one grows
+            // from nothing at its place, a gone one shrinks at its old place.
+            function frame() {
+                const out = []
+                const mix = (a, b) => a + (b - a) * t
+                const old = {}
+                for (const p of previous) old[p.key] = p
+                const now = {}
+                for (const s of sections) now[s.key] = s
+                for (const s of sections) {
+                    const p = old[s.key] || { startAngle: s.startAngle, sweepAngle: 0, radius: s.radius }
+                    out.push({ key: s.key, colour: s.colour, lightColour: s.lightColour, radius: mix(p.radius, s.radius),
+                               startAngle: mix(p.startAngle, s.startAngle), sweepAngle: mix(p.sweepAngle, s.sweepAngle) })
+                }
+                for (const p of previous)
+                    if (!now[p.key] && t < 1)
+                        out.push({ key: p.key, colour: p.colour, lightColour: p.lightColour, radius: p.radius,
+                                   startAngle: p.startAngle, sweepAngle: p.sweepAngle * (1 - t) })
+                return out
+            }
             onPaint: {
                 const ctx = getContext("2d")
                 ctx.reset()
+                const drawn = frame()
+                if (t >= 1) shown = sections
                 const c = width / 2, hole = 52
                 const rad = Math.PI / 180
-                for (const s of sections) {
+                for (const s of drawn) {
+                    if (s.sweepAngle <= 0) continue
                     const outer = hole + s.radius
                     const g = ctx.createLinearGradient(0, 0, width, height)
                     g.addColorStop(0, s.lightColour)
@@ -200,11 +233,11 @@ Item {
                     ctx.fill()
                 }
                 // 4 px gaps between sections: cut along each boundary.
-                if (sections.length > 1) {
+                if (drawn.length > 1) {
                     ctx.globalCompositeOperation = "destination-out"
                     ctx.lineWidth = 4
                     ctx.strokeStyle = "black"
-                    for (const s of sections) {
+                    for (const s of drawn) {
                         const a = s.startAngle * rad
                         ctx.beginPath()
                         ctx.moveTo(c + (hole - 1) * Math.cos(a), c + (hole - 1) * Math.sin(a))
