@@ -40,7 +40,8 @@ public:
 };
 
 // Dictation, the wake phrase and the recogniser's sessions of one assistant
-// screen, over its host. Everything runs on the UI loop.
+// screen, over its host. Everything runs on the UI loop. Its work is kept in
+// one file per concern: voicedictation.cpp, voicewake.cpp, voicesessions.cpp.
 class VoiceController : public QObject
 {
     Q_OBJECT

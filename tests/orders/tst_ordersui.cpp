@@ -310,6 +310,84 @@ private Q_SLOTS:
         QCOMPARE(panel.ordersOf(QStringLiteral("cancelled")).size(), 0);
     }
 
+    // The chart: a section per status with orders, the tied leaders enlarged,
+    // the earlier one's colour glowing; none at all reads "Нет данных".
+    void statusPieSections_data()
+    {
+        QTest::addColumn<QList<int>>("counts");
+        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<QList<int>>("radii");
+        QTest::addColumn<int>("glowIndex"); // -1: the accent
+        QTest::newRow("no orders") << QList<int>{0, 0, 0, 0} << QStringList{} << QList<int>{} << -1;
+        QTest::newRow("tie leads earlier") << QList<int>{3, 0, 3, 1} << QStringList{"new", "review", "done"}
+                                           << QList<int>{20, 20, 15} << 0;
+        QTest::newRow("one status") << QList<int>{0, 0, 0, 2} << QStringList{"done"} << QList<int>{20} << 3;
+        QTest::newRow("later leads") << QList<int>{1, 4, 0, 2} << QStringList{"new", "progress", "done"}
+                                     << QList<int>{15, 20, 15} << 1;
+    }
+    void statusPieSections()
+    {
+        QFETCH(QList<int>, counts);
+        QFETCH(QStringList, keys);
+        QFETCH(QList<int>, radii);
+        QFETCH(int, glowIndex);
+        const QStringList all{"new", "progress", "review", "done"};
+        const QList<QColor> colours{Qt::gray, Qt::yellow, Qt::red, Qt::green};
+        QList<StatusPieEntry> entries;
+        for (int i = 0; i < 4; ++i)
+            entries.append({all.at(i), all.at(i), colours.at(i), counts.at(i)});
+        const StatusPie pie = buildStatusPie(entries, Qt::blue);
+        QStringList gotKeys;
+        QList<int> gotRadii;
+        double angle = -90, sweep = 0;
+        for (const StatusPieSection &s : pie.sections) {
+            gotKeys << s.key;
+            gotRadii << s.radius;
+            QCOMPARE(s.startAngle, angle); // clockwise from the top, no overlap
+            angle += s.sweepAngle;
+            sweep += s.sweepAngle;
+            QVERIFY(s.lightColour.lightnessF() > s.colour.lightnessF() || s.colour.lightnessF() == 1);
+        }
+        QCOMPARE(gotKeys, keys);
+        QCOMPARE(gotRadii, radii);
+        QCOMPARE(pie.empty(), keys.isEmpty());
+        if (!keys.isEmpty())
+            QVERIFY(qFuzzyCompare(sweep, 360.0));
+        QCOMPARE(pie.glow, glowIndex < 0 ? QColor(Qt::blue) : colours.at(glowIndex));
+        int total = 0;
+        for (int c : counts)
+            total += c;
+        QCOMPARE(pie.total, total);
+    }
+
+    // The panel feeds the chart from its live orders: cancelled ones and
+    // unknown statuses as the tiles count them.
+    void statusPanelPie()
+    {
+        Env e;
+        {
+            StatusStatsPanelState empty;
+            await(empty.loadStatusStats());
+            QVERIFY(empty.pieMap().value(QStringLiteral("empty")).toBool());
+            QCOMPARE(empty.counters().size(), 4);
+        }
+        add(order(QStringLiteral("a"), QStringLiteral("отменён клиентом")));
+        add(order(QStringLiteral("b"), QStringLiteral("непонятно что")));
+        add(order(QStringLiteral("c"), QStringLiteral("Новые")));
+        add(order(QStringLiteral("d"), QStringLiteral("Новые")));
+        StatusStatsPanelState panel;
+        await(panel.loadStatusStats());
+        const QVariantMap pie = panel.pieMap();
+        QVERIFY(!pie.value(QStringLiteral("empty")).toBool());
+        QCOMPARE(pie.value(QStringLiteral("total")).toInt(), 3);
+        const QVariantList sections = pie.value(QStringLiteral("sections")).toList();
+        QCOMPARE(sections.size(), 2);
+        QCOMPARE(sections.at(0).toMap().value(QStringLiteral("key")).toString(), QStringLiteral("new"));
+        QCOMPARE(sections.at(0).toMap().value(QStringLiteral("radius")).toInt(), 20);
+        QCOMPARE(sections.at(1).toMap().value(QStringLiteral("key")).toString(), QStringLiteral("progress"));
+        QCOMPARE(sections.at(1).toMap().value(QStringLiteral("radius")).toInt(), 15);
+    }
+
     // --- the order card
 
     void cardRefusesUnreadableAmounts_data() { amountEditCases(); }
@@ -641,6 +719,51 @@ private Q_SLOTS:
         await(card.removeOrderLink(1));
         QCOMPARE(storedRow(id).value(QStringLiteral("links")).toString(), QStringLiteral("c\nd\ne"));
         QCOMPARE(card.links(), (QStringList{QStringLiteral("c"), QStringLiteral("d"), QStringLiteral("e")}));
+    }
+
+    // The priority and source sheets: their titles and options, the current
+    // one marked, and a choice stored (a priority also when it is the same).
+    void cardPickerSheets_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<bool>("coloured");
+        QTest::addColumn<int>("optionCount");
+        QTest::addColumn<QString>("initial");
+        QTest::addColumn<QString>("choice");
+        QTest::newRow("priority") << "priority" << "Приоритет" << true << 3 << "обычный" << "высокий";
+        QTest::newRow("priority, same again") << "priority" << "Приоритет" << true << 3 << "средний" << "средний";
+        QTest::newRow("source") << "source" << "Источник" << false << 8 << "Avito" << "Сарафан";
+        QTest::newRow("source, none before") << "source" << "Источник" << false << 8 << "" << "Другое";
+    }
+    void cardPickerSheets()
+    {
+        QFETCH(QString, column);
+        QFETCH(QString, initial);
+        QFETCH(QString, choice);
+        Env e;
+        const qint64 id = add(order(QStringLiteral("Сайт"), QStringLiteral("Новые"), {{column, initial}}));
+        OrderCardState card;
+        card.setInitialOrder(storedRow(id));
+        const QVariantMap picker = card.pickerFor(column);
+        QTEST(picker.value(QStringLiteral("title")).toString(), "title");
+        QTEST(picker.value(QStringLiteral("coloured")).toBool(), "coloured");
+        const QVariantList options = picker.value(QStringLiteral("options")).toList();
+        QTEST(int(options.size()), "optionCount");
+        auto currentOf = [](const QVariantList &opts) {
+            QStringList marked;
+            for (const QVariant &o : opts)
+                if (o.toMap().value(QStringLiteral("current")).toBool())
+                    marked << o.toMap().value(QStringLiteral("label")).toString();
+            return marked;
+        };
+        QCOMPARE(currentOf(options), initial.isEmpty() ? QStringList{} : QStringList{initial});
+        QSignalSpy changed(&DataVersion::instance(), &DataVersion::changed);
+        await(card.pickOrderOption(column, choice));
+        QCOMPARE(storedRow(id).value(column).toString(), choice);
+        QCOMPARE(card.order().value(column).toString(), choice);
+        QVERIFY(changed.count() >= 1);
+        QCOMPARE(currentOf(card.pickerFor(column).value(QStringLiteral("options")).toList()), QStringList{choice});
     }
 
     void cardTrashAndStatus()

@@ -143,6 +143,7 @@ public:
     Q_INVOKABLE void setStatus(const QString &status);
     Q_INVOKABLE void pickOption(const QString &column, const QString &choice);
     Q_INVOKABLE QVariantList optionsFor(const QString &column) const { return m_details->optionsFor(column); }
+    Q_INVOKABLE QVariantMap pickerFor(const QString &column) const { return m_details->pickerFor(column); }
     // The client sheet's rows arrive through clientChoicesReady.
     Q_INVOKABLE void loadClientChoices() { m_details->loadClientChoices(); }
     Q_INVOKABLE void setClient(double clientId, const QString &name);

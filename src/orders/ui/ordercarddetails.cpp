@@ -181,6 +181,20 @@ QVariantList OrderCardDetails::optionsFor(const QString &column) const
     return out;
 }
 
+QVariantMap OrderCardDetails::pickerFor(const QString &column) const
+{
+    static const QHash<QString, QString> titles{{QStringLiteral("priority"), QStringLiteral("Приоритет")},
+                                                {QStringLiteral("source"), QStringLiteral("Источник")},
+                                                {QStringLiteral("category"), QStringLiteral("Категория")},
+                                                {QStringLiteral("type"), QStringLiteral("Тип записи")},
+                                                {QStringLiteral("status"), QStringLiteral("Статус")}};
+    // Only priority and status have colours of their own; the others get a plain dot.
+    const bool coloured = column == u"priority" || column == u"status";
+    return {{QStringLiteral("title"), titles.value(column)},
+            {QStringLiteral("coloured"), coloured},
+            {QStringLiteral("options"), optionsFor(column)}};
+}
+
 QCoro::Task<bool> OrderCardDetails::pickOrderOption(QString column, QString choice)
 {
     const QString current = order().value(column).toString();

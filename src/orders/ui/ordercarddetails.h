@@ -26,6 +26,8 @@ public:
     QCoro::Task<bool> editOrderTextField(QString column, QString text);
     QCoro::Task<bool> changeOrderStatus(QString status);
     QVariantList optionsFor(const QString &column) const;
+    // The picker sheet of a column: {title, coloured, options (as optionsFor)}.
+    QVariantMap pickerFor(const QString &column) const;
     QCoro::Task<bool> pickOrderOption(QString column, QString choice);
     void loadClientChoices();
     QCoro::Task<bool> linkClient(qint64 clientId, QString name);

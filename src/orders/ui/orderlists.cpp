@@ -124,36 +124,86 @@ QCoro::Task<void> StatusStatsPanelState::loadStatusStats()
     Q_EMIT self->changed();
 }
 
-QVariantList StatusStatsPanelState::counters() const
+StatusPie buildStatusPie(const QList<StatusPieEntry> &entries, const QColor &accent)
 {
-    static const QList<QPair<QString, QString>> entries{{status::kNew, QStringLiteral("new")},
-                                                        {status::kProgress, QStringLiteral("progress")},
-                                                        {status::kReview, QStringLiteral("review")},
-                                                        {status::kDone, QStringLiteral("done")}};
-    QList<int> counts;
-    for (const auto &e : entries) {
+    StatusPie pie;
+    pie.glow = accent;
+    int best = 0;
+    for (const StatusPieEntry &e : entries) {
+        pie.total += std::max(0, e.count);
+        // Strictly greater: on a tie the earlier status leads.
+        if (e.count > best) {
+            best = e.count;
+            pie.glow = e.colour;
+        }
+    }
+    if (pie.total == 0)
+        return pie;
+    double angle = -90;
+    for (const StatusPieEntry &e : entries) {
+        if (e.count <= 0)
+            continue;
+        StatusPieSection s;
+        s.key = e.key;
+        s.colour = e.colour;
+        s.lightColour = QColor::fromRgbF(e.colour.redF() + (1 - e.colour.redF()) * 0.2f,
+                                         e.colour.greenF() + (1 - e.colour.greenF()) * 0.2f,
+                                         e.colour.blueF() + (1 - e.colour.blueF()) * 0.2f, e.colour.alphaF());
+        s.value = e.count;
+        s.startAngle = angle;
+        s.sweepAngle = 360.0 * e.count / pie.total;
+        s.radius = e.count == best ? 20 : 15;
+        angle += s.sweepAngle;
+        pie.sections.append(s);
+    }
+    return pie;
+}
+
+QList<StatusPieEntry> StatusStatsPanelState::entries() const
+{
+    static const QList<QPair<QString, QString>> order{{status::kNew, QStringLiteral("new")},
+                                                      {status::kProgress, QStringLiteral("progress")},
+                                                      {status::kReview, QStringLiteral("review")},
+                                                      {status::kDone, QStringLiteral("done")}};
+    QList<StatusPieEntry> out;
+    for (const auto &e : order) {
         int n = 0;
         for (const Row &o : m_live)
             if (statusKey(o.value(QStringLiteral("status"))) == e.second)
                 ++n;
-        counts << n;
+        out.append({e.second, e.first, boardStatusColour(e.first), n});
     }
-    const int best = counts.isEmpty() ? 0 : *std::max_element(counts.begin(), counts.end());
-    int leading = -1;
-    for (int i = 0, top = 0; i < counts.size(); ++i)
-        if (counts.at(i) > top) {
-            top = counts.at(i);
-            leading = i;
-        }
+    return out;
+}
+
+StatusPie StatusStatsPanelState::pie() const { return buildStatusPie(entries(), accentColor); }
+
+QVariantMap StatusStatsPanelState::pieMap() const
+{
+    const StatusPie p = pie();
+    QVariantList sections;
+    for (const StatusPieSection &s : p.sections)
+        sections.append(QVariantMap{{QStringLiteral("key"), s.key},
+                                    {QStringLiteral("colour"), s.colour},
+                                    {QStringLiteral("lightColour"), s.lightColour},
+                                    {QStringLiteral("startAngle"), s.startAngle},
+                                    {QStringLiteral("sweepAngle"), s.sweepAngle},
+                                    {QStringLiteral("radius"), s.radius}});
+    return QVariantMap{{QStringLiteral("empty"), p.empty()},
+                       {QStringLiteral("glow"), p.glow},
+                       {QStringLiteral("total"), p.total},
+                       {QStringLiteral("sections"), sections}};
+}
+
+QVariantList StatusStatsPanelState::counters() const
+{
     QVariantList out;
-    for (int i = 0; i < entries.size(); ++i)
-        out.append(QVariantMap{{QStringLiteral("label"), entries.at(i).first},
-                               {QStringLiteral("key"), entries.at(i).second},
-                               {QStringLiteral("colour"), boardStatusColour(entries.at(i).first)},
-                               {QStringLiteral("count"), counts.at(i)},
-                               {QStringLiteral("leading"), i == leading},
-                               {QStringLiteral("enlarged"), best > 0 && counts.at(i) == best},
-                               {QStringLiteral("share"), m_live.isEmpty() ? 0.0 : double(counts.at(i)) / double(m_live.size())}});
+    for (const StatusPieEntry &e : entries())
+        out.append(QVariantMap{{QStringLiteral("label"), e.label},
+                               {QStringLiteral("key"), e.key},
+                               {QStringLiteral("colour"), e.colour},
+                               {QStringLiteral("count"), e.count},
+                               {QStringLiteral("active"), e.count > 0}});
     return out;
 }
 

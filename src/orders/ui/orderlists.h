@@ -2,6 +2,7 @@
 
 #include "orders/ui/rowlistmodel.h"
 
+#include <QColor>
 #include <QCoroTask>
 #include <QObject>
 #include <QQmlParserStatus>
@@ -44,6 +45,37 @@ private:
     RowListModel *m_sorted;
 };
 
+// One status of the panel's chart, in panel order.
+struct StatusPieEntry
+{
+    QString key;
+    QString label;
+    QColor colour;
+    int count = 0;
+};
+
+// The chart "Распределение заказов": one section per status with orders,
+// clockwise from the top; `glow` is the leading status's colour (the accent
+// when no status leads). Angles in degrees, 0 at three o'clock.
+struct StatusPieSection
+{
+    QString key;
+    QColor colour;
+    QColor lightColour; // the colour 20 % towards white, the gradient's start
+    int value = 0;
+    double startAngle = 0;
+    double sweepAngle = 0;
+    int radius = 15; // the ring's width past the centre hole
+};
+struct StatusPie
+{
+    QList<StatusPieSection> sections;
+    QColor glow;
+    int total = 0;
+    bool empty() const { return sections.isEmpty(); }
+};
+StatusPie buildStatusPie(const QList<StatusPieEntry> &entries, const QColor &accent);
+
 // "Учёт выполнения": live orders by status and the number of clients.
 class StatusStatsPanelState : public QObject, public QQmlParserStatus
 {
@@ -54,6 +86,7 @@ class StatusStatsPanelState : public QObject, public QQmlParserStatus
     Q_PROPERTY(int total READ total NOTIFY changed)
     Q_PROPERTY(int clientCount READ clientCount NOTIFY changed)
     Q_PROPERTY(QVariantList counters READ counters NOTIFY changed)
+    Q_PROPERTY(QVariantMap pie READ pieMap NOTIFY changed)
 public:
     explicit StatusStatsPanelState(QObject *parent = nullptr);
     void classBegin() override {}
@@ -62,10 +95,11 @@ public:
     bool loading() const { return m_loading; }
     int total() const { return int(m_live.size()); }
     int clientCount() const { return m_clientCount; }
-    // [{label, key, colour, count, leading, enlarged, share}] in panel order;
-    // `share` is the count over all live orders (orders of other statuses
-    // make the shares add up to less than 1).
+    // The tiles and the legend: [{label, key, colour, count, active}] in panel order.
     QVariantList counters() const;
+    StatusPie pie() const;
+    // {empty, glow, total, sections: [{key, colour, lightColour, startAngle, sweepAngle, radius}]}
+    QVariantMap pieMap() const;
     // The live orders of one key, for the list page.
     Q_INVOKABLE QVariantList ordersOf(const QString &key) const;
     QCoro::Task<void> loadStatusStats();
@@ -75,6 +109,7 @@ Q_SIGNALS:
     void changed();
 
 private:
+    QList<StatusPieEntry> entries() const;
     bool m_started = false;
     bool m_loading = true;
     Rows m_live;

@@ -417,6 +417,44 @@ Item {
     }
 
     TestCase {
+        name: "OrderCardPickers"
+        when: windowShown
+
+        function init() { fixture.reset() }
+
+        // The details row opens its sheet; a tap on an option stores it and closes the sheet.
+        function test_pickerSheetStoresTheChoice_data() {
+            return [ { tag: "priority", column: "priority", title: "Приоритет", initial: "обычный", choice: "высокий" },
+                     { tag: "source", column: "source", title: "Источник", initial: "Avito", choice: "Telegram" } ]
+        }
+        function test_pickerSheetStoresTheChoice(data) {
+            const id = fixture.addOrder("Сайт", "Новые", "20000")
+            const fields = {}
+            fields[data.column] = data.initial
+            fixture.setFields(id, fields)
+            const card = createTemporaryObject(cardComponent, top, { order: fixture.orderRow(id), height: 1600 })
+            tryVerify(() => !card.state.loading)
+            const row = findChild(card, "detail_" + data.column)
+            verify(row)
+            const y = row.mapToItem(top, 0, 0).y
+            if (y + row.height > top.height)
+                card.y = top.height - 80 - (y - card.y)
+            waitForRendering(card)
+            mouseClick(row)
+            const sheet = findChild(card, "optionSheet")
+            tryVerify(() => sheet.opened)
+            compare(findChild(sheet.contentItem, "optionSheetTitle").text, data.title)
+            const option = findChild(sheet.contentItem, "option_" + data.choice)
+            verify(option)
+            waitForRendering(sheet.contentItem)
+            mouseClick(option)
+            tryVerify(() => !sheet.visible)
+            tryCompare(card.state.order, data.column, data.choice)
+            compare(fixture.orderRow(id)[data.column], data.choice)
+        }
+    }
+
+    TestCase {
         name: "OrderCardStages"
         when: windowShown
 
@@ -792,6 +830,19 @@ Item {
             opened.destroy()
         }
 
+        function test_statusPanelWithoutOrdersReadsNoData() {
+            fixture.reset()
+            const panel = createTemporaryObject(statusPanelComponent, top)
+            tryVerify(() => !panel.state.loading)
+            compare(findChild(panel, "totalText").text, "Всего 0")
+            verify(findChild(panel, "pieEmpty").visible)
+            compare(findChild(panel, "pieEmpty").text, "Нет данных")
+            verify(!findChild(panel, "pieTotal").visible)
+            // The legend lists all four, zeros too.
+            for (const key of ["new", "progress", "review", "done"])
+                compare(findChild(findChild(panel, "legend_" + key), "legendCount").text, "0")
+        }
+
         function test_statusCounterOpensItsOrders() {
             fixture.reset()
             fixture.addOrder("Лендинг", "активна", "5000")
@@ -810,12 +861,18 @@ Item {
             compare(opened.signalArguments[0][1].title, "В работе")
             compare(opened.signalArguments[0][1].orders.length, 2)
             opened.destroy()
-            // The clients card goes to the clients.
-            const sections = pageSpy.createObject(top, { target: Screens, signalName: "sectionRequested" })
+            // The clients card opens the clients page.
+            const clients = pageSpy.createObject(top, { target: Screens, signalName: "pageRequested" })
+            const flick = findChild(panel, "statusScroll")
+            flick.contentY = Math.max(0, flick.contentHeight - flick.height)
+            waitForRendering(panel)
             mouseClick(findChild(panel, "clientsCard"))
-            tryVerify(() => sections.count === 1)
-            compare(sections.signalArguments[0][0], "clients")
-            sections.destroy()
+            tryVerify(() => clients.count === 1)
+            compare(clients.signalArguments[0][0], "clients")
+            clients.destroy()
+            verify(findChild(panel, "statusPie").visible)
+            compare(findChild(panel, "pieTotal").text, "3")
+            verify(!findChild(panel, "pieEmpty").visible)
             // A new order reaches the open panel.
             fixture.addOrder("Визитки", "Новые", "")
             fixture.notifyChanged()

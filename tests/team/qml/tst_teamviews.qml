@@ -71,6 +71,33 @@ Item {
             tryVerify(() => find(narrow, "memberCard_5").highlighted)
         }
 
+        // Below 1020 px the selected card carries "Написать", "Править" and "Удалить".
+        function test_narrowSelectedCardCarriesTheMemberActions() {
+            owedPair()
+            const narrow = team(1019)
+            const card = find(narrow, "memberCard_6")
+            verify(card.highlighted)
+            for (const name of ["messageMember@row", "editMember@row", "deleteMember@row"])
+                verify(find(card, name).visible, name)
+            verify(!find(find(narrow, "memberCard_5"), "editMember@row").visible, "only the selected card")
+            waitForRendering(narrow)
+            mouseClick(find(card, "editMember@row"))
+            const editor = findChild(narrow, "personCard")
+            tryVerify(() => editor.opened)
+            compare(find(editor.contentItem, "nameField").text, "Боря")
+            verify(card.highlighted, "a tap on an action keeps the selection")
+            editor.close()
+            tryVerify(() => !editor.visible)
+            mouseClick(find(card, "deleteMember@row"))
+            const dialog = findChild(narrow, "deleteMemberDialog")
+            tryVerify(() => dialog.opened)
+            compare(dialog.memberId, 6)
+            dialog.close()
+            // The wide layout keeps them in its panel, not on the card.
+            const wide = team(1020)
+            verify(!find(find(wide, "memberCard_6"), "editMember@row").visible)
+        }
+
         function test_payPillShowsOnHoverAndPays() {
             owedPair()
             const s = team(1400)

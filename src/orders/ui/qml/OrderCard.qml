@@ -46,13 +46,18 @@ Item {
         const p = item.mapToItem(null, 0, item.height)
         Overlay.showContextMenu(Qt.point(p.x, p.y), items)
     }
+    // The status tag and the details' pickers: the sheet of options.
+    function pickOption(column) {
+        optionSheet.column = column
+        optionSheet.show(card.pickerFor(column))
+    }
     function runDetail(item, action, label, value, missing) {
         if (action.startsWith("edit:"))
             textEditor.edit(action.substring(5), card.editorTitle(action.substring(5)), missing ? "" : value)
         else if (action === "client")
             card.loadClientChoices()
         else
-            optionsMenu(item, action)
+            pickOption(action)
     }
 
     PageHeader {
@@ -351,6 +356,11 @@ Item {
     function pickTeamMember(allowClear, handler) {
         memberSheet.handler = handler
         card.loadTeamMemberChoices(allowClear)
+    }
+    OptionSheet {
+        id: optionSheet
+        property string column
+        onChosen: (label) => optionSheet.column === "status" ? card.setStatus(label) : card.pickOption(optionSheet.column, label)
     }
     Popup {
         id: memberSheet
@@ -706,12 +716,12 @@ Item {
                     activeFocusOnTab: true
                     Accessible.role: Accessible.Button
                     Accessible.name: card.statusText
-                    Accessible.onPressAction: root.optionsMenu(statusTag, "status")
-                    Keys.onSpacePressed: root.optionsMenu(statusTag, "status")
-                    Keys.onReturnPressed: root.optionsMenu(statusTag, "status")
-                    Keys.onEnterPressed: root.optionsMenu(statusTag, "status")
+                    Accessible.onPressAction: root.pickOption("status")
+                    Keys.onSpacePressed: root.pickOption("status")
+                    Keys.onReturnPressed: root.pickOption("status")
+                    Keys.onEnterPressed: root.pickOption("status")
                     FocusRing { }
-                    TapHandler { onTapped: root.optionsMenu(statusTag, "status") }
+                    TapHandler { onTapped: root.pickOption("status") }
                 }
             }
         }

@@ -223,15 +223,20 @@ Item {
     }
 
     component MemberCard: SectionCard {
+        id: memberCard
         property var card: ({})
         objectName: "memberCard_" + card.id
         highlighted: card.selected === true
         tappable: true
         onTapped: vm.tapMember(card.id)
-        implicitHeight: 72
+        // Below 1020 px there is no detail panel: the selected card carries its actions.
+        readonly property bool showActions: !root.wide && card.selected === true
+        implicitHeight: showActions ? 116 : 72
         padding: 14
         RowLayout {
-            anchors.fill: parent
+            id: memberLine
+            width: parent.width
+            height: 44
             spacing: 12
             LetterAvatar { name: card.name; size: 36 }
             ColumnLayout {
@@ -252,6 +257,16 @@ Item {
                           colour: card.moneyKind === "debt" ? TeamPalette.amber : TeamPalette.green; text: card.moneyText }
                 KitText { Layout.alignment: Qt.AlignRight; role: "caption"; colour: Theme.alpha(Theme.textSecondary, 0.55); text: card.moneyCaption }
             }
+        }
+        RowLayout {
+            visible: memberCard.showActions
+            anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
+            height: 36
+            spacing: 4
+            TextButton { objectName: "messageMember@row"; icon: "message-circle"; label: "Написать"; framed: false; onTapped: memberChat.openMemberChat(memberCard.card.id, memberCard.card.name || "") }
+            TextButton { objectName: "editMember@row"; icon: "pencil"; label: "Править"; framed: false; onTapped: personCard.openFor(vm.personCardInputs(memberCard.card.id)) }
+            Item { Layout.fillWidth: true }
+            TextButton { objectName: "deleteMember@row"; icon: "trash-2"; label: "Удалить"; colour: TeamPalette.red; framed: false; onTapped: deleteDialog.ask(memberCard.card.id) }
         }
     }
 
