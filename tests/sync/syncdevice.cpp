@@ -7,6 +7,7 @@
 #include "account/apppassword.h"
 #include "data/databaseservice.h"
 #include "data/datachange.h"
+#include "data/recordid.h"
 #include "data/schema.h"
 #include "diagnostics/log/detached.h"
 #include "platform/clock.h"
@@ -24,6 +25,7 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QElapsedTimer>
+#include <QRandomGenerator>
 #include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QTimer>
@@ -202,7 +204,9 @@ QCoro::Task<QString> run(QStringList a)
         db->transaction([&](Database &txn) {
             for (int i = 1; i <= n; ++i) {
                 const QString name = prefix + QLatin1Char('-') + QString::number(i);
-                ids << QString::number(txn.insert(QStringLiteral("clients"), {{QStringLiteral("name"), name},
+                // The app's own identifiers: unique across devices without coordination.
+                ids << QString::number(txn.insert(QStringLiteral("clients"), {{QStringLiteral("id"), newRecordId()},
+                                                                            {QStringLiteral("name"), name},
                                                                             {QStringLiteral("createdAt"), QStringLiteral("2026-03-14T09:00:00.000")}}));
             }
         });
@@ -266,6 +270,84 @@ QCoro::Task<QString> run(QStringList a)
         }
         co_return QStringLiteral("ok ") + workspaceScope();
     }
+    if (cmd == QLatin1String("work")) {
+        // work <seed> <count> <prefix>: random inserts, edits and deletes of
+        // clients and orders; edits and deletes touch only rows named after
+        // this prefix. Answers the created and the deleted ids (t:id).
+        QRandomGenerator rnd(a.value(1).toUInt());
+        const int n = a.value(2).toInt();
+        const QString prefix = a.value(3);
+        QStringList created, deleted;
+        for (int i = 0; i < n; ++i) {
+            const bool order = rnd.bounded(2) == 1;
+            const QString table = order ? QStringLiteral("notes") : QStringLiteral("clients");
+            const QString col = order ? QStringLiteral("title") : QStringLiteral("name");
+            const Rows own = db->query(table, {QStringLiteral("id")}, col + QStringLiteral(" LIKE ?"), QVariantList{QString(prefix + QStringLiteral("-%"))}, QStringLiteral("id"));
+            const int op = own.isEmpty() ? 0 : rnd.bounded(10);
+            const QString label = prefix + QLatin1Char('-') + a.value(1) + QLatin1Char('-') + QString::number(i);
+            if (op < 5) {
+                const qint64 id = newRecordId();
+                if (order)
+                    db->insert(table, Row{{QStringLiteral("id"), id}, {QStringLiteral("type"), QStringLiteral("задача")}, {col, label},
+                                       {QStringLiteral("body"), QString()}, {QStringLiteral("amount"), QString::number(rnd.bounded(1000) * 100)},
+                                       {QStringLiteral("createdAt"), QStringLiteral("2026-03-14T09:00:00.000")}});
+                else
+                    db->insert(table, Row{{QStringLiteral("id"), id}, {col, label}, {QStringLiteral("createdAt"), QStringLiteral("2026-03-14T09:00:00.000")}});
+                created << table + QLatin1Char(':') + QString::number(id);
+            } else {
+                const qint64 id = own.at(int(rnd.bounded(qint64(own.size())))).value(QStringLiteral("id")).toLongLong();
+                if (op < 8) {
+                    db->update(table, Row{{col, QString(label + QStringLiteral("-edit"))}}, QStringLiteral("id = ?"), {id});
+                } else {
+                    db->remove(table, QStringLiteral("id = ?"), {id});
+                    deleted << table + QLatin1Char(':') + QString::number(id);
+                }
+            }
+        }
+        notifyDataChanged();
+        co_return QStringLiteral("ok ") + (created.isEmpty() ? QStringLiteral("-") : created.join(QLatin1Char(','))) + QLatin1Char(' ')
+            + (deleted.isEmpty() ? QStringLiteral("-") : deleted.join(QLatin1Char(',')));
+    }
+    if (cmd == QLatin1String("set")) {
+        // set <table> <id> <column> <value>
+        const int n = db->update(a.value(1), Row{{a.value(3), a.value(4)}}, QStringLiteral("id = ?"), {a.value(2).toLongLong()});
+        notifyDataChanged();
+        co_return n == 1 ? QStringLiteral("ok") : QStringLiteral("err no row");
+    }
+    if (cmd == QLatin1String("get")) {
+        // get <table> <id> <column>: "-" for no such row
+        const Rows r = db->query(a.value(1), {a.value(3)}, QStringLiteral("id = ?"), {a.value(2).toLongLong()});
+        co_return QStringLiteral("ok ") + (r.isEmpty() ? QStringLiteral("-") : r.first().value(a.value(3)).toString());
+    }
+    if (cmd == QLatin1String("del")) {
+        const int n = db->remove(a.value(1), QStringLiteral("id = ?"), {a.value(2).toLongLong()});
+        notifyDataChanged();
+        co_return n == 1 ? QStringLiteral("ok") : QStringLiteral("err no row");
+    }
+    if (cmd == QLatin1String("missing")) {
+        // missing <t:id,...>: those of the list that are not here
+        QStringList out;
+        for (const QString &ref : a.value(1).split(QLatin1Char(','), Qt::SkipEmptyParts))
+            if (db->query(ref.section(QLatin1Char(':'), 0, 0), {QStringLiteral("id")}, QStringLiteral("id = ?"), {ref.section(QLatin1Char(':'), 1).toLongLong()}).isEmpty())
+                out << ref;
+        co_return QStringLiteral("ok ") + (out.isEmpty() ? QStringLiteral("-") : out.join(QLatin1Char(',')));
+    }
+    if (cmd == QLatin1String("canon")) {
+        // The ten tables, each row in id order with every column: one line per
+        // table "t n digest", joined by ";".
+        QStringList parts;
+        for (const QString &t : syncedTables()) {
+            QCryptographicHash h(QCryptographicHash::Sha256);
+            const Rows rows = db->query(t, {}, {}, {}, QStringLiteral("id"));
+            for (const Row &r : rows)
+                for (auto it = r.constBegin(); it != r.constEnd(); ++it)
+                    h.addData((it.key() + QLatin1Char('=') + it.value().toString() + QLatin1Char('\n')).toUtf8());
+            parts << t + QLatin1Char('=') + QString::number(rows.size()) + QLatin1Char('/') + QString::fromLatin1(h.result().toHex().left(12));
+        }
+        co_return QStringLiteral("ok ") + parts.join(QLatin1Char(';'));
+    }
+    if (cmd == QLatin1String("unapplied"))
+        co_return QStringLiteral("ok ") + QString::number(SyncEngine::instance().skippedCount());
     if (cmd == QLatin1String("dump")) {
         QStringList names;
         for (const Row &r : db->query(QStringLiteral("clients"), {QStringLiteral("name")}, {}, {}, QStringLiteral("name")))

@@ -1,0 +1,277 @@
+// Three devices of one account against the backend stand-in, each a child
+// process on a profile of its own behind a proxy the test cuts, one clock two
+// hours ahead. After random work on all three, partitions with conflicting
+// edits, kills at random moments of a push and of a pull and rows no device
+// can read, the ten synced tables are equal on every device, every row any
+// device created and nobody deleted is there, and no delete came back.
+#include "../common/cloudgwfixture.h"
+#include "../common/testmain.h"
+#include "devicedriver.h"
+#include "sync/payloadcipher.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUuid>
+#include <memory>
+
+using namespace tarvolen;
+using namespace tarvolen::test;
+
+class TestOneAccount : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QString err;
+        QVERIFY2(gw.start(&err), qPrintable(err));
+        const quint16 port = quint16(gw.url().port());
+        signUp(QStringLiteral("many@example.test"));
+        userId = gw.sql(QStringLiteral("select id::text as id from auth.users where email = 'many@example.test'")).value(0).value(QStringLiteral("id")).toString();
+        ownKey = PayloadCipher::randomKeyBase64();
+        const qint64 offsets[3] = {2 * 3600, 0, -300}; // one clock two hours ahead
+        for (int i = 0; i < 3; ++i) {
+            proxies.push_back(std::make_unique<CuttableProxy>(port));
+            const QString name = QStringLiteral("a%1").arg(i + 1);
+            QDir().mkpath(root.filePath(name));
+            devices.push_back(std::make_unique<Device>(name, root.filePath(name), offsets[i], proxies[size_t(i)]->url(), gw.anonKey()));
+            QVERIFY(bringUp(i));
+        }
+    }
+    void cleanupTestCase()
+    {
+        devices.clear();
+        proxies.clear();
+        gw.stop();
+    }
+
+    void randomWorkOnEveryDeviceConverges_data()
+    {
+        QTest::addColumn<quint32>("seed");
+        QTest::addColumn<bool>("partitioned");
+        QTest::newRow("online") << 11u << false;
+        QTest::newRow("one device cut off") << 23u << true;
+        QTest::newRow("again online") << 37u << false;
+    }
+    void randomWorkOnEveryDeviceConverges()
+    {
+        QFETCH(quint32, seed);
+        QFETCH(bool, partitioned);
+        if (partitioned)
+            proxies[2]->cut();
+        for (int round = 0; round < 3; ++round) {
+            for (int i = 0; i < 3; ++i) {
+                const QString out = d(i).call(QStringLiteral("work %1 25 %2").arg(seed * 10 + uint(round)).arg(d(i).name()));
+                QVERIFY2(out.startsWith(QLatin1String("ok ")), qPrintable(out));
+                record(out);
+                if (round == 1)
+                    d(i).call(QStringLiteral("sync"));
+            }
+        }
+        if (partitioned)
+            proxies[2]->restore();
+        QVERIFY(converge());
+        checkNothingLostNothingBack();
+    }
+
+    // Two devices edit one row apart; the one that changed it more often has
+    // the higher version and wins on all three, whichever pushes last.
+    void conflictingEditsKeepTheHigherVersion_data()
+    {
+        QTest::addColumn<bool>("lowerPushesLast");
+        QTest::newRow("higher pushes last") << false;
+        QTest::newRow("lower pushes last") << true;
+    }
+    void conflictingEditsKeepTheHigherVersion()
+    {
+        QFETCH(bool, lowerPushesLast);
+        const QString id = field(d(0).call(QStringLiteral("add 1 contested")), 1);
+        QVERIFY(converge());
+        proxies[0]->cut();
+        proxies[2]->cut();
+        QCOMPARE(d(2).call(QStringLiteral("set clients ") + id + QStringLiteral(" name first")), QStringLiteral("ok"));
+        QCOMPARE(d(2).call(QStringLiteral("set clients ") + id + QStringLiteral(" name twice-edited")), QStringLiteral("ok"));
+        QCOMPARE(d(0).call(QStringLiteral("set clients ") + id + QStringLiteral(" name once-edited")), QStringLiteral("ok"));
+        const int first = lowerPushesLast ? 2 : 0;
+        const int second = lowerPushesLast ? 0 : 2;
+        proxies[size_t(first)]->restore();
+        QCOMPARE(d(first).call(QStringLiteral("sync")), QStringLiteral("ok 1"));
+        proxies[size_t(second)]->restore();
+        QCOMPARE(d(second).call(QStringLiteral("sync")), QStringLiteral("ok 1"));
+        QVERIFY(converge());
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(d(i).call(QStringLiteral("get clients ") + id + QStringLiteral(" name")), QStringLiteral("ok twice-edited"));
+    }
+
+    // A row deleted after more changes than an offline device made to it
+    // stays deleted when that device comes back with its older edit.
+    void aStaleEditDoesNotUndoADelete()
+    {
+        const QString id = field(d(0).call(QStringLiteral("add 1 doomed")), 1);
+        QVERIFY(converge());
+        proxies[2]->cut();
+        QCOMPARE(d(2).call(QStringLiteral("set clients ") + id + QStringLiteral(" name stale")), QStringLiteral("ok"));
+        QCOMPARE(d(1).call(QStringLiteral("set clients ") + id + QStringLiteral(" name about-to-go")), QStringLiteral("ok"));
+        QCOMPARE(d(1).call(QStringLiteral("del clients ") + id), QStringLiteral("ok"));
+        QCOMPARE(d(1).call(QStringLiteral("sync")), QStringLiteral("ok 1"));
+        proxies[2]->restore();
+        QVERIFY(converge());
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(d(i).call(QStringLiteral("get clients ") + id + QStringLiteral(" name")), QStringLiteral("ok -"));
+    }
+
+    void aKillAtARandomMomentLosesNothing_data()
+    {
+        QTest::addColumn<bool>("duringPush");
+        QTest::addColumn<int>("delayMs");
+        QRandomGenerator rnd(20261217);
+        for (int i = 0; i < 4; ++i) {
+            const int push = 20 + int(rnd.bounded(500));
+            const int pull = 20 + int(rnd.bounded(500));
+            QTest::addRow("push %d ms", push) << true << push;
+            QTest::addRow("pull %d ms", pull) << false << pull;
+        }
+    }
+    void aKillAtARandomMomentLosesNothing()
+    {
+        QFETCH(bool, duringPush);
+        QFETCH(int, delayMs);
+        const int victim = duringPush ? 1 : 2;
+        const int writer = duringPush ? 1 : 0;
+        const QString out = d(writer).call(QStringLiteral("work %1 400 %2").arg(delayMs).arg(d(writer).name()));
+        QVERIFY2(out.startsWith(QLatin1String("ok ")), qPrintable(out));
+        record(out);
+        if (!duringPush)
+            QCOMPARE(d(writer).call(QStringLiteral("sync")), QStringLiteral("ok 1"));
+        d(victim).send(QStringLiteral("sync"));
+        QTest::qWait(delayMs);
+        d(victim).kill();
+        QVERIFY(bringUp(victim));
+        QVERIFY(converge());
+        checkNothingLostNothingBack();
+    }
+
+    // Rows no device can apply, of every kind, arriving while the devices are
+    // caught up: each device goes on sending and receiving.
+    void unreadableRowsStopNoDevice_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("payload");
+        const QString foreignKey = PayloadCipher::randomKeyBase64();
+        QTest::newRow("another key") << "clients" << PayloadCipher::instance().encryptPayload(QStringLiteral("{\"name\":\"x\",\"createdAt\":\"2026-01-01\"}"), foreignKey);
+        QTest::newRow("not two parts") << "clients" << "bm90IGEgY2lwaGVydGV4dA";
+        QTest::newRow("not base64") << "notes" << "@@@:###";
+        QTest::newRow("not an object") << "clients" << PayloadCipher::instance().encryptPayload(QStringLiteral("[1,2]"), ownKey);
+        QTest::newRow("not json") << "notes" << PayloadCipher::instance().encryptPayload(QStringLiteral("{broken"), ownKey);
+        QTest::newRow("unknown table") << "secrets" << PayloadCipher::instance().encryptPayload(QStringLiteral("{\"name\":\"x\"}"), ownKey);
+        QTest::newRow("violates the schema") << "clients" << PayloadCipher::instance().encryptPayload(QStringLiteral("{\"phone\":\"1\"}"), ownKey);
+    }
+    void unreadableRowsStopNoDevice()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, payload);
+        QVERIFY(converge());
+        const qint64 recordId = 990000 + (++poisonSerial);
+        gw.sql(QStringLiteral("insert into public.sync_metadata (user_id, table_name, record_id, version, device_id, encrypted_payload) "
+                              "values ($1::uuid, $2, $3::bigint, 1, 'elsewhere', $4)"),
+               {userId, table, QString::number(recordId), payload});
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(d(i).call(QStringLiteral("sync")), QStringLiteral("ok 1"));
+        // A restart on the way: what was judged survives it the same way.
+        d(1).kill();
+        QVERIFY(bringUp(1));
+        for (int i = 0; i < 3; ++i) {
+            const QString out = d(i).call(QStringLiteral("work %1 3 %2").arg(recordId + i).arg(d(i).name()));
+            QVERIFY2(out.startsWith(QLatin1String("ok ")), qPrintable(out));
+            record(out);
+        }
+        QVERIFY(converge());
+        checkNothingLostNothingBack();
+        for (int i = 0; i < 3; ++i)
+            QVERIFY2(d(i).call(QStringLiteral("pending")) == QLatin1String("ok 0"), qPrintable(d(i).name() + QStringLiteral(" holds its rows back")));
+    }
+
+private:
+    Device &d(int i) { return *devices[size_t(i)]; }
+    bool bringUp(int i)
+    {
+        Device &dev = d(i);
+        return dev.start() && dev.call(QStringLiteral("signin many@example.test secret-pass")).startsWith(QLatin1String("ok"))
+            && dev.call(QStringLiteral("ownkey ") + ownKey) == QLatin1String("ok") && dev.call(QStringLiteral("start")) == QLatin1String("ok");
+    }
+    void record(const QString &workAnswer)
+    {
+        for (const QString &ref : field(workAnswer, 1).split(QLatin1Char(','), Qt::SkipEmptyParts))
+            if (ref != QLatin1String("-"))
+                created.insert(ref);
+        for (const QString &ref : field(workAnswer, 2).split(QLatin1Char(','), Qt::SkipEmptyParts))
+            if (ref != QLatin1String("-"))
+                deleted.insert(ref);
+    }
+    // Sync rounds until the ten tables read the same on all three devices.
+    bool converge()
+    {
+        QString last[3];
+        for (int round = 0; round < 4; ++round) {
+            for (int i = 0; i < 3; ++i) {
+                const QString r = d(i).call(QStringLiteral("sync"));
+                if (r != QLatin1String("ok 1"))
+                    qWarning("%s: sync answered %s", qPrintable(d(i).name()), qPrintable(r));
+            }
+            for (int i = 0; i < 3; ++i)
+                last[i] = d(i).call(QStringLiteral("canon"));
+            if (last[0].startsWith(QLatin1String("ok ")) && last[0] == last[1] && last[1] == last[2])
+                return true;
+        }
+        for (int i = 0; i < 3; ++i)
+            qWarning("%s: %s", qPrintable(d(i).name()), qPrintable(last[i]));
+        return false;
+    }
+    void checkNothingLostNothingBack()
+    {
+        QStringList alive, gone;
+        for (const QString &ref : std::as_const(created))
+            if (!deleted.contains(ref))
+                alive << ref;
+        for (const QString &ref : std::as_const(deleted))
+            gone << ref;
+        for (int i = 0; i < 3; ++i) {
+            const QString lost = d(i).call(QStringLiteral("missing ") + alive.join(QLatin1Char(',')), 60000);
+            QVERIFY2(lost == QLatin1String("ok -"), qPrintable(d(i).name() + QStringLiteral(" lost ") + lost.left(300)));
+            if (gone.isEmpty())
+                continue;
+            const QString absent = field(d(i).call(QStringLiteral("missing ") + gone.join(QLatin1Char(','))), 1);
+            QVERIFY2(absent.split(QLatin1Char(',')).size() == gone.size(), qPrintable(d(i).name() + QStringLiteral(": a delete came back")));
+        }
+    }
+    void signUp(const QString &email)
+    {
+        QNetworkAccessManager nam;
+        QNetworkRequest req(QUrl(gw.url().toString() + QStringLiteral("/auth/v1/signup")));
+        req.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+        req.setRawHeader("apikey", gw.anonKey().toUtf8());
+        QNetworkReply *reply = nam.post(req, QJsonDocument(QJsonObject{{QStringLiteral("email"), email}, {QStringLiteral("password"), QStringLiteral("secret-pass")}}).toJson());
+        QTRY_VERIFY_WITH_TIMEOUT(reply->isFinished(), 20000);
+        QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+        reply->deleteLater();
+    }
+
+    QTemporaryDir root;
+    CloudGwFixture gw;
+    std::vector<std::unique_ptr<CuttableProxy>> proxies;
+    std::vector<std::unique_ptr<Device>> devices;
+    QString userId, ownKey;
+    QSet<QString> created, deleted;
+    int poisonSerial = 0;
+};
+
+TARVOLEN_TEST_GUILESS_MAIN(TestOneAccount)
+#include "tst_oneaccount.moc"
