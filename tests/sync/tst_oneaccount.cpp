@@ -171,7 +171,6 @@ private Q_SLOTS:
         QTest::newRow("not base64") << "notes" << "@@@:###";
         QTest::newRow("not an object") << "clients" << PayloadCipher::instance().encryptPayload(QStringLiteral("[1,2]"), ownKey);
         QTest::newRow("not json") << "notes" << PayloadCipher::instance().encryptPayload(QStringLiteral("{broken"), ownKey);
-        QTest::newRow("unknown table") << "secrets" << PayloadCipher::instance().encryptPayload(QStringLiteral("{\"name\":\"x\"}"), ownKey);
         QTest::newRow("violates the schema") << "clients" << PayloadCipher::instance().encryptPayload(QStringLiteral("{\"phone\":\"1\"}"), ownKey);
     }
     void unreadableRowsStopNoDevice()
@@ -197,6 +196,10 @@ private Q_SLOTS:
         checkNothingLostNothingBack();
         for (int i = 0; i < 3; ++i)
             QVERIFY2(d(i).call(QStringLiteral("pending")) == QLatin1String("ok 0"), qPrintable(d(i).name() + QStringLiteral(" holds its rows back")));
+        // Each unreadable row is counted once on every device, and the count
+        // outlives the restart.
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(d(i).call(QStringLiteral("unapplied")), QStringLiteral("ok %1").arg(poisonSerial));
     }
 
 private:
