@@ -9,6 +9,8 @@
 #include "../tests/common/testenv.h"
 #include "data/databaseservice.h"
 #include "sync/cloud/cloudbackend.h"
+#include "sync/cloud/cloudclient.h"
+#include "sync/cloud/cloudquery.h"
 #include "sync/payloadcipher.h"
 #include "sync/syncengine.h"
 #include "sync/syncwire.h"
@@ -21,6 +23,8 @@
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QScopeGuard>
+#include <QThread>
 #include <QTimer>
 #include <cstdio>
 
@@ -38,9 +42,29 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
     TestEnv env;
-    CloudGwFixture gw;
+    // The stand-in serves from a thread of its own: its work is not the
+    // device's, and must not count as the device's stalls.
+    QThread serverThread;
+    serverThread.start();
+    QObject serverSide;
+    serverSide.moveToThread(&serverThread);
+    auto onServer = [&serverSide](const std::function<void()> &work) {
+        QMetaObject::invokeMethod(&serverSide, work, Qt::BlockingQueuedConnection);
+    };
+    std::unique_ptr<CloudGwFixture> gwOwned;
     QString err;
-    if (!gw.start(&err)) {
+    bool started = false;
+    onServer([&] {
+        gwOwned = std::make_unique<CloudGwFixture>();
+        started = gwOwned->start(&err);
+    });
+    auto stopServer = qScopeGuard([&] {
+        onServer([&] { gwOwned.reset(); });
+        serverThread.quit();
+        serverThread.wait();
+    });
+    CloudGwFixture &gw = *gwOwned;
+    if (!started) {
         std::fprintf(stderr, "the stand-in did not start: %s\n", qPrintable(err));
         return 2;
     }
@@ -85,8 +109,10 @@ int main(int argc, char **argv)
         reply->deleteLater();
     }
     // The same rows as the pull receives them, for the one-transaction side.
-    const QList<QVariantMap> remote = gw.sql(QStringLiteral("select table_name, record_id, version, encrypted_payload from public.sync_metadata "
-                                                            "order by updated_at"));
+    QList<QVariantMap> remote;
+    onServer([&] {
+        remote = gw.sql(QStringLiteral("select table_name, record_id, version, encrypted_payload from public.sync_metadata order by updated_at"));
+    });
 
     auto freshDevice = [&] {
         db->transaction([](Database &txn) {
@@ -101,6 +127,7 @@ int main(int argc, char **argv)
 
     // The longest gap between two turns of the event loop while a pull runs.
     double worstStallMs = 0;
+    int pullRuns = 0;
     int pulled = 0;
     bench::Side pull{"pullChanges (20,000 rows)", [&] {
                          QElapsedTimer gap;
@@ -109,6 +136,8 @@ int main(int argc, char **argv)
                          tick.setTimerType(Qt::PreciseTimer);
                          tick.setInterval(1);
                          QObject::connect(&tick, &QTimer::timeout, [&] {
+                             if (qEnvironmentVariableIsSet("BENCH_GAPS") && gap.nsecsElapsed() > 30'000'000)
+                                 std::fprintf(stderr, "gap %.1f ms\n", double(gap.nsecsElapsed()) / 1e6);
                              longest = std::max(longest, double(gap.nsecsElapsed()) / 1e6);
                              gap.restart();
                          });
@@ -117,7 +146,8 @@ int main(int argc, char **argv)
                          await(SyncEngine::instance().pullChanges());
                          longest = std::max(longest, double(gap.nsecsElapsed()) / 1e6);
                          tick.stop();
-                         worstStallMs = std::max(worstStallMs, longest);
+                         if (++pullRuns > 1) // the warm-up run is not counted
+                             worstStallMs = std::max(worstStallMs, longest);
                      },
                      freshDevice, [&] { pulled = countLocal(); }};
     int applied = 0;
@@ -136,12 +166,32 @@ int main(int argc, char **argv)
                            });
                        },
                        freshDevice, [&] { applied = countLocal(); }};
-    bench::interleave({&pull, &oneTxn}, rounds);
+    // The stand-in's own share: the same pages fetched and thrown away.
+    int fetched = 0;
+    bench::Side fetchOnly{"the same pages, fetched only", [&] {
+                              CloudClient *client = CloudBackend::instance().cloudClient();
+                              QString cursor = kEpochCursor;
+                              fetched = 0;
+                              for (;;) {
+                                  CloudQuery q = client->from(kSyncTable);
+                                  q.select().gt(QStringLiteral("updated_at"), cursor).isNull(QStringLiteral("team_id")).eq(QStringLiteral("user_id"), uid);
+                                  q.order(QStringLiteral("updated_at")).limit(kPullPageRows);
+                                  const CloudRows page = await(client->execute(q));
+                                  fetched += int(page.size());
+                                  if (page.isEmpty())
+                                      break;
+                                  cursor = page.last().value(QStringLiteral("updated_at")).toString();
+                                  if (page.size() < kPullPageRows)
+                                      break;
+                              }
+                          }};
+    bench::interleave({&pull, &oneTxn, &fetchOnly}, rounds);
     std::printf("%d rows from another device, pages of %d, %d rounds interleaved:\n", kRows, kPullPageRows, rounds);
     bench::printSide(pull);
     bench::printSide(oneTxn);
-    if (pulled != kRows || applied != kRows) {
-        std::fprintf(stderr, "pulled %d, applied %d of %d\n", pulled, applied, kRows);
+    bench::printSide(fetchOnly);
+    if (pulled != kRows || applied != kRows || fetched != kRows) {
+        std::fprintf(stderr, "pulled %d, applied %d, fetched %d of %d\n", pulled, applied, fetched, kRows);
         return 1;
     }
     const bool stallOk = worstStallMs <= kStallTargetMs;

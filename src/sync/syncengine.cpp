@@ -625,14 +625,20 @@ QCoro::Task<void> SyncEngine::pullChanges()
         // More than a page is not what was asked for: only a page is read.
         if (rows.size() > kPullPageRows)
             rows = rows.mid(0, kPullPageRows);
-        // One transaction per page, a savepoint per row: a poison row is
-        // skipped, the rest of the page is kept.
+        // One transaction per slice of a page, a savepoint per row: a poison
+        // row is skipped, the rest of the page is kept. The loop is served
+        // between slices (a whole page in one go stalled the window); a slice
+        // a crash cut short is pulled again from the page's cursor.
         auto db = co_await DatabaseService::instance().getDatabase();
         QList<RowEvent> events;
         bool pageChanged = false;
+        for (qsizetype from = 0; from < rows.size(); from += kApplySliceRows) {
+        if (from > 0)
+            co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+        const CloudRows slice = rows.mid(from, kApplySliceRows);
         db->transaction([&](Database &txn) {
             syncdb::suppressCapture(txn, [&] {
-                for (const QVariantMap &row : std::as_const(rows)) {
+                for (const QVariantMap &row : std::as_const(slice)) {
                     std::optional<RowEvent> event;
                     const Applied a = writeRow(txn, row, &stats, &event);
                     if (a == Applied::Changed)
@@ -649,6 +655,7 @@ QCoro::Task<void> SyncEngine::pullChanges()
                 }
             });
         });
+        }
         for (const RowEvent &e : std::as_const(events))
             co_await runRowEvent(e);
         storePullCursor(scope, cursor, uid, key);

@@ -64,6 +64,8 @@ public:
     static constexpr qint64 kStaleLockMs = 180'000;
     static constexpr int kSessionWaitMs = 30'000;
     static constexpr int kRequestTimeoutMs = 30'000;
+    // Rows of a pulled page written in one transaction before the loop is served.
+    static constexpr int kApplySliceRows = 100;
     static const QList<int> &retryDelaysSeconds();
 
     static SyncEngine &instance();
