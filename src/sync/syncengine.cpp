@@ -381,6 +381,13 @@ QString SyncEngine::lostEditsText() const
         if (!names.contains(name))
             names.append(name);
     }
+    // The page keeps to one short line: the first five, then how many more.
+    constexpr int kNamed = 5;
+    if (names.size() > kNamed) {
+        const qsizetype more = names.size() - kNamed;
+        names = names.mid(0, kNamed);
+        names.append(QStringLiteral("и ещё ") + QString::number(more));
+    }
     return syncconflict::lostEditsLine(names);
 }
 

@@ -166,6 +166,23 @@ private Q_SLOTS:
         QCOMPARE(lostEvents[0], QStringLiteral("sync|0|lost-clients-%1-5").arg(id));
     }
 
+    void manyReplacedEditsKeepToOneLine()
+    {
+        QList<qint64> ids;
+        for (int i = 0; i < 7; ++i) {
+            ids.append(addClient(*db, QStringLiteral("Локальный %1").arg(i)));
+            writeRemote(QStringLiteral("clients"), ids.last(), 5,
+                        QStringLiteral("{\"id\":%1,\"name\":\"Облако\",\"createdAt\":\"x\"}").arg(ids.last()));
+        }
+        QVERIFY(await(SyncEngine::instance().runSyncCycle()));
+        QStringList named;
+        for (int i = 0; i < 5; ++i)
+            named.append(QStringLiteral("клиент №%1").arg(ids[i]));
+        QCOMPARE(SyncEngine::instance().lostEditsText(), QStringLiteral("Изменено на другом устройстве: ") + named.join(QStringLiteral(", "))
+                                                             + QStringLiteral(", и ещё 2. Ваша правка здесь заменена более новой версией."));
+        QTRY_COMPARE(lostEvents.size(), 7);
+    }
+
     // Two devices edit one record offline; the one with the lower version
     // pushes last and does not win, and learns that its edit lost.
     void aLowerVersionPushedLastDoesNotWin()
