@@ -8,3 +8,14 @@ target_link_libraries(bench_syncpush PRIVATE sync cloud cloudgw data log Qt6::Ne
 target_include_directories(bench_syncpush PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/tools)
 set_target_properties(bench_syncpush PROPERTIES EXCLUDE_FROM_ALL ON)
 add_dependencies(benchmarks bench_syncpush)
+
+add_executable(bench_syncpull bench_syncpull.cpp benchutil.h)
+target_link_libraries(bench_syncpull PRIVATE sync cloud cloudgw data log Qt6::Network Qt6::Test)
+target_include_directories(bench_syncpull PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/tools)
+set_target_properties(bench_syncpull PROPERTIES EXCLUDE_FROM_ALL ON)
+add_dependencies(benchmarks bench_syncpull)
+
+add_executable(bench_journal bench_journal.cpp benchutil.h)
+target_link_libraries(bench_journal PRIVATE data Qt6::Core)
+set_target_properties(bench_journal PROPERTIES EXCLUDE_FROM_ALL ON)
+add_dependencies(benchmarks bench_journal)

@@ -255,6 +255,7 @@ QList<WiredSlot> wiredSlots()
     TARVOLEN_SLOT(SyncEventHooks, sync, chatSenderName);
     TARVOLEN_SLOT(SyncEventHooks, sync, recordChatMessageEvent);
     TARVOLEN_SLOT(SyncEventHooks, sync, recordOrderChangeEvents);
+    TARVOLEN_SLOT(SyncEventHooks, sync, recordLostEdit);
 
     const AvailableUpdate &update = AvailableUpdate::instance();
     TARVOLEN_SLOT(AvailableUpdate, update, isDismissed);

@@ -395,6 +395,10 @@ void wireSync()
     hooks.recordOrderChangeEvents = [](Row previous, Row next) {
         return ImportantEventsService::instance().recordOrderChangeEvents(std::move(previous), std::move(next));
     };
+    // A local edit another device's version replaced: one event in the feed.
+    hooks.recordLostEdit = [](QString title, QString body, QString refType, qint64 refId, QString key) -> QCoro::Task<void> {
+        co_await ImportantEventsService::instance().addImportantEvent(QStringLiteral("sync_conflict"), title, body, refType, refId, key);
+    };
     SyncEngine::instance().setEventHooks(std::move(hooks));
     ProfileSources &src = ProfileSources::instance();
     src.syncPhase = [] { return syncPhaseName(SyncEngine::instance().phase()).mid(QStringLiteral("SyncPhase.").size()); };

@@ -37,6 +37,11 @@ std::unique_ptr<SqliteConnection> DatabaseService::openConnection(const QString 
     // of a large business in memory, decrypted; the cache grows only with the
     // pages read (a full scan of a 30 MB file keeps about 26 MiB).
     conn->execute(QStringLiteral("PRAGMA cache_size = -%1").arg(kPageCacheKiB));
+    // WAL with synchronous=NORMAL: a commit no longer waits for the disk (a
+    // rollback journal with FULL cost 10 ms a commit here, WAL 0.3 ms); a
+    // killed process still loses no committed transaction.
+    conn->rawQuery(QStringLiteral("PRAGMA journal_mode = WAL"));
+    conn->execute(QStringLiteral("PRAGMA synchronous = NORMAL"));
     // The first read: a file that is not a database (or is ciphertext under
     // another key) fails here, before anything is written.
     bringToCurrentSchema(*conn, conn->userVersion());

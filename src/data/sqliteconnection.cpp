@@ -473,6 +473,9 @@ void SqliteConnection::applyCipher(const QString &key)
 void SqliteConnection::rekey(const QString &key)
 {
     try {
+        // A WAL file cannot be rekeyed: the live file leaves WAL first (its
+        // next open by the app turns it on again).
+        rawQuery(QStringLiteral("PRAGMA journal_mode = DELETE"));
         execute(rekeyPragma(key));
     } catch (const DbError &e) {
         throw DbError(e.sqliteCode(), QStringLiteral("смена ключа базы не удалась: ") + QString::fromUtf8(sqlite3_errstr(e.sqliteCode())));

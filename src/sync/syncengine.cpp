@@ -14,7 +14,9 @@
 #include "platform/prefs.h"
 #include "platform/signalwait.h"
 #include "platform/timelimit.h"
+#include "platform/random.h"
 #include "remoteconfig.h"
+#include "syncconflict.h"
 #include "sync/cloud/cloudbackend.h"
 #include "sync/cloud/realtime.h"
 #include "team/teamservice.h"
@@ -184,6 +186,9 @@ void SyncEngine::resetForTest()
     m_poisonReason.clear();
     m_appVersionOverride.clear();
     m_keyMismatch = false;
+    m_lostPending.clear();
+    m_lostShown.clear();
+    m_pullAfterLoss = false;
     m_deviceId.clear();
     m_started = false;
     m_cycleRunning = false;
@@ -374,15 +379,21 @@ void SyncEngine::scheduleSync()
     m_debounce->start(kDebounceMs);
 }
 
+int SyncEngine::retryDelayMs(int attempt)
+{
+    const QList<int> &delays = retryDelaysSeconds();
+    const quint64 base = quint64(delays.at(qBound(0, attempt, int(delays.size()) - 1))) * 1000;
+    return int(base * 3 / 4 + Random::instance().below(base / 2 + 1));
+}
+
 void SyncEngine::scheduleSyncRetry()
 {
     if (!CloudBackend::instance().isCloudEnabled())
         return;
     m_retry->stop();
-    const QList<int> &delays = retryDelaysSeconds();
-    const int delay = delays.at(qMin(m_retryAttempt, int(delays.size()) - 1));
+    const int delay = retryDelayMs(m_retryAttempt);
     ++m_retryAttempt;
-    m_retry->start(delay * 1000);
+    m_retry->start(delay);
 }
 
 void SyncEngine::kickSyncOnResume()
@@ -471,8 +482,59 @@ void SyncEngine::cycleEnded(quint64 generation, int startVersion)
     m_cycleRunning = false;
     m_cycleStartedAt.reset();
     runDetached([this]() -> QCoro::Task<void> { co_await refreshPendingCount(); }, kSyncTag);
-    if (m_phase == Phase::Idle && DataVersion::instance().value() != startVersion)
+    runDetached([this]() -> QCoro::Task<void> { co_await publishLostEdits(); }, kSyncTag);
+    // A push the server refused: the next cycle pulls the winner.
+    const bool pullWinner = std::exchange(m_pullAfterLoss, false);
+    if (m_phase == Phase::Idle && (DataVersion::instance().value() != startVersion || pullWinner))
         scheduleSync();
+}
+
+void SyncEngine::noteLostEdit(const QString &table, qint64 id, qint64 version)
+{
+    logWarn(kSyncTag, QStringLiteral("правка заменена версией другого устройства: ") + table + QLatin1Char(' ')
+                          + QString::number(id) + QStringLiteral(" v") + QString::number(version));
+    m_lostPending.append({table, id, version});
+}
+
+QString SyncEngine::lostEditsText() const
+{
+    QStringList names;
+    for (const LostEdit &l : m_lostShown) {
+        const QString name = syncconflict::recordName(l.table, l.id);
+        if (!names.contains(name))
+            names.append(name);
+    }
+    // The page keeps to one short line: the first five, then how many more.
+    constexpr int kNamed = 5;
+    if (names.size() > kNamed) {
+        const qsizetype more = names.size() - kNamed;
+        names = names.mid(0, kNamed);
+        names.append(QStringLiteral("и ещё ") + QString::number(more));
+    }
+    return syncconflict::lostEditsLine(names);
+}
+
+QCoro::Task<void> SyncEngine::publishLostEdits()
+{
+    const QList<LostEdit> fresh = std::exchange(m_lostPending, {});
+    if (fresh.isEmpty())
+        co_return;
+    m_lostShown += fresh;
+    Q_EMIT lostEditsChanged();
+    if (!m_hooks.recordLostEdit)
+        co_return;
+    for (const LostEdit &l : fresh) {
+        const bool order = l.table == QLatin1String("notes");
+        const QString name = syncconflict::recordName(l.table, l.id);
+        const QString key = QStringLiteral("lost-") + l.table + u'-' + QString::number(l.id) + u'-' + QString::number(l.version);
+        const QString title = QStringLiteral("Изменено на другом устройстве");
+        const QString body = syncconflict::lostEditsLine({name});
+        const QString refType = order ? QStringLiteral("task") : QStringLiteral("sync");
+        try {
+            co_await m_hooks.recordLostEdit(title, body, refType, order ? l.id : 0, key);
+        } catch (...) {
+        }
+    }
 }
 
 QCoro::Task<void> SyncEngine::holdForSwitch()
@@ -543,6 +605,7 @@ QCoro::Task<void> SyncEngine::onRealtimeChange(QVariantMap row)
     if (changed) {
         notifyDataChanged();
         co_await refreshPendingCount();
+        co_await publishLostEdits();
     }
 }
 
@@ -601,9 +664,12 @@ SyncEngine::Applied SyncEngine::writeRow(Database &db, const QVariantMap &raw, P
             return Applied::Poison;
         }
     }
-    if (state && state->value(QStringLiteral("version")).toLongLong() >= r.version)
+    // The server's rule: the higher version, at equal ones the larger device id.
+    if (state && !syncconflict::remoteWins(state->value(QStringLiteral("version")).toLongLong(),
+                                           syncconflict::localOrigin(*state, m_deviceId), r.version, r.deviceId))
         return Applied::Skipped;
-    if (state && state->value(QStringLiteral("dirty")).toInt() == 1)
+    const bool localEditLost = state && state->value(QStringLiteral("dirty")).toInt() == 1;
+    if (localEditLost)
         logWarn(kSyncTag, QStringLiteral("конфликт: ") + r.table + QLatin1Char(' ') + QString::number(r.recordId)
                               + QStringLiteral(" локальная v") + state->value(QStringLiteral("version")).toString()
                               + QStringLiteral(", облако v") + QString::number(r.version));
@@ -623,6 +689,9 @@ SyncEngine::Applied SyncEngine::writeRow(Database &db, const QVariantMap &raw, P
         m_poisonReason = QStringLiteral("ограничение базы");
         return Applied::Poison;
     }
+    syncconflict::setOrigin(db, r.table, r.recordId, r.deviceId);
+    if (localEditLost)
+        noteLostEdit(r.table, r.recordId, r.version);
     if (map)
         *event = RowEvent{r.table, *map, previousOrder};
     return Applied::Changed;
@@ -674,6 +743,7 @@ QCoro::Task<void> SyncEngine::runRowEvent(RowEvent e)
 QCoro::Task<SyncEngine::Applied> SyncEngine::applyRow(QVariantMap raw, PullStats *stats)
 {
     auto db = co_await DatabaseService::instance().getDatabase();
+    syncconflict::ensureOriginColumn(*db);
     std::optional<RowEvent> event;
     Applied a = Applied::Skipped;
     db->transaction([&](Database &txn) {
@@ -742,6 +812,7 @@ QCoro::Task<void> SyncEngine::pullChanges()
         syncdb::removePoisonRows(*db, scope, {});
         countPoison(*db);
     }
+    syncconflict::ensureOriginColumn(*co_await DatabaseService::instance().getDatabase());
     PullStats stats;
     int received = 0;
     std::optional<int> judgedAt; // stats.undecryptable when the key was judged in this pull
@@ -760,15 +831,21 @@ QCoro::Task<void> SyncEngine::pullChanges()
         // More than a page is not what was asked for: only a page is read.
         if (rows.size() > kPullPageRows)
             rows = rows.mid(0, kPullPageRows);
-        // One transaction per page, a savepoint per row: a poison row is
-        // skipped, the rest of the page is kept.
+        // One transaction per slice of a page, a savepoint per row: a poison
+        // row is skipped, the rest of the page is kept. The loop is served
+        // between slices (a whole page in one go stalled the window); a slice
+        // a crash cut short is pulled again from the page's cursor.
         auto db = co_await DatabaseService::instance().getDatabase();
         QList<RowEvent> events;
         bool pageChanged = false;
+        for (qsizetype from = 0; from < rows.size(); from += kApplySliceRows) {
+        if (from > 0)
+            co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+        const CloudRows slice = rows.mid(from, kApplySliceRows);
         db->transaction([&](Database &txn) {
             syncdb::ensurePoisonTable(txn);
             syncdb::suppressCapture(txn, [&] {
-                for (const QVariantMap &row : std::as_const(rows)) {
+                for (const QVariantMap &row : std::as_const(slice)) {
                     std::optional<RowEvent> event;
                     if (applyOne(txn, row, &stats, &event) == Applied::Changed)
                         pageChanged = true;
@@ -780,6 +857,7 @@ QCoro::Task<void> SyncEngine::pullChanges()
                 }
             });
         });
+        }
         for (const RowEvent &e : std::as_const(events))
             co_await runRowEvent(e);
         storePullCursor(scope, cursor, uid, key);
@@ -844,9 +922,16 @@ QCoro::Task<QList<SyncEngine::Pushed>> SyncEngine::sendBatch(QList<QJsonObject> 
         body.append(o);
     try {
         CloudQuery q = client->from(kSyncTable);
-        q.upsert(body, kSyncOnConflict);
+        q.upsert(body, kSyncOnConflict).returning(QStringLiteral("table_name,record_id"));
         std::function<QCoro::Task<CloudRows>()> run = [client, q]() { return client->execute(q); };
-        co_await cloud.fetchWithTimeout<CloudRows>(run, std::chrono::milliseconds(kRequestTimeoutMs));
+        const CloudRows written = co_await cloud.fetchWithTimeout<CloudRows>(run, std::chrono::milliseconds(kRequestTimeoutMs));
+        // The server skips a write that loses to its stored version: a row
+        // missing from the answer lost.
+        QSet<QString> kept;
+        for (const QVariantMap &w : written)
+            kept.insert(w.value(QStringLiteral("table_name")).toString() + u'/' + QString::number(w.value(QStringLiteral("record_id")).toLongLong()));
+        for (Pushed &p : meta)
+            p.lost = !kept.contains(p.table + u'/' + QString::number(p.id));
         co_return meta;
     } catch (const CloudError &e) {
         const int status = refusedStatus(e);
@@ -929,15 +1014,24 @@ QCoro::Task<int> SyncEngine::pushChanges()
         if (!objects.isEmpty()) {
             const QList<Pushed> sent = co_await sendBatch(objects, meta);
             auto after = co_await DatabaseService::instance().getDatabase();
-            after->transaction([&sent](Database &txn) {
-                for (const Pushed &p : sent)
+            syncconflict::ensureOriginColumn(*after);
+            after->transaction([this, &sent](Database &txn) {
+                for (const Pushed &p : sent) {
                     syncdb::clearDirty(txn, p.table, p.id, p.version);
+                    syncconflict::setOrigin(txn, p.table, p.id, m_deviceId);
+                }
             });
             const qsizetype refused = m_refusedPushes.size();
             for (const Pushed &p : sent)
                 m_refusedPushes.remove(p.table + QLatin1Char(' ') + QString::number(p.id));
             if (m_refusedPushes.size() != refused)
                 Q_EMIT skippedCountChanged();
+            for (const Pushed &p : sent) {
+                if (p.lost) {
+                    noteLostEdit(p.table, p.id, p.version);
+                    m_pullAfterLoss = true;
+                }
+            }
             count += int(std::count_if(sent.cbegin(), sent.cend(), [](const Pushed &p) { return !p.deleted; }));
         }
         if (states.size() < kPushBatchRows)

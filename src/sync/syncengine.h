@@ -38,6 +38,9 @@ struct SyncEventHooks
     std::function<QString()> chatSenderName;
     std::function<QCoro::Task<void>(Row message, QString ownName)> recordChatMessageEvent;
     std::function<QCoro::Task<void>(Row previous, Row next)> recordOrderChangeEvents;
+    // Local edits another device's version replaced: one event per record
+    // (refType "task" with the order id for an order, else "sync" and 0).
+    std::function<QCoro::Task<void>(QString title, QString body, QString refType, qint64 refId, QString dedupKey)> recordLostEdit;
 };
 
 // Keeps the synced tables in step with sync_metadata in the active
@@ -53,6 +56,7 @@ class SyncEngine : public QObject
     Q_PROPERTY(int skippedCount READ skippedCount NOTIFY skippedCountChanged)
     Q_PROPERTY(bool keyMismatch READ keyMismatch NOTIFY keyMismatchChanged)
     Q_PROPERTY(QString pullProgress READ pullProgress NOTIFY pullProgressChanged)
+    Q_PROPERTY(QString lostEditsText READ lostEditsText NOTIFY lostEditsChanged)
 public:
     enum class Phase { Off, Idle, Syncing, Error };
     Q_ENUM(Phase)
@@ -61,6 +65,8 @@ public:
     static constexpr qint64 kStaleLockMs = 180'000;
     static constexpr int kSessionWaitMs = 30'000;
     static constexpr int kRequestTimeoutMs = 30'000;
+    // Rows of a pulled page written in one transaction before the loop is served.
+    static constexpr int kApplySliceRows = 100;
     static const QList<int> &retryDelaysSeconds();
 
     static SyncEngine &instance();
@@ -81,6 +87,11 @@ public:
     // Rows received so far by a running pull ("получено N из M"); empty when none runs.
     QString pullProgress() const { return m_pullProgress; }
     static QString pullProgressText(int received, std::optional<int> total);
+    // The local edits of this run that another device's version replaced; empty when none.
+    QString lostEditsText() const;
+    // The retry delay of an attempt: the ladder's step spread by jitter
+    // (75 % to 125 %), so devices back from one outage do not come at once.
+    static int retryDelayMs(int attempt);
     bool cycleRunning() const { return m_cycleRunning; }
     QString deviceId() const { return m_deviceId; }
     int retryAttempt() const { return m_retryAttempt; }
@@ -126,6 +137,7 @@ Q_SIGNALS:
     void skippedCountChanged();
     void keyMismatchChanged();
     void pullProgressChanged();
+    void lostEditsChanged();
     void cycleFinished(bool ok);
     void holdReleased();
 
@@ -169,9 +181,22 @@ private:
         qint64 id = 0;
         qint64 version = 0;
         bool deleted = false;
+        bool lost = false; // the server kept another device's version
     };
     QCoro::Task<QList<Pushed>> sendBatch(QList<QJsonObject> objects, QList<Pushed> meta);
     void cycleEnded(quint64 generation, int startVersion);
+    // A lost local edit is kept until its transaction commits, then shown.
+    void noteLostEdit(const QString &table, qint64 id, qint64 version);
+    QCoro::Task<void> publishLostEdits();
+    struct LostEdit
+    {
+        QString table;
+        qint64 id = 0;
+        qint64 version = 0;
+    };
+    QList<LostEdit> m_lostPending;
+    QList<LostEdit> m_lostShown;
+    bool m_pullAfterLoss = false;
 
     Phase m_phase = Phase::Off;
     QDateTime m_lastOkAt;

@@ -1,8 +1,9 @@
 // The order the backend gives sync_metadata rows: the pull cursor is
 // updated_at, so it must rise per scope whatever the pushing device's clock
 // says, never tie within a batch, and never land behind a row a reader has
-// already seen. Versions move past the stored one on every update, by a
-// bounded step, so no write can leave a row where the next one overflows.
+// already seen. A write below the stored version does not overwrite it; a
+// version moves by a bounded step, so no write can leave a row where the
+// next one overflows.
 #include "../common/testmain.h"
 #include "backendfixture.h"
 
@@ -27,6 +28,16 @@ QVariantMap stored(BackendDb &db, const QString &user, const QVariant &team, con
                        "FROM public.sync_metadata WHERE user_id = $1::uuid AND team_id IS NOT DISTINCT FROM $2::uuid "
                        "AND table_name = $3 AND record_id = $4::bigint"),
         {user, team, table, id});
+    return r.rows.value(0);
+}
+
+// Team T's payment 5, whoever wrote it last.
+QVariantMap storedInTeam(BackendDb &db)
+{
+    const PgResult r = db.admin().exec(
+        QStringLiteral("SELECT version, encrypted_payload AS p, (extract(epoch FROM updated_at) * 1000000)::bigint AS us "
+                       "FROM public.sync_metadata WHERE team_id = $1::uuid AND table_name = 'payments' AND record_id = 5"),
+        {uid::teamT});
     return r.rows.value(0);
 }
 
@@ -122,36 +133,64 @@ private Q_SLOTS:
         QVERIFY(slow.exec(QStringLiteral("ROLLBACK")).ok);
     }
 
-    void versionsMovePastTheStoredOne_data()
+    // The higher version wins whatever the order of arrival; equal versions
+    // from two devices go to the larger device id; a device rewriting its
+    // own version still writes.
+    void theHigherVersionWinsWhateverArrivesLast_data()
     {
         QTest::addColumn<QList<qint64>>("pushed");
+        QTest::addColumn<QStringList>("devices");
         QTest::addColumn<QList<qint64>>("storedAfter");
-        QTest::newRow("first insert keeps its version") << QList<qint64>{3} << QList<qint64>{3};
-        QTest::newRow("equal versions from two devices") << QList<qint64>{3, 3} << QList<qint64>{3, 4};
-        QTest::newRow("a higher version is kept") << QList<qint64>{3, 7} << QList<qint64>{3, 7};
-        QTest::newRow("a lower version still moves on") << QList<qint64>{7, 2} << QList<qint64>{7, 8};
+        QTest::addColumn<QStringList>("deviceAfter");
+        const QString a = QStringLiteral("dev-a");
+        const QString b = QStringLiteral("dev-b");
+        QTest::newRow("first insert keeps its version") << QList<qint64>{3} << QStringList{a} << QList<qint64>{3} << QStringList{a};
+        QTest::newRow("a higher version is kept") << QList<qint64>{3, 7} << QStringList{a, b} << QList<qint64>{3, 7} << QStringList{a, b};
+        QTest::newRow("a lower version pushed last loses") << QList<qint64>{7, 2} << QStringList{a, b} << QList<qint64>{7, 7} << QStringList{a, a};
+        QTest::newRow("one lower than stored loses") << QList<qint64>{5, 4} << QStringList{b, a} << QList<qint64>{5, 5} << QStringList{b, b};
+        QTest::newRow("equal: the larger device wins arriving last") << QList<qint64>{3, 3} << QStringList{a, b} << QList<qint64>{3, 3} << QStringList{a, b};
+        QTest::newRow("equal: the smaller device loses arriving last") << QList<qint64>{3, 3} << QStringList{b, a} << QList<qint64>{3, 3} << QStringList{b, b};
+        QTest::newRow("equal from the same device rewrites") << QList<qint64>{3, 3} << QStringList{a, a} << QList<qint64>{3, 3} << QStringList{a, a};
         // The bound: a new row at most 1000000, an update at most 1000000 above the stored one.
         constexpr qint64 top = std::numeric_limits<qint64>::max();
-        QTest::newRow("an absurd first version") << QList<qint64>{top} << QList<qint64>{1000000};
-        QTest::newRow("the largest first version") << QList<qint64>{1000000} << QList<qint64>{1000000};
-        QTest::newRow("an absurd jump") << QList<qint64>{3, top, 5} << QList<qint64>{3, 1000003, 1000004};
-        QTest::newRow("the largest jump") << QList<qint64>{3, 1000003} << QList<qint64>{3, 1000003};
+        QTest::newRow("an absurd first version") << QList<qint64>{top} << QStringList{a} << QList<qint64>{1000000} << QStringList{a};
+        QTest::newRow("the largest first version") << QList<qint64>{1000000} << QStringList{a} << QList<qint64>{1000000} << QStringList{a};
+        QTest::newRow("an absurd jump, then a stale write")
+            << QList<qint64>{3, top, 5} << QStringList{a, b, a} << QList<qint64>{3, 1000003, 1000003} << QStringList{a, b, b};
+        QTest::newRow("the largest jump") << QList<qint64>{3, 1000003} << QStringList{a, b} << QList<qint64>{3, 1000003} << QStringList{a, b};
     }
-    void versionsMovePastTheStoredOne()
+    void theHigherVersionWinsWhateverArrivesLast()
     {
         QFETCH(QList<qint64>, pushed);
+        QFETCH(QStringList, devices);
         QFETCH(QList<qint64>, storedAfter);
+        QFETCH(QStringList, deviceAfter);
         BackendDb db;
         QString err;
         QVERIFY2(db.open(&err), qPrintable(err));
         QVERIFY2(db.seed(&err), qPrintable(err));
+        const QString upsert = QStringLiteral(
+            "INSERT INTO public.sync_metadata AS _t (user_id, team_id, table_name, record_id, version, device_id, deleted, "
+            "encrypted_payload, updated_at) VALUES ($1::uuid, $2::uuid, 'payments', 5, $3::bigint, $4, false, $5, now()) "
+            "ON CONFLICT (scope_id, table_name, record_id) DO UPDATE SET user_id = EXCLUDED.user_id, version = EXCLUDED.version, "
+            "device_id = EXCLUDED.device_id, encrypted_payload = EXCLUDED.encrypted_payload, updated_at = EXCLUDED.updated_at "
+            "RETURNING version, device_id");
         for (int i = 0; i < pushed.size(); ++i) {
             // Team T: the second write comes from another member with the finance right.
             const QString persona = i % 2 ? QStringLiteral("D") : QStringLiteral("A");
             const QString user = i % 2 ? uid::D : uid::A;
-            const PgResult r = db.request(persona, kUpsert, {user, uid::teamT, QStringLiteral("payments"), 5, pushed[i], QStringLiteral("2026-01-01T00:00:00Z")}, true);
+            const QString payload = devices[i] + QStringLiteral(".") + QString::number(i);
+            const QVariantMap before = storedInTeam(db);
+            const PgResult r = db.request(persona, upsert, {user, uid::teamT, pushed[i], devices[i], payload}, true);
             QVERIFY2(r.ok, qPrintable(r.message));
-            QCOMPARE(stored(db, user, uid::teamT, QStringLiteral("payments"), 5).value(QStringLiteral("version")).toLongLong(), storedAfter[i]);
+            const QVariantMap after = storedInTeam(db);
+            QCOMPARE(after.value(QStringLiteral("version")).toLongLong(), storedAfter[i]);
+            const bool won = deviceAfter[i] == devices[i];
+            // The answer holds only a row that was written: a losing device learns it at once.
+            QCOMPARE(r.rows.size(), won ? 1 : 0);
+            if (!won) // and the row keeps its place in the pull order
+                QCOMPARE(after.value(QStringLiteral("us")), before.value(QStringLiteral("us")));
+            QCOMPARE(after.value(QStringLiteral("p")).toString().section(u'.', 0, 0), deviceAfter[i]);
         }
     }
 
@@ -173,7 +212,9 @@ private Q_SLOTS:
             const PgResult r = db.request(QStringLiteral("D"), kUpsert, {uid::D, uid::teamT, QStringLiteral("payments"), 6, v,
                                                                         QStringLiteral("2026-01-01T00:00:00Z")}, true);
             QVERIFY2(r.ok, qPrintable(r.message));
-            QCOMPARE(stored(db, uid::D, uid::teamT, QStringLiteral("payments"), 6).value(QStringLiteral("version")).toLongLong(),
+            // The lower one is refused (the row stays A's), the equal one from another device is written.
+            const QString writer = v == 5 ? uid::A : uid::D;
+            QCOMPARE(stored(db, writer, uid::teamT, QStringLiteral("payments"), 6).value(QStringLiteral("version")).toLongLong(),
                      std::numeric_limits<qint64>::max());
         }
     }

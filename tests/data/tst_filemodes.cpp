@@ -64,7 +64,8 @@ QMap<QString, int> modesOfANormalRun(TestEnv &env)
     modes.insert(QStringLiteral("database"), modeOf(live));
     db->transaction([&](Database &txn) {
         addRows(txn, 3, 1);
-        modes.insert(QStringLiteral("journal"), modeOf(live + QStringLiteral("-journal")));
+        modes.insert(QStringLiteral("journal"), modeOf(live + QStringLiteral("-wal")));
+        modes.insert(QStringLiteral("shared memory"), modeOf(live + QStringLiteral("-shm")));
     });
 
     await(DatabaseService::instance().snapshotWorkspace(QStringLiteral("own")));
@@ -117,7 +118,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("file");
         QTest::addColumn<int>("mode");
-        for (const char *f : {"database", "journal", "snapshot", "backup", "rollback copy", "restore marker",
+        for (const char *f : {"database", "journal", "shared memory", "snapshot", "backup", "rollback copy", "restore marker",
                               "encryption safety copy", "encrypted database", "log",
                               "preferences", "preferences saved again"})
             QTest::newRow(f) << QString::fromLatin1(f) << 0600;
@@ -171,13 +172,16 @@ private Q_SLOTS:
         QCOMPARE(modeOf(dir), 0700);
         for (const QString &name : ours)
             QVERIFY2(modeOf(path(name)) == 0600, qPrintable(name));
-        // SQLite gives its journal the mode of the database file.
+        // SQLite gives its write-ahead log and shared memory the mode of the database file.
         int journal = -1;
+        int shm = -1;
         db->transaction([&](Database &txn) {
             addRows(txn, 1, 0);
-            journal = modeOf(live + QStringLiteral("-journal"));
+            journal = modeOf(live + QStringLiteral("-wal"));
+            shm = modeOf(live + QStringLiteral("-shm"));
         });
         QCOMPARE(journal, 0600);
+        QCOMPARE(shm, 0600);
     }
 };
 

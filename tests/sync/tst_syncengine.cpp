@@ -12,6 +12,8 @@
 #include "sync/cloud/cloudbackend.h"
 #include "sync/payloadcipher.h"
 #include "sync/remoteconfig.h"
+#include "platform/random.h"
+#include "sync/syncconflict.h"
 #include "sync/syncengine.h"
 #include "sync/syncwire.h"
 #include "sync/workspaces.h"
@@ -49,6 +51,14 @@ public:
 
 const QString kOtherDevice = QStringLiteral("0123456789abcdef19a2b3c4d5e");
 
+// The middle of every range: the retry ladder without its spread.
+class MiddleRandom final : public Random
+{
+public:
+    QByteArray bytes(int count) override { return QByteArray(count, '\0'); }
+    quint64 below(quint64 bound) override { return bound / 2; }
+};
+
 qint64 addClient(Database &db, const QString &name)
 {
     return db.insert(QStringLiteral("clients"), {{QStringLiteral("name"), name}, {QStringLiteral("createdAt"), QStringLiteral("2026-03-14T09:00:00.000")}});
@@ -81,6 +91,13 @@ private Q_SLOTS:
         uid = CloudBackend::instance().currentUserId();
         key = PayloadCipher::instance().ownKeyBase64();
         db = openDb();
+        lostEvents.clear();
+        SyncEventHooks hooks;
+        hooks.recordLostEdit = [this](QString, QString, QString refType, qint64 refId, QString dedupKey) -> QCoro::Task<void> {
+            lostEvents.append(refType + u'|' + QString::number(refId) + u'|' + dedupKey);
+            co_return;
+        };
+        SyncEngine::instance().setEventHooks(hooks);
     }
     void cleanup()
     {
@@ -140,8 +157,123 @@ private Q_SLOTS:
     {
         const qint64 id = addClient(*db, QStringLiteral("Локальный"));
         writeRemote(QStringLiteral("clients"), id, 5, QStringLiteral("{\"id\":%1,\"name\":\"Облако\",\"createdAt\":\"x\"}").arg(id));
-        await(SyncEngine::instance().pullChanges());
+        QSignalSpy shown(&SyncEngine::instance(), &SyncEngine::lostEditsChanged);
+        QVERIFY(await(SyncEngine::instance().runSyncCycle()));
         QVERIFY(countLogLines(QStringLiteral("конфликт: clients %1 локальная v1, облако v5").arg(id)) == 1);
+        // The replaced edit is not silent: the page and the feed name the record.
+        QTRY_COMPARE(shown.size(), 1);
+        QCOMPARE(SyncEngine::instance().lostEditsText(),
+                 QStringLiteral("Изменено на другом устройстве: клиент №%1. Ваша правка здесь заменена более новой версией.").arg(id));
+        QCOMPARE(lostEvents.size(), 1);
+        QCOMPARE(lostEvents[0], QStringLiteral("sync|0|lost-clients-%1-5").arg(id));
+    }
+
+    void manyReplacedEditsKeepToOneLine()
+    {
+        QList<qint64> ids;
+        for (int i = 0; i < 7; ++i) {
+            ids.append(addClient(*db, QStringLiteral("Локальный %1").arg(i)));
+            writeRemote(QStringLiteral("clients"), ids.last(), 5,
+                        QStringLiteral("{\"id\":%1,\"name\":\"Облако\",\"createdAt\":\"x\"}").arg(ids.last()));
+        }
+        QVERIFY(await(SyncEngine::instance().runSyncCycle()));
+        QStringList named;
+        for (int i = 0; i < 5; ++i)
+            named.append(QStringLiteral("клиент №%1").arg(ids[i]));
+        QCOMPARE(SyncEngine::instance().lostEditsText(), QStringLiteral("Изменено на другом устройстве: ") + named.join(QStringLiteral(", "))
+                                                             + QStringLiteral(", и ещё 2. Ваша правка здесь заменена более новой версией."));
+        QTRY_COMPARE(lostEvents.size(), 7);
+    }
+
+    // Two devices edit one record offline; the one with the lower version
+    // pushes last and does not win, and learns that its edit lost.
+    void aLowerVersionPushedLastDoesNotWin()
+    {
+        SyncEngine &e = SyncEngine::instance();
+        const qint64 id = addClient(*db, QStringLiteral("Общий"));
+        QVERIFY(await(e.runSyncCycle()));
+        // Offline here: one edit (v2). The other device made two (v3) and pushed first.
+        db->update(QStringLiteral("clients"), {{QStringLiteral("name"), QStringLiteral("Здесь")}}, QStringLiteral("id = ?"), {id});
+        updateRemote(QStringLiteral("clients"), id, 3, kOtherDevice,
+                     QStringLiteral("{\"id\":%1,\"name\":\"Там\",\"createdAt\":\"x\"}").arg(id));
+        QCOMPARE(await(e.pushChanges()), 1);
+        const QVariantMap server = remoteRow(QStringLiteral("clients"), id);
+        QCOMPARE(server.value(QStringLiteral("version")).toLongLong(), 3);
+        QCOMPARE(server.value(QStringLiteral("device_id")).toString(), kOtherDevice);
+        QCOMPARE(remoteName(server), QStringLiteral("Там"));
+        QCOMPARE(syncdb::countPending(*db), 0);
+        // The next cycle brings the winner here, and the page says which record.
+        QVERIFY(await(e.runSyncCycle()));
+        QCOMPARE(localName(id), QStringLiteral("Там"));
+        QCOMPARE(e.lostEditsText(),
+                 QStringLiteral("Изменено на другом устройстве: клиент №%1. Ваша правка здесь заменена более новой версией.").arg(id));
+        QTRY_COMPARE(lostEvents.size(), 1);
+        QVERIFY(countLogLines(QStringLiteral("правка заменена версией другого устройства: clients %1 v2").arg(id)) == 1);
+    }
+
+    // Equal versions from two devices: the server and this device keep the
+    // same one, the larger device id, whichever pushes last.
+    void equalVersionsTieBreakAlikeOnServerAndDevice_data()
+    {
+        QTest::addColumn<bool>("otherLarger");
+        QTest::newRow("the other device's id is larger") << true;
+        QTest::newRow("this device's id is larger") << false;
+    }
+    void equalVersionsTieBreakAlikeOnServerAndDevice()
+    {
+        QFETCH(bool, otherLarger);
+        SyncEngine &e = SyncEngine::instance();
+        const qint64 id = addClient(*db, QStringLiteral("Общий"));
+        QVERIFY(await(e.runSyncCycle()));
+        const QString own = e.deviceId();
+        QVERIFY(!own.isEmpty());
+        // Below or above every id the app makes.
+        const QString other = otherLarger ? QStringLiteral("~~") : QStringLiteral("!!");
+        QCOMPARE(otherLarger, other.toUtf8() > own.toUtf8());
+        db->update(QStringLiteral("clients"), {{QStringLiteral("name"), QStringLiteral("Здесь")}}, QStringLiteral("id = ?"), {id});
+        updateRemote(QStringLiteral("clients"), id, 2, other, QStringLiteral("{\"id\":%1,\"name\":\"Там\",\"createdAt\":\"x\"}").arg(id));
+        const QVariantMap otherRow = remoteRow(QStringLiteral("clients"), id);
+        await(e.pushChanges());
+        QVERIFY(await(e.runSyncCycle()));
+        const QString winner = otherLarger ? QStringLiteral("Там") : QStringLiteral("Здесь");
+        const QVariantMap server = remoteRow(QStringLiteral("clients"), id);
+        QCOMPARE(server.value(QStringLiteral("version")).toLongLong(), 2);
+        QCOMPARE(server.value(QStringLiteral("device_id")).toString(), otherLarger ? other : own);
+        QCOMPARE(remoteName(server), winner);
+        QCOMPARE(localName(id), winner);
+        QCOMPARE(e.lostEditsText().isEmpty(), !otherLarger);
+        // A late copy of the row that lost (a realtime delivery) changes nothing.
+        if (!otherLarger) {
+            QVERIFY(!await(e.applyRemoteRecord(otherRow)));
+            QCOMPARE(localName(id), winner);
+        }
+    }
+
+    // The same rule in a table: what a pulled row does to the local one.
+    void theTieRule_data()
+    {
+        QTest::addColumn<qint64>("localVersion");
+        QTest::addColumn<QString>("localDevice"); // empty: not known
+        QTest::addColumn<qint64>("remoteVersion");
+        QTest::addColumn<QString>("remoteDevice");
+        QTest::addColumn<bool>("remoteWins");
+        QTest::newRow("higher remote") << qint64(1) << QStringLiteral("b") << qint64(2) << QStringLiteral("a") << true;
+        QTest::newRow("lower remote") << qint64(3) << QStringLiteral("a") << qint64(2) << QStringLiteral("b") << false;
+        QTest::newRow("equal, larger remote") << qint64(2) << QStringLiteral("a") << qint64(2) << QStringLiteral("b") << true;
+        QTest::newRow("equal, smaller remote") << qint64(2) << QStringLiteral("b") << qint64(2) << QStringLiteral("a") << false;
+        QTest::newRow("equal, same device") << qint64(2) << QStringLiteral("a") << qint64(2) << QStringLiteral("a") << false;
+        QTest::newRow("equal, origin not known") << qint64(2) << QString() << qint64(2) << QStringLiteral("z") << false;
+        QTest::newRow("bytes, not letters") << qint64(2) << QStringLiteral("Z") << qint64(2) << QStringLiteral("a") << true;
+    }
+    void theTieRule()
+    {
+        QFETCH(qint64, localVersion);
+        QFETCH(QString, localDevice);
+        QFETCH(qint64, remoteVersion);
+        QFETCH(QString, remoteDevice);
+        QFETCH(bool, remoteWins);
+        const std::optional<QString> local = localDevice.isEmpty() ? std::nullopt : std::optional<QString>(localDevice);
+        QCOMPARE(syncconflict::remoteWins(localVersion, local, remoteVersion, remoteDevice), remoteWins);
     }
 
     void anOlderPayloadKeepsTheNewerColumns()
@@ -557,6 +689,9 @@ private Q_SLOTS:
 
     void aFailedCycleWalksTheRetryLadder()
     {
+        MiddleRandom middle;
+        Random::setInstance(&middle);
+        auto restore = qScopeGuard([] { Random::setInstance(nullptr); });
         SyncEngine &e = SyncEngine::instance();
         for (int i = 0; i < 7; ++i)
             e.scheduleSyncRetry();
@@ -569,6 +704,28 @@ private Q_SLOTS:
         QVERIFY(!await(e.runSyncCycle()));
         QCOMPARE(e.phase(), SyncEngine::Phase::Error);
         QCOMPARE(retry.starts, QList<int>{10000});
+    }
+
+    // Devices back from one outage spread over a quarter of the step either side.
+    void retriesAreSpreadByJitter_data()
+    {
+        QTest::addColumn<quint64>("drawn");
+        QTest::addColumn<int>("attempt");
+        QTest::addColumn<int>("delayMs");
+        QTest::newRow("lowest draw, first step") << quint64(0) << 0 << 7500;
+        QTest::newRow("highest draw, first step") << quint64(5000) << 0 << 12500;
+        QTest::newRow("lowest draw, last step") << quint64(0) << 9 << 225000;
+        QTest::newRow("highest draw, last step") << quint64(150000) << 9 << 375000;
+    }
+    void retriesAreSpreadByJitter()
+    {
+        QFETCH(quint64, drawn);
+        QFETCH(int, attempt);
+        QFETCH(int, delayMs);
+        ScriptedRandom random({drawn});
+        Random::setInstance(&random);
+        auto restore = qScopeGuard([] { Random::setInstance(nullptr); });
+        QCOMPARE(SyncEngine::retryDelayMs(attempt), delayMs);
     }
 
     void burstsOfChangesFoldIntoOneDebouncedCycle()
@@ -673,6 +830,28 @@ private:
                 {QStringLiteral("updated_at"), QStringLiteral("2026-03-14T09:00:00.000000+00:00")}};
     }
     static void installFakeClockFar() { installFakeClock(QDateTime(QDate(2031, 1, 1), QTime(0, 0))); }
+    void updateRemote(const QString &table, qint64 id, int version, const QString &device, const QString &plaintext)
+    {
+        const QString payload = PayloadCipher::instance().encryptPayload(plaintext, key);
+        gw.sql(QStringLiteral("update public.sync_metadata set version = $4::bigint, device_id = $5, encrypted_payload = $6 "
+                              "where user_id = $1::uuid and table_name = $2 and record_id = $3::bigint"),
+               {uid, table, id, version, device, payload});
+    }
+    QVariantMap remoteRow(const QString &table, qint64 id)
+    {
+        return gw.sql(QStringLiteral("select * from public.sync_metadata where user_id = $1::uuid and table_name = $2 and record_id = $3::bigint"),
+                      {uid, table, id})
+            .value(0);
+    }
+    QString remoteName(const QVariantMap &row)
+    {
+        const auto plain = PayloadCipher::instance().decryptPayload(row.value(QStringLiteral("encrypted_payload")).toString(), key);
+        return plain ? syncRowFromJson(*plain)->value(QStringLiteral("name")).toString() : QString();
+    }
+    QString localName(qint64 id)
+    {
+        return db->query(QStringLiteral("clients"), {}, QStringLiteral("id = ?"), {id}).value(0).value(QStringLiteral("name")).toString();
+    }
     void writeRemote(const QString &table, qint64 id, int version, const QString &plaintext, QString withKey = {})
     {
         const QString payload = PayloadCipher::instance().encryptPayload(plaintext, withKey.isEmpty() ? key : withKey);
@@ -685,6 +864,7 @@ private:
     CloudGwFixture gw;
     ManualTimer debounce;
     ManualTimer retry;
+    QStringList lostEvents; // refType|refId|dedupKey of each lost-edit event
     QString uid;
     QString key;
     std::shared_ptr<Database> db;

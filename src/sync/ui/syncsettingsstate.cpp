@@ -25,6 +25,7 @@ SyncSettingsState::SyncSettingsState(QObject *parent)
     connect(&e, &SyncEngine::pendingCountChanged, this, &SyncSettingsState::pendingChanged);
     connect(&e, &SyncEngine::skippedCountChanged, this, &SyncSettingsState::skippedChanged);
     connect(&e, &SyncEngine::pullProgressChanged, this, &SyncSettingsState::pullProgressChanged);
+    connect(&e, &SyncEngine::lostEditsChanged, this, &SyncSettingsState::lostEditsChanged);
 }
 
 QString SyncSettingsState::phase() const
@@ -115,6 +116,8 @@ QString SyncSettingsState::pendingText(int count)
 QString SyncSettingsState::pendingText() const { return pendingText(SyncEngine::instance().pendingCount()); }
 
 QString SyncSettingsState::pullProgress() const { return SyncEngine::instance().pullProgress(); }
+
+QString SyncSettingsState::lostEditsText() const { return SyncEngine::instance().lostEditsText(); }
 
 bool SyncSettingsState::showSkipped() const { return SyncEngine::instance().skippedCount() > 0; }
 

@@ -32,6 +32,8 @@ class SyncSettingsState : public QObject
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
     // "получено N" while a pull runs, empty otherwise.
     Q_PROPERTY(QString pullProgress READ pullProgress NOTIFY pullProgressChanged)
+    // Which records another device's version replaced here; empty when none.
+    Q_PROPERTY(QString lostEditsText READ lostEditsText NOTIFY lostEditsChanged)
 public:
     explicit SyncSettingsState(QObject *parent = nullptr);
 
@@ -49,6 +51,7 @@ public:
     QString skippedText() const;
     bool busy() const { return m_busy; }
     QString pullProgress() const;
+    QString lostEditsText() const;
 
     Q_INVOKABLE void syncNow();
     // After the dialog's yes.
@@ -68,6 +71,7 @@ Q_SIGNALS:
     void skippedChanged();
     void busyChanged();
     void pullProgressChanged();
+    void lostEditsChanged();
     // A floating message: text and how long it stays.
     void message(const QString &text, int durationMs);
 
