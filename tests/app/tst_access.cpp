@@ -9,7 +9,6 @@
 // press or click (hover only, a click swallowed), a read-only text, and an item
 // marked `Accessible.ignored` (a dismissing scrim, with its own close button or Escape).
 #include "../common/testenv.h"
-#include "../common/testpaths.h"
 #include "../common/fakeclock.h"
 
 #include "app/screens.h"
@@ -203,22 +202,12 @@ class TestAccess : public QObject
     std::unique_ptr<TestEnv> m_env;
     std::unique_ptr<QQmlEngine> m_engine;
     std::unique_ptr<ShellStage> m_stage;
-    QStringList m_pending;        // findings being mended, from access-pending.txt
-    QSet<QString> m_pendingHit;
 
     void verifyTree(const QQuickItem *root, const QString &name)
     {
         QStringList faults;
         walk(root, root, faults);
         faults.removeDuplicates();
-        faults.erase(std::remove_if(faults.begin(), faults.end(), [this](const QString &f) {
-            for (const QString &p : std::as_const(m_pending))
-                if (f == p) {
-                    m_pendingHit << p;
-                    return true;
-                }
-            return false;
-        }), faults.end());
         for (const QString &line : std::as_const(faults))
             qInfo().noquote() << "[access]" << name << "—" << line;
         QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("%1 item(s) in %2 a screen reader or Tab cannot reach, listed above")
@@ -238,11 +227,6 @@ private Q_SLOTS:
         Motion::instance().setDisabledForTest(true);
         await(seedDemoBusiness(Clock::instance().now()));
         registerScreens();
-        QFile pending(tarvolen::test::besideExecutable(TARVOLEN_TEST_DIR "/access-pending.txt"));
-        QVERIFY2(pending.open(QIODevice::ReadOnly | QIODevice::Text), qPrintable(pending.fileName()));
-        for (const QString &line : QString::fromUtf8(pending.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-            if (!line.startsWith(QLatin1Char('#')))
-                m_pending << line.trimmed();
         m_engine = std::make_unique<QQmlEngine>();
         m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
         m_stage = std::make_unique<ShellStage>(*m_engine);
@@ -253,9 +237,6 @@ private Q_SLOTS:
 
     void cleanupTestCase()
     {
-        for (const QString &p : std::as_const(m_pending))
-            if (!m_pendingHit.contains(p))
-                qInfo().noquote() << "pending line not needed at" << g_size << ":" << p;
         m_stage.reset();
         m_engine.reset();
     }

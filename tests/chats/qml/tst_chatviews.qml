@@ -139,6 +139,65 @@ Item {
             verify(!find(s.contentItem, "noMembersNote").visible)
         }
 
+        // Right click and holding need a pointer: from the keyboard a message opens
+        // the pane's menu where it has one, else the sheet holding opens.
+        function test_bubbleKeysOpenTheMessageActions_data() {
+            return [
+                { tag: "menu key in the pane", pane: true, key: Qt.Key_Menu, mods: Qt.NoModifier },
+                { tag: "shift+F10 in the pane", pane: true, key: Qt.Key_F10, mods: Qt.ShiftModifier },
+                { tag: "enter in the pane", pane: true, key: Qt.Key_Return, mods: Qt.NoModifier },
+                { tag: "menu key alone", pane: false, key: Qt.Key_Menu, mods: Qt.NoModifier },
+                { tag: "space alone", pane: false, key: Qt.Key_Space, mods: Qt.NoModifier },
+            ]
+        }
+        function test_bubbleKeysOpenTheMessageActions(data) {
+            const chat = fixture.openDirect(7, "Ольга")
+            fixture.say(chat, "m-7", "привет", "")
+            const r = room({ chatId: chat, conversationPane: data.pane, hasMessageMenu: data.pane })
+            tryCompare(r.room, "messageCount", 1)
+            let asked = null
+            r.messageMenuRequested.connect((at, m) => { asked = m })
+            const body = find(r, "bubbleBody")
+            tryVerify(() => body !== null && body.visible, 3000)
+            verify(body.activeFocusOnTab)
+            compare(body.Accessible.name, "привет")
+            body.forceActiveFocus()
+            keyClick(data.key, data.mods)
+            if (data.pane) {
+                verify(asked !== null, "the pane's menu was asked for")
+                compare(asked.content, "привет")
+            } else {
+                let sheet = null
+                for (let i = 0; i < r.data.length; ++i)
+                    if (r.data[i].objectName === "messageSheet") sheet = r.data[i]
+                tryCompare(sheet, "opened", true)
+            }
+        }
+
+        // Holding a row asks to delete the chat; the menu key and Shift+F10 ask the same.
+        function test_paneRowMenuKeyAsksToDelete_data() {
+            return [{ tag: "menu key", key: Qt.Key_Menu, mods: Qt.NoModifier }, { tag: "shift+F10", key: Qt.Key_F10, mods: Qt.ShiftModifier }]
+        }
+        function test_paneRowMenuKeyAsksToDelete(data) {
+            fixture.openDirect(7, "Ольга")
+            const p = createTemporaryObject(paneC, top)
+            tryVerify(() => !p.state.loading && p.state.chatCount === 1, 3000)
+            const list = find(p, "paneList")
+            list.forceLayout()
+            const row = findAll(list, "paneRow", [])[0]
+            const card = find(row, "paneCard")
+            verify(card.activeFocusOnTab)
+            compare(card.Accessible.name, "Ольга")
+            card.forceActiveFocus()
+            let dialog = null
+            for (let i = 0; i < p.data.length; ++i)
+                if (p.data[i].objectName === "deleteChatDialog") dialog = p.data[i]
+            keyClick(Qt.Key_F10)
+            verify(!dialog.opened)
+            keyClick(data.key, data.mods)
+            tryCompare(dialog, "opened", true)
+        }
+
         function test_messageMenuKeepsInsideNearTheCorner() {
             const m = createTemporaryObject(menuC, top)
             m.showAt(Qt.point(top.width - 5, top.height - 5), { id: 1, content: "x" })

@@ -207,6 +207,20 @@ Item {
             compare(find(s, "tabBurningLabel").badge, "2 горит")
             verify(find(s, "tabPaymentRow"))
         }
+
+        // The pill marks the payment from the keyboard as the tap does.
+        function test_paidPillTakesKeys() {
+            const s = createTemporaryObject(tabC, top)
+            tryVerify(() => !s.state.loading, 5000)
+            const pill = find(s, "tabPaidButton")
+            verify(pill.activeFocusOnTab)
+            compare(pill.Accessible.name, "Деньги пришли")
+            pill.forceActiveFocus()
+            keyClick(Qt.Key_Space)
+            tryVerify(() => business.paidAt() !== "")
+            Overlay.triggerSnackAction()
+            tryVerify(() => business.paidAt() === "", 3000)
+        }
     }
 
     TestCase {

@@ -74,6 +74,17 @@ Item {
             compare(fakeVoice.calls[fakeVoice.calls.length - 1], "release")
         }
 
+        // Holding needs a pointer: from the keyboard the mic is a tap.
+        function test_micKeys_data() {
+            return [{ tag: "space", key: Qt.Key_Space }, { tag: "return", key: Qt.Key_Return }, { tag: "enter", key: Qt.Key_Enter }]
+        }
+        function test_micKeys(data) {
+            verify(mic.activeFocusOnTab)
+            mic.forceActiveFocus()
+            keyClick(data.key)
+            compare(fakeVoice.calls, ["tap"])
+        }
+
         function test_panelHeldThenPinned() {
             fakeVoice.dictating = true
             compare(find(panel, "panelTitle").text, "Слушаю")

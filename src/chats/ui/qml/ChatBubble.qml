@@ -20,6 +20,8 @@ Item {
     signal reactionToggled(int row, string emoji)
     signal longPressed(int row)
     signal menuRequested(int row, point screenPos)
+    // The menu key, Shift+F10, Space or Enter on the bubble, or a screen reader's press.
+    signal keyMenuRequested(int row, point screenPos)
 
     width: ListView.view ? ListView.view.width : 400
     implicitHeight: col.implicitHeight + 6
@@ -67,9 +69,26 @@ Item {
             }
             Item {
                 id: body
+                objectName: "bubbleBody"
                 anchors.right: root.mine ? parent.right : undefined
                 width: root.kind === "sticker" ? sticker.implicitWidth : Math.min(root.maxBubbleWidth, textItem.implicitWidth + 28)
                 height: root.kind === "sticker" ? sticker.implicitHeight : textItem.height + 20
+                // Right click and holding need a pointer: the keyboard and a screen reader open the menu here.
+                function openMenuFromKeys() { root.keyMenuRequested(root.index, mapToItem(null, width / 2, height / 2)) }
+                activeFocusOnTab: true
+                Accessible.role: Accessible.ButtonMenu
+                Accessible.name: root.kind === "sticker" ? sticker.text : root.text
+                Accessible.description: root.timeText
+                Accessible.focusable: true
+                Accessible.onPressAction: openMenuFromKeys()
+                Keys.onPressed: (event) => {
+                    if (event.key === Qt.Key_Menu || (event.key === Qt.Key_F10 && (event.modifiers & Qt.ShiftModifier))
+                            || event.key === Qt.Key_Space || event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
+                        event.accepted = true
+                        openMenuFromKeys()
+                    }
+                }
+                FocusRing { cornerRadius: root.kind === "sticker" ? 10 : 18; outset: 2 }
                 Text {
                     id: sticker
                     objectName: "stickerText"

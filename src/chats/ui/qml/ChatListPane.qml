@@ -66,8 +66,31 @@ Item {
             width: list.width
             height: 74
             PanelCard {
+                id: rowCard
+                objectName: "paneCard"
                 anchors.fill: parent
                 padding: 12
+                // Tab, Space or Enter open the chat as a tap does; the menu key or
+                // Shift+F10 asks to delete it as holding does.
+                function openChat() { Screens.openPage("chatRoom", { chatId: entry.modelData.id }) }
+                function askDelete() { deleteDialog.ask(entry.modelData.id, vm.deleteQuestion(entry.modelData.title)) }
+                activeFocusOnTab: true
+                Accessible.role: Accessible.Button
+                Accessible.name: entry.modelData.title
+                Accessible.description: entry.modelData.previewText
+                Accessible.focusable: true
+                Accessible.onPressAction: openChat()
+                Keys.onPressed: (event) => {
+                    if (event.key === Qt.Key_Space || event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
+                        event.accepted = true
+                        openChat()
+                    } else if (event.key === Qt.Key_Menu || (event.key === Qt.Key_F10 && (event.modifiers & Qt.ShiftModifier))) {
+                        event.accepted = true
+                        askDelete()
+                    }
+                }
+                // On the card itself: its content area sizes the card.
+                FocusRing { parent: rowCard }
                 RowLayout {
                     anchors.fill: parent
                     spacing: 12
@@ -100,8 +123,8 @@ Item {
                 }
                 MouseArea {
                     anchors.fill: parent
-                    onClicked: Screens.openPage("chatRoom", { chatId: entry.modelData.id })
-                    onPressAndHold: deleteDialog.ask(entry.modelData.id, vm.deleteQuestion(entry.modelData.title))
+                    onClicked: rowCard.openChat()
+                    onPressAndHold: rowCard.askDelete()
                 }
             }
         }

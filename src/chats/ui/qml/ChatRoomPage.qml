@@ -25,6 +25,11 @@ Item {
     ChatRoomState { id: vm; chatId: root.chatId; embedded: root.conversationPane }
 
     function openStickerSheet() { stickerSheet.open() }
+    function requestMessageMenu(row, at) {
+        const m = vm.messageAt(row)
+        if (m.type !== "system")
+            root.messageMenuRequested(at, m)
+    }
     function openMessageSheet(row) {
         const m = vm.messageAt(row)
         if (m.type === undefined || m.type === "system")
@@ -123,13 +128,9 @@ Item {
                     maxBubbleWidth: root.conversationPane ? Math.min(560, ListView.view.width * 0.82) : root.width * 0.74
                     onReactionToggled: (row, emoji) => vm.toggleReaction(row, emoji)
                     onLongPressed: (row) => root.openMessageSheet(row)
-                    onMenuRequested: (row, at) => {
-                        if (root.hasMessageMenu) {
-                            const m = vm.messageAt(row)
-                            if (m.type !== "system")
-                                root.messageMenuRequested(at, m)
-                        }
-                    }
+                    // The pane's menu where it has one, else the sheet holding opens.
+                    onKeyMenuRequested: (row, at) => { if (root.hasMessageMenu) root.requestMessageMenu(row, at); else root.openMessageSheet(row) }
+                    onMenuRequested: (row, at) => { if (root.hasMessageMenu) root.requestMessageMenu(row, at) }
                 }
                 ScrollBar.vertical: ScrollBar { }
             }

@@ -102,6 +102,25 @@ Item {
                         border.width: selected ? 1 : 0
                         border.color: Theme.alpha("#6E59F0", 0.38)
                         radius: 12
+                        // Tab, Space or Enter select the chat as a click does; the menu
+                        // key or Shift+F10 open the menu a right click opens.
+                        activeFocusOnTab: true
+                        Accessible.role: Accessible.Button
+                        Accessible.name: modelData.title
+                        Accessible.description: modelData.previewText
+                        Accessible.focusable: true
+                        Accessible.onPressAction: vm.selectChat(modelData.id)
+                        Keys.onPressed: (event) => {
+                            if (event.key === Qt.Key_Space || event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
+                                event.accepted = true
+                                vm.selectChat(modelData.id)
+                            } else if (event.key === Qt.Key_Menu || (event.key === Qt.Key_F10 && (event.modifiers & Qt.ShiftModifier))) {
+                                event.accepted = true
+                                const p = mapToItem(null, 24, height / 2)
+                                root.showChatMenu(Qt.point(p.x, p.y), modelData)
+                            }
+                        }
+                        FocusRing { outset: 0 }
                         RowLayout {
                             anchors.fill: parent
                             anchors.leftMargin: 12; anchors.rightMargin: 12

@@ -186,6 +186,25 @@ Item {
                     width: parent.width
                     scale: tap.pressed ? 0.97 : 1
                     Behavior on scale { NumberAnimation { duration: 120 } }
+                    // Tab, Space or Enter open the client as a tap does; the menu key or
+                    // Shift+F10 ask to trash it as holding does.
+                    activeFocusOnTab: true
+                    Accessible.role: Accessible.Button
+                    Accessible.name: entry.view.name
+                    Accessible.description: entry.view.subtitle
+                    Accessible.focusable: true
+                    Accessible.onPressAction: root.open(entry.recordId)
+                    Keys.onPressed: (event) => {
+                        if (event.key === Qt.Key_Space || event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
+                            event.accepted = true
+                            root.open(entry.recordId)
+                        } else if (event.key === Qt.Key_Menu || (event.key === Qt.Key_F10 && (event.modifiers & Qt.ShiftModifier))) {
+                            event.accepted = true
+                            root.askTrash(entry.recordId)
+                        }
+                    }
+                    // On the card itself: its content area sizes the card.
+                    FocusRing { parent: card }
                     TapHandler {
                         id: tap
                         onTapped: root.open(entry.recordId)

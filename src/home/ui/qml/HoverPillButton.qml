@@ -15,6 +15,19 @@ Rectangle {
     radius: height / 2
     color: Theme.alpha("#6E59F0", 0.13)
     border.width: 1; border.color: Theme.alpha("#7B6BFF", 0.32)
+    // Tab, Space or Enter and a screen reader run it as the tap does.
+    activeFocusOnTab: active
+    Accessible.role: Accessible.Button
+    Accessible.name: label
+    Accessible.focusable: active
+    Accessible.onPressAction: if (root.active) root.tapped()
+    Keys.onPressed: (event) => {
+        if (root.active && (event.key === Qt.Key_Space || event.key === Qt.Key_Return || event.key === Qt.Key_Enter)) {
+            event.accepted = true
+            root.tapped()
+        }
+    }
+    FocusRing { }
     KitText { id: text; anchors.centerIn: parent; role: "caption"; styleWeight: 600; colour: Theme.textSecondary; text: root.label }
     MouseArea {
         id: area

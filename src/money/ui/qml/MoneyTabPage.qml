@@ -92,8 +92,17 @@ Item {
                     KitText { role: "caption"; colour: Theme.textSecondary; text: "получено по платежам · за всё время" }
                     Rectangle { width: parent.width; height: 1; color: Theme.hairline }
                     Repeater { model: root.pg.cashRows || []
-                        LabelRow { required property var modelData; label: modelData.label; value: modelData.value + (modelData.chevron ? "  ›" : ""); tone: modelData.tone
-                            TapHandler { enabled: modelData.opens; onTapped: debtors.open() } } }
+                        // Inside a layout the ring would take a place of its own: the row and the cell below sit in plain items.
+                        Item { required property var modelData; width: parent.width; implicitHeight: cashRow.implicitHeight
+                            // Tab, Space or Enter and a screen reader run it as the tap does.
+                            activeFocusOnTab: modelData.opens; Accessible.role: modelData.opens ? Accessible.Button : Accessible.StaticText; Accessible.name: modelData.label + " " + modelData.value
+                            Accessible.onPressAction: { if (modelData.opens) debtors.open() }
+                            Keys.onSpacePressed: { if (modelData.opens) debtors.open() }
+                            Keys.onReturnPressed: { if (modelData.opens) debtors.open() }
+                            Keys.onEnterPressed: { if (modelData.opens) debtors.open() }
+                            FocusRing { }
+                            LabelRow { id: cashRow; label: modelData.label; value: modelData.value + (modelData.chevron ? "  ›" : ""); tone: modelData.tone
+                                TapHandler { enabled: modelData.opens; onTapped: debtors.open() } } } }
                     KitText { visible: (root.pg.cashHint || "") !== ""; width: parent.width; wrapMode: Text.Wrap; role: "caption"; colour: Theme.textSecondary; text: root.pg.cashHint || "" }
                 } }
                 StaggeredEntrance { index: 3; width: parent.width; implicitHeight: chartCard.implicitHeight
@@ -150,18 +159,30 @@ Item {
                     KitText { role: "label"; text: "Экономика дела" }
                     GridLayout { width: parent.width; columns: 2; columnSpacing: 10; rowSpacing: 10
                         Repeater { model: root.pg.economy || []
-                            Column { required property var modelData; Layout.fillWidth: true; Layout.preferredWidth: 1
-                                KitText { objectName: "economyLabel"; width: parent.width; wrapMode: Text.Wrap; maximumLineCount: 2; role: "caption"; colour: Theme.textSecondary; text: modelData.label }
-                                ToneText { width: parent.width; role: "label"; styleWeight: 800; tone: modelData.tone; text: modelData.value + (modelData.opens ? " ›" : "") }
-                                KitText { width: parent.width; wrapMode: Text.Wrap; maximumLineCount: 2; role: "caption"; colour: Theme.alpha(Theme.textSecondary, 0.55); text: modelData.caption }
-                                TapHandler { enabled: modelData.opens; onTapped: { vm.loadBusinessExpenses(); business.open() } } } } }
+                            Item { required property var modelData; Layout.fillWidth: true; Layout.preferredWidth: 1; implicitHeight: economyCell.implicitHeight
+                                function openBusiness() { vm.loadBusinessExpenses(); business.open() }
+                                // Tab, Space or Enter and a screen reader run it as the tap does.
+                                activeFocusOnTab: modelData.opens; Accessible.role: modelData.opens ? Accessible.Button : Accessible.StaticText; Accessible.name: modelData.label + " " + modelData.value
+                                Accessible.onPressAction: { if (modelData.opens) openBusiness() }
+                                Keys.onSpacePressed: { if (modelData.opens) openBusiness() }
+                                Keys.onReturnPressed: { if (modelData.opens) openBusiness() }
+                                Keys.onEnterPressed: { if (modelData.opens) openBusiness() }
+                                FocusRing { }
+                                Column { id: economyCell; width: parent.width
+                                    KitText { objectName: "economyLabel"; width: parent.width; wrapMode: Text.Wrap; maximumLineCount: 2; role: "caption"; colour: Theme.textSecondary; text: modelData.label }
+                                    ToneText { width: parent.width; role: "label"; styleWeight: 800; tone: modelData.tone; text: modelData.value + (modelData.opens ? " ›" : "") }
+                                    KitText { width: parent.width; wrapMode: Text.Wrap; maximumLineCount: 2; role: "caption"; colour: Theme.alpha(Theme.textSecondary, 0.55); text: modelData.caption }
+                                    TapHandler { enabled: modelData.opens; onTapped: economyCell.parent.openBusiness() } } } } }
                 } }
                 SectionLabel { title: "Прогноз и анализ" }
                 StaggeredEntrance { index: 6; width: parent.width; implicitHeight: forecastCard.implicitHeight
                 MoneyCard {
                     id: forecastCard
                     width: parent.width
-                    RowLayout { width: parent.width; KitText { Layout.fillWidth: true; role: "label"; wrapMode: Text.Wrap; text: "На счёт до конца месяца" } ColorTag { text: "оценка"; colour: Theme.textSecondary; TapHandler { onTapped: explain.open() } } }
+                    RowLayout { width: parent.width; KitText { Layout.fillWidth: true; role: "label"; wrapMode: Text.Wrap; text: "На счёт до конца месяца" } ColorTag { text: "оценка"; colour: Theme.textSecondary
+                        activeFocusOnTab: true; Accessible.role: Accessible.Button; Accessible.name: text; Accessible.onPressAction: explain.open()
+                        Keys.onSpacePressed: explain.open(); Keys.onReturnPressed: explain.open(); Keys.onEnterPressed: explain.open(); FocusRing { }
+                        TapHandler { onTapped: explain.open() } } }
                     AnimatedMoneyText { objectName: "forecastFigure"; width: parent.width; role: "displayLarge"; styleWeight: 800; colour: Tones.of(root.pg.forecastTone || "primary"); amount: root.pg.forecast || 0 }
                     KitText { role: "caption"; colour: Theme.textSecondary; text: "уже пришло плюс обещанные платежи" }
                     KitText { visible: root.pg.forecastEmpty === true; height: 52; width: parent.width; horizontalAlignment: Text.AlignHCenter; verticalAlignment: Text.AlignVCenter; wrapMode: Text.Wrap; colour: Theme.textSecondary; text: "Появится с первым платежом или обещанием оплаты" }

@@ -10,6 +10,23 @@ Item {
     readonly property bool pinned: voice ? voice.dictationPinned : false
     readonly property real pinProgress: voice ? voice.pinProgress : 0
     implicitWidth: 40; implicitHeight: 40
+    // Holding needs a pointer; Tab, Space or Enter and a screen reader tap it
+    // (start a pinned recording, or end one).
+    activeFocusOnTab: !!voice
+    Accessible.role: Accessible.Button
+    Accessible.name: "Голосовой ввод"
+    Accessible.checkable: true
+    Accessible.checked: root.dictating
+    Accessible.focusable: true
+    Accessible.onPressAction: if (root.voice) root.voice.micTapped()
+    Accessible.onToggleAction: if (root.voice) root.voice.micTapped()
+    Keys.onPressed: (event) => {
+        if (root.voice && (event.key === Qt.Key_Space || event.key === Qt.Key_Return || event.key === Qt.Key_Enter)) {
+            event.accepted = true
+            root.voice.micTapped()
+        }
+    }
+    FocusRing { cornerRadius: 20; outset: 0 }
 
     Rectangle {
         id: ring
