@@ -8,7 +8,7 @@
 //   - idle CPU of the main screen, mascot on: <= 1.5x a bare Qt Quick window;
 //   - RSS after 50 rounds of the sections: <= 1.1x after the first, <= 1.5x empty.
 // TARVOLEN_BENCH_SHORT=1 is the CI form (fewer rounds, a 5 s idle window);
-// TARVOLEN_BENCH_IDLE_S, _ROUNDS, _RSS_ROUNDS and _ORDERS override each.
+// TARVOLEN_BENCH_IDLE_S, _ROUNDS, _RSS_ROUNDS, _TIMED_ROUNDS and _ORDERS override each.
 #include "../tests/journeys/journeyapp.h"
 #include "benchutil.h"
 
@@ -30,9 +30,14 @@ using tarvolen::test::JourneyApp;
 
 namespace {
 
-const QStringList kSections = {QStringLiteral("pulse"),     QStringLiteral("work"),     QStringLiteral("assistant"),
+const QStringList kAllSections = {QStringLiteral("pulse"),     QStringLiteral("work"),     QStringLiteral("assistant"),
                                QStringLiteral("clients"),   QStringLiteral("important"), QStringLiteral("messages"),
                                QStringLiteral("finance"),   QStringLiteral("personal"), QStringLiteral("team")};
+
+// TARVOLEN_BENCH_SECTIONS=a,b narrows a run to those sections (to profile one).
+const QStringList kSections = qEnvironmentVariableIsEmpty("TARVOLEN_BENCH_SECTIONS")
+                                  ? kAllSections
+                                  : qEnvironmentVariable("TARVOLEN_BENCH_SECTIONS").split(QLatin1Char(','));
 
 bool shortRun() { return qEnvironmentVariableIntValue("TARVOLEN_BENCH_SHORT") > 0; }
 int setting(const char *name, int full, int brief)

@@ -14,8 +14,12 @@ SectionCard {
     property bool empty: false
     property string emptyTitle
     property string emptyHint
-    // What stands above the rows (the findings of the feed column).
+    // What stands above the rows (the findings' heading of the feed column).
     property Component prelude: null
+    // Rows before the items, each drawn by `leadDelegate` with its entry as
+    // the Loader's `lead` (the feed column's findings).
+    property var leadItems: []
+    property Component leadDelegate: null
     signal rowTapped(var item)
     padding: 18
 
@@ -83,13 +87,22 @@ SectionCard {
             height: active && item ? item.implicitHeight + list.spacing : 0
         }
         footer: Item { width: list.width; height: 4 }
-        model: column.items
+        model: column.leadItems.length > 0 ? column.leadItems.map(l => ({ lead: l })).concat(column.items) : column.items
         delegate: Item {
             id: entry
             required property var modelData
+            readonly property bool isLead: modelData.lead !== undefined
             readonly property bool isHeader: modelData.header === true
             width: list.width
-            height: isHeader ? headerText.implicitHeight + 8 : card.implicitHeight
+            height: isLead ? leadLoader.height : isHeader ? headerText.implicitHeight + 8 : card.implicitHeight
+            Loader {
+                id: leadLoader
+                readonly property var lead: entry.isLead ? entry.modelData.lead : null
+                active: entry.isLead && column.leadDelegate !== null
+                width: parent.width
+                height: item ? item.implicitHeight : 0
+                sourceComponent: column.leadDelegate
+            }
             KitText {
                 id: headerText
                 visible: entry.isHeader
@@ -103,9 +116,9 @@ SectionCard {
             }
             CentreRowCard {
                 id: card
-                visible: !entry.isHeader
+                visible: !entry.isHeader && !entry.isLead
                 width: parent.width
-                item: entry.isHeader ? ({}) : entry.modelData
+                item: entry.isHeader || entry.isLead ? ({}) : entry.modelData
                 onTapped: column.rowTapped(entry.modelData)
             }
         }
