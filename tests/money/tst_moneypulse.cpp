@@ -190,6 +190,21 @@ private Q_SLOTS:
             QCOMPARE(after.receivedThisMonth, before.receivedThisMonth + 50000.0);
     }
 
+    // A screen shows a kept pulse at once: it is current until its data changes.
+    void pulseIsCurrentUntilItsDataChanges()
+    {
+        auto db = openDb();
+        buildBusiness(*db);
+        notifyDataChanged();
+        QVERIFY(!moneyPulseIsCurrent());
+        await(currentMoneyPulse());
+        QVERIFY(moneyPulseIsCurrent());
+        m_clock->set(kNow.addSecs(3600));
+        QVERIFY(moneyPulseIsCurrent());
+        notifyDataChanged();
+        QVERIFY(!moneyPulseIsCurrent());
+    }
+
     // The advisor's findings of one data state are kept for every reader;
     // each input they depend on gives the answer a fresh check gives.
     void sharedFindingsFollowTheirInputs_data()
