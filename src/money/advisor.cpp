@@ -4,6 +4,7 @@
 
 #include "clients/clientstore.h"
 #include "data/datachange.h"
+#include "data/querycache.h"
 #include "diagnostics/log/logservice.h"
 #include "orders/orderstatus.h"
 #include "personal/trash/trash.h"
@@ -11,6 +12,7 @@
 #include "platform/clock.h"
 #include "platform/prefs.h"
 #include "tax/taxregime.h"
+#include "tax/taxsettings.h"
 #include "ui/format/moneyformat.h"
 
 #include <QRegularExpression>
@@ -317,9 +319,49 @@ QString markedText(double amount) { return QStringLiteral("Оплата ") + for
 
 } // namespace
 
+namespace {
+// What the findings of the current data depend on, as the shared pulse's key
+// plus the hidden list: the badge, the important section, the money screens
+// and the assistant read one computation per state.
+struct FindingsKey
+{
+    int dataVersion = 0;
+    quint64 writes = 0; // a write through the database wrapper not yet announced
+    QDate day;
+    TaxSettings tax;
+    QStringList hidden;
+    bool operator==(const FindingsKey &) const = default;
+};
+
+FindingsKey currentFindingsKey()
+{
+    return FindingsKey{DataVersion::instance().value(), QueryCache::instance().generation(), Clock::instance().now().date(),
+                       loadTaxSettings(), Prefs::instance().stringList(kHiddenKey)};
+}
+
+struct FindingsCache
+{
+    std::optional<FindingsKey> key;
+    QList<AdvisorFinding> findings;
+};
+
+FindingsCache &findingsCache()
+{
+    static FindingsCache cache;
+    return cache;
+}
+} // namespace
+
 QCoro::Task<AdvisorResult> loadAdvisorFindings(std::optional<MoneyPulse> pulse)
 {
     AdvisorResult result;
+    // A given pulse may be of another moment: only the current state's answer is kept.
+    const bool current = !pulse.has_value();
+    const FindingsKey key = current ? currentFindingsKey() : FindingsKey{};
+    if (current && findingsCache().key == key) {
+        result.findings = findingsCache().findings;
+        co_return result;
+    }
     try {
         const Rows orders = co_await listOrders();
         const Rows clients = co_await listClients();
@@ -327,6 +369,11 @@ QCoro::Task<AdvisorResult> loadAdvisorFindings(std::optional<MoneyPulse> pulse)
         if (!pulse)
             pulse = co_await currentMoneyPulse();
         result.findings = visibleFindings(clients, payments, *pulse, orders);
+        // Kept only when nothing changed while it was read.
+        if (current && currentFindingsKey() == key) {
+            findingsCache().key = key;
+            findingsCache().findings = result.findings;
+        }
     } catch (const std::exception &e) {
         result.findings.clear();
         result.failed = true;

@@ -411,6 +411,12 @@ QCoro::Task<MoneyPulse> computeMoneyPulse()
     co_return pulse;
 }
 
+bool moneyPulseIsCurrent()
+{
+    const PulseCache &cache = pulseCache();
+    return cache.key && *cache.key == currentPulseKey();
+}
+
 QCoro::Task<MoneyPulse> currentMoneyPulse()
 {
     const PulseKey key = currentPulseKey();

@@ -187,6 +187,8 @@ QCoro::Task<MoneyPulse> computeMoneyPulse();
 // arrive during a computation share it. What the computation throws, each of
 // them gets; a failure is not kept.
 QCoro::Task<MoneyPulse> currentMoneyPulse();
+// Whether currentMoneyPulse would answer at once from the kept result.
+bool moneyPulseIsCurrent();
 
 // Sources of the work-time and agenda figures, registered by their
 // subsystems; without one the figures stay 0.

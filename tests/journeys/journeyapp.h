@@ -43,7 +43,9 @@ public:
 
     // Composes the app, opens its window and waits for the first page.
     // Returns false (with the reason in failure()) when it never came.
-    bool start(Profile profile = Profile::Returning)
+    // `beforeCompose` runs on the fresh profile before the app is built (a
+    // benchmark writes its business there, with nobody listening yet).
+    bool start(Profile profile = Profile::Returning, const std::function<void()> &beforeCompose = {})
     {
         m_env = std::make_unique<TestEnv>();
         m_notifier = new FakeNotifier;
@@ -60,6 +62,8 @@ public:
         }
         if (profile == Profile::FirstSetup)
             Prefs::instance().setValue(QStringLiteral("intro_seen"), true);
+        if (beforeCompose)
+            beforeCompose();
         composeApp(AppPlatform::StandIns, nullptr);
         Appearance::instance().setUiScale(m_scale);
         m_engine = std::make_unique<QQmlApplicationEngine>();

@@ -190,6 +190,66 @@ private Q_SLOTS:
             QCOMPARE(after.receivedThisMonth, before.receivedThisMonth + 50000.0);
     }
 
+    // A screen shows a kept pulse at once: it is current until its data changes.
+    void pulseIsCurrentUntilItsDataChanges()
+    {
+        auto db = openDb();
+        buildBusiness(*db);
+        notifyDataChanged();
+        QVERIFY(!moneyPulseIsCurrent());
+        await(currentMoneyPulse());
+        QVERIFY(moneyPulseIsCurrent());
+        m_clock->set(kNow.addSecs(3600));
+        QVERIFY(moneyPulseIsCurrent());
+        notifyDataChanged();
+        QVERIFY(!moneyPulseIsCurrent());
+    }
+
+    // The advisor's findings of one data state are kept for every reader;
+    // each input they depend on gives the answer a fresh check gives.
+    void sharedFindingsFollowTheirInputs_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("differs");
+        QTest::newRow("nothing") << "none" << false;
+        QTest::newRow("an announced change") << "announced" << true;
+        QTest::newRow("a write not yet announced") << "write" << true;
+        QTest::newRow("a finding hidden") << "hidden" << true;
+    }
+    void sharedFindingsFollowTheirInputs()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, differs);
+        auto db = openDb();
+        buildBusiness(*db);
+        notifyDataChanged();
+        const AdvisorResult before = await(loadAdvisorFindings());
+        QVERIFY(!before.failed);
+        QVERIFY(!before.findings.isEmpty());
+        if (change == "announced" || change == "write") {
+            // Order 4's late promise arrives.
+            db->update(QStringLiteral("payments"), Row{{"paidAt", QStringLiteral("2026-03-14T09:00:00.000")}},
+                       QStringLiteral("id = ?"), {105});
+            if (change == "announced")
+                notifyDataChanged();
+        }
+        if (change == "hidden")
+            hideFinding(findingKey(before.findings.first()));
+        const AdvisorResult after = await(loadAdvisorFindings());
+        // A pulse handed in is never answered from the kept state.
+        const AdvisorResult fresh = await(loadAdvisorFindings(await(computeMoneyPulse())));
+        QStringList afterKeys, freshKeys, beforeKeys;
+        for (const AdvisorFinding &f : after.findings)
+            afterKeys << findingKey(f);
+        for (const AdvisorFinding &f : fresh.findings)
+            freshKeys << findingKey(f);
+        for (const AdvisorFinding &f : before.findings)
+            beforeKeys << findingKey(f);
+        QCOMPARE(afterKeys, freshKeys);
+        QCOMPARE(afterKeys != beforeKeys, differs);
+        QCOMPARE(await(countAdvisorFindings()), int(fresh.findings.size()));
+    }
+
     // Callers that arrive while a computation runs wait for it.
     void concurrentCallersAwaitOneComputation()
     {

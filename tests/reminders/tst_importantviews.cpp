@@ -109,6 +109,19 @@ public:
                                   {deleted ? QVariant(QStringLiteral("2026-03-10T11:00:00.000")) : QVariant(), id});
         QueryCache::instance().clear();
     }
+    // Orders a day late each, ids from 10000 on.
+    Q_INVOKABLE void addOverdueOrders(int n) const
+    {
+        auto db = test::openDb();
+        for (int i = 0; i < n; ++i)
+            addOrder(*db, 10000 + i, QStringLiteral("Просрочен %1").arg(i), QStringLiteral("2026-03-09T10:00:00.000"));
+        notifyDataChanged();
+    }
+    Q_INVOKABLE void dropOverdueOrders() const
+    {
+        test::openDb()->rawDelete(QStringLiteral("DELETE FROM notes WHERE id >= 10000"), {});
+        notifyDataChanged();
+    }
     Q_INVOKABLE void clearEverything() const
     {
         auto db = test::openDb();

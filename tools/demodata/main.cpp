@@ -3,10 +3,15 @@
 //   tarvolen-demo-data [--orders N] [--clients M]     (40 orders, 15 clients by default)
 //   tarvolen-demo-data --order-due-in MINUTES          (one more order due then, to hear an alarm)
 //   tarvolen-demo-data --app-password TEXT             (the app password's record in the keyring; "" removes it)
+//   tarvolen-demo-data --business N [--seed S] [--data-home DIR]
+//       a business of N orders over two years (about 0.3 N clients) for timing the app at scale; the same
+//       N and seed write the same rows. With --data-home the database is DIR/tarvolen/tarvolen.db, which
+//       the app opens when started with XDG_DATA_HOME=DIR (the cipher key is the keyring's, as the app's).
 #include "account/apppassword.h"
 #include "data/databaseservice.h"
 #include "data/dbcipher.h"
 #include "demobusiness.h"
+#include "largebusiness.h"
 #include "diagnostics/log/logservice.h"
 #include "orders/orderstore.h"
 #include "platform/isotime.h"
@@ -16,6 +21,7 @@
 #include <QCoroTask>
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QFile>
 #include <QTimer>
 #include <cstdio>
 #include <optional>
@@ -41,6 +47,23 @@ QCoro::Task<int> seed(int orders, int clients)
     const DemoBusiness d = co_await seedDemoBusiness(QDateTime::currentDateTime(), orders, clients);
     std::printf("%d orders, %d clients, %d business expenses, %d work sessions, %d feed events, %d personal items\n",
                 d.orders, d.clients, d.expenses, d.sessions, d.feed, d.personal);
+    co_return 0;
+}
+QCoro::Task<int> seedLarge(int orders, quint32 seed)
+{
+    co_await DatabaseCipher::instance().autoEncryptDatabase();
+    auto db = co_await DatabaseService::instance().getDatabase();
+    if (!db) {
+        std::fprintf(stderr, "database did not open\n");
+        co_return 1;
+    }
+    if (!(co_await listOrders()).isEmpty()) {
+        std::fprintf(stderr, "the database already has orders; nothing written\n");
+        co_return 2;
+    }
+    db->execute(QStringLiteral("PRAGMA synchronous = OFF"));
+    const LargeBusiness b = co_await seedLargeBusiness(QDateTime::currentDateTime(), orders, seed);
+    std::printf("%d orders, %d clients, %d payments, %d expenses\n", b.orders, b.clients, b.payments, b.expenses);
     co_return 0;
 }
 // One order in work due a few minutes from now, beside whatever is stored.
@@ -84,9 +107,14 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tarvolen"));
-    int orders = 40, clients = 15, dueIn = -1;
+    int orders = 40, clients = 15, dueIn = -1, business = -1;
+    quint32 seedValue = 1;
     std::optional<QString> appPassword;
     const QStringList args = QCoreApplication::arguments();
+    // Before any path is read: the app finds its profile under XDG_DATA_HOME.
+    for (qsizetype i = 1; i + 1 < args.size(); ++i)
+        if (args.at(i) == QLatin1String("--data-home"))
+            qputenv("XDG_DATA_HOME", QFile::encodeName(args.at(i + 1)));
     for (qsizetype i = 1; i < args.size(); ++i) {
         bool number = false;
         const int n = i + 1 < args.size() ? args.at(i + 1).toInt(&number) : 0;
@@ -96,26 +124,37 @@ int main(int argc, char **argv)
         } else if (args.at(i) == QLatin1String("--order-due-in") && number && n >= 0) {
             dueIn = n;
             ++i;
+        } else if (args.at(i) == QLatin1String("--data-home") && i + 1 < args.size()) {
+            ++i;
+        } else if (args.at(i) == QLatin1String("--business") && number && n > 0) {
+            business = n;
+            ++i;
+        } else if (args.at(i) == QLatin1String("--seed") && i + 1 < args.size()) {
+            seedValue = args.at(i + 1).toUInt();
+            ++i;
         } else if ((args.at(i) == QLatin1String("--orders") || args.at(i) == QLatin1String("--clients")) && number && n >= 0) {
             (args.at(i) == QLatin1String("--orders") ? orders : clients) = n;
             ++i;
         } else {
-            std::fprintf(stderr, "usage: tarvolen-demo-data [--orders N] [--clients M] | --order-due-in MINUTES | --app-password TEXT\n");
+            std::fprintf(stderr, "usage: tarvolen-demo-data [--orders N] [--clients M] | --business N [--seed S] [--data-home DIR] | --order-due-in MINUTES | --app-password TEXT\n");
             return 2;
         }
     }
     SecureStore::setInstance(new KeychainSecureStore);
     int rc = 1;
     QTimer::singleShot(0, [&] {
-        [](int *rc, int orders, int clients, int dueIn, std::optional<QString> password) -> QCoro::Task<void> {
-            if (password) {
+        [](int *rc, int orders, int clients, int dueIn, std::optional<QString> password, int business,
+           quint32 seedValue) -> QCoro::Task<void> {
+            if (business > 0) {
+                *rc = co_await seedLarge(business, seedValue);
+            } else if (password) {
                 QCoro::Task<int> storing = storeAppPassword(*password);
                 *rc = co_await std::move(storing);
             } else {
                 *rc = dueIn >= 0 ? co_await addDueOrder(dueIn) : co_await seed(orders, clients);
             }
             QCoreApplication::quit();
-        }(&rc, orders, clients, dueIn, appPassword);
+        }(&rc, orders, clients, dueIn, appPassword, business, seedValue);
     });
     app.exec();
     return rc;

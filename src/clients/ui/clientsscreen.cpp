@@ -130,6 +130,7 @@ void ClientsScreenState::applyRows(const Rows &clients, const Rows &orders, cons
 {
     m_clients = clients;
     m_index = indexOrdersByClient(orders, payments);
+    m_moneyOf.clear();
     rebuild();
     if (m_loading) {
         m_loading = false;
@@ -170,6 +171,19 @@ QString ClientsScreenState::emptyResultText() const
     }
 }
 
+// A rebuild reads each client's money for its card, the tiles, the filter and
+// the rankings: computed once per client for the loaded rows.
+ClientMoney ClientsScreenState::moneyOf(const Row &c) const
+{
+    const qint64 id = rowId(c);
+    if (id == 0)
+        return clientMoneyOf(m_index, c);
+    auto it = m_moneyOf.constFind(id);
+    if (it == m_moneyOf.constEnd())
+        it = m_moneyOf.insert(id, clientMoneyOf(m_index, c));
+    return *it;
+}
+
 Rows ClientsScreenState::shownClients() const
 {
     const QString q = m_query.trimmed().toLower();
@@ -177,7 +191,7 @@ Rows ClientsScreenState::shownClients() const
     for (const Row &c : m_clients) {
         if (m_filter == 2 && isClientComplete(c))
             continue;
-        if (m_filter == 1 && clientMoneyOf(m_index, c).activeCount <= 0)
+        if (m_filter == 1 && moneyOf(c).activeCount <= 0)
             continue;
         if (!q.isEmpty()) {
             QStringList texts;
@@ -197,7 +211,7 @@ Rows ClientsScreenState::shownClients() const
 
 QVariantMap ClientsScreenState::cardView(const Row &c) const
 {
-    const ClientMoney m = clientMoneyOf(m_index, c);
+    const ClientMoney m = moneyOf(c);
     const bool complete = isClientComplete(c);
     const QString name = c.value(QStringLiteral("name")).toString();
     const QString company = c.value(QStringLiteral("company")).toString();
@@ -280,7 +294,7 @@ void ClientsScreenState::rebuild()
     qint64 clientsWithOrders = 0, orders = 0, debtors = 0;
     double recognised = 0, income = 0, receivable = 0;
     for (const Row &c : m_clients) {
-        const ClientMoney m = clientMoneyOf(m_index, c);
+        const ClientMoney m = moneyOf(c);
         if (m.orderCount > 0) {
             ++clientsWithOrders;
             recognised += m.recognised;
@@ -337,7 +351,7 @@ void ClientsScreenState::rebuild()
     // Rankings over the shown clients.
     QList<QPair<double, QVariantMap>> debtItems, incomeItems;
     for (const Row &c : shown) {
-        const ClientMoney m = clientMoneyOf(m_index, c);
+        const ClientMoney m = moneyOf(c);
         const QString label = nameOr(c, QStringLiteral("Без имени"));
         if (m.owed > 0)
             debtItems.append({m.owed, QVariantMap{{QStringLiteral("label"), label},
@@ -366,7 +380,7 @@ QVariantMap ClientsScreenState::pane() const
     for (const Row &c : shown)
         if (rowId(c) == m_selected)
             client = c;
-    const ClientMoney m = clientMoneyOf(m_index, client);
+    const ClientMoney m = moneyOf(client);
     Rows orders = ordersOfClient(m_index, client);
     Rows counted;
     for (const Row &o : orders)

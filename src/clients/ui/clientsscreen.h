@@ -96,6 +96,8 @@ private:
     qint64 m_selected = 0;
     Rows m_clients;
     OrdersByClient m_index;
+    ClientMoney moneyOf(const Row &client) const;
+    mutable QHash<qint64, ClientMoney> m_moneyOf; // per client id, for the loaded index
     RowListModel *m_shown;
     QVariantList m_tiles;
     QVariantMap m_turnover;

@@ -74,6 +74,8 @@ Q_SIGNALS:
     void orderCardRequested(const QVariantMap &order);
 
 protected:
+    // The first load of a screen: at once when its pulse is computed, else after the entrance.
+    void startLoad();
     explicit PulseStateBase(QObject *parent);
     // After each stored pulse: the views' maps.
     virtual void rebuild() = 0;

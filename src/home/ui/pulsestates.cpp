@@ -69,6 +69,17 @@ void PulseStateBase::reload()
     }(self));
 }
 
+void PulseStateBase::startLoad()
+{
+    // Computing reads every order and payment: the screen comes first with its
+    // loading state. A pulse already computed for this data is shown at once,
+    // not after the entrance (every visit waited 400 ms for figures it had).
+    if (moneyPulseIsCurrent())
+        QMetaObject::invokeMethod(this, [this] { reload(); }, Qt::QueuedConnection);
+    else
+        runAfterShown(this, [this] { reload(); });
+}
+
 QCoro::Task<void> PulseStateBase::load()
 {
     QPointer<PulseStateBase> self(this);
@@ -158,9 +169,7 @@ PulseScreenState::PulseScreenState(QObject *parent) : PulseStateBase(parent), m_
     connect(&PulseFeeds::instance(), &PulseFeeds::changed, this, [this] { rebuildWhatsNew(); });
     rebuildWhatsNew();
     m_messages = messagesCardView({});
-    // The pulse reads every order and payment: the screen comes first with
-    // its loading state, the figures when they are computed.
-    runAfterShown(this, [this] { reload(); });
+    startLoad();
     QPointer<PulseScreenState> self(this);
     detachPulse([](QPointer<PulseScreenState> self) -> QCoro::Task<void> {
         if (self)
@@ -189,7 +198,8 @@ QCoro::Task<void> PulseScreenState::afterPulse()
 {
     QPointer<PulseScreenState> self(this);
     const quint64 serial = m_serial;
-    QCoro::Task<AdvisorResult> finding = loadAdvisorFindings(*m_pulse);
+    // The shared findings of the current state: m_pulse is that state's pulse.
+    QCoro::Task<AdvisorResult> finding = loadAdvisorFindings();
     const AdvisorResult result = co_await measureSpan(QStringLiteral("пульс.Advisor"), std::move(finding));
     if (!self || serial != self->m_serial)
         co_return;
@@ -267,7 +277,7 @@ void PulseScreenState::newOrder()
 PulseTabState::PulseTabState(QObject *parent) : PulseStateBase(parent)
 {
     m_spanPrefix = QStringLiteral("пульс.вкладка");
-    runAfterShown(this, [this] { reload(); });
+    startLoad();
     if (const auto &refresh = PulseSources::instance().refreshNewsIfStale)
         refresh();
     connect(&PulseFeeds::instance(), &PulseFeeds::changed, this, [this] {

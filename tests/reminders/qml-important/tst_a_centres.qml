@@ -26,7 +26,10 @@ Item {
         return out.visited.indexOf(item) >= 0
     }
     function find(item, name) { return findAll(item, name, [])[0] || null }
-    function texts(item, name) { return findAll(item, name, []).map(t => t.text) }
+    // In the order they stand on screen: a list view makes its rows in any order.
+    function texts(item, name) {
+        return findAll(item, name, []).sort((a, b) => a.mapToItem(null, 0, 0).y - b.mapToItem(null, 0, 0).y).map(t => t.text)
+    }
 
     TestCase {
         name: "ImportantTabs"
@@ -135,6 +138,8 @@ Item {
         function loaded() {
             const s = createTemporaryObject(centreC, top)
             tryVerify(() => !s.state.loading, 5000)
+            // The columns' lists lay out their rows on the next polish.
+            waitForRendering(s)
             return s
         }
 
@@ -154,6 +159,17 @@ Item {
             // Yesterday's event shows its date here.
             compare(texts(find(s, "signalsColumn"), "rowRight"), ["09:30", "08:00", "09.03", "05.03", ""])
             compare(texts(find(s, "teamColumn"), "rowFirst"), ["Ольга · Монтаж", "Ольга", "Иван, Пётр"])
+        }
+
+        // A column of hundreds of rows makes only those in view.
+        function test_longColumnMakesOnlyTheRowsInView() {
+            business.addOverdueOrders(400)
+            const s = loaded()
+            const rows = Number(find(find(s, "tasksColumn"), "countText").text)
+            const made = findAll(find(s, "tasksColumn"), "rowRight", []).length
+            business.dropOverdueOrders()
+            verify(rows >= 40, "rows: " + rows)
+            verify(made > 0 && made < 40, "rows made: " + made)
         }
 
         function test_noteGoneWhenNothingIsNew() {

@@ -14,8 +14,12 @@ SectionCard {
     property bool empty: false
     property string emptyTitle
     property string emptyHint
-    // What stands above the rows (the findings of the feed column).
+    // What stands above the rows (the findings' heading of the feed column).
     property Component prelude: null
+    // Rows before the items, each drawn by `leadDelegate` with its entry as
+    // the Loader's `lead` (the feed column's findings).
+    property var leadItems: []
+    property Component leadDelegate: null
     signal rowTapped(var item)
     padding: 18
 
@@ -64,45 +68,58 @@ SectionCard {
         compact: true
         icon: column.icon; title: column.emptyTitle; hint: column.emptyHint
     }
-    Flickable {
+    // Rows are made as they scroll into view: a column of a large business
+    // holds hundreds of them.
+    ListView {
         id: list
         visible: !column.empty
         anchors { top: line.bottom; topMargin: 12; left: parent.left; right: parent.right; bottom: parent.bottom }
-        contentHeight: body.implicitHeight + 4
         clip: true
         boundsBehavior: Flickable.StopAtBounds
-        Column {
-            id: body
+        spacing: 8
+        reuseItems: true
+        header: Loader {
             width: list.width
-            spacing: 8
-            Loader { width: parent.width; sourceComponent: column.prelude; active: column.prelude !== null; visible: active }
-            Repeater {
-                model: column.items
-                Item {
-                    id: entry
-                    required property var modelData
-                    readonly property bool isHeader: modelData.header === true
-                    width: body.width
-                    height: isHeader ? headerText.implicitHeight + 8 : card.implicitHeight
-                    KitText {
-                        id: headerText
-                        visible: entry.isHeader
-                        y: 6
-                        width: parent.width; elide: Text.ElideRight; maximumLineCount: 1
-                        role: "kickerLarge"
-                        colour: !entry.isHeader ? Theme.textSecondary
-                              : entry.modelData.colour === "" ? Theme.alpha(Theme.textSecondary, 0.55)
-                              : entry.modelData.colour === "secondary" ? Theme.textSecondary : entry.modelData.colour
-                        text: entry.isHeader ? entry.modelData.text : ""
-                    }
-                    CentreRowCard {
-                        id: card
-                        visible: !entry.isHeader
-                        width: parent.width
-                        item: entry.isHeader ? ({}) : entry.modelData
-                        onTapped: column.rowTapped(entry.modelData)
-                    }
-                }
+            sourceComponent: column.prelude
+            active: column.prelude !== null
+            visible: active
+            // The header's own gap to the first row, as the column's spacing gave it.
+            height: active && item ? item.implicitHeight + list.spacing : 0
+        }
+        footer: Item { width: list.width; height: 4 }
+        model: column.leadItems.length > 0 ? column.leadItems.map(l => ({ lead: l })).concat(column.items) : column.items
+        delegate: Item {
+            id: entry
+            required property var modelData
+            readonly property bool isLead: modelData.lead !== undefined
+            readonly property bool isHeader: modelData.header === true
+            width: list.width
+            height: isLead ? leadLoader.height : isHeader ? headerText.implicitHeight + 8 : card.implicitHeight
+            Loader {
+                id: leadLoader
+                readonly property var lead: entry.isLead ? entry.modelData.lead : null
+                active: entry.isLead && column.leadDelegate !== null
+                width: parent.width
+                height: item ? item.implicitHeight : 0
+                sourceComponent: column.leadDelegate
+            }
+            KitText {
+                id: headerText
+                visible: entry.isHeader
+                y: 6
+                width: parent.width; elide: Text.ElideRight; maximumLineCount: 1
+                role: "kickerLarge"
+                colour: !entry.isHeader ? Theme.textSecondary
+                      : entry.modelData.colour === "" ? Theme.alpha(Theme.textSecondary, 0.55)
+                      : entry.modelData.colour === "secondary" ? Theme.textSecondary : entry.modelData.colour
+                text: entry.isHeader ? entry.modelData.text : ""
+            }
+            CentreRowCard {
+                id: card
+                visible: !entry.isHeader && !entry.isLead
+                width: parent.width
+                item: entry.isHeader || entry.isLead ? ({}) : entry.modelData
+                onTapped: column.rowTapped(entry.modelData)
             }
         }
     }

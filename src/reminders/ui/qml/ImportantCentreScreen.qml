@@ -50,6 +50,11 @@ Item {
             emptyTitle: "Пока всё спокойно"
             emptyHint: "Ответы команды, сдвиги сумм и сроков, просрочки, новые лиды."
             prelude: (vm.findings.length > 0 || vm.checkFailed) ? findingsBlock : null
+            // A large business has hundreds of findings: they are rows of the list, made as they come into view.
+            leadItems: vm.findings
+            leadDelegate: Component {
+                AdviceCard { width: parent ? parent.width : 0; finding: parent ? parent.lead : ({}); actions: vm; desktop: true; canOpen: true }
+            }
             onRowTapped: (item) => vm.openEvent(item.index)
         }
         CentreColumn {
@@ -76,10 +81,6 @@ Item {
                 width: parent.width; wrapMode: Text.Wrap
                 role: "labelLarge"; styleWeight: 600; colour: "#F5A623"
                 text: vm.checkFailedText
-            }
-            Repeater {
-                model: vm.findings
-                AdviceCard { required property var modelData; width: parent.width; finding: modelData; actions: vm; desktop: true; canOpen: true }
             }
         }
     }
