@@ -19,4 +19,7 @@ Text {
     lineHeight: lineHeightPx > 0 ? lineHeightPx : 1.0
     elide: Text.ElideRight
     textFormat: Text.PlainText
+    // A screen reader reads the words, not only the buttons around them.
+    Accessible.role: Accessible.StaticText
+    Accessible.name: text
 }
