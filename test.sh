@@ -9,7 +9,16 @@ cmake --build "$BUILD_DIR"
 export QT_QPA_PLATFORM=offscreen
 # Most tests spend their time waiting (frames, timers, child processes), so
 # twice as many run as there are cores.
+# TARVOLEN_SANITIZERS=1 adds the data, sync and assistant tests under ASan
+# and UBSan (scripts/sanitizers.sh), in build-asan/: off by default, since a
+# cold run of it alone takes about as long again as the rest.
+export TARVOLEN_SANITIZERS="${TARVOLEN_SANITIZERS:-0}" SANITIZERS_SCRIPT="$here/scripts/sanitizers.sh"
 exec dbus-run-session -- bash -c '
     echo -n test | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1 || true
     ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$(( $(nproc) * 2 ))"
+    status=$?
+    if [ "$TARVOLEN_SANITIZERS" = 1 ]; then
+        "$SANITIZERS_SCRIPT" || status=1
+    fi
+    exit $status
 '

@@ -1,5 +1,6 @@
 // Not a test: the achievement evaluation (three list reads of the columns
-// it needs and one pass) against reading the whole orders alone, over a large business, in one run. It
+// it needs and one pass) against reading those same columns by plain SQL,
+// over a large business, in one run. It
 // runs after every assistant message. Prints the ratio and its target; exits
 // 1 beyond it.
 //   bench_achievements [rounds]
@@ -55,15 +56,24 @@ int main(int argc, char **argv)
     test::TestEnv env;
     const QDateTime now(QDate(2026, 3, 14), QTime(12, 0));
     auto *clock = new FakeClock(now);
-    Clock::setInstance(clock);
+    Clock::setInstance(std::unique_ptr<Clock>(clock));
     seed(*test::openDb(), now);
 
     int unlocked = 0;
-    bench::Side read{"listOrders alone", [] { (void)test::await(listOrders()); },
-                     [] { QueryCache::instance().clear(); }};
-    // For reading the figure: the evaluation's three reads (only the columns
-    // it needs) and what its own pass adds to them.
     auto db = test::openDb();
+    // The baseline: the rows the evaluation needs (the same columns of the
+    // same tables) read by plain SQL, outside the stores it calls.
+    const QString orderSql = QStringLiteral("SELECT ") + achievementOrderColumns().join(QStringLiteral(", "))
+        + QStringLiteral(" FROM notes WHERE type = 'задача' AND deletedAt IS NULL ORDER BY id DESC");
+    bench::Side read{"the same columns by plain SQL",
+                     [&] {
+                         (void)db->rawQuery(orderSql);
+                         (void)db->rawQuery(QStringLiteral("SELECT id, dossier FROM clients WHERE deletedAt IS NULL ORDER BY id DESC"));
+                         (void)db->rawQuery(QStringLiteral("SELECT * FROM team_members ORDER BY name COLLATE NOCASE ASC"));
+                     },
+                     [] { QueryCache::instance().clear(); }};
+    // For reading the figure: the evaluation's three reads through the
+    // stores and what its own pass adds to them.
     const QStringList clientColumns{QStringLiteral("id"), QStringLiteral("dossier")};
     bench::Side reads{"the three list reads",
                       [&] {
@@ -92,7 +102,7 @@ int main(int argc, char **argv)
     bench::printSide(pass);
     bench::printSide(evaluate);
     std::printf("  unlocked: %d of 56\n", unlocked);
-    const bool ok = bench::checkRatio("evaluateAchievements / listOrders", evaluate, read, 1.5);
+    const bool ok = bench::checkRatio("evaluateAchievements / its rows read by plain SQL", evaluate, read, 1.5);
     Clock::setInstance(nullptr);
     return ok ? 0 : 1;
 }

@@ -1,9 +1,11 @@
 // The operator's context for one question over a large business (reading the
-// rows, building the text, masking it), against the money pulse alone, which
-// the context computes once and shares with the advisor's check.
+// rows, building the text, masking it), against reading the rows it is built
+// from by plain SQL (a slower pulse inside it shows); the pulse alone, which
+// the context computes once and shares with the advisor's check, beside them.
 //   bench_assistant [rounds]
 #include "../tests/common/testenv.h"
 #include "benchutil.h"
+#include "moneybusiness.h"
 
 #include "assistant/conversation/masker.h"
 #include "assistant/understanding/assistantstate.h"
@@ -72,6 +74,11 @@ int main(int argc, char **argv)
     }
     AssistantScreenState state;
     qsizetype contextSize = 0;
+    auto db = test::await(DatabaseService::instance().getDatabase());
+    bench::Side rows{"its rows by plain SQL", [&] {
+                         QueryCache::instance().clear();
+                         (void)bench::readMoneyRows(*db);
+                     }};
     bench::Side pulse{"computeMoneyPulse", [] {
                           QueryCache::instance().clear();
                           test::await(computeMoneyPulse());
@@ -82,11 +89,12 @@ int main(int argc, char **argv)
                             PersonalDataMasker masker;
                             contextSize = masker.maskText(text).size();
                         }};
-    bench::interleave({&pulse, &context}, rounds);
+    bench::interleave({&rows, &pulse, &context}, rounds);
     std::printf("operator context over %d orders, %d payments, %d expenses, %d clients (%lld characters), %d rounds:\n",
                 kOrders, kOrders * 3, kOrders, kClients, qint64(contextSize), rounds);
+    bench::printSide(rows);
     bench::printSide(pulse);
     bench::printSide(context);
-    const bool ok = bench::checkRatio("operator context / money pulse", context, pulse, 1.5);
+    const bool ok = bench::checkRatio("operator context / its rows read", context, rows, 1.5);
     return ok ? 0 : 1;
 }

@@ -128,7 +128,7 @@ int main(int argc, char **argv)
     test::TestEnv env;
     const QDateTime now(QDate(2026, 3, 14), QTime(12, 0));
     auto *clock = new FakeClock(now);
-    Clock::setInstance(clock);
+    Clock::setInstance(std::unique_ptr<Clock>(clock));
     seedChats(*test::openDb(), now);
     ShellData::instance().totalUnreadMessages = [] { return ChatService::instance().totalUnreadMessages(); };
 

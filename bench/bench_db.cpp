@@ -112,10 +112,12 @@ int main(int argc, char **argv)
     auto encDb = openFresh(QStringLiteral("mix-encrypted.db"), kKey);
     insertThroughService(*plainDb);
     insertThroughService(*encDb);
+    // Short batches in many rounds, compared round by round: a checkpoint or
+    // a burst of load elsewhere lands in one batch, and the median drops it.
     int ip = 0, ie = 0;
-    bench::Side mixPlain{"read-write mix x300, plain", [&] { readMix(*plainDb, ip, 300); }};
-    bench::Side mixEnc{"read-write mix x300, encrypted", [&] { readMix(*encDb, ie, 300); }};
-    bench::interleave({&mixPlain, &mixEnc}, rounds);
+    bench::Side mixPlain{"read-write mix x40, plain", [&] { readMix(*plainDb, ip, 40); }};
+    bench::Side mixEnc{"read-write mix x40, encrypted", [&] { readMix(*encDb, ie, 40); }};
+    bench::interleave({&mixPlain, &mixEnc}, rounds * 12, 3);
 
     // The query cache: a hit against the same query read from the file.
     const QString where = QStringLiteral("type = ? AND deletedAt IS NULL");
@@ -145,7 +147,7 @@ int main(int argc, char **argv)
     std::printf("\n");
     ok &= bench::checkRatio("insert 10000 rows: service / raw prepared statement", service, raw, 1.5);
     ok &= bench::checkRatio("insert 10000 rows: encrypted / plain", encrypted, service, 1.15);
-    ok &= bench::checkRatio("read-write mix: encrypted / plain", mixEnc, mixPlain, 1.15);
+    ok &= bench::checkPairedRatio("read-write mix: encrypted / plain, per round", mixEnc, mixPlain, 1.15);
     const double hitUs = hit.wallMedian() * 1e6 / 1000;
     const bool hitOk = hitUs < 2.0;
     std::printf("%-58s %6.2f us            target <  2.00 us %s (uncached %.1f us)\n", "cached 50-row query",

@@ -1,7 +1,8 @@
 // The wide assistant's side column over a large business (5,000 orders,
 // 15,000 payments, 5,000 expenses, 1,000 clients): its whole load (orders,
-// clients, the advisor with its own money pulse), against computing the money
-// pulse alone. Interleaved medians; the first round is left out.
+// clients, the advisor with its own money pulse), against reading the rows it
+// is built from by plain SQL, so a slower pulse shows. Interleaved medians;
+// the first round is left out.
 //   bench_home [rounds]
 #include "../tests/common/testenv.h"
 #include "benchutil.h"
@@ -35,6 +36,9 @@ int main(int argc, char **argv)
     }
     AssistantWorkspaceState ws;
     bool filled = true;
+    auto db = test::openDb();
+    bench::Side rows{"its rows by plain SQL", [&] { (void)bench::readMoneyRows(*db); },
+                     [] { QueryCache::instance().clear(); }};
     bench::Side alone{"computeMoneyPulse alone", [] {
                           const MoneyPulse p = test::await(computeMoneyPulse());
                           if (p.orderProfits.isEmpty())
@@ -46,13 +50,14 @@ int main(int argc, char **argv)
                          filled &= ws.lists().orders.size() == 7 && ws.lists().clients.size() == 6;
                      },
                      [] { QueryCache::instance().clear(); }};
-    bench::interleave({&alone, &side}, rounds);
+    bench::interleave({&rows, &alone, &side}, rounds);
     if (!filled) {
         std::printf("the side column came out short\n");
         return 1;
     }
     std::printf("side column over 5000 orders, 15000 payments, 5000 expenses, 1000 clients, %d rounds:\n", rounds);
+    bench::printSide(rows);
     bench::printSide(alone);
     bench::printSide(side);
-    return bench::checkRatio("side column load / computeMoneyPulse", side, alone, 1.3) ? 0 : 1;
+    return bench::checkRatio("side column load / its rows read", side, rows, 1.3) ? 0 : 1;
 }

@@ -1,8 +1,9 @@
 // The pulse over the money benchmark's business (5,000 orders, 15,000
 // payments, 5,000 expenses): the home section and the narrow tab, each from
 // creating it to its first full frame (every block drawn from the stored
-// pulse), against computing the money pulse alone; the section's frame with
-// the advisor's line too is printed beside them. Frames come as the view asks
+// pulse), against reading the rows a pulse is built from by plain SQL (a
+// slower pulse makes the ratio larger); the pulse alone and the section's
+// frame with the advisor's line too are printed beside them. Frames come as the view asks
 // for them (its spinner while loading), and one is asked for as soon as the
 // figures are in. Median of interleaved runs; the first run (the QML compile,
 // cold caches) is left out.
@@ -140,23 +141,29 @@ int main(int argc, char **argv)
     FrameRun withFindings(engine, "PulseScreen.qml", QSize(1280, 800), "complete", true);
     FrameRun tab(engine, "MobilePulseTab.qml", QSize(420, 800), "loading", false);
     bool drew = true;
+    auto db = test::openDb();
+    bench::Side rows{"its rows by plain SQL", [&] {
+                         QueryCache::instance().clear();
+                         (void)bench::readMoneyRows(*db);
+                     }};
     bench::Side alone{"computeMoneyPulse alone", [] { computePulseAlone(); }};
     bench::Side wide{"pulse section to first full frame", [&] { drew &= section.run(); }, {}, [&] { section.close(); }};
     bench::Side narrow{"narrow pulse tab to first full frame", [&] { drew &= tab.run(); }, {}, [&] { tab.close(); }};
     bench::Side findings{"pulse section with the advisor's line", [&] { drew &= withFindings.run(); }, {}, [&] { withFindings.close(); }};
-    bench::interleave({&alone, &wide, &narrow, &findings}, rounds);
+    bench::interleave({&rows, &alone, &wide, &narrow, &findings}, rounds);
     if (!drew) {
         std::printf("a pulse view never drew its figures\n");
         return 1;
     }
     std::printf("pulse over %d orders, %d payments, %d expenses, %d rounds interleaved:\n", kPulseOrders, kPulseOrders * 3,
                 kPulseOrders, rounds);
+    bench::printSide(rows);
     bench::printSide(alone);
     bench::printSide(wide);
     bench::printSide(narrow);
     bench::printSide(findings);
     // CPU counts the render thread too, so only the wall ratio has a target.
-    const bool okWide = bench::checkRatio("pulse section first full frame / computeMoneyPulse", wide, alone, 1.5);
-    const bool okNarrow = bench::checkRatio("narrow pulse tab first full frame / computeMoneyPulse", narrow, alone, 1.5);
+    const bool okWide = bench::checkRatio("pulse section first full frame / its rows read", wide, rows, 1.5);
+    const bool okNarrow = bench::checkRatio("narrow pulse tab first full frame / its rows read", narrow, rows, 1.5);
     return okWide && okNarrow ? 0 : 1;
 }

@@ -122,7 +122,7 @@ int main(int argc, char **argv)
     test::TestEnv env;
     const QDateTime now(QDate::currentDate(), QTime(11, 0, 30));
     auto *clock = new FakeClock(now);
-    Clock::setInstance(clock);
+    Clock::setInstance(std::unique_ptr<Clock>(clock));
     Notifier::setInstance(new FakeNotifier);
     SignalSound::setInstance(new FakeSignalSound);
     NotificationService::instance().resetForTest();

@@ -134,20 +134,23 @@ int main(int argc, char **argv)
 
     {
         Store plain(QStringLiteral("mix-plain.db"), false), encrypted(QStringLiteral("mix-encrypted.db"), true);
+        // Short batches in many rounds, compared round by round: a checkpoint
+        // or a burst of load elsewhere lands in one batch, and the median drops it.
         int rp = 0, re = 0;
-        bench::Side p{"read-write mix x200, plain", [&] {
-                          for (int i = 0; i < 200; ++i)
+        bench::Side p{"read-write mix x25, plain", [&] {
+                          for (int i = 0; i < 25; ++i)
                               mix(*plain.db, rp++);
                       }};
-        bench::Side e{"read-write mix x200, encrypted", [&] {
-                          for (int i = 0; i < 200; ++i)
+        bench::Side e{"read-write mix x25, encrypted", [&] {
+                          for (int i = 0; i < 25; ++i)
                               mix(*encrypted.db, re++);
                       }};
-        bench::interleave({&p, &e}, rounds);
-        std::printf("at-rest encryption, %d rounds, plain and encrypted interleaved:\n", rounds);
+        const int mixRounds = rounds * 8;
+        bench::interleave({&p, &e}, mixRounds, 3);
+        std::printf("at-rest encryption, %d rounds, plain and encrypted interleaved:\n", mixRounds);
         bench::printSide(p);
         bench::printSide(e);
-        ok &= bench::checkRatio("read-and-write mix: encrypted / plain", e, p, 1.15);
+        ok &= bench::checkPairedRatio("read-and-write mix: encrypted / plain, per round", e, p, 1.15);
     }
     {
         Store plain(QStringLiteral("scan-plain.db"), false, 0), encrypted(QStringLiteral("scan-encrypted.db"), true, 0);
@@ -155,10 +158,25 @@ int main(int argc, char **argv)
             plain.fill(5000);
             encrypted.fill(5000);
         }
-        // Opened again, as at start, so the filling leaves nothing in the cache.
-        plain.db = DatabaseService::openConnection(plain.path, {});
-        encrypted.db = DatabaseService::openConnection(encrypted.path, kKey);
         qint64 n = 0;
+        // The first scan after opening, what a report at start waits for:
+        // every page read and, on the encrypted side, decrypted once. The
+        // files stay in the system's cache, so the disk is out of both sides.
+        auto reopen = [&] {
+            plain.db = DatabaseService::openConnection(plain.path, {});
+            encrypted.db = DatabaseService::openConnection(encrypted.path, kKey);
+        };
+        bench::Side cp{"first scan after opening, plain", [&] { n += fullScan(*plain.db); }, reopen};
+        bench::Side ce{"first scan after opening, encrypted", [&] { n += fullScan(*encrypted.db); }, reopen};
+        bench::interleave({&cp, &ce}, rounds);
+        std::printf("first full scan after opening a %.1f MB database (plain %.1f MB), %d rounds:\n",
+                    encrypted.megabytes(), plain.megabytes(), rounds);
+        bench::printSide(cp);
+        bench::printSide(ce);
+        ok &= bench::checkPairedRatio("first full scan of a 30 MB database: encrypted / plain", ce, cp, 1.15);
+
+        // Opened again, as at start, so the filling leaves nothing in the cache.
+        reopen();
         bench::Side p{"full scan, plain", [&] { n += fullScan(*plain.db); }};
         bench::Side e{"full scan, encrypted", [&] { n += fullScan(*encrypted.db); }};
         bench::interleave({&p, &e}, rounds);

@@ -70,7 +70,7 @@ int main(int argc, char **argv)
     test::TestEnv env;
     const QDateTime now(QDate(2026, 3, 14), QTime(12, 0));
     auto *clock = new FakeClock(now);
-    Clock::setInstance(clock);
+    Clock::setInstance(std::unique_ptr<Clock>(clock));
     seed(*test::openDb(), now);
 
     int shownPositions = 0;

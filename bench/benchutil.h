@@ -84,6 +84,27 @@ inline bool checkRatio(const char *what, double ratio, double target, double cpu
     return ok;
 }
 
+// The median of each round's own ratio: both sides of a round ran under the
+// same load, so a burst on a shared machine moves one round, not the figure.
+// For short sides run many times (a few milliseconds each, dozens of rounds).
+inline double pairedRatio(const Side &num, const Side &den)
+{
+    std::vector<double> r;
+    for (size_t i = 0; i < num.wall.size() && i < den.wall.size(); ++i)
+        if (den.wall[i] > 0)
+            r.push_back(num.wall[i] / den.wall[i]);
+    return median(r);
+}
+
+inline bool checkPairedRatio(const char *what, const Side &num, const Side &den, double target)
+{
+    std::vector<double> r;
+    for (size_t i = 0; i < num.cpu.size() && i < den.cpu.size(); ++i)
+        if (den.cpu[i] > 0)
+            r.push_back(num.cpu[i] / den.cpu[i]);
+    return checkRatio(what, r.empty() ? -1 : pairedRatio(num, den), target, median(r));
+}
+
 inline bool checkRatio(const char *what, const Side &num, const Side &den, double target)
 {
     const double cpuDen = den.cpuMedian();

@@ -42,4 +42,17 @@ inline void fillMoneyBusiness(Database &db, int orders)
     });
 }
 
+// The baseline of the benchmarks that wait on a money pulse: the rows a pulse
+// is built from, read by plain SQL outside the code measured, so a slower
+// pulse makes their ratio larger, never smaller.
+inline qsizetype readMoneyRows(Database &db)
+{
+    qsizetype n = 0;
+    for (const char *sql : {"SELECT * FROM notes WHERE type = 'задача' AND deletedAt IS NULL ORDER BY id DESC",
+                            "SELECT * FROM payments", "SELECT * FROM expenses",
+                            "SELECT * FROM clients WHERE deletedAt IS NULL ORDER BY id DESC"})
+        n += db.rawQuery(QString::fromUtf8(sql)).size();
+    return n;
+}
+
 } // namespace bench

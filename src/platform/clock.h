@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <QtGlobal>
 
+#include <memory>
+
 namespace tarvolen {
 
 // "Now" for everything that reads the time, so tests can fix or move it.
@@ -14,8 +16,9 @@ public:
     virtual qint64 microsSinceEpoch() const = 0; // UTC, for identifiers and spans
 
     static Clock &instance();
-    // Replace the process clock (tests). Passing nullptr restores the system clock.
-    static void setInstance(Clock *clock);
+    // Replace the process clock (tests); it is freed when replaced again or at
+    // exit, so a test keeps at most a borrowed pointer. nullptr restores the system clock.
+    static void setInstance(std::unique_ptr<Clock> clock);
 };
 
 class SystemClock final : public Clock

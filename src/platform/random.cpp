@@ -9,11 +9,17 @@ namespace tarvolen {
 
 namespace {
 SecureRandom g_secure;
+std::unique_ptr<Random> g_ownedRandom;
 Random *g_random = &g_secure;
 } // namespace
 
 Random &Random::instance() { return *g_random; }
-void Random::setInstance(Random *random) { g_random = random ? random : &g_secure; }
+void Random::setInstance(std::unique_ptr<Random> random)
+{
+    std::unique_ptr<Random> old = std::move(g_ownedRandom);
+    g_ownedRandom = std::move(random);
+    g_random = g_ownedRandom ? g_ownedRandom.get() : &g_secure;
+}
 
 quint64 Random::below(quint64 bound)
 {

@@ -4,6 +4,8 @@
 #include <QList>
 #include <QtGlobal>
 
+#include <memory>
+
 namespace tarvolen {
 
 // Cryptographically secure randomness (OpenSSL), replaceable in tests.
@@ -16,7 +18,9 @@ public:
     virtual quint64 below(quint64 bound);
 
     static Random &instance();
-    static void setInstance(Random *random); // nullptr restores the secure source
+    // Replace the source (tests); it is freed when replaced again or at exit.
+    // nullptr restores the secure source.
+    static void setInstance(std::unique_ptr<Random> random);
 };
 
 class SecureRandom final : public Random

@@ -41,7 +41,7 @@ int main(int argc, char **argv)
 
     test::TestEnv env;
     setUnderTest(true);
-    Clock::setInstance(new FakeClock);
+    Clock::setInstance(std::make_unique<FakeClock>());
     env.secureStore().values().insert(kLockRecordKey, hashAppPassword(QStringLiteral("верный пароль")));
     const QString state = cli.value("state");
     if (state == QLatin1String("throttled"))

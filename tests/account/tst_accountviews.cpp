@@ -93,7 +93,7 @@ public Q_SLOTS:
         env = std::make_unique<test::TestEnv>();
         fixture = std::make_unique<AccountFixture>(env.get());
         fixture->m_clock = new FakeClock;
-        Clock::setInstance(fixture->m_clock);
+        Clock::setInstance(std::unique_ptr<Clock>(fixture->m_clock));
         fixture->reset();
     }
     void qmlEngineAvailable(QQmlEngine *engine)

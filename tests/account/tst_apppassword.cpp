@@ -58,7 +58,7 @@ private Q_SLOTS:
     {
         m_env = std::make_unique<TestEnv>();
         m_clock = new FakeClock;
-        Clock::setInstance(m_clock);
+        Clock::setInstance(std::unique_ptr<Clock>(m_clock));
         resetLegacyMigrationForTest();
     }
     void cleanup() { m_env.reset(); }

@@ -1,3 +1,4 @@
+#include "../common/fakeclock.h"
 #include "../common/testenv.h"
 
 #include "../common/testmain.h"
@@ -400,8 +401,7 @@ private Q_SLOTS:
     void theNarrowReadsMeasureAsTheWholeRows()
     {
         TestEnv env;
-        FakeClock clock(kNow);
-        Clock::setInstance(&clock);
+        FakeClock &clock = test::useClock(kNow);
         auto db = openDb();
         const auto addOrder = [&](const Row &fields) {
             Row r{{"type", QStringLiteral("задача")}, {"body", "текст"}, {"title", "Заказ"}};

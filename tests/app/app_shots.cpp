@@ -87,7 +87,7 @@ int main(int argc, char **argv)
 
     test::TestEnv env;
     const QDateTime now(QDate(2026, 3, 14), QTime(10, 30));
-    Clock::setInstance(new FakeClock(now));
+    Clock::setInstance(std::make_unique<FakeClock>(now));
     Prefs::instance().setValue(QStringLiteral("nameFirst"), QStringLiteral("Анна"));
     Motion::instance().setDisabledForTest(true);
     WindowControl::setInstance(new FakeWindowControl);

@@ -59,7 +59,7 @@ int main(int argc, char **argv)
 
     test::TestEnv env;
     const QDateTime today(QDate(2026, 3, 14), QTime(10, 30));
-    Clock::setInstance(new FakeClock(today));
+    Clock::setInstance(std::make_unique<FakeClock>(today));
     test::await(test::fillBusiness(today));
     SystemAppearance::instance().overrideForTest(dark, true);
     Appearance::instance().setThemeMode(dark ? Appearance::ThemeMode::Dark : Appearance::ThemeMode::Light);

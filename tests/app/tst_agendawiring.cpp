@@ -24,7 +24,7 @@ private Q_SLOTS:
     {
         TestEnv env;
         auto *clock = new FakeClock(QDateTime(QDate(2026, 3, 14), QTime(12, 0)));
-        Clock::setInstance(clock);
+        Clock::setInstance(std::unique_ptr<Clock>(clock));
         const auto add = [](const QString &title, const QString &status, const QVariantMap &extra) {
             return await(insertNote(order(title, status, extra)));
         };
@@ -51,7 +51,6 @@ private Q_SLOTS:
         ShellData::reset();
         setAgendaSource({});
         Clock::setInstance(nullptr);
-        delete clock;
     }
 
     // The notification settings' check shows an in-app card and files nothing.

@@ -34,7 +34,7 @@ private Q_SLOTS:
     {
         TestEnv env;
         auto *clock = new FakeClock(QDateTime(QDate(2026, 3, 14), QTime(12, 0)));
-        Clock::setInstance(clock);
+        Clock::setInstance(std::unique_ptr<Clock>(clock));
         ChatService::instance().resetForTest();
         registerScreens();
         await(ChatService::instance().openTeamChat());
@@ -63,7 +63,6 @@ private Q_SLOTS:
         ShellData::reset();
         ChatService::instance().resetForTest();
         Clock::setInstance(nullptr);
-        delete clock;
     }
 };
 

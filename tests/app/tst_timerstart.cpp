@@ -1,3 +1,4 @@
+#include "../common/fakeclock.h"
 #include "../common/testenv.h"
 
 #include "../common/testmain.h"
@@ -23,8 +24,7 @@ private Q_SLOTS:
     void killedWhileTimingStopsAtTheHeartbeatAndSaysSo()
     {
         TestEnv env;
-        FakeClock clock(QDateTime(QDate(2026, 3, 14), QTime(9, 0)));
-        Clock::setInstance(&clock);
+        FakeClock &clock = test::useClock(QDateTime(QDate(2026, 3, 14), QTime(9, 0)));
         ServicesReady::instance().resetForTest();
         ExitHooks::instance().resetForTest();
         WorkTimerWatch::instance().resetForTest();

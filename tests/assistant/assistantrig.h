@@ -35,7 +35,7 @@ public:
         m_env = std::make_unique<TestEnv>();
         if (now.isValid()) {
             m_clock = new FakeClock(now);
-            Clock::setInstance(m_clock);
+            Clock::setInstance(std::unique_ptr<Clock>(m_clock));
             m_notifier = new FakeNotifier;
             m_notifier->now = now;
             Notifier::setInstance(m_notifier);

@@ -1,5 +1,6 @@
 // The language-model client against the stand-in on 127.0.0.1: what goes
 // out byte for byte, and what each kind of reply turns into.
+#include "../common/fakeclock.h"
 #include "../common/testenv.h"
 #include "../common/testmain.h"
 #include "aiproxy/aiproxyserver.h"
@@ -323,8 +324,7 @@ private Q_SLOTS:
 
     void warmUpOnFakeClock()
     {
-        FakeClock clock;
-        Clock::setInstance(&clock);
+        FakeClock &clock = test::useClock();
         AiProxyClient &c = AiProxyClient::instance();
         await(c.warmUpAiProxy());
         QCOMPARE(m_server->requests().size(), 1);

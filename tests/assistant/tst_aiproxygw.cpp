@@ -45,7 +45,9 @@ private Q_SLOTS:
                  QStringLiteral("с сессией"));
         QCOMPARE(server.requests().size(), 1);
         bool bearer = false;
-        for (const auto &h : server.requests().first().headers)
+        // A copy: a range-for over a temporary's member outlives the temporary.
+        const auto withSession = server.requests().first();
+        for (const auto &h : withSession.headers)
             bearer = bearer || (h.first == "authorization" && h.second == "Bearer " + token.toUtf8());
         QVERIFY(bearer);
 
@@ -53,7 +55,8 @@ private Q_SLOTS:
         server.enqueue(ScriptedReply::answer(QStringLiteral("без сессии")));
         QCOMPARE(await(ai.chatComplete({{QStringLiteral("user"), QStringLiteral("вопрос")}}, 400, 0.2)),
                  QStringLiteral("без сессии"));
-        for (const auto &h : server.requests().last().headers)
+        const auto withoutSession = server.requests().last();
+        for (const auto &h : withoutSession.headers)
             QVERIFY(h.first != "authorization");
 
         // A forged token is refused by the gateway before the function runs.

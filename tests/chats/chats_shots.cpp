@@ -36,7 +36,7 @@ int main(int argc, char **argv)
     setUnderTest(true);
     test::TestEnv env;
     const QDateTime now(QDate(2026, 3, 14), QTime(12, 0));
-    Clock::setInstance(new FakeClock(now));
+    Clock::setInstance(std::make_unique<FakeClock>(now));
     Motion::instance().setDisabledForTest(true);
     test::await(seedDemoBusiness(now));
     auto db = test::openDb();

@@ -1,3 +1,4 @@
+#include "../common/fakeclock.h"
 #include "../common/testmain.h"
 #include "../team/teamfixture.h"
 #include "chats/chatcontext.h"
@@ -76,8 +77,7 @@ private Q_SLOTS:
         QFETCH(Row, order);
         QFETCH(Rows, payments);
         TestEnv env;
-        FakeClock clock(kTeamNoon);
-        Clock::setInstance(&clock);
+        FakeClock &clock = test::useClock(kTeamNoon);
         const ChatContext c = buildProjectContext({}, order, payments);
         Clock::setInstance(nullptr);
         QTEST(factsText(c), "facts");
@@ -88,8 +88,7 @@ private Q_SLOTS:
     void projectHeadStepsAndPeople()
     {
         TestEnv env;
-        FakeClock clock(kTeamNoon);
-        Clock::setInstance(&clock);
+        FakeClock &clock = test::useClock(kTeamNoon);
         // Ten steps, three done; dated ones first by date, undated after, in list order.
         const QString checklist = QStringLiteral(
             R"([{"text":"Без даты 1"},{"text":"Монтаж — до 20.03"},{"text":"Готово","done":true},)"

@@ -1,3 +1,4 @@
+#include "../common/fakeclock.h"
 #include "../common/testenv.h"
 #include "../common/testmain.h"
 #include "clients/clientstore.h"
@@ -155,8 +156,7 @@ private Q_SLOTS:
     void dossier()
     {
         TestEnv env;
-        FakeClock clock(QDateTime(QDate(2026, 3, 5), QTime(9, 0)));
-        Clock::setInstance(&clock);
+        FakeClock &clock = test::useClock(QDateTime(QDate(2026, 3, 5), QTime(9, 0)));
         addClient(1, QStringLiteral("Иван"));
 
         QCOMPARE(await(appendClientDossier(1, QStringLiteral("   "))), QString());

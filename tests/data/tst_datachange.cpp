@@ -1,3 +1,4 @@
+#include "../common/fakeclock.h"
 #include "../common/testenv.h"
 #include "../common/testmain.h"
 #include "data/datachange.h"
@@ -144,11 +145,9 @@ private Q_SLOTS:
         QFETCH(QList<qint64>, lowParts);
         TestEnv env;
         const qint64 second = 1'790'000'000;
-        FakeClock clock(QDateTime::fromSecsSinceEpoch(second));
+        FakeClock &clock = test::useClock(QDateTime::fromSecsSinceEpoch(second));
         clock.setExtraMicros(999);
-        Clock::setInstance(&clock);
-        ScriptedRandom random(draws);
-        Random::setInstance(&random);
+        ScriptedRandom &random = test::useRandom<ScriptedRandom>(draws);
         for (qint64 low : lowParts)
             QCOMPARE(newRecordId(), (second << 20) + low);
     }

@@ -1,3 +1,4 @@
+#include "../common/fakeclock.h"
 #include "../common/testenv.h"
 #include "../common/testmain.h"
 #include "data/schema.h"
@@ -144,10 +145,8 @@ private Q_SLOTS:
     void workSessionsAreRekeyedAtStepTwentySix()
     {
         TestEnv env;
-        FakeClock clock(QDateTime::fromSecsSinceEpoch(1'780'000'000));
-        Clock::setInstance(&clock);
-        ScriptedRandom random({700, 5, 9});
-        Random::setInstance(&random);
+        FakeClock &clock = test::useClock(QDateTime::fromSecsSinceEpoch(1'780'000'000));
+        ScriptedRandom &random = test::useRandom<ScriptedRandom>(QList<quint64>{700, 5, 9});
         buildOld(env, 25);
         {
             auto old = SqliteConnection::open(DatabaseService::instance().databasePath());

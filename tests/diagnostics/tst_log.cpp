@@ -1,3 +1,4 @@
+#include "../common/fakeclock.h"
 #include "../common/testenv.h"
 #include "../common/testmain.h"
 
@@ -40,8 +41,7 @@ private Q_SLOTS:
     void entryForm()
     {
         TestEnv env;
-        FakeClock clock(QDateTime(QDate(2026, 3, 14), QTime(9, 5, 27, 123)));
-        Clock::setInstance(&clock);
+        FakeClock &clock = test::useClock(QDateTime(QDate(2026, 3, 14), QTime(9, 5, 27, 123)));
         logWarn(QStringLiteral("sync"), QStringLiteral("нет ответа"));
         QCOMPARE(LogService::instance().lines().last(), QStringLiteral("2026-03-14T09:05:27.123 WARN  [sync] нет ответа"));
         clock.setExtraMicros(456);

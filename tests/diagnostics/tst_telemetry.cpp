@@ -1,3 +1,4 @@
+#include "../common/fakeclock.h"
 #include "../common/testenv.h"
 #include "../common/testmain.h"
 #include "data/databaseservice.h"
@@ -39,15 +40,14 @@ struct TelemetryEnv : TestEnv
     TelemetryEnv()
     {
         TelemetryService::instance().resetForTest();
-        Clock::setInstance(clock.get());
     }
     ~TelemetryEnv()
     {
         TelemetryService::instance().resetForTest();
-        Clock::setInstance(nullptr); // before the clock goes
+        Clock::setInstance(nullptr);
     }
     int queued() { return firstValue(openDb()->rawQuery(QStringLiteral("SELECT COUNT(*) AS n FROM telemetry_queue")), QStringLiteral("n")).toInt(); }
-    std::unique_ptr<FakeClock> clock = std::make_unique<FakeClock>();
+    FakeClock *clock = &test::useClock(); // the process clock owns it
 };
 
 } // namespace

@@ -1,5 +1,6 @@
 // What the pulse screens show for a given money pulse: the tables of texts,
 // thresholds and colours, computed without a database.
+#include "../common/fakeclock.h"
 #include "../common/testmain.h"
 #include "home/nowimportant.h"
 #include "home/pulsefigures.h"
@@ -52,7 +53,7 @@ class TestPulseFigures : public QObject
 {
     Q_OBJECT
 
-    FakeClock m_clock{QDateTime(kSaturday, QTime(10, 30))};
+    FakeClock *m_clock = nullptr; // the process clock owns it
 
 private Q_SLOTS:
     void initTestCase()
@@ -60,7 +61,7 @@ private Q_SLOTS:
         // A zone with a summer-time switch, for the day counts.
         qputenv("TZ", "Europe/Berlin");
         tzset();
-        Clock::setInstance(&m_clock);
+        m_clock = &test::useClock(QDateTime(kSaturday, QTime(10, 30)));
     }
     void cleanupTestCase() { Clock::setInstance(nullptr); }
 
@@ -175,7 +176,7 @@ private Q_SLOTS:
     {
         MoneyPulse p;
         p.taxSettings.mode = "none";
-        QCOMPARE(taxCardView(p, m_clock.now()).value("regime").toString(), QStringLiteral("выкл"));
+        QCOMPARE(taxCardView(p, m_clock->now()).value("regime").toString(), QStringLiteral("выкл"));
     }
 
     void nextTaxPayment_data()
@@ -195,10 +196,10 @@ private Q_SLOTS:
         QFETCH(QString, tone);
         MoneyPulse p;
         p.taxEstimate.payments << TaxPayment{QStringLiteral("Налог за I квартал"), kSaturday.addDays(days), 1000, {}};
-        const QVariantMap v = nextTaxPaymentView(p, m_clock.now());
+        const QVariantMap v = nextTaxPaymentView(p, m_clock->now());
         QCOMPARE(v.value("when").toString(), when);
         QCOMPARE(v.value("tone").toString(), tone);
-        QVERIFY(!nextTaxPaymentView(MoneyPulse{}, m_clock.now()).value("shown").toBool());
+        QVERIFY(!nextTaxPaymentView(MoneyPulse{}, m_clock->now()).value("shown").toBool());
     }
 
     void chatsSortedAndSummed()
@@ -499,14 +500,14 @@ private Q_SLOTS:
         MoneyPulse p;
         p.agenda << agendaMap(1, "Сайт", "Сдача · Сайт", QDateTime(kSaturday.addDays(20), QTime(12, 0)), "upcoming")
                  << agendaMap(2, "Лого", "Сдача · Лого", QDateTime(kSaturday.addDays(25), QTime(12, 0)), "upcoming");
-        const QVariantMap v = burningCardView(p, 0, QString(), m_clock.now());
+        const QVariantMap v = burningCardView(p, 0, QString(), m_clock->now());
         QCOMPARE(v.value("restText").toString(), QStringLiteral("дальше 2"));
         QVERIFY(v.value("now").toList().isEmpty());
         QVERIFY(v.value("nowPill").toString().isEmpty());
         QCOMPARE(v.value("laterHeader").toString(), QStringLiteral("ДАЛЬШЕ ПО СРОКАМ · 2"));
         QVERIFY(!v.value("empty").toBool());
         QVERIFY(v.value("findings").toString().isEmpty());
-        QVERIFY(burningCardView(MoneyPulse{}, 0, {}, m_clock.now()).value("empty").toBool());
+        QVERIFY(burningCardView(MoneyPulse{}, 0, {}, m_clock->now()).value("empty").toBool());
     }
 
     void burningNowMeta_data()
@@ -529,7 +530,7 @@ private Q_SLOTS:
         p.orderProfits << OrderProfitRow{9, "Сайт", "Ромашка", 50000, "В работе", 50000};
         if (owed > 0)
             p.topReceivables << Receivable{9, "Сайт", "Ромашка", owed, 2};
-        const QVariantMap v = burningCardView(p, 0, {}, m_clock.now());
+        const QVariantMap v = burningCardView(p, 0, {}, m_clock->now());
         const QVariantMap row = v.value("now").toList().first().toMap();
         QCOMPARE(row.value("meta").toString(), meta);
         QCOMPARE(row.value("await").toString(), await);
@@ -727,7 +728,7 @@ private Q_SLOTS:
         MoneyPulse p;
         for (int i = 0; i < items; ++i)
             p.agenda << agendaMap(i + 1, "Т", QStringLiteral("Сдача %1").arg(i), QDateTime(kSaturday.addDays(20 + i), QTime(9, 0)), "upcoming");
-        const QVariantMap burning = pulseTabView(p, PulsePeriod::Month, m_clock.now(), {}).value("burning").toMap();
+        const QVariantMap burning = pulseTabView(p, PulsePeriod::Month, m_clock->now(), {}).value("burning").toMap();
         QCOMPARE(burning.value("rows").toList().size(), 5);
         QCOMPARE(burning.value("more").toString(), more);
         // Upcoming items only: no badge on "Что горит".
@@ -742,7 +743,7 @@ private Q_SLOTS:
             QCOMPARE(ordersDativeWord(n), QStringLiteral("заказам"));
         MoneyPulse p;
         p.periods[PulsePeriod::Month] = PeriodTotals{1000, 5000, 0, 0};
-        const QVariantMap v = pulseTabView(p, PulsePeriod::Month, m_clock.now(), {});
+        const QVariantMap v = pulseTabView(p, PulsePeriod::Month, m_clock->now(), {});
         QCOMPARE(v.value("income").toMap().value("netTone").toString(), QStringLiteral("red"));
         QCOMPARE(v.value("income").toMap().value("caption").toString(), QStringLiteral("признано по этапам"));
         QVERIFY(!v.value("income").toMap().value("hasTrend").toBool());
@@ -769,7 +770,7 @@ private Q_SLOTS:
         QFETCH(QString, tone);
         MoneyPulse p;
         p.expectedPayments << payment(kSaturday.addDays(daysAhead), overdue);
-        const QVariantMap row = pulseTabView(p, PulsePeriod::Month, m_clock.now(), {}).value("expected").toMap().value("rows").toList().first().toMap();
+        const QVariantMap row = pulseTabView(p, PulsePeriod::Month, m_clock->now(), {}).value("expected").toMap().value("rows").toList().first().toMap();
         QCOMPARE(row.value("tone").toString(), tone);
         if (daysAhead == 0)
             QCOMPARE(row.value("caption").toString(), QStringLiteral("сегодня · Логотип"));
@@ -793,8 +794,8 @@ private Q_SLOTS:
         p.taxBaseYear = nan;
         p.taxSettings.mode = "npd";
         const QString text = allText(incomeCardView(p, PulsePeriod::Month, kSaturday)) + allText(monthlyIncomeView(p))
-                             + allText(receivablesCardView(p)) + allText(ordersCardView(p)) + allText(taxCardView(p, m_clock.now()))
-                             + allText(pulseTabView(p, PulsePeriod::Month, m_clock.now(), {}));
+                             + allText(receivablesCardView(p)) + allText(ordersCardView(p)) + allText(taxCardView(p, m_clock->now()))
+                             + allText(pulseTabView(p, PulsePeriod::Month, m_clock->now(), {}));
         QVERIFY2(!text.contains(QStringLiteral("nan"), Qt::CaseInsensitive), qPrintable(text));
         QVERIFY(!text.contains(QStringLiteral("inf"), Qt::CaseInsensitive));
     }
@@ -862,7 +863,7 @@ private Q_SLOTS:
     void overdueBeforeEarlierToday()
     {
         // The radar takes the first overdue item even when a today item comes first.
-        const QDateTime now = m_clock.now();
+        const QDateTime now = m_clock->now();
         QList<AgendaItem> agenda{AgendaItem{1, "A", "Сегодня", QDateTime(kSaturday, QTime(8, 0)), AgendaBucket::today, true},
                                  AgendaItem{2, "B", "Вчера", QDateTime(kSaturday.addDays(-1), QTime(18, 0)), AgendaBucket::overdue, true}};
         Q_UNUSED(now);

@@ -38,8 +38,8 @@ struct Cat
     explicit Cat(QList<quint64> randoms = {39}, bool reducedMotion = false)
     {
         reduced = reducedMotion;
-        Clock::setInstance(clock);
-        Random::setInstance(new ScriptedRandom(std::move(randoms)));
+        Clock::setInstance(std::unique_ptr<Clock>(clock));
+        Random::setInstance(std::make_unique<ScriptedRandom>(std::move(randoms)));
         state = std::make_unique<MascotOverlayState>();
         state->setManualTicks(true);
         state->reducedMotion = [this] { return reduced; };

@@ -36,7 +36,7 @@ int main(int argc, char **argv)
     setUnderTest(true);
     test::TestEnv env;
     auto *clock = new FakeClock(test::fixtureNow());
-    Clock::setInstance(clock);
+    Clock::setInstance(std::unique_ptr<Clock>(clock));
     Motion::instance().setDisabledForTest(true);
     test::seedMoneyBusiness(*test::openDb());
 

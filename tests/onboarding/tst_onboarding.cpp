@@ -1,3 +1,4 @@
+#include "../common/fakeclock.h"
 #include "../common/testenv.h"
 
 #include "../common/testmain.h"
@@ -249,12 +250,11 @@ private Q_SLOTS:
 
     void accountIds()
     {
-        FakeClock clock(QDateTime::fromMSecsSinceEpoch(1786000000123));
-        Clock::setInstance(&clock);
-        ScriptedBytes bytes(QByteArray::fromHex("00011e1f" "f8ff1e" "02030405"));
-        Random::setInstance(&bytes);
+        test::useClock(QDateTime::fromMSecsSinceEpoch(1786000000123));
+        ScriptedBytes &bytes = test::useRandom<ScriptedBytes>(QByteArray::fromHex("00011e1f" "f8ff1e" "02030405"));
         const QString first = generateAccountId("employee");
         const QString second = generateAccountId("owner");
+        const int drawn = bytes.drawn(); // the source goes with the reset
         Clock::setInstance(nullptr);
         Random::setInstance(nullptr);
         const QString time = QString::number(1786000000123LL, 36).toUpper();
@@ -263,13 +263,12 @@ private Q_SLOTS:
         QCOMPARE(first, "TRV-EMP-" + time + "-AB9A");
         // 248 and 255 are drawn again; 30 → 9, then 2, 3, 4.
         QCOMPARE(second, "TRV-OWN-" + time + "-9CDE");
-        QCOMPARE(bytes.drawn(), 10);
+        QCOMPARE(drawn, 10);
     }
 
     void idsOfOneMillisecondDifferOnlyAtTheEnd()
     {
-        FakeClock clock;
-        Clock::setInstance(&clock);
+        FakeClock &clock = test::useClock();
         const QString a = generateAccountId("owner");
         const QString b = generateAccountId("owner");
         Clock::setInstance(nullptr);
@@ -313,9 +312,8 @@ private Q_SLOTS:
         waitForPhase(gate, phase);
         if (phase != "legal")
             return;
-        FakeClock clock(QDateTime(QDate(2026, 9, 1), QTime(8, 30, 0, 5)));
+        FakeClock &clock = test::useClock(QDateTime(QDate(2026, 9, 1), QTime(8, 30, 0, 5)));
         clock.setExtraMicros(250);
-        Clock::setInstance(&clock);
         LegalNoticeState notice;
         QObject::connect(&notice, &LegalNoticeState::accepted, &gate, &AppGateState::legalAccepted);
         notice.accept();

@@ -57,7 +57,7 @@ int main(int argc, char **argv)
     setUnderTest(true);
     TestEnv env;
     const QDateTime now(QDate(2026, 3, 14), QTime(10, 30));
-    Clock::setInstance(new FakeClock(now));
+    Clock::setInstance(std::make_unique<FakeClock>(now));
     const bool dark = cli.value("theme") != QLatin1String("light");
     SystemAppearance::instance().overrideForTest(dark, true);
     Appearance::instance().setThemeMode(dark ? Appearance::ThemeMode::Dark : Appearance::ThemeMode::Light);

@@ -1,3 +1,4 @@
+#include "../common/fakeclock.h"
 #include "../common/testenv.h"
 #include "../common/testmain.h"
 #include "orders/orderstatus.h"
@@ -196,8 +197,7 @@ private Q_SLOTS:
     void insertPaymentDefaults()
     {
         TestEnv env;
-        FakeClock clock(QDateTime(QDate(2026, 3, 14), QTime(9, 5, 27, 123)));
-        Clock::setInstance(&clock);
+        FakeClock &clock = test::useClock(QDateTime(QDate(2026, 3, 14), QTime(9, 5, 27, 123)));
         const qint64 id = await(insertPayment(42, 50000));
         const Row row = openDb()->query(QStringLiteral("payments"), {}, QStringLiteral("id = ?"), {id}).value(0);
         QCOMPARE(row.value(QStringLiteral("taskId")).toLongLong(), qint64(42));
@@ -231,8 +231,7 @@ private Q_SLOTS:
     void orderPaymentsLatestFirst()
     {
         TestEnv env;
-        FakeClock clock(QDateTime(QDate(2026, 3, 7), QTime(12, 0)));
-        Clock::setInstance(&clock);
+        FakeClock &clock = test::useClock(QDateTime(QDate(2026, 3, 7), QTime(12, 0)));
         PaymentFields received;
         received.paidAt = QDateTime(QDate(2026, 3, 10), QTime(0, 0));
         PaymentFields promised;

@@ -1,3 +1,4 @@
+#include "../common/fakeclock.h"
 #include "../common/testenv.h"
 #include "../common/testmain.h"
 #include "money/orderfinance.h"
@@ -28,9 +29,8 @@ QString iso(const QDate &d, const QTime &t = QTime(0, 0)) { return toIsoLocal(QD
 struct Env
 {
     TestEnv env;
-    std::unique_ptr<FakeClock> clock = std::make_unique<FakeClock>(kNow);
-    Env() { Clock::setInstance(clock.get()); }
-    ~Env() { Clock::setInstance(nullptr); } // before the clock goes
+    FakeClock *clock = &test::useClock(kNow); // the process clock owns it
+    ~Env() { Clock::setInstance(nullptr); }
 };
 void amountEditCases()
 {

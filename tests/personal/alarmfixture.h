@@ -21,7 +21,7 @@ struct AlarmFixture
     {
         env = std::make_unique<TestEnv>();
         clock = new FakeClock(now);
-        Clock::setInstance(clock);
+        Clock::setInstance(std::unique_ptr<Clock>(clock));
         notifier = new FakeNotifier;
         notifier->now = now;
         Notifier::setInstance(notifier);
@@ -34,7 +34,7 @@ struct AlarmFixture
         Notifier::setInstance(new FakeNotifier);
         NotificationService::instance().resetForTest();
         env.reset();
-        delete clock;
+        Clock::setInstance(nullptr);
         clock = nullptr;
         notifier = nullptr;
     }

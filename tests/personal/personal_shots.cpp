@@ -56,7 +56,7 @@ int main(int argc, char **argv)
     const QString tag = (dark ? QStringLiteral("dark-") : QStringLiteral("light-")) + cli.value("size");
 
     test::TestEnv env;
-    Clock::setInstance(new FakeClock(QDateTime(QDate(2026, 3, 14), QTime(10, 30))));
+    Clock::setInstance(std::make_unique<FakeClock>(QDateTime(QDate(2026, 3, 14), QTime(10, 30))));
     WindowControl::setInstance(new FakeWindowControl);
     Motion::instance().setDisabledForTest(true);
     registerScreens();

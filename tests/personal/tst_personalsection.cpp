@@ -359,7 +359,9 @@ private Q_SLOTS:
         QCOMPARE(n->buttonLabel(), QStringLiteral("Добавить"));
         QCOMPARE(n->pickerFirst().date(), QDate(2025, 1, 1));
         QCOMPARE(n->pickerLast().date(), QDate(2031, 1, 1));
-        QCOMPARE(loaded(true)->openEditor(double(id))->showDelete(), true);
+        // The editor is QML's to own; here the test frees it.
+        std::unique_ptr<PersonalItemEditorState> owned(loaded(true)->openEditor(double(id)));
+        QCOMPARE(owned->showDelete(), true);
     }
 
     void pickerPreselectsTheNearerEnd_data()

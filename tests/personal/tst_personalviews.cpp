@@ -67,7 +67,7 @@ public Q_SLOTS:
         setUnderTest(true);
         m_env = std::make_unique<test::TestEnv>();
         m_helper.clock = new FakeClock(QDateTime(QDate(2026, 3, 10), QTime(9, 30)));
-        Clock::setInstance(m_helper.clock);
+        Clock::setInstance(std::unique_ptr<Clock>(m_helper.clock));
         Notifier::setInstance(new FakeNotifier);
         NotificationService::instance().resetForTest();
         Motion::instance().setDisabledForTest(true);

@@ -71,12 +71,12 @@ private Q_SLOTS:
     {
         m_env = std::make_unique<TestEnv>();
         m_clock = new FakeClock(kNow);
-        Clock::setInstance(m_clock);
+        Clock::setInstance(std::unique_ptr<Clock>(m_clock));
     }
     void cleanup()
     {
         m_env.reset();
-        delete m_clock;
+        Clock::setInstance(nullptr);
     }
 
     void eraseOrderTakesItsRowsAndKeepsPayments()

@@ -1,5 +1,6 @@
 // The D-Bus notifier and the screen-lock watch against the desktop stand-in,
 // on a private bus of this process.
+#include "../common/fakeclock.h"
 #include "../common/testmain.h"
 #include "common/desktopbusfixture.h"
 #include "../common/loglines.h"
@@ -60,7 +61,7 @@ class TestDesktopNotify : public QObject
     Q_OBJECT
 
     test::DesktopBusFixture bus;
-    std::unique_ptr<FakeClock> clock;
+    FakeClock *clock = nullptr; // the process clock owns it
     FakeTimerSource *timer = nullptr;
     std::unique_ptr<ScreenLock> lock;
     std::unique_ptr<DbusNotifier> notifier;
@@ -114,8 +115,7 @@ private Q_SLOTS:
         heal();
         bus.clearCalls();
 
-        clock = std::make_unique<FakeClock>(QDateTime(QDate(2026, 5, 12), QTime(9, 0)));
-        Clock::setInstance(clock.get());
+        clock = &test::useClock(QDateTime(QDate(2026, 5, 12), QTime(9, 0)));
         lock = std::make_unique<ScreenLock>();
         lock->start();
         QFile::remove(recordPath());
@@ -129,7 +129,7 @@ private Q_SLOTS:
         notifier.reset();
         lock.reset();
         Clock::setInstance(nullptr);
-        clock.reset();
+        clock = nullptr;
     }
 
     void hintsPerChannel_data()

@@ -1,3 +1,4 @@
+#include "../common/fakeclock.h"
 #include "../common/testmain.h"
 #include "diagnostics/log/logservice.h"
 #include "../common/loglines.h"
@@ -33,9 +34,8 @@ const QString kLateLine = QStringLiteral("опоздавших больше че
 struct Rig
 {
     explicit Rig(const QDateTime &start)
-        : clock(start)
+        : clock(test::useClock(start))
     {
-        Clock::setInstance(&clock);
         timer = new FakeTimerSource(clock);
         queue = std::make_unique<NotificationQueue>(timer);
         queue->setDeliver([this](DesktopNotification n) -> QCoro::Task<void> {
@@ -43,7 +43,11 @@ struct Rig
             co_return;
         });
     }
-    ~Rig() { Clock::setInstance(nullptr); }
+    ~Rig()
+    {
+        queue.reset(); // its timer reads the clock
+        Clock::setInstance(nullptr);
+    }
 
     QStringList shownSlots() const
     {
@@ -53,7 +57,7 @@ struct Rig
         return out;
     }
 
-    FakeClock clock;
+    FakeClock &clock; // the process clock owns it
     FakeTimerSource *timer = nullptr;
     std::unique_ptr<NotificationQueue> queue;
     QList<DesktopNotification> shown;

@@ -1,6 +1,7 @@
 // The notifier and the screen-lock watch on a machine with no bus at all
 // (a container, CI): nothing is shown, the queue runs on, each trouble is
 // logged once.
+#include "../common/fakeclock.h"
 #include "../common/testmain.h"
 #include "diagnostics/log/logservice.h"
 #include "../common/loglines.h"
@@ -44,8 +45,7 @@ private Q_SLOTS:
 
     void queueRunsOnAndEachTroubleIsSaidOnce()
     {
-        FakeClock clock(QDateTime(QDate(2026, 5, 12), QTime(9, 0)));
-        Clock::setInstance(&clock);
+        FakeClock &clock = test::useClock(QDateTime(QDate(2026, 5, 12), QTime(9, 0)));
         auto *timer = new FakeTimerSource(clock);
         ScreenLock lock;
         lock.start();

@@ -1,16 +1,59 @@
+#include "../common/fakeclock.h"
 #include "../common/testenv.h"
 #include "../common/testmain.h"
 #include "platform/isotime.h"
+#include "platform/random.h"
 #include "platform/windowcontrol.h"
 
 using namespace tarvolen;
 using namespace tarvolen::test;
+
+namespace {
+// Count themselves out when freed, so a test sees who owns them.
+struct CountedClock : Clock
+{
+    explicit CountedClock(int *freed) : freed(freed) {}
+    ~CountedClock() override { ++*freed; }
+    QDateTime now() const override { return FakeClock().now(); }
+    qint64 microsSinceEpoch() const override { return FakeClock().microsSinceEpoch(); }
+    int *freed;
+};
+struct CountedRandom : Random
+{
+    explicit CountedRandom(int *freed) : freed(freed) {}
+    ~CountedRandom() override { ++*freed; }
+    QByteArray bytes(int count) override { return QByteArray(count, '\x07'); }
+    int *freed;
+};
+} // namespace
 
 class TestPlatform : public QObject
 {
     Q_OBJECT
 
 private Q_SLOTS:
+    // The process clock and random source own what they are given: the one
+    // replaced is freed, and nullptr frees the last and restores the real one.
+    void theClockAndTheRandomSourceFreeWhatTheyReplace()
+    {
+        int clocks = 0, randoms = 0;
+        Clock::setInstance(std::make_unique<CountedClock>(&clocks));
+        Clock::setInstance(std::make_unique<CountedClock>(&clocks));
+        QCOMPARE(clocks, 1);
+        QCOMPARE(Clock::instance().now(), FakeClock().now());
+        Clock::setInstance(nullptr);
+        QCOMPARE(clocks, 2);
+        QVERIFY(Clock::instance().now() != FakeClock().now());
+
+        Random::setInstance(std::make_unique<CountedRandom>(&randoms));
+        QCOMPARE(Random::instance().bytes(2), QByteArray("\x07\x07"));
+        Random::setInstance(std::make_unique<CountedRandom>(&randoms));
+        QCOMPARE(randoms, 1);
+        Random::setInstance(nullptr);
+        QCOMPARE(randoms, 2);
+        QVERIFY(Random::instance().bytes(16) != QByteArray(16, '\x07'));
+    }
+
     void theWindowOpensInsideTheScreen_data()
     {
         QTest::addColumn<QSize>("wanted");
@@ -68,8 +111,7 @@ private Q_SLOTS:
         QCOMPARE(toIsoLocal(t), QStringLiteral("2026-01-05T07:08:09.010"));
         QCOMPARE(parseIsoDateTime(toIsoLocal(t)), t);
         QVERIFY(toIsoUtc(t).endsWith(QLatin1Char('Z')));
-        FakeClock clock(t);
-        Clock::setInstance(&clock);
+        FakeClock &clock = test::useClock(t);
         QCOMPARE(isoNow(), QStringLiteral("2026-01-05T07:08:09.010"));
         Clock::setInstance(nullptr);
     }

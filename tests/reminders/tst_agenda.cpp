@@ -1,6 +1,7 @@
 // The agenda: buckets by local day, the window, what an order offers, the top
 // three and the most urgent; the daily plan's line; the chat importance rules.
 // Runs in Europe/Berlin so summer time changes fall inside the window.
+#include "../common/fakeclock.h"
 #include "../common/testmain.h"
 #include "platform/clock.h"
 #include "platform/isotime.h"
@@ -81,14 +82,14 @@ class TestAgenda : public QObject
 {
     Q_OBJECT
 
-    FakeClock m_clock;
+    FakeClock *m_clock = nullptr; // the process clock owns it
 
 private Q_SLOTS:
     void initTestCase()
     {
         qputenv("TZ", "Europe/Berlin");
         tzset();
-        Clock::setInstance(&m_clock);
+        m_clock = &test::useClock();
     }
     void cleanupTestCase() { Clock::setInstance(nullptr); }
 
@@ -399,7 +400,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, createdAt);
         QFETCH(bool, recent);
-        m_clock.set(QDateTime(QDate(2026, 3, 14), QTime(12, 0)));
+        m_clock->set(QDateTime(QDate(2026, 3, 14), QTime(12, 0)));
         QCOMPARE(ImportantEventsService::isRecentMessage(createdAt), recent);
     }
 };

@@ -68,14 +68,13 @@ struct Planner
     explicit Planner(const QDateTime &now = kNow)
     {
         clock->set(now);
-        Clock::setInstance(clock);
+        Clock::setInstance(std::unique_ptr<Clock>(clock));
         freshProcess();
     }
     ~Planner()
     {
         AlarmPlanner::resetForTest();
         Clock::setInstance(nullptr);
-        delete clock;
         Notifier::setInstance(new FakeNotifier);
         NotificationService::instance().resetForTest();
     }

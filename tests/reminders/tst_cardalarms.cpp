@@ -27,7 +27,7 @@ struct Fixture
     FakeNotifier *notifier = new FakeNotifier;
     Fixture()
     {
-        Clock::setInstance(clock);
+        Clock::setInstance(std::unique_ptr<Clock>(clock));
         notifier->now = kNow;
         Notifier::setInstance(notifier);
         NotificationService::instance().resetForTest();
@@ -41,7 +41,6 @@ struct Fixture
         OrderAlarmHook::instance() = OrderAlarmHook();
         AlarmPlanner::resetForTest();
         Clock::setInstance(nullptr);
-        delete clock;
         Notifier::setInstance(new FakeNotifier);
         NotificationService::instance().resetForTest();
     }

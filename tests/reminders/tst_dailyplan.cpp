@@ -20,7 +20,7 @@ struct Fixture
     FakeNotifier *notifier = new FakeNotifier;
     Fixture()
     {
-        Clock::setInstance(clock);
+        Clock::setInstance(std::unique_ptr<Clock>(clock));
         notifier->now = clock->now();
         Notifier::setInstance(notifier);
         NotificationService::instance().resetForTest();
@@ -29,7 +29,6 @@ struct Fixture
     ~Fixture()
     {
         Clock::setInstance(nullptr);
-        delete clock;
         Notifier::setInstance(new FakeNotifier);
         NotificationService::instance().resetForTest();
     }

@@ -31,7 +31,7 @@ struct Fixture
     std::shared_ptr<Database> db;
     Fixture()
     {
-        Clock::setInstance(clock);
+        Clock::setInstance(std::unique_ptr<Clock>(clock));
         ImportantEventsService::instance().resetForTest();
         db = openDb();
     }

@@ -22,7 +22,7 @@ struct Fixture
     FakeNotifier *notifier = new FakeNotifier;
     Fixture()
     {
-        Clock::setInstance(clock);
+        Clock::setInstance(std::unique_ptr<Clock>(clock));
         Notifier::setInstance(notifier);
         ImportantEventsService::instance().resetForTest();
         NotificationService::instance().resetForTest();
@@ -30,7 +30,6 @@ struct Fixture
     ~Fixture()
     {
         Clock::setInstance(nullptr);
-        delete clock;
         Notifier::setInstance(new FakeNotifier);
     }
     ImportantEventsService &svc() { return ImportantEventsService::instance(); }

@@ -40,7 +40,7 @@ struct Fixture
     FakeNotifier *notifier = new FakeNotifier;
     Fixture()
     {
-        Clock::setInstance(clock);
+        Clock::setInstance(std::unique_ptr<Clock>(clock));
         notifier->now = clock->now();
         Notifier::setInstance(notifier);
         NotificationService::instance().resetForTest();
@@ -50,7 +50,6 @@ struct Fixture
     {
         TelemetryService::instance().resetForTest();
         Clock::setInstance(nullptr);
-        delete clock;
         Notifier::setInstance(new FakeNotifier);
     }
     NotificationService &svc() { return NotificationService::instance(); }

@@ -55,7 +55,7 @@ struct Fixture
     DesktopReminderEngine &engine = DesktopReminderEngine::instance();
     Fixture()
     {
-        Clock::setInstance(clock);
+        Clock::setInstance(std::unique_ptr<Clock>(clock));
         Notifier::setInstance(new FakeNotifier);
         SignalSound::setInstance(new FakeSignalSound);
         ImportantEventsService::instance().resetForTest();
@@ -72,7 +72,6 @@ struct Fixture
         engine.resetForTest();
         SignalSound::setInstance(nullptr);
         Clock::setInstance(nullptr);
-        delete clock;
     }
     qint64 order(const QString &title, const QDateTime &deadline, const QString &checklist = {},
                  const QString &datetime = {})

@@ -24,7 +24,7 @@ struct Fixture
     bool compact = false;
     Fixture()
     {
-        Clock::setInstance(clock);
+        Clock::setInstance(std::unique_ptr<Clock>(clock));
         Notifier::setInstance(new FakeNotifier);
         WindowControl::setInstance(window);
         SignalSound::setInstance(sound);
@@ -47,7 +47,6 @@ struct Fixture
         WindowControl::setInstance(nullptr);
         SignalSound::setInstance(nullptr);
         Clock::setInstance(nullptr);
-        delete clock;
     }
     static NotifySignal signal(const QString &title, bool loud = false)
     {

@@ -20,13 +20,12 @@ struct Fixture
     FakeClock *clock = new FakeClock(kNow);
     Fixture()
     {
-        Clock::setInstance(clock);
+        Clock::setInstance(std::unique_ptr<Clock>(clock));
         ImportantEventsService::instance().resetForTest();
     }
     ~Fixture()
     {
         Clock::setInstance(nullptr);
-        delete clock;
     }
     qint64 order(Row values)
     {

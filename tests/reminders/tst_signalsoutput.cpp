@@ -3,6 +3,7 @@
 // its texts and keys, in the order filed. Any change to how the rows are read
 // must leave this file as it stands. To write it afresh after a deliberate
 // change of the rules: TARVOLEN_WRITE_EXPECTED=1 tst_signalsoutput.
+#include "../common/fakeclock.h"
 #include "../common/testenv.h"
 #include "../common/testmain.h"
 #include "../common/testpaths.h"
@@ -152,8 +153,7 @@ private Q_SLOTS:
     void outputOverTheDatesAsSaved()
     {
         TestEnv env;
-        FakeClock clock(kMoments[0].now);
-        Clock::setInstance(&clock);
+        FakeClock &clock = test::useClock(kMoments[0].now);
         ImportantEventsService::instance().resetForTest();
         std::shared_ptr<Database> db = openDb();
         fillBusiness(*db);

@@ -36,7 +36,7 @@ int main(int argc, char **argv)
     const QString tag = QStringLiteral("%1-%2x%3").arg(dark ? "dark" : "light").arg(size.width()).arg(size.height());
 
     test::TestEnv env;
-    Clock::setInstance(new FakeClock(QDateTime(QDate(2026, 3, 14), QTime(10, 30))));
+    Clock::setInstance(std::make_unique<FakeClock>(QDateTime(QDate(2026, 3, 14), QTime(10, 30))));
     Prefs::instance().setValue(QStringLiteral("nameFirst"), QStringLiteral("Анна"));
     SystemAppearance::instance().overrideForTest(dark, true);
     Appearance::instance().setThemeMode(dark ? Appearance::ThemeMode::Dark : Appearance::ThemeMode::Light);

@@ -103,7 +103,9 @@ public:
     bool start()
     {
         m_proc = std::make_unique<QProcess>();
-        m_proc->setProcessChannelMode(QProcess::SeparateChannels);
+        // The device's own report (a sanitizer's, an exception) reaches the
+        // test's output, not only "err timeout".
+        m_proc->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_proc->setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/tarvolen-syncdevice"));
         m_proc->setArguments({m_dir, QStringLiteral("tarvolen-3dev-") + m_name + QLatin1Char(0x2d) + QFileInfo(QFileInfo(m_dir).path()).fileName(),
                               QString::number(m_offset), m_url, m_anon});
@@ -138,7 +140,6 @@ public:
             QObject::connect(m_proc.get(), &QProcess::readyReadStandardOutput, &loop, &QEventLoop::quit);
             loop.exec();
             m_buffer += m_proc->readAllStandardOutput();
-            m_proc->readAllStandardError();
         }
         const qsizetype nl = m_buffer.indexOf('\n');
         const QString line = QString::fromUtf8(m_buffer.left(nl));

@@ -381,7 +381,7 @@ int main(int argc, char **argv)
     } else {
         SecureStore::setInstance(keyring);
     }
-    Clock::setInstance(new ShiftedClock(args[3].toLongLong() * 1000));
+    Clock::setInstance(std::make_unique<ShiftedClock>(args[3].toLongLong() * 1000));
     CloudBackend::instance().setSettingsForTest({args[4], args[5]});
     AccountKeyService::instance().setDeviceLoginDomainForTest(QStringLiteral("devices.tarvolen.test"));
     QCoro::waitFor(PayloadCipher::instance().loadPayloadKey());
@@ -403,7 +403,7 @@ int main(int argc, char **argv)
             return;
         }
         busy = true;
-        runDetached([cmd, &busy, &next]() -> QCoro::Task<void> {
+        runDetached([cmd, &busy, &next, &app]() -> QCoro::Task<void> {
             QString out;
             try {
                 out = co_await run(cmd);
@@ -412,7 +412,7 @@ int main(int argc, char **argv)
             }
             answer(out);
             busy = false;
-            QTimer::singleShot(0, qApp, next);
+            QTimer::singleShot(0, &app, next); // qApp is a QApplication cast here
         }, QStringLiteral("device"));
     };
     QObject::connect(&input, &QSocketNotifier::activated, &app, [&] {

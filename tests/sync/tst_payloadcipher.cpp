@@ -1,4 +1,5 @@
 #include "../common/fakeclock.h"
+#include "../common/fakeclock.h"
 #include "../common/testenv.h"
 #include "../common/testmain.h"
 #include "sync/payloadcipher.h"
@@ -60,8 +61,7 @@ private Q_SLOTS:
     {
         // AES-256-GCM with a zero key and a zero nonce over 16 zero bytes
         // (the published test vector): the wire form is nonce "." ciphertext+tag.
-        ScriptedRandom zeros({});
-        Random::setInstance(&zeros);
+        ScriptedRandom &zeros = test::useRandom<ScriptedRandom>(QList<quint64>{});
         const QString payload = PayloadCipher::instance().encryptPayload(QString(16, QChar(0)), keyOf('\0'));
         const QByteArray expected = QByteArray::fromHex("cea7403d4d606b6e074ec5d3baf39d18d0d1c8a799996bf0265b98b5d48ab919");
         QCOMPARE(payload, QStringLiteral("AAAAAAAAAAAAAAAA.") + QString::fromLatin1(expected.toBase64()));
@@ -199,8 +199,7 @@ private Q_SLOTS:
     {
         QFETCH(int, count);
         QFETCH(QString, expected);
-        CountingRandom counting;
-        Random::setInstance(&counting);
+        CountingRandom &counting = test::useRandom<CountingRandom>();
         QCOMPARE(PayloadCipher::randomToken(count), expected);
         counting.m_start = 36 * 7; // byte 252 -> index 0
         QCOMPARE(PayloadCipher::randomToken(1), QStringLiteral("a"));
@@ -216,8 +215,7 @@ private Q_SLOTS:
 
     void deviceIdIsRandomHexThenTheTimeInHex()
     {
-        CountingRandom counting;
-        Random::setInstance(&counting);
+        CountingRandom &counting = test::useRandom<CountingRandom>();
         installFakeClock(QDateTime::fromMSecsSinceEpoch(1781000000123LL, Qt::UTC));
         QCOMPARE(makeDeviceId(), QStringLiteral("0001020304050607") + QString::number(1781000000123LL, 16));
         QCOMPARE(makeDeviceId().size(), 16 + 11);

@@ -66,7 +66,7 @@ public Q_SLOTS:
         env = std::make_unique<test::TestEnv>();
         fixture = std::make_unique<SyncFixture>();
         fixture->clock = new FakeClock;
-        Clock::setInstance(fixture->clock);
+        Clock::setInstance(std::unique_ptr<Clock>(fixture->clock));
         SystemAppearance::instance().overrideForTest(true, true);
         fixture->reset();
     }

@@ -1,3 +1,4 @@
+#include "../common/fakeclock.h"
 #include "../common/testenv.h"
 #include "../common/testmain.h"
 #include "data/schema.h"
@@ -155,8 +156,7 @@ private Q_SLOTS:
 
     void raisedSequencesNeverGoDownOrDouble()
     {
-        ScriptedRandom r({5});
-        Random::setInstance(&r);
+        ScriptedRandom &r = test::useRandom<ScriptedRandom>(QList<quint64>{5});
         addClient(*db, QStringLiteral("a"));
         db->rawUpdate(QStringLiteral("UPDATE sqlite_sequence SET seq = 2000000000 WHERE name = 'clients'"));
         await(raiseIdSequences());

@@ -18,14 +18,13 @@ struct TeamFixture
     std::shared_ptr<Database> db;
     TeamFixture()
     {
-        Clock::setInstance(clock);
+        Clock::setInstance(std::unique_ptr<Clock>(clock));
         db = openDb();
     }
     ~TeamFixture()
     {
         db.reset();
         Clock::setInstance(nullptr);
-        delete clock;
     }
 
     qint64 addMember(qint64 id, const QString &name, const QVariant &kind = QStringLiteral("contractor"),

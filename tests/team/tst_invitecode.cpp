@@ -62,7 +62,7 @@ private Q_SLOTS:
         for (quint64 i = 0; i < 45; ++i)
             indices << i;
         auto *scripted = new ScriptedRandom(indices);
-        Random::setInstance(scripted);
+        Random::setInstance(std::unique_ptr<Random>(scripted));
         QCOMPARE(generateInviteCode(), QStringLiteral("TRV-ABCDE-FGHJK-MNPQR"));
         QCOMPARE(generateInviteCode(), QStringLiteral("TRV-STUVW-XYZ23-45678"));
         // 30 is the last character; indices past it wrap round by the modulo.

@@ -61,7 +61,7 @@ int main(int argc, char **argv)
     setUnderTest(true);
     TestEnv env;
     const QDateTime now(QDate(2026, 3, 14), QTime(10, 30));
-    Clock::setInstance(new FakeClock(now));
+    Clock::setInstance(std::make_unique<FakeClock>(now));
     const bool dark = cli.value("theme") != QLatin1String("light");
     SystemAppearance::instance().overrideForTest(dark, true);
     Appearance::instance().setThemeMode(dark ? Appearance::ThemeMode::Dark : Appearance::ThemeMode::Light);
@@ -81,9 +81,9 @@ int main(int argc, char **argv)
     x.note = kManualHoursNote;
     await(recordWorkSession(orderId, 50 * 60, QString(), x));
     if (cli.isSet("running")) {
-        Clock::setInstance(new FakeClock(now.addSecs(-25 * 60 - 7)));
+        Clock::setInstance(std::make_unique<FakeClock>(now.addSecs(-25 * 60 - 7)));
         await(startWorkTimer(orderId, QStringLiteral("Анна"), 0, QStringLiteral("Эскизы и согласование")));
-        Clock::setInstance(new FakeClock(now));
+        Clock::setInstance(std::make_unique<FakeClock>(now));
     }
     ScreenRegistry::instance().registerScreen(QStringLiteral("orderTimeBlock"),
                                               QUrl(QStringLiteral("qrc:/qt/qml/Tarvolen/Time/OrderTimeSection.qml")));

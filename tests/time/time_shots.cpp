@@ -36,7 +36,7 @@ int main(int argc, char **argv)
     test::TestEnv env;
     const QDateTime start(QDate(2026, 3, 14), QTime(10, 30));
     auto *clock = new FakeClock(start);
-    Clock::setInstance(clock);
+    Clock::setInstance(std::unique_ptr<Clock>(clock));
     Motion::instance().setDisabledForTest(true);
     auto db = test::await(DatabaseService::instance().getDatabase());
     for (int i = 1; i <= 5; ++i)

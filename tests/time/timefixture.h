@@ -17,14 +17,13 @@ struct TimeFixture
     std::shared_ptr<Database> db;
     TimeFixture()
     {
-        Clock::setInstance(clock);
+        Clock::setInstance(std::unique_ptr<Clock>(clock));
         db = openDb();
     }
     ~TimeFixture()
     {
         db.reset();
         Clock::setInstance(nullptr);
-        delete clock;
     }
 
     void addOrder(qint64 id, const QString &title, const QVariant &amount = {}, const QVariant &fee = {},

@@ -43,7 +43,7 @@ int main(int argc, char **argv)
     test::TestEnv env;
     const QDateTime start(QDate(2026, 3, 14), QTime(16, 42));
     auto *clock = new FakeClock(start);
-    Clock::setInstance(clock);
+    Clock::setInstance(std::unique_ptr<Clock>(clock));
     Motion::instance().setDisabledForTest(true);
     auto db = test::await(DatabaseService::instance().getDatabase());
     const QStringList titles{"Логотип для кофейни «Зерно»", "Сайт-визитка студии йоги", "   ",

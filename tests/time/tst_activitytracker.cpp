@@ -101,7 +101,7 @@ private Q_SLOTS:
     {
         m_env = std::make_unique<TestEnv>();
         m_clock = new FakeClock(kStart);
-        Clock::setInstance(m_clock);
+        Clock::setInstance(std::unique_ptr<Clock>(m_clock));
         ExitHooks::instance().resetForTest();
         RemoteConfig::instance().resetForTest();
         t.resetForTest();

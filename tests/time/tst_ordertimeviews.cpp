@@ -79,7 +79,7 @@ public Q_SLOTS:
         setUnderTest(true);
         m_env.emplace();
         m_fixture.clock = new FakeClock(QDateTime(QDate(2026, 3, 14), QTime(12, 0)));
-        Clock::setInstance(m_fixture.clock);
+        Clock::setInstance(std::unique_ptr<Clock>(m_fixture.clock));
         Motion::instance().setDisabledForTest(true);
         engine->rootContext()->setContextProperty(QStringLiteral("fixture"), &m_fixture);
         engine->addImportPath(QStringLiteral("qrc:/qt/qml"));

@@ -55,7 +55,7 @@ private Q_SLOTS:
     {
         m_env = std::make_unique<TestEnv>();
         m_clock = new FakeClock(kStart);
-        Clock::setInstance(m_clock);
+        Clock::setInstance(std::unique_ptr<Clock>(m_clock));
         svc().resetForTest();
         ExitHooks::instance().resetForTest();
     }

@@ -1,3 +1,4 @@
+#include "../common/fakeclock.h"
 #include "../common/desktopbusfixture.h"
 #include "../common/testmain.h"
 #include "../common/testpaths.h"
@@ -29,8 +30,7 @@ private Q_SLOTS:
     // The real watcher, told by logind's signal.
     void followsLogind()
     {
-        FakeClock clock(QDateTime(QDate(2026, 3, 14), QTime(18, 42)));
-        Clock::setInstance(&clock);
+        FakeClock &clock = test::useClock(QDateTime(QDate(2026, 3, 14), QTime(18, 42)));
         SleepWatch watch;
         QVERIFY(watch.listen());
         QVERIFY(watch.listen()); // asking again is harmless
@@ -79,8 +79,7 @@ private Q_SLOTS:
         QFETCH(qint64, awakeMs);
         QFETCH(qint64, asleepMs);
         QFETCH(bool, slept);
-        FakeClock clock(QDateTime(QDate(2026, 3, 14), QTime(9, 30)));
-        Clock::setInstance(&clock);
+        FakeClock &clock = test::useClock(QDateTime(QDate(2026, 3, 14), QTime(9, 30)));
         qint64 boot = 5'000, mono = 4'000;
         SleepWatch watch;
         watch.setClocks([&] { return std::pair{boot, mono}; });
@@ -100,8 +99,7 @@ private Q_SLOTS:
 
     void theSignalAndTheCheckTellOneSleepOnce()
     {
-        FakeClock clock(QDateTime(QDate(2026, 3, 14), QTime(9, 30)));
-        Clock::setInstance(&clock);
+        FakeClock &clock = test::useClock(QDateTime(QDate(2026, 3, 14), QTime(9, 30)));
         qint64 boot = 0, mono = 0;
         SleepWatch watch;
         watch.setClocks([&] { return std::pair{boot, mono}; });

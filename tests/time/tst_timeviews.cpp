@@ -137,7 +137,7 @@ public Q_SLOTS:
         setUnderTest(true);
         m_env = std::make_unique<test::TestEnv>();
         m_helper.clock = new FakeClock(QDateTime(QDate(2026, 3, 14), QTime(9, 0)));
-        Clock::setInstance(m_helper.clock);
+        Clock::setInstance(std::unique_ptr<Clock>(m_helper.clock));
         Motion::instance().setDisabledForTest(true);
         engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
         qmlRegisterSingletonInstance("TimeTest", 1, 0, "Helper", &m_helper);

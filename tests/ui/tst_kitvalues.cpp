@@ -714,7 +714,7 @@ void TestKitValues::datePickRange()
     QFETCH(QDate, last);
     QFETCH(QDate, firstAllowed);
     QFETCH(QDate, lastAllowed);
-    Clock::setInstance(new FakeClock(QDateTime(QDate(2026, 3, 14), QTime(23, 30))));
+    Clock::setInstance(std::make_unique<FakeClock>(QDateTime(QDate(2026, 3, 14), QTime(23, 30))));
     DatePickState st;
     st.resetDays(first, preselected, last);
     QTEST(st.selected(), "selected");

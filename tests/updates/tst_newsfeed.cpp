@@ -1,3 +1,4 @@
+#include "../common/fakeclock.h"
 #include "../common/cloudgwfixture.h"
 #include "../common/testenv.h"
 #include "../common/testmain.h"
@@ -20,7 +21,7 @@ class TestNewsFeed : public QObject
 private:
     std::optional<TestEnv> env;
     CloudGwFixture gw;
-    FakeClock clock{QDateTime(QDate(2026, 5, 4), QTime(12, 0))};
+    FakeClock *clock = nullptr; // the process clock owns it
     UpdateService &svc = UpdateService::instance();
     NewsCommentsService &comments = NewsCommentsService::instance();
 
@@ -53,8 +54,7 @@ private Q_SLOTS:
     void init()
     {
         env.emplace();
-        Clock::setInstance(&clock);
-        clock.set(QDateTime(QDate(2026, 5, 4), QTime(12, 0)));
+        clock = &test::useClock(QDateTime(QDate(2026, 5, 4), QTime(12, 0)));
         CloudBackend::instance().resetForTest();
         svc.resetForTest();
         comments.setGreetingNameSource([] { return QStringLiteral("Анна"); });
@@ -116,10 +116,10 @@ private Q_SLOTS:
         QFETCH(QVariantMap, row);
         QFETCH(bool, hasId);
         QFETCH(QString, link);
-        const NewsItem item = newsItemFromNewsRow(row, clock.now());
+        const NewsItem item = newsItemFromNewsRow(row, clock->now());
         QCOMPARE(item.id.has_value(), hasId);
         QCOMPARE(openableNewsLink(item.link), link);
-        QCOMPARE(item.publishedAt, clock.now());
+        QCOMPARE(item.publishedAt, clock->now());
     }
 
     void concurrentRefreshesShareOneLoad()
@@ -137,12 +137,12 @@ private Q_SLOTS:
         QCOMPARE(svc.newsFeed().size(), 1);
 
         // Fresh for 30 minutes: no query.
-        clock.advanceMs(29 * 60'000);
+        clock->advanceMs(29 * 60'000);
         await(svc.refreshNewsIfStale());
         QCOMPARE(gw.gateway()->requestStatements() - before, onePair);
 
         // Stale, and the backend answers nothing: the old feed stays.
-        clock.advanceMs(2 * 60'000);
+        clock->advanceMs(2 * 60'000);
         gw.sql(QStringLiteral("delete from public.app_news"));
         await(svc.refreshNewsIfStale());
         QCOMPARE(gw.gateway()->requestStatements() - before, 2 * onePair);
@@ -222,11 +222,11 @@ private Q_SLOTS:
         withCloud();
         const qint64 news = addNews(QStringLiteral("новость"));
         await(comments.postNewsComment(news, QStringLiteral("x")));
-        QVERIFY_THROWS_EXCEPTION(RowFormatError, readNewsComment(QVariantMap{{"id", "12"}, {"news_id", qint64(1)}}, clock.now()));
-        QVERIFY_THROWS_EXCEPTION(RowFormatError, readNewsComment(QVariantMap{{"id", qint64(12)}, {"news_id", QVariant()}}, clock.now()));
-        const NewsComment c = readNewsComment(QVariantMap{{"id", 12.7}, {"news_id", qint64(1)}, {"created_at", "nonsense"}}, clock.now());
+        QVERIFY_THROWS_EXCEPTION(RowFormatError, readNewsComment(QVariantMap{{"id", "12"}, {"news_id", qint64(1)}}, clock->now()));
+        QVERIFY_THROWS_EXCEPTION(RowFormatError, readNewsComment(QVariantMap{{"id", qint64(12)}, {"news_id", QVariant()}}, clock->now()));
+        const NewsComment c = readNewsComment(QVariantMap{{"id", 12.7}, {"news_id", qint64(1)}, {"created_at", "nonsense"}}, clock->now());
         QCOMPARE(c.id, 12);
-        QCOMPARE(c.createdAt, clock.now());
+        QCOMPARE(c.createdAt, clock->now());
         QVERIFY(!c.deletedAt.isValid());
     }
 

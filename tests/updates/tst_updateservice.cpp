@@ -1,3 +1,4 @@
+#include "../common/fakeclock.h"
 #include "../common/cloudgwfixture.h"
 #include "../common/testenv.h"
 #include "../common/testmain.h"
@@ -99,7 +100,7 @@ class TestUpdateService : public QObject
 private:
     std::optional<TestEnv> env;
     CloudGwFixture gw;
-    FakeClock clock{QDateTime(QDate(2026, 5, 4), QTime(12, 0))};
+    FakeClock *clock = nullptr; // the process clock owns it
     std::unique_ptr<QTemporaryDir> tempRoot;
     UpdateService &svc = UpdateService::instance();
 
@@ -120,8 +121,7 @@ private Q_SLOTS:
     void init()
     {
         env.emplace();
-        Clock::setInstance(&clock);
-        clock.set(QDateTime(QDate(2026, 5, 4), QTime(12, 0)));
+        clock = &test::useClock(QDateTime(QDate(2026, 5, 4), QTime(12, 0)));
         CloudBackend::instance().resetForTest();
         svc.resetForTest();
         tempRoot = std::make_unique<QTemporaryDir>();
@@ -260,7 +260,7 @@ private Q_SLOTS:
         QFETCH(bool, stored);
         withCloud();
         addRelease(5000);
-        const qint64 now = clock.now().toMSecsSinceEpoch();
+        const qint64 now = clock->now().toMSecsSinceEpoch();
         if (sinceLastMs >= 0)
             Prefs::instance().setValue(QStringLiteral("update_last_check_ms"), now - sinceLastMs);
         if (!backendUp)

@@ -48,7 +48,7 @@ int main(int argc, char **argv)
     const QStringList wh = cli.value("size").split(QLatin1Char('x'));
     setUnderTest(true);
     test::TestEnv env;
-    Clock::setInstance(new FakeClock(QDateTime(QDate(2026, 5, 4), QTime(10, 30))));
+    Clock::setInstance(std::make_unique<FakeClock>(QDateTime(QDate(2026, 5, 4), QTime(10, 30))));
     SystemAppearance::instance().overrideForTest(dark, true);
     Appearance::instance().setThemeMode(dark ? Appearance::ThemeMode::Dark : Appearance::ThemeMode::Light);
     Appearance::instance().setUiScale(cli.value("scale").toDouble());

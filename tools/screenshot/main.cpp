@@ -92,7 +92,7 @@ QImage contactSheet(const QList<Tile> &tiles, QSize window, bool dark)
 int showInShell(QApplication &app, const QCommandLineParser &cli, QSize size, bool dark)
 {
     test::TestEnv env;
-    Clock::setInstance(new FakeClock(QDateTime(QDate(2026, 3, 14), QTime(10, 30))));
+    Clock::setInstance(std::make_unique<FakeClock>(QDateTime(QDate(2026, 3, 14), QTime(10, 30))));
     Prefs::instance().setValue(QStringLiteral("nameFirst"), QStringLiteral("Анна"));
     WindowControl::setInstance(new FakeWindowControl);
     Motion::instance().setDisabledForTest(true);
@@ -260,7 +260,7 @@ int main(int argc, char **argv)
     // A private profile: the harness never reads or writes the user's.
     QTemporaryDir profile;
     Prefs::setInstance(new Prefs(profile.filePath(QStringLiteral("prefs.ini"))));
-    Clock::setInstance(new FakeClock(QDateTime(QDate(2026, 3, 14), QTime(10, 30))));
+    Clock::setInstance(std::make_unique<FakeClock>(QDateTime(QDate(2026, 3, 14), QTime(10, 30))));
 
     SystemAppearance::instance().overrideForTest(dark, true);
     Appearance::instance().setThemeMode(dark ? Appearance::ThemeMode::Dark : Appearance::ThemeMode::Light);

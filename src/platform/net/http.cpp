@@ -1,9 +1,11 @@
 #include "http.h"
 
+#include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QSet>
 #include <QStringDecoder>
 #include <QTimer>
 
@@ -26,6 +28,47 @@ void abortLater(QNetworkReply *reply)
 {
     QMetaObject::invokeMethod(reply, &QNetworkReply::abort, Qt::QueuedConnection);
 }
+
+// Requests in flight, and the requests' coroutines not yet at their end.
+// A coroutine frame is freed only by running to its end, so one still waiting
+// when the program ends would be lost: at exit the replies are aborted and the
+// posted resumptions run while the application still stands.
+QSet<QNetworkReply *> &inFlight()
+{
+    static QSet<QNetworkReply *> replies;
+    return replies;
+}
+int g_running = 0;
+
+void finishInFlightAtExit()
+{
+    const QSet<QNetworkReply *> replies = inFlight();
+    for (QNetworkReply *reply : replies)
+        reply->abort();
+    // Each round resumes the waits posted by the last (the request's, then
+    // its callers', a time limit's); a caller's retry starts a new request,
+    // which the next round aborts.
+    for (int round = 0, after = 0; round < 50 && after < 5; ++round) {
+        for (QNetworkReply *reply : QSet<QNetworkReply *>(inFlight()))
+            reply->abort();
+        QCoreApplication::sendPostedEvents();
+        after = g_running > 0 ? 0 : after + 1;
+    }
+}
+
+struct Running
+{
+    Running()
+    {
+        static const bool hooked = [] {
+            qAddPostRoutine(finishInFlightAtExit);
+            return true;
+        }();
+        Q_UNUSED(hooked);
+        ++g_running;
+    }
+    ~Running() { --g_running; }
+};
 
 } // namespace
 
@@ -58,6 +101,7 @@ QString decodeBody(const QByteArray &body, const QString &contentType)
 
 QCoro::Task<HttpReply> sendHttp(QNetworkAccessManager &nam, HttpCall call)
 {
+    const Running running;
     HttpReply result;
     QNetworkRequest request(call.url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
@@ -75,6 +119,8 @@ QCoro::Task<HttpReply> sendHttp(QNetworkAccessManager &nam, HttpCall call)
         break;
     }
     const QPointer<QNetworkReply> guard(reply);
+    inFlight().insert(reply);
+    QObject::connect(reply, &QObject::destroyed, [reply] { inFlight().remove(reply); });
     HttpReply::Failure failure = HttpReply::Failure::None;
     QString failureText;
     QByteArray body;
@@ -126,6 +172,7 @@ QCoro::Task<HttpReply> sendHttp(QNetworkAccessManager &nam, HttpCall call)
         result.errorText = QStringLiteral("запрос прерван");
         co_return result;
     }
+    inFlight().remove(reply);
     take();
     timer->stop();
 

@@ -70,7 +70,7 @@ int main(int argc, char **argv)
     setUnderTest(true);
     test::TestEnv env;
     auto *clock = new FakeClock(QDateTime(QDate(2026, 3, 14), QTime(10, 30)));
-    Clock::setInstance(clock);
+    Clock::setInstance(std::unique_ptr<Clock>(clock));
     Motion::instance().setDisabledForTest(true);
     test::await(seedDemoBusiness(clock->now()));
     // The payment strip borrows the orders section's card, as the app registers it.

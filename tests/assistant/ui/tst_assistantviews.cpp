@@ -160,7 +160,7 @@ public Q_SLOTS:
         m_env = std::make_unique<test::TestEnv>();
         m_profile.install(engine);
         m_helper.clock = new FakeClock(QDateTime(QDate(2026, 3, 14), QTime(9, 0)));
-        Clock::setInstance(m_helper.clock);
+        Clock::setInstance(std::unique_ptr<Clock>(m_helper.clock));
         qmlRegisterSingletonInstance("AssistantTest", 1, 0, "Helper", &m_helper);
     }
     void cleanupTestCase() { m_env.reset(); }

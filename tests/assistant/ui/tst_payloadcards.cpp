@@ -121,7 +121,7 @@ private Q_SLOTS:
     void thinkingClockCountsFromItsCreation()
     {
         auto *clock = new FakeClock;
-        Clock::setInstance(clock);
+        Clock::setInstance(std::unique_ptr<Clock>(clock));
         clock->advanceMs(60000);
         ThinkingClock bubble;
         QCOMPARE(bubble.label(), QString());
