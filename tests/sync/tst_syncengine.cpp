@@ -689,8 +689,7 @@ private Q_SLOTS:
 
     void aFailedCycleWalksTheRetryLadder()
     {
-        MiddleRandom middle;
-        Random::setInstance(&middle);
+        test::useRandom<MiddleRandom>();
         auto restore = qScopeGuard([] { Random::setInstance(nullptr); });
         SyncEngine &e = SyncEngine::instance();
         for (int i = 0; i < 7; ++i)
@@ -722,8 +721,7 @@ private Q_SLOTS:
         QFETCH(quint64, drawn);
         QFETCH(int, attempt);
         QFETCH(int, delayMs);
-        ScriptedRandom random({drawn});
-        Random::setInstance(&random);
+        test::useRandom<ScriptedRandom>(QList<quint64>{drawn});
         auto restore = qScopeGuard([] { Random::setInstance(nullptr); });
         QCOMPARE(SyncEngine::retryDelayMs(attempt), delayMs);
     }
