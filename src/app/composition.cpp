@@ -131,7 +131,7 @@ QStringList wiredSlotHeaders()
         QStringLiteral("shell/shellhooks.h:ShellHooks"),
         QStringLiteral("home/pulseseams.h:PulseSources"),
         QStringLiteral("settings/profilestate.h:ProfileSources"),
-        QStringLiteral("money/ui/moneystates.h:MoneyHooks"),
+        QStringLiteral("money/ui/moneyactions.h:MoneyHooks"),
         QStringLiteral("reminders/signaldelivery.h:SignalHooks"),
         QStringLiteral("reminders/notifyswitches.h:NotifyHooks"),
         QStringLiteral("orders/orderalarmhook.h:OrderAlarmHook"),

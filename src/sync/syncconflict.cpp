@@ -16,26 +16,40 @@ bool remoteWins(qint64 localVersion, const std::optional<QString> &localDevice, 
     return remoteDevice.toUtf8() > localDevice->toUtf8();
 }
 
-std::optional<QString> localOrigin(const Row &state, const QString &ownDevice)
+namespace {
+
+// Whose version each record holds, beside sync_state rather than in it: a
+// backup or snapshot keeps the shape every build restores.
+const QString kCreateOriginTable = QStringLiteral(
+    "CREATE TABLE IF NOT EXISTS sync_origin (tableName TEXT NOT NULL, recordId INTEGER NOT NULL, device TEXT NOT NULL, "
+    "PRIMARY KEY (tableName, recordId))");
+const bool kOriginShapeRegistered = registerOwnedSchema(QStringLiteral("sync_origin"), {kCreateOriginTable});
+
+} // namespace
+
+std::optional<QString> localOrigin(Database &db, const QString &table, qint64 id, const Row &state, const QString &ownDevice)
 {
     if (state.value(QStringLiteral("dirty")).toInt() == 1)
         return ownDevice;
-    const QVariant origin = state.value(QStringLiteral("originDevice"));
-    if (origin.isNull() || !origin.isValid())
+    const Rows r = db.rawQuery(QStringLiteral("SELECT device FROM sync_origin WHERE tableName = ? AND recordId = ?"),
+                               {table, id});
+    if (r.isEmpty())
         return std::nullopt;
-    return origin.toString();
+    return r.first().value(QStringLiteral("device")).toString();
 }
 
-void ensureOriginColumn(Database &db)
+void ensureOriginTable(Database &db)
 {
     // Asked every time: a restored or switched file may lack it again.
-    if (db.rawQuery(QStringLiteral("SELECT 1 AS x FROM pragma_table_info('sync_state') WHERE name = 'originDevice'")).isEmpty())
-        addColumnIfMissing(db, QStringLiteral("sync_state"), QStringLiteral("originDevice"), QStringLiteral("TEXT"));
+    Q_UNUSED(kOriginShapeRegistered);
+    db.execute(kCreateOriginTable);
 }
 
 void setOrigin(Database &db, const QString &table, qint64 id, const QString &device)
 {
-    db.rawUpdate(QStringLiteral("UPDATE sync_state SET originDevice = ? WHERE tableName = ? AND recordId = ?"), {device, table, id});
+    db.rawInsert(QStringLiteral("INSERT INTO sync_origin (tableName, recordId, device) VALUES (?, ?, ?) "
+                                "ON CONFLICT (tableName, recordId) DO UPDATE SET device = excluded.device"),
+                 {table, id, device});
 }
 
 QString recordName(const QString &table, qint64 id)

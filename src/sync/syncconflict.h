@@ -21,10 +21,10 @@ bool remoteWins(qint64 localVersion, const std::optional<QString> &localDevice, 
 
 // The device whose version a sync_state row holds: this one while the row
 // is dirty, else the stored origin.
-std::optional<QString> localOrigin(const Row &state, const QString &ownDevice);
+std::optional<QString> localOrigin(Database &db, const QString &table, qint64 id, const Row &state, const QString &ownDevice);
 
-// The origin column of sync_state, added on first use by each database.
-void ensureOriginColumn(Database &db);
+// The local table of origins, created on first use by each database.
+void ensureOriginTable(Database &db);
 void setOrigin(Database &db, const QString &table, qint64 id, const QString &device);
 
 // "клиент №12": what the user calls a record of a synced table.

@@ -665,9 +665,14 @@ SyncEngine::Applied SyncEngine::writeRow(Database &db, const QVariantMap &raw, P
         }
     }
     // The server's rule: the higher version, at equal ones the larger device id.
-    if (state && !syncconflict::remoteWins(state->value(QStringLiteral("version")).toLongLong(),
-                                           syncconflict::localOrigin(*state, m_deviceId), r.version, r.deviceId))
-        return Applied::Skipped;
+    if (state) {
+        // The origin decides only a tie; it is read only then.
+        const qint64 localVersion = state->value(QStringLiteral("version")).toLongLong();
+        const std::optional<QString> origin =
+            localVersion == r.version ? syncconflict::localOrigin(db, r.table, r.recordId, *state, m_deviceId) : std::nullopt;
+        if (!syncconflict::remoteWins(localVersion, origin, r.version, r.deviceId))
+            return Applied::Skipped;
+    }
     const bool localEditLost = state && state->value(QStringLiteral("dirty")).toInt() == 1;
     if (localEditLost)
         logWarn(kSyncTag, QStringLiteral("конфликт: ") + r.table + QLatin1Char(' ') + QString::number(r.recordId)
@@ -743,7 +748,7 @@ QCoro::Task<void> SyncEngine::runRowEvent(RowEvent e)
 QCoro::Task<SyncEngine::Applied> SyncEngine::applyRow(QVariantMap raw, PullStats *stats)
 {
     auto db = co_await DatabaseService::instance().getDatabase();
-    syncconflict::ensureOriginColumn(*db);
+    syncconflict::ensureOriginTable(*db);
     std::optional<RowEvent> event;
     Applied a = Applied::Skipped;
     db->transaction([&](Database &txn) {
@@ -812,7 +817,7 @@ QCoro::Task<void> SyncEngine::pullChanges()
         syncdb::removePoisonRows(*db, scope, {});
         countPoison(*db);
     }
-    syncconflict::ensureOriginColumn(*co_await DatabaseService::instance().getDatabase());
+    syncconflict::ensureOriginTable(*co_await DatabaseService::instance().getDatabase());
     PullStats stats;
     int received = 0;
     std::optional<int> judgedAt; // stats.undecryptable when the key was judged in this pull
@@ -1014,7 +1019,7 @@ QCoro::Task<int> SyncEngine::pushChanges()
         if (!objects.isEmpty()) {
             const QList<Pushed> sent = co_await sendBatch(objects, meta);
             auto after = co_await DatabaseService::instance().getDatabase();
-            syncconflict::ensureOriginColumn(*after);
+            syncconflict::ensureOriginTable(*after);
             after->transaction([this, &sent](Database &txn) {
                 for (const Pushed &p : sent) {
                     syncdb::clearDirty(txn, p.table, p.id, p.version);
