@@ -766,6 +766,61 @@ private Q_SLOTS:
         QCOMPARE(currentOf(card.pickerFor(column).value(QStringLiteral("options")).toList()), QStringList{choice});
     }
 
+    // The type row: an order with a client opens no sheet and says why; a
+    // record without one switches, and the same type again writes nothing.
+    void cardTypePicker_data()
+    {
+        QTest::addColumn<QString>("clientId");
+        QTest::addColumn<QString>("choice");
+        QTest::addColumn<bool>("opens");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("with a client") << "7" << "заметка" << false << "задача"
+                                       << "У заказа с клиентом тип всегда «задача». Тип переключается у внутренних записей без клиента.";
+        QTest::newRow("no client, to a note") << "" << "заметка" << true << "заметка"
+                                              << "Теперь это заметка: запись живёт в секторе «Личное».";
+        QTest::newRow("no client, to an event") << "" << "событие" << true << "событие"
+                                                << "Теперь это событие: запись живёт в секторе «Личное».";
+        QTest::newRow("no client, same type") << "" << "задача" << true << "задача" << "";
+    }
+    void cardTypePicker()
+    {
+        QFETCH(QString, clientId);
+        QFETCH(QString, choice);
+        QFETCH(QString, stored);
+        QFETCH(QString, message);
+        Env e;
+        QVariantMap extra{{QStringLiteral("type"), QStringLiteral("задача")}};
+        if (!clientId.isEmpty()) {
+            extra.insert(QStringLiteral("clientId"), clientId.toLongLong());
+            extra.insert(QStringLiteral("clientName"), QStringLiteral("Ольга"));
+        }
+        const qint64 id = add(order(QStringLiteral("Сайт"), QStringLiteral("Новые"), extra));
+        OrderCardState card;
+        card.setInitialOrder(storedRow(id));
+        QSignalSpy snack(&card, &OrderCardState::snack);
+        const QVariantMap picker = card.openPicker(QStringLiteral("type"));
+        QTEST(!picker.isEmpty(), "opens");
+        if (picker.isEmpty()) {
+            // Said at the tap, before any sheet.
+            QCOMPARE(snack.count(), 1);
+            QCOMPARE(snack.value(0).value(0).toString(), message);
+            QCOMPARE(storedRow(id).value(QStringLiteral("type")).toString(), stored);
+            return;
+        }
+        QCOMPARE(snack.count(), 0);
+        QCOMPARE(picker.value(QStringLiteral("title")).toString(), QStringLiteral("Тип записи"));
+        QCOMPARE(picker.value(QStringLiteral("options")).toList().size(), 3);
+        QSignalSpy changed(&DataVersion::instance(), &DataVersion::changed);
+        await(card.pickOrderOption(QStringLiteral("type"), choice));
+        QCOMPARE(storedRow(id).value(QStringLiteral("type")).toString(), stored);
+        QCOMPARE(snack.count(), message.isEmpty() ? 0 : 1);
+        if (!message.isEmpty())
+            QCOMPARE(snack.value(0).value(0).toString(), message);
+        else
+            QCOMPARE(changed.count(), 0);
+    }
+
     void cardTrashAndStatus()
     {
         Env e;

@@ -144,6 +144,8 @@ public:
     Q_INVOKABLE void pickOption(const QString &column, const QString &choice);
     Q_INVOKABLE QVariantList optionsFor(const QString &column) const { return m_details->optionsFor(column); }
     Q_INVOKABLE QVariantMap pickerFor(const QString &column) const { return m_details->pickerFor(column); }
+    // What a tap on a picker row opens: the sheet, or nothing after a message.
+    Q_INVOKABLE QVariantMap openPicker(const QString &column) { return m_details->openPicker(column); }
     // The client sheet's rows arrive through clientChoicesReady.
     Q_INVOKABLE void loadClientChoices() { m_details->loadClientChoices(); }
     Q_INVOKABLE void setClient(double clientId, const QString &name);

@@ -195,6 +195,20 @@ QVariantMap OrderCardDetails::pickerFor(const QString &column) const
             {QStringLiteral("options"), optionsFor(column)}};
 }
 
+namespace {
+const QString kTypeIsFixed = QStringLiteral("У заказа с клиентом тип всегда «задача». Тип переключается у внутренних записей без клиента.");
+} // namespace
+
+QVariantMap OrderCardDetails::openPicker(const QString &column)
+{
+    // An order with a client stays a task: the sheet would only offer a refusal.
+    if (column == u"type" && card()->orderHasClient()) {
+        say(kTypeIsFixed);
+        return {};
+    }
+    return pickerFor(column);
+}
+
 QCoro::Task<bool> OrderCardDetails::pickOrderOption(QString column, QString choice)
 {
     const QString current = order().value(column).toString();
@@ -202,7 +216,7 @@ QCoro::Task<bool> OrderCardDetails::pickOrderOption(QString column, QString choi
         co_return co_await changeOrderStatus(choice);
     if (column == u"type") {
         if (card()->orderHasClient()) {
-            say(QStringLiteral("У заказа с клиентом тип всегда «задача». Тип переключается у внутренних записей без клиента."));
+            say(kTypeIsFixed);
             co_return false;
         }
         if (choice == current)

@@ -28,6 +28,9 @@ public:
     QVariantList optionsFor(const QString &column) const;
     // The picker sheet of a column: {title, coloured, options (as optionsFor)}.
     QVariantMap pickerFor(const QString &column) const;
+    // The sheet to open for a details row, or an empty map when the row
+    // refuses to open (the type of an order with a client) and says why.
+    QVariantMap openPicker(const QString &column);
     QCoro::Task<bool> pickOrderOption(QString column, QString choice);
     void loadClientChoices();
     QCoro::Task<bool> linkClient(qint64 clientId, QString name);

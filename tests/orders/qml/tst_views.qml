@@ -273,6 +273,29 @@ Item {
             compare(fixture.payments(id)[0].plannedAt, "2026-04-02T00:00:00.000")
         }
 
+        // A chosen kind stays chosen: a second tap does not go back to "not chosen".
+        function test_paymentKindOnceChosenStaysChosen() {
+            const id = fixture.addOrder("Съёмка", "В работе", "30000")
+            const card = openCard(id)
+            mouseClick(findChild(card, "addPayment"))
+            const editor = findChild(card, "paymentEditor")
+            tryVerify(() => editor.opened)
+            const chip = findChild(editor, "kind_milestone")
+            mouseClick(chip)
+            verify(chip.selected)
+            verify(!findChild(editor, "kindHint").visible)
+            mouseClick(chip)
+            verify(chip.selected, "the same chip again keeps its kind")
+            verify(!findChild(editor, "kindHint").visible)
+            mouseClick(findChild(editor, "kind_final"))
+            verify(!chip.selected)
+            verify(findChild(editor, "kind_final").selected)
+            findChild(editor, "amountField").text = "5000"
+            mouseClick(findChild(editor, "editorSave"))
+            tryCompare(card.state.paymentRows, "count", 1)
+            compare(fixture.payments(id)[0].kind, "final")
+        }
+
         function test_unreadableAmountIsRefusedAndNothingStored() {
             const id = fixture.addOrder("Меню", "В работе", "30000")
             const card = openCard(id)
@@ -357,6 +380,8 @@ Item {
             mouseClick(chip)
             const picker = findChild(card, "timePicker")
             tryVerify(() => picker.opened)
+            compare(findChild(picker, "timeHelp").text, "Выберите время")
+            compare(findChild(card, "startLine").label, "Начало")
             compare(findChild(picker, "startHours").currentIndex, 12)
             compare(findChild(picker, "startMinutes").currentIndex, 0)
             findChild(picker, "startHours").currentIndex = 9
@@ -452,6 +477,43 @@ Item {
             tryCompare(card.state.order, data.column, data.choice)
             compare(fixture.orderRow(id)[data.column], data.choice)
         }
+        // The priority row shows a tag in the priority's colour; plain rows show their text.
+        function test_priorityRowIsATag() {
+            const id = fixture.addOrder("Сайт", "Новые", "20000")
+            fixture.setFields(id, { priority: "высокий", source: "Avito" })
+            const card = createTemporaryObject(cardComponent, top, { order: fixture.orderRow(id), height: 1600 })
+            tryVerify(() => !card.state.loading)
+            const priority = findChild(card, "detail_priority")
+            verify(findChild(priority, "detailTag").visible)
+            compare(findChild(priority, "detailTag").text, "высокий")
+            verify(findChild(priority, "detailTag").dot)
+            verify(!findChild(priority, "detailValue").visible)
+            const source = findChild(card, "detail_source")
+            verify(!findChild(source, "detailTag").visible)
+            compare(findChild(source, "detailValue").text, "Avito")
+        }
+
+        // On an order with a client the type row explains itself at the tap and opens no sheet.
+        function test_typeRowOfAClientOrderOpensNoSheet() {
+            const id = fixture.addOrder("Сайт", "Новые", "20000")
+            fixture.setFields(id, { type: "задача", clientId: 3, clientName: "Ольга" })
+            const card = createTemporaryObject(cardComponent, top, { order: fixture.orderRow(id), height: 1600 })
+            tryVerify(() => !card.state.loading)
+            const snacks = snackSpy.createObject(card, { target: card.state })
+            const row = findChild(card, "detail_type")
+            const y = row.mapToItem(top, 0, 0).y
+            if (y + row.height > top.height)
+                card.y = top.height - 80 - (y - card.y)
+            waitForRendering(card)
+            mouseClick(row)
+            compare(snacks.count, 1)
+            compare(snacks.signalArguments[0][0],
+                    "У заказа с клиентом тип всегда «задача». Тип переключается у внутренних записей без клиента.")
+            wait(50)
+            verify(!findChild(card, "optionSheet").opened)
+            compare(fixture.orderRow(id).type, "задача")
+        }
+        Component { id: snackSpy; SignalSpy { signalName: "snack" } }
     }
 
     TestCase {
@@ -889,6 +951,44 @@ Item {
             compare(findChild(tab, "heroCaption").text, hero.caption)
             verify(hero.caption !== "")
             compare(findChild(tab, "heroMoreOverdue").visible, hero.moreOverdueText !== "")
+        }
+
+        // A cancelled order alone: the "В РАБОТЕ" card heads the list, which is then not "empty";
+        // the date view shows no card and says it has nothing.
+        function test_summaryCardCountsAsAnItemAndStaysOffTheDateView() {
+            fixture.reset()
+            fixture.addOrder("Сайт", "Отменено", "")
+            const tab = createTemporaryObject(ordersTabComponent, top)
+            tryVerify(() => !tab.state.loading)
+            let hero = null
+            tryVerify(() => (hero = findChild(tab, "hero")) !== null && hero.visible)
+            compare(tab.state.hero.header, "В РАБОТЕ")
+            verify(!findChild(tab, "emptyState").visible)
+            verify(hero.mapToItem(tab, 0, 0).y > findChild(tab, "viewTabs").mapToItem(tab, 0, 0).y, "the card is under the top row")
+            tab.state.viewMode = 1
+            tryVerify(() => findChild(tab, "emptyState").visible)
+            compare(findChild(tab, "emptyText").text, "Нет заказов со сроками сдачи")
+            verify(!hero.visible)
+        }
+
+        function test_dateBucketsShowTheirCountOverdueInRed() {
+            fixture.reset()
+            const late = fixture.addOrder("Сайт", "В работе", "")
+            fixture.setFields(late, { deadline: "2026-03-10T00:00:00.000" })
+            const later = fixture.addOrder("Лого", "Новые", "")
+            fixture.setFields(later, { deadline: "2026-03-12T00:00:00.000" })
+            const today = fixture.addOrder("Баннер", "Новые", "")
+            fixture.setFields(today, { deadline: "2026-03-14T00:05:00.000" })
+            const tab = createTemporaryObject(ordersTabComponent, top)
+            tryVerify(() => !tab.state.loading)
+            tab.state.viewMode = 1
+            let overdue = null, now = null
+            tryVerify(() => (overdue = findChild(tab, "bucket_Просрочено")) !== null)
+            tryVerify(() => (now = findChild(tab, "bucket_Сегодня")) !== null)
+            compare(findChild(overdue, "bucketCount").text, "2")
+            verify(Qt.colorEqual(findChild(overdue, "bucketName").colour, "#FF5A6A"))
+            compare(findChild(now, "bucketCount").text, "1")
+            verify(!Qt.colorEqual(findChild(now, "bucketName").colour, "#FF5A6A"))
         }
 
         function test_moveSheetIsTitledAndMoves() {

@@ -48,8 +48,11 @@ Item {
     }
     // The status tag and the details' pickers: the sheet of options.
     function pickOption(column) {
+        const picker = card.openPicker(column)
+        if (picker.options === undefined)
+            return
         optionSheet.column = column
-        optionSheet.show(card.pickerFor(column))
+        optionSheet.show(picker)
     }
     function runDetail(item, action, label, value, missing) {
         if (action.startsWith("edit:"))
@@ -474,8 +477,7 @@ Item {
         }
         contentItem: ColumnLayout {
             spacing: 12
-            KitText { role: "heading"; text: "Начало работ" }
-            KitText { role: "caption"; colour: Theme.textSecondary; text: "Выберите время" }
+            KitText { objectName: "timeHelp"; role: "heading"; text: "Выберите время" }
             Row {
                 Layout.alignment: Qt.AlignHCenter
                 spacing: 6
@@ -486,7 +488,7 @@ Item {
             RowLayout {
                 Layout.fillWidth: true
                 Item { Layout.fillWidth: true }
-                TextButton { label: "Отмена"; onTapped: timePicker.close() }
+                TextButton { objectName: "timeCancel"; label: "Отмена"; onTapped: timePicker.close() }
                 AccentButton { objectName: "timeDone"; label: "Готово"; onTapped: timePicker.accept() }
             }
         }
@@ -740,19 +742,38 @@ Item {
                     required property var modelData
                     objectName: "detail_" + modelData.action
                     Layout.fillWidth: true
-                    implicitHeight: Math.max(40, val.implicitHeight + 16)
+                    readonly property bool tagged: modelData.tagColour !== undefined
+                    implicitHeight: Math.max(40, valueRow.implicitHeight + 16)
                     tappable: true
                     onTapped: root.runDetail(detail, modelData.action, modelData.label, modelData.value, modelData.missing)
                     RowLayout {
+                        id: valueRow
                         anchors.fill: parent; anchors.leftMargin: 6; anchors.rightMargin: 6
                         spacing: 10
                         KitText { Layout.preferredWidth: 130; role: "caption"; colour: Theme.textSecondary; text: modelData.label }
                         KitText {
-                            id: val
-                            Layout.fillWidth: true; role: "label"; wrapMode: Text.Wrap; maximumLineCount: 3
-                            colour: modelData.missing ? Theme.alpha(Theme.textSecondary, 0.55) : (modelData.tagColour !== undefined ? modelData.tagColour : Theme.textPrimary)
-                            text: modelData.value + (modelData.extra ? "  · " + modelData.extra : "")
+                            objectName: "detailValue"
+                            visible: !detail.tagged
+                            Layout.fillWidth: !(modelData.extra || ""); role: "label"; wrapMode: Text.Wrap; maximumLineCount: 3
+                            colour: modelData.missing ? Theme.alpha(Theme.textSecondary, 0.55) : Theme.textPrimary
+                            text: modelData.value
                         }
+                        // The priority is a tag in its own colour, with its dot.
+                        ColorTag {
+                            objectName: "detailTag"
+                            visible: detail.tagged
+                            text: modelData.value; dot: true
+                            colour: detail.tagged ? modelData.tagColour : Theme.textSecondary
+                        }
+                        // The scheme's rate says where it comes from, beside it.
+                        KitText {
+                            objectName: "detailExtra"
+                            visible: (modelData.extra || "") !== ""
+                            Layout.fillWidth: true; role: "caption"; wrapMode: Text.Wrap; maximumLineCount: 2; elide: Text.ElideRight
+                            colour: Theme.alpha(Theme.textSecondary, 0.55)
+                            text: modelData.extra || ""
+                        }
+                        Item { visible: detail.tagged; Layout.fillWidth: true }
                     }
                 }
             }
@@ -775,7 +796,7 @@ Item {
                         objectName: "startLine"
                         anchors.fill: parent
                         icon: "calendar"
-                        label: "Начало работ"; value: card.dates.startText
+                        label: "Начало"; value: card.dates.startText
                         muted: !card.dates.hasStart
                         onTapped: dayPicker.ask("start", card.dates.startDay, (d) => card.startDay(d))
                     }

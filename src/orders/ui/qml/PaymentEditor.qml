@@ -104,10 +104,12 @@ Popup {
             Layout.fillWidth: true; spacing: 6
             Repeater {
                 model: [ { k: "prepay", l: "Предоплата" }, { k: "milestone", l: "Этап" }, { k: "payment", l: "Платёж" }, { k: "final", l: "Остаток" } ]
+                // Once a kind is chosen there is no way back to "not chosen".
                 delegate: PillChip {
                     required property var modelData
+                    objectName: "kind_" + modelData.k
                     label: modelData.l; tight: true; selected: root.kind === modelData.k
-                    onTapped: root.kind = root.kind === modelData.k ? "" : modelData.k
+                    onTapped: root.kind = modelData.k
                 }
             }
         }
