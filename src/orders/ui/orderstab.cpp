@@ -349,15 +349,8 @@ void OrdersTabState::rebuild()
     });
     Rows active;
     active.reserve(dated.size());
-    QHash<int, int> perBucket;
-    for (const Dated &d : dated) {
+    for (const Dated &d : dated)
         active.append(m_orders.at(d.index));
-        ++perBucket[d.bucket];
-    }
-    m_bucketHeaders.clear();
-    for (auto it = perBucket.cbegin(); it != perBucket.cend(); ++it)
-        m_bucketHeaders.insert(order.at(it.key()), QVariantMap{{QStringLiteral("count"), it.value()},
-                                                               {QStringLiteral("overdue"), it.key() == 0}});
     m_dateList->apply(active);
     Q_EMIT contentChanged();
 }

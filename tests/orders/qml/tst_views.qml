@@ -953,44 +953,6 @@ Item {
             compare(findChild(tab, "heroMoreOverdue").visible, hero.moreOverdueText !== "")
         }
 
-        // A cancelled order alone: the "В РАБОТЕ" card heads the list, which is then not "empty";
-        // the date view shows no card and says it has nothing.
-        function test_summaryCardCountsAsAnItemAndStaysOffTheDateView() {
-            fixture.reset()
-            fixture.addOrder("Сайт", "Отменено", "")
-            const tab = createTemporaryObject(ordersTabComponent, top)
-            tryVerify(() => !tab.state.loading)
-            let hero = null
-            tryVerify(() => (hero = findChild(tab, "hero")) !== null && hero.visible)
-            compare(tab.state.hero.header, "В РАБОТЕ")
-            verify(!findChild(tab, "emptyState").visible)
-            verify(hero.mapToItem(tab, 0, 0).y > findChild(tab, "viewTabs").mapToItem(tab, 0, 0).y, "the card is under the top row")
-            tab.state.viewMode = 1
-            tryVerify(() => findChild(tab, "emptyState").visible)
-            compare(findChild(tab, "emptyText").text, "Нет заказов со сроками сдачи")
-            verify(!hero.visible)
-        }
-
-        function test_dateBucketsShowTheirCountOverdueInRed() {
-            fixture.reset()
-            const late = fixture.addOrder("Сайт", "В работе", "")
-            fixture.setFields(late, { deadline: "2026-03-10T00:00:00.000" })
-            const later = fixture.addOrder("Лого", "Новые", "")
-            fixture.setFields(later, { deadline: "2026-03-12T00:00:00.000" })
-            const today = fixture.addOrder("Баннер", "Новые", "")
-            fixture.setFields(today, { deadline: "2026-03-14T00:05:00.000" })
-            const tab = createTemporaryObject(ordersTabComponent, top)
-            tryVerify(() => !tab.state.loading)
-            tab.state.viewMode = 1
-            let overdue = null, now = null
-            tryVerify(() => (overdue = findChild(tab, "bucket_Просрочено")) !== null)
-            tryVerify(() => (now = findChild(tab, "bucket_Сегодня")) !== null)
-            compare(findChild(overdue, "bucketCount").text, "2")
-            verify(Qt.colorEqual(findChild(overdue, "bucketName").colour, "#FF5A6A"))
-            compare(findChild(now, "bucketCount").text, "1")
-            verify(!Qt.colorEqual(findChild(now, "bucketName").colour, "#FF5A6A"))
-        }
-
         function test_moveSheetIsTitledAndMoves() {
             const id = fixture.addOrder("Сайт", "Новые", "")
             const tab = createTemporaryObject(ordersTabComponent, top)

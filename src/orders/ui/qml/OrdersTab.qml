@@ -31,6 +31,45 @@ Item {
         spacing: 12
         visible: !tab.loading
 
+        // The nearest delivery, or the summary when there is none.
+        SurfaceCard {
+            objectName: "hero"
+            Layout.fillWidth: true
+            visible: tab.hero.kind !== undefined
+            tappable: tab.hero.kind === "order"
+            // The nearest delivery's edge is its due colour.
+            tint: tab.hero.kind === "order" ? Theme.alpha(tab.hero.colour, 0.42) : "transparent"
+            onTapped: root.openCard(tab.hero.orderId)
+            ColumnLayout {
+                width: parent.width
+                spacing: 4
+                KitText { role: "kicker"; colour: tab.hero.colour || Theme.textSecondary; text: tab.hero.header || "" }
+                RowLayout {
+                    spacing: 8
+                    Figure { text: tab.hero.figure || ""; size: 26; colour: tab.hero.colour || Theme.accentBright }
+                    KitText { objectName: "heroCaption"; Layout.alignment: Qt.AlignBaseline; role: "caption"; colour: Theme.textSecondary; text: tab.hero.caption || "" }
+                }
+                KitText { visible: !!tab.hero.title; Layout.fillWidth: true; role: "label"; wrapMode: Text.Wrap; maximumLineCount: 4; text: tab.hero.title || "" }
+                RowLayout {
+                    Layout.fillWidth: true
+                    KitText { Layout.fillWidth: true; role: "caption"; colour: Theme.textSecondary; text: tab.hero.clientText || tab.hero.note || ""; wrapMode: Text.Wrap }
+                    KitText { role: "label"; colour: Theme.accentBright; text: tab.hero.incomeText || "" }
+                }
+                ColumnLayout {
+                    objectName: "heroMoreOverdue"
+                    visible: (tab.hero.moreOverdueText || "") !== ""
+                    Layout.fillWidth: true
+                    spacing: 8
+                    Rectangle { Layout.fillWidth: true; Layout.topMargin: 4; height: 1; color: Theme.alpha("#FF5A6A", 0.3) }
+                    RowLayout {
+                        spacing: 6
+                        Icon { name: "triangle-alert"; size: 15; colour: "#FF5A6A" }
+                        KitText { role: "caption"; colour: "#FF5A6A"; text: tab.hero.moreOverdueText || "" }
+                    }
+                }
+            }
+        }
+
         RowLayout {
             Layout.fillWidth: true
             SegmentedTabs {
@@ -65,70 +104,11 @@ Item {
             clip: true
             spacing: 8
             model: tab.viewMode === 0 ? tab.statusList : tab.dateList
-            // The status view's list opens with the nearest delivery (only for "Все").
-            header: Item {
-                width: list.width
-                height: heroCard.visible ? heroCard.height + list.spacing : 0
-                // The nearest delivery, or the summary when there is none.
-                SurfaceCard {
-                    id: heroCard
-                    objectName: "hero"
-                    width: parent.width
-                    visible: tab.hero.kind !== undefined
-                    tappable: tab.hero.kind === "order"
-                    // The nearest delivery's edge is its due colour.
-                    tint: tab.hero.kind === "order" ? Theme.alpha(tab.hero.colour, 0.42) : "transparent"
-                    onTapped: root.openCard(tab.hero.orderId)
-                    ColumnLayout {
-                        width: parent.width
-                        spacing: 4
-                        KitText { role: "kicker"; colour: tab.hero.colour || Theme.textSecondary; text: tab.hero.header || "" }
-                        RowLayout {
-                            spacing: 8
-                            Figure { text: tab.hero.figure || ""; size: 26; colour: tab.hero.colour || Theme.accentBright }
-                            KitText { objectName: "heroCaption"; Layout.alignment: Qt.AlignBaseline; role: "caption"; colour: Theme.textSecondary; text: tab.hero.caption || "" }
-                        }
-                        KitText { visible: !!tab.hero.title; Layout.fillWidth: true; role: "heading"; wrapMode: Text.Wrap; maximumLineCount: 4; text: tab.hero.title || "" }
-                        RowLayout {
-                            Layout.fillWidth: true
-                            KitText { Layout.fillWidth: true; role: "caption"; colour: Theme.textSecondary; text: tab.hero.clientText || tab.hero.note || ""; wrapMode: Text.Wrap }
-                            KitText { role: "label"; colour: Theme.accentBright; text: tab.hero.incomeText || "" }
-                        }
-                        ColumnLayout {
-                            objectName: "heroMoreOverdue"
-                            visible: (tab.hero.moreOverdueText || "") !== ""
-                            Layout.fillWidth: true
-                            spacing: 8
-                            Rectangle { Layout.fillWidth: true; Layout.topMargin: 4; height: 1; color: Theme.alpha("#FF5A6A", 0.3) }
-                            RowLayout {
-                                spacing: 6
-                                Icon { name: "triangle-alert"; size: 15; colour: "#FF5A6A" }
-                                KitText { role: "caption"; colour: "#FF5A6A"; text: tab.hero.moreOverdueText || "" }
-                            }
-                        }
-                    }
-                }
-            }
             section.property: tab.viewMode === 1 ? "section" : ""
-            // A bucket's name and its count; overdue ones in red.
-            section.delegate: RowLayout {
-                id: bucketHeader
+            section.delegate: KitText {
                 required property string section
-                readonly property var info: tab.bucketHeaders[section] || ({})
-                objectName: "bucket_" + section
-                width: list.width
-                spacing: 8
-                KitText {
-                    objectName: "bucketName"
-                    Layout.topMargin: 8; Layout.bottomMargin: 4
-                    role: "heading"; colour: bucketHeader.info.overdue ? "#FF5A6A" : Theme.textPrimary; text: bucketHeader.section
-                }
-                KitText {
-                    objectName: "bucketCount"
-                    Layout.topMargin: 8; Layout.bottomMargin: 4
-                    role: "caption"; colour: Theme.textSecondary; text: String(bucketHeader.info.count || 0)
-                }
-                Item { Layout.fillWidth: true }
+                topPadding: 8; bottomPadding: 4
+                role: "kicker"; colour: Theme.textSecondary; text: section
             }
             delegate: Item {
                 id: rowItem
@@ -167,11 +147,10 @@ Item {
                     ColumnLayout {
                         id: col
                         Layout.fillWidth: true; spacing: 2
-                        KitText { Layout.fillWidth: true; role: "label"; wrapMode: Text.Wrap; maximumLineCount: 4; elide: Text.ElideRight; text: rowItem.view.title }
+                        KitText { Layout.fillWidth: true; role: "label"; wrapMode: Text.Wrap; maximumLineCount: 2; text: rowItem.view.title }
                         KitText {
-                            objectName: "dateLine"
-                            Layout.fillWidth: true; role: "caption"; wrapMode: Text.Wrap; maximumLineCount: 2; elide: Text.ElideRight
-                            colour: rowItem.view.overdue ? "#FF5A6A" : Theme.textSecondary
+                            Layout.fillWidth: true; role: "caption"
+                            colour: rowItem.view.overdue ? Theme.dangerColor : Theme.textSecondary
                             text: rowItem.view.line || ""
                         }
                     }
@@ -218,8 +197,7 @@ Item {
             Column {
                 objectName: "emptyState"
                 anchors.centerIn: parent
-                // The nearest-delivery card counts as an item of the list.
-                visible: list.count === 0 && tab.hero.kind === undefined
+                visible: list.count === 0
                 width: parent.width - 40
                 spacing: 12
                 Icon { visible: tab.viewMode === 1; anchors.horizontalCenter: parent.horizontalCenter; name: "calendar"; size: 32; colour: Theme.alpha(Theme.textSecondary, 0.55) }
