@@ -103,6 +103,7 @@ Popup {
         Flow {
             Layout.fillWidth: true; spacing: 6
             Repeater {
+                objectName: "kindChips"
                 model: [ { k: "prepay", l: "Предоплата" }, { k: "milestone", l: "Этап" }, { k: "payment", l: "Платёж" }, { k: "final", l: "Остаток" } ]
                 // Once a kind is chosen there is no way back to "not chosen".
                 delegate: PillChip {
