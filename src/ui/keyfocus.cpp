@@ -1,8 +1,10 @@
 #include "ui/keyfocus.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QQmlEngine>
+#include <QQuickItem>
+#include <algorithm>
 
 namespace tarvolen {
 
@@ -10,6 +12,37 @@ KeyFocus::KeyFocus()
 {
     if (QCoreApplication::instance())
         QCoreApplication::instance()->installEventFilter(this);
+    if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        connect(app, &QGuiApplication::focusObjectChanged, this, [this](QObject *focus) {
+            if (m_keyboard)
+                bringIntoView(qobject_cast<QQuickItem *>(focus));
+        });
+}
+
+void KeyFocus::bringIntoView(QQuickItem *item)
+{
+    constexpr qreal margin = 16;
+    for (QQuickItem *up = item ? item->parentItem() : nullptr; up; up = up->parentItem()) {
+        if (!up->inherits("QQuickFlickable"))
+            continue;
+        auto *content = up->property("contentItem").value<QQuickItem *>();
+        if (!content)
+            continue;
+        const QRectF r = item->mapRectToItem(content, QRectF(0, 0, item->width(), item->height()));
+        const qreal y = up->property("contentY").toReal();
+        const qreal h = up->height();
+        qreal want = y;
+        if (r.height() + 2 * margin > h || r.top() - margin < y)
+            want = r.top() - margin;
+        else if (r.bottom() + margin > y + h)
+            want = r.bottom() + margin - h;
+        const qreal top = up->property("originY").toReal() - up->property("topMargin").toReal();
+        const qreal bottom = up->property("originY").toReal() + up->property("contentHeight").toReal()
+                             + up->property("bottomMargin").toReal() - h;
+        want = std::clamp(want, top, std::max(top, bottom));
+        if (!qFuzzyCompare(want + 1, y + 1))
+            up->setProperty("contentY", want);
+    }
 }
 
 KeyFocus &KeyFocus::instance()

@@ -5,6 +5,7 @@
 
 class QQmlEngine;
 class QJSEngine;
+class QQuickItem;
 
 namespace tarvolen {
 
@@ -22,6 +23,9 @@ public:
 
     bool keyboard() const { return m_keyboard; }
     void setKeyboard(bool on);
+    // Scrolls every list or page around the item so it is in view: the item
+    // the keyboard reaches must be seen to be used.
+    static void bringIntoView(QQuickItem *item);
 
 Q_SIGNALS:
     void keyboardChanged();

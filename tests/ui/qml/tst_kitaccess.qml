@@ -27,6 +27,13 @@ Item {
     Component { id: segmented; SegmentedSwitch { y: 50; width: 300
         options: [ { value: "light", label: "Светлая" }, { value: "dark", label: "Тёмная" } ] } }
 
+    // A short page of many buttons: Tab walks below its fold.
+    Component { id: longPage; Flickable {
+        y: 50; width: 300; height: 200; contentHeight: column.height; clip: true
+        property alias column: column
+        Column { id: column; spacing: 20
+            Repeater { model: 10; AccentButton { label: "Кнопка " + (index + 1) } } } } }
+
     TestCase {
         name: "KitAccess"
         when: windowShown
@@ -83,6 +90,28 @@ Item {
             mousePress(t, 2, 2)
             verify(!ring.visible, "a mouse press hides the ring")
             mouseRelease(t, 2, 2)
+        }
+
+        // What the keyboard reaches is scrolled into view, down and back up.
+        function test_tabScrollsItsTargetIntoView() {
+            const page = createTemporaryObject(longPage, root)
+            start.forceActiveFocus()
+            const inView = (b) => {
+                const p = b.mapToItem(page, 0, 0)
+                return p.y >= 0 && p.y + b.height <= page.height
+            }
+            for (let i = 0; i < 10; ++i) {
+                keyClick(Qt.Key_Tab)
+                const b = page.column.children[i]
+                verify(b.activeFocus, "Tab reaches button " + (i + 1))
+                verify(inView(b), "button " + (i + 1) + " is in view")
+            }
+            verify(page.contentY > 0)
+            for (let i = 8; i >= 0; --i) {
+                keyClick(Qt.Key_Backtab)
+                verify(inView(page.column.children[i]), "button " + (i + 1) + " is in view going back")
+            }
+            compare(page.contentY, 0)
         }
 
         // A button that cannot be tapped is not in the Tab order.
