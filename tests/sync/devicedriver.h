@@ -8,6 +8,10 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QPointer>
 #include <QProcess>
 #include <QTcpServer>
@@ -155,6 +159,28 @@ private:
     std::unique_ptr<QProcess> m_proc;
     QByteArray m_buffer;
 };
+
+// A new account on the gateway, as the app signs up: the HTTP status, 0 for
+// no answer within 20 s.
+inline int signUpOnGateway(const QString &gatewayUrl, const QString &anonKey, const QString &email,
+                           const QString &password = QStringLiteral("secret-pass"))
+{
+    QNetworkAccessManager nam;
+    QNetworkRequest req(QUrl(gatewayUrl + QStringLiteral("/auth/v1/signup")));
+    req.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    req.setRawHeader("apikey", anonKey.toUtf8());
+    std::unique_ptr<QNetworkReply> reply(
+        nam.post(req, QJsonDocument(QJsonObject{{QStringLiteral("email"), email}, {QStringLiteral("password"), password}}).toJson()));
+    QElapsedTimer t;
+    t.start();
+    while (!reply->isFinished() && t.elapsed() < 20000) {
+        QEventLoop loop;
+        QTimer::singleShot(50, &loop, &QEventLoop::quit);
+        QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return reply->isFinished() ? reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() : 0;
+}
 
 inline QString field(const QString &answer, int i) { return answer.section(QLatin1Char(' '), i, i); }
 

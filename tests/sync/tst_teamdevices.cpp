@@ -134,17 +134,7 @@ private:
             : gw.sql(QStringLiteral("select count(*)::int as n from public.sync_metadata where team_id = $1::uuid and user_id = $2::uuid"), {teamId, user});
         return rows.value(0).value(QStringLiteral("n")).toInt();
     }
-    void signUp(const QString &email)
-    {
-        QNetworkAccessManager nam;
-        QNetworkRequest req(QUrl(gw.url().toString() + QStringLiteral("/auth/v1/signup")));
-        req.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-        req.setRawHeader("apikey", gw.anonKey().toUtf8());
-        QNetworkReply *reply = nam.post(req, QJsonDocument(QJsonObject{{QStringLiteral("email"), email}, {QStringLiteral("password"), QStringLiteral("secret-pass")}}).toJson());
-        QTRY_VERIFY_WITH_TIMEOUT(reply->isFinished(), 20000);
-        QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
-        reply->deleteLater();
-    }
+    void signUp(const QString &email) { QCOMPARE(signUpOnGateway(gw.url().toString(), gw.anonKey(), email), 200); }
 
     QTemporaryDir root;
     CloudGwFixture gw;

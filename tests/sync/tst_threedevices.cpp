@@ -268,17 +268,7 @@ private:
             qWarning("%s differs from %s:\n%s\n%s", qPrintable(d(a).name()), qPrintable(d(b).name()), qPrintable(x.left(400)), qPrintable(y.left(400)));
         return x.startsWith(QLatin1String("ok")) && field(x, 1) == field(y, 1);
     }
-    void signUp(const QString &email)
-    {
-        QNetworkAccessManager nam;
-        QNetworkRequest req(QUrl(gw.url().toString() + QStringLiteral("/auth/v1/signup")));
-        req.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-        req.setRawHeader("apikey", gw.anonKey().toUtf8());
-        QNetworkReply *reply = nam.post(req, QJsonDocument(QJsonObject{{QStringLiteral("email"), email}, {QStringLiteral("password"), QStringLiteral("secret-pass")}}).toJson());
-        QTRY_VERIFY_WITH_TIMEOUT(reply->isFinished(), 20000);
-        QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
-        reply->deleteLater();
-    }
+    void signUp(const QString &email) { QCOMPARE(signUpOnGateway(gw.url().toString(), gw.anonKey(), email), 200); }
     QString userId(const QString &email)
     {
         return gw.sql(QStringLiteral("select id::text as id from auth.users where email = $1"), {email}).value(0).value(QStringLiteral("id")).toString();
