@@ -212,6 +212,8 @@ int runSections(bool large)
     app.openSection(QStringLiteral("assistant"));
     if (!app.waitForItem(QStringLiteral("assistantField"), 20000))
         return 4;
+    // A person takes seconds to type a brief: what the opening started is done by Enter.
+    app.settle(1500);
     // One a run: a second brief goes into the draft already shown.
     {
         app.type(app.findItem(QStringLiteral("assistantField")),

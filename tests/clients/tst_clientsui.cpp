@@ -8,6 +8,7 @@
 #include "clients/ui/clientcard.h"
 #include "clients/ui/clientsscreen.h"
 #include "clients/search.h"
+#include "data/querycache.h"
 #include "orders/ui/ordercard.h"
 #include "orders/orderstore.h"
 #include "platform/isotime.h"
@@ -151,6 +152,40 @@ private Q_SLOTS:
         // The order is still hers and still expected from her.
         QCOMPARE(pane.value(QStringLiteral("ordersHeader")).toString(), QStringLiteral("ЗАКАЗЫ · 1"));
         QCOMPARE(pane.value(QStringLiteral("owesText")).toString(), QStringLiteral("50 000 ₽"));
+    }
+
+    // A clients screen made again at the same data state (a revisit) shows
+    // what the last one read without reading; a write, even unannounced, reads.
+    void aRevisitAtTheSameDataReadsNothing()
+    {
+        const auto reads = [] { return QueryCache::instance().hits() + QueryCache::instance().misses(); };
+        const auto picture = [](const ClientsScreenState &s) {
+            QVariantList views;
+            for (int i = 0; i < s.shown()->count(); ++i)
+                views << s.shown()->viewAt(i);
+            return QVariantList{s.tiles(), s.turnover(), s.debts(), s.earners(), s.unassigned(), views};
+        };
+        QVariantList first;
+        {
+            ClientsScreenState s;
+            await(s.loadClientsScreen());
+            first = picture(s);
+        }
+        const qint64 before = reads();
+        {
+            ClientsScreenState again;
+            await(again.loadClientsScreen());
+            QCOMPARE(reads(), before);
+            QCOMPARE(picture(again), first);
+        }
+        addOrder(leto, QStringLiteral("В работе"), QStringLiteral("7000"));
+        ClientsScreenState afterWrite;
+        await(afterWrite.loadClientsScreen());
+        QVERIFY(reads() > before);
+        QVERIFY(picture(afterWrite) != first);
+        ClientsScreenState fresh;
+        await(fresh.loadClientsScreen());
+        QCOMPARE(picture(fresh), picture(afterWrite));
     }
 
     void narrowPageTexts()

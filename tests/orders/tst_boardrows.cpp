@@ -5,6 +5,7 @@
 #include "../common/fakeclock.h"
 #include "../common/testmain.h"
 #include "orderrows.h"
+#include "data/querycache.h"
 #include "orders/orderstore.h"
 #include "orders/ui/rowlistmodel.h"
 #include "orders/ui/workboard.h"
@@ -276,6 +277,45 @@ private Q_SLOTS:
         QCOMPARE(cardView(board, 1, at).value(QStringLiteral("progressText")).toString(),
                  QStringLiteral("получено 10 000 ₽ из 30 000 ₽"));
         QCOMPARE(board.awaitingText(), QStringLiteral("20 000 ₽"));
+    }
+
+    // A board made again at the same data state (a revisit) shows what the last
+    // one read without reading; a write, announced or not, or a new day reads.
+    void aRevisitAtTheSameDataReadsNothing()
+    {
+        TestEnv env;
+        tarvolen::test::installFakeClock(kNow);
+        const qint64 id = await(insertNote(order(QStringLiteral("Сайт"), QStringLiteral("В работе"),
+                                                 {{QStringLiteral("amount"), QStringLiteral("30000")}})));
+        await(insertNote(order(QStringLiteral("Логотип"), QStringLiteral("Новые"))));
+        const auto reads = [] { return QueryCache::instance().hits() + QueryCache::instance().misses(); };
+        QStringList first;
+        {
+            WorkBoardState board;
+            await(board.loadWorkBoard());
+            first = boardPicture(board);
+        }
+        const qint64 before = reads();
+        {
+            WorkBoardState again;
+            await(again.loadWorkBoard());
+            QCOMPARE(reads(), before);
+            QCOMPARE(boardPicture(again), first);
+        }
+        // Written with nobody told: the next board still reads it.
+        await(updateNote(id, {{QStringLiteral("title"), QStringLiteral("Сайт 2")}}));
+        WorkBoardState afterWrite;
+        await(afterWrite.loadWorkBoard());
+        QVERIFY(reads() > before);
+        QCOMPARE(afterWrite.column(1)->cards()->rowAt(0).value(QStringLiteral("title")).toString(), QStringLiteral("Сайт 2"));
+        const qint64 written = reads();
+        tarvolen::test::installFakeClock(kNow.addDays(1));
+        WorkBoardState nextDay;
+        await(nextDay.loadWorkBoard());
+        QVERIFY(reads() > written);
+        WorkBoardState fresh;
+        await(fresh.loadWorkBoard());
+        QCOMPARE(boardPicture(fresh), boardPicture(nextDay));
     }
 
     // Due chips and the overdue count move with the day, with nothing written.

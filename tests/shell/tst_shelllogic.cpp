@@ -2,6 +2,7 @@
 #include "../common/fakeclock.h"
 
 #include "../common/testmain.h"
+#include "data/datachange.h"
 #include "shell/aftershown.h"
 #include "shell/commandpalette.h"
 #include "shell/desktopshellstate.h"
@@ -353,6 +354,30 @@ private Q_SLOTS:
         shell.showMoneyTab(2);
         QCOMPARE(roots.count(), 0);
         QCOMPARE(shell.moneyTabRequest(), 2);
+    }
+
+    // A change is shown before the badges are counted (counting reads every
+    // order and the advisor), and a burst of changes is counted once.
+    void badgesAreCountedOnceAfterABurstOfChanges()
+    {
+        ShellData::reset();
+        DesktopShellState shell;
+        QTest::qWait(50); // the count at start-up
+        int counts = 0;
+        ShellData::instance().countUrgent = [&counts]() -> QCoro::Task<int> {
+            ++counts;
+            co_return 3;
+        };
+        notifyDataChanged();
+        notifyDataChanged();
+        notifyDataChanged();
+        QCOMPARE(counts, 0);
+        QTRY_COMPARE(shell.urgentCount(), 3);
+        QTest::qWait(50);
+        QCOMPARE(counts, 1);
+        notifyDataChanged();
+        QTRY_COMPARE(counts, 2);
+        ShellData::reset();
     }
 
     void badgeRecountStopsAtTheFirstFailure()

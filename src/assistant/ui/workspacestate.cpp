@@ -6,6 +6,7 @@
 #include "money/orderfinance.h"
 #include "money/ui/moneyviews.h"
 #include "orders/orderstore.h"
+#include "shell/aftershown.h"
 #include "shell/screenregistry.h"
 #include "ui/format/moneyformat.h"
 
@@ -102,9 +103,10 @@ void AssistantWorkspaceState::dataChanged()
     }
     if (m_reloadQueued)
         return;
-    // A burst of changes (a bulk write signals row by row) makes one load.
+    // A burst of changes (a bulk write signals row by row) makes one load,
+    // after what changed is on screen (the load sums the advisor's figures).
     m_reloadQueued = true;
-    QTimer::singleShot(0, this, [this] {
+    runAfterShown(this, [this] {
         m_reloadQueued = false;
         if (m_shown)
             reload();

@@ -4,6 +4,7 @@
 #include "clients/completeness.h"
 #include "clients/search.h"
 #include "data/datachange.h"
+#include "data/datastate.h"
 #include "diagnostics/log/logservice.h"
 #include "money/orderfinance.h"
 #include "orders/orderstatus.h"
@@ -115,22 +116,42 @@ void ClientsScreenState::reload()
     }(this);
 }
 
+ClientsScreenState::KeptClients &ClientsScreenState::keptClients()
+{
+    static KeptClients kept;
+    return kept;
+}
+
 QCoro::Task<void> ClientsScreenState::loadClientsScreen()
 {
     QPointer<ClientsScreenState> self(this);
+    // Taken before the read: a write during it leaves what is kept stale.
+    const DataStateKey key = currentDataStateKey();
+    const KeptClients &kept = keptClients();
+    if (kept.key && *kept.key == key) {
+        show(kept.clients, kept.index, kept.moneyOf);
+        co_return;
+    }
     Rows clients = co_await listClients();
     Rows orders = co_await listOrders();
     PaymentsByOrder payments = co_await paymentsByOrder();
     if (!self)
         co_return;
     self->applyRows(clients, orders, payments);
+    // The rebuild summed every client's money: kept with the rows it came from.
+    keptClients() = KeptClients{key, self->m_clients, self->m_index, self->m_moneyOf};
 }
 
 void ClientsScreenState::applyRows(const Rows &clients, const Rows &orders, const PaymentsByOrder &payments)
 {
-    m_clients = clients;
-    m_index = indexOrdersByClient(orders, payments);
-    m_moneyOf.clear();
+    show(clients, indexOrdersByClient(orders, payments), {});
+}
+
+void ClientsScreenState::show(Rows clients, OrdersByClient index, QHash<qint64, ClientMoney> moneyOf)
+{
+    m_clients = std::move(clients);
+    m_index = std::move(index);
+    m_moneyOf = std::move(moneyOf);
     rebuild();
     if (m_loading) {
         m_loading = false;

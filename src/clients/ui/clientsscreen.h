@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/datastate.h"
 #include "money/clientmoney.h"
 #include "orders/ui/rowlistmodel.h"
 
@@ -7,6 +8,7 @@
 #include <QObject>
 #include <QQmlParserStatus>
 #include <QtQml/qqmlregistration.h>
+#include <optional>
 
 namespace tarvolen {
 
@@ -86,6 +88,17 @@ Q_SIGNALS:
     void entrancePlayedChanged();
 
 private:
+    // The last clients screen's rows and money in this process: a screen made
+    // again at the same data state shows them without reading or summing.
+    struct KeptClients
+    {
+        std::optional<DataStateKey> key;
+        Rows clients;
+        OrdersByClient index;
+        QHash<qint64, ClientMoney> moneyOf;
+    };
+    static KeptClients &keptClients();
+    void show(Rows clients, OrdersByClient index, QHash<qint64, ClientMoney> moneyOf);
     void rebuild();
     QVariantMap cardView(const Row &client) const;
     bool m_started = false;

@@ -101,17 +101,62 @@ void WorkBoardState::followChanges()
     }(this);
 }
 
+WorkBoardState::KeptBoard &WorkBoardState::keptBoard()
+{
+    static KeptBoard kept;
+    return kept;
+}
+
+void WorkBoardState::keep(std::optional<DataStateKey> key) const
+{
+    KeptBoard &kept = keptBoard();
+    // Rows without an id of their own keep their read order only in a read.
+    kept.key = m_unindexed.isEmpty() ? key : std::nullopt;
+    kept.board = m_board;
+    kept.day = m_boardDay;
+}
+
 QCoro::Task<void> WorkBoardState::loadWorkBoard()
 {
     QPointer<WorkBoardState> self(this);
     // What this read returns covers every change announced so far.
     m_pendingAll = false;
     m_pendingOrders.clear();
+    // Taken before the read: a write during it leaves the kept board stale.
+    const DataStateKey key = currentDataStateKey();
+    const KeptBoard &kept = keptBoard();
+    if (kept.key && *kept.key == key) {
+        m_board = kept.board;
+        m_unindexed.clear();
+        m_boardDay = kept.day;
+        showBoard();
+        co_return;
+    }
     Rows orders = co_await measureSpan(QStringLiteral("работа.getTasks"), listOrders());
     PaymentsByOrder payments = co_await measureSpan(QStringLiteral("работа.getPaymentsGrouped"), paymentsByOrder());
     if (!self)
         co_return;
+    if (self->m_board.empty() && self->m_unindexed.isEmpty()) {
+        // A board made anew keeps what an earlier one made of unchanged orders.
+        self->m_board = kept.board;
+        self->m_boardDay = kept.day;
+    }
     self->applyRows(orders, payments);
+    self->keep(key);
+}
+
+void WorkBoardState::showBoard()
+{
+    QList<QList<RowListModel::Entry>> perColumn(m_columns.size());
+    Tally tally(m_columns.size());
+    for (const auto &[id, o] : m_board) {
+        tally.add(o);
+        if (o.column >= 0)
+            perColumn[o.column].append({o.row, o.view, false});
+    }
+    for (int i = 0; i < m_columns.size(); ++i)
+        m_columns[i]->cards()->applyEntries(perColumn.at(i));
+    publish(tally);
 }
 
 namespace {
@@ -130,8 +175,13 @@ QCoro::Task<void> WorkBoardState::loadChanges()
         const QList<qint64> ids = named.values();
         Rows orders = co_await measureSpan(QStringLiteral("работа.getTasks"), listOrdersById(ids));
         PaymentsByOrder payments = co_await measureSpan(QStringLiteral("работа.getPaymentsGrouped"), paymentsOfOrders(ids));
-        if (!self || self->applyChangedRows(ids, orders, payments))
+        if (!self)
             co_return;
+        if (self->applyChangedRows(ids, orders, payments)) {
+            // Other rows may have been written unnamed meanwhile: a seed, not a state.
+            self->keep(std::nullopt);
+            co_return;
+        }
     }
     co_await self->loadWorkBoard();
 }

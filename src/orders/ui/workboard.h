@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/datastate.h"
 #include "orders/orderstore.h"
 #include "orders/ui/orderfigures.h"
 #include "orders/ui/rowlistmodel.h"
@@ -11,6 +12,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <functional>
 #include <map>
+#include <optional>
 
 namespace tarvolen {
 
@@ -141,6 +143,19 @@ private:
         double inWork = 0, awaiting = 0;
         QList<double> totals;
     };
+    // The last board read in this process, for the next board made: at the
+    // same data state it shows without a read, else its unchanged orders
+    // keep what was made of them. Only a full read gives it a key.
+    struct KeptBoard
+    {
+        std::optional<DataStateKey> key;
+        std::map<qint64, BoardOrder, std::greater<qint64>> board;
+        QDate day;
+    };
+    static KeptBoard &keptBoard();
+    void keep(std::optional<DataStateKey> key) const;
+    // Columns and summary from m_board alone (no unindexed rows).
+    void showBoard();
     BoardOrder boardOrder(const Row &row, const Rows &payments, quint64 digest) const;
     const Row *findOrder(qint64 orderId) const;
     void publish(const Tally &tally);

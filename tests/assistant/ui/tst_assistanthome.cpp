@@ -11,9 +11,11 @@
 #include "clients/clientstore.h"
 #include "data/datachange.h"
 #include "orders/orderstore.h"
+#include "shell/aftershown.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -333,6 +335,25 @@ private Q_SLOTS:
         ws.setShown(true);
         QTest::qWait(50);
         QCOMPARE(ws.loadsStarted(), 3);
+    }
+
+    // On screen, a change is drawn before the side column sums the advisor's
+    // figures again: the brief's draft card does not wait for them.
+    void onScreenAChangeIsDrawnBeforeTheReload()
+    {
+        addOrder(QStringLiteral("Съёмка"), QStringLiteral("В работе"));
+        QQuickWindow window;
+        window.resize(200, 200);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *ws = new AssistantWorkspaceState(window.contentItem());
+        ws->setShown(true);
+        QTRY_VERIFY(ws->loaded());
+        const int before = ws->loadsStarted();
+        notifyDataChanged();
+        QTest::qWait(kAfterShownEntranceMs / 2);
+        QCOMPARE(ws->loadsStarted(), before);
+        QTRY_COMPARE(ws->loadsStarted(), before + 1);
     }
 
     void aFailedReadKeepsTheLists()
