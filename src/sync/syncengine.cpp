@@ -588,9 +588,12 @@ void SyncEngine::subscribeSyncChannel()
     channel->subscribe([this, guard](RealtimeChannel::Status status, const QString &) {
         if (guard != m_channel || status != RealtimeChannel::Status::Subscribed)
             return;
-        if (m_subscribedOnce)
-            runDetached([this]() -> QCoro::Task<void> { co_await runSyncCycle(); }, kSyncTag);
-        else
+        if (m_subscribedOnce) {
+            // Every device of the account rejoins at the same moment: the
+            // catch-up cycle waits as the first retry does, spread alike.
+            m_retry->stop();
+            m_retry->start(retryDelayMs(0));
+        } else
             m_subscribedOnce = true;
     });
 }
