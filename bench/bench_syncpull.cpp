@@ -1,7 +1,7 @@
 // Not a test: the first pull of 20,000 rows into a fresh device from the
 // backend stand-in. Prints the longest stall of the event loop while it runs
-// and its total time against applying the same rows in one transaction,
-// each with its target; exits 1 beyond either.
+// and its total time less the stand-in's fetch against applying the same rows
+// in one transaction, each with its target; exits 1 beyond either.
 //   bench_syncpull [rounds]
 #include "benchutil.h"
 
@@ -197,6 +197,14 @@ int main(int argc, char **argv)
     const bool stallOk = worstStallMs <= kStallTargetMs;
     std::printf("%-58s %6.1f ms             target <= %.0f ms  %s\n", "longest event-loop stall during the pull", worstStallMs,
                 kStallTargetMs, stallOk ? "ok" : "FAIL");
-    const bool ratioOk = bench::checkRatio("first pull / one transaction", pull, oneTxn, kRatioTarget);
+    // The stand-in's fetch is in the pull and not in the one transaction: it
+    // is taken off the pull's side, so both sides are the device's own work
+    // on the same rows (adding it to the other side instead would hide the
+    // pull's cost behind the stand-in's).
+    const double pullOwnWall = pull.wallMedian() - fetchOnly.wallMedian();
+    const double pullOwnCpu = pull.cpuMedian() - fetchOnly.cpuMedian();
+    std::printf("  %-34s wall %9.3f ms   cpu %9.3f ms\n", "pull less the fetch", pullOwnWall * 1e3, pullOwnCpu * 1e3);
+    const bool ratioOk = bench::checkRatio("first pull less its fetch / one transaction", oneTxn.wallMedian() > 0 ? pullOwnWall / oneTxn.wallMedian() : -1,
+                                           kRatioTarget, oneTxn.cpuMedian() > 0 ? pullOwnCpu / oneTxn.cpuMedian() : 0);
     return stallOk && ratioOk ? 0 : 1;
 }

@@ -588,9 +588,12 @@ void SyncEngine::subscribeSyncChannel()
     channel->subscribe([this, guard](RealtimeChannel::Status status, const QString &) {
         if (guard != m_channel || status != RealtimeChannel::Status::Subscribed)
             return;
-        if (m_subscribedOnce)
-            runDetached([this]() -> QCoro::Task<void> { co_await runSyncCycle(); }, kSyncTag);
-        else
+        if (m_subscribedOnce) {
+            // Every device of the account rejoins at the same moment: the
+            // catch-up cycle waits as the first retry does, spread alike.
+            m_retry->stop();
+            m_retry->start(retryDelayMs(0));
+        } else
             m_subscribedOnce = true;
     });
 }
@@ -633,7 +636,8 @@ SyncEngine::Applied SyncEngine::writeRow(Database &db, const QVariantMap &raw, P
         return Applied::Skipped;
     const std::optional<Row> state = syncdb::syncStateOf(db, r.table, r.recordId);
     const bool fromOtherDevice = r.deviceId != m_deviceId;
-    const QString what = r.table + QLatin1Char(' ') + QString::number(r.recordId) + QStringLiteral(" v") + QString::number(r.version);
+    // Only a log line names the row: not built for every row.
+    const auto what = [&r]() -> QString { return r.table + QLatin1Char(' ') + QString::number(r.recordId) + QStringLiteral(" v") + QString::number(r.version); };
     std::optional<Row> map;
     if (!r.deleted) {
         const QString key = r.teamId ? TeamService::instance().state().teamKey : PayloadCipher::instance().ownKeyBase64();
@@ -646,20 +650,20 @@ SyncEngine::Applied SyncEngine::writeRow(Database &db, const QVariantMap &raw, P
                 ++stats->undecryptable;
                 return Applied::Undecryptable; // the key is judged at the end of the pull
             }
-            logWarn(kSyncTag, QStringLiteral("не расшифровано: ") + what);
+            logWarn(kSyncTag, QStringLiteral("не расшифровано: ") + what());
             return Applied::Poison;
         }
         if (stats && fromOtherDevice && !r.teamId)
             ++stats->decrypted;
         map = syncRowFromJson(*plain);
         if (!map) {
-            logWarn(kSyncTag, QStringLiteral("не применено (не объект JSON): ") + what);
+            logWarn(kSyncTag, QStringLiteral("не применено (не объект JSON): ") + what());
             m_poisonReason = QStringLiteral("не объект JSON");
             return Applied::Poison;
         }
         const QVariant inner = map->value(QStringLiteral("id"));
         if (inner.isValid() && !inner.isNull() && inner.toLongLong() != r.recordId) {
-            logWarn(kSyncTag, QStringLiteral("не применено (id записи не тот): ") + what);
+            logWarn(kSyncTag, QStringLiteral("не применено (id записи не тот): ") + what());
             m_poisonReason = QStringLiteral("id записи не тот");
             return Applied::Poison;
         }
@@ -690,7 +694,7 @@ SyncEngine::Applied SyncEngine::writeRow(Database &db, const QVariantMap &raw, P
     } catch (const DbError &e) {
         if (!isConstraintFailure(e))
             throw; // I/O, a busy file: the cycle fails and tries again
-        logWarn(kSyncTag, QStringLiteral("не применено (ограничение базы): ") + what);
+        logWarn(kSyncTag, QStringLiteral("не применено (ограничение базы): ") + what());
         m_poisonReason = QStringLiteral("ограничение базы");
         return Applied::Poison;
     }
@@ -706,6 +710,9 @@ SyncEngine::Applied SyncEngine::applyOne(Database &db, const QVariantMap &raw, P
 {
     m_poisonReason.clear();
     Applied a = writeRow(db, raw, stats, event);
+    const bool poison = a == Applied::Poison || a == Applied::Undecryptable;
+    if (!poison && !m_poisonKept && m_poisonCount == 0)
+        return a; // no kept row to clear: the state is not read again
     const PoisonKey k = poisonKeyOf(raw);
     if (k.table.isEmpty() && k.id == 0 && a != Applied::Poison && a != Applied::Undecryptable)
         return a;
@@ -822,6 +829,19 @@ QCoro::Task<void> SyncEngine::pullChanges()
     int received = 0;
     std::optional<int> judgedAt; // stats.undecryptable when the key was judged in this pull
     setPullProgress(pullProgressText(0, std::nullopt));
+    // The cursor is kept at most once a second while pages come: each store
+    // rewrites the settings file, on the loop, with a sync to disk. A crash
+    // pulls the pages since again; applying a row twice changes nothing.
+    QString storedCursor = cursor;
+    QString pageCursor = cursor; // after the last page applied whole
+    QElapsedTimer sinceStored;
+    sinceStored.start();
+    auto keepCursor = [&] {
+        if (pageCursor != storedCursor)
+            storePullCursor(scope, pageCursor, uid, key);
+        storedCursor = pageCursor;
+        sinceStored.restart();
+    };
     try {
     for (;;) {
         CloudQuery q = client->from(kSyncTable);
@@ -837,35 +857,42 @@ QCoro::Task<void> SyncEngine::pullChanges()
         if (rows.size() > kPullPageRows)
             rows = rows.mid(0, kPullPageRows);
         // One transaction per slice of a page, a savepoint per row: a poison
-        // row is skipped, the rest of the page is kept. The loop is served
-        // between slices (a whole page in one go stalled the window); a slice
-        // a crash cut short is pulled again from the page's cursor.
+        // row is skipped, the rest of the page is kept. A slice ends when the
+        // page does or after kApplySliceMs, and the loop is served between
+        // slices: a short slice is a commit per few rows, a long one stalls
+        // the window. A slice a crash cut short is pulled again from the
+        // page's cursor.
         auto db = co_await DatabaseService::instance().getDatabase();
+        syncdb::ensurePoisonTable(*db);
         QList<RowEvent> events;
         bool pageChanged = false;
-        for (qsizetype from = 0; from < rows.size(); from += kApplySliceRows) {
-        if (from > 0)
-            co_await QCoro::sleepFor(std::chrono::milliseconds(0));
-        const CloudRows slice = rows.mid(from, kApplySliceRows);
-        db->transaction([&](Database &txn) {
-            syncdb::ensurePoisonTable(txn);
-            syncdb::suppressCapture(txn, [&] {
-                for (const QVariantMap &row : std::as_const(slice)) {
-                    std::optional<RowEvent> event;
-                    if (applyOne(txn, row, &stats, &event) == Applied::Changed)
-                        pageChanged = true;
-                    if (event)
-                        events.append(*event);
-                    const QVariant at = row.value(QStringLiteral("updated_at"));
-                    if (at.typeId() == QMetaType::QString && !at.toString().isEmpty())
-                        cursor = at.toString();
-                }
+        qsizetype next = 0;
+        while (next < rows.size()) {
+            if (next > 0)
+                co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+            QElapsedTimer spent;
+            spent.start();
+            db->transaction([&](Database &txn) {
+                syncdb::suppressCapture(txn, [&] {
+                    do {
+                        const QVariantMap &row = rows.at(next++);
+                        std::optional<RowEvent> event;
+                        if (applyOne(txn, row, &stats, &event) == Applied::Changed)
+                            pageChanged = true;
+                        if (event)
+                            events.append(std::move(*event));
+                        const QVariant at = row.value(QStringLiteral("updated_at"));
+                        if (at.typeId() == QMetaType::QString && !at.toString().isEmpty())
+                            cursor = at.toString();
+                    } while (next < rows.size() && !spent.hasExpired(kApplySliceMs));
+                });
             });
-        });
         }
         for (const RowEvent &e : std::as_const(events))
             co_await runRowEvent(e);
-        storePullCursor(scope, cursor, uid, key);
+        pageCursor = cursor;
+        if (rows.size() < kPullPageRows || sinceStored.hasExpired(kCursorStoreMs))
+            keepCursor();
         countPoison(*db);
         received += int(rows.size());
         setPullProgress(pullProgressText(received, std::nullopt)); // the answer carries no total
@@ -885,6 +912,7 @@ QCoro::Task<void> SyncEngine::pullChanges()
     }
     } catch (...) {
         setPullProgress(QString());
+        keepCursor();
         throw;
     }
     setPullProgress(QString());

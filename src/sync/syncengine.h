@@ -65,8 +65,11 @@ public:
     static constexpr qint64 kStaleLockMs = 180'000;
     static constexpr int kSessionWaitMs = 30'000;
     static constexpr int kRequestTimeoutMs = 30'000;
-    // Rows of a pulled page written in one transaction before the loop is served.
-    static constexpr int kApplySliceRows = 100;
+    // Time a pulled page's rows are written in one transaction before the
+    // loop is served: a commit per few rows cost more than the rows.
+    static constexpr int kApplySliceMs = 25;
+    // Least time between two stores of the pull cursor during one pull.
+    static constexpr int kCursorStoreMs = 1000;
     static const QList<int> &retryDelaysSeconds();
 
     static SyncEngine &instance();

@@ -15,6 +15,7 @@
 #include "platform/random.h"
 #include "sync/syncconflict.h"
 #include "sync/syncengine.h"
+#include "sync/cloud/realtime.h"
 #include "sync/syncwire.h"
 #include "sync/workspaces.h"
 #include "platform/prefs.h"
@@ -798,6 +799,30 @@ private Q_SLOTS:
         QTRY_COMPARE(countLogLines(QStringLiteral("цикл завис дольше 3 минут, сбрасываю замок")), 1);
         QVERIFY(e.cycleRunning());
         e.setMonotonicClockForTest({});
+    }
+
+    // Every device rejoins the channel at once after an outage: the catch-up
+    // cycle waits the first retry's spread, not a moment.
+    void aReconnectWaitsAJitteredWhile()
+    {
+        ScriptedRandom random({0});
+        Random::setInstance(&random);
+        auto restore = qScopeGuard([] { Random::setInstance(nullptr); });
+        QVERIFY(await(SyncEngine::instance().runSyncCycle()));
+        RealtimeClient &rt = CloudBackend::instance().cloudClient()->realtime();
+        auto joined = [&rt] {
+            for (RealtimeChannel *c : rt.findChildren<RealtimeChannel *>())
+                if (c->status() == RealtimeChannel::Status::Subscribed)
+                    return true;
+            return false;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(joined(), 10000);
+        retry.starts.clear();
+        retry.active = false;
+        rt.dropConnection();
+        QTRY_VERIFY_WITH_TIMEOUT(!retry.starts.isEmpty(), 15000);
+        QCOMPARE(retry.starts.last(), 7500); // the lowest draw of the first step
+        QVERIFY(!SyncEngine::instance().cycleRunning());
     }
 
 private:
