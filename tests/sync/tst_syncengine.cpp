@@ -805,8 +805,7 @@ private Q_SLOTS:
     // cycle waits the first retry's spread, not a moment.
     void aReconnectWaitsAJitteredWhile()
     {
-        ScriptedRandom random({0});
-        Random::setInstance(&random);
+        test::useRandom<ScriptedRandom>(QList<quint64>{0});
         auto restore = qScopeGuard([] { Random::setInstance(nullptr); });
         QVERIFY(await(SyncEngine::instance().runSyncCycle()));
         RealtimeClient &rt = CloudBackend::instance().cloudClient()->realtime();
