@@ -6,6 +6,8 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QSemaphore>
+#include <QThreadPool>
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QTemporaryDir>
@@ -704,11 +706,19 @@ private Q_SLOTS:
             second = co_await imp.attachFileToAssistant();
             ++finished;
         };
+        // Every worker held: the read waits in the pool's queue, so it is
+        // still running when the second pick comes, however fast it would be.
+        QThreadPool *pool = QThreadPool::globalInstance();
+        QSemaphore gate;
+        const int workers = pool->maxThreadCount();
+        for (int i = 0; i < workers; ++i)
+            pool->start([&gate] { gate.acquire(); });
         QCoro::Task<void> a = attachFirst();
         QVERIFY(imp.importBusy());
         QCoro::Task<void> b = attachSecond();
         QCOMPARE(finished, 1);
         QVERIFY(!second);
+        gate.release(workers);
         if (finished < 2)
             loop.exec();
         QVERIFY(first && first->prompt);
