@@ -950,6 +950,10 @@ Item {
             tryVerify(() => !tab.state.loading)
             const hero = tab.state.hero
             verify(hero.kind === "order", "the fixture has deadlines")
+            // A full list opens on the card, in view.
+            const card = findChild(tab, "hero")
+            waitForRendering(tab)
+            verify(card.mapToItem(tab, 0, 0).y >= findChild(tab, "orderList").mapToItem(tab, 0, 0).y - 1, "the card is in view")
             compare(findChild(tab, "heroCaption").text, hero.caption)
             verify(hero.caption !== "")
             compare(findChild(tab, "heroMoreOverdue").visible, hero.moreOverdueText !== "")
@@ -984,6 +988,23 @@ Item {
             tryVerify(() => !hero.visible)
             verify(!findChild(tab, "emptyState").visible)
             tryVerify(() => findChild(tab, "row_" + id) !== null)
+        }
+
+        // Card and rows of the first load: the list opens on the card, in view, above the rows.
+        function test_nearestDeliveryIsInViewOverTheRows() {
+            fixture.reset()
+            const id = fixture.addOrder("Сайт", "В работе", "")
+            fixture.setFields(id, { deadline: "2026-03-16T12:00:00.000" })
+            const other = fixture.addOrder("Лого", "Новые", "")
+            const tab = createTemporaryObject(ordersTabComponent, top)
+            tryVerify(() => !tab.state.loading)
+            let hero = null, row = null
+            tryVerify(() => (hero = findChild(tab, "hero")) !== null && hero.visible)
+            tryVerify(() => (row = findChild(tab, "row_" + other)) !== null)
+            waitForRendering(tab)
+            const list = findChild(tab, "orderList")
+            tryVerify(() => hero.mapToItem(tab, 0, 0).y >= list.mapToItem(tab, 0, 0).y - 1, 1000, "the card is in view")
+            verify(hero.mapToItem(tab, 0, 0).y + hero.height <= row.mapToItem(tab, 0, 0).y, "the card comes first")
         }
 
         // A tap on a status tab selects it: filled and written in its colour, the others plain.

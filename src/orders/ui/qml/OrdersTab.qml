@@ -126,8 +126,17 @@ Item {
             model: tab.viewMode === 0 ? tab.statusList : tab.dateList
             // The status view's list opens with the nearest delivery (only for "Все").
             header: Item {
+                // The height the list last opened on.
+                property real shownHeight: 0
                 width: list.width
                 height: heroCard.visible ? heroCard.height + list.spacing : 0
+                // A card that comes or grows while the list sits at its top stays in view
+                // (the list keeps its position when its header changes size).
+                onHeightChanged: {
+                    if (list.contentY <= -shownHeight + 1)
+                        list.positionViewAtBeginning()
+                    shownHeight = height
+                }
                 // The nearest delivery, or the summary when there is none.
                 SurfaceCard {
                     id: heroCard
