@@ -266,6 +266,55 @@ private Q_SLOTS:
         QCOMPARE(tab.moveChoices(double(id)).size(), boardStatuses().size());
     }
 
+    // Each shown bucket's header carries its count; completed and cancelled
+    // orders are in no bucket, and an empty bucket has no header.
+    void tabBucketHeadersCountTheirRows()
+    {
+        Env e;
+        const auto due = [](int days) { return QVariantMap{{QStringLiteral("deadline"), iso(kNow.date().addDays(days))}}; };
+        add(order(QStringLiteral("Сайт"), QStringLiteral("В работе"), due(-1)));
+        add(order(QStringLiteral("Лого"), QStringLiteral("Новые"), due(-3)));
+        add(order(QStringLiteral("Отменён"), QStringLiteral("Отменено"), due(-2)));
+        add(order(QStringLiteral("Сдан"), QStringLiteral("Завершено"), due(-2)));
+        add(order(QStringLiteral("Баннер"), QStringLiteral("На проверке"), due(0)));
+        add(order(QStringLiteral("Идея"), QStringLiteral("Новые")));
+        OrdersTabState tab;
+        await(tab.loadOrdersTab());
+        const QVariantMap headers = tab.bucketHeaders();
+        QCOMPARE(headers.keys(), (QStringList{QStringLiteral("Без срока"), QStringLiteral("Просрочено"), QStringLiteral("Сегодня")}));
+        const auto info = [&](const char *name) { return headers.value(QString::fromUtf8(name)).toMap(); };
+        QCOMPARE(info("Просрочено").value(QStringLiteral("count")).toInt(), 2);
+        QVERIFY(info("Просрочено").value(QStringLiteral("overdue")).toBool());
+        QCOMPARE(info("Сегодня").value(QStringLiteral("count")).toInt(), 1);
+        QVERIFY(!info("Сегодня").value(QStringLiteral("overdue")).toBool());
+        QCOMPARE(info("Без срока").value(QStringLiteral("count")).toInt(), 1);
+        QCOMPARE(tab.dateList()->count(), 4);
+    }
+
+    // The nearest-delivery card is an item of the "Все" list: with it the list
+    // is not empty even when no row follows it.
+    void tabListEmptyCountsTheHero()
+    {
+        Env e;
+        OrdersTabState tab;
+        await(tab.loadOrdersTab());
+        QVERIFY(tab.listEmpty());
+        const qint64 id = add(order(QStringLiteral("Сайт"), QStringLiteral("В работе"),
+                                    {{QStringLiteral("deadline"), iso(kNow.date().addDays(2))}}));
+        await(tab.loadOrdersTab());
+        QCOMPARE(qint64(tab.heroOrderId()), id);
+        QCOMPARE(tab.statusList()->count(), 0);
+        QVERIFY(!tab.listEmpty());
+        tab.setViewMode(1);
+        QVERIFY(!tab.listEmpty());
+        tab.setViewMode(0);
+        tab.setStatusFilter(status::kDone);
+        QVERIFY(tab.hero().isEmpty());
+        QVERIFY(tab.listEmpty());
+        tab.setStatusFilter(status::kProgress);
+        QVERIFY(!tab.listEmpty());
+    }
+
     void tabQuickAdd()
     {
         Env e;

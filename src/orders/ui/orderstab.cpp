@@ -166,6 +166,13 @@ void OrdersTabState::setStatusFilter(const QString &label)
 
 bool OrdersTabState::emptyOffersCreate() const { return m_viewMode == 0 && m_statusFilter == kAll; }
 
+bool OrdersTabState::listEmpty() const
+{
+    if (m_viewMode == 1)
+        return m_dateList->count() == 0;
+    return m_statusList->count() == 0 && m_hero.isEmpty();
+}
+
 QString OrdersTabState::emptyText() const
 {
     if (m_viewMode == 1)
@@ -349,8 +356,15 @@ void OrdersTabState::rebuild()
     });
     Rows active;
     active.reserve(dated.size());
-    for (const Dated &d : dated)
+    QHash<int, int> perBucket;
+    for (const Dated &d : dated) {
         active.append(m_orders.at(d.index));
+        ++perBucket[d.bucket];
+    }
+    m_bucketHeaders.clear();
+    for (auto it = perBucket.cbegin(); it != perBucket.cend(); ++it)
+        m_bucketHeaders.insert(order.at(it.key()), QVariantMap{{QStringLiteral("count"), it.value()},
+                                                               {QStringLiteral("overdue"), it.key() == 0}});
     m_dateList->apply(active);
     Q_EMIT contentChanged();
 }

@@ -31,6 +31,10 @@ class OrdersTabState : public QObject, public QQmlParserStatus
     Q_PROPERTY(bool emptyOffersCreate READ emptyOffersCreate NOTIFY contentChanged)
     Q_PROPERTY(RowListModel *statusList READ statusList CONSTANT)
     Q_PROPERTY(RowListModel *dateList READ dateList CONSTANT)
+    // The date view's bucket headers: name -> {count, overdue}.
+    Q_PROPERTY(QVariantMap bucketHeaders READ bucketHeaders NOTIFY contentChanged)
+    // The shown view has no item; the nearest-delivery card counts as one.
+    Q_PROPERTY(bool listEmpty READ listEmpty NOTIFY contentChanged)
 public:
     explicit OrdersTabState(QObject *parent = nullptr);
     void classBegin() override {}
@@ -51,6 +55,8 @@ public:
     bool emptyOffersCreate() const;
     RowListModel *statusList() const { return m_statusList; }
     RowListModel *dateList() const { return m_dateList; }
+    QVariantMap bucketHeaders() const { return m_bucketHeaders; }
+    bool listEmpty() const;
 
     QCoro::Task<void> loadOrdersTab();
     QCoro::Task<void> moveOrderFromTab(qint64 orderId, QString status);
@@ -88,6 +94,7 @@ private:
     QList<std::optional<QDateTime>> m_deadlines;
     QVariantList m_tabs;
     QVariantMap m_hero;
+    QVariantMap m_bucketHeaders;
     RowListModel *m_statusList;
     RowListModel *m_dateList;
     QTimer m_entranceTimer;

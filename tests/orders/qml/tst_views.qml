@@ -950,9 +950,137 @@ Item {
             tryVerify(() => !tab.state.loading)
             const hero = tab.state.hero
             verify(hero.kind === "order", "the fixture has deadlines")
+            // A full list opens on the card, in view.
+            const card = findChild(tab, "hero")
+            waitForRendering(tab)
+            verify(card.mapToItem(tab, 0, 0).y >= findChild(tab, "orderList").mapToItem(tab, 0, 0).y - 1, "the card is in view")
             compare(findChild(tab, "heroCaption").text, hero.caption)
             verify(hero.caption !== "")
             compare(findChild(tab, "heroMoreOverdue").visible, hero.moreOverdueText !== "")
+        }
+
+        // The nearest delivery heads the "Все" list, under the top row and the
+        // status tabs; being an item of the list, it leaves no empty text.
+        function test_nearestDeliveryHeadsTheListAndIsNotEmpty() {
+            fixture.reset()
+            const id = fixture.addOrder("Сайт", "В работе", "")
+            fixture.setFields(id, { deadline: "2026-03-16T12:00:00.000" })
+            const tab = createTemporaryObject(ordersTabComponent, top)
+            tryVerify(() => !tab.state.loading)
+            let hero = null
+            tryVerify(() => (hero = findChild(tab, "hero")) !== null && hero.visible)
+            compare(tab.state.heroOrderId, id)
+            compare(tab.state.statusList.count, 0)
+            verify(!findChild(tab, "emptyState").visible, "the card is an item of the list")
+            const list = findChild(tab, "orderList")
+            const heroY = hero.mapToItem(tab, 0, 0).y
+            verify(heroY > findChild(tab, "viewTabs").mapToItem(tab, 0, 0).y, "under the top row")
+            const strip = findChild(tab, "statusTabs")
+            verify(heroY >= strip.mapToItem(tab, 0, strip.height).y, "under the status tabs")
+            verify(heroY >= list.mapToItem(tab, 0, 0).y - 1, "inside the list")
+            // Another tab has no card, and its empty list says so.
+            tab.state.statusFilter = "Завершено"
+            tryVerify(() => findChild(tab, "emptyState").visible)
+            compare(findChild(tab, "emptyText").text, "В статусе «Завершено» пусто")
+            tab.state.statusFilter = "Все"
+            // The date view shows no card and has its own row.
+            tab.state.viewMode = 1
+            tryVerify(() => !hero.visible)
+            verify(!findChild(tab, "emptyState").visible)
+            tryVerify(() => findChild(tab, "row_" + id) !== null)
+        }
+
+        // Card and rows of the first load: the list opens on the card, in view, above the rows.
+        function test_nearestDeliveryIsInViewOverTheRows() {
+            fixture.reset()
+            const id = fixture.addOrder("Сайт", "В работе", "")
+            fixture.setFields(id, { deadline: "2026-03-16T12:00:00.000" })
+            const other = fixture.addOrder("Лого", "Новые", "")
+            const tab = createTemporaryObject(ordersTabComponent, top)
+            tryVerify(() => !tab.state.loading)
+            let hero = null, row = null
+            tryVerify(() => (hero = findChild(tab, "hero")) !== null && hero.visible)
+            tryVerify(() => (row = findChild(tab, "row_" + other)) !== null)
+            waitForRendering(tab)
+            const list = findChild(tab, "orderList")
+            tryVerify(() => hero.mapToItem(tab, 0, 0).y >= list.mapToItem(tab, 0, 0).y - 1, 1000, "the card is in view")
+            verify(hero.mapToItem(tab, 0, 0).y + hero.height <= row.mapToItem(tab, 0, 0).y, "the card comes first")
+        }
+
+        // A tap on a status tab selects it: filled and written in its colour, the others plain.
+        function test_statusTabSelectsAndTakesItsColour() {
+            fixture.reset()
+            fixture.addOrder("Сайт", "В работе", "")
+            fixture.addOrder("Лого", "В работе", "")
+            fixture.addOrder("Отменили", "Отменено", "")
+            const tab = createTemporaryObject(ordersTabComponent, top)
+            tryVerify(() => !tab.state.loading)
+            let work = null
+            tryVerify(() => (work = findChild(tab, "statusTab_В работе")) !== null && work.width > 0)
+            compare(findChild(work, "tabCount").text, "2")
+            compare(findChild(findChild(tab, "statusTab_Все"), "tabCount").text, "2")
+            verify(findChild(tab, "statusTab_Отменено") !== null, "a cancelled order brings its tab")
+            waitForRendering(tab)
+            mouseClick(work)
+            compare(tab.state.statusFilter, "В работе")
+            // The look changes in a short animation.
+            tryVerify(() => Qt.colorEqual(findChild(work, "tabLabel").colour, "#F5A623"))
+            tryVerify(() => Qt.colorEqual(work.border.color, Qt.rgba(0xF5 / 255, 0xA6 / 255, 0x23 / 255, 0.5)))
+            const all = findChild(tab, "statusTab_Все")
+            tryVerify(() => Qt.colorEqual(findChild(all, "tabLabel").colour, Theme.textPrimary))
+            compare(tab.state.statusList.count, 2)
+        }
+
+        function test_dateBucketsShowTheirCountOverdueInRed() {
+            fixture.reset()
+            const late = fixture.addOrder("Сайт", "В работе", "")
+            fixture.setFields(late, { deadline: "2026-03-10T00:00:00.000" })
+            const later = fixture.addOrder("Лого", "Новые", "")
+            fixture.setFields(later, { deadline: "2026-03-12T00:00:00.000" })
+            const today = fixture.addOrder("Баннер", "Новые", "")
+            fixture.setFields(today, { deadline: "2026-03-14T00:05:00.000" })
+            const done = fixture.addOrder("Сдан", "Завершено", "")
+            fixture.setFields(done, { deadline: "2026-03-11T00:00:00.000" })
+            const tab = createTemporaryObject(ordersTabComponent, top)
+            tryVerify(() => !tab.state.loading)
+            tab.state.viewMode = 1
+            let overdue = null, now = null
+            tryVerify(() => (overdue = findChild(tab, "bucket_Просрочено")) !== null)
+            tryVerify(() => (now = findChild(tab, "bucket_Сегодня")) !== null)
+            compare(findChild(overdue, "bucketName").text, "Просрочено")
+            compare(findChild(overdue, "bucketCount").text, "2")
+            verify(Qt.colorEqual(findChild(overdue, "bucketName").colour, "#FF5A6A"))
+            compare(findChild(now, "bucketCount").text, "1")
+            verify(!Qt.colorEqual(findChild(now, "bucketName").colour, "#FF5A6A"))
+            // An overdue card's due line is red too.
+            let row = null
+            tryVerify(() => (row = findChild(tab, "row_" + late)) !== null)
+            verify(Qt.colorEqual(findChild(row, "dateLine").colour, "#FF5A6A"))
+        }
+
+        // A long title takes up to four lines on a date card, a long due line two.
+        function test_dateCardWrapsTitleAndLine() {
+            fixture.reset()
+            const id = fixture.addOrder("Большой проект: сайт, логотип, фирменный стиль, упаковка, буклеты, "
+                                        + "презентация для инвесторов, съёмка продукта, монтаж ролика, "
+                                        + "баннеры для соцсетей и наружная реклама на весь город", "В работе", "")
+            fixture.setFields(id, { deadline: "2026-03-10T00:00:00.000",
+                                    clientName: "Общество с ограниченной ответственностью «Восход и партнёры, "
+                                                + "строительство и ремонт по всей области»" })
+            const tab = createTemporaryObject(ordersTabComponent, top)
+            tab.width = 300
+            tryVerify(() => !tab.state.loading)
+            tab.state.viewMode = 1
+            let row = null
+            tryVerify(() => (row = findChild(tab, "row_" + id)) !== null)
+            const title = findChild(row, "dateTitle")
+            const line = findChild(row, "dateLine")
+            tryVerify(() => title.lineCount > 2)
+            verify(title.lineCount <= 4)
+            verify(title.truncated, "the rest is cut")
+            compare(line.lineCount, 2)
+            verify(line.truncated)
+            verify(row.height >= title.height + line.height, "the card grows with its text")
         }
 
         function test_moveSheetIsTitledAndMoves() {

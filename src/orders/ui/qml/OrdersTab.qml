@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
+import Qt5Compat.GraphicalEffects
 import Tarvolen.Ui
 import Tarvolen.Orders
 import Tarvolen.Shell
@@ -25,50 +26,23 @@ Item {
 
     BusyIndicator { anchors.centerIn: parent; visible: tab.loading; running: visible }
 
+    // The tab strip's mask: opaque, then clear over its last 8 %.
+    Rectangle {
+        id: stripFade
+        visible: false
+        width: statusTabs.width; height: statusTabs.height
+        gradient: Gradient {
+            orientation: Gradient.Horizontal
+            GradientStop { position: 0.92; color: "black" }
+            GradientStop { position: 1.0; color: "transparent" }
+        }
+    }
+
     ColumnLayout {
         anchors.fill: parent
         anchors.margins: 16
         spacing: 12
         visible: !tab.loading
-
-        // The nearest delivery, or the summary when there is none.
-        SurfaceCard {
-            objectName: "hero"
-            Layout.fillWidth: true
-            visible: tab.hero.kind !== undefined
-            tappable: tab.hero.kind === "order"
-            // The nearest delivery's edge is its due colour.
-            tint: tab.hero.kind === "order" ? Theme.alpha(tab.hero.colour, 0.42) : "transparent"
-            onTapped: root.openCard(tab.hero.orderId)
-            ColumnLayout {
-                width: parent.width
-                spacing: 4
-                KitText { role: "kicker"; colour: tab.hero.colour || Theme.textSecondary; text: tab.hero.header || "" }
-                RowLayout {
-                    spacing: 8
-                    Figure { text: tab.hero.figure || ""; size: 26; colour: tab.hero.colour || Theme.accentBright }
-                    KitText { objectName: "heroCaption"; Layout.alignment: Qt.AlignBaseline; role: "caption"; colour: Theme.textSecondary; text: tab.hero.caption || "" }
-                }
-                KitText { visible: !!tab.hero.title; Layout.fillWidth: true; role: "label"; wrapMode: Text.Wrap; maximumLineCount: 4; text: tab.hero.title || "" }
-                RowLayout {
-                    Layout.fillWidth: true
-                    KitText { Layout.fillWidth: true; role: "caption"; colour: Theme.textSecondary; text: tab.hero.clientText || tab.hero.note || ""; wrapMode: Text.Wrap }
-                    KitText { role: "label"; colour: Theme.accentBright; text: tab.hero.incomeText || "" }
-                }
-                ColumnLayout {
-                    objectName: "heroMoreOverdue"
-                    visible: (tab.hero.moreOverdueText || "") !== ""
-                    Layout.fillWidth: true
-                    spacing: 8
-                    Rectangle { Layout.fillWidth: true; Layout.topMargin: 4; height: 1; color: Theme.alpha("#FF5A6A", 0.3) }
-                    RowLayout {
-                        spacing: 6
-                        Icon { name: "triangle-alert"; size: 15; colour: "#FF5A6A" }
-                        KitText { role: "caption"; colour: "#FF5A6A"; text: tab.hero.moreOverdueText || "" }
-                    }
-                }
-            }
-        }
 
         RowLayout {
             Layout.fillWidth: true
@@ -82,18 +56,64 @@ Item {
             RoundIconButton { objectName: "newOrderButton"; icon: "plus"; diameter: 42; tooltip: "Новый заказ"; onTapped: quickSheet.open() }
         }
 
-        Flow {
+        // The status tabs: dot, label and count; the selected one in its colour.
+        ListView {
+            id: statusTabs
+            objectName: "statusTabs"
             visible: tab.viewMode === 0
-            Layout.fillWidth: true; spacing: 6
-            Repeater {
-                model: tab.tabs
-                delegate: PillChip {
-                    required property var modelData
-                    tight: true
-                    label: modelData.label + " " + modelData.count
-                    selected: tab.statusFilter === modelData.label
-                    onTapped: tab.statusFilter = modelData.label
+            Layout.fillWidth: true
+            implicitHeight: 34
+            orientation: ListView.Horizontal
+            spacing: 6
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            model: tab.tabs
+            // The right edge fades out over the last 8 % of the strip.
+            layer.enabled: true
+            layer.effect: OpacityMask { maskSource: stripFade }
+            delegate: Rectangle {
+                id: statusTab
+                required property var modelData
+                readonly property bool selected: tab.statusFilter === modelData.label
+                objectName: "statusTab_" + modelData.label
+                width: tabRow.implicitWidth + 24
+                height: statusTabs.height
+                radius: height / 2
+                color: selected ? Theme.alpha(modelData.colour, 0.16) : Theme.glassFill
+                border.width: 1
+                border.color: selected ? Theme.alpha(modelData.colour, 0.5) : Theme.glassEdge
+                Behavior on color { ColorAnimation { duration: 140 } }
+                Behavior on border.color { ColorAnimation { duration: 140 } }
+                activeFocusOnTab: true
+                Accessible.role: Accessible.Button
+                Accessible.name: modelData.label + " " + modelData.count
+                Accessible.checkable: true
+                Accessible.checked: selected
+                Accessible.onPressAction: tab.statusFilter = modelData.label
+                Keys.onSpacePressed: tab.statusFilter = modelData.label
+                Keys.onReturnPressed: tab.statusFilter = modelData.label
+                FocusRing { }
+                Row {
+                    id: tabRow
+                    anchors.centerIn: parent
+                    spacing: 6
+                    Rectangle { anchors.verticalCenter: parent.verticalCenter; width: 8; height: 8; radius: 4; color: statusTab.modelData.colour }
+                    KitText {
+                        objectName: "tabLabel"
+                        anchors.verticalCenter: parent.verticalCenter
+                        role: "label"; text: statusTab.modelData.label
+                        colour: statusTab.selected ? statusTab.modelData.colour : Theme.textPrimary
+                        Behavior on colour { ColorAnimation { duration: 140 } }
+                    }
+                    KitText {
+                        objectName: "tabCount"
+                        anchors.verticalCenter: parent.verticalCenter
+                        role: "caption"; text: String(statusTab.modelData.count)
+                        colour: statusTab.selected ? statusTab.modelData.colour : Theme.textSecondary
+                        Behavior on colour { ColorAnimation { duration: 140 } }
+                    }
                 }
+                TapHandler { onTapped: tab.statusFilter = statusTab.modelData.label }
             }
         }
 
@@ -104,11 +124,79 @@ Item {
             clip: true
             spacing: 8
             model: tab.viewMode === 0 ? tab.statusList : tab.dateList
+            // The status view's list opens with the nearest delivery (only for "Все").
+            header: Item {
+                // The height the list last opened on.
+                property real shownHeight: 0
+                width: list.width
+                height: heroCard.visible ? heroCard.height + list.spacing : 0
+                // A card that comes or grows while the list sits at its top stays in view
+                // (the list keeps its position when its header changes size).
+                onHeightChanged: {
+                    if (list.contentY <= -shownHeight + 1)
+                        list.positionViewAtBeginning()
+                    shownHeight = height
+                }
+                // The nearest delivery, or the summary when there is none.
+                SurfaceCard {
+                    id: heroCard
+                    objectName: "hero"
+                    width: parent.width
+                    visible: tab.hero.kind !== undefined
+                    tappable: tab.hero.kind === "order"
+                    // The nearest delivery's edge is its due colour.
+                    tint: tab.hero.kind === "order" ? Theme.alpha(tab.hero.colour, 0.42) : "transparent"
+                    onTapped: root.openCard(tab.hero.orderId)
+                    ColumnLayout {
+                        width: parent.width
+                        spacing: 4
+                        KitText { role: "kicker"; colour: tab.hero.colour || Theme.textSecondary; text: tab.hero.header || "" }
+                        RowLayout {
+                            spacing: 8
+                            Figure { text: tab.hero.figure || ""; size: 26; colour: tab.hero.colour || Theme.accentBright }
+                            KitText { objectName: "heroCaption"; Layout.alignment: Qt.AlignBaseline; role: "caption"; colour: Theme.textSecondary; text: tab.hero.caption || "" }
+                        }
+                        KitText { visible: !!tab.hero.title; Layout.fillWidth: true; objectName: "heroTitle"; role: "heading"; wrapMode: Text.Wrap; maximumLineCount: 4; elide: Text.ElideRight; text: tab.hero.title || "" }
+                        RowLayout {
+                            Layout.fillWidth: true
+                            KitText { Layout.fillWidth: true; role: "caption"; colour: Theme.textSecondary; text: tab.hero.clientText || tab.hero.note || ""; wrapMode: Text.Wrap }
+                            KitText { role: "label"; colour: Theme.accentBright; text: tab.hero.incomeText || "" }
+                        }
+                        ColumnLayout {
+                            objectName: "heroMoreOverdue"
+                            visible: (tab.hero.moreOverdueText || "") !== ""
+                            Layout.fillWidth: true
+                            spacing: 8
+                            Rectangle { Layout.fillWidth: true; Layout.topMargin: 4; height: 1; color: Theme.alpha("#FF5A6A", 0.3) }
+                            RowLayout {
+                                spacing: 6
+                                Icon { name: "triangle-alert"; size: 15; colour: "#FF5A6A" }
+                                KitText { role: "caption"; colour: "#FF5A6A"; text: tab.hero.moreOverdueText || "" }
+                            }
+                        }
+                    }
+                }
+            }
             section.property: tab.viewMode === 1 ? "section" : ""
-            section.delegate: KitText {
+            // A bucket's name and its count; the overdue one in red.
+            section.delegate: RowLayout {
+                id: bucketHeader
                 required property string section
-                topPadding: 8; bottomPadding: 4
-                role: "kicker"; colour: Theme.textSecondary; text: section
+                readonly property var info: tab.bucketHeaders[section] || ({})
+                objectName: "bucket_" + section
+                width: list.width
+                spacing: 8
+                KitText {
+                    objectName: "bucketName"
+                    Layout.topMargin: 8; Layout.bottomMargin: 4
+                    role: "heading"; colour: bucketHeader.info.overdue ? "#FF5A6A" : Theme.textPrimary; text: bucketHeader.section
+                }
+                KitText {
+                    objectName: "bucketCount"
+                    Layout.topMargin: 8; Layout.bottomMargin: 4
+                    role: "caption"; colour: Theme.textSecondary; text: String(bucketHeader.info.count || 0)
+                }
+                Item { Layout.fillWidth: true }
             }
             delegate: Item {
                 id: rowItem
@@ -147,10 +235,11 @@ Item {
                     ColumnLayout {
                         id: col
                         Layout.fillWidth: true; spacing: 2
-                        KitText { Layout.fillWidth: true; role: "label"; wrapMode: Text.Wrap; maximumLineCount: 2; text: rowItem.view.title }
+                        KitText { objectName: "dateTitle"; Layout.fillWidth: true; role: "label"; wrapMode: Text.Wrap; maximumLineCount: 4; elide: Text.ElideRight; text: rowItem.view.title }
                         KitText {
-                            Layout.fillWidth: true; role: "caption"
-                            colour: rowItem.view.overdue ? Theme.dangerColor : Theme.textSecondary
+                            objectName: "dateLine"
+                            Layout.fillWidth: true; role: "caption"; wrapMode: Text.Wrap; maximumLineCount: 2; elide: Text.ElideRight
+                            colour: rowItem.view.overdue ? "#FF5A6A" : Theme.textSecondary
                             text: rowItem.view.line || ""
                         }
                     }
@@ -197,7 +286,7 @@ Item {
             Column {
                 objectName: "emptyState"
                 anchors.centerIn: parent
-                visible: list.count === 0
+                visible: tab.listEmpty
                 width: parent.width - 40
                 spacing: 12
                 Icon { visible: tab.viewMode === 1; anchors.horizontalCenter: parent.horizontalCenter; name: "calendar"; size: 32; colour: Theme.alpha(Theme.textSecondary, 0.55) }
