@@ -4,21 +4,38 @@ import Tarvolen.Ui
 
 // The calendar day picker. pickDate(first, preselected, last) opens it; a tap
 // on a day in the range answers picked(day at local midnight), Esc or a tap
-// outside answers dismissed().
+// outside answers dismissed(). With a confirmText a tap only marks the day,
+// and the confirm button answers it; the cancel button dismisses.
 Popup {
     id: root
     signal picked(date day)
     signal dismissed()
     property bool answered: false
+    property string helpText
+    property string cancelText
+    property string confirmText
+    readonly property bool confirms: confirmText.length > 0
 
     function pickDate(first, preselected, last) {
         pick.reset(first, preselected, last)
         answered = false
         open()
     }
+    function confirm() {
+        const at = pick.selectedDay()
+        if (!at || isNaN(at.getTime()))
+            return
+        answered = true
+        close()
+        picked(at)
+    }
     function choose(year, month, day) {
         if (!pick.isSelectable(year, month, day))
             return
+        if (confirms) {
+            pick.select(year, month, day)
+            return
+        }
         const at = pick.dayAt(year, month, day)
         answered = true
         close()
@@ -43,6 +60,13 @@ Popup {
         id: body
         width: parent.width
         spacing: 10
+        KitText {
+            objectName: "pickHelp"
+            visible: root.helpText.length > 0
+            width: parent.width
+            role: "caption"; colour: Theme.textSecondary; wrapMode: Text.Wrap
+            text: root.helpText
+        }
         Item {
             width: parent.width; height: 36
             RoundIconButton {
@@ -98,7 +122,7 @@ Popup {
                     readonly property int cellDay: modelData
                     readonly property bool inMonth: cellDay > 0
                     readonly property bool allowed: inMonth && pick.isSelectable(cellYear, cellMonth, cellDay)
-                    readonly property bool chosen: inMonth && pick.isSelected(cellYear, cellMonth, cellDay)
+                    readonly property bool chosen: inMonth && !!pick.selected && pick.isSelected(cellYear, cellMonth, cellDay)
                     objectName: inMonth ? "day" + cellDay : ""
                     width: grid.width / 7; height: 40
                     Rectangle {
@@ -128,6 +152,13 @@ Popup {
                     }
                 }
             }
+        }
+        Row {
+            visible: root.confirms
+            anchors.right: parent.right
+            spacing: 8
+            TextButton { objectName: "pickCancel"; label: root.cancelText || "Отмена"; onTapped: root.close() }
+            AccentButton { objectName: "pickConfirm"; label: root.confirmText; onTapped: root.confirm() }
         }
     }
 }

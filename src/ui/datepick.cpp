@@ -72,6 +72,18 @@ bool DatePickState::isSelectable(int year, int month, int day) const
     return d.isValid() && d >= m_first && d <= m_last;
 }
 
+bool DatePickState::select(int year, int month, int day)
+{
+    if (!isSelectable(year, month, day))
+        return false;
+    const QDate d(year, month, day);
+    if (d != m_selected) {
+        m_selected = d;
+        Q_EMIT selectedChanged();
+    }
+    return true;
+}
+
 int DatePickState::firstColumn(int year, int month)
 {
     const QDate first(year, month, 1);

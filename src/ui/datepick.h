@@ -52,6 +52,14 @@ public:
     void resetDays(QDate first, QDate preselected, QDate last);
     Q_INVOKABLE bool isSelectable(int year, int month, int day) const;
     Q_INVOKABLE bool isSelected(int year, int month, int day) const { return QDate(year, month, day) == m_selected; }
+    // Marks a day in the range as chosen (a picker that confirms with a
+    // button); false and nothing changed outside the range.
+    Q_INVOKABLE bool select(int year, int month, int day);
+    // The chosen day at local midnight, or an invalid value.
+    Q_INVOKABLE QDateTime selectedDay() const
+    {
+        return m_selected.isValid() ? dayAt(m_selected.year(), m_selected.month(), m_selected.day()) : QDateTime();
+    }
     // The day at local midnight when it can be picked, else an invalid value.
     Q_INVOKABLE QDateTime dayAt(int year, int month, int day) const;
     Q_INVOKABLE void step(int months);

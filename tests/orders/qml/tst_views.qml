@@ -371,6 +371,31 @@ Item {
             return card
         }
 
+        // The start's day is marked by a tap and taken by «Готово», keeping
+        // the start's hour; «Отмена» keeps the stored day.
+        function test_startDayIsConfirmedWithItsButton() {
+            const id = fixture.addOrder("Съёмка", "В работе", "20000")
+            fixture.setFields(id, { datetime: "2026-03-20T15:30:00.000" })
+            const card = openCard(id)
+            mouseClick(findChild(card, "startLine"))
+            const picker = findChild(card, "dayPicker")
+            tryVerify(() => picker.opened)
+            compare(findChild(picker, "pickHelp").text, "Выберите дату")
+            compare(findChild(picker, "pickCancel").label, "Отмена")
+            picker.choose(2026, 3, 25)
+            verify(picker.opened, "a tap only marks the day")
+            compare(fixture.orderRow(id).datetime, "2026-03-20T15:30:00.000")
+            mouseClick(findChild(picker, "pickConfirm"))
+            tryVerify(() => fixture.orderRow(id).datetime === "2026-03-25T15:30:00.000")
+            verify(!picker.opened)
+            mouseClick(findChild(card, "startLine"))
+            tryVerify(() => picker.opened)
+            picker.choose(2026, 3, 27)
+            mouseClick(findChild(picker, "pickCancel"))
+            tryVerify(() => !picker.opened)
+            compare(fixture.orderRow(id).datetime, "2026-03-25T15:30:00.000")
+        }
+
         function test_startTimeIsPickedOnItsChip() {
             const id = fixture.addOrder("Съёмка", "В работе", "20000")
             fixture.setFields(id, { datetime: "2026-03-20T12:00:00.000" })

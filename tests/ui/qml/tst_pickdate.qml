@@ -47,6 +47,32 @@ Item {
             compare(dismissedSpy.count, 0, "a pick is not also a dismissal")
         }
 
+        // With a confirm text a tap marks the day; the button answers it.
+        function test_aConfirmingPickerAnswersOnItsButton() {
+            const p = openPicker(new Date(2026, 2, 1), new Date(2026, 2, 10), new Date(2026, 3, 30))
+            p.helpText = "Выберите дату"; p.cancelText = "Отмена"; p.confirmText = "Готово"
+            mouseClick(findChild(p.contentItem, "day12"))
+            compare(pickedSpy.count, 0)
+            verify(p.opened)
+            verify(findChild(p.contentItem, "day12").chosen)
+            verify(!findChild(p.contentItem, "day10").chosen)
+            mouseClick(findChild(p.contentItem, "pickConfirm"))
+            compare(pickedSpy.count, 1)
+            const day = pickedSpy.signalArguments[0][0]
+            compare(day.getMonth(), 2); compare(day.getDate(), 12); compare(day.getHours(), 0)
+            tryCompare(p, "opened", false)
+            compare(dismissedSpy.count, 0)
+        }
+        function test_aConfirmingPickerCancels() {
+            const p = openPicker(new Date(2026, 2, 1), new Date(2026, 2, 10), new Date(2026, 3, 30))
+            p.confirmText = "Готово"; p.cancelText = "Отмена"
+            mouseClick(findChild(p.contentItem, "day12"))
+            mouseClick(findChild(p.contentItem, "pickCancel"))
+            tryCompare(p, "opened", false)
+            compare(pickedSpy.count, 0)
+            compare(dismissedSpy.count, 1)
+        }
+
         // Day 1 of each month stands under its weekday's heading (0 = "Пн").
         function test_firstWeekday_data() {
             const columns = { 2026: [3, 6, 6, 2, 4, 0, 2, 5, 1, 3, 6, 1], 2027: [4, 0, 0, 3, 5, 1, 3, 6, 2, 4, 0, 2] }

@@ -435,6 +435,11 @@ Item {
         property var onPick: null
         function ask(range, day, pick) {
             onPick = pick
+            // The start is confirmed with a button; the other dates pick on a tap.
+            const start = range === "start"
+            helpText = start ? "Выберите дату" : ""
+            cancelText = start ? "Отмена" : ""
+            confirmText = start ? "Готово" : ""
             const r = card.pickerRange(range)
             pickDate(r.first, day, r.last)
         }
