@@ -378,6 +378,8 @@ private Q_SLOTS:
         QVERIFY(app().waitForItem(QStringLiteral("day%1").arg(day.day())));
         app().shot(QStringLiteral("order-start-day"));
         QVERIFY(app().clickName(QStringLiteral("day%1").arg(day.day())));
+        // A tap marks the day; «Готово» takes it.
+        QVERIFY(app().clickName(QStringLiteral("pickConfirm")));
         QVERIFY(app().waitForItem(QStringLiteral("startTimeChip")));
         QVERIFY(app().clickName(QStringLiteral("startTimeChip")));
         QVERIFY(app().waitForItem(QStringLiteral("startHours")));
