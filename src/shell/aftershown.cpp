@@ -6,6 +6,7 @@
 #include <QQuickWindow>
 #include <QTimer>
 #include <memory>
+#include <utility>
 
 namespace tarvolen {
 
@@ -78,6 +79,20 @@ void runAfterShown(QObject *context, std::function<void()> fn)
         wait->tick = QObject::connect(&wait->timer, &QTimer::timeout, guard, [wait] { wait->runIfDue(); });
         wait->timer.start();
     }, Qt::QueuedConnection);
+}
+
+std::function<void()> afterShownOncePerBurst(QObject *context, std::function<void()> fn)
+{
+    auto due = std::make_shared<bool>(false);
+    auto shared = std::make_shared<std::function<void()>>(std::move(fn));
+    return [context, due, shared] {
+        if (std::exchange(*due, true))
+            return;
+        runAfterShown(context, [due, shared] {
+            *due = false;
+            (*shared)();
+        });
+    };
 }
 
 } // namespace tarvolen

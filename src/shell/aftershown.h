@@ -15,4 +15,9 @@ inline constexpr int kAfterShownEntranceMs = 400;
 inline constexpr int kAfterShownLongestWaitMs = 2000;
 void runAfterShown(QObject *context, std::function<void()> fn);
 
+// A callable for a signal that comes in bursts (data changes): the first call
+// of a burst asks runAfterShown for `fn`, further calls before it runs add
+// nothing, so heavy work runs once, after what changed is on screen.
+std::function<void()> afterShownOncePerBurst(QObject *context, std::function<void()> fn);
+
 } // namespace tarvolen

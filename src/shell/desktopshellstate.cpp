@@ -24,14 +24,8 @@ DesktopShellState::DesktopShellState(QObject *parent)
     });
     // Counting reads every order and the advisor: a change is drawn first (a
     // draft card, a moved card), and a burst of changes is counted once.
-    m_dataConnection = connect(&DataVersion::instance(), &DataVersion::changed, this, [this] {
-        if (std::exchange(m_badgesDue, true))
-            return;
-        runAfterShown(this, [this] {
-            m_badgesDue = false;
-            refreshShellBadges();
-        });
-    });
+    m_dataConnection = connect(&DataVersion::instance(), &DataVersion::changed, this,
+                               afterShownOncePerBurst(this, [this] { refreshShellBadges(); }));
     connect(&BadgeSources::instance(), &BadgeSources::moved, this, [this] { refreshShellBadges(); });
     ShellHooks &hooks = ShellHooks::instance();
     hooks.startVoice.set(this, [this] { selectTab(Tab::Assistant); });

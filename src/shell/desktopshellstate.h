@@ -160,7 +160,6 @@ private:
     std::unique_ptr<HotkeyFilter> m_hotkeys;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     QMetaObject::Connection m_dataConnection;
-    bool m_badgesDue = false; // a recount is waiting for the change to be shown
 };
 
 } // namespace tarvolen

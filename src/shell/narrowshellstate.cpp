@@ -230,7 +230,10 @@ QVariantMap NarrowShellState::menuBadgesFor(const BadgeCounts &counts)
 void NarrowShellState::menuOpened()
 {
     if (!m_menuDataConnection) {
-        m_menuDataConnection = connect(&DataVersion::instance(), &DataVersion::changed, this, [this] { refreshMenuBadges(); });
+        // Counting reads every order and the advisor: a change is drawn first,
+        // and a burst of changes is counted once.
+        m_menuDataConnection = connect(&DataVersion::instance(), &DataVersion::changed, this,
+                                       afterShownOncePerBurst(this, [this] { refreshMenuBadges(); }));
         m_menuSourcesConnection = connect(&BadgeSources::instance(), &BadgeSources::moved, this, [this] { refreshMenuBadges(); });
     }
     refreshMenuBadges();

@@ -357,14 +357,33 @@ private Q_SLOTS:
     }
 
     // A change is shown before the badges are counted (counting reads every
-    // order and the advisor), and a burst of changes is counted once.
+    // order and the advisor), and a burst of changes is counted once: the
+    // desktop's side panel and the narrow menu while it is open.
+    void badgesAreCountedOnceAfterABurstOfChanges_data()
+    {
+        QTest::addColumn<bool>("narrow");
+        QTest::newRow("desktop") << false;
+        QTest::newRow("narrow menu") << true;
+    }
     void badgesAreCountedOnceAfterABurstOfChanges()
     {
+        QFETCH(bool, narrow);
         ShellData::reset();
-        DesktopShellState shell;
-        QTest::qWait(50); // the count at start-up
+        std::unique_ptr<QObject> shell;
+        std::function<int()> shown;
+        if (narrow) {
+            auto *s = new NarrowShellState;
+            shell.reset(s);
+            s->menuOpened();
+            shown = [s] { return s->menuBadges().value(QStringLiteral("messages")).toMap().value(QStringLiteral("count")).toInt(); };
+        } else {
+            auto *s = new DesktopShellState;
+            shell.reset(s);
+            shown = [s] { return s->unreadMessages(); };
+        }
+        QTest::qWait(50); // the count at start-up or at opening
         int counts = 0;
-        ShellData::instance().countUrgent = [&counts]() -> QCoro::Task<int> {
+        ShellData::instance().totalUnreadMessages = [&counts]() -> QCoro::Task<int> {
             ++counts;
             co_return 3;
         };
@@ -372,11 +391,12 @@ private Q_SLOTS:
         notifyDataChanged();
         notifyDataChanged();
         QCOMPARE(counts, 0);
-        QTRY_COMPARE(shell.urgentCount(), 3);
+        QTRY_COMPARE(shown(), 3);
         QTest::qWait(50);
         QCOMPARE(counts, 1);
         notifyDataChanged();
         QTRY_COMPARE(counts, 2);
+        shell.reset();
         ShellData::reset();
     }
 

@@ -4,6 +4,7 @@
 
 #include "clients/search.h"
 #include "data/databaseservice.h"
+#include "data/datastate.h"
 #include "diagnostics/log/logservice.h"
 #include "money/expenses.h"
 #include "money/orderfinance.h"
@@ -14,6 +15,7 @@
 #include "ui/format/moneyformat.h"
 
 #include <QRegularExpression>
+#include <optional>
 
 namespace tarvolen {
 
@@ -213,12 +215,40 @@ QCoro::Task<void> ConversationStore::appendChatMessage(QString role, QString tex
     co_await insertChatMessage(role, text, kind, payload);
 }
 
+namespace {
+// The last history read in this process: a screen made again at the same
+// data state shows it without reading; every message written moves the key.
+struct KeptHistory
+{
+    std::optional<DataStateKey> key;
+    QList<ChatMessage> messages;
+    int reads = 0;
+};
+KeptHistory &keptHistory()
+{
+    static KeptHistory kept;
+    return kept;
+}
+} // namespace
+
+int ConversationStore::historyReads() { return keptHistory().reads; }
+
 QCoro::Task<bool> ConversationStore::loadConversation()
 {
     QList<ChatMessage> list;
     bool ok = true;
+    // Taken before the read: a message written during it leaves what is kept stale.
+    const DataStateKey key = currentDataStateKey();
+    KeptHistory &kept = keptHistory();
     try {
-        list = co_await loadChatHistory();
+        if (kept.key && *kept.key == key) {
+            list = kept.messages;
+        } else {
+            ++kept.reads;
+            list = co_await loadChatHistory();
+            kept.key = key;
+            kept.messages = list;
+        }
     } catch (const std::exception &e) {
         ok = false;
         logError(QStringLiteral("chat"), QStringLiteral("история чата не прочитана"), ErrorInfo::fromException(e));

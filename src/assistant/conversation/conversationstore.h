@@ -81,6 +81,8 @@ public:
     // Replaces the list by the table's rows and ends loadingHistory. A failed
     // read is logged, leaves the list empty, ends the spinner and answers false.
     QCoro::Task<bool> loadConversation();
+    // Reads of the table so far in this process (tests and the benchmark).
+    static int historyReads();
     // The three welcome messages, once per installation.
     QCoro::Task<void> postWelcomeOnce();
     // Deletes every row and empties the list.

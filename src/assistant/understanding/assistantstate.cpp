@@ -312,7 +312,9 @@ QCoro::Task<void> AssistantScreenState::loadPulse()
     AdvisorResult findings;
     try {
         pulse = co_await currentMoneyPulse();
-        findings = co_await loadAdvisorFindings(pulse);
+        // The current state's findings, kept for every reader: a screen made
+        // again with nothing changed does not sum every order again.
+        findings = co_await loadAdvisorFindings();
     } catch (const std::exception &) {
         pulse.reset(); // the home then greets without figures
     }

@@ -10,6 +10,7 @@
 #include "assistant/understanding/assistantstate.h"
 #include "clients/clientstore.h"
 #include "data/datachange.h"
+#include "data/querycache.h"
 #include "orders/orderstore.h"
 #include "shell/aftershown.h"
 
@@ -300,6 +301,32 @@ private Q_SLOTS:
         QCOMPARE(c.value("sub").toString(), QStringLiteral("+7 900"));
         const QVariantMap firm = sideClientView(Row{{"id", 4}, {"name", QStringLiteral("Анна")}, {"company", QStringLiteral("Кадр")}, {"phone", QStringLiteral("+7")}});
         QCOMPARE(firm.value("sub").toString(), QStringLiteral("Кадр"));
+    }
+
+    // The home's figures of a screen made again with nothing changed are the
+    // ones already summed; a write sums them again.
+    void aRevisitAtTheSameDataSumsNoFindings()
+    {
+        addOrder(QStringLiteral("Съёмка"), QStringLiteral("В работе"));
+        const auto reads = [] { return QueryCache::instance().hits() + QueryCache::instance().misses(); };
+        const auto loadHome = [](AssistantScreenState &s) {
+            s.loadPulseIntoChat();
+            QTRY_VERIFY(s.hasHomePulse() && !s.pulseLoading());
+        };
+        {
+            AssistantScreenState first;
+            loadHome(first);
+        }
+        const qint64 before = reads();
+        {
+            AssistantScreenState again;
+            loadHome(again);
+            QCOMPARE(reads(), before);
+        }
+        addOrder(QStringLiteral("Монтаж"), QStringLiteral("Новые"));
+        AssistantScreenState afterWrite;
+        loadHome(afterWrite);
+        QVERIFY(reads() > before);
     }
 
     void readsOnlyWhileShownOncePerBurst()

@@ -71,6 +71,54 @@ private Q_SLOTS:
             QCOMPARE(at(model, row, ChatMessageModel::TappableRole).toBool(), false);
         }
     }
+
+    // A screen made again at the same data state (a revisit) shows the last
+    // history read without reading; a message written since, by a screen or
+    // by anyone else, is read and shown.
+    void aRevisitAtTheSameDataReadsNoHistory()
+    {
+        TestEnv env;
+        await(insertChatMessage(QStringLiteral("user"), QStringLiteral("первое")));
+        const auto build = [](ConversationStore &store, ChatMessageModel &model) {
+            model.setStore(&store);
+            QVERIFY(await(store.loadConversation()));
+        };
+        const auto texts = [](const ChatMessageModel &m) {
+            QStringList out;
+            for (int row = 0; row < m.rowCount(); ++row)
+                out << at(m, row, ChatMessageModel::TextRole).toString();
+            return out;
+        };
+        {
+            ConversationStore store;
+            ChatMessageModel model;
+            build(store, model);
+            QCOMPARE(texts(model), QStringList{QStringLiteral("первое")});
+        }
+        const int reads = ConversationStore::historyReads();
+        {
+            ConversationStore again;
+            ChatMessageModel model;
+            build(again, model);
+            QCOMPARE(ConversationStore::historyReads(), reads);
+            QCOMPARE(texts(model), QStringList{QStringLiteral("первое")});
+            await(again.appendChatMessage(QStringLiteral("bot"), QStringLiteral("второе")));
+        }
+        {
+            ConversationStore afterReply;
+            ChatMessageModel model;
+            build(afterReply, model);
+            QCOMPARE(ConversationStore::historyReads(), reads + 1);
+            QCOMPARE(texts(model), (QStringList{QStringLiteral("второе"), QStringLiteral("первое")}));
+        }
+        // Written with no screen told (a reminder, the support chat): still read.
+        await(insertChatMessage(QStringLiteral("bot"), QStringLiteral("третье")));
+        ConversationStore afterWrite;
+        ChatMessageModel model;
+        build(afterWrite, model);
+        QCOMPARE(ConversationStore::historyReads(), reads + 2);
+        QCOMPARE(texts(model).first(), QStringLiteral("третье"));
+    }
 };
 
 TARVOLEN_TEST_GUILESS_MAIN(TestChatMessageModel)
