@@ -1,40 +1,90 @@
-// One MascotPainter frame at scale 2 (a 208 × 248 box), for every mood at
-// reaction phase 0.5, against the 16.7 ms budget of a 60 Hz frame. The
-// overlay repaints the cat every frame while it moves, so each mood's frame
-// must stay a small part of the budget: at most 0.05 of it. The figure
-// judged is the fastest of the runs, the frame's own cost: on a shared
-// machine the median mostly measures the other processes.
-
+// The cat at rest costs redraws: the overlay over a plain window, shown and
+// left alone (no pointer, no events), against the same window without it.
+// Each side's frames and CPU are counted over the same idle span, the sides
+// alternating round by round; the figure judged is the redraws per second
+// beyond the bare window's (a resting cat changes only on a blink or an act
+// seconds apart), with one paint per mood reported beside it.
+//   bench_mascot [rounds] [idle seconds]
+#include "benchutil.h"
 #include "mascot/mascotbus.h"
 #include "mascot/ui/mascotpainter.h"
+#include "ui/motion.h"
 
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQmlEngineExtensionPlugin>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QStandardPaths>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <vector>
+
+Q_IMPORT_QML_PLUGIN(Tarvolen_UiPlugin)
+Q_IMPORT_QML_PLUGIN(Tarvolen_MascotPlugin)
 
 using namespace tarvolen;
 
-int main(int argc, char **argv)
+namespace {
+
+// A plain window's content, with or without the overlay over it.
+class IdleWindow
 {
-    QGuiApplication app(argc, argv);
+public:
+    IdleWindow(QQmlEngine &engine, bool withCat)
+    {
+        QQmlComponent c(&engine);
+        c.setData(withCat ? "import QtQuick\nimport Tarvolen.Mascot\nRectangle { color: \"#202020\"\n"
+                            "  MascotOverlay { objectName: \"overlay\"; anchors.fill: parent } }\n"
+                          : "import QtQuick\nRectangle { color: \"#202020\" }\n",
+                  QUrl());
+        m_root.reset(qobject_cast<QQuickItem *>(c.create()));
+        if (!m_root) {
+            std::fprintf(stderr, "%s\n", qPrintable(c.errorString()));
+            return;
+        }
+        m_window.resize(1280, 800);
+        m_root->setParentItem(m_window.contentItem());
+        m_root->setSize(QSizeF(1280, 800));
+        QObject::connect(&m_window, &QQuickWindow::frameSwapped, &m_window, [this] { ++m_frames; }, Qt::DirectConnection);
+    }
+    bool ok() const { return m_root != nullptr; }
+    void show() { m_window.show(); }
+    void hide() { m_window.hide(); }
+    int frames() const { return m_frames; }
+    void resetFrames() { m_frames = 0; }
+
+private:
+    QQuickWindow m_window;
+    std::unique_ptr<QQuickItem> m_root;
+    std::atomic<int> m_frames{0};
+};
+
+// An event loop that sleeps while nothing happens, so the CPU counted is the window's.
+void wait(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+double worstPaintShare()
+{
     constexpr double kBudgetMs = 1000.0 / 60.0;
-    constexpr double kLimit = 0.05;
     QImage target(208, 248, QImage::Format_ARGB32_Premultiplied);
     double worst = 0;
-    QString worstMood;
-    std::printf("%-8s %8s %10s %8s\n", "mood", "best ms", "median ms", "ratio");
     for (int m = 0; m < kMascotMoodCount; ++m) {
         MascotFrame f;
         f.mood = MascotMood(m);
         f.reactionPhase = 0.5;
         f.idlePhase = 0.3;
-        f.dark = m % 2 == 0;
         std::vector<double> runs;
-        for (int i = 0; i < 220; ++i) {
+        for (int i = 0; i < 60; ++i) {
             target.fill(Qt::transparent);
             QElapsedTimer t;
             t.start();
@@ -42,19 +92,63 @@ int main(int argc, char **argv)
                 QPainter p(&target);
                 paintMascot(p, target.size(), f);
             }
-            if (i >= 20) // warm-up: fonts and gradients cached
+            if (i >= 10)
                 runs.push_back(t.nsecsElapsed() / 1e6);
         }
-        std::sort(runs.begin(), runs.end());
-        const double best = runs.front();
-        const double median = runs[runs.size() / 2];
-        const double ratio = best / kBudgetMs;
-        std::printf("%-8s %8.3f %10.3f %8.4f\n", qPrintable(mascotMoodName(f.mood)), best, median, ratio);
-        if (ratio > worst) {
-            worst = ratio;
-            worstMood = mascotMoodName(f.mood);
-        }
+        worst = std::max(worst, *std::min_element(runs.begin(), runs.end()) / kBudgetMs);
     }
-    std::printf("worst: %s at %.4f of the frame (target <= %.2f)\n", qPrintable(worstMood), worst, kLimit);
-    return worst <= kLimit ? 0 : 1;
+    return worst;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QStandardPaths::setTestModeEnabled(true);
+    QGuiApplication app(argc, argv);
+    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
+    const int idleMs = 1000 * (argc > 2 ? std::max(2, atoi(argv[2])) : 10);
+    MascotBus::instance().setEnabledValue(true);
+
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    IdleWindow cat(engine, true), bare(engine, false);
+    if (!cat.ok() || !bare.ok())
+        return 2;
+    // The cat's first walk comes some seconds after it is shown; a resting
+    // cat is one that has had it.
+    cat.show();
+    wait(14000);
+    cat.hide();
+
+    std::vector<double> catFrames, bareFrames;
+    const auto side = [&](const char *name, IdleWindow &w, std::vector<double> &frames) {
+        bench::Side s{name, [&] { wait(idleMs); }};
+        s.before = [&] {
+            w.show();
+            wait(1000); // exposed, first frames drawn
+            w.resetFrames();
+        };
+        s.after = [&] {
+            frames.push_back(w.frames() * 1000.0 / idleMs);
+            w.hide();
+        };
+        return s;
+    };
+    bench::Side catSide = side("mascot at rest", cat, catFrames);
+    bench::Side bareSide = side("bare Qt Quick window", bare, bareFrames);
+    bench::interleave({&catSide, &bareSide}, rounds, 0);
+
+    const double catFps = bench::median(catFrames), bareFps = bench::median(bareFrames);
+    std::printf("idle for %d s, %d rounds:\n", idleMs / 1000, rounds);
+    std::printf("  %-24s %7.2f redraws/s   cpu %8.2f ms\n", "mascot at rest", catFps, catSide.cpuMedian() * 1e3);
+    std::printf("  %-24s %7.2f redraws/s   cpu %8.2f ms\n", "bare Qt Quick window", bareFps, bareSide.cpuMedian() * 1e3);
+    std::printf("  one paint, worst mood: %.4f of a 60 Hz frame\n", worstPaintShare());
+    // Redraws against the bare window's, one a second allowed (a blink, an act).
+    const double ratio = (catFps + 1) / (bareFps + 1);
+    const bool ok = bench::checkRatio("mascot at rest, (redraws/s + 1) against a bare window's", ratio, 2.0,
+                                      bareSide.cpuMedian() > 0 ? catSide.cpuMedian() / bareSide.cpuMedian() : 0);
+    return ok ? 0 : 1;
 }

@@ -1,5 +1,10 @@
-// Not a test: a push of 10,000 changed rows to the backend stand-in against
-// the same 34 upsert bodies posted by a bare QNetworkAccessManager loop.
+// Not a test: a push of 10,000 changed rows to the backend stand-in, judged
+// by the device's own part. The stand-in serves from a thread of its own; the
+// same 34 upserts posted through the app's client, answers thrown away, are its
+// share (the server's work and the wire), taken off the push. What is left is
+// set against the same batches built directly (rows read, encrypted, made
+// JSON objects) and the rows marked clean in one transaction.
+// The figure judged is CPU time, the device's own; the wall is printed beside.
 // Prints the ratio and its target; exits 1 beyond it.
 //   bench_syncpush [rounds]
 #include "benchutil.h"
@@ -7,16 +12,16 @@
 #include "../tests/common/cloudgwfixture.h"
 #include "../tests/common/testenv.h"
 #include "sync/cloud/cloudbackend.h"
+#include "sync/cloud/cloudclient.h"
+#include "sync/cloud/cloudquery.h"
 #include "sync/payloadcipher.h"
 #include "sync/syncengine.h"
 #include "sync/syncwire.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QJsonArray>
-#include <QJsonDocument>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
+#include <QScopeGuard>
+#include <QThread>
 #include <cstdio>
 
 using namespace tarvolen;
@@ -24,6 +29,7 @@ using namespace tarvolen::test;
 
 namespace {
 constexpr int kRows = 10000;
+constexpr double kRatioTarget = 2.0;
 }
 
 int main(int argc, char **argv)
@@ -31,9 +37,28 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const int rounds = argc > 1 ? std::max(3, atoi(argv[1])) : 5;
     TestEnv env;
-    CloudGwFixture gw;
+    // The stand-in's work is not the device's: it runs on a thread of its own.
+    QThread serverThread;
+    serverThread.start();
+    QObject serverSide;
+    serverSide.moveToThread(&serverThread);
+    auto onServer = [&serverSide](const std::function<void()> &work) {
+        QMetaObject::invokeMethod(&serverSide, work, Qt::BlockingQueuedConnection);
+    };
+    std::unique_ptr<CloudGwFixture> gwOwned;
     QString err;
-    if (!gw.start(&err)) {
+    bool started = false;
+    onServer([&] {
+        gwOwned = std::make_unique<CloudGwFixture>();
+        started = gwOwned->start(&err);
+    });
+    auto stopServer = qScopeGuard([&] {
+        onServer([&] { gwOwned.reset(); });
+        serverThread.quit();
+        serverThread.wait();
+    });
+    CloudGwFixture &gw = *gwOwned;
+    if (!started) {
         std::fprintf(stderr, "the stand-in did not start: %s\n", qPrintable(err));
         return 2;
     }
@@ -44,7 +69,6 @@ int main(int argc, char **argv)
         return 2;
     const QString uid = CloudBackend::instance().currentUserId();
     const QString key = PayloadCipher::instance().ownKeyBase64();
-    const QString token = CloudBackend::instance().cloudClient()->session()->accessToken;
     auto db = openDb();
     db->transaction([](Database &txn) {
         for (int i = 1; i <= kRows; ++i)
@@ -52,10 +76,12 @@ int main(int argc, char **argv)
                                                    {QStringLiteral("phone"), QStringLiteral("+7 900 000-%1").arg(i, 4, 10, QLatin1Char('0'))},
                                                    {QStringLiteral("createdAt"), QStringLiteral("2026-03-14T09:00:00.000")}});
     });
-    // The bodies the engine sends, built the same way once.
-    QList<QByteArray> bodies;
-    {
-        const Rows states = db->rawQuery(QStringLiteral("SELECT * FROM sync_state ORDER BY updatedAt, tableName, recordId"));
+    // The batches the engine sends, built the same way: once for the posts
+    // alone, and as a side of its own (the device's work without the wire).
+    QList<QJsonArray> batches;
+    const auto buildBatches = [&] {
+        batches.clear();
+        const Rows states = db->rawQuery(QStringLiteral("SELECT * FROM sync_state WHERE dirty = 1 ORDER BY updatedAt, tableName, recordId"));
         QJsonArray batch;
         for (const Row &s : states) {
             const qint64 id = s.value(QStringLiteral("recordId")).toLongLong();
@@ -63,48 +89,67 @@ int main(int argc, char **argv)
             batch.append(syncUpsertObject(uid, std::nullopt, QStringLiteral("clients"), id, 1, QStringLiteral("bench"), false,
                                           PayloadCipher::instance().encryptPayload(syncRowJson(record), key), syncUtcNow()));
             if (batch.size() == kPushBatchRows) {
-                bodies.append(QJsonDocument(batch).toJson(QJsonDocument::Compact));
+                batches.append(batch);
                 batch = QJsonArray();
             }
         }
         if (!batch.isEmpty())
-            bodies.append(QJsonDocument(batch).toJson(QJsonDocument::Compact));
-    }
+            batches.append(batch);
+    };
+    buildBatches();
     auto clearServer = [&] {
-        gw.sql(QStringLiteral("delete from public.sync_metadata"));
+        onServer([&] { gw.sql(QStringLiteral("delete from public.sync_metadata")); });
+    };
+    auto markDirty = [&] {
+        clearServer();
+        db->rawUpdate(QStringLiteral("UPDATE sync_state SET dirty = 1"));
     };
     int pushed = 0;
     bench::Side engine{"pushChanges (10,000 rows)", [&] { pushed = await(SyncEngine::instance().pushChanges()); },
-                       [&] {
-                           clearServer();
-                           db->rawUpdate(QStringLiteral("UPDATE sync_state SET dirty = 1"));
-                       }};
-    QNetworkAccessManager nam;
-    int failures = 0;
-    bench::Side bare{"34 bodies, bare QNetworkAccessManager", [&] {
-                         for (const QByteArray &body : std::as_const(bodies)) {
-                             QNetworkRequest req(QUrl(gw.url().toString() + QStringLiteral("/rest/v1/sync_metadata?on_conflict=scope_id,table_name,record_id")));
-                             req.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-                             req.setRawHeader("apikey", gw.anonKey().toUtf8());
-                             req.setRawHeader("Authorization", "Bearer " + token.toUtf8());
-                             req.setRawHeader("Prefer", "resolution=merge-duplicates,return=minimal");
-                             QNetworkReply *reply = nam.post(req, body);
-                             QEventLoop loop;
-                             QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-                             loop.exec();
-                             if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() >= 300)
-                                 ++failures;
-                             reply->deleteLater();
-                         }
-                     },
-                     clearServer};
-    bench::interleave({&engine, &bare}, rounds);
-    std::printf("%d rows, %d bodies of up to %d rows, %d rounds interleaved:\n", kRows, int(bodies.size()), kPushBatchRows, rounds);
+                       markDirty};
+    bench::Side direct{"the same batches built, rows clean", [&] {
+                           buildBatches();
+                           db->transaction([](Database &txn) { txn.execute(QStringLiteral("UPDATE sync_state SET dirty = 0")); });
+                       },
+                       markDirty};
+    // The server's share and the wire: the same upserts, asked as the engine
+    // asks them, each answer taken and thrown away.
+    int written = 0;
+    bench::Side postsOnly{"the same batches, posted only", [&] {
+                              CloudClient *client = CloudBackend::instance().cloudClient();
+                              written = 0;
+                              for (const QJsonArray &batch : std::as_const(batches)) {
+                                  CloudQuery q = client->from(kSyncTable);
+                                  q.upsert(batch, kSyncOnConflict).returning(QStringLiteral("table_name,record_id"));
+                                  written += int(await(client->execute(q)).size());
+                              }
+                          },
+                          clearServer};
+    bench::interleave({&engine, &direct, &postsOnly}, rounds);
+    std::printf("%d rows, %d batches of up to %d rows, %d rounds interleaved:\n", kRows, int(batches.size()), kPushBatchRows, rounds);
     bench::printSide(engine);
-    bench::printSide(bare);
-    if (pushed != kRows || failures) {
-        std::fprintf(stderr, "pushed %d of %d, %d bare posts refused\n", pushed, kRows, failures);
+    bench::printSide(direct);
+    bench::printSide(postsOnly);
+    if (pushed != kRows || written != kRows) {
+        std::fprintf(stderr, "pushed %d, posted %d of %d\n", pushed, written, kRows);
         return 1;
     }
-    return bench::checkRatio("push of 10,000 rows / bare posts", engine, bare, 1.5) ? 0 : 1;
+    // The posts' share taken off the push, not added to the other side: that
+    // would hide the device's cost behind the server's. Taken round by round
+    // (the three sides of a round saw the same load), the median of those.
+    std::vector<double> own, ownCpu, ratio, cpuRatio;
+    for (size_t r = 0; r < engine.wall.size(); ++r) {
+        own.push_back(engine.wall[r] - postsOnly.wall[r]);
+        ownCpu.push_back(engine.cpu[r] - postsOnly.cpu[r]);
+        ratio.push_back(direct.wall[r] > 0 ? own.back() / direct.wall[r] : -1);
+        cpuRatio.push_back(direct.cpu[r] > 0 ? ownCpu.back() / direct.cpu[r] : 0);
+    }
+    std::printf("  %-34s wall %9.3f ms   cpu %9.3f ms   (%.0f %% of the push's wall; wall ratio %.2f, no target)\n",
+                "push less the posts", bench::median(own) * 1e3, bench::median(ownCpu) * 1e3,
+                engine.wallMedian() > 0 ? 100 * bench::median(own) / engine.wallMedian() : 0.0, bench::median(ratio));
+    // Judged by CPU: the wall of both pushing sides is mostly waits on the
+    // stand-in's database, which on a loaded machine swing by seconds.
+    return bench::checkRatio("push less its posts / the same batches built, CPU", bench::median(cpuRatio), kRatioTarget)
+               ? 0
+               : 1;
 }

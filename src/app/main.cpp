@@ -56,9 +56,41 @@ void reportForBench(const char *what, const QString &extra = {})
     fflush(stderr);
 }
 
+// The main screen's section is on screen and every view-model under it that
+// says whether it has its data has it: the first page the user can read.
+bool sectionShownWithData(QQuickItem *page)
+{
+    if (!page || !page->isVisible() || page->opacity() <= 0)
+        return false;
+    if (QByteArray(page->metaObject()->className()).startsWith("SectionHost")) {
+        auto *screen = page->property("screen").value<QQuickItem *>();
+        if (!screen || !screen->isVisible())
+            return false;
+        const QList<QObject *> all = screen->findChildren<QObject *>();
+        for (QObject *o : all) {
+            if (qobject_cast<QQuickItem *>(o))
+                continue;
+            const QMetaObject *m = o->metaObject();
+            const int loading = m->indexOfProperty("loading");
+            if (loading >= 0 && m->property(loading).typeId() == QMetaType::Bool && o->property("loading").toBool())
+                return false;
+            const int loaded = m->indexOfProperty("loaded");
+            if (loaded >= 0 && m->property(loaded).typeId() == QMetaType::Bool && !o->property("loaded").toBool())
+                return false;
+        }
+        return true;
+    }
+    const QList<QQuickItem *> kids = page->childItems();
+    for (QQuickItem *c : kids)
+        if (sectionShownWithData(c))
+            return true;
+    return false;
+}
+
 // For the start-up benchmark: the first frame that shows the boot screen's
 // content (its entrance starts at opacity 0), and the first frame of a real
-// page with how long the gate held the boot screen only for its minimum time.
+// page with how long the gate held the boot screen only for its minimum time,
+// and on the main screen the first frame of its section with its data.
 // The scene is read while the GUI thread is held for the sync; the frame that
 // sync produced is reported when it is swapped.
 void watchFramesForBench(QQuickWindow *window)
@@ -71,12 +103,16 @@ void watchFramesForBench(QQuickWindow *window)
     struct Seen
     {
         bool contentPending = false, contentDone = false, pagePending = false, pageDone = false;
+        bool mainPending = false, mainDone = false, root = false;
         QString extra;
     };
     auto seen = std::make_shared<Seen>();
     QObject::connect(window, &QQuickWindow::beforeSynchronizing, window, [gate, seen] {
-        if (seen->pageDone)
+        if (seen->pageDone) {
+            if (seen->root && !seen->mainDone && !seen->mainPending)
+                seen->mainPending = sectionShownWithData(gate->property("current").value<QQuickItem *>());
             return;
+        }
         auto *current = gate->property("current").value<QQuickItem *>();
         if (!current)
             return;
@@ -87,6 +123,7 @@ void watchFramesForBench(QQuickWindow *window)
         } else if (name.startsWith(QLatin1String("phase_")) && current->opacity() > 0) {
             auto *state = gate->property("state").value<AppGateState *>();
             seen->pagePending = true;
+            seen->root = name == QLatin1String("phase_root");
             seen->extra = QStringLiteral(" wait %1 phase %2").arg(state ? state->bootWaitMs() : 0).arg(name.mid(6));
         }
     }, Qt::DirectConnection);
@@ -95,9 +132,7 @@ void watchFramesForBench(QQuickWindow *window)
             seen->contentDone = true;
             reportForBench("content-frame");
         }
-        if (seen->pagePending && !seen->pageDone) {
-            seen->pageDone = true;
-            reportForBench("first-page", seen->extra);
+        const auto exitSoon = [] {
             if (qEnvironmentVariableIsSet("TARVOLEN_BENCH_EXIT"))
                 QMetaObject::invokeMethod(qApp, [] {
                     QTimer::singleShot(3000, [] {
@@ -105,6 +140,18 @@ void watchFramesForBench(QQuickWindow *window)
                         QCoreApplication::exit(0);
                     });
                 }, Qt::QueuedConnection);
+        };
+        if (seen->mainPending && !seen->mainDone) {
+            seen->mainDone = true;
+            reportForBench("main-content", seen->extra);
+            exitSoon();
+        }
+        if (seen->pagePending && !seen->pageDone) {
+            seen->pageDone = true;
+            reportForBench("first-page", seen->extra);
+            // The main screen goes on to its section's data; any other page is the end.
+            if (!seen->root)
+                exitSoon();
         }
     }, Qt::DirectConnection);
 }
