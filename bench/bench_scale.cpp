@@ -69,25 +69,6 @@ void writeBusiness(int orders)
     std::fprintf(stderr, "wrote %d orders, %d clients, %d payments, %d expenses\n", b.orders, b.clients, b.payments, b.expenses);
 }
 
-// Every view-model under the screen that says whether it has its data.
-bool screenHasData(QObject *screen)
-{
-    if (!screen)
-        return false;
-    const QList<QObject *> all = screen->findChildren<QObject *>();
-    for (QObject *o : all) {
-        if (qobject_cast<QQuickItem *>(o))
-            continue;
-        const QMetaObject *m = o->metaObject();
-        const int loading = m->indexOfProperty("loading");
-        if (loading >= 0 && m->property(loading).typeId() == QMetaType::Bool && o->property("loading").toBool())
-            return false;
-        const int loaded = m->indexOfProperty("loaded");
-        if (loaded >= 0 && m->property(loaded).typeId() == QMetaType::Bool && !o->property("loaded").toBool())
-            return false;
-    }
-    return true;
-}
 
 class Rig
 {

@@ -287,4 +287,23 @@ QList<WiredSlot> wiredSlots()
     return out;
 }
 
+bool screenHasData(QObject *screen)
+{
+    if (!screen)
+        return false;
+    const QList<QObject *> all = screen->findChildren<QObject *>();
+    for (QObject *o : all) {
+        if (o->isQuickItemType())
+            continue;
+        const QMetaObject *m = o->metaObject();
+        const int loading = m->indexOfProperty("loading");
+        if (loading >= 0 && m->property(loading).typeId() == QMetaType::Bool && o->property("loading").toBool())
+            return false;
+        const int loaded = m->indexOfProperty("loaded");
+        if (loaded >= 0 && m->property(loaded).typeId() == QMetaType::Bool && !o->property("loaded").toBool())
+            return false;
+    }
+    return true;
+}
+
 } // namespace tarvolen

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QObject>
 #include <QString>
 
 class QQmlApplicationEngine;
@@ -43,5 +44,10 @@ QList<WiredSlot> wiredSlots();
 
 // The headers whose hook tables wiredSlots() covers, relative to src/.
 QStringList wiredSlotHeaders();
+
+// Whether every view-model under a shown screen that says if it has its
+// data ("loading", "loaded") has it: what the start-up report and the
+// benchmarks count as a frame with content.
+bool screenHasData(QObject *screen);
 
 } // namespace tarvolen

@@ -66,19 +66,7 @@ bool sectionShownWithData(QQuickItem *page)
         auto *screen = page->property("screen").value<QQuickItem *>();
         if (!screen || !screen->isVisible())
             return false;
-        const QList<QObject *> all = screen->findChildren<QObject *>();
-        for (QObject *o : all) {
-            if (qobject_cast<QQuickItem *>(o))
-                continue;
-            const QMetaObject *m = o->metaObject();
-            const int loading = m->indexOfProperty("loading");
-            if (loading >= 0 && m->property(loading).typeId() == QMetaType::Bool && o->property("loading").toBool())
-                return false;
-            const int loaded = m->indexOfProperty("loaded");
-            if (loaded >= 0 && m->property(loaded).typeId() == QMetaType::Bool && !o->property("loaded").toBool())
-                return false;
-        }
-        return true;
+        return screenHasData(screen);
     }
     const QList<QQuickItem *> kids = page->childItems();
     for (QQuickItem *c : kids)
