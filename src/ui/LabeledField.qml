@@ -9,6 +9,9 @@ Column {
     property string hint
     property bool required: false
     property int maxLines: 1
+    // The typed text's size and weight; 0 keeps the body style's.
+    property real textSize: 0
+    property int textWeight: 0
     property alias text: input.text
     property alias cursorPosition: input.cursorPosition
     property int inputMethodHints: maxLines > 1 ? Qt.ImhMultiLine : Qt.ImhNone
@@ -44,7 +47,7 @@ Column {
             leftPadding: 14; rightPadding: 14
             topPadding: root.multiLine ? 12 : 15; bottomPadding: root.multiLine ? 12 : 15
             wrapMode: root.multiLine ? TextEdit.Wrap : TextEdit.NoWrap
-            font: TextStyles.font("body")
+            font: TextStyles.font("body", root.textSize, root.textWeight)
             color: Theme.textPrimary
             placeholderText: root.hint
             placeholderTextColor: Theme.alpha(Theme.textSecondary, 0.55)

@@ -292,6 +292,10 @@ Item {
             compare(scheme.state.editNumber("desiredIncome", "150000"), "")
             compare(scheme.state.editNumber("billableHours", "100"), "")
             const sc = scheme.state.scheme
+            // The number boxes write their figures at 17 px, bold.
+            const box = find(find(scheme, "field_desiredIncome"), "input")
+            compare(box.font.pixelSize, 17)
+            compare(box.font.weight, Font.Bold)
             verify(sc.lines.length > 0)
             for (let i = 0; i < sc.lines.length; ++i) {
                 const note = find(scheme, "schemeLineNote_" + i)

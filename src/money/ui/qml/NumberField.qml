@@ -11,6 +11,7 @@ Column {
     LabeledField { id: input; objectName: "field_" + f.field.key; width: parent.width; label: f.field.label || ""; hint: "0"
         bottomPadding: 0
         inputMethodHints: Qt.ImhFormattedNumbersOnly
+        textSize: 17; textWeight: 700
         property bool ready: false
         Component.onCompleted: { text = f.field.initial || ""; ready = true }
         onTextChanged: if (ready) f.edited(f.field.key, text) }
