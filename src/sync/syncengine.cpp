@@ -491,6 +491,11 @@ void SyncEngine::cycleEnded(quint64 generation, int startVersion)
 
 void SyncEngine::noteLostEdit(const QString &table, qint64 id, qint64 version)
 {
+    // One local edit is one notice, whether the push learns it lost or a
+    // pulled or realtime row replaces it first (both can meet one edit).
+    const auto same = [&](const LostEdit &l) { return l.table == table && l.id == id && l.version == version; };
+    if (std::any_of(m_lostPending.cbegin(), m_lostPending.cend(), same) || std::any_of(m_lostShown.cbegin(), m_lostShown.cend(), same))
+        return;
     logWarn(kSyncTag, QStringLiteral("правка заменена версией другого устройства: ") + table + QLatin1Char(' ')
                           + QString::number(id) + QStringLiteral(" v") + QString::number(version));
     m_lostPending.append({table, id, version});
@@ -678,6 +683,7 @@ SyncEngine::Applied SyncEngine::writeRow(Database &db, const QVariantMap &raw, P
             return Applied::Skipped;
     }
     const bool localEditLost = state && state->value(QStringLiteral("dirty")).toInt() == 1;
+    const qint64 lostVersion = localEditLost ? state->value(QStringLiteral("version")).toLongLong() : 0;
     if (localEditLost)
         logWarn(kSyncTag, QStringLiteral("конфликт: ") + r.table + QLatin1Char(' ') + QString::number(r.recordId)
                               + QStringLiteral(" локальная v") + state->value(QStringLiteral("version")).toString()
@@ -700,7 +706,7 @@ SyncEngine::Applied SyncEngine::writeRow(Database &db, const QVariantMap &raw, P
     }
     syncconflict::setOrigin(db, r.table, r.recordId, r.deviceId);
     if (localEditLost)
-        noteLostEdit(r.table, r.recordId, r.version);
+        noteLostEdit(r.table, r.recordId, lostVersion);
     if (map)
         *event = RowEvent{r.table, *map, previousOrder};
     return Applied::Changed;

@@ -166,7 +166,8 @@ private Q_SLOTS:
         QCOMPARE(SyncEngine::instance().lostEditsText(),
                  QStringLiteral("Изменено на другом устройстве: клиент №%1. Ваша правка здесь заменена более новой версией.").arg(id));
         QCOMPARE(lostEvents.size(), 1);
-        QCOMPARE(lostEvents[0], QStringLiteral("sync|0|lost-clients-%1-5").arg(id));
+        // Keyed by the local edit it replaced, as the push names it.
+        QCOMPARE(lostEvents[0], QStringLiteral("sync|0|lost-clients-%1-1").arg(id));
     }
 
     void manyReplacedEditsKeepToOneLine()
