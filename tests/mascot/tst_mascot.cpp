@@ -470,6 +470,60 @@ private Q_SLOTS:
         QVERIFY(blinked);
     }
 
+    // After an act the cat asks no frame until something it shows changes:
+    // a blink (shut, open) or a step of its breath, seconds apart; the breath
+    // goes on, in steps on one grid.
+    void afterAnActNoFrameIsAskedBetweenBlinksAndBreaths_data()
+    {
+        QTest::addColumn<int>("mood");
+        QTest::newRow("after a cheer") << int(MascotMood::cheer);
+        QTest::newRow("after shades") << int(MascotMood::shades);
+        QTest::newRow("asleep") << int(MascotMood::sleep);
+    }
+    void afterAnActNoFrameIsAskedBetweenBlinksAndBreaths()
+    {
+        QFETCH(int, mood);
+        Cat cat({39}); // the first act at 59 s
+        cat.advance(16000); // the first walk is over
+        cat.state->playMascotMood(MascotMood(mood));
+        cat.advance(7000); // the reaction and the hold are over
+        QCOMPARE(cat.state->frameIntervalMs(), MascotOverlayState::kRestFrameMs);
+        const auto pose = [&] {
+            return QVariantList{cat.state->moodIndex(), cat.state->idlePhase(), cat.state->reactionPhase(),
+                                cat.state->blink(),     cat.state->shownX(),    cat.state->shownY()};
+        };
+        constexpr qint64 spanMs = 24000;
+        int ticks = 0, changes = 0, breaths = 0;
+        qint64 at = 0, lastBreathAt = -1;
+        QVariantList before = pose();
+        while (at < spanMs) {
+            const qint64 wait = cat.state->nextTickMs();
+            QVERIFY(wait > 0);
+            if (at + wait > spanMs)
+                break;
+            cat.clock->advanceMs(wait);
+            at += wait;
+            cat.state->tick();
+            ++ticks;
+            const QVariantList after = pose();
+            if (after != before)
+                ++changes;
+            if (after.at(1) != before.at(1)) {
+                if (lastBreathAt >= 0)
+                    QCOMPARE(at - lastBreathAt, MascotOverlayState::kRestFrameMs);
+                lastBreathAt = at;
+                ++breaths;
+            }
+            before = after;
+        }
+        // 24 s: 8 breath steps, and awake 6 blinks of two frames, 2 of them with a step.
+        const bool asleep = mood == int(MascotMood::sleep);
+        QCOMPARE(breaths, int(spanMs / MascotOverlayState::kRestFrameMs));
+        QVERIFY2(changes <= (asleep ? 8 : 18), qPrintable(QString::number(changes)));
+        // A tick that changes nothing is a deadline: a sleep check, and asleep the blink clock.
+        QVERIFY2(ticks <= changes + 1 + (asleep ? 6 : 0), qPrintable(QStringLiteral("%1 ticks, %2 changes").arg(ticks).arg(changes)));
+    }
+
     // Between acts the cat only sways: a few frames a second, none at all
     // with reduced motion; asleep the same.
     void aRestingCatDrawsAtTheSlowRate_data()

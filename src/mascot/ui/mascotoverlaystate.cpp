@@ -477,8 +477,12 @@ void MascotOverlayState::computeFrame()
         m_shown = m_position;
     const double arc = std::min(84.0, 30 + 0.17 * QLineF(m_walkFrom, m_walkTo).length());
     m_hopLift = m_hopping ? arc * std::sin(M_PI * h) : 0;
-    // Without motion the idle loop stands still; blinking goes on.
-    m_idlePhase = reduced() ? 0 : double((t - m_created) % kIdleLoopMs) / double(kIdleLoopMs);
+    // Without motion the idle loop stands still; blinking goes on. At rest it
+    // shows the last step, so a tick between steps (a blink, a deadline)
+    // leaves the pose as it is.
+    const qint64 since = t - m_created;
+    const qint64 loopAt = resting() ? since - since % kRestFrameMs : since;
+    m_idlePhase = reduced() ? 0 : double(loopAt % kIdleLoopMs) / double(kIdleLoopMs);
     m_reactionPhase = m_reaction.running ? m_reaction.value(t) : 1;
     m_hop = m_hopping ? std::sin(M_PI * h) : 0;
     m_walkWeight = m_walking ? std::min(1.0, std::min(w, 1 - w) * 6) : 0;
@@ -497,12 +501,17 @@ bool loopsFast(MascotMood mood)
 }
 } // namespace
 
+bool MascotOverlayState::resting() const
+{
+    return !(m_walk.running || m_reaction.running || m_dragging || (!reduced() && loopsFast(m_mood)));
+}
+
 qint64 MascotOverlayState::frameIntervalMs() const
 {
     // Nothing is drawn while nobody sees the cat: only the deadlines run.
     if (!seen())
         return 0;
-    if (m_walk.running || m_reaction.running || m_dragging || (!reduced() && loopsFast(m_mood)))
+    if (!resting())
         return kFrameMs;
     // Reduced motion stills the idle loop: the cat changes only on deadlines.
     return reduced() ? 0 : kRestFrameMs;
@@ -511,8 +520,10 @@ qint64 MascotOverlayState::frameIntervalMs() const
 qint64 MascotOverlayState::nextTickMs() const
 {
     const qint64 frame = frameIntervalMs();
-    qint64 wait = frame > 0 ? frame : std::numeric_limits<qint64>::max();
     const qint64 t = now();
+    // Rest steps fall on their grid, so the blinks (4 s, same origin) share some.
+    const qint64 wait0 = frame == kRestFrameMs ? kRestFrameMs - (t - m_created) % kRestFrameMs : frame;
+    qint64 wait = frame > 0 ? wait0 : std::numeric_limits<qint64>::max();
     const auto due = [&](const std::optional<qint64> &d) {
         if (d)
             wait = std::min(wait, std::max<qint64>(0, *d - t));

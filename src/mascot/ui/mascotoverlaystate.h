@@ -55,8 +55,11 @@ public:
     static constexpr qint64 kIdleLoopMs = 2400, kBlinkEveryMs = 4000, kBlinkShutMs = 130;
     static constexpr qint64 kSleepCheckMs = 30000, kSleepAfterMs = 300000, kFirstWalkMs = 8000;
     static constexpr qint64 kBubbleMs = 6000, kHopMs = 640, kFrameMs = 16;
-    // The resting sway and the sleeper's letters move under a pixel in this time.
-    static constexpr qint64 kRestFrameMs = 100;
+    // Between acts the idle loop is drawn in steps this far apart, on a grid
+    // from the state's creation: every frame redraws the whole window, so a
+    // resting cat breathes in quarter-loop steps (2.4 s loop, 3 s apart: the
+    // sway and the sleeper's letters still go forward) and blinks.
+    static constexpr qint64 kRestFrameMs = 3000;
     static constexpr double kDragThreshold = 6;
 
     struct MoodTiming
@@ -160,6 +163,8 @@ private:
     QPointF randomSpot();
     double uniform();
     void computeFrame();
+    // Nothing moves but the idle loop: it is drawn in rest steps.
+    bool resting() const;
     void rearm();
     // Seen by the user: switched on, the window shown, the cat on screen in it.
     bool seen() const { return enabled() && m_onScreen && active(); }
