@@ -19,7 +19,8 @@ Item {
     }
     BrandMark { anchors.centerIn: parent; size: root.size; scale: 1 + 0.035 * root.t }
     SequentialAnimation on v {
-        running: Motion.active
+        // Also still while hidden (the closed screensaver keeps its mark built).
+        running: Motion.active && root.visible
         loops: Animation.Infinite
         NumberAnimation { from: 0; to: 1; duration: 3200 }
         NumberAnimation { from: 1; to: 0; duration: 3200 }

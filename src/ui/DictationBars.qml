@@ -18,5 +18,5 @@ Row {
             }
         }
     }
-    NumberAnimation on v { from: 0; to: 1; duration: 900; loops: Animation.Infinite; running: Motion.active }
+    NumberAnimation on v { from: 0; to: 1; duration: 900; loops: Animation.Infinite; running: Motion.active && root.visible }
 }

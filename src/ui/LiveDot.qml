@@ -18,7 +18,7 @@ Item {
         opacity: root.pulsing ? 0.55 + 0.45 * root.t : (root.live ? 1.0 : 0.5)
     }
     SequentialAnimation on v {
-        running: root.pulsing && Motion.active
+        running: root.pulsing && Motion.active && root.visible
         loops: Animation.Infinite
         NumberAnimation { from: 0; to: 1; duration: 1400 }
         NumberAnimation { from: 1; to: 0; duration: 1400 }

@@ -36,7 +36,7 @@ Item {
         Face { id: second; opacity: root.firstShown ? 0 : 1 }
     }
     SequentialAnimation on v {
-        running: root.breathing && Motion.active
+        running: root.breathing && Motion.active && root.visible
         loops: Animation.Infinite
         NumberAnimation { from: 0; to: 1; duration: 2600 }
         NumberAnimation { from: 1; to: 0; duration: 2600 }

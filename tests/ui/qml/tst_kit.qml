@@ -263,6 +263,44 @@ Item {
             compare(Kit.ease([0.34, 1.32, 0.36, 1, 1, 1], 0.25).toFixed(2), "0.81")
         }
 
+        // The kit's endless loops run only while motion is on and the piece is
+        // shown: a hidden one (a closed pop-up keeps its content built) costs nothing.
+        function test_loopsStopWhenMotionIsOffOrHidden_data() {
+            const cases = [
+                { name: "BreathingBrandMark", props: {} },
+                { name: "RotatingTagline", props: { breathing: true } },
+                { name: "LiveDot", props: { live: true } },
+                { name: "DictationBars", props: {} }
+            ]
+            const rows = []
+            for (const c of cases)
+                for (const how of ["motion off", "hidden", "inside a hidden parent"])
+                    rows.push({ tag: c.name + ", " + how, name: c.name, props: c.props, how: how })
+            return rows
+        }
+        function test_loopsStopWhenMotionIsOffOrHidden(data) {
+            const c = Qt.createComponent("qrc:/qt/qml/Tarvolen/Ui/" + data.name + ".qml")
+            const holder = createTemporaryQmlObject("import QtQuick; Item { }", root)
+            const o = c.createObject(holder, data.props)
+            verify(o !== null, data.name)
+            let v = o.v
+            tryVerify(() => o.v !== v, 1000, "it runs while shown")
+            if (data.how === "motion off")
+                Motion.setDisabledForTest(true)
+            else if (data.how === "hidden")
+                o.visible = false
+            else
+                holder.visible = false
+            v = o.v
+            wait(300)
+            compare(o.v, v, "still")
+            Motion.setDisabledForTest(false)
+            o.visible = true
+            holder.visible = true
+            tryVerify(() => o.v !== v, 1000, "it runs again once shown")
+            o.destroy()
+        }
+
         function test_liveDotStillWhenAnimationsOff() {
             Motion.setDisabledForTest(true)
             const live = createTemporaryObject(dotComp, root, { live: true })
