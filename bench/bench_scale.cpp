@@ -10,7 +10,9 @@
 // TARVOLEN_BENCH_SHORT=1 is the CI form (fewer rounds, a 5 s idle window);
 // TARVOLEN_BENCH_IDLE_S, _ROUNDS, _RSS_ROUNDS, _TIMED_ROUNDS and _ORDERS override each.
 #include "../tests/journeys/journeyapp.h"
+#include "app/startupchain.h"
 #include "benchutil.h"
+#include "mascot/ui/mascotoverlaystate.h"
 
 #include "data/dbcipher.h"
 #include "largebusiness.h"
@@ -217,6 +219,7 @@ int runIdle(const QString &what)
     const int seconds = setting("TARVOLEN_BENCH_IDLE_S", 60, 5);
     std::unique_ptr<JourneyApp> app;
     std::unique_ptr<QQuickView> bare;
+    QElapsedTimer started;
     if (what == QLatin1String("bare")) {
         bare = std::make_unique<QQuickView>();
         bare->setResizeMode(QQuickView::SizeRootObjectToView);
@@ -237,11 +240,20 @@ int runIdle(const QString &what)
             std::fprintf(stderr, "%s\n", qPrintable(app->failure()));
             return 3;
         }
+        started.start(); // the main screen is up: its chain's later steps and the cat count from here
         // The harness stills motion for journeys; an idle screen is measured as a user has it.
         Motion::instance().setDisabledForTest(false);
         app->openSection(QStringLiteral("pulse"));
     }
     QTest::qWait(3000); // what the first seconds start is not idleness
+    // Nor what the start leaves for later: the first alarm resync (6 s after
+    // the chain reaches it) and the cat's first walk (8 s after it is shown,
+    // 7 s at the longest). The cat's acts after that are its rest.
+    if (app) {
+        const qint64 startTail = std::max<qint64>(kFirstResyncDelayMs, MascotOverlayState::kFirstWalkMs)
+                                 + MascotOverlayState::walkDurationMs(1e9);
+        QTest::qWait(int(std::max<qint64>(0, startTail - started.elapsed())));
+    }
     const double c0 = bench::cpuSeconds();
     QElapsedTimer t;
     t.start();
