@@ -162,7 +162,9 @@ void PulseRowsModel::setRows(QVariantList rows)
 
 // --- the desktop screen ---
 
-PulseScreenState::PulseScreenState(QObject *parent) : PulseStateBase(parent), m_expected(new PulseRowsModel(this))
+PulseScreenState::PulseScreenState(QObject *parent)
+    : PulseStateBase(parent), m_expected(new PulseRowsModel(this)), m_burningNow(new PulseRowsModel(this)),
+      m_burningWeek(new PulseRowsModel(this)), m_burningLater(new PulseRowsModel(this))
 {
     m_spanPrefix = QStringLiteral("пульс");
     m_greetingName = loadGreetingName().trimmed();
@@ -205,7 +207,8 @@ QCoro::Task<void> PulseScreenState::afterPulse()
         co_return;
     self->m_findings = result.findings;
     self->m_complete = true;
-    self->rebuild();
+    // Only the findings' line is new: the cards of this pulse stay as built.
+    self->m_burning.insert(QStringLiteral("findings"), findingsLineText(int(self->m_findings.size()), self->m_findings.isEmpty() ? QString() : self->m_findings.first().title));
     Q_EMIT self->changed();
 }
 
@@ -223,12 +226,18 @@ void PulseScreenState::rebuild()
     // The rows go to the list's model, made anew only for a new pulse; the
     // card's map keeps only its texts.
     const QVariantList rows = m_income.take(QStringLiteral("payments")).toList();
-    if (m_expectedLoad != m_loadCount) {
-        m_expectedLoad = m_loadCount;
-        m_expected->setRows(rows);
-    }
     m_monthly = monthlyIncomeView(p);
     m_burning = burningCardView(p, int(m_findings.size()), m_findings.isEmpty() ? QString() : m_findings.first().title, now);
+    const QVariantList nowRows = m_burning.take(QStringLiteral("now")).toList();
+    const QVariantList weekRows = m_burning.take(QStringLiteral("week")).toList();
+    const QVariantList laterRows = m_burning.take(QStringLiteral("later")).toList();
+    if (m_rowsLoad != m_loadCount) {
+        m_rowsLoad = m_loadCount;
+        m_expected->setRows(rows);
+        m_burningNow->setRows(nowRows);
+        m_burningWeek->setRows(weekRows);
+        m_burningLater->setRows(laterRows);
+    }
     m_orders = ordersCardView(p);
     m_receivables = receivablesCardView(p);
     m_work = workCardView(p, today);
