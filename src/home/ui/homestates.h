@@ -109,19 +109,20 @@ class PulseScreenState : public PulseStateBase
     Q_PROPERTY(tarvolen::PulseRowsModel *burningWeek READ burningWeek CONSTANT)
     Q_PROPERTY(tarvolen::PulseRowsModel *burningLater READ burningLater CONSTANT)
     Q_PROPERTY(QVariantMap monthly READ monthly NOTIFY changed)
-    Q_PROPERTY(QVariantMap burning READ burning NOTIFY changed)
+    // With the findings these change alone: what they notify redraws nothing else.
+    Q_PROPERTY(QVariantMap burning READ burning NOTIFY burningChanged)
     Q_PROPERTY(QVariantMap orders READ orders NOTIFY changed)
     Q_PROPERTY(QVariantMap receivables READ receivables NOTIFY changed)
     Q_PROPERTY(QVariantMap work READ work NOTIFY changed)
     Q_PROPERTY(QVariantMap tax READ tax NOTIFY changed)
     Q_PROPERTY(QVariantMap messages READ messages NOTIFY chatsChanged)
     Q_PROPERTY(QVariantMap whatsNew READ whatsNew NOTIFY whatsNewChanged)
-    Q_PROPERTY(bool showLaterDeadlines READ showLaterDeadlines NOTIFY changed)
-    Q_PROPERTY(int findingCount READ findingCount NOTIFY changed)
+    Q_PROPERTY(bool showLaterDeadlines READ showLaterDeadlines NOTIFY burningChanged)
+    Q_PROPERTY(int findingCount READ findingCount NOTIFY burningChanged)
     Q_PROPERTY(bool workCardFull READ workCardFull NOTIFY changed)
     Q_PROPERTY(int chatLoads READ chatLoads NOTIFY chatsChanged)
     // The pulse and the advisor's findings are both in.
-    Q_PROPERTY(bool complete READ complete NOTIFY changed)
+    Q_PROPERTY(bool complete READ complete NOTIFY burningChanged)
 public:
     explicit PulseScreenState(QObject *parent = nullptr);
     QVariantMap header() const { return m_header; }
@@ -159,6 +160,7 @@ public:
 Q_SIGNALS:
     void chatsChanged();
     void whatsNewChanged();
+    void burningChanged();
 
 protected:
     void rebuild() override;

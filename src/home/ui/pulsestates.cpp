@@ -167,6 +167,8 @@ PulseScreenState::PulseScreenState(QObject *parent)
       m_burningWeek(new PulseRowsModel(this)), m_burningLater(new PulseRowsModel(this))
 {
     m_spanPrefix = QStringLiteral("пульс");
+    // A rebuild makes the burning card anew too.
+    connect(this, &PulseStateBase::changed, this, &PulseScreenState::burningChanged);
     m_greetingName = loadGreetingName().trimmed();
     connect(&PulseFeeds::instance(), &PulseFeeds::changed, this, [this] { rebuildWhatsNew(); });
     rebuildWhatsNew();
@@ -209,7 +211,7 @@ QCoro::Task<void> PulseScreenState::afterPulse()
     self->m_complete = true;
     // Only the findings' line is new: the cards of this pulse stay as built.
     self->m_burning.insert(QStringLiteral("findings"), findingsLineText(int(self->m_findings.size()), self->m_findings.isEmpty() ? QString() : self->m_findings.first().title));
-    Q_EMIT self->changed();
+    Q_EMIT self->burningChanged();
 }
 
 bool PulseScreenState::workCardFull() const { return m_pulse && tarvolen::workCardFull(*m_pulse); }
@@ -255,7 +257,7 @@ QString PulseScreenState::moreBelowText(int hidden) const { return moreRowsBelow
 void PulseScreenState::toggleLaterDeadlines()
 {
     m_showLater = !m_showLater;
-    Q_EMIT changed();
+    Q_EMIT burningChanged();
 }
 
 QVariantMap PulseScreenState::layoutFor(double width, double height, double headerHeight, double least1, double least2) const

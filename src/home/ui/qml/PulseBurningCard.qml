@@ -83,14 +83,14 @@ SectionCard {
             sourceComponent: AgendaLine { modelData: slot.item }
         }
     }
-    // Whether a row of the list lies within half a screen of what it shows. A
-    // row not placed yet sits at 0: its index in its group is its least
-    // offset. The room is the card's, not the list's, which its rows set; a
-    // hidden card, whose room is not laid out yet, makes none.
+    // Whether a row of the list lies in what it shows: a row scrolled in is
+    // made before the frame that draws it. A row not placed yet sits at 0:
+    // its index in its group is its least offset. The room is the card's, not
+    // the list's, which its rows set; a hidden card, not laid out yet, shows none.
     function nearView(row, index) {
         const room = burningArea.height
-        return burningFlick.visible && row.y + row.height >= burningFlick.contentY - room / 2
-            && Math.max(row.y, index * (row.height + groups.spacing)) <= burningFlick.contentY + 1.5 * room
+        return burningFlick.visible && row.y + row.height >= burningFlick.contentY
+            && Math.max(row.y, index * (row.height + groups.spacing)) <= burningFlick.contentY + room
     }
 
     // The rows as the list placed them last, [{bottom, counted}]: read once a
