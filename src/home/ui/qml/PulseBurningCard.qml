@@ -33,6 +33,7 @@ SectionCard {
     // A row due now: the meta line, the sum awaited, and "Открыть" on hover.
     component NowLine: HoverRow {
         id: nowRow
+        objectName: "burningNowLine"
         property var modelData
         tappable: true
         onTapped: root.vm.openOrder(modelData.orderId)
