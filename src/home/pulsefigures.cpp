@@ -533,6 +533,8 @@ QString discrepancyText(int count, const QString &firstTitle)
            + QStringLiteral(": ") + firstTitle;
 }
 
+QString findingsLineText(int count, const QString &firstTitle) { return count > 0 ? discrepancyText(count, firstTitle) : QString(); }
+
 QVariantMap burningCardView(const MoneyPulse &pulse, int findingCount, const QString &firstFindingTitle,
                             const QDateTime &now)
 {
@@ -587,7 +589,7 @@ QVariantMap burningCardView(const MoneyPulse &pulse, int findingCount, const QSt
             {QStringLiteral("later"), later},
             {QStringLiteral("laterHeader"), QString(pulseStr("ДАЛЬШЕ ПО СРОКАМ · ") + QString::number(later.size()))},
             {QStringLiteral("empty"), pulse.agenda.isEmpty()},
-            {QStringLiteral("findings"), findingCount > 0 ? discrepancyText(findingCount, firstFindingTitle) : QString()}};
+            {QStringLiteral("findings"), findingsLineText(findingCount, firstFindingTitle)}};
 }
 
 // --- work time ---

@@ -84,6 +84,8 @@ QVariantMap monthlyIncomeView(const MoneyPulse &pulse);
 // --- burning ---
 // "1 расхождение: " + title, "12 расхождений: ...".
 QString discrepancyText(int count, const QString &firstTitle);
+// The findings line of "Что горит": none without findings.
+QString findingsLineText(int count, const QString &firstTitle);
 // {nowCount, laterCount, now: [...], week: [...], later: [...], empty, findings}
 QVariantMap burningCardView(const MoneyPulse &pulse, int findingCount, const QString &firstFindingTitle,
                             const QDateTime &now);

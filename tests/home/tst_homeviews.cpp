@@ -94,6 +94,21 @@ public:
         test::openDb()->rawUpdate(QStringLiteral("DELETE FROM payments WHERE amount = '14400.0'"));
         notifyDataChanged();
     }
+    // Orders due today, more than "Что горит" shows at once; a page made
+    // after this reads them.
+    Q_INVOKABLE void addOrdersDueToday(int count) const
+    {
+        auto db = test::openDb();
+        for (int i = 0; i < count; ++i)
+            addViewOrder(*db, QStringLiteral("Срочный заказ %1").arg(i + 1), 0, QStringLiteral("1000.0"));
+        notifyDataChanged();
+    }
+    // Gone behind the page's back, as dropOrder.
+    Q_INVOKABLE void dropOrdersDueToday() const
+    {
+        test::openDb()->rawUpdate(QStringLiteral("DELETE FROM notes WHERE title LIKE 'Срочный заказ %'"));
+        QueryCache::instance().clear();
+    }
     Q_INVOKABLE void restoreOrders() const
     {
         test::openDb()->rawUpdate(QStringLiteral("UPDATE notes SET deletedAt = NULL"));

@@ -5,6 +5,7 @@
 #include "../common/testenv.h"
 
 #include "../common/testmain.h"
+#include "data/datachange.h"
 #include "home/nowimportant.h"
 #include "home/paymentmark.h"
 #include "home/pulseseams.h"
@@ -75,7 +76,11 @@ private Q_SLOTS:
         test::installFakeClock(kNow);
         PulseSources::reset();
     }
-    void cleanup() { m_env.reset(); }
+    void cleanup()
+    {
+        setAgendaSource({});
+        m_env.reset();
+    }
 
     void snapshotLeavesCancelledOrdersOut()
     {
@@ -256,6 +261,46 @@ private Q_SLOTS:
         PulseTabState later;
         QVERIFY(later.minimal());
         UiDensity::instance().setMode(QStringLiteral("working"));
+    }
+
+    // A screen made again with nothing changed computes no pulse and keeps the
+    // rows it was given when the findings follow; a change is shown at once.
+    void revisitComputesNothingAChangeIsShown()
+    {
+        auto db = test::openDb();
+        addOrder(*db, "Сайт", "В работе", "50000.0", toIsoLocal(kNow));
+        int computed = 0;
+        // Each computation of the pulse asks its agenda once.
+        setAgendaSource([&computed](const Rows &orders, const QDateTime &now) {
+            ++computed;
+            AgendaFigures f;
+            for (const Row &o : orders)
+                f.items << QVariantMap{{"bucket", "today"}, {"orderId", o.value("id")}, {"label", o.value("title")},
+                                       {"orderTitle", o.value("title")}, {"at", now}};
+            return f;
+        });
+        {
+            PulseScreenState first;
+            QTRY_VERIFY(first.complete());
+            QCOMPARE(first.burningNow()->count(), 1);
+        }
+        QCOMPARE(computed, 1);
+
+        PulseScreenState again;
+        QSignalSpy resets(again.burningNow(), &QAbstractItemModel::modelReset);
+        QTRY_VERIFY(again.complete());
+        QCOMPARE(computed, 1);
+        QCOMPARE(again.burningNow()->count(), 1);
+        // The rows were set once, not again when the findings came in.
+        QCOMPARE(resets.size(), 1);
+
+        addOrder(*db, "Лендинг", "В работе", "30000.0", toIsoLocal(kNow));
+        notifyDataChanged();
+        QTRY_COMPARE(again.burningNow()->count(), 2);
+        QCOMPARE(computed, 2);
+        const QVariantMap second = again.burningNow()->data(again.burningNow()->index(1), Qt::UserRole + 1).toMap();
+        const QVariantMap first = again.burningNow()->data(again.burningNow()->index(0), Qt::UserRole + 1).toMap();
+        QVERIFY(QStringList({first.value("label").toString(), second.value("label").toString()}).contains("Лендинг"));
     }
 
     void bothFormsMendTheStaleRow_data()

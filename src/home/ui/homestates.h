@@ -103,25 +103,34 @@ class PulseScreenState : public PulseStateBase
     Q_PROPERTY(QVariantMap income READ income NOTIFY changed)
     // Every promised payment of "Ждём на счёт".
     Q_PROPERTY(tarvolen::PulseRowsModel *expectedRows READ expectedRows CONSTANT)
+    // "Что горит" by group: filled once per pulse, so the findings that come
+    // after it leave the rows already made in place.
+    Q_PROPERTY(tarvolen::PulseRowsModel *burningNow READ burningNow CONSTANT)
+    Q_PROPERTY(tarvolen::PulseRowsModel *burningWeek READ burningWeek CONSTANT)
+    Q_PROPERTY(tarvolen::PulseRowsModel *burningLater READ burningLater CONSTANT)
     Q_PROPERTY(QVariantMap monthly READ monthly NOTIFY changed)
-    Q_PROPERTY(QVariantMap burning READ burning NOTIFY changed)
+    // With the findings these change alone: what they notify redraws nothing else.
+    Q_PROPERTY(QVariantMap burning READ burning NOTIFY burningChanged)
     Q_PROPERTY(QVariantMap orders READ orders NOTIFY changed)
     Q_PROPERTY(QVariantMap receivables READ receivables NOTIFY changed)
     Q_PROPERTY(QVariantMap work READ work NOTIFY changed)
     Q_PROPERTY(QVariantMap tax READ tax NOTIFY changed)
     Q_PROPERTY(QVariantMap messages READ messages NOTIFY chatsChanged)
     Q_PROPERTY(QVariantMap whatsNew READ whatsNew NOTIFY whatsNewChanged)
-    Q_PROPERTY(bool showLaterDeadlines READ showLaterDeadlines NOTIFY changed)
-    Q_PROPERTY(int findingCount READ findingCount NOTIFY changed)
+    Q_PROPERTY(bool showLaterDeadlines READ showLaterDeadlines NOTIFY burningChanged)
+    Q_PROPERTY(int findingCount READ findingCount NOTIFY burningChanged)
     Q_PROPERTY(bool workCardFull READ workCardFull NOTIFY changed)
     Q_PROPERTY(int chatLoads READ chatLoads NOTIFY chatsChanged)
     // The pulse and the advisor's findings are both in.
-    Q_PROPERTY(bool complete READ complete NOTIFY changed)
+    Q_PROPERTY(bool complete READ complete NOTIFY burningChanged)
 public:
     explicit PulseScreenState(QObject *parent = nullptr);
     QVariantMap header() const { return m_header; }
     QVariantMap income() const { return m_income; }
     PulseRowsModel *expectedRows() const { return m_expected; }
+    PulseRowsModel *burningNow() const { return m_burningNow; }
+    PulseRowsModel *burningWeek() const { return m_burningWeek; }
+    PulseRowsModel *burningLater() const { return m_burningLater; }
     QVariantMap monthly() const { return m_monthly; }
     QVariantMap burning() const { return m_burning; }
     QVariantMap orders() const { return m_orders; }
@@ -151,6 +160,7 @@ public:
 Q_SIGNALS:
     void chatsChanged();
     void whatsNewChanged();
+    void burningChanged();
 
 protected:
     void rebuild() override;
@@ -161,7 +171,11 @@ private:
     QCoro::Task<void> loadChats();
     QList<AdvisorFinding> m_findings;
     PulseRowsModel *m_expected;
-    int m_expectedLoad = -1;
+    PulseRowsModel *m_burningNow;
+    PulseRowsModel *m_burningWeek;
+    PulseRowsModel *m_burningLater;
+    // The load whose rows the models hold.
+    int m_rowsLoad = -1;
     QString m_greetingName;
     bool m_showLater = false;
     bool m_complete = false;

@@ -162,9 +162,13 @@ void PulseRowsModel::setRows(QVariantList rows)
 
 // --- the desktop screen ---
 
-PulseScreenState::PulseScreenState(QObject *parent) : PulseStateBase(parent), m_expected(new PulseRowsModel(this))
+PulseScreenState::PulseScreenState(QObject *parent)
+    : PulseStateBase(parent), m_expected(new PulseRowsModel(this)), m_burningNow(new PulseRowsModel(this)),
+      m_burningWeek(new PulseRowsModel(this)), m_burningLater(new PulseRowsModel(this))
 {
     m_spanPrefix = QStringLiteral("пульс");
+    // A rebuild makes the burning card anew too.
+    connect(this, &PulseStateBase::changed, this, &PulseScreenState::burningChanged);
     m_greetingName = loadGreetingName().trimmed();
     connect(&PulseFeeds::instance(), &PulseFeeds::changed, this, [this] { rebuildWhatsNew(); });
     rebuildWhatsNew();
@@ -205,8 +209,9 @@ QCoro::Task<void> PulseScreenState::afterPulse()
         co_return;
     self->m_findings = result.findings;
     self->m_complete = true;
-    self->rebuild();
-    Q_EMIT self->changed();
+    // Only the findings' line is new: the cards of this pulse stay as built.
+    self->m_burning.insert(QStringLiteral("findings"), findingsLineText(int(self->m_findings.size()), self->m_findings.isEmpty() ? QString() : self->m_findings.first().title));
+    Q_EMIT self->burningChanged();
 }
 
 bool PulseScreenState::workCardFull() const { return m_pulse && tarvolen::workCardFull(*m_pulse); }
@@ -223,12 +228,18 @@ void PulseScreenState::rebuild()
     // The rows go to the list's model, made anew only for a new pulse; the
     // card's map keeps only its texts.
     const QVariantList rows = m_income.take(QStringLiteral("payments")).toList();
-    if (m_expectedLoad != m_loadCount) {
-        m_expectedLoad = m_loadCount;
-        m_expected->setRows(rows);
-    }
     m_monthly = monthlyIncomeView(p);
     m_burning = burningCardView(p, int(m_findings.size()), m_findings.isEmpty() ? QString() : m_findings.first().title, now);
+    const QVariantList nowRows = m_burning.take(QStringLiteral("now")).toList();
+    const QVariantList weekRows = m_burning.take(QStringLiteral("week")).toList();
+    const QVariantList laterRows = m_burning.take(QStringLiteral("later")).toList();
+    if (m_rowsLoad != m_loadCount) {
+        m_rowsLoad = m_loadCount;
+        m_expected->setRows(rows);
+        m_burningNow->setRows(nowRows);
+        m_burningWeek->setRows(weekRows);
+        m_burningLater->setRows(laterRows);
+    }
     m_orders = ordersCardView(p);
     m_receivables = receivablesCardView(p);
     m_work = workCardView(p, today);
@@ -246,7 +257,7 @@ QString PulseScreenState::moreBelowText(int hidden) const { return moreRowsBelow
 void PulseScreenState::toggleLaterDeadlines()
 {
     m_showLater = !m_showLater;
-    Q_EMIT changed();
+    Q_EMIT burningChanged();
 }
 
 QVariantMap PulseScreenState::layoutFor(double width, double height, double headerHeight, double least1, double least2) const

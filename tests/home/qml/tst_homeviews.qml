@@ -114,6 +114,28 @@ Item {
             }
         }
 
+        // Many rows due now: each has its place, only those in view their content,
+        // and a row scrolled into view gets it.
+        function test_burningMakesOnlyTheRowsInView() {
+            business.addOrdersDueToday(30)
+            const s = pulseAt(1280, 800)
+            verify(s.state.burningNow.count >= 30)
+            const flick = find(s, "burningList")
+            const slots = findAll(s, "burningNowRow", [])
+            compare(slots.length, s.state.burningNow.count)
+            const made = findAll(s, "burningNowLine", [])
+            verify(made.length > 0, "the rows in view have their content")
+            verify(made.length < slots.length / 2, made.length + " of " + slots.length + " rows made")
+            for (let i = 0; i < made.length; ++i) {
+                const y = made[i].mapToItem(flick.contentItem, 0, 0).y
+                verify(y + made[i].height >= flick.contentY && y <= flick.contentY + flick.parent.height, "row " + i + " at " + y)
+            }
+            flick.contentY = flick.contentHeight - flick.height
+            const last = slots[slots.length - 1]
+            tryVerify(() => findAll(last, "burningNowLine", []).length === 1)
+            business.dropOrdersDueToday()
+        }
+
         // A list that ends on a whole row says how many rows lie below it,
         // and says nothing once they are scrolled into view.
         function test_listsSayWhatLiesBelow_data() {

@@ -13,8 +13,7 @@ SectionCard {
 
     component AgendaLine: HoverRow {
         id: line
-        required property var modelData
-        height: 40
+        property var modelData
         tappable: true
         onTapped: root.vm.openOrder(modelData.orderId)
         RowLayout {
@@ -31,30 +30,103 @@ SectionCard {
         }
     }
 
-    // The least height its content needs: the screen's layout never gives it less.
-    // The height of the leading rows of `column` that fit in `room` whole: a
-    // list that scrolls ends at a row's edge, not mid-line.
-    function wholeRows(column, room) {
-        let h = 0
+    // A row due now: the meta line, the sum awaited, and "Открыть" on hover.
+    component NowLine: HoverRow {
+        id: nowRow
+        objectName: "burningNowLine"
+        property var modelData
+        tappable: true
+        onTapped: root.vm.openOrder(modelData.orderId)
+        RowLayout {
+            anchors.fill: parent; anchors.leftMargin: 6
+            anchors.rightMargin: 6 + nowDue.width + 10 + (openPill.visible ? openPill.width + 10 : 0)
+            spacing: 10
+            Rectangle { width: 7; height: 7; radius: 3.5; color: Tones.of(nowRow.modelData.tone) }
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 1
+                KitText { Layout.fillWidth: true; role: "label"; text: nowRow.modelData.label; maximumLineCount: 1 }
+                RowLayout {
+                    visible: nowRow.modelData.meta.length > 0 || nowRow.modelData.await.length > 0
+                    Layout.fillWidth: true
+                    spacing: 0
+                    KitText { objectName: "nowMeta"; Layout.fillWidth: nowRow.modelData.await.length === 0; Layout.maximumWidth: implicitWidth + 1
+                              role: "caption"; colour: root.dim; text: nowRow.modelData.meta; maximumLineCount: 1 }
+                    KitText { objectName: "nowAwait"; visible: text.length > 0; Layout.fillWidth: true
+                              role: "caption"; colour: "#F5A623"; text: nowRow.modelData.await; maximumLineCount: 1 }
+                }
+            }
+        }
+        // Takes its room only while shown, so the label keeps the width.
+        HoverPillButton {
+            id: openPill
+            anchors.right: nowDue.left; anchors.rightMargin: 10; anchors.verticalCenter: parent.verticalCenter
+            label: "Открыть"
+            visible: opacity > 0
+            opacity: nowRow.hovered ? 1 : 0
+            active: nowRow.hovered
+            Behavior on opacity { NumberAnimation { duration: 140 } }
+            onTapped: root.vm.openOrder(nowRow.modelData.orderId)
+        }
+        KitText { id: nowDue; anchors.right: parent.right; anchors.rightMargin: 6; anchors.verticalCenter: parent.verticalCenter
+                  role: "caption"; styleWeight: 700; colour: Tones.of(nowRow.modelData.tone); text: nowRow.modelData.due; elide: Text.ElideNone }
+    }
+
+    // A week or later row: its place always, its content only near the view.
+    component AgendaSlot: Item {
+        id: slot
+        required property var item
+        required property int index
+        height: 40
+        Loader {
+            anchors.fill: parent
+            active: root.nearView(slot, slot.index)
+            sourceComponent: AgendaLine { modelData: slot.item }
+        }
+    }
+    // Whether a row of the list lies in what it shows: a row scrolled in is
+    // made before the frame that draws it. A row not placed yet sits at 0:
+    // its index in its group is its least offset. The room is the card's, not
+    // the list's, which its rows set; a hidden card, not laid out yet, shows none.
+    function nearView(row, index) {
+        const room = burningArea.height
+        return burningFlick.visible && row.y + row.height >= burningFlick.contentY
+            && Math.max(row.y, index * (row.height + groups.spacing)) <= burningFlick.contentY + room
+    }
+
+    // The rows as the list placed them last, [{bottom, counted}]: read once a
+    // placing is done, not at each row's move, so the list's height and the
+    // line below it are worked out once, not once per row.
+    property var placedRows: []
+    function placedOf(column, names) {
+        const out = []
         for (let i = 0; i < column.children.length; ++i) {
             const c = column.children[i]
-            if (c.visible && c.height > 0 && c.y + c.height <= room + 0.5)
-                h = Math.max(h, c.y + c.height)
+            if (c.visible && c.height > 0)
+                out.push({ bottom: c.y + c.height, counted: names.indexOf(c.objectName) >= 0 })
         }
+        return out
+    }
+    // The height of the leading rows that fit in `room` whole: a list that
+    // scrolls ends at a row's edge, not mid-line.
+    function wholeRows(rows, room) {
+        let h = 0
+        for (let i = 0; i < rows.length; ++i)
+            if (rows[i].bottom <= room + 0.5)
+                h = Math.max(h, rows[i].bottom)
         return h > 0 ? h : room
     }
-    // How many rows of `column` (of those named, or all) end below what
-    // `flick` shows: the list never hides a row without saying so.
-    function rowsBelow(column, flick, names) {
+    // How many counted rows end below what `flick` shows: the list never
+    // hides a row without saying so.
+    function rowsBelow(rows, flick) {
         let n = 0
         const bottom = flick.contentY + flick.height + 0.5
-        for (let i = 0; i < column.children.length; ++i) {
-            const c = column.children[i]
-            if (c.visible && c.height > 0 && (!names || names.indexOf(c.objectName) >= 0) && c.y + c.height > bottom)
+        for (let i = 0; i < rows.length; ++i)
+            if (rows[i].counted && rows[i].bottom > bottom)
                 ++n
-        }
         return n
     }
+    // The least height its content needs: the screen's layout never gives it less.
     readonly property real leastHeight: content.implicitHeight + 2 * padding
     ColumnLayout {
         id: content
@@ -98,7 +170,7 @@ SectionCard {
           Flickable {
             id: burningFlick
             objectName: "burningList"
-            width: parent.width; height: root.wholeRows(groups, parent.height - (burningArea.overflows ? burningArea.moreRoom : 0))
+            width: parent.width; height: root.wholeRows(root.placedRows, parent.height - (burningArea.overflows ? burningArea.moreRoom : 0))
             contentHeight: groups.implicitHeight
             clip: true
             boundsBehavior: Flickable.StopAtBounds
@@ -106,72 +178,48 @@ SectionCard {
                 id: groups
                 width: parent.width
                 spacing: 2
+                function place() { root.placedRows = root.placedOf(groups, ["burningNowRow", "burningWeekRow", "burningLaterRow"]) }
+                onPositioningComplete: place()
+                // Rows hidden with the card count as none; shown again, they count.
+                onVisibleChanged: place()
                 Repeater {
-                    model: root.b.now || []
-                    HoverRow {
-                        id: nowRow
+                    model: root.vm.burningNow
+                    // Its place always, its content only near the view.
+                    Item {
+                        id: nowSlot
                         objectName: "burningNowRow"
-                        required property var modelData
+                        required property var item
+                        required property int index
                         width: groups.width; height: 50
-                        tappable: true
-                        onTapped: root.vm.openOrder(modelData.orderId)
-                        RowLayout {
-                            anchors.fill: parent; anchors.leftMargin: 6
-                            anchors.rightMargin: 6 + nowDue.width + 10 + (openPill.visible ? openPill.width + 10 : 0)
-                            spacing: 10
-                            Rectangle { width: 7; height: 7; radius: 3.5; color: Tones.of(nowRow.modelData.tone) }
-                            ColumnLayout {
-                                Layout.fillWidth: true
-                                spacing: 1
-                                KitText { Layout.fillWidth: true; role: "label"; text: nowRow.modelData.label; maximumLineCount: 1 }
-                                RowLayout {
-                                    visible: nowRow.modelData.meta.length > 0 || nowRow.modelData.await.length > 0
-                                    Layout.fillWidth: true
-                                    spacing: 0
-                                    KitText { objectName: "nowMeta"; Layout.fillWidth: nowRow.modelData.await.length === 0; Layout.maximumWidth: implicitWidth + 1
-                                              role: "caption"; colour: root.dim; text: nowRow.modelData.meta; maximumLineCount: 1 }
-                                    KitText { objectName: "nowAwait"; visible: text.length > 0; Layout.fillWidth: true
-                                              role: "caption"; colour: "#F5A623"; text: nowRow.modelData.await; maximumLineCount: 1 }
-                                }
-                            }
+                        Loader {
+                            anchors.fill: parent
+                            active: root.nearView(nowSlot, nowSlot.index)
+                            sourceComponent: NowLine { modelData: nowSlot.item }
                         }
-                        // Takes its room only while shown, so the label keeps the width.
-                        HoverPillButton {
-                            id: openPill
-                            anchors.right: nowDue.left; anchors.rightMargin: 10; anchors.verticalCenter: parent.verticalCenter
-                            label: "Открыть"
-                            visible: opacity > 0
-                            opacity: nowRow.hovered ? 1 : 0
-                            active: nowRow.hovered
-                            Behavior on opacity { NumberAnimation { duration: 140 } }
-                            onTapped: root.vm.openOrder(nowRow.modelData.orderId)
-                        }
-                        KitText { id: nowDue; anchors.right: parent.right; anchors.rightMargin: 6; anchors.verticalCenter: parent.verticalCenter
-                                  role: "caption"; styleWeight: 700; colour: Tones.of(nowRow.modelData.tone); text: nowRow.modelData.due; elide: Text.ElideNone }
                     }
                 }
                 Row {
                     objectName: "burningCalm"
-                    visible: (root.b.now || []).length === 0
+                    visible: root.vm.burningNow.count === 0
                     spacing: 8
                     height: 34
                     Icon { name: "circle-check"; size: 16; colour: "#23C98C"; anchors.verticalCenter: parent.verticalCenter }
                     KitText { role: "body"; colour: Theme.textSecondary; text: "Сегодня ничего не горит"; anchors.verticalCenter: parent.verticalCenter }
                 }
                 RowLayout {
-                    visible: (root.b.week || []).length > 0
+                    visible: root.vm.burningWeek.count > 0
                     width: groups.width; height: 28
                     spacing: 10
                     KitText { role: "kicker"; colour: root.dim; text: root.b.weekHeader || "" }
                     Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: Theme.glassEdge }
                 }
                 Repeater {
-                    model: root.b.week || []
-                    AgendaLine { objectName: "burningWeekRow"; width: groups.width }
+                    model: root.vm.burningWeek
+                    AgendaSlot { objectName: "burningWeekRow"; width: groups.width }
                 }
                 HoverRow {
                     objectName: "laterHeader"
-                    visible: (root.b.later || []).length > 0
+                    visible: root.vm.burningLater.count > 0
                     width: groups.width; height: 30
                     tappable: true
                     onTapped: root.vm.toggleLaterDeadlines()
@@ -184,8 +232,8 @@ SectionCard {
                     }
                 }
                 Repeater {
-                    model: root.vm.showLaterDeadlines ? (root.b.later || []) : []
-                    AgendaLine { objectName: "burningLaterRow"; width: groups.width }
+                    model: root.vm.showLaterDeadlines ? root.vm.burningLater : null
+                    AgendaSlot { objectName: "burningLaterRow"; width: groups.width }
                 }
             }
           }
@@ -196,7 +244,7 @@ SectionCard {
             y: burningFlick.height + 4
             width: parent.width
             role: "caption"; colour: root.dim; maximumLineCount: 1
-            text: root.vm.moreBelowText(root.rowsBelow(groups, burningFlick, ["burningNowRow", "burningWeekRow", "burningLaterRow"]))
+            text: root.vm.moreBelowText(root.rowsBelow(root.placedRows, burningFlick))
           }
         }
         KitText {

@@ -121,6 +121,8 @@ SectionCard {
                     spacing: 2
                     boundsBehavior: Flickable.StopAtBounds
                     model: root.vm.expectedRows
+                    // Rows are made as they scroll in: hundreds of promises make only what shows.
+                    cacheBuffer: 0
                     delegate: Item {
                         id: pitem
                         required property var item
