@@ -114,6 +114,22 @@ Item {
             }
         }
 
+        // An order written while the pulse is shown (a sync pull, the assistant):
+        // the screen takes it in and removes it again without falling over.
+        function test_aChangeWhileShownIsTakenIn() {
+            const s = pulseAt(1280, 800)
+            const before = s.state.burningNow.count
+            business.addOrdersDueToday(1)
+            tryCompare(s.state.burningNow, "count", before + 1, 5000)
+            waitForRendering(s)
+            business.dropOrdersDueToday()
+            business.changed()
+            tryCompare(s.state.burningNow, "count", before, 5000)
+            waitForRendering(s)
+            const list = find(s, "profitList")
+            verify(list && list.children.length > 0, "the profit list is still drawn")
+        }
+
         // Many rows due now: each has its place, only those in view their content,
         // and a row scrolled into view gets it.
         function test_burningMakesOnlyTheRowsInView() {

@@ -8,29 +8,38 @@ SectionCard {
     id: root
     property var vm
     readonly property var o: vm.orders
-    // The least height its content needs: the screen's layout never gives it less.
-    // The height of the leading rows of `column` that fit in `room` whole: a
-    // list that scrolls ends at a row's edge, not mid-line.
-    function wholeRows(column, room) {
-        let h = 0
+    // The rows as the list placed them last, [bottom]: read once a placing is
+    // done. Reading the list's children from a binding while its rows are
+    // being replaced re-entered the layout and crashed on a data change.
+    property var placedRows: []
+    function placedOf(column) {
+        const out = []
         for (let i = 0; i < column.children.length; ++i) {
             const c = column.children[i]
-            if (c.visible && c.height > 0 && c.y + c.height <= room + 0.5)
-                h = Math.max(h, c.y + c.height)
+            if (c.visible && c.height > 0)
+                out.push(c.y + c.height)
         }
+        return out
+    }
+    // The height of the leading rows that fit in `room` whole: a list that
+    // scrolls ends at a row's edge, not mid-line.
+    function wholeRows(rows, room) {
+        let h = 0
+        for (let i = 0; i < rows.length; ++i)
+            if (rows[i] <= room + 0.5)
+                h = Math.max(h, rows[i])
         return h > 0 ? h : room
     }
-    // How many rows of `column` end below what `flick` shows.
-    function rowsBelow(column, flick) {
+    // How many rows end below what `flick` shows.
+    function rowsBelow(rows, flick) {
         let n = 0
         const bottom = flick.contentY + flick.height + 0.5
-        for (let i = 0; i < column.children.length; ++i) {
-            const c = column.children[i]
-            if (c.visible && c.height > 0 && c.y + c.height > bottom)
+        for (let i = 0; i < rows.length; ++i)
+            if (rows[i] > bottom)
                 ++n
-        }
         return n
     }
+    // The least height its content needs: the screen's layout never gives it less.
     readonly property real leastHeight: content.implicitHeight + 2 * padding
     ColumnLayout {
         id: content
@@ -81,13 +90,14 @@ SectionCard {
           Layout.minimumHeight: ranked.implicitHeight > 3 * 46 ? 3 * 46 + moreRoom : ranked.implicitHeight
           Flickable {
             id: profitFlick
-            width: parent.width; height: root.wholeRows(ranked, parent.height - (profitArea.overflows ? profitArea.moreRoom : 0))
+            width: parent.width; height: root.wholeRows(root.placedRows, parent.height - (profitArea.overflows ? profitArea.moreRoom : 0))
             contentHeight: ranked.implicitHeight
             clip: true
             boundsBehavior: Flickable.StopAtBounds
             RankedBarList {
                 id: ranked
                 objectName: "profitList"
+                onPositioningComplete: root.placedRows = root.placedOf(ranked)
                 width: parent.width
                 items: root.o.profits || []
                 maxRows: 7
@@ -102,7 +112,7 @@ SectionCard {
             y: profitFlick.height + 4
             width: parent.width
             role: "caption"; colour: Theme.alpha(Theme.textSecondary, 0.55); maximumLineCount: 1
-            text: root.vm.moreBelowText(root.rowsBelow(ranked, profitFlick))
+            text: root.vm.moreBelowText(root.rowsBelow(root.placedRows, profitFlick))
           }
         }
         Item {
