@@ -88,38 +88,42 @@ SectionCard {
         }
         footer: Item { width: list.width; height: 4 }
         model: column.rows
+        // Each row makes only what its kind draws: a lead, a sub-header or a row card.
         delegate: Item {
             id: entry
             required property var view
             readonly property bool isLead: view.lead !== undefined
             readonly property bool isHeader: view.header === true
             width: list.width
-            height: isLead ? leadLoader.height : isHeader ? headerText.implicitHeight + 8 : card.implicitHeight
+            height: shown.height
+            Component {
+                id: headerRow
+                Item {
+                    implicitHeight: headerText.implicitHeight + 8
+                    KitText {
+                        id: headerText
+                        y: 6
+                        width: parent.width; elide: Text.ElideRight; maximumLineCount: 1
+                        role: "kickerLarge"
+                        colour: entry.view.colour === "" ? Theme.alpha(Theme.textSecondary, 0.55)
+                              : entry.view.colour === "secondary" ? Theme.textSecondary : entry.view.colour
+                        text: entry.view.text
+                    }
+                }
+            }
+            Component {
+                id: cardRow
+                CentreRowCard {
+                    item: entry.view
+                    onTapped: column.rowTapped(entry.view)
+                }
+            }
             Loader {
-                id: leadLoader
+                id: shown
                 readonly property var lead: entry.isLead ? entry.view.lead : null
-                active: entry.isLead && column.leadDelegate !== null
                 width: parent.width
                 height: item ? item.implicitHeight : 0
-                sourceComponent: column.leadDelegate
-            }
-            KitText {
-                id: headerText
-                visible: entry.isHeader
-                y: 6
-                width: parent.width; elide: Text.ElideRight; maximumLineCount: 1
-                role: "kickerLarge"
-                colour: !entry.isHeader ? Theme.textSecondary
-                      : entry.view.colour === "" ? Theme.alpha(Theme.textSecondary, 0.55)
-                      : entry.view.colour === "secondary" ? Theme.textSecondary : entry.view.colour
-                text: entry.isHeader ? entry.view.text : ""
-            }
-            CentreRowCard {
-                id: card
-                visible: !entry.isHeader && !entry.isLead
-                width: parent.width
-                item: entry.isHeader || entry.isLead ? ({}) : entry.view
-                onTapped: column.rowTapped(entry.view)
+                sourceComponent: entry.isLead ? column.leadDelegate : entry.isHeader ? headerRow : cardRow
             }
         }
     }
