@@ -3,7 +3,10 @@
 #include "orderfinance.h"
 
 #include "clients/clientstore.h"
+#include "data/datachange.h"
+#include "data/querycache.h"
 #include "orders/orderstatus.h"
+#include "orders/orderstore.h"
 #include "tax/taxregime.h"
 #include "tax/taxsettings.h"
 
@@ -24,7 +27,50 @@ bool isCompanyClient(const std::optional<Row> &client)
 
 QString percentText(double percent) { return percent > 0 ? formatAmountPlain(percent) : QString(); }
 
+// What the titles of the current data depend on: an announced change, or a
+// write through the database wrapper not yet announced.
+struct TitlesKey
+{
+    int dataVersion = 0;
+    quint64 writes = 0;
+    bool operator==(const TitlesKey &) const = default;
+};
+
+TitlesKey currentTitlesKey() { return {DataVersion::instance().value(), QueryCache::instance().generation()}; }
+
+struct TitlesCache
+{
+    std::optional<TitlesKey> key;
+    QHash<qint64, QString> titles;
+};
+
+TitlesCache &titlesCache()
+{
+    static TitlesCache cache;
+    return cache;
+}
+
 } // namespace
+
+QCoro::Task<QHash<qint64, QString>> loadOrderTitles()
+{
+    const TitlesKey key = currentTitlesKey();
+    if (titlesCache().key == key)
+        co_return QHash<qint64, QString>(titlesCache().titles);
+    const Rows orders = co_await listOrders();
+    QHash<qint64, QString> titles;
+    titles.reserve(orders.size());
+    for (const Row &o : orders) {
+        const QVariant title = o.value(QStringLiteral("title"));
+        titles.insert(o.value(QStringLiteral("id")).toLongLong(), title.isNull() ? QString() : title.toString());
+    }
+    // Kept only when nothing changed while it was read.
+    if (currentTitlesKey() == key) {
+        titlesCache().key = key;
+        titlesCache().titles = titles;
+    }
+    co_return titles;
+}
 
 Rows buildMoneyPageRows(const Rows &orders, const ExpenseSplitByOrder &split)
 {

@@ -16,6 +16,9 @@ namespace tarvolen {
 Rows buildMoneyPageRows(const Rows &orders, const ExpenseSplitByOrder &split);
 // Every order by its id.
 QHash<qint64, Row> ordersById(const Rows &orders);
+// The live orders' titles by id (a null title as empty), read once per data
+// state: a screen made again with nothing changed does not walk every order.
+QCoro::Task<QHash<qint64, QString>> loadOrderTitles();
 
 // The tax percent a new order takes: its own non-empty `taxPercent` text, else
 // the scheme's percent for the client (a company when its `company` is set)

@@ -3,6 +3,7 @@
 #include "data/database.h"
 #include "data/databaseservice.h"
 #include "data/datachange.h"
+#include "data/querycache.h"
 #include "data/recordid.h"
 #include "data/schema.h"
 #include "platform/clock.h"
@@ -140,9 +141,17 @@ QCoro::Task<Rows> ImportantEventsService::listImportantEvents()
 {
     try {
         std::shared_ptr<Database> db = co_await DatabaseService::instance().getDatabase();
+        const FeedKey key{db.get(), DataVersion::instance().value(), QueryCache::instance().generation()};
+        if (m_feedKey == key)
+            co_return Rows(m_feed);
         ensureImportantEventsTable(db);
         Rows rows = db->rawQuery(QStringLiteral("SELECT * FROM important_events ORDER BY createdAt DESC, id DESC LIMIT ?"),
                                  {kListRows});
+        // Kept only when nothing changed while it was read.
+        if (key == FeedKey{db.get(), DataVersion::instance().value(), QueryCache::instance().generation()}) {
+            m_feedKey = key;
+            m_feed = rows;
+        }
         co_return rows;
     } catch (...) {
         co_return Rows{};
@@ -182,6 +191,7 @@ void ImportantEventsService::resetForTest()
 {
     m_readyFor.reset();
     m_dedupCache.reset();
+    m_feedKey.reset();
 }
 
 } // namespace tarvolen

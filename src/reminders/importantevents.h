@@ -69,6 +69,7 @@ public:
     // --- reading the feed ---
     static constexpr int kListRows = 200;
     // The newest 200 rows, newest first (equal times: the later id first); empty on any error.
+    // Read once per data state.
     QCoro::Task<Rows> listImportantEvents();
     // The newest `createdAt` among the rows that is a date; "" for none.
     static QString newestCreatedAt(const Rows &events);
@@ -110,6 +111,16 @@ private:
     ImportantEventsService() = default;
     std::weak_ptr<Database> m_readyFor;
     std::optional<QSet<QString>> m_dedupCache;
+    // The last feed read, for the centres made again with nothing changed.
+    struct FeedKey
+    {
+        const Database *db = nullptr;
+        int dataVersion = 0;
+        quint64 writes = 0; // a write through the database wrapper not yet announced
+        bool operator==(const FeedKey &) const = default;
+    };
+    std::optional<FeedKey> m_feedKey;
+    Rows m_feed;
 };
 
 } // namespace tarvolen

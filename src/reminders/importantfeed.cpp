@@ -2,6 +2,8 @@
 
 #include "importantevents.h"
 #include "data/databaseservice.h"
+#include "data/datachange.h"
+#include "data/querycache.h"
 #include "orders/orderstore.h"
 #include "team/teamrows.h"
 #include "platform/isotime.h"
@@ -49,6 +51,38 @@ QSet<QString> doneStepTitles(const QVariant &checklist)
 }
 
 QDate feedDay(const QDateTime &t) { return toLocalInstant(t).date(); }
+
+// What the plan and the team rows depend on: the data (an announced change,
+// or a write through the database wrapper not yet announced) and the local
+// day, which alone places a dated point in its bucket.
+struct PlanKey
+{
+    int dataVersion = 0;
+    quint64 writes = 0;
+    QDate day;
+    bool operator==(const PlanKey &) const = default;
+};
+
+PlanKey currentPlanKey(const QDateTime &now)
+{
+    return {DataVersion::instance().value(), QueryCache::instance().generation(), feedDay(now)};
+}
+
+// The last complete read of the plan and the team rows, for the centres made
+// again with nothing changed.
+struct PlanCache
+{
+    std::optional<PlanKey> key;
+    QList<UnmarkedWork> unmarkedWork;
+    QList<AgendaItem> agenda;
+    QList<RadarRow> radarRows;
+};
+
+PlanCache &planCache()
+{
+    static PlanCache cache;
+    return cache;
+}
 
 } // namespace
 
@@ -109,6 +143,13 @@ QCoro::Task<ImportantScreenData> loadImportantScreenData(QDateTime now)
     ImportantEventsService &feed = ImportantEventsService::instance();
     data.seenMarker = feed.readImportantSeenAt();
     data.events = co_await feed.listImportantEvents();
+    const PlanKey key = currentPlanKey(now);
+    if (planCache().key == key) {
+        data.unmarkedWork = planCache().unmarkedWork;
+        data.agenda = planCache().agenda;
+        data.radarRows = planCache().radarRows;
+        co_return data;
+    }
     try {
         std::shared_ptr<Database> db = co_await DatabaseService::instance().getDatabase();
         data.unmarkedWork = loadUnmarkedStageWork(*db);
@@ -127,6 +168,9 @@ QCoro::Task<ImportantScreenData> loadImportantScreenData(QDateTime now)
                 continue;
             data.radarRows.append(RadarRow{item.orderId, item.label, *it, item.at, item.bucket, item.high});
         }
+        // Kept only when nothing changed while it was read.
+        if (currentPlanKey(now) == key)
+            planCache() = PlanCache{key, data.unmarkedWork, data.agenda, data.radarRows};
     } catch (...) {
         // What was gathered before the failure is shown; the rest stays empty.
     }

@@ -1,5 +1,7 @@
 #include "../common/testmain.h"
 #include "fixture.h"
+#include "data/datachange.h"
+#include "data/querycache.h"
 #include "money/moneyloaders.h"
 #include "tax/taxsettings.h"
 
@@ -65,6 +67,41 @@ private Q_SLOTS:
         s.mode = mode;
         saveTaxSettings(s);
         QCOMPARE(await(resolveOrderTaxPercentText(Row{{"taxPercent", own}}, clientId)), text);
+    }
+
+    // The titles of one data state are read once; any change, announced or
+    // not, gives the titles as they now stand.
+    void keptTitlesFollowTheirInputs_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("nothing") << "none" << "Сайт";
+        QTest::newRow("an announced change") << "announced" << "Лендинг";
+        QTest::newRow("a write not yet announced") << "write" << "Лендинг";
+    }
+    void keptTitlesFollowTheirInputs()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, title);
+        TestEnv env;
+        auto db = openDb();
+        addOrder(*db, 1, "Сайт", "50000", "0", "В работе", "Иван");
+        addOrder(*db, 2, QString(), "9000", "0", "В работе", "Пётр");
+        notifyDataChanged();
+        const QHash<qint64, QString> before = await(loadOrderTitles());
+        QCOMPARE(before.value(1), QStringLiteral("Сайт"));
+        QVERIFY(before.contains(2));
+        QCOMPARE(before.value(2), QString());
+        if (change != QLatin1String("none")) {
+            db->update(QStringLiteral("notes"), Row{{"title", QStringLiteral("Лендинг")}}, QStringLiteral("id = ?"), {1});
+            if (change == QLatin1String("announced"))
+                notifyDataChanged();
+        }
+        const qint64 reads = QueryCache::instance().hits() + QueryCache::instance().misses();
+        const QHash<qint64, QString> after = await(loadOrderTitles());
+        QCOMPARE(QueryCache::instance().hits() + QueryCache::instance().misses() != reads, change != QLatin1String("none"));
+        QCOMPARE(after.value(1), title);
+        QCOMPARE(after.size(), 2);
     }
 };
 

@@ -159,6 +159,34 @@ private Q_SLOTS:
         QCOMPARE(ImportantEventsService::newestCreatedAt(rows), QStringLiteral("2026-03-14T17:00:00.000"));
     }
 
+    // The feed of one data state is read once; a row filed through any
+    // writer, announced or not yet, is in the next read.
+    void keptFeedFollowsItsWrites_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("nothing") << "none" << 1;
+        QTest::newRow("a filed event") << "filed" << 2;
+        QTest::newRow("a write not yet announced") << "write" << 2;
+    }
+    void keptFeedFollowsItsWrites()
+    {
+        QFETCH(QString, change);
+        QFETCH(int, rows);
+        Fixture f;
+        QVERIFY(f.add(QStringLiteral("Первое")));
+        QCOMPARE(await(f.svc().listImportantEvents()).size(), 1);
+        if (change == QLatin1String("filed"))
+            QVERIFY(f.add(QStringLiteral("Второе")));
+        if (change == QLatin1String("write"))
+            openDb()->rawInsert(QStringLiteral("INSERT INTO important_events (id, type, title, createdAt) VALUES (99, 'lead', ?, ?)"),
+                                {QStringLiteral("Второе"), QStringLiteral("2030-01-01T00:00:00.000")});
+        const Rows after = await(f.svc().listImportantEvents());
+        QCOMPARE(after.size(), rows);
+        if (rows == 2)
+            QCOMPARE(after.first().value(QStringLiteral("title")).toString(), QStringLiteral("Второе"));
+    }
+
     void listIsEmptyOnError()
     {
         Fixture f;

@@ -1,5 +1,7 @@
 #include "../common/testenv.h"
 #include "../common/testmain.h"
+#include "data/datachange.h"
+#include "data/querycache.h"
 #include "reminders/importantevents.h"
 #include "reminders/importantfeed.h"
 #include "reminders/ui/importantviews.h"
@@ -205,6 +207,48 @@ private Q_SLOTS:
         const QVariantList view = tabsRadarRows(d.radarRows, kNow);
         QCOMPARE(values(view, "due"), (QStringList{QStringLiteral("просроч. 1 дн"), QStringLiteral("через 2 дн")}));
         QCOMPARE(values(view, "urgent"), (QStringList{QStringLiteral("true"), QStringLiteral("false")}));
+    }
+
+    // The plan and the team rows of one data state and day are read once; a
+    // change of data (announced or not) or of the day reads them again.
+    void keptPlanFollowsItsInputs_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<int>("agenda");
+        QTest::addColumn<int>("bucket");
+        QTest::newRow("nothing") << "none" << 1 << int(AgendaBucket::today);
+        QTest::newRow("an announced change") << "announced" << 2 << int(AgendaBucket::today);
+        QTest::newRow("a write not yet announced") << "write" << 2 << int(AgendaBucket::today);
+        QTest::newRow("the next day") << "day" << 1 << int(AgendaBucket::overdue);
+    }
+    void keptPlanFollowsItsInputs()
+    {
+        QFETCH(QString, change);
+        QFETCH(int, agenda);
+        QFETCH(int, bucket);
+        Fixture f;
+        f.order(1, QStringLiteral("Свадьба"), QStringLiteral("В работе"), QStringLiteral("2026-03-10T18:00:00.000"));
+        f.worked(1, QStringLiteral("Монтаж"), QStringLiteral("Ольга"), 3600);
+        f.assign(1, QStringLiteral("Ольга"));
+        notifyDataChanged();
+        const ImportantScreenData before = await(loadImportantScreenData(kNow));
+        QCOMPARE(before.agenda.size(), 1);
+        QDateTime at = kNow;
+        if (change == QLatin1String("announced") || change == QLatin1String("write")) {
+            f.order(2, QStringLiteral("Каталог"), QStringLiteral("В работе"), QStringLiteral("2026-03-12T00:00:00.000"));
+            if (change == QLatin1String("announced"))
+                notifyDataChanged();
+        }
+        if (change == QLatin1String("day"))
+            at = kNow.addDays(1);
+        const qint64 reads = QueryCache::instance().hits() + QueryCache::instance().misses();
+        const ImportantScreenData after = await(loadImportantScreenData(at));
+        QCOMPARE(QueryCache::instance().hits() + QueryCache::instance().misses() != reads, change != QLatin1String("none"));
+        QCOMPARE(after.agenda.size(), agenda);
+        QCOMPARE(int(after.agenda.first().bucket), bucket);
+        QCOMPARE(after.unmarkedWork.size(), 1);
+        QCOMPARE(after.radarRows.size(), 1);
+        QCOMPARE(after.radarRows.first().members, QStringLiteral("Ольга"));
     }
 
     void failedGatheringKeepsWhatCameBefore()

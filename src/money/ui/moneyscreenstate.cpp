@@ -129,14 +129,11 @@ QCoro::Task<void> MoneyScreenState::loadMoneyScreen()
 {
     QPointer<MoneyScreenState> self(this);
     MoneyPulse pulse = co_await measureSpan(QStringLiteral("деньги.PulseSummary"), currentMoneyPulse());
-    AdvisorResult advisor = co_await measureSpan(QStringLiteral("деньги.Advisor"), loadAdvisorFindings(pulse));
+    AdvisorResult advisor = co_await measureSpan(QStringLiteral("деньги.Advisor"), loadAdvisorFindings());
     Rows expenses = co_await measureSpan(QStringLiteral("деньги.getAllExpenses"), loadAllExpenses());
-    Rows orders = co_await measureSpan(QStringLiteral("деньги.getTasks"), listOrders());
+    QHash<qint64, QString> titles = co_await measureSpan(QStringLiteral("деньги.getTasks"), loadOrderTitles());
     if (!self)
         co_return;
-    QHash<qint64, QString> titles;
-    for (const Row &o : orders)
-        titles.insert(o.value("id").toLongLong(), o.value("title").isNull() ? QString() : o.value("title").toString());
     const QDateTime now = Clock::instance().now();
     self->m_pulse = pulse;
     self->m_findings = advisor.findings;

@@ -69,24 +69,19 @@ QVariantMap overviewView(const MoneyPulse &p, const Rows &expenses, const QDate 
     // Where the money went this month.
     double T = 0;
     CategorySums cats;
+    bool anyMonthExpense = false;
     for (const Row &e : expenses) {
         if (isClientPayer(e.value("payer")))
             continue;
         const QDateTime at = parseIsoInstant(str(e, "createdAt"));
         if (!at.isValid() || at.date().year() != today.year() || at.date().month() != today.month())
             continue;
+        anyMonthExpense = true;
         const double a = parseAmount(e.value("amount"));
         T += a;
         addToCategory(cats, e, a);
     }
     QVariantMap went;
-    bool anyMonthExpense = false;
-    for (const Row &e : expenses) {
-        const QDateTime at = parseIsoInstant(str(e, "createdAt"));
-        if (!isClientPayer(e.value("payer")) && at.isValid() && at.date().year() == today.year() &&
-            at.date().month() == today.month())
-            anyMonthExpense = true;
-    }
     went["has"] = anyMonthExpense;
     went["bar"] = stackedBar({segment(tone::red, std::max(0.0, T - F), QStringLiteral("по заказам")),
                               segment(tone::amber, F, QStringLiteral("постоянные"))});

@@ -136,7 +136,9 @@ void ImportantTabsState::publish(const QDateTime &now)
 
 // ---------------------------------------------------------------- section
 
-ImportantCentreState::ImportantCentreState(QObject *parent) : ImportantScreenState(true, parent)
+ImportantCentreState::ImportantCentreState(QObject *parent)
+    : ImportantScreenState(true, parent), m_taskRows(new RowListModel(this)), m_feedRows(new RowListModel(this)),
+      m_teamRows(new RowListModel(this))
 {
     connect(this, &FindingActionsBase::openOrderRequested, this, [this](qint64 id) { openFinding(double(id)); });
     reload();
@@ -164,22 +166,47 @@ void ImportantCentreState::openFinding(double orderId)
         }
 }
 
+namespace {
+// A finding as the section's card shows it: the section offers no expense entry of its own.
+QVariantMap centreFindingMap(const AdvisorFinding &finding, int index)
+{
+    QVariantMap m = findingMap(finding, index);
+    QVariantList actions;
+    for (const QVariant &a : m.value(QStringLiteral("actions")).toList())
+        if (a.toMap().value(QStringLiteral("id")).toString() != QLatin1String("add_expense"))
+            actions.append(a);
+    m.insert(QStringLiteral("actions"), actions);
+    return m;
+}
+
+QList<RowListModel::Entry> entries(const QVariantList &items)
+{
+    QList<RowListModel::Entry> out;
+    out.reserve(items.size());
+    for (const QVariant &item : items)
+        out.append({Row{}, item.toMap()});
+    return out;
+}
+} // namespace
+
+QVariantList ImportantCentreState::findings() const
+{
+    QVariantList out;
+    for (int i = 0; i < m_findings.size(); ++i)
+        out.append(centreFindingMap(m_findings[i], i));
+    return out;
+}
+
 void ImportantCentreState::publish(const QDateTime &now)
 {
-    m_tasks = centreTaskItems(m_data.agenda, now);
-    m_events = centreEventItems(m_data.events, m_data.seenMarker, now);
-    m_team = centreTeamItems(m_data.unmarkedWork, m_data.radarRows, now);
-    m_findingMaps.clear();
-    for (int i = 0; i < m_findings.size(); ++i) {
-        QVariantMap m = findingMap(m_findings[i], i);
-        // The section offers no expense entry of its own.
-        QVariantList actions;
-        for (const QVariant &a : m.value(QStringLiteral("actions")).toList())
-            if (a.toMap().value(QStringLiteral("id")).toString() != QLatin1String("add_expense"))
-                actions.append(a);
-        m.insert(QStringLiteral("actions"), actions);
-        m_findingMaps.append(m);
-    }
+    m_taskRows->applyEntries(entries(centreTaskItems(m_data.agenda, now)));
+    QList<RowListModel::Entry> feed;
+    feed.reserve(m_findings.size());
+    for (int i = 0; i < m_findings.size(); ++i)
+        feed.append({Row{}, QVariantMap{{QStringLiteral("lead"), centreFindingMap(m_findings[i], i)}}});
+    feed.append(entries(centreEventItems(m_data.events, m_data.seenMarker, now)));
+    m_feedRows->applyEntries(feed);
+    m_teamRows->applyEntries(entries(centreTeamItems(m_data.unmarkedWork, m_data.radarRows, now)));
 }
 
 } // namespace tarvolen

@@ -2,6 +2,7 @@
 
 #include "money/ui/moneystates.h"
 #include "reminders/importantfeed.h"
+#include "orders/ui/rowlistmodel.h"
 
 #include <QObject>
 #include <QVariantList>
@@ -111,20 +112,25 @@ class ImportantCentreState : public ImportantScreenState
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QVariantList taskItems READ taskItems NOTIFY loaded)
-    Q_PROPERTY(QVariantList eventItems READ eventItems NOTIFY loaded)
-    Q_PROPERTY(QVariantList teamItems READ teamItems NOTIFY loaded)
+    // The columns' rows, made into delegates only as they come into view. The
+    // feed's rows are the findings ({lead: finding}) and then the events.
+    Q_PROPERTY(RowListModel *taskRows READ taskRows CONSTANT)
+    Q_PROPERTY(RowListModel *feedRows READ feedRows CONSTANT)
+    Q_PROPERTY(RowListModel *teamRows READ teamRows CONSTANT)
     Q_PROPERTY(QVariantList findings READ findings NOTIFY loaded)
+    Q_PROPERTY(int findingCount READ findingCount NOTIFY loaded)
     Q_PROPERTY(bool checkFailed READ checkFailed NOTIFY loaded)
     Q_PROPERTY(QString checkFailedText READ checkFailedText NOTIFY loaded)
     Q_PROPERTY(int signalCount READ signalCount NOTIFY loaded)
     Q_PROPERTY(QString signalNote READ signalNote NOTIFY loaded)
 public:
     explicit ImportantCentreState(QObject *parent = nullptr);
-    QVariantList taskItems() const { return m_tasks; }
-    QVariantList eventItems() const { return m_events; }
-    QVariantList teamItems() const { return m_team; }
-    QVariantList findings() const { return m_findingMaps; }
+    RowListModel *taskRows() const { return m_taskRows; }
+    RowListModel *feedRows() const { return m_feedRows; }
+    RowListModel *teamRows() const { return m_teamRows; }
+    // The findings as the feed's cards show them.
+    QVariantList findings() const;
+    int findingCount() const { return int(m_findings.size()); }
     bool checkFailed() const { return m_checkFailed; }
     // Said in place of the calm state when the advisor could not run.
     QString checkFailedText() const;
@@ -137,7 +143,9 @@ protected:
     void publish(const QDateTime &now) override;
 
 private:
-    QVariantList m_tasks, m_events, m_team, m_findingMaps;
+    RowListModel *m_taskRows;
+    RowListModel *m_feedRows;
+    RowListModel *m_teamRows;
 };
 
 } // namespace tarvolen

@@ -233,20 +233,27 @@ QVariantList centreTaskItems(const QList<AgendaItem> &agenda, const QDateTime &n
 QVariantList centreEventItems(const Rows &events, const QString &seenMarker, const QDateTime &now)
 {
     QVariantList out;
+    out.reserve(events.size() + 3);
     QString current;
+    // The day groups as importantDayGroup tells them, each time read once.
+    const QDate today = toLocalInstant(now).date();
+    const QDate yesterday = today.addDays(-1);
     for (int i = 0; i < events.size(); ++i) {
         const Row &e = events[i];
         const QString createdAt = text(e, "createdAt");
-        const QString group = importantDayGroup(createdAt, now);
+        const QDateTime at = parseIsoDateTime(createdAt);
+        const QDateTime local = at.isValid() ? toLocalInstant(at) : QDateTime();
+        const QString group = !at.isValid()                ? QStringLiteral("Раньше")
+                              : local.date() == today     ? QStringLiteral("Сегодня")
+                              : local.date() == yesterday ? QStringLiteral("Вчера")
+                                                          : QStringLiteral("Раньше");
         if (group != current) {
             current = group;
             out.append(header(group.toUpper(), QString()));
         }
-        const QDateTime at = parseIsoDateTime(createdAt);
         QString time;
         if (at.isValid())
-            time = group == QStringLiteral("Сегодня") ? toLocalInstant(at).toString(QStringLiteral("HH:mm"))
-                                                      : formatDayMonth(toLocalInstant(at).date());
+            time = group == QStringLiteral("Сегодня") ? local.toString(QStringLiteral("HH:mm")) : formatDayMonth(local.date());
         const bool isNew = isNewImportantEvent(createdAt, seenMarker);
         out.append(QVariantMap{{QStringLiteral("header"), false},
                                {QStringLiteral("index"), i},

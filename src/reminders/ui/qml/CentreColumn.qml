@@ -10,15 +10,15 @@ SectionCard {
     property string note
     property int count: 0
     property color accent: "#F5A623"
-    property var items: []
+    // The rows (a RowListModel): each row's `view` is a sub-header ({header: true}),
+    // a row card, or a lead ({lead: entry}) drawn by `leadDelegate`.
+    property var rows: null
     property bool empty: false
     property string emptyTitle
     property string emptyHint
     // What stands above the rows (the findings' heading of the feed column).
     property Component prelude: null
-    // Rows before the items, each drawn by `leadDelegate` with its entry as
-    // the Loader's `lead` (the feed column's findings).
-    property var leadItems: []
+    // Draws a lead row, with its entry as the Loader's `lead` (the feed column's findings).
     property Component leadDelegate: null
     signal rowTapped(var item)
     padding: 18
@@ -87,39 +87,43 @@ SectionCard {
             height: active && item ? item.implicitHeight + list.spacing : 0
         }
         footer: Item { width: list.width; height: 4 }
-        model: column.leadItems.length > 0 ? column.leadItems.map(l => ({ lead: l })).concat(column.items) : column.items
+        model: column.rows
+        // Each row makes only what its kind draws: a lead, a sub-header or a row card.
         delegate: Item {
             id: entry
-            required property var modelData
-            readonly property bool isLead: modelData.lead !== undefined
-            readonly property bool isHeader: modelData.header === true
+            required property var view
+            readonly property bool isLead: view.lead !== undefined
+            readonly property bool isHeader: view.header === true
             width: list.width
-            height: isLead ? leadLoader.height : isHeader ? headerText.implicitHeight + 8 : card.implicitHeight
+            height: shown.height
+            Component {
+                id: headerRow
+                Item {
+                    implicitHeight: headerText.implicitHeight + 8
+                    KitText {
+                        id: headerText
+                        y: 6
+                        width: parent.width; elide: Text.ElideRight; maximumLineCount: 1
+                        role: "kickerLarge"
+                        colour: entry.view.colour === "" ? Theme.alpha(Theme.textSecondary, 0.55)
+                              : entry.view.colour === "secondary" ? Theme.textSecondary : entry.view.colour
+                        text: entry.view.text
+                    }
+                }
+            }
+            Component {
+                id: cardRow
+                CentreRowCard {
+                    item: entry.view
+                    onTapped: column.rowTapped(entry.view)
+                }
+            }
             Loader {
-                id: leadLoader
-                readonly property var lead: entry.isLead ? entry.modelData.lead : null
-                active: entry.isLead && column.leadDelegate !== null
+                id: shown
+                readonly property var lead: entry.isLead ? entry.view.lead : null
                 width: parent.width
                 height: item ? item.implicitHeight : 0
-                sourceComponent: column.leadDelegate
-            }
-            KitText {
-                id: headerText
-                visible: entry.isHeader
-                y: 6
-                width: parent.width; elide: Text.ElideRight; maximumLineCount: 1
-                role: "kickerLarge"
-                colour: !entry.isHeader ? Theme.textSecondary
-                      : entry.modelData.colour === "" ? Theme.alpha(Theme.textSecondary, 0.55)
-                      : entry.modelData.colour === "secondary" ? Theme.textSecondary : entry.modelData.colour
-                text: entry.isHeader ? entry.modelData.text : ""
-            }
-            CentreRowCard {
-                id: card
-                visible: !entry.isHeader && !entry.isLead
-                width: parent.width
-                item: entry.isHeader || entry.isLead ? ({}) : entry.modelData
-                onTapped: column.rowTapped(entry.modelData)
+                sourceComponent: entry.isLead ? column.leadDelegate : entry.isHeader ? headerRow : cardRow
             }
         }
     }

@@ -33,7 +33,7 @@ Item {
             width: columns.columnWidth; height: columns.height
             icon: "list-checks"; title: "Задачи"; accent: "#F5A623"
             count: vm.agendaCount
-            items: vm.taskItems
+            rows: vm.taskRows
             empty: vm.agendaCount === 0
             emptyTitle: "Задач на радаре нет"
             emptyHint: "Дедлайны и этапы чек-листов встанут сюда."
@@ -45,13 +45,12 @@ Item {
             icon: "bell"; title: "Важное"; accent: "#7B6BFF"
             count: vm.signalCount
             note: vm.signalNote
-            items: vm.eventItems
+            rows: vm.feedRows
             empty: vm.signalCount === 0 && !vm.checkFailed
             emptyTitle: "Пока всё спокойно"
             emptyHint: "Ответы команды, сдвиги сумм и сроков, просрочки, новые лиды."
-            prelude: (vm.findings.length > 0 || vm.checkFailed) ? findingsBlock : null
+            prelude: (vm.findingCount > 0 || vm.checkFailed) ? findingsBlock : null
             // A large business has hundreds of findings: they are rows of the list, made as they come into view.
-            leadItems: vm.findings
             leadDelegate: Component {
                 AdviceCard { width: parent ? parent.width : 0; finding: parent ? parent.lead : ({}); actions: vm; desktop: true; canOpen: true }
             }
@@ -62,7 +61,7 @@ Item {
             width: columns.columnWidth; height: columns.height
             icon: "users"; title: "Команда"; accent: "#23C98C"
             count: vm.teamCount
-            items: vm.teamItems
+            rows: vm.teamRows
             empty: vm.teamCount === 0
             emptyTitle: "Никто не отстаёт"
             emptyHint: "Назначь людей на заказы и включай «Работу над заказом»."
