@@ -205,6 +205,31 @@ private Q_SLOTS:
         QCOMPARE(clientBookReads(), reads);
     }
 
+    // The pane and the cards follow the selection; a selection the query
+    // hides falls back to the first shown client.
+    void theSelectionReachesThePaneAndTheCards()
+    {
+        ClientsScreenState s;
+        await(s.loadClientsScreen());
+        const auto selectedNames = [&s] {
+            QStringList out;
+            for (int i = 0; i < s.shown()->count(); ++i)
+                if (s.shown()->viewAt(i).value(QStringLiteral("selected")).toBool())
+                    out << s.shown()->viewAt(i).value(QStringLiteral("name")).toString();
+            return out;
+        };
+        QCOMPARE(s.pane().value(QStringLiteral("name")).toString(), QStringLiteral("Вера"));
+        QCOMPARE(selectedNames(), QStringList{QStringLiteral("Вера")});
+        s.setSelectedClientId(double(boris));
+        QCOMPARE(s.pane().value(QStringLiteral("name")).toString(), QStringLiteral("Борис Ёлкин"));
+        QCOMPARE(selectedNames(), QStringList{QStringLiteral("Борис Ёлкин")});
+        s.setQuery(QStringLiteral("анна"));
+        QCOMPARE(s.pane().value(QStringLiteral("name")).toString(), QStringLiteral("Анна Смирнова"));
+        QCOMPARE(selectedNames(), QStringList{QStringLiteral("Анна Смирнова")});
+        s.setQuery(QString());
+        QCOMPARE(s.pane().value(QStringLiteral("name")).toString(), QStringLiteral("Борис Ёлкин"));
+    }
+
     // Thousands of clients and a screenful of tiles: a card's view is made
     // when read, and a figure changed without its row still reaches the views
     // made, by one change signal each.

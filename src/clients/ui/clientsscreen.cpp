@@ -293,10 +293,12 @@ void ClientsScreenState::rebuild()
             effective = m_selected;
     if (!effective && !shown.isEmpty())
         effective = rowId(shown.first());
-    const qint64 keep = m_selected;
-    m_selected = effective;
+    m_cardSelected = effective;
     m_shown->apply(shown);
-    m_selected = keep ? keep : effective;
+    if (!m_selected)
+        m_selected = effective;
+    // Reset after the apply: its signals reach tiles that read the pane of the old list.
+    m_pane.reset();
 
     // Tiles and turnover over every client, whatever the filter.
     qint64 clientsWithOrders = 0, orders = 0, debtors = 0;
