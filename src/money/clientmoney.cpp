@@ -5,6 +5,8 @@
 #include "moneyperiods.h"
 #include "orderfinance.h"
 
+#include "clients/clientstore.h"
+#include "data/datastate.h"
 #include "orders/orderstatus.h"
 #include "platform/clock.h"
 #include "platform/isotime.h"
@@ -120,6 +122,58 @@ ClientMoney totalClientMoney(const OrdersByClient &index, const Rows &clients, c
         }
     }
     return computeClientMoney(unique, index.orderPayments, now);
+}
+
+ClientBook makeClientBook(Rows clients, const Rows &orders, const PaymentsByOrder &payments, const QDateTime &now)
+{
+    ClientBook book;
+    book.clients = std::move(clients);
+    book.index = indexOrdersByClient(orders, payments);
+    book.moneyOf.reserve(book.clients.size());
+    for (const Row &c : std::as_const(book.clients))
+        if (const auto id = integerId(c.value(QStringLiteral("id"))); id && *id != 0)
+            book.moneyOf.insert(*id, clientMoneyOf(book.index, c, now));
+    book.withoutClient = computeClientMoney(ordersWithoutClient(book.index), book.index.orderPayments, now);
+    return book;
+}
+
+namespace {
+struct KeptClientBook
+{
+    std::optional<DataStateKey> key;
+    std::shared_ptr<const ClientBook> book;
+    int reads = 0;
+};
+KeptClientBook &keptClientBook()
+{
+    static KeptClientBook kept;
+    return kept;
+}
+} // namespace
+
+int clientBookReads() { return keptClientBook().reads; }
+
+std::shared_ptr<const ClientBook> currentClientBook()
+{
+    const KeptClientBook &kept = keptClientBook();
+    return kept.key && *kept.key == currentDataStateKey() ? kept.book : nullptr;
+}
+
+QCoro::Task<std::shared_ptr<const ClientBook>> loadClientBook()
+{
+    // Taken before the read: a write during it leaves what is kept stale.
+    const DataStateKey key = currentDataStateKey();
+    if (std::shared_ptr<const ClientBook> book = currentClientBook())
+        co_return book;
+    Rows clients = co_await listClients();
+    Rows orders = co_await listOrders();
+    PaymentsByOrder payments = co_await paymentsByOrder();
+    auto book = std::make_shared<const ClientBook>(makeClientBook(std::move(clients), orders, payments));
+    KeptClientBook &kept = keptClientBook();
+    ++kept.reads;
+    kept.key = key;
+    kept.book = book;
+    co_return book;
 }
 
 } // namespace tarvolen

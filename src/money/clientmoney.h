@@ -3,8 +3,10 @@
 #include "data/database.h"
 #include "orders/orderstore.h"
 
+#include <QCoroTask>
 #include <QDateTime>
 #include <QHash>
+#include <memory>
 
 namespace tarvolen {
 
@@ -48,5 +50,24 @@ ClientMoney clientMoneyOf(const OrdersByClient &index, const Row &client, const 
 // Totals over several clients, each order counted once even when two clients
 // of the same name both reach it.
 ClientMoney totalClientMoney(const OrdersByClient &index, const Rows &clients, const QDateTime &now = {});
+
+// The live clients with their money at one data state, as the clients
+// screens read them: every client's figures and those of the orders without
+// a client, summed once.
+struct ClientBook
+{
+    Rows clients;
+    OrdersByClient index;
+    QHash<qint64, ClientMoney> moneyOf; // by client id, for clients that have one
+    ClientMoney withoutClient;          // the orders without a client
+};
+ClientBook makeClientBook(Rows clients, const Rows &orders, const PaymentsByOrder &payments, const QDateTime &now = {});
+// The book of the current data state: read and summed at most once per
+// state, and shared by every screen made again with nothing changed.
+QCoro::Task<std::shared_ptr<const ClientBook>> loadClientBook();
+// The book kept for the current data state without reading, or null.
+std::shared_ptr<const ClientBook> currentClientBook();
+// How many times loadClientBook read the rows, for tests.
+int clientBookReads();
 
 } // namespace tarvolen

@@ -90,6 +90,7 @@ MemberStepSummaries summarizeMemberSteps(const QList<TeamNoteSteps> &notes, cons
     };
     QList<qint64> openOrder, doneOrder;
     QHash<qint64, MemberStepSummary> acc;
+    std::optional<QDateTime> nextDue;
     for (const TeamNoteSteps &note : notes) {
         if (!note.type.contains(QStringLiteral("задач")))
             continue;
@@ -141,8 +142,13 @@ MemberStepSummaries summarizeMemberSteps(const QList<TeamNoteSteps> &notes, cons
             const QString text = step.value(QLatin1String("text")).toString();
             if (!due && deadline.isValid())
                 due = suffixDue(text, deadlineText, deadline);
-            if (!due || !(*due < now))
+            if (!due)
                 continue;
+            if (!(*due < now)) {
+                if (!nextDue || *due < *nextDue)
+                    nextDue = *due;
+                continue;
+            }
             s.overdue << OverdueStep{orderId, orderTitle, stepTitleOf(step.value(QLatin1String("title")).toVariant().toString(), text),
                                      *due};
         }
@@ -153,6 +159,7 @@ MemberStepSummaries summarizeMemberSteps(const QList<TeamNoteSteps> &notes, cons
         if (acc.value(id).open == 0)
             out.ids << id;
     out.byId = acc;
+    out.nextDue = nextDue;
     return out;
 }
 

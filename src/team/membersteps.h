@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "data/database.h"
 
 #include <QDateTime>
@@ -31,6 +33,8 @@ class MemberStepSummaries
 public:
     QList<qint64> ids; // members with open steps in the order met, then those with done steps only
     QHash<qint64, MemberStepSummary> byId;
+    // The earliest due moment not yet passed: the overdue lists hold until then.
+    std::optional<QDateTime> nextDue;
     bool contains(qint64 id) const { return byId.contains(id); }
     MemberStepSummary value(qint64 id) const { return byId.value(id); }
 };

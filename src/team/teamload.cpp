@@ -3,6 +3,8 @@
 #include "teamrows.h"
 
 #include "data/databaseservice.h"
+#include "data/datastate.h"
+#include "platform/clock.h"
 #include "money/expenses.h"
 #include "orders/orderstore.h"
 #include "time/worksessions.h"
@@ -155,6 +157,69 @@ TeamFigures computeTeamFigures(const TeamData &data, const QDateTime &now)
     f.monthOutput = computeMonthOutput(ledger.sessions, QDateTime(QDate(now.date().year(), now.date().month(), 1), QTime(0, 0)));
     f.lastPayoutAt = latestPayoutDates(ledger.expenses);
     return f;
+}
+
+TeamSnapshot makeTeamSnapshot(const TeamData &data, const QDateTime &now)
+{
+    TeamSnapshot s;
+    s.members = data.members;
+    s.assignments = data.assignments;
+    s.figures = computeTeamFigures(data, now);
+    // The screens look orders up by a slot's task only: the rest of the orders are not kept.
+    QHash<qint64, Row> orders;
+    QHash<qint64, QString> titles;
+    for (const Row &a : std::as_const(s.assignments)) {
+        const qint64 task = teamIntField(a.value(QStringLiteral("taskId")));
+        if (auto o = s.figures.ordersById.constFind(task); o != s.figures.ordersById.constEnd())
+            orders.insert(task, *o);
+        if (auto t = s.figures.orderTitles.constFind(task); t != s.figures.orderTitles.constEnd())
+            titles.insert(task, *t);
+    }
+    s.figures.ordersById = std::move(orders);
+    s.figures.orderTitles = std::move(titles);
+    return s;
+}
+
+namespace {
+struct KeptTeamSnapshot
+{
+    std::optional<DataStateKey> key;
+    std::shared_ptr<const TeamSnapshot> snapshot;
+    int reads = 0;
+};
+KeptTeamSnapshot &keptTeamSnapshot()
+{
+    static KeptTeamSnapshot kept;
+    return kept;
+}
+} // namespace
+
+int teamSnapshotReads() { return keptTeamSnapshot().reads; }
+
+std::shared_ptr<const TeamSnapshot> currentTeamSnapshot()
+{
+    const KeptTeamSnapshot &kept = keptTeamSnapshot();
+    if (!kept.key || *kept.key != currentDataStateKey() || !kept.snapshot)
+        return nullptr;
+    // A step falling due turns overdue with no write: the figures are made again then.
+    const std::optional<QDateTime> &due = kept.snapshot->figures.steps.nextDue;
+    return !due || Clock::instance().now() < *due ? kept.snapshot : nullptr;
+}
+
+QCoro::Task<std::shared_ptr<const TeamSnapshot>> loadTeamSnapshot()
+{
+    // Taken before the read: a write during it leaves what is kept stale.
+    const DataStateKey key = currentDataStateKey();
+    const QDateTime now = Clock::instance().now();
+    if (std::shared_ptr<const TeamSnapshot> s = currentTeamSnapshot())
+        co_return s;
+    TeamData data = co_await loadTeamData();
+    auto snapshot = std::make_shared<const TeamSnapshot>(makeTeamSnapshot(data, now));
+    KeptTeamSnapshot &kept = keptTeamSnapshot();
+    ++kept.reads;
+    kept.key = key;
+    kept.snapshot = snapshot;
+    co_return snapshot;
 }
 
 QVariantList memberPositionsForCard(qint64 memberId, const Rows &assignments, const QHash<qint64, Row> &ordersById)

@@ -4,6 +4,7 @@
 #include "settlements.h"
 
 #include <QCoroTask>
+#include <memory>
 
 namespace tarvolen {
 
@@ -53,6 +54,25 @@ struct TeamFigures
 // `now` is local time; the month starts on its first day at 00:00.
 TeamFigures computeTeamFigures(const TeamData &data, const QDateTime &now);
 TeamFigures computeTeamFigures(const TeamRows &rows, const QDateTime &now);
+
+// What the team screens show at one data state: the members and slots, and
+// the figures over the five lists. The lists themselves are not kept, and the
+// orders only as far as a slot names them (all the screens look up).
+struct TeamSnapshot
+{
+    Rows members;     // by name
+    Rows assignments; // by id
+    TeamFigures figures;
+};
+TeamSnapshot makeTeamSnapshot(const TeamData &data, const QDateTime &now);
+// The snapshot of the current data state: read and computed at most once per
+// state (and again once a step's due moment passes), shared by every team
+// screen made again with nothing changed.
+QCoro::Task<std::shared_ptr<const TeamSnapshot>> loadTeamSnapshot();
+// The snapshot kept for the current data state without reading, or null.
+std::shared_ptr<const TeamSnapshot> currentTeamSnapshot();
+// How many times loadTeamSnapshot read the rows, for tests.
+int teamSnapshotReads();
 
 // The person card's list of a member's slots: role, amount as stored, the
 // order's title ("Заказ" when unknown) and its fee and budget when known.

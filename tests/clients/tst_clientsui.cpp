@@ -9,6 +9,7 @@
 #include "clients/ui/clientsscreen.h"
 #include "clients/search.h"
 #include "data/querycache.h"
+#include "money/clientmoney.h"
 #include "orders/ui/ordercard.h"
 #include "orders/orderstore.h"
 #include "platform/isotime.h"
@@ -186,6 +187,79 @@ private Q_SLOTS:
         ClientsScreenState fresh;
         await(fresh.loadClientsScreen());
         QCOMPARE(picture(fresh), picture(afterWrite));
+    }
+
+    // A screen made at a data state already read shows it as made: its
+    // bindings never see an empty list first.
+    void aScreenMadeAtAKeptStateShowsItAtOnce()
+    {
+        ClientsScreenState first;
+        await(first.loadClientsScreen());
+        const int reads = clientBookReads();
+        ClientsScreenState again;
+        QVERIFY(!again.loading());
+        QCOMPARE(again.shown()->count(), first.shown()->count());
+        QCOMPARE(again.tiles(), first.tiles());
+        QCOMPARE(again.pane(), first.pane());
+        await(again.loadClientsScreen());
+        QCOMPARE(clientBookReads(), reads);
+    }
+
+    // The pane and the cards follow the selection; a selection the query
+    // hides falls back to the first shown client.
+    void theSelectionReachesThePaneAndTheCards()
+    {
+        ClientsScreenState s;
+        await(s.loadClientsScreen());
+        const auto selectedNames = [&s] {
+            QStringList out;
+            for (int i = 0; i < s.shown()->count(); ++i)
+                if (s.shown()->viewAt(i).value(QStringLiteral("selected")).toBool())
+                    out << s.shown()->viewAt(i).value(QStringLiteral("name")).toString();
+            return out;
+        };
+        QCOMPARE(s.pane().value(QStringLiteral("name")).toString(), QStringLiteral("Вера"));
+        QCOMPARE(selectedNames(), QStringList{QStringLiteral("Вера")});
+        s.setSelectedClientId(double(boris));
+        QCOMPARE(s.pane().value(QStringLiteral("name")).toString(), QStringLiteral("Борис Ёлкин"));
+        QCOMPARE(selectedNames(), QStringList{QStringLiteral("Борис Ёлкин")});
+        s.setQuery(QStringLiteral("анна"));
+        QCOMPARE(s.pane().value(QStringLiteral("name")).toString(), QStringLiteral("Анна Смирнова"));
+        QCOMPARE(selectedNames(), QStringList{QStringLiteral("Анна Смирнова")});
+        s.setQuery(QString());
+        QCOMPARE(s.pane().value(QStringLiteral("name")).toString(), QStringLiteral("Борис Ёлкин"));
+    }
+
+    // Thousands of clients and a screenful of tiles: a card's view is made
+    // when read, and a figure changed without its row still reaches the views
+    // made, by one change signal each.
+    void cardViewsAreMadeWhenRead()
+    {
+        Rows clients;
+        for (int i = 1; i <= 5000; ++i)
+            clients << Row{{QStringLiteral("id"), qint64(i)}, {QStringLiteral("name"), QStringLiteral("Клиент %1").arg(i)},
+                           {QStringLiteral("phone"), QStringLiteral("+7 900 000-00-00")}};
+        const auto orderOf = [](const QString &fee) {
+            return Rows{Row{{QStringLiteral("id"), qint64(1)}, {QStringLiteral("type"), kOrderType},
+                            {QStringLiteral("clientId"), qint64(2)}, {QStringLiteral("status"), QStringLiteral("Завершено")},
+                            {QStringLiteral("fee"), fee}}};
+        };
+        ClientsScreenState s;
+        s.applyRows(clients, orderOf(QStringLiteral("1000")), {});
+        QCOMPARE(s.shown()->count(), 5000);
+        QCOMPARE(s.shown()->viewsMade(), 0);
+        QCOMPARE(s.tiles().first().toMap().value(QStringLiteral("value")).toString(), QStringLiteral("5000"));
+        const QString before = s.shown()->viewAt(1).value(QStringLiteral("right")).toString();
+        QCOMPARE(s.shown()->viewsMade(), 1);
+        QSignalSpy changed(s.shown(), &QAbstractItemModel::dataChanged);
+        s.applyRows(clients, orderOf(QStringLiteral("2500")), {});
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed.first().first().toModelIndex().row(), 1);
+        QVERIFY(s.shown()->viewAt(1).value(QStringLiteral("right")).toString() != before);
+        ClientsScreenState fresh;
+        fresh.applyRows(clients, orderOf(QStringLiteral("2500")), {});
+        QCOMPARE(s.shown()->viewAt(1), fresh.shown()->viewAt(1));
+        QCOMPARE(s.shown()->viewsMade(), 1);
     }
 
     void narrowPageTexts()

@@ -293,6 +293,38 @@ private Q_SLOTS:
         QCOMPARE(c.overdueOf(5).first().toMap().value("due").toString(), QStringLiteral("до 10.03"));
     }
 
+    // A team screen made again at the same data state takes what the last one
+    // read, without reading; a step falling due since turns overdue with no
+    // write in between; a write reads again.
+    void aRevisitReadsOnlyWhenTheDataOrADueMomentMoves()
+    {
+        TeamFixture f;
+        f.addMember(5, QStringLiteral("Аня"));
+        f.addOrder(11, QStringLiteral("Клип"), QStringLiteral("В работе"), {},
+                   QStringLiteral(R"([{"text":"Монтаж","memberId":5,"datetime":"2026-03-14T15:00:00"}])"));
+        ContractorsScreenState first;
+        loaded(first);
+        QCOMPARE(first.overdueOf(5).size(), 0);
+        const int reads = teamSnapshotReads();
+        {
+            ContractorsScreenState again;
+            QVERIFY(!again.loading()); // shown as made, before any load
+            QCOMPARE(again.view(), first.view());
+            loaded(again);
+            QCOMPARE(teamSnapshotReads(), reads);
+        }
+        f.clock->set(kTeamNoon.addSecs(4 * 3600)); // past the step's 15:00, the same day
+        ContractorsScreenState later;
+        loaded(later);
+        QCOMPARE(teamSnapshotReads(), reads + 1);
+        QCOMPARE(later.overdueOf(5).size(), 1);
+        f.addMember(6, QStringLiteral("Боря"));
+        TeamScreenState afterWrite;
+        loaded(afterWrite);
+        QCOMPARE(teamSnapshotReads(), reads + 2);
+        QCOMPARE(list(afterWrite.view(), "contractors").size(), 2);
+    }
+
     void orderBlockRows()
     {
         TeamFixture f;

@@ -21,6 +21,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <algorithm>
+#include <functional>
 
 namespace tarvolen {
 
@@ -33,7 +34,9 @@ QString nameOr(const Row &c, const QString &fallback)
 }
 
 // A ranked list of at most six rows; the debt list folds the rest into one.
-QVariantMap ranked(QList<QPair<double, QVariantMap>> items, bool fold, const QString &emptyText, bool withTotal)
+// Only the rows shown are made: a base of thousands ranks figures, not maps.
+QVariantMap ranked(QList<QPair<double, int>> items, const std::function<QVariantMap(int)> &rowOf, bool fold,
+                   const QString &emptyText, bool withTotal)
 {
     std::stable_sort(items.begin(), items.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
     double total = 0;
@@ -42,7 +45,7 @@ QVariantMap ranked(QList<QPair<double, QVariantMap>> items, bool fold, const QSt
     QVariantList rows;
     const double top = items.isEmpty() ? 0 : items.first().first;
     for (int i = 0; i < items.size() && i < 6; ++i) {
-        QVariantMap r = items.at(i).second;
+        QVariantMap r = rowOf(items.at(i).second);
         r.insert(QStringLiteral("fraction"), top > 0 ? items.at(i).first / top : 0.0);
         rows.append(r);
     }
@@ -63,10 +66,18 @@ QVariantMap ranked(QList<QPair<double, QVariantMap>> items, bool fold, const QSt
 
 ClientsScreenState::ClientsScreenState(QObject *parent)
     : QObject(parent)
+    , m_book(std::make_shared<const ClientBook>())
     , m_shown(new RowListModel(this))
 {
     m_shown->setViewFunction([this](const Row &c) { return cardView(c); });
-    rebuild();
+    // Thousands of clients, a screenful of tiles: a card's view is made when a tile reads it.
+    m_shown->setLazyViews(true);
+    // A revisit with nothing changed shows the kept book at once, so the
+    // screen's bindings are made once, with the figures.
+    if (std::shared_ptr<const ClientBook> book = currentClientBook())
+        show(std::move(book));
+    else
+        rebuild();
 }
 
 void ClientsScreenState::start()
@@ -116,42 +127,24 @@ void ClientsScreenState::reload()
     }(this);
 }
 
-ClientsScreenState::KeptClients &ClientsScreenState::keptClients()
-{
-    static KeptClients kept;
-    return kept;
-}
-
 QCoro::Task<void> ClientsScreenState::loadClientsScreen()
 {
     QPointer<ClientsScreenState> self(this);
-    // Taken before the read: a write during it leaves what is kept stale.
-    const DataStateKey key = currentDataStateKey();
-    const KeptClients &kept = keptClients();
-    if (kept.key && *kept.key == key) {
-        show(kept.clients, kept.index, kept.moneyOf);
-        co_return;
-    }
-    Rows clients = co_await listClients();
-    Rows orders = co_await listOrders();
-    PaymentsByOrder payments = co_await paymentsByOrder();
-    if (!self)
-        co_return;
-    self->applyRows(clients, orders, payments);
-    // The rebuild summed every client's money: kept with the rows it came from.
-    keptClients() = KeptClients{key, self->m_clients, self->m_index, self->m_moneyOf};
+    std::shared_ptr<const ClientBook> book = co_await loadClientBook();
+    if (self)
+        self->show(std::move(book));
 }
 
 void ClientsScreenState::applyRows(const Rows &clients, const Rows &orders, const PaymentsByOrder &payments)
 {
-    show(clients, indexOrdersByClient(orders, payments), {});
+    show(std::make_shared<const ClientBook>(makeClientBook(clients, orders, payments)));
 }
 
-void ClientsScreenState::show(Rows clients, OrdersByClient index, QHash<qint64, ClientMoney> moneyOf)
+void ClientsScreenState::show(std::shared_ptr<const ClientBook> book)
 {
-    m_clients = std::move(clients);
-    m_index = std::move(index);
-    m_moneyOf = std::move(moneyOf);
+    if (book == m_book && !m_loading)
+        return; // the same data state's book: what is shown stands
+    m_book = std::move(book);
     rebuild();
     if (m_loading) {
         m_loading = false;
@@ -192,24 +185,18 @@ QString ClientsScreenState::emptyResultText() const
     }
 }
 
-// A rebuild reads each client's money for its card, the tiles, the filter and
-// the rankings: computed once per client for the loaded rows.
+// Each client's money is summed once per data state, in the book.
 ClientMoney ClientsScreenState::moneyOf(const Row &c) const
 {
-    const qint64 id = rowId(c);
-    if (id == 0)
-        return clientMoneyOf(m_index, c);
-    auto it = m_moneyOf.constFind(id);
-    if (it == m_moneyOf.constEnd())
-        it = m_moneyOf.insert(id, clientMoneyOf(m_index, c));
-    return *it;
+    const auto it = m_book->moneyOf.constFind(rowId(c));
+    return it != m_book->moneyOf.constEnd() ? *it : clientMoneyOf(m_book->index, c);
 }
 
 Rows ClientsScreenState::shownClients() const
 {
     const QString q = m_query.trimmed().toLower();
     Rows out;
-    for (const Row &c : m_clients) {
+    for (const Row &c : m_book->clients) {
         if (m_filter == 2 && isClientComplete(c))
             continue;
         if (m_filter == 1 && moneyOf(c).activeCount <= 0)
@@ -292,7 +279,7 @@ QVariantMap ClientsScreenState::cardView(const Row &c) const
         {QStringLiteral("owesLate"), m.maxOverdueDays >= 1},
         {QStringLiteral("feeMissing"), m.feeMissing},
         {QStringLiteral("missingText"), missing.isEmpty() ? QString() : QString(QStringLiteral("Не хватает: ") + missing.join(QStringLiteral(", ")))},
-        {QStringLiteral("selected"), rowId(c) == m_selected},
+        {QStringLiteral("selected"), rowId(c) == m_cardSelected},
     };
 }
 
@@ -306,15 +293,17 @@ void ClientsScreenState::rebuild()
             effective = m_selected;
     if (!effective && !shown.isEmpty())
         effective = rowId(shown.first());
-    const qint64 keep = m_selected;
-    m_selected = effective;
+    m_cardSelected = effective;
     m_shown->apply(shown);
-    m_selected = keep ? keep : effective;
+    if (!m_selected)
+        m_selected = effective;
+    // Reset after the apply: its signals reach tiles that read the pane of the old list.
+    m_pane.reset();
 
     // Tiles and turnover over every client, whatever the filter.
     qint64 clientsWithOrders = 0, orders = 0, debtors = 0;
     double recognised = 0, income = 0, receivable = 0;
-    for (const Row &c : m_clients) {
+    for (const Row &c : m_book->clients) {
         const ClientMoney m = moneyOf(c);
         if (m.orderCount > 0) {
             ++clientsWithOrders;
@@ -328,12 +317,12 @@ void ClientsScreenState::rebuild()
         }
     }
     m_tiles = {
-        QVariantMap{{QStringLiteral("label"), QStringLiteral("Клиентов")}, {QStringLiteral("value"), QString::number(m_clients.size())}, {QStringLiteral("colour"), accentBright}, {QStringLiteral("icon"), QStringLiteral("users")}},
+        QVariantMap{{QStringLiteral("label"), QStringLiteral("Клиентов")}, {QStringLiteral("value"), QString::number(m_book->clients.size())}, {QStringLiteral("colour"), accentBright}, {QStringLiteral("icon"), QStringLiteral("users")}},
         QVariantMap{{QStringLiteral("label"), QStringLiteral("С заказами")}, {QStringLiteral("value"), QString::number(clientsWithOrders)}, {QStringLiteral("colour"), accentBright}, {QStringLiteral("icon"), QStringLiteral("briefcase")}},
         QVariantMap{{QStringLiteral("label"), QStringLiteral("Признано")}, {QStringLiteral("value"), formatMoney(recognised)}, {QStringLiteral("colour"), accentBright}, {QStringLiteral("icon"), QStringLiteral("wallet")}},
         QVariantMap{{QStringLiteral("label"), QStringLiteral("Средний чек")}, {QStringLiteral("value"), formatMoney(orders >= 1 ? income / orders : 0)}, {QStringLiteral("colour"), warningColor}, {QStringLiteral("icon"), QStringLiteral("receipt")}},
     };
-    const qint64 n = m_clients.size();
+    const qint64 n = m_book->clients.size();
     m_turnover = {
         {QStringLiteral("turnoverText"), formatMoney(recognised)},
         {QStringLiteral("caption"), QStringLiteral("признано по ") + QString::number(n) + QLatin1Char(' ')
@@ -346,8 +335,8 @@ void ClientsScreenState::rebuild()
     };
 
     // Orders without a client.
-    const Rows &without = ordersWithoutClient(m_index);
-    const ClientMoney w = computeClientMoney(without, m_index.orderPayments);
+    const Rows &without = ordersWithoutClient(m_book->index);
+    const ClientMoney &w = m_book->withoutClient;
     QStringList titles;
     for (int i = 0; i < without.size() && i < 4; ++i)
         titles << orderTitleOrPlaceholder(without.at(i));
@@ -355,7 +344,7 @@ void ClientsScreenState::rebuild()
     m_unassigned = {
         {QStringLiteral("visible"), w.orderCount > 0},
         // The narrow page's card: only under "Все" and only in a non-empty list.
-        {QStringLiteral("pageVisible"), w.orderCount > 0 && m_filter == 0 && !m_clients.isEmpty()},
+        {QStringLiteral("pageVisible"), w.orderCount > 0 && m_filter == 0 && !m_book->clients.isEmpty()},
         {QStringLiteral("pageAmountText"), formatMoney(w.owed > 0 ? w.owed : w.income)},
         {QStringLiteral("pageOwes"), w.owed > 0},
         {QStringLiteral("pageCountText"), QString::number(w.orderCount) + QLatin1Char(' ') + ordersWord(w.orderCount)
@@ -370,39 +359,56 @@ void ClientsScreenState::rebuild()
     };
 
     // Rankings over the shown clients.
-    QList<QPair<double, QVariantMap>> debtItems, incomeItems;
-    for (const Row &c : shown) {
-        const ClientMoney m = moneyOf(c);
-        const QString label = nameOr(c, QStringLiteral("Без имени"));
+    QList<QPair<double, int>> debtItems, incomeItems;
+    for (int i = 0; i < shown.size(); ++i) {
+        const ClientMoney m = moneyOf(shown.at(i));
         if (m.owed > 0)
-            debtItems.append({m.owed, QVariantMap{{QStringLiteral("label"), label},
-                                                  {QStringLiteral("valueText"), formatMoney(m.owed)},
-                                                  {QStringLiteral("note"), m.maxOverdueDays >= 1
-                                                        ? QString(QStringLiteral("просрочка ") + QString::number(m.maxOverdueDays) + QStringLiteral(" дн"))
-                                                        : QString(QString::number(m.activeCount) + QStringLiteral(" в работе"))}}});
+            debtItems.append({m.owed, i});
         if (m.income > 0)
-            incomeItems.append({m.income, QVariantMap{{QStringLiteral("label"), label},
-                                                      {QStringLiteral("valueText"), formatMoney(m.income)},
-                                                      {QStringLiteral("note"), QString::number(m.orderCount) + QLatin1Char(' ') + ordersWord(m.orderCount)
-                                                           + (m.received > 0 ? QString(QStringLiteral(" · получено ") + formatMoney(m.received)) : QString())}}});
+            incomeItems.append({m.income, i});
     }
-    m_debts = ranked(debtItems, true, QStringLiteral("Никто ничего не должен — вся дебиторка закрыта"), true);
-    m_earners = ranked(incomeItems, false, QStringLiteral("Дохода пока нет ни по одному клиенту"), false);
+    const auto debtRow = [&](int i) {
+        const Row &c = shown.at(i);
+        const ClientMoney m = moneyOf(c);
+        return QVariantMap{{QStringLiteral("label"), nameOr(c, QStringLiteral("Без имени"))},
+                           {QStringLiteral("valueText"), formatMoney(m.owed)},
+                           {QStringLiteral("note"), m.maxOverdueDays >= 1
+                                 ? QString(QStringLiteral("просрочка ") + QString::number(m.maxOverdueDays) + QStringLiteral(" дн"))
+                                 : QString(QString::number(m.activeCount) + QStringLiteral(" в работе"))}};
+    };
+    const auto incomeRow = [&](int i) {
+        const Row &c = shown.at(i);
+        const ClientMoney m = moneyOf(c);
+        return QVariantMap{{QStringLiteral("label"), nameOr(c, QStringLiteral("Без имени"))},
+                           {QStringLiteral("valueText"), formatMoney(m.income)},
+                           {QStringLiteral("note"), QString::number(m.orderCount) + QLatin1Char(' ') + ordersWord(m.orderCount)
+                                + (m.received > 0 ? QString(QStringLiteral(" · получено ") + formatMoney(m.received)) : QString())}};
+    };
+    m_debts = ranked(debtItems, debtRow, true, QStringLiteral("Никто ничего не должен — вся дебиторка закрыта"), true);
+    m_earners = ranked(incomeItems, incomeRow, false, QStringLiteral("Дохода пока нет ни по одному клиенту"), false);
     Q_EMIT contentChanged();
     Q_EMIT selectionChanged();
 }
 
 QVariantMap ClientsScreenState::pane() const
 {
-    const Rows shown = shownClients();
-    if (shown.isEmpty())
+    // Made once per rebuild: every tile's highlight reads it.
+    if (!m_pane)
+        m_pane = makePane();
+    return *m_pane;
+}
+
+QVariantMap ClientsScreenState::makePane() const
+{
+    // The shown list is the model's, as the last rebuild applied it.
+    if (m_shown->count() == 0)
         return {};
-    Row client = shown.first();
-    for (const Row &c : shown)
-        if (rowId(c) == m_selected)
-            client = c;
+    Row client = m_shown->rowAt(0);
+    for (int i = 0; i < m_shown->count(); ++i)
+        if (rowId(m_shown->rowAt(i)) == m_selected)
+            client = m_shown->rowAt(i);
     const ClientMoney m = moneyOf(client);
-    Rows orders = ordersOfClient(m_index, client);
+    Rows orders = ordersOfClient(m_book->index, client);
     Rows counted;
     for (const Row &o : orders)
         if (!isCancelledStatus(o.value(QStringLiteral("status"))))
@@ -539,7 +545,7 @@ void ClientsScreenState::trashWithUndo(double clientId)
 
 QVariantMap ClientsScreenState::clientRow(double clientId) const
 {
-    for (const Row &c : m_clients)
+    for (const Row &c : m_book->clients)
         if (rowId(c) == qint64(clientId))
             return c;
     return {};

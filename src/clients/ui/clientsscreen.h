@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QQmlParserStatus>
 #include <QtQml/qqmlregistration.h>
+#include <memory>
 #include <optional>
 
 namespace tarvolen {
@@ -51,7 +52,7 @@ public:
     void setFilter(int f);
     double selectedClientId() const { return double(m_selected); }
     void setSelectedClientId(double id);
-    bool hasClients() const { return !m_clients.isEmpty(); }
+    bool hasClients() const { return !m_book->clients.isEmpty(); }
     RowListModel *shown() const { return m_shown; }
     QVariantList tiles() const { return m_tiles; }
     QVariantMap turnover() const { return m_turnover; }
@@ -88,29 +89,22 @@ Q_SIGNALS:
     void entrancePlayedChanged();
 
 private:
-    // The last clients screen's rows and money in this process: a screen made
-    // again at the same data state shows them without reading or summing.
-    struct KeptClients
-    {
-        std::optional<DataStateKey> key;
-        Rows clients;
-        OrdersByClient index;
-        QHash<qint64, ClientMoney> moneyOf;
-    };
-    static KeptClients &keptClients();
-    void show(Rows clients, OrdersByClient index, QHash<qint64, ClientMoney> moneyOf);
+    void show(std::shared_ptr<const ClientBook> book);
     void rebuild();
     QVariantMap cardView(const Row &client) const;
+    QVariantMap makePane() const;
+    mutable std::optional<QVariantMap> m_pane;
     bool m_started = false;
     bool m_loading = true;
     QString m_query;
     int m_filter = 0;
     bool m_entrancePlayed = false;
     qint64 m_selected = 0;
-    Rows m_clients;
-    OrdersByClient m_index;
+    // The selection the cards show: the chosen client when shown, else the first shown.
+    qint64 m_cardSelected = 0;
+    // The rows and money shown, shared with every screen at the same data state.
+    std::shared_ptr<const ClientBook> m_book;
     ClientMoney moneyOf(const Row &client) const;
-    mutable QHash<qint64, ClientMoney> m_moneyOf; // per client id, for the loaded index
     RowListModel *m_shown;
     QVariantList m_tiles;
     QVariantMap m_turnover;

@@ -121,6 +121,22 @@ RowListModel::RowListModel(QObject *parent)
 {
 }
 
+const QVariantMap &RowListModel::viewOf(const Item &it) const
+{
+    if (!it.viewMade) {
+        it.view = m_view ? m_view(it.row) : QVariantMap();
+        it.viewMade = true;
+    }
+    return it.view;
+}
+
+const QVariantMap &RowListModel::viewAt(int i) const { return viewOf(m_items.at(i)); }
+
+int RowListModel::viewsMade() const
+{
+    return int(std::count_if(m_items.cbegin(), m_items.cend(), [](const Item &it) { return it.viewMade; }));
+}
+
 int RowListModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(m_items.size());
@@ -137,9 +153,9 @@ QVariant RowListModel::data(const QModelIndex &index, int role) const
     case RowRole:
         return it.row;
     case ViewRole:
-        return it.view;
+        return viewOf(it);
     case SectionRole:
-        return it.view.value(QStringLiteral("section"));
+        return viewOf(it).value(QStringLiteral("section"));
     default:
         return {};
     }
@@ -156,7 +172,7 @@ QVariantMap RowListModel::get(int i) const
         return {};
     return {{QStringLiteral("recordId"), double(rowId(m_items.at(i).row))},
             {QStringLiteral("row"), m_items.at(i).row},
-            {QStringLiteral("view"), m_items.at(i).view}};
+            {QStringLiteral("view"), viewAt(i)}};
 }
 
 int RowListModel::indexOfId(qint64 id) const
@@ -191,9 +207,10 @@ void RowListModel::replaceAt(int i, const Entry &entry)
 {
     Item &have = m_items[i];
     Q_ASSERT(rowId(entry.row) == have.key.id);
-    const bool changed = !sameRow(have.row, entry.row) || have.view != entry.view;
+    const bool changed = !have.viewMade || !sameRow(have.row, entry.row) || have.view != entry.view;
     have.row = entry.row;
     have.view = entry.view;
+    have.viewMade = true;
     if (changed) {
         const QModelIndex ix = index(i);
         Q_EMIT dataChanged(ix, ix, {RowRole, ViewRole, RecordIdRole, SectionRole});
@@ -230,11 +247,13 @@ void RowListModel::apply(const Rows &rows)
     QList<Entry> entries;
     entries.reserve(rows.size());
     for (const Row &row : rows)
-        entries.append({row, m_view ? m_view(row) : QVariantMap()});
-    applyEntries(entries);
+        entries.append({row, m_view && !m_lazy ? m_view(row) : QVariantMap()});
+    applyDiff(entries, m_lazy);
 }
 
-void RowListModel::applyEntries(const QList<Entry> &entries)
+void RowListModel::applyEntries(const QList<Entry> &entries) { applyDiff(entries, false); }
+
+void RowListModel::applyDiff(const QList<Entry> &entries, bool lazy)
 {
     const int n = int(entries.size());
     QList<Key> keys;
@@ -302,7 +321,7 @@ void RowListModel::applyEntries(const QList<Entry> &entries)
             QList<Item> fresh;
             fresh.reserve(end - i);
             for (int k = i; k < end; ++k)
-                fresh.append({keys.at(k), entries.at(k).row, entries.at(k).view});
+                fresh.append({keys.at(k), entries.at(k).row, entries.at(k).view, !lazy});
             m_items.insert(at, fresh.size(), Item{});
             std::move(fresh.begin(), fresh.end(), m_items.begin() + at);
             endInsertRows();
@@ -326,13 +345,30 @@ void RowListModel::applyEntries(const QList<Entry> &entries)
         Item &have = m_items[i];
         Q_ASSERT(have.key == keys.at(i));
         const Entry &want = entries.at(i);
-        if (want.unchanged) {
+        if (lazy) {
+            // Only a view made before is made again: no delegate read the others.
+            const bool rowChanged = !sameRow(have.row, want.row);
+            have.row = want.row;
+            bool changed = rowChanged;
+            if (have.viewMade) {
+                QVariantMap view = m_view ? m_view(have.row) : QVariantMap();
+                if (view != have.view) {
+                    have.view = std::move(view);
+                    changed = true;
+                }
+            }
+            if (changed) {
+                const QModelIndex ix = index(i);
+                Q_EMIT dataChanged(ix, ix, {RowRole, ViewRole, RecordIdRole, SectionRole});
+            }
+        } else if (want.unchanged) {
             Q_ASSERT(sameRow(have.row, want.row) && have.view == want.view);
             have.row = want.row;
             have.view = want.view;
-        } else if (!sameRow(have.row, want.row) || have.view != want.view) {
+        } else if (!have.viewMade || !sameRow(have.row, want.row) || have.view != want.view) {
             have.row = want.row;
             have.view = want.view;
+            have.viewMade = true;
             const QModelIndex ix = index(i);
             Q_EMIT dataChanged(ix, ix, {RowRole, ViewRole, RecordIdRole, SectionRole});
         }

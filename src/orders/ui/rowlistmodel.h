@@ -29,6 +29,13 @@ public:
 
     explicit RowListModel(QObject *parent = nullptr);
     void setViewFunction(ViewFn fn) { m_view = std::move(fn); }
+    // Views made only when read (a delegate, viewAt, get), for a long list of
+    // which a view shows a few rows: apply then makes again and compares only
+    // the views made so far, so a changed figure still reaches its delegate.
+    // The view function must then read the state of the last apply.
+    void setLazyViews(bool lazy) { m_lazy = lazy; }
+    // How many rows have their view made, for tests.
+    int viewsMade() const;
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
@@ -52,7 +59,7 @@ public:
     // The same with views made by the caller.
     void applyEntries(const QList<Entry> &entries);
     const Row &rowAt(int i) const { return m_items.at(i).row; }
-    const QVariantMap &viewAt(int i) const { return m_items.at(i).view; }
+    const QVariantMap &viewAt(int i) const;
 
     // Single-row edits, for a caller that keeps its own order and knows where
     // a row goes. `idAt` is the key's id (0 for a row keyed by position).
@@ -84,10 +91,14 @@ private:
     {
         Key key;
         Row row;
-        QVariantMap view;
+        mutable QVariantMap view;
+        mutable bool viewMade = true;
     };
+    const QVariantMap &viewOf(const Item &it) const;
+    void applyDiff(const QList<Entry> &entries, bool lazy);
     QList<Item> m_items;
     ViewFn m_view;
+    bool m_lazy = false;
     int m_resets = 0;
 };
 

@@ -69,7 +69,28 @@ TeamDataState::TeamDataState(QObject *parent)
 {
     connect(&DataVersion::instance(), &DataVersion::changed, this, [this] { reload(); });
     connect(&TeamService::instance(), &TeamService::changed, this, [this] { reload(); });
-    QTimer::singleShot(0, this, [this] { reload(); });
+    // A screen that took the current snapshot when made has nothing to read.
+    QTimer::singleShot(0, this, [this] {
+        if (!m_snapshot || m_snapshot != currentTeamSnapshot())
+            reload();
+    });
+}
+
+void TeamDataState::takeCurrentSnapshot()
+{
+    if (std::shared_ptr<const TeamSnapshot> s = currentTeamSnapshot())
+        take(std::move(s));
+}
+
+void TeamDataState::take(std::shared_ptr<const TeamSnapshot> snapshot)
+{
+    m_snapshot = std::move(snapshot);
+    m_rows = TeamData{};
+    m_rows.members = m_snapshot->members;
+    m_rows.assignments = m_snapshot->assignments;
+    m_fig = m_snapshot->figures;
+    m_loading = false;
+    applied();
 }
 
 bool TeamDataState::canEditFinances() const { return TeamService::instance().canEditFinances(); }
@@ -79,13 +100,10 @@ void TeamDataState::reload() { runDetached(load(), kTeamScreensTag); }
 QCoro::Task<void> TeamDataState::load()
 {
     QPointer<TeamDataState> self(this);
-    TeamData rows = co_await loadTeamData();
+    std::shared_ptr<const TeamSnapshot> snapshot = co_await loadTeamSnapshot();
     if (!self)
         co_return;
-    m_rows = std::move(rows);
-    m_fig = computeTeamFigures(m_rows, Clock::instance().now());
-    m_loading = false;
-    applied();
+    take(std::move(snapshot));
     Q_EMIT changed();
 }
 
@@ -168,6 +186,8 @@ QVariantMap TeamDataState::personCardInputs(double memberId) const
 TeamScreenState::TeamScreenState(QObject *parent)
     : TeamDataState(parent)
 {
+    // A revisit with nothing changed: the bindings are made once, with the figures.
+    takeCurrentSnapshot();
 }
 
 void TeamScreenState::applied()
@@ -456,6 +476,7 @@ QVariantMap TeamScreenState::buildDetail() const
 ContractorsScreenState::ContractorsScreenState(QObject *parent)
     : TeamDataState(parent)
 {
+    takeCurrentSnapshot();
 }
 
 void ContractorsScreenState::applied()

@@ -32,6 +32,7 @@ public:
     // {member, settlement, positions} for the person card; a negative id is a new person.
     Q_INVOKABLE QVariantMap personCardInputs(double memberId) const;
 
+    // The members and slots of the last load (the other lists are read into the figures only).
     const TeamData &rows() const { return m_rows; }
     const TeamFigures &figures() const { return m_fig; }
 
@@ -43,6 +44,11 @@ Q_SIGNALS:
 
 protected:
     virtual void applied() {}
+    // Shows the snapshot kept for the current data state, if any; for the
+    // constructors of the screens (applied() is theirs by then).
+    void takeCurrentSnapshot();
+    void take(std::shared_ptr<const TeamSnapshot> snapshot);
+    std::shared_ptr<const TeamSnapshot> m_snapshot;
     Row memberRow(qint64 id) const;
     QString positionRemainderText(const OpenPosition &p) const;
     bool m_loading = true;
@@ -51,7 +57,6 @@ protected:
 
 private:
     QCoro::Task<void> runPayout(OpenPosition p);
-    int m_loadSerial = 0;
 };
 
 // The team section: summary, staff and contractor groups, what is payable,

@@ -72,6 +72,8 @@ Item {
         id: flick
         objectName: "scroll"
         visible: !clients.loading
+        // Lines are made as they come into view, none ahead of it.
+        cacheBuffer: 0
         anchors { left: parent.left; top: parent.top; bottom: parent.bottom }
         width: root.dual ? root.width - 476 : root.width
         topMargin: 20; bottomMargin: 20
@@ -395,18 +397,26 @@ Item {
                     }
                 }
                 Item { Layout.fillWidth: true }
-                ColumnLayout {
-                    spacing: 0
-                    visible: tile.view.rightKind === "money"
-                    KitText { Layout.alignment: Qt.AlignRight; role: "label"; styleWeight: 700; text: tile.view.right }
-                    KitText {
-                        Layout.alignment: Qt.AlignRight; visible: tile.view.owesText !== ""
-                        role: "caption"; colour: tile.view.owesLate ? Theme.warningColor : Theme.textSecondary; text: tile.view.owesText
-                    }
+                // Only the kind of figure the client has is made: a screenful of tiles is built at each visit.
+                Loader {
+                    sourceComponent: tile.view.rightKind === "money" ? moneyRight
+                                   : tile.view.rightKind === "chip" ? chipRight
+                                   : tile.view.rightKind === "muted" ? mutedRight : null
                 }
-                ColorTag { visible: tile.view.rightKind === "chip"; text: tile.view.right; colour: Theme.warningColor }
-                KitText { visible: tile.view.rightKind === "muted"; role: "caption"; colour: Theme.textSecondary; text: tile.view.right }
             }
         }
+        Component {
+            id: moneyRight
+            ColumnLayout {
+                spacing: 0
+                KitText { Layout.alignment: Qt.AlignRight; role: "label"; styleWeight: 700; text: tile.view.right }
+                KitText {
+                    Layout.alignment: Qt.AlignRight; visible: tile.view.owesText !== ""
+                    role: "caption"; colour: tile.view.owesLate ? Theme.warningColor : Theme.textSecondary; text: tile.view.owesText
+                }
+            }
+        }
+        Component { id: chipRight; ColorTag { text: tile.view.right; colour: Theme.warningColor } }
+        Component { id: mutedRight; KitText { role: "caption"; colour: Theme.textSecondary; text: tile.view.right } }
     }
 }
