@@ -580,6 +580,32 @@ private Q_SLOTS:
         }
     }
 
+    // A move reads its order back once (its row and its payments): the
+    // change it then announces is not read again by the board that made it,
+    // while another board follows it.
+    void aMoveReadsItsOrderOnce()
+    {
+        TestEnv env;
+        tarvolen::test::installFakeClock(kNow);
+        const qint64 a = await(insertNote(order(QStringLiteral("А"), QStringLiteral("Новые"))));
+        WorkBoardState board;
+        board.start();
+        QTRY_VERIFY(!board.loading());
+        const auto reads = [] { return QueryCache::instance().hits() + QueryCache::instance().misses(); };
+        const qint64 before = reads();
+        await(board.moveOrderOnBoard(a, QStringLiteral("В работе")));
+        QCOMPARE(board.column(1)->cards()->indexOfId(a), 0);
+        QCOMPARE(reads() - before, 2);
+        WorkBoardState other;
+        other.start();
+        QTRY_VERIFY(!other.loading());
+        QSignalSpy otherApplied(&other, &WorkBoardState::applied);
+        await(board.moveOrderOnBoard(a, QStringLiteral("Новые")));
+        QTRY_VERIFY(otherApplied.count() > 0);
+        QCOMPARE(other.column(0)->cards()->indexOfId(a), 0);
+        QCOMPARE(other.column(1)->cards()->count(), 0);
+    }
+
     // A change that names its order re-reads that order only: a write nobody
     // named stays unseen until a change without names reads everything.
     void aNamedChangeReadsOnlyItsOrders()

@@ -68,6 +68,9 @@ void WorkBoardState::start()
         return;
     m_started = true;
     connect(&DataVersion::instance(), &DataVersion::changedRows, this, [this](int, bool known, const ChangedRows &rows) {
+        // A move announces the order it has just read back and shown.
+        if (known && m_announcedMove && rows.orders == QSet<qint64>{*m_announcedMove})
+            return;
         if (known)
             m_pendingOrders.unite(rows.orders);
         else
@@ -413,7 +416,12 @@ QCoro::Task<void> WorkBoardState::moveOrderOnBoard(qint64 orderId, QString targe
         co_return;
     self->m_pendingOrders.insert(orderId);
     co_await self->loadChanges();
+    if (!self)
+        co_return;
+    self->m_announcedMove = orderId;
     notifyDataChanged(ChangedRows{{orderId}});
+    if (self)
+        self->m_announcedMove.reset();
 }
 
 void WorkBoardState::moveOrder(double orderId, const QString &target)

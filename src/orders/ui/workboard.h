@@ -174,6 +174,8 @@ private:
     bool m_loading = true;
     bool m_pendingAll = false;
     QSet<qint64> m_pendingOrders;
+    // The order a move of this board is announcing, while it does.
+    std::optional<qint64> m_announcedMove;
     std::shared_ptr<const Board> m_board;
     // The summary last published.
     std::optional<Tally> m_tally;
