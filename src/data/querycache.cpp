@@ -1,5 +1,9 @@
 #include "querycache.h"
 
+#include <QCoreApplication>
+#include <QThread>
+#include <QTimer>
+
 namespace tarvolen {
 
 namespace {
@@ -66,8 +70,21 @@ void QueryCache::store(const QString &key, const Rows &rows)
 
 void QueryCache::clear()
 {
-    m_entries.clear();
     ++m_generation;
+    if (m_entries.isEmpty())
+        return;
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app || app->thread() != QThread::currentThread()) {
+        m_entries.clear();
+        return;
+    }
+    m_cleared.append(std::exchange(m_entries, {}));
+    if (std::exchange(m_releaseDue, true))
+        return;
+    QTimer::singleShot(kReleaseDelayMs, app, [this] {
+        m_releaseDue = false;
+        releaseCleared();
+    });
 }
 
 QString QueryCache::keyFor(const QString &table, const QStringList &columns, const QString &where,

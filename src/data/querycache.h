@@ -19,6 +19,13 @@ public:
     void store(const QString &key, const Rows &rows);
     void clear();
     int size() const { return int(m_entries.size()); }
+    // Results a clear took out, not yet freed: freeing thousands of rows
+    // (and the allocator's merging of their memory that follows) would hold
+    // back the frame that shows the write, so they go a moment later, on the
+    // event loop.
+    static constexpr int kReleaseDelayMs = 250;
+    int pendingRelease() const { return int(m_cleared.size()); }
+    void releaseCleared() { m_cleared.clear(); }
     // Counters for tests and the benchmark.
     qint64 hits() const { return m_hits; }
     qint64 misses() const { return m_misses; }
@@ -34,6 +41,8 @@ public:
 
 private:
     QHash<QString, Rows> m_entries;
+    QList<QHash<QString, Rows>> m_cleared;
+    bool m_releaseDue = false;
     mutable qint64 m_hits = 0;
     mutable qint64 m_misses = 0;
     quint64 m_generation = 0;

@@ -187,6 +187,28 @@ private Q_SLOTS:
         QCOMPARE(QueryCache::instance().size(), 0);
     }
 
+    // A write's clear answers no later read from the old rows, and what it
+    // took out is freed on the event loop, once for a burst of writes.
+    void clearedRowsAreFreedAfterTheWrite()
+    {
+        TestEnv env;
+        auto db = openDb();
+        auto &cache = QueryCache::instance();
+        QTRY_COMPARE(cache.pendingRelease(), 0);
+        db->insert(QStringLiteral("clients"), {{QStringLiteral("name"), QStringLiteral("Иван")}, {QStringLiteral("createdAt"), now}});
+        QCOMPARE(clients(*db).size(), 1);
+        const qint64 misses = cache.misses();
+        db->update(QStringLiteral("clients"), {{QStringLiteral("name"), QStringLiteral("Оля")}});
+        QCOMPARE(cache.size(), 0);
+        QCOMPARE(cache.pendingRelease(), 1);
+        QCOMPARE(clients(*db).first().value(QStringLiteral("name")).toString(), QStringLiteral("Оля"));
+        QCOMPARE(cache.misses(), misses + 1);
+        db->update(QStringLiteral("clients"), {{QStringLiteral("name"), QStringLiteral("Пётр")}});
+        QCOMPARE(cache.pendingRelease(), 2);
+        QTRY_COMPARE(cache.pendingRelease(), 0);
+        QCOMPARE(clients(*db).first().value(QStringLiteral("name")).toString(), QStringLiteral("Пётр"));
+    }
+
     void cacheEmptiesWholeAtItsBound()
     {
         TestEnv env;

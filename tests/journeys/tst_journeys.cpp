@@ -201,6 +201,37 @@ private Q_SLOTS:
         QVERIFY2(shown, qPrintable(app().visibleTexts().join(QLatin1Char('|'))));
     }
 
+    // A column of many orders opens with the cards in its view and no more:
+    // cards below it are made as they scroll in.
+    void aLongColumnMakesOnlyTheCardsInView()
+    {
+        m_app = std::make_unique<JourneyApp>();
+        QVERIFY2(app().start(), qPrintable(app().failure()));
+        qint64 newest = 0;
+        for (int i = 0; i < 60; ++i)
+            newest = seedOrder(QStringLiteral("Клиент %1").arg(i), QStringLiteral("Заказ %1").arg(i), QStringLiteral("1000"));
+        QVERIFY(newest > 0);
+        QVERIFY(app().openSection(QStringLiteral("work")));
+        QVERIFY(app().waitForItem(QStringLiteral("card_%1").arg(newest)));
+        app().settle(600);
+        QQuickItem *list = app().findIn(QStringLiteral("column_0"), QStringLiteral("cards"));
+        QVERIFY(list);
+        auto *content = list->property("contentItem").value<QQuickItem *>();
+        QVERIFY(content);
+        const QList<QQuickItem *> made = content->childItems();
+        int cards = 0;
+        for (QQuickItem *c : made) {
+            if (!c->objectName().startsWith(QLatin1String("card_")) || !c->isVisible())
+                continue;
+            ++cards;
+            const QRectF inList = c->mapRectToItem(list, QRectF(0, 0, c->width(), c->height()));
+            QVERIFY2(inList.bottom() > 0 && inList.top() < list->height(),
+                     qPrintable(c->objectName() + QStringLiteral(" made out of view")));
+        }
+        QVERIFY(cards > 0);
+        QVERIFY(cards < 60);
+    }
+
     // Typed navigation works without a network.
     void typingOpenFinanceOpensTheMoneySection()
     {

@@ -318,6 +318,41 @@ private Q_SLOTS:
         QCOMPARE(boardPicture(fresh), boardPicture(nextDay));
     }
 
+    // A revisit shares what the last board made: a change one of them follows
+    // must not show on the other, nor on the next board made at its state.
+    void boardsMadeAtTheSameStateFollowChangesApart()
+    {
+        TestEnv env;
+        tarvolen::test::installFakeClock(kNow);
+        const qint64 a = await(insertNote(order(QStringLiteral("А"), QStringLiteral("Новые"))));
+        await(insertNote(order(QStringLiteral("Б"), QStringLiteral("В работе"),
+                               {{QStringLiteral("amount"), QStringLiteral("5000")}})));
+        WorkBoardState first;
+        await(first.loadWorkBoard());
+        const QStringList before = boardPicture(first);
+        WorkBoardState again;
+        await(again.loadWorkBoard());
+        QCOMPARE(boardPicture(again), before);
+        IdShadow shadow(again.column(0)->cards());
+        await(setOrderStatus(a, QStringLiteral("В работе")));
+        const Rows rows = await(listOrdersById({a}));
+        QVERIFY(again.applyChangedRows({a}, rows, {}));
+        QCOMPARE(again.column(0)->cards()->count(), 0);
+        QCOMPARE(shadow.ids, QList<qint64>());
+        QCOMPARE(again.column(1)->cards()->indexOfId(a) >= 0, true);
+        // The first board still shows the row it read.
+        QCOMPARE(boardPicture(first), before);
+        QCOMPARE(first.orderRow(double(a)).value(QStringLiteral("status")).toString(), QStringLiteral("Новые"));
+        // A change the first one follows leaves the second as it is.
+        const QStringList moved = boardPicture(again);
+        QVERIFY(first.applyChangedRows({a}, rows, {}));
+        QCOMPARE(boardPicture(first), moved);
+        QCOMPARE(boardPicture(again), moved);
+        WorkBoardState fresh;
+        await(fresh.loadWorkBoard());
+        QCOMPARE(boardPicture(fresh), moved);
+    }
+
     // Due chips and the overdue count move with the day, with nothing written.
     void boardFollowsANewDay()
     {
@@ -543,6 +578,32 @@ private Q_SLOTS:
             for (qint64 id : ids("SELECT id FROM notes"))
                 QCOMPARE(live.orderRow(double(id)), full.orderRow(double(id)));
         }
+    }
+
+    // A move reads its order back once (its row and its payments): the
+    // change it then announces is not read again by the board that made it,
+    // while another board follows it.
+    void aMoveReadsItsOrderOnce()
+    {
+        TestEnv env;
+        tarvolen::test::installFakeClock(kNow);
+        const qint64 a = await(insertNote(order(QStringLiteral("А"), QStringLiteral("Новые"))));
+        WorkBoardState board;
+        board.start();
+        QTRY_VERIFY(!board.loading());
+        const auto reads = [] { return QueryCache::instance().hits() + QueryCache::instance().misses(); };
+        const qint64 before = reads();
+        await(board.moveOrderOnBoard(a, QStringLiteral("В работе")));
+        QCOMPARE(board.column(1)->cards()->indexOfId(a), 0);
+        QCOMPARE(reads() - before, 2);
+        WorkBoardState other;
+        other.start();
+        QTRY_VERIFY(!other.loading());
+        QSignalSpy otherApplied(&other, &WorkBoardState::applied);
+        await(board.moveOrderOnBoard(a, QStringLiteral("Новые")));
+        QTRY_VERIFY(otherApplied.count() > 0);
+        QCOMPARE(other.column(0)->cards()->indexOfId(a), 0);
+        QCOMPARE(other.column(1)->cards()->count(), 0);
     }
 
     // A change that names its order re-reads that order only: a write nobody

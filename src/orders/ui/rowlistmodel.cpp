@@ -175,6 +175,31 @@ QVariantMap RowListModel::get(int i) const
             {QStringLiteral("view"), viewAt(i)}};
 }
 
+RowListModel::Snapshot RowListModel::snapshot() const
+{
+    Snapshot s;
+    s.m_items = m_items;
+    return s;
+}
+
+void RowListModel::restore(const Snapshot &s)
+{
+    if (!m_items.isEmpty()) {
+        QList<Entry> entries;
+        entries.reserve(s.m_items.size());
+        for (const Item &item : s.m_items)
+            entries.append({item.row, item.view});
+        applyEntries(entries);
+        return;
+    }
+    if (s.m_items.isEmpty())
+        return;
+    beginInsertRows({}, 0, int(s.m_items.size()) - 1);
+    m_items = s.m_items;
+    endInsertRows();
+    Q_EMIT countChanged();
+}
+
 int RowListModel::indexOfId(qint64 id) const
 {
     for (int i = 0; i < m_items.size(); ++i)

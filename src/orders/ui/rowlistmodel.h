@@ -71,6 +71,14 @@ public:
     // Sets the row at i; a change signal only when the row or view differ.
     void replaceAt(int i, const Entry &entry);
     Q_INVOKABLE QVariantMap get(int i) const;
+
+    // The rows as they are now, shared rather than copied: a model given it
+    // shows the same rows without rebuilding their keys.
+    class Snapshot;
+    Snapshot snapshot() const;
+    // Shows the snapshot's rows: inserted at once into an empty model, else
+    // applied as a new list.
+    void restore(const Snapshot &s);
     // Row-level change counters, for tests and the benchmark.
     int resets() const { return m_resets; }
 
@@ -100,6 +108,12 @@ private:
     ViewFn m_view;
     bool m_lazy = false;
     int m_resets = 0;
+};
+
+class RowListModel::Snapshot
+{
+    friend class RowListModel;
+    QList<Item> m_items;
 };
 
 // The integer `id` of a row (the value, or its text when that is an integer);

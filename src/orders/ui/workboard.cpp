@@ -68,6 +68,9 @@ void WorkBoardState::start()
         return;
     m_started = true;
     connect(&DataVersion::instance(), &DataVersion::changedRows, this, [this](int, bool known, const ChangedRows &rows) {
+        // A move announces the order it has just read back and shown.
+        if (known && m_announcedMove && rows.orders == QSet<qint64>{*m_announcedMove})
+            return;
         if (known)
             m_pendingOrders.unite(rows.orders);
         else
@@ -113,7 +116,21 @@ void WorkBoardState::keep(std::optional<DataStateKey> key) const
     // Rows without an id of their own keep their read order only in a read.
     kept.key = m_unindexed.isEmpty() ? key : std::nullopt;
     kept.board = m_board;
+    kept.columns.clear();
+    for (BoardColumn *c : m_columns)
+        kept.columns.append(c->cards()->snapshot());
+    kept.tally = m_tally;
     kept.day = m_boardDay;
+}
+
+WorkBoardState::Board &WorkBoardState::ownBoard()
+{
+    if (!m_board)
+        m_board = std::make_shared<Board>();
+    else if (m_board.use_count() > 1)
+        m_board = std::make_shared<Board>(*m_board);
+    // Made here or copied here: held by this board alone.
+    return const_cast<Board &>(*m_board);
 }
 
 QCoro::Task<void> WorkBoardState::loadWorkBoard()
@@ -129,14 +146,20 @@ QCoro::Task<void> WorkBoardState::loadWorkBoard()
         m_board = kept.board;
         m_unindexed.clear();
         m_boardDay = kept.day;
-        showBoard();
+        if (kept.tally && kept.columns.size() == m_columns.size()) {
+            for (int i = 0; i < m_columns.size(); ++i)
+                m_columns[i]->cards()->restore(kept.columns.at(i));
+            publish(*kept.tally);
+        } else {
+            showBoard();
+        }
         co_return;
     }
     Rows orders = co_await measureSpan(QStringLiteral("работа.getTasks"), listOrders());
     PaymentsByOrder payments = co_await measureSpan(QStringLiteral("работа.getPaymentsGrouped"), paymentsByOrder());
     if (!self)
         co_return;
-    if (self->m_board.empty() && self->m_unindexed.isEmpty()) {
+    if ((!self->m_board || self->m_board->empty()) && self->m_unindexed.isEmpty()) {
         // A board made anew keeps what an earlier one made of unchanged orders.
         self->m_board = kept.board;
         self->m_boardDay = kept.day;
@@ -149,7 +172,8 @@ void WorkBoardState::showBoard()
 {
     QList<QList<RowListModel::Entry>> perColumn(m_columns.size());
     Tally tally(m_columns.size());
-    for (const auto &[id, o] : m_board) {
+    static const Board kNone;
+    for (const auto &[id, o] : m_board ? *m_board : kNone) {
         tally.add(o);
         if (o.column >= 0)
             perColumn[o.column].append({o.row, o.view, false});
@@ -227,8 +251,13 @@ void WorkBoardState::applyRows(const Rows &orders, const PaymentsByOrder &paymen
     const QDate today = Clock::instance().now().date();
     // Due chips and overdue counts move with the day, so a new day builds every card.
     const bool sameDay = today == m_boardDay;
-    std::map<qint64, BoardOrder, std::greater<qint64>> board;
+    auto board = std::make_shared<Board>();
     QList<BoardOrder> unindexed;
+    // The old board's orders are moved out only when no other board holds them.
+    static const Board kNone;
+    const bool own = m_board && m_board.use_count() == 1;
+    Board *mine = own ? const_cast<Board *>(m_board.get()) : nullptr;
+    const Board &was = m_board ? *m_board : kNone;
 
     QList<QList<RowListModel::Entry>> perColumn(m_columns.size());
     Tally tally(m_columns.size());
@@ -238,13 +267,16 @@ void WorkBoardState::applyRows(const Rows &orders, const PaymentsByOrder &paymen
         const quint64 digest = rowsDigest(fresh, pays);
         BoardOrder o;
         // Only the first row of an id is indexed (ids are unique in the store).
-        const bool indexed = id && !board.count(id);
-        const auto old = sameDay && indexed ? m_board.find(id) : m_board.end();
-        const bool unchanged = old != m_board.end() && old->second.digest == digest;
+        const bool indexed = id && !board->count(id);
+        const auto old = sameDay && indexed ? was.find(id) : was.end();
+        const bool unchanged = old != was.end() && old->second.digest == digest;
         if (unchanged) {
             // Keep what was made of it, over the maps just read (the old
             // ones go, so one copy of each row stays alive).
-            o = std::move(old->second);
+            if (mine)
+                o = std::move(const_cast<BoardOrder &>(old->second));
+            else
+                o = old->second;
             o.row = fresh;
             o.payments = pays;
         } else {
@@ -254,7 +286,7 @@ void WorkBoardState::applyRows(const Rows &orders, const PaymentsByOrder &paymen
         if (o.column >= 0)
             perColumn[o.column].append({o.row, o.view, unchanged});
         if (indexed)
-            board.emplace(id, std::move(o));
+            board->emplace(id, std::move(o));
         else
             unindexed.append(std::move(o));
     }
@@ -270,6 +302,7 @@ bool WorkBoardState::applyChangedRows(const QList<qint64> &ids, const Rows &orde
 {
     if (Clock::instance().now().date() != m_boardDay || !m_unindexed.isEmpty() || ids.contains(0))
         return false;
+    Board &board = ownBoard();
     QHash<qint64, const Row *> fresh;
     fresh.reserve(orders.size());
     for (const Row &row : orders)
@@ -287,8 +320,8 @@ bool WorkBoardState::applyChangedRows(const QList<qint64> &ids, const Rows &orde
         return lo;
     };
     for (const qint64 id : ids) {
-        const auto old = m_board.find(id);
-        BoardOrder *was = old == m_board.end() ? nullptr : &old->second;
+        const auto old = board.find(id);
+        BoardOrder *was = old == board.end() ? nullptr : &old->second;
         const auto found = fresh.constFind(id);
         if (found == fresh.cend()) {
             // Gone from the board: trashed, deleted, or no longer an order.
@@ -297,7 +330,7 @@ bool WorkBoardState::applyChangedRows(const QList<qint64> &ids, const Rows &orde
                     RowListModel *cards = m_columns.at(was->column)->cards();
                     cards->removeAt(cards->indexOfId(id));
                 }
-                m_board.erase(old);
+                board.erase(old);
             }
             continue;
         }
@@ -324,10 +357,10 @@ bool WorkBoardState::applyChangedRows(const QList<qint64> &ids, const Rows &orde
         if (was)
             *was = std::move(o);
         else
-            m_board.emplace(id, std::move(o));
+            board.emplace(id, std::move(o));
     }
     Tally tally(m_columns.size());
-    for (const auto &[id, o] : m_board)
+    for (const auto &[id, o] : board)
         tally.add(o);
     publish(tally);
     return true;
@@ -335,6 +368,7 @@ bool WorkBoardState::applyChangedRows(const QList<qint64> &ids, const Rows &orde
 
 void WorkBoardState::publish(const Tally &tally)
 {
+    m_tally = tally;
     for (int i = 0; i < m_columns.size(); ++i)
         m_columns[i]->setTotal(tally.totals.at(i) > 0 ? formatMoney(tally.totals.at(i)) : QString());
     const int live = tally.live;
@@ -356,8 +390,8 @@ void WorkBoardState::publish(const Tally &tally)
 
 const Row *WorkBoardState::findOrder(qint64 orderId) const
 {
-    const auto it = m_board.find(orderId);
-    if (it != m_board.cend())
+    const auto it = m_board ? m_board->find(orderId) : Board::const_iterator();
+    if (m_board && it != m_board->cend())
         return &it->second.row;
     // Rows the index does not hold (no id, or an id twice) are looked for in order.
     for (const BoardOrder &o : m_unindexed)
@@ -382,7 +416,12 @@ QCoro::Task<void> WorkBoardState::moveOrderOnBoard(qint64 orderId, QString targe
         co_return;
     self->m_pendingOrders.insert(orderId);
     co_await self->loadChanges();
+    if (!self)
+        co_return;
+    self->m_announcedMove = orderId;
     notifyDataChanged(ChangedRows{{orderId}});
+    if (self)
+        self->m_announcedMove.reset();
 }
 
 void WorkBoardState::moveOrder(double orderId, const QString &target)

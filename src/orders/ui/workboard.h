@@ -12,6 +12,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 
 namespace tarvolen {
@@ -143,17 +144,25 @@ private:
         double inWork = 0, awaiting = 0;
         QList<double> totals;
     };
+    // Orders by id, newest first: the order they are read in and shown.
+    using Board = std::map<qint64, BoardOrder, std::greater<qint64>>;
     // The last board read in this process, for the next board made: at the
     // same data state it shows without a read, else its unchanged orders
-    // keep what was made of them. Only a full read gives it a key.
+    // keep what was made of them. Only a full read gives it a key. The board,
+    // the columns' lists and the summary are shared with the board that made
+    // them, so a revisit copies none of them.
     struct KeptBoard
     {
         std::optional<DataStateKey> key;
-        std::map<qint64, BoardOrder, std::greater<qint64>> board;
+        std::shared_ptr<const Board> board;
+        QList<RowListModel::Snapshot> columns;
+        std::optional<Tally> tally;
         QDate day;
     };
     static KeptBoard &keptBoard();
     void keep(std::optional<DataStateKey> key) const;
+    // The board to change in place, copied first while another holds it.
+    Board &ownBoard();
     // Columns and summary from m_board alone (no unindexed rows).
     void showBoard();
     BoardOrder boardOrder(const Row &row, const Rows &payments, quint64 digest) const;
@@ -165,8 +174,11 @@ private:
     bool m_loading = true;
     bool m_pendingAll = false;
     QSet<qint64> m_pendingOrders;
-    // Orders by id, newest first: the order they are read in and shown.
-    std::map<qint64, BoardOrder, std::greater<qint64>> m_board;
+    // The order a move of this board is announcing, while it does.
+    std::optional<qint64> m_announcedMove;
+    std::shared_ptr<const Board> m_board;
+    // The summary last published.
+    std::optional<Tally> m_tally;
     // Rows of the last full load without an id of their own (none, or one
     // seen before), in the order read.
     QList<BoardOrder> m_unindexed;

@@ -251,6 +251,9 @@ Item {
             spacing: 10
             model: col.column.cards
             interactive: root.dragOrderId === 0
+            // Cards are made as they scroll in: a column of thousands opens
+            // with only the ones in view.
+            cacheBuffer: 0
             boundsBehavior: Flickable.StopAtBounds
             delegate: BoardCard {
                 width: list.width
