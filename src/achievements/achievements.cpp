@@ -2,6 +2,7 @@
 
 #include "clients/clientstore.h"
 #include "data/databaseservice.h"
+#include "data/querycache.h"
 #include "money/orderfinance.h"
 #include "orders/orderstore.h"
 #include "platform/clock.h"
@@ -12,6 +13,7 @@
 #include <QHash>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <QSet>
 
 namespace tarvolen {
@@ -289,8 +291,11 @@ WeeklyRhythm computeWeeklyRhythm(const QList<QDateTime> &times, const QDateTime 
     return rhythmFromWeeks(perWeek, now.date());
 }
 
-QList<Achievement> evaluateAchievements(const Rows &orders, const Rows &clients, const Rows &members,
-                                        const QDateTime &now)
+namespace {
+
+// The orders' measures, one order at a time: rows held in memory and rows
+// stepped through by a scan are added the same way.
+struct OrderTally
 {
     double revenue = 0;
     int incomeOrders = 0;
@@ -304,12 +309,20 @@ QList<Achievement> evaluateAchievements(const Rows &orders, const Rows &clients,
     QHash<QDate, int> perDay;
     QHash<QDate, int> perWeek;
     QHash<QString, int> perClient;
-    // Sized once: growing tables mid-pass cost more than the pass itself.
-    perDay.reserve(orders.size());
-    perWeek.reserve(orders.size() / 3 + 1);
-    perClient.reserve(orders.size());
+    qsizetype count = 0;
 
-    for (const Row &o : orders) {
+    // A scan does not know its count ahead: its tables grow as they go.
+    explicit OrderTally(qsizetype expected = 0)
+    {
+        // Sized once where known: growing tables mid-pass cost more than the pass itself.
+        perDay.reserve(expected);
+        perWeek.reserve(expected / 3 + 1);
+        perClient.reserve(expected);
+    }
+
+    void add(const Row &o)
+    {
+        ++count;
         const double income = computeOrderIncome(o);
         revenue += income;
         if (income > 0)
@@ -356,7 +369,12 @@ QList<Achievement> evaluateAchievements(const Rows &orders, const Rows &clients,
         if (!client.isEmpty())
             ++perClient[client];
     }
+};
 
+QList<Achievement> achievementsOf(const OrderTally &t, const Rows &clients, const Rows &members, const QDateTime &now)
+{
+    const auto &[revenue, incomeOrders, roundSum, closed, inWork, night, fridayEvening, mondayMorning, sameDay, pastDeadline,
+                 longProject, location, earliest, perDay, perWeek, perClient, count] = t;
     const double averageCheque = incomeOrders > 0 ? revenue / incomeOrders : 0;
     const bool tripleDay = std::any_of(perDay.cbegin(), perDay.cend(), [](int n) { return n >= 3; });
     const bool returning = std::any_of(perClient.cbegin(), perClient.cend(), [](int n) { return n >= 2; });
@@ -364,10 +382,10 @@ QList<Achievement> evaluateAchievements(const Rows &orders, const Rows &clients,
                                      [](const Row &c) { return !column(c, kDossier).trimmed().isEmpty(); });
     const bool roleAssigned = std::any_of(members.cbegin(), members.cend(),
                                           [](const Row &m) { return !column(m, kRole).trimmed().isEmpty(); });
-    const double orderCount = orders.size();
+    const double orderCount = count;
     const double clientCount = clients.size();
     const double memberCount = members.size();
-    const bool solo = orders.size() >= 10 && members.isEmpty();
+    const bool solo = count >= 10 && members.isEmpty();
     const double years = earliest.valid() ? fullYearsSince(QDateTime(earliest.date, QTime(earliest.hour, 0)), now) : 0;
     const double bestStreak = rhythmFromWeeks(perWeek, now.date()).bestStreak;
     const auto flag = [](bool b) { return b ? 1.0 : 0.0; };
@@ -450,6 +468,17 @@ QList<Achievement> evaluateAchievements(const Rows &orders, const Rows &clients,
     return out;
 }
 
+} // namespace
+
+QList<Achievement> evaluateAchievements(const Rows &orders, const Rows &clients, const Rows &members,
+                                        const QDateTime &now)
+{
+    OrderTally tally(orders.size());
+    for (const Row &o : orders)
+        tally.add(o);
+    return achievementsOf(tally, clients, members, now);
+}
+
 const QStringList &achievementOrderColumns()
 {
     static const QStringList columns{kStatus,   kCreatedAt,   kDeadline,           kLocation,
@@ -457,16 +486,49 @@ const QStringList &achievementOrderColumns()
     return columns;
 }
 
+namespace {
+
+// What the pass reads: the orders', clients' and members' tables, and the day
+// (the years and the streaks count whole days).
+struct AchievementsKey
+{
+    quint64 orders = 0, clients = 0, members = 0;
+    QDate day;
+    bool operator==(const AchievementsKey &) const = default;
+};
+
+AchievementsKey currentAchievementsKey()
+{
+    const QueryCache &c = QueryCache::instance();
+    return AchievementsKey{c.tableGeneration(QStringLiteral("notes")), c.tableGeneration(QStringLiteral("clients")),
+                           c.tableGeneration(kTeamMembersTable), Clock::instance().now().date()};
+}
+
+} // namespace
+
 QCoro::Task<QList<Achievement>> evaluateAchievements()
 {
-    // Only the columns the pass reads: after every assistant message an
-    // order's body, checklist and the rest would be read for nothing.
+    // After every assistant message: a message that wrote no order, client or
+    // member finds the last pass's result, not a sum over every order again.
+    static std::optional<std::pair<AchievementsKey, QList<Achievement>>> last;
+    const AchievementsKey key = currentAchievementsKey();
+    // A copy: co_return of a non-const lvalue moves from it (QCoro's
+    // forwarding return_value), which would empty the kept list.
+    if (last && last->first == key)
+        co_return QList<Achievement>(last->second);
+    // Only the columns the pass reads, one order at a time: an order's body,
+    // checklist and the rest would be read for nothing, and thousands of
+    // rows held at once cost more to make and free than the pass itself.
     const std::shared_ptr<Database> db = co_await DatabaseService::instance().getDatabase();
-    const Rows orders = listOrderColumns(*db, achievementOrderColumns());
     const Rows clients = listClientColumns(*db, {QStringLiteral("id"), kDossier});
+    OrderTally tally;
+    scanOrderColumns(*db, achievementOrderColumns(), [&](const Row &o) { tally.add(o); });
     const Rows members = co_await listTeamMembers();
     const QDateTime now = Clock::instance().now();
-    co_return evaluateAchievements(orders, clients, members, now);
+    QList<Achievement> found = achievementsOf(tally, clients, members, now);
+    // Keyed as the reads began: a write during them leaves the next call to read again.
+    last.emplace(key, found);
+    co_return found;
 }
 
 QString streakUnit(int n)

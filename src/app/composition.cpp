@@ -220,6 +220,7 @@ QList<WiredSlot> wiredSlots()
     const AssistantSeams &assistant = AssistantSeams::instance();
     TARVOLEN_SLOT(AssistantSeams, assistant, mascotCheer);
     TARVOLEN_SLOT(AssistantSeams, assistant, checkAchievements);
+    TARVOLEN_SLOT(AssistantSeams, assistant, readAheadAchievements);
 
     const AttachSeams &attach = AttachSeams::instance();
     TARVOLEN_SLOT(AttachSeams, attach, recognize);

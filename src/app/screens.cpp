@@ -236,6 +236,10 @@ void wireAchievements()
         };
         runDetached(announceUnlockedAchievements(std::move(target)), QStringLiteral("achievements"));
     };
+    // The pass keeps its result per data state: read ahead, the check after a message finds it.
+    AssistantSeams::instance().readAheadAchievements = [] {
+        runDetached([]() -> QCoro::Task<void> { co_await evaluateAchievements(); }(), QStringLiteral("achievements"));
+    };
     ProfileSources::instance().statusBadge = []() -> QCoro::Task<std::optional<StatusBadge>> {
         const std::optional<Achievement> a = co_await loadStatusBadge();
         if (!a)

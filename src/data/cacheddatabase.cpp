@@ -2,6 +2,8 @@
 
 #include "querycache.h"
 
+#include <algorithm>
+
 namespace tarvolen {
 
 CachedDatabase::CachedDatabase(std::unique_ptr<Database> inner)
@@ -19,7 +21,11 @@ Rows CachedDatabase::query(const QString &table, const QStringList &columns, con
     if (auto hit = cache.lookup(key))
         return *hit;
     Rows rows = m_inner->query(table, columns, where, whereArgs, orderBy, limit);
-    cache.store(key, rows);
+    // A subquery may read another table: then any write drops the rows.
+    const auto readsOther = [](const QString &part) { return part.contains(QLatin1String("select"), Qt::CaseInsensitive); };
+    const bool other = readsOther(where) || readsOther(orderBy)
+                       || std::any_of(columns.begin(), columns.end(), readsOther);
+    cache.store(key, rows, other ? QString() : table);
     return rows;
 }
 
@@ -38,19 +44,19 @@ void CachedDatabase::execute(const QString &sql)
 
 qint64 CachedDatabase::insert(const QString &table, const Row &values, Conflict conflict)
 {
-    QueryCache::instance().clear();
+    QueryCache::instance().invalidate(table);
     return m_inner->insert(table, values, conflict);
 }
 
 int CachedDatabase::update(const QString &table, const Row &values, const QString &where, const QVariantList &whereArgs)
 {
-    QueryCache::instance().clear();
+    QueryCache::instance().invalidate(table);
     return m_inner->update(table, values, where, whereArgs);
 }
 
 int CachedDatabase::remove(const QString &table, const QString &where, const QVariantList &whereArgs)
 {
-    QueryCache::instance().clear();
+    QueryCache::instance().invalidate(table);
     return m_inner->remove(table, where, whereArgs);
 }
 

@@ -5,6 +5,7 @@
 #include "querycache.h"
 
 #include <QCoroTimer>
+#include <utility>
 
 namespace tarvolen {
 
@@ -16,16 +17,25 @@ DataVersion &DataVersion::instance()
 
 void announceChange(bool known, const ChangedRows &rows)
 {
-    QueryCache::instance().clear();
     auto &v = DataVersion::instance();
     ++v.m_value;
     Q_EMIT v.changedRows(v.m_value, known, rows);
     Q_EMIT v.changed(v.m_value);
 }
 
-void notifyDataChanged() { announceChange(false, {}); }
+void notifyDataChanged()
+{
+    QueryCache::instance().clear();
+    announceChange(false, {});
+}
 
-void notifyDataChanged(const ChangedRows &rows) { announceChange(true, rows); }
+void notifyDataChanged(const ChangedRows &rows)
+{
+    QueryCache::instance().clear();
+    announceChange(true, rows);
+}
+
+void notifyDataWritten() { announceChange(false, {}); }
 
 ChangePulse &ChangePulse::instance()
 {
@@ -59,16 +69,24 @@ QCoro::Task<void> ChangePulse::pollChangeCount()
         // moves when another connection or process (the demo-data tool, a
         // second window) commits. Either moving is a change.
         const Rows outside = db->rawQuery(QStringLiteral("PRAGMA data_version"));
-        const qint64 c = firstValue(rows, QStringLiteral("c")).toLongLong() + firstValue(outside, QStringLiteral("data_version")).toLongLong();
+        const qint64 others = firstValue(outside, QStringLiteral("data_version")).toLongLong();
+        const qint64 c = firstValue(rows, QStringLiteral("c")).toLongLong() + others;
         if (m_lastCount >= 0) {
             if (c != m_lastCount) {
                 m_pending = true;
+                m_outsidePending = m_outsidePending || others != m_lastOutside;
             } else if (m_pending) {
                 m_pending = false;
-                notifyDataChanged();
+                // This connection's writes passed the caching wrapper, which
+                // dropped what they touched; another writer's rows it never saw.
+                if (std::exchange(m_outsidePending, false))
+                    notifyDataChanged();
+                else
+                    notifyDataWritten();
             }
         }
         m_lastCount = c;
+        m_lastOutside = others;
     } catch (const std::exception &e) {
         logWarn(QStringLiteral("pulse"), QStringLiteral("счётчик изменений не прочитан: ") + errorText(e));
     }
@@ -81,6 +99,8 @@ void ChangePulse::resetForTest()
     m_lastCount = -1;
     m_busy = false;
     m_pending = false;
+    m_lastOutside = -1;
+    m_outsidePending = false;
 }
 
 } // namespace tarvolen

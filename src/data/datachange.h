@@ -44,6 +44,9 @@ void notifyDataChanged();
 // The same, telling which rows the write touched, so a listener that can
 // re-read only those does; to everyone else it is the same change.
 void notifyDataChanged(const ChangedRows &rows);
+// Raises dataVersion by one after writes made through the caching wrapper
+// alone: it dropped the results they touched, so the rest stays cached.
+void notifyDataWritten();
 
 // Polls SQLite's change counters every 2 s (this connection's writes and
 // commits by any other connection or process) and raises the data-change
@@ -71,6 +74,10 @@ private:
     qint64 m_lastCount = -1;
     bool m_busy = false;
     bool m_pending = false;
+    // The other connections' commits within the pending burst: only their
+    // rows can be missing from what the query cache holds.
+    qint64 m_lastOutside = -1;
+    bool m_outsidePending = false;
 };
 
 } // namespace tarvolen

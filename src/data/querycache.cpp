@@ -58,33 +58,61 @@ std::optional<Rows> QueryCache::lookup(const QString &key) const
         return std::nullopt;
     }
     ++m_hits;
-    return *it;
+    return it->rows;
 }
 
-void QueryCache::store(const QString &key, const Rows &rows)
+void QueryCache::store(const QString &key, const Rows &rows, const QString &table)
 {
     if (m_entries.size() >= kMaxKeys)
         m_entries.clear();
-    m_entries.insert(key, rows);
+    m_entries.insert(key, Entry{rows, table});
 }
 
 void QueryCache::clear()
 {
     ++m_generation;
-    if (m_entries.isEmpty())
+    m_lastClear = m_generation;
+    releaseLater(std::exchange(m_entries, {}));
+}
+
+void QueryCache::invalidate(const QString &table)
+{
+    static const QString syncTable = QStringLiteral("sync_state");
+    QHash<QString, Entry> dropped;
+    for (auto it = m_entries.begin(); it != m_entries.end();) {
+        const QString &t = it->table;
+        if (t.isEmpty() || t == table || t == syncTable) {
+            dropped.insert(it.key(), std::move(it.value()));
+            it = m_entries.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    ++m_generation;
+    m_tableWrites.insert(table, m_generation);
+    m_tableWrites.insert(syncTable, m_generation);
+    releaseLater(std::move(dropped));
+}
+
+void QueryCache::releaseLater(QHash<QString, Entry> &&entries)
+{
+    if (entries.isEmpty())
         return;
     QCoreApplication *app = QCoreApplication::instance();
-    if (!app || app->thread() != QThread::currentThread()) {
-        m_entries.clear();
-        return;
-    }
-    m_cleared.append(std::exchange(m_entries, {}));
+    if (!app || app->thread() != QThread::currentThread())
+        return; // freed here, as `entries` goes
+    m_cleared.append(std::move(entries));
     if (std::exchange(m_releaseDue, true))
         return;
     QTimer::singleShot(kReleaseDelayMs, app, [this] {
         m_releaseDue = false;
         releaseCleared();
     });
+}
+
+quint64 QueryCache::tableGeneration(const QString &table) const
+{
+    return std::max(m_lastClear, m_tableWrites.value(table));
 }
 
 QString QueryCache::keyFor(const QString &table, const QStringList &columns, const QString &where,

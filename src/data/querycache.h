@@ -7,8 +7,10 @@
 
 namespace tarvolen {
 
-// Process-wide cache of table query results, emptied before every write.
-// Bounded by key count: at 256 keys it empties completely (no LRU).
+// Process-wide cache of table query results. A write to a known table drops
+// that table's results only (the others may be whole tables, dear to read
+// and to free); any other write empties it. Bounded by key count: at 256
+// keys it empties completely (no LRU).
 class QueryCache
 {
 public:
@@ -16,8 +18,13 @@ public:
     static QueryCache &instance();
 
     std::optional<Rows> lookup(const QString &key) const;
-    void store(const QString &key, const Rows &rows);
+    // `table` is the one table the rows come from; empty when they may
+    // depend on any (a subquery), so that any write drops them.
+    void store(const QString &key, const Rows &rows, const QString &table = {});
     void clear();
+    // Before a write to `table`: its results go, and those the sync
+    // triggers' own table holds, which every write may touch.
+    void invalidate(const QString &table);
     int size() const { return int(m_entries.size()); }
     // Results a clear took out, not yet freed: freeing thousands of rows
     // (and the allocator's merging of their memory that follows) would hold
@@ -32,6 +39,9 @@ public:
     // Moves at every clear, so every write: a result derived from cached
     // rows is stale once it moved (an overflow does not move it).
     quint64 generation() const { return m_generation; }
+    // Moves at every write that may have changed `table`'s rows: a result
+    // derived from that table alone is stale once it moved.
+    quint64 tableGeneration(const QString &table) const;
 
     // The key of one table query. Every part is written so that no two
     // different queries share a key: texts are length-prefixed, and list
@@ -40,9 +50,17 @@ public:
                           const QVariantList &whereArgs, const QString &orderBy, int limit);
 
 private:
-    QHash<QString, Rows> m_entries;
-    QList<QHash<QString, Rows>> m_cleared;
+    struct Entry
+    {
+        Rows rows;
+        QString table;
+    };
+    void releaseLater(QHash<QString, Entry> &&entries);
+    QHash<QString, Entry> m_entries;
+    QList<QHash<QString, Entry>> m_cleared;
     bool m_releaseDue = false;
+    QHash<QString, quint64> m_tableWrites;
+    quint64 m_lastClear = 0;
     mutable qint64 m_hits = 0;
     mutable qint64 m_misses = 0;
     quint64 m_generation = 0;

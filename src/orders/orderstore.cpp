@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <charconv>
 #include <cmath>
+#include <stdexcept>
 
 namespace tarvolen {
 
@@ -93,6 +94,34 @@ Rows listOrders(Database &d) { return listOrderColumns(d, {}); }
 Rows listOrderColumns(Database &d, const QStringList &columns)
 {
     return d.query(kNotes, columns, QStringLiteral("type = ? AND deletedAt IS NULL"), {kOrderType}, QStringLiteral("id DESC"));
+}
+
+void scanOrderColumns(Database &d, const QStringList &columns, const std::function<void(const Row &)> &each)
+{
+    static const QRegularExpression name(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    QStringList quoted;
+    for (const QString &c : columns) {
+        if (!name.match(c).hasMatch())
+            throw std::invalid_argument("scanOrderColumns: not a column name");
+        quoted << QLatin1Char('"') + c + QLatin1Char('"');
+    }
+    if (quoted.isEmpty())
+        return;
+    const QString sql = QStringLiteral("SELECT ") + quoted.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + kNotes
+                        + QStringLiteral(" WHERE type = ? AND deletedAt IS NULL ORDER BY id DESC");
+    QList<QByteArray> names;
+    for (const QString &c : columns)
+        names << c.toUtf8();
+    QList<int> at;
+    Row row;
+    d.scan(sql, {kOrderType}, [&](const RowCursor &cursor) {
+        if (at.isEmpty())
+            for (const QByteArray &n : names)
+                at << cursor.column(n.constData());
+        for (qsizetype i = 0; i < columns.size(); ++i)
+            row.insert(columns.at(i), cursor.value(at.at(i)));
+        each(row);
+    });
 }
 
 Rows listOrdersById(Database &d, const QList<qint64> &ids)

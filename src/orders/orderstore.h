@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QSet>
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace tarvolen {
@@ -97,6 +98,10 @@ Rows listOrders(Database &db);
 // The same rows with only these columns, for passes over every order that
 // read a few of them (no checklist or body text is read).
 Rows listOrderColumns(Database &db, const QStringList &columns);
+// The same rows, in the same order, handed one at a time to `each` and never
+// held together (the row is valid only inside the call). `columns` are the
+// caller's own names, never input.
+void scanOrderColumns(Database &db, const QStringList &columns, const std::function<void(const Row &)> &each);
 Rows listOrdersById(Database &db, const QList<qint64> &ids);
 Rows listNotes(Database &db);
 Rows listClientNotes(Database &db, qint64 clientId);

@@ -3,6 +3,7 @@
 
 #include "../common/testmain.h"
 #include "achievements/achievements.h"
+#include "data/querycache.h"
 #include "clients/clientstore.h"
 #include "orders/orderstore.h"
 #include "team/teamrows.h"
@@ -393,6 +394,39 @@ private Q_SLOTS:
         QCOMPARE(byId(all, "first_project").current, 1.0);
         QVERIFY(byId(all, "first_client").unlocked());
         QVERIFY(byId(all, "first_team").unlocked());
+    }
+
+    // After each assistant message: with no order, client or member written,
+    // nothing is read again; a write to any of them, or a new day, is.
+    void aPassAtTheSameDataReadsNothingAgain()
+    {
+        TestEnv env;
+        FakeClock &clock = test::useClock(kNow);
+        auto db = openDb();
+        db->insert(QStringLiteral("notes"), Row{{"type", QStringLiteral("задача")}, {"body", ""}, {"title", "A"}, {"fee", "120000"},
+                                                {"createdAt", "2026-03-02T10:00:00.000"}});
+        QCOMPARE(byId(await(evaluateAchievements()), "rev_100k").current, 120000.0);
+        auto &cache = QueryCache::instance();
+        const auto reads = [&] { return cache.hits() + cache.misses(); };
+        qint64 before = reads();
+        db->insert(QStringLiteral("chat_messages"), Row{{"role", "user"}, {"text", "привет"}, {"createdAt", "2026-03-02T10:00:00.000"}});
+        QCOMPARE(byId(await(evaluateAchievements()), "rev_100k").current, 120000.0);
+        QCOMPARE(reads(), before);
+        // The kept pass is handed out whole every time, not emptied by the first.
+        QCOMPARE(await(evaluateAchievements()).size(), qsizetype(achievementCatalogue().size()));
+
+        db->insert(QStringLiteral("notes"), Row{{"type", QStringLiteral("задача")}, {"body", ""}, {"title", "B"}, {"fee", "30000"},
+                                                {"createdAt", "2026-03-02T10:00:00.000"}});
+        QCOMPARE(byId(await(evaluateAchievements()), "rev_100k").current, 150000.0);
+        db->insert(QStringLiteral("team_members"), Row{{"name", "Оля"}, {"createdAt", "2026-03-02T10:00:00.000"}});
+        QVERIFY(byId(await(evaluateAchievements()), "first_team").unlocked());
+        db->insert(QStringLiteral("clients"), Row{{"name", "Иван"}, {"createdAt", "2026-03-02T10:00:00.000"}});
+        QVERIFY(byId(await(evaluateAchievements()), "first_client").unlocked());
+        before = reads();
+        clock.set(kNow.addDays(1));
+        await(evaluateAchievements());
+        QVERIFY(reads() > before);
+        Clock::setInstance(nullptr);
     }
 
     // The task reads only some columns; every measure must come out as the

@@ -31,6 +31,23 @@ private Q_SLOTS:
         QCOMPARE(QueryCache::instance().size(), 0);
     }
 
+    // After writes through the wrapper, which dropped what they touched: the
+    // screens hear of it, and what no write touched is still answered from the cache.
+    void writtenRaisesTheVersionAndKeepsTheCache()
+    {
+        TestEnv env;
+        auto db = openDb();
+        db->query(QStringLiteral("notes"));
+        QSignalSpy spy(&DataVersion::instance(), &DataVersion::changed);
+        const int before = DataVersion::instance().value();
+        const qint64 hits = QueryCache::instance().hits();
+        notifyDataWritten();
+        QCOMPARE(DataVersion::instance().value(), before + 1);
+        QCOMPARE(spy.count(), 1);
+        db->query(QStringLiteral("notes"));
+        QCOMPARE(QueryCache::instance().hits(), hits + 1);
+    }
+
     // writes[i] rows are inserted before tick i; fires[i] says whether tick i raises the signal.
     void pulseFiresOncePerBurst_data()
     {
@@ -56,6 +73,25 @@ private Q_SLOTS:
             await(pulse.pollChangeCount());
             QVERIFY2((DataVersion::instance().value() == before + 1) == fires[i], qPrintable(QStringLiteral("tick %1").arg(i)));
         }
+    }
+
+    // This connection's own burst passed the wrapper: the screens hear of it,
+    // and the other tables' reads stay cached.
+    void pulseKeepsWhatOwnWritesLeft()
+    {
+        TestEnv env;
+        auto db = openDb();
+        auto &pulse = ChangePulse::instance();
+        await(pulse.pollChangeCount());
+        db->query(QStringLiteral("notes"));
+        db->insert(QStringLiteral("life_days"), {{QStringLiteral("date"), QStringLiteral("2026-03-01")}});
+        await(pulse.pollChangeCount());
+        const int before = DataVersion::instance().value();
+        await(pulse.pollChangeCount());
+        QCOMPARE(DataVersion::instance().value(), before + 1);
+        const qint64 hits = QueryCache::instance().hits();
+        db->query(QStringLiteral("notes"));
+        QCOMPARE(QueryCache::instance().hits(), hits + 1);
     }
 
     // A commit that never passes this process's connection: the demo-data

@@ -86,6 +86,47 @@ private Q_SLOTS:
                                                                                          : QStringLiteral("Иван"));
     }
 
+    // A write to one table leaves the other tables' reads cached and their
+    // generations where they were; a read that may look into another table
+    // (a subquery) and the sync triggers' table go with any write.
+    void aWriteDropsOnlyWhatItMayHaveChanged()
+    {
+        TestEnv env;
+        auto db = openDb();
+        db->insert(QStringLiteral("clients"), {{QStringLiteral("name"), QStringLiteral("Иван")}, {QStringLiteral("createdAt"), now}});
+        auto &cache = QueryCache::instance();
+        const auto notes = [&] { return db->query(QStringLiteral("notes"), {}, QStringLiteral("deletedAt IS NULL")); };
+        const auto withSubquery = [&] {
+            return db->query(QStringLiteral("notes"), {}, QStringLiteral("id IN (SELECT id FROM clients)"));
+        };
+        const auto syncRows = [&] { return db->query(QStringLiteral("sync_state")); };
+        clients(*db);
+        notes();
+        withSubquery();
+        const int syncBefore = syncRows().size();
+        const quint64 notesGen = cache.tableGeneration(QStringLiteral("notes"));
+        const quint64 clientsGen = cache.tableGeneration(QStringLiteral("clients"));
+        const quint64 all = cache.generation();
+
+        db->insert(QStringLiteral("clients"), {{QStringLiteral("name"), QStringLiteral("Оля")}, {QStringLiteral("createdAt"), now}});
+        QCOMPARE(cache.tableGeneration(QStringLiteral("notes")), notesGen);
+        QVERIFY(cache.tableGeneration(QStringLiteral("clients")) > clientsGen);
+        QVERIFY(cache.generation() > all);
+        const qint64 hits = cache.hits();
+        notes();
+        QCOMPARE(cache.hits(), hits + 1);
+        QCOMPARE(clients(*db).size(), 2);
+        QCOMPARE(withSubquery().size(), 0);
+        QCOMPARE(syncRows().size(), syncBefore + 1); // the trigger's row is read, not the cached list
+        QCOMPARE(cache.hits(), hits + 1);
+
+        // A write the wrapper cannot place moves every table.
+        db->rawUpdate(QStringLiteral("UPDATE clients SET phone = ?"), {QStringLiteral("+7")});
+        QVERIFY(cache.tableGeneration(QStringLiteral("notes")) > notesGen);
+        notes();
+        QCOMPARE(cache.hits(), hits + 1);
+    }
+
     void rawQueryNeverTouchesTheCache()
     {
         TestEnv env;

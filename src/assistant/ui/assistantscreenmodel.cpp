@@ -8,10 +8,14 @@
 #include "diagnostics/log/detached.h"
 #include "orders/orderstore.h"
 
+#include <QTimer>
+
 namespace tarvolen {
 
 namespace {
 const QString kLog = QStringLiteral("chat");
+// Past the screen's first frames, well before a message is typed.
+constexpr int kReadAheadMs = 400;
 }
 
 AssistantSeams &AssistantSeams::instance()
@@ -56,6 +60,8 @@ AssistantScreenModel::AssistantScreenModel(QObject *parent)
         [this] { m_state->voice().wakeToggleTapped(); }, [this](const QString &text) { m_state->setInputText(text); });
     connect(&s->voice(), &VoiceController::changed, this, &AssistantScreenModel::inputStateChanged);
     s->start();
+    // After the screen's first frames, not within them; gone with the screen.
+    QTimer::singleShot(kReadAheadMs, this, [] { AssistantSeams::instance().readAheadAchievements(); });
 }
 
 AssistantScreenModel::~AssistantScreenModel()

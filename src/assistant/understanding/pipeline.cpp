@@ -355,7 +355,9 @@ QCoro::Task<void> handleAssistantMessage(AssistantScreenState &state)
     }
     if (guard && guard->isMounted())
         guard->setBusy(false);
-    notifyDataChanged();
+    // The stages write through the caching wrapper: a brief that wrote only
+    // its chat lines keeps every order and client read cached.
+    notifyDataWritten();
     // Achievements and the wake phrase come with their own parts; here the end is told once.
     if (guard)
         Q_EMIT guard->messageHandled();
