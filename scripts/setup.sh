@@ -20,6 +20,7 @@ packages=(
     libxss-dev libxtst-dev
     dpkg-dev desktop-file-utils appstream pkexec lintian
     qt6-multimedia-dev pulseaudio qml6-module-qtmultimedia gstreamer1.0-plugins-good fonts-dejavu-core
+    qt6-image-formats-plugins
 )
 
 missing=()

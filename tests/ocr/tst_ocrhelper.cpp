@@ -279,6 +279,9 @@ private Q_SLOTS:
         // Text on nothing: laid on white it reads, on black it would not.
         QTest::newRow("transparent PNG") << page({kTotal}, QImage::Format_ARGB32, Qt::transparent) << QStringLiteral("clear.png");
         QTest::newRow("Cyrillic, spaced path") << page({kTotal}) << QStringLiteral("Мои фото/счёт от клиента 1.png");
+        // The picker offers them: their readers come with the package's Qt image plugins.
+        QTest::newRow("WebP") << page({kTotal}) << QStringLiteral("photo.webp");
+        QTest::newRow("TIFF") << page({kTotal}) << QStringLiteral("scan.tiff");
     }
     void unusualButReadableImages()
     {
