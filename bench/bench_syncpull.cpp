@@ -4,6 +4,7 @@
 // in one transaction, each with its target; exits 1 beyond either.
 //   bench_syncpull [rounds]
 #include "benchutil.h"
+#include "syncstandin.h"
 
 #include "../tests/common/cloudgwfixture.h"
 #include "../tests/common/testenv.h"
@@ -23,8 +24,6 @@
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QScopeGuard>
-#include <QThread>
 #include <QTimer>
 #include <cstdio>
 
@@ -42,37 +41,10 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
     TestEnv env;
-    // The stand-in serves from a thread of its own: its work is not the
-    // device's, and must not count as the device's stalls.
-    QThread serverThread;
-    serverThread.start();
-    QObject serverSide;
-    serverSide.moveToThread(&serverThread);
-    auto onServer = [&serverSide](const std::function<void()> &work) {
-        QMetaObject::invokeMethod(&serverSide, work, Qt::BlockingQueuedConnection);
-    };
-    std::unique_ptr<CloudGwFixture> gwOwned;
-    QString err;
-    bool started = false;
-    onServer([&] {
-        gwOwned = std::make_unique<CloudGwFixture>();
-        started = gwOwned->start(&err);
-    });
-    auto stopServer = qScopeGuard([&] {
-        onServer([&] { gwOwned.reset(); });
-        serverThread.quit();
-        serverThread.wait();
-    });
-    CloudGwFixture &gw = *gwOwned;
-    if (!started) {
-        std::fprintf(stderr, "the stand-in did not start: %s\n", qPrintable(err));
+    bench::ThreadedStandIn standIn;
+    if (!standIn.startAndSignIn())
         return 2;
-    }
-    CloudBackend::instance().setSettingsForTest({gw.url().toString(), gw.anonKey()});
-    await(PayloadCipher::instance().loadPayloadKey());
-    await(CloudBackend::instance().initBackend());
-    if (!await(CloudBackend::instance().ensureCloudSession()))
-        return 2;
+    test::CloudGwFixture &gw = standIn.gw();
     const QString uid = CloudBackend::instance().currentUserId();
     const QString key = PayloadCipher::instance().ownKeyBase64();
     const QString token = CloudBackend::instance().cloudClient()->session()->accessToken;
@@ -110,7 +82,7 @@ int main(int argc, char **argv)
     }
     // The same rows as the pull receives them, for the one-transaction side.
     QList<QVariantMap> remote;
-    onServer([&] {
+    standIn.onServer([&] {
         remote = gw.sql(QStringLiteral("select table_name, record_id, version, encrypted_payload from public.sync_metadata order by updated_at"));
     });
 

@@ -8,6 +8,7 @@
 // Prints the ratio and its target; exits 1 beyond it.
 //   bench_syncpush [rounds]
 #include "benchutil.h"
+#include "syncstandin.h"
 
 #include "../tests/common/cloudgwfixture.h"
 #include "../tests/common/testenv.h"
@@ -20,8 +21,6 @@
 
 #include <QCoreApplication>
 #include <QJsonArray>
-#include <QScopeGuard>
-#include <QThread>
 #include <cstdio>
 
 using namespace tarvolen;
@@ -37,36 +36,10 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const int rounds = argc > 1 ? std::max(3, atoi(argv[1])) : 5;
     TestEnv env;
-    // The stand-in's work is not the device's: it runs on a thread of its own.
-    QThread serverThread;
-    serverThread.start();
-    QObject serverSide;
-    serverSide.moveToThread(&serverThread);
-    auto onServer = [&serverSide](const std::function<void()> &work) {
-        QMetaObject::invokeMethod(&serverSide, work, Qt::BlockingQueuedConnection);
-    };
-    std::unique_ptr<CloudGwFixture> gwOwned;
-    QString err;
-    bool started = false;
-    onServer([&] {
-        gwOwned = std::make_unique<CloudGwFixture>();
-        started = gwOwned->start(&err);
-    });
-    auto stopServer = qScopeGuard([&] {
-        onServer([&] { gwOwned.reset(); });
-        serverThread.quit();
-        serverThread.wait();
-    });
-    CloudGwFixture &gw = *gwOwned;
-    if (!started) {
-        std::fprintf(stderr, "the stand-in did not start: %s\n", qPrintable(err));
+    bench::ThreadedStandIn standIn;
+    if (!standIn.startAndSignIn())
         return 2;
-    }
-    CloudBackend::instance().setSettingsForTest({gw.url().toString(), gw.anonKey()});
-    await(PayloadCipher::instance().loadPayloadKey());
-    await(CloudBackend::instance().initBackend());
-    if (!await(CloudBackend::instance().ensureCloudSession()))
-        return 2;
+    test::CloudGwFixture &gw = standIn.gw();
     const QString uid = CloudBackend::instance().currentUserId();
     const QString key = PayloadCipher::instance().ownKeyBase64();
     auto db = openDb();
@@ -98,7 +71,7 @@ int main(int argc, char **argv)
     };
     buildBatches();
     auto clearServer = [&] {
-        onServer([&] { gw.sql(QStringLiteral("delete from public.sync_metadata")); });
+        standIn.onServer([&] { gw.sql(QStringLiteral("delete from public.sync_metadata")); });
     };
     auto markDirty = [&] {
         clearServer();
