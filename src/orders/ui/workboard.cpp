@@ -1,6 +1,7 @@
 #include "workboard.h"
 
 #include "data/datachange.h"
+#include "data/querycache.h"
 #include "orders/orderstore.h"
 #include "diagnostics/framemonitor.h"
 #include "diagnostics/log/logservice.h"
@@ -110,7 +111,14 @@ WorkBoardState::KeptBoard &WorkBoardState::keptBoard()
     return kept;
 }
 
-void WorkBoardState::keep(std::optional<DataStateKey> key) const
+WorkBoardState::BoardKey WorkBoardState::currentBoardKey()
+{
+    const QueryCache &c = QueryCache::instance();
+    return BoardKey{c.tableGeneration(QStringLiteral("notes")), c.tableGeneration(QStringLiteral("payments")),
+                    Clock::instance().now().date()};
+}
+
+void WorkBoardState::keep(std::optional<BoardKey> key) const
 {
     KeptBoard &kept = keptBoard();
     // Rows without an id of their own keep their read order only in a read.
@@ -140,7 +148,7 @@ QCoro::Task<void> WorkBoardState::loadWorkBoard()
     m_pendingAll = false;
     m_pendingOrders.clear();
     // Taken before the read: a write during it leaves the kept board stale.
-    const DataStateKey key = currentDataStateKey();
+    const BoardKey key = currentBoardKey();
     const KeptBoard &kept = keptBoard();
     if (kept.key && *kept.key == key) {
         m_board = kept.board;
