@@ -15,6 +15,8 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QThread>
+#include <QTimer>
 
 namespace tarvolen {
 
@@ -123,8 +125,13 @@ void WorkBoardState::keep(std::optional<BoardKey> key) const
     KeptBoard &kept = keptBoard();
     // Rows without an id of their own keep their read order only in a read.
     kept.key = m_unindexed.isEmpty() ? key : std::nullopt;
-    kept.board = m_board;
-    kept.columns.clear();
+    // What this replaces may be the last hold on thousands of orders: they
+    // are freed a moment later, not in the frame that shows the board.
+    std::shared_ptr<const Board> oldBoard = std::exchange(kept.board, m_board);
+    QList<RowListModel::Snapshot> oldColumns = std::exchange(kept.columns, {});
+    QCoreApplication *app = QCoreApplication::instance();
+    if (app && app->thread() == QThread::currentThread() && (oldBoard || !oldColumns.isEmpty()))
+        QTimer::singleShot(QueryCache::kReleaseDelayMs, app, [b = std::move(oldBoard), c = std::move(oldColumns)] {});
     for (BoardColumn *c : m_columns)
         kept.columns.append(c->cards()->snapshot());
     kept.tally = m_tally;
