@@ -5,6 +5,7 @@
 #include "../common/fakeclock.h"
 #include "../common/testmain.h"
 #include "orderrows.h"
+#include "data/datachange.h"
 #include "data/querycache.h"
 #include "orders/orderstore.h"
 #include "orders/ui/rowlistmodel.h"
@@ -280,7 +281,8 @@ private Q_SLOTS:
     }
 
     // A board made again at the same data state (a revisit) shows what the last
-    // one read without reading; a write, announced or not, or a new day reads.
+    // one read without reading, also after a write to a table it does not read;
+    // a write of its own tables, announced or not, or a new day reads.
     void aRevisitAtTheSameDataReadsNothing()
     {
         TestEnv env;
@@ -301,6 +303,17 @@ private Q_SLOTS:
             await(again.loadWorkBoard());
             QCOMPARE(reads(), before);
             QCOMPARE(boardPicture(again), first);
+        }
+        {
+            auto db = await(DatabaseService::instance().getDatabase());
+            db->insert(QStringLiteral("chat_messages"), {{QStringLiteral("role"), QStringLiteral("user")},
+                                                         {QStringLiteral("text"), QStringLiteral("привет")},
+                                                         {QStringLiteral("createdAt"), toIsoLocal(kNow)}});
+            notifyDataWritten();
+            WorkBoardState afterChat;
+            await(afterChat.loadWorkBoard());
+            QCOMPARE(reads(), before);
+            QCOMPARE(boardPicture(afterChat), first);
         }
         // Written with nobody told: the next board still reads it.
         await(updateNote(id, {{QStringLiteral("title"), QStringLiteral("Сайт 2")}}));

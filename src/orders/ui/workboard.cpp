@@ -1,6 +1,7 @@
 #include "workboard.h"
 
 #include "data/datachange.h"
+#include "data/querycache.h"
 #include "orders/orderstore.h"
 #include "diagnostics/framemonitor.h"
 #include "diagnostics/log/logservice.h"
@@ -14,6 +15,8 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QThread>
+#include <QTimer>
 
 namespace tarvolen {
 
@@ -110,13 +113,25 @@ WorkBoardState::KeptBoard &WorkBoardState::keptBoard()
     return kept;
 }
 
-void WorkBoardState::keep(std::optional<DataStateKey> key) const
+WorkBoardState::BoardKey WorkBoardState::currentBoardKey()
+{
+    const QueryCache &c = QueryCache::instance();
+    return BoardKey{c.tableGeneration(QStringLiteral("notes")), c.tableGeneration(QStringLiteral("payments")),
+                    Clock::instance().now().date()};
+}
+
+void WorkBoardState::keep(std::optional<BoardKey> key) const
 {
     KeptBoard &kept = keptBoard();
     // Rows without an id of their own keep their read order only in a read.
     kept.key = m_unindexed.isEmpty() ? key : std::nullopt;
-    kept.board = m_board;
-    kept.columns.clear();
+    // What this replaces may be the last hold on thousands of orders: they
+    // are freed a moment later, not in the frame that shows the board.
+    std::shared_ptr<const Board> oldBoard = std::exchange(kept.board, m_board);
+    QList<RowListModel::Snapshot> oldColumns = std::exchange(kept.columns, {});
+    QCoreApplication *app = QCoreApplication::instance();
+    if (app && app->thread() == QThread::currentThread() && (oldBoard || !oldColumns.isEmpty()))
+        QTimer::singleShot(QueryCache::kReleaseDelayMs, app, [b = std::move(oldBoard), c = std::move(oldColumns)] {});
     for (BoardColumn *c : m_columns)
         kept.columns.append(c->cards()->snapshot());
     kept.tally = m_tally;
@@ -140,7 +155,7 @@ QCoro::Task<void> WorkBoardState::loadWorkBoard()
     m_pendingAll = false;
     m_pendingOrders.clear();
     // Taken before the read: a write during it leaves the kept board stale.
-    const DataStateKey key = currentDataStateKey();
+    const BoardKey key = currentBoardKey();
     const KeptBoard &kept = keptBoard();
     if (kept.key && *kept.key == key) {
         m_board = kept.board;

@@ -1,11 +1,12 @@
 #pragma once
 
-#include "data/datastate.h"
+#include "data/database.h"
 #include "orders/orderstore.h"
 #include "orders/ui/orderfigures.h"
 #include "orders/ui/rowlistmodel.h"
 
 #include <QColor>
+#include <QDate>
 #include <QCoroTask>
 #include <QObject>
 #include <QQmlParserStatus>
@@ -146,21 +147,31 @@ private:
     };
     // Orders by id, newest first: the order they are read in and shown.
     using Board = std::map<qint64, BoardOrder, std::greater<qint64>>;
+    // What a full read depends on: the orders' and payments' tables and the
+    // day. A write to any other table (a chat message, a queued report)
+    // leaves it, so a board made after one shows without reading again.
+    struct BoardKey
+    {
+        quint64 orders = 0, payments = 0;
+        QDate day;
+        bool operator==(const BoardKey &) const = default;
+    };
+    static BoardKey currentBoardKey();
     // The last board read in this process, for the next board made: at the
-    // same data state it shows without a read, else its unchanged orders
-    // keep what was made of them. Only a full read gives it a key. The board,
-    // the columns' lists and the summary are shared with the board that made
+    // same key it shows without a read, else its unchanged orders keep what
+    // was made of them. Only a full read gives it a key. The board, the
+    // columns' lists and the summary are shared with the board that made
     // them, so a revisit copies none of them.
     struct KeptBoard
     {
-        std::optional<DataStateKey> key;
+        std::optional<BoardKey> key;
         std::shared_ptr<const Board> board;
         QList<RowListModel::Snapshot> columns;
         std::optional<Tally> tally;
         QDate day;
     };
     static KeptBoard &keptBoard();
-    void keep(std::optional<DataStateKey> key) const;
+    void keep(std::optional<BoardKey> key) const;
     // The board to change in place, copied first while another holds it.
     Board &ownBoard();
     // Columns and summary from m_board alone (no unindexed rows).

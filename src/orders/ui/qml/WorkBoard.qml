@@ -283,13 +283,15 @@ Item {
         Keys.onReturnPressed: root.openCard(card.recordId)
         FocusRing { outset: 0 }
         HoverHandler { id: hover; cursorShape: Qt.PointingHandCursor }
+        // One handler for both buttons: a board shows many cards at once.
         TapHandler {
-            acceptedButtons: Qt.LeftButton
-            onTapped: root.openCard(card.recordId)
-        }
-        TapHandler {
-            acceptedButtons: Qt.RightButton
-            onTapped: (point) => root.showMenu(card, card.recordId, card.view.title, point.position.x, point.position.y)
+            acceptedButtons: Qt.LeftButton | Qt.RightButton
+            onTapped: (point, button) => {
+                if (button === Qt.RightButton)
+                    root.showMenu(card, card.recordId, card.view.title, point.position.x, point.position.y)
+                else
+                    root.openCard(card.recordId)
+            }
         }
         DragHandler {
             id: drag
@@ -313,24 +315,25 @@ Item {
             }
         }
 
-        ColumnLayout {
+        // A column, not a layout: each card is made as it scrolls in.
+        Column {
             id: body
             anchors { left: parent.left; right: parent.right; top: parent.top; margins: 12 }
             spacing: 6
             KitText {
                 objectName: "title"
-                Layout.fillWidth: true; role: "label"; wrapMode: Text.Wrap; maximumLineCount: 4
+                width: parent.width; role: "label"; wrapMode: Text.Wrap; maximumLineCount: 4
                 text: card.view.title
             }
             KitText {
                 visible: card.view.clientName !== ""
-                Layout.fillWidth: true; role: "caption"; colour: Theme.textSecondary
+                width: parent.width; role: "caption"; colour: Theme.textSecondary
                 wrapMode: Text.Wrap; maximumLineCount: 2; text: card.view.clientName
             }
             Flow {
                 objectName: "pills"
                 visible: card.view.incomeText !== "" || card.view.dueText !== ""
-                Layout.fillWidth: true
+                width: parent.width
                 spacing: 6
                 Rectangle {
                     visible: card.view.incomeText !== ""
@@ -351,7 +354,7 @@ Item {
             }
             Rectangle {
                 visible: card.view.hasProgress
-                Layout.fillWidth: true; height: 4; radius: 2
+                width: parent.width; height: 4; radius: 2
                 color: Theme.alpha(Theme.textSecondary, 0.18)
                 Rectangle {
                     width: parent.width * card.view.progress; height: parent.height; radius: 2
@@ -362,7 +365,7 @@ Item {
                 objectName: "progressText"
                 visible: card.view.hasProgress
                 // Amounts are joined by no-break spaces, so a wrap never splits one.
-                Layout.fillWidth: true; role: "caption"; wrapMode: Text.Wrap; maximumLineCount: 3
+                width: parent.width; role: "caption"; wrapMode: Text.Wrap; maximumLineCount: 3
                 colour: card.view.paidInFull ? Theme.successColor : Theme.textSecondary
                 text: card.view.progressText
             }
