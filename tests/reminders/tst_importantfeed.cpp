@@ -4,6 +4,7 @@
 #include "data/querycache.h"
 #include "reminders/importantevents.h"
 #include "reminders/importantfeed.h"
+#include "reminders/ui/importantstates.h"
 #include "reminders/ui/importantviews.h"
 #include "team/teamrows.h"
 
@@ -249,6 +250,69 @@ private Q_SLOTS:
         QCOMPARE(after.unmarkedWork.size(), 1);
         QCOMPARE(after.radarRows.size(), 1);
         QCOMPARE(after.radarRows.first().members, QStringLiteral("Ольга"));
+    }
+
+    // A section made again with nothing changed shows the rows made the
+    // last time; a filed event or the next day shows them as they now read.
+    void keptCentreRowsFollowTheirInputs_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("taskShared");
+        QTest::addColumn<bool>("eventShared");
+        QTest::addColumn<int>("events");
+        QTest::addColumn<QString>("dayHeader");
+        QTest::newRow("nothing") << "none" << true << true << 1 << "СЕГОДНЯ";
+        QTest::newRow("a filed event") << "event" << false << false << 2 << "СЕГОДНЯ";
+        QTest::newRow("a moved deadline") << "deadline" << false << false << 1 << "СЕГОДНЯ";
+        QTest::newRow("the next day") << "day" << false << false << 1 << "ВЧЕРА";
+    }
+    void keptCentreRowsFollowTheirInputs()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, taskShared);
+        QFETCH(bool, eventShared);
+        QFETCH(int, events);
+        QFETCH(QString, dayHeader);
+        Fixture f;
+        f.order(1, QStringLiteral("Свадьба"), QStringLiteral("В работе"), QStringLiteral("2026-03-12T18:00:00.000"));
+        QVERIFY(await(ImportantEventsService::instance().addImportantEvent(QStringLiteral("lead"), QStringLiteral("Лид"), {},
+                                                                            QStringLiteral("lead"), 0, {})));
+        Prefs::instance().setValue(ImportantEventsService::kSeenAtKey, QStringLiteral("2026-03-01T00:00:00.000"));
+        notifyDataChanged();
+        const auto loaded = [](std::unique_ptr<ImportantCentreState> s) {
+            if (!QTest::qWaitFor([&] { return !s->loading(); }, 5000))
+                s.reset();
+            return s;
+        };
+        // The first visit marks the feed seen, so the second reads another marker.
+        QVERIFY(loaded(std::make_unique<ImportantCentreState>()));
+        std::unique_ptr<ImportantCentreState> before = loaded(std::make_unique<ImportantCentreState>());
+        QVERIFY(before);
+        const QVariantMap lastTask = before->taskRows()->viewAt(1);
+        const QVariantMap lastEvent = before->feedRows()->viewAt(before->feedRows()->count() - 1);
+        QCOMPARE(lastTask.value(QStringLiteral("right")).toString(), QStringLiteral("через 2 дн"));
+        // Closed while the change comes: the next visit alone has to see it.
+        before.reset();
+        if (change == QLatin1String("event")) {
+            QVERIFY(await(ImportantEventsService::instance().addImportantEvent(QStringLiteral("amount"), QStringLiteral("Сумма"), {},
+                                                                                QStringLiteral("task"), 1, {})));
+        }
+        if (change == QLatin1String("deadline")) {
+            f.db->update(QStringLiteral("notes"), {{QStringLiteral("deadline"), QStringLiteral("2026-03-13T18:00:00.000")}},
+                         QStringLiteral("id = 1"));
+            notifyDataChanged();
+        }
+        if (change == QLatin1String("day"))
+            f.clock->set(kNow.addDays(1));
+        const std::unique_ptr<ImportantCentreState> after = loaded(std::make_unique<ImportantCentreState>());
+        QVERIFY(after);
+        QCOMPARE(after->eventCount(), events);
+        QCOMPARE(after->taskRows()->count(), 2); // the bucket's header and the order's deadline
+        const int head = after->findingCount();
+        QCOMPARE(after->feedRows()->count(), head + 1 + events);
+        QCOMPARE(after->feedRows()->viewAt(head).value(QStringLiteral("text")).toString(), dayHeader);
+        QCOMPARE(after->taskRows()->viewAt(1).isSharedWith(lastTask), taskShared);
+        QCOMPARE(after->feedRows()->viewAt(after->feedRows()->count() - 1).isSharedWith(lastEvent), eventShared);
     }
 
     void failedGatheringKeepsWhatCameBefore()

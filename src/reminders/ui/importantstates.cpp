@@ -5,6 +5,7 @@
 #include "diagnostics/log/detached.h"
 #include "money/ui/moneyviews.h"
 #include "platform/clock.h"
+#include "platform/isotime.h"
 #include "reminders/importantevents.h"
 #include "ui/overlayhost.h"
 
@@ -197,16 +198,68 @@ QVariantList ImportantCentreState::findings() const
     return out;
 }
 
+namespace {
+// The columns' rows of the last publish and what they were made from. The
+// reads hand out the lists they keep, so a list shared with the one kept
+// here holds the same rows; with the same day and marker the rows are the same.
+struct KeptCentreRows
+{
+    bool valid = false;
+    QDate day;
+    QString seenMarker;
+    Rows events;
+    QList<AgendaItem> agenda;
+    QList<RadarRow> radar;
+    QList<UnmarkedWork> work;
+    QList<AdvisorFinding> findings;
+    RowListModel::Snapshot tasks, feed, team;
+
+    bool madeFrom(const ImportantScreenData &d, const QList<AdvisorFinding> &f, QDate on) const
+    {
+        return valid && day == on && seenMarker == d.seenMarker && events.isSharedWith(d.events)
+               && agenda.isSharedWith(d.agenda) && radar.isSharedWith(d.radarRows) && work.isSharedWith(d.unmarkedWork)
+               && findings.isSharedWith(f);
+    }
+};
+
+KeptCentreRows &keptCentreRows()
+{
+    static KeptCentreRows kept;
+    return kept;
+}
+} // namespace
+
 void ImportantCentreState::publish(const QDateTime &now)
 {
+    // A section made again with nothing changed shares the rows made last
+    // time: nothing is built, and the rows it drops on closing are not freed.
+    KeptCentreRows &kept = keptCentreRows();
+    const QDate day = toLocalInstant(now).date();
+    if (kept.madeFrom(m_data, m_findings, day)) {
+        m_taskRows->restore(kept.tasks);
+        m_feedRows->restore(kept.feed);
+        m_teamRows->restore(kept.team);
+        return;
+    }
     m_taskRows->applyEntries(entries(centreTaskItems(m_data.agenda, now)));
     QList<RowListModel::Entry> feed;
     feed.reserve(m_findings.size());
     for (int i = 0; i < m_findings.size(); ++i)
-        feed.append({Row{}, QVariantMap{{QStringLiteral("lead"), centreFindingMap(m_findings[i], i)}}});
+        feed.append({Row{}, QVariantMap{{QStringLiteral("lead"), centreFindingMap(m_findings.at(i), i)}}});
     feed.append(entries(centreEventItems(m_data.events, m_data.seenMarker, now)));
     m_feedRows->applyEntries(feed);
     m_teamRows->applyEntries(entries(centreTeamItems(m_data.unmarkedWork, m_data.radarRows, now)));
+    kept = KeptCentreRows{true,
+                          day,
+                          m_data.seenMarker,
+                          m_data.events,
+                          m_data.agenda,
+                          m_data.radarRows,
+                          m_data.unmarkedWork,
+                          m_findings,
+                          m_taskRows->snapshot(),
+                          m_feedRows->snapshot(),
+                          m_teamRows->snapshot()};
 }
 
 } // namespace tarvolen

@@ -135,8 +135,8 @@ Item {
         function init() { business.resetSeenMarker() }
         function cleanup() { wait(200) }
 
-        function loaded() {
-            const s = createTemporaryObject(centreC, top)
+        function loaded(props) {
+            const s = createTemporaryObject(centreC, top, props || {})
             tryVerify(() => !s.state.loading, 5000)
             // The columns' lists lay out their rows on the next polish.
             waitForRendering(s)
@@ -153,7 +153,8 @@ Item {
         }
 
         function test_dueTextsAndDayHeaders() {
-            const s = loaded()
+            // Tall enough for every row: a column makes only the rows in its view.
+            const s = loaded({ height: 1800 })
             compare(texts(find(s, "tasksColumn"), "rowRight"),
                     ["3 дн назад", "вчера", "сегодня", "через 2 дн", "через 7 дн", "18.03"])
             // Yesterday's event shows its date here.

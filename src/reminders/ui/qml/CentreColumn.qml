@@ -68,8 +68,8 @@ SectionCard {
         compact: true
         icon: column.icon; title: column.emptyTitle; hint: column.emptyHint
     }
-    // Rows are made as they scroll into view: a column of a large business
-    // holds hundreds of them.
+    // Rows are made as they scroll into view, none ahead in a buffer: a
+    // column of a large business holds hundreds of them.
     ListView {
         id: list
         visible: !column.empty
@@ -78,6 +78,7 @@ SectionCard {
         boundsBehavior: Flickable.StopAtBounds
         spacing: 8
         reuseItems: true
+        cacheBuffer: 0
         header: Loader {
             width: list.width
             sourceComponent: column.prelude
