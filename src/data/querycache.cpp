@@ -4,6 +4,10 @@
 #include <QThread>
 #include <QTimer>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace tarvolen {
 
 namespace {
@@ -150,8 +154,18 @@ Rows QueryCache::store(const QString &key, const Rows &rows, const QString &tabl
 
 void QueryCache::releaseCleared()
 {
+    qsizetype freed = 0;
+    for (const auto &entries : std::as_const(m_cleared))
+        for (const Entry &e : entries)
+            freed += e.rows.size();
     m_cleared.clear();
     dropUnheldLastReads();
+#ifdef __GLIBC__
+    // Thousands of freed rows leave their pages with the allocator, between
+    // blocks still in use, where it never hands them back by itself.
+    if (freed >= kTrimAfterRows)
+        malloc_trim(0);
+#endif
 }
 
 void QueryCache::dropUnheldLastReads()

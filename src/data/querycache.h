@@ -36,6 +36,8 @@ public:
     static constexpr int kReleaseDelayMs = 250;
     int pendingRelease() const { return int(m_cleared.size()); }
     void releaseCleared();
+    // Freeing this many rows at once gives the allocator's free pages back.
+    static constexpr int kTrimAfterRows = 2000;
     // A result this long is matched against the key's last read; a shorter
     // one costs little to hold twice.
     static constexpr int kShareMinRows = 32;
