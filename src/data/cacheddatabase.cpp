@@ -25,8 +25,7 @@ Rows CachedDatabase::query(const QString &table, const QStringList &columns, con
     const auto readsOther = [](const QString &part) { return part.contains(QLatin1String("select"), Qt::CaseInsensitive); };
     const bool other = readsOther(where) || readsOther(orderBy)
                        || std::any_of(columns.begin(), columns.end(), readsOther);
-    cache.store(key, rows, other ? QString() : table);
-    return rows;
+    return cache.store(key, rows, other ? QString() : table);
 }
 
 Rows CachedDatabase::rawQuery(const QString &sql, const QVariantList &args) { return m_inner->rawQuery(sql, args); }

@@ -4,6 +4,10 @@
 #include <QThread>
 #include <QTimer>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace tarvolen {
 
 namespace {
@@ -42,6 +46,75 @@ void appendList(QString &key, const List &list, ToText toText)
     key += QLatin1Char(']');
 }
 
+// The same as `a == b`, quicker for rows read back from the store: texts and
+// integers compared without the variant's type dispatch.
+bool equalRows(const Row &a, const Row &b)
+{
+    if (a.isSharedWith(b))
+        return true;
+    if (a.size() != b.size())
+        return false;
+    for (auto i = a.cbegin(), j = b.cbegin(); i != a.cend(); ++i, ++j) {
+        if (i.key() != j.key())
+            return false;
+        const QVariant &u = i.value();
+        const QVariant &v = j.value();
+        if (u.typeId() != v.typeId() || u.isNull() != v.isNull())
+            return false;
+        if (u.typeId() == QMetaType::QString) {
+            if (*static_cast<const QString *>(u.constData()) != *static_cast<const QString *>(v.constData()))
+                return false;
+        } else if (u.typeId() == QMetaType::LongLong) {
+            if (*static_cast<const qlonglong *>(u.constData()) != *static_cast<const qlonglong *>(v.constData()))
+                return false;
+        } else if (u != v) {
+            return false;
+        }
+    }
+    return true;
+}
+
+qint64 integerIdOf(const Row &row)
+{
+    static const QString id = QStringLiteral("id");
+    const auto it = row.constFind(id);
+    return it != row.cend() && it->typeId() == QMetaType::LongLong ? it->toLongLong() : 0;
+}
+
+// `fresh` with each row equal to one of `last` replaced by that row's map.
+// Rows are matched by place, else by id: a row added at the top moves the rest.
+Rows shareUnchanged(const Rows &fresh, const Rows &last)
+{
+    if (last.isEmpty())
+        return fresh;
+    Rows out;
+    out.reserve(fresh.size());
+    QHash<qint64, qsizetype> byId;
+    for (qsizetype i = 0; i < fresh.size(); ++i) {
+        const Row &row = fresh.at(i);
+        const qint64 id = integerIdOf(row);
+        const Row *match = i < last.size() && integerIdOf(last.at(i)) == id ? &last.at(i) : nullptr;
+        if (!match && id) {
+            if (byId.isEmpty()) {
+                byId.reserve(last.size());
+                for (qsizetype k = 0; k < last.size(); ++k)
+                    if (const qint64 lastId = integerIdOf(last.at(k)))
+                        byId.insert(lastId, k);
+            }
+            const auto it = byId.constFind(id);
+            if (it != byId.cend())
+                match = &last.at(*it);
+        }
+        out.append(match && equalRows(*match, row) ? *match : row);
+    }
+    return out;
+}
+
+bool heldElsewhere(const Rows &rows)
+{
+    return !rows.isDetached() || !rows.first().isDetached() || !rows.last().isDetached();
+}
+
 } // namespace
 
 QueryCache &QueryCache::instance()
@@ -61,11 +134,49 @@ std::optional<Rows> QueryCache::lookup(const QString &key) const
     return it->rows;
 }
 
-void QueryCache::store(const QString &key, const Rows &rows, const QString &table)
+Rows QueryCache::store(const QString &key, const Rows &rows, const QString &table)
 {
     if (m_entries.size() >= kMaxKeys)
         m_entries.clear();
-    m_entries.insert(key, Entry{rows, table});
+    Rows kept = rows;
+    if (rows.size() >= kShareMinRows) {
+        kept = shareUnchanged(rows, m_lastRead.value(key));
+        if (m_lastRead.size() >= kMaxKeys && !m_lastRead.contains(key)) {
+            dropUnheldLastReads();
+            if (m_lastRead.size() >= kMaxKeys)
+                m_lastRead.clear();
+        }
+        m_lastRead.insert(key, kept);
+    }
+    m_entries.insert(key, Entry{kept, table});
+    return kept;
+}
+
+void QueryCache::releaseCleared()
+{
+    qsizetype freed = 0;
+    for (const auto &entries : std::as_const(m_cleared))
+        for (const Entry &e : entries)
+            freed += e.rows.size();
+    m_cleared.clear();
+    dropUnheldLastReads();
+#ifdef __GLIBC__
+    // Thousands of freed rows leave their pages with the allocator, between
+    // blocks still in use, where it never hands them back by itself.
+    if (freed >= kTrimAfterRows)
+        malloc_trim(0);
+#endif
+}
+
+void QueryCache::dropUnheldLastReads()
+{
+    // A last read nobody else holds would be a copy kept for nothing.
+    for (auto it = m_lastRead.begin(); it != m_lastRead.end();) {
+        if (!m_entries.contains(it.key()) && !heldElsewhere(*it))
+            it = m_lastRead.erase(it);
+        else
+            ++it;
+    }
 }
 
 void QueryCache::clear()

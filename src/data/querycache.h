@@ -19,8 +19,11 @@ public:
 
     std::optional<Rows> lookup(const QString &key) const;
     // `table` is the one table the rows come from; empty when they may
-    // depend on any (a subquery), so that any write drops them.
-    void store(const QString &key, const Rows &rows, const QString &table = {});
+    // depend on any (a subquery), so that any write drops them. Returns the
+    // rows as kept: those equal to a row of the key's last read are that
+    // row's shared map, so the books and screens still holding the last read
+    // and the callers of this one share one copy.
+    Rows store(const QString &key, const Rows &rows, const QString &table = {});
     void clear();
     // Before a write to `table`: its results go, and those the sync
     // triggers' own table holds, which every write may touch.
@@ -32,7 +35,14 @@ public:
     // event loop.
     static constexpr int kReleaseDelayMs = 250;
     int pendingRelease() const { return int(m_cleared.size()); }
-    void releaseCleared() { m_cleared.clear(); }
+    void releaseCleared();
+    // Freeing this many rows at once gives the allocator's free pages back.
+    static constexpr int kTrimAfterRows = 2000;
+    // A result this long is matched against the key's last read; a shorter
+    // one costs little to hold twice.
+    static constexpr int kShareMinRows = 32;
+    // Keys whose last read is kept to be matched, for tests.
+    int lastReadKeys() const { return int(m_lastRead.size()); }
     // Counters for tests and the benchmark.
     qint64 hits() const { return m_hits; }
     qint64 misses() const { return m_misses; }
@@ -58,6 +68,10 @@ private:
     void releaseLater(QHash<QString, Entry> &&entries);
     QHash<QString, Entry> m_entries;
     QList<QHash<QString, Entry>> m_cleared;
+    // The last read of each long result, kept past a clear while someone
+    // else still holds its rows.
+    QHash<QString, Rows> m_lastRead;
+    void dropUnheldLastReads();
     bool m_releaseDue = false;
     QHash<QString, quint64> m_tableWrites;
     quint64 m_lastClear = 0;

@@ -250,6 +250,65 @@ private Q_SLOTS:
         QCOMPARE(clients(*db).first().value(QStringLiteral("name")).toString(), QStringLiteral("Пётр"));
     }
 
+    // A read again after a write hands out the rows that did not change as
+    // the maps a holder of the last read still has, so the two share one copy;
+    // a changed, added or moved row is read as it is now.
+    void aReadAfterAWriteSharesTheRowsThatDidNotChange()
+    {
+        TestEnv env;
+        auto db = openDb();
+        auto &cache = QueryCache::instance();
+        const int n = QueryCache::kShareMinRows + 8;
+        db->transaction([&](Database &txn) {
+            for (int i = 0; i < n; ++i)
+                txn.insert(QStringLiteral("clients"), {{QStringLiteral("name"), QStringLiteral("Клиент %1").arg(i)}, {QStringLiteral("createdAt"), now}});
+        });
+        const auto newestFirst = [&] {
+            return db->query(QStringLiteral("clients"), {}, QStringLiteral("deletedAt IS NULL"), {}, QStringLiteral("id DESC"));
+        };
+        const Rows held = newestFirst();
+        QCOMPARE(held.size(), n);
+        const qint64 changedId = held.at(5).value(QStringLiteral("id")).toLongLong();
+        db->update(QStringLiteral("clients"), {{QStringLiteral("name"), QStringLiteral("Другое имя")}}, QStringLiteral("id = ?"), {changedId});
+        // A new client heads the list: every other row is one place further down.
+        db->insert(QStringLiteral("clients"), {{QStringLiteral("name"), QStringLiteral("Новый")}, {QStringLiteral("createdAt"), now}});
+        QTRY_COMPARE(cache.pendingRelease(), 0);
+        const Rows again = newestFirst();
+        QCOMPARE(again.size(), n + 1);
+        QCOMPARE(again.first().value(QStringLiteral("name")).toString(), QStringLiteral("Новый"));
+        for (int i = 0; i < n; ++i) {
+            const Row &now = again.at(i + 1);
+            QCOMPARE(now.value(QStringLiteral("id")), held.at(i).value(QStringLiteral("id")));
+            QCOMPARE(now.isSharedWith(held.at(i)), i != 5);
+        }
+        QCOMPARE(again.at(6).value(QStringLiteral("name")).toString(), QStringLiteral("Другое имя"));
+        QCOMPARE(held.at(5).value(QStringLiteral("name")).toString(), QStringLiteral("Клиент %1").arg(n - 6));
+    }
+
+    // The last read is kept to be matched only while someone else holds it.
+    void aLastReadNobodyHoldsIsLetGo()
+    {
+        TestEnv env;
+        auto db = openDb();
+        auto &cache = QueryCache::instance();
+        db->transaction([&](Database &txn) {
+            for (int i = 0; i < QueryCache::kShareMinRows; ++i)
+                txn.insert(QStringLiteral("clients"), {{QStringLiteral("name"), QStringLiteral("Клиент %1").arg(i)}, {QStringLiteral("createdAt"), now}});
+        });
+        QTRY_COMPARE(cache.pendingRelease(), 0);
+        const int before = cache.lastReadKeys();
+        std::optional<Rows> held = clients(*db);
+        QCOMPARE(cache.lastReadKeys(), before + 1);
+        db->update(QStringLiteral("clients"), {{QStringLiteral("notes"), QStringLiteral("x")}}, QStringLiteral("id = ?"), {-1});
+        QTRY_COMPARE(cache.pendingRelease(), 0);
+        QCOMPARE(cache.lastReadKeys(), before + 1); // still held here
+        held.reset();
+        QCOMPARE(clients(*db).size(), QueryCache::kShareMinRows);
+        db->update(QStringLiteral("clients"), {{QStringLiteral("notes"), QStringLiteral("x")}}, QStringLiteral("id = ?"), {-1});
+        QTRY_COMPARE(cache.pendingRelease(), 0);
+        QCOMPARE(cache.lastReadKeys(), before);
+    }
+
     void cacheEmptiesWholeAtItsBound()
     {
         TestEnv env;

@@ -323,6 +323,8 @@ Item {
             const screen = createTemporaryObject(clientsComponent, top)
             tryVerify(() => !screen.state.loading)
             tryCompare(screen.state.shown, "count", 3)
+            // A few clients: the rankings below them are made with the screen.
+            tryVerify(() => findChild(screen, "earnersRanking") !== null)
             const field = findChild(screen, "searchField")
             field.forceActiveFocus()
             keyClick(Qt.Key_L); // a Latin letter matches nobody
@@ -699,6 +701,8 @@ Item {
             const made = tilesIn(scroll)
             verify(made > 0)
             verify(made < 100, "tiles made: " + made)
+            // The rankings far below the tiles wait until the end comes near.
+            compare(findChild(scroll, "earnersRanking"), null)
 
             const last = screen.state.shown.get(screen.state.shown.count - 1).recordId
             let tile = null

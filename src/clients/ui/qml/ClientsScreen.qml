@@ -87,9 +87,20 @@ Item {
         model: GridRowsModel { id: gridRows; objectName: "clientGrid"; source: clients.shown; columns: flick.columns }
         header: headBlock
         footer: footBlock
+        // Set once the last line is made (lines are made only in view) or
+        // there is none: the footer below it is then in view.
+        property bool endReached: false
+        function checkEnd() {
+            if (!endReached && !clients.loading && (count === 0 || itemAtIndex(count - 1) !== null))
+                endReached = true
+        }
+        onCountChanged: checkEnd()
+        Connections { target: clients; function onLoadingChanged() { flick.checkEnd() } }
         delegate: Item {
             id: line
             required property var cells
+            required property int index
+            Component.onCompleted: if (index === flick.count - 1 && !clients.loading) flick.endReached = true
             width: flick.width
             implicitHeight: lineRow.implicitHeight
             RowLayout {
@@ -245,52 +256,64 @@ Item {
     Component {
         id: footBlock
         Item {
+            id: footRoot
             width: flick.width
+            // Made once the list's last line is: below thousands of clients it
+            // is far away, and a visit need not build the rankings nobody sees.
             // The gap above the first block shown, as between the page's blocks.
-            implicitHeight: foot.implicitHeight + (foot.visibleChildren.length > 0 ? 16 : 0)
-            ColumnLayout {
-                id: foot
+            implicitHeight: footLoader.item ? footLoader.item.implicitHeight + (footLoader.item.visibleChildren.length > 0 ? 16 : 0) : 0
+            Loader {
+                id: footLoader
                 x: 20; y: 16
                 width: parent.width - 40
-                spacing: 16
+                active: flick.endReached
+                sourceComponent: footContent
+            }
+        }
+    }
 
-                // Orders without a client
-                SectionCard {
-                    objectName: "unassignedCard"
-                    visible: clients.unassigned.visible === true
-                    Layout.fillWidth: true
-                    RowLayout {
-                        width: parent.width
-                        spacing: 16
-                        ColumnLayout {
-                            Layout.fillWidth: true
-                            spacing: 4
-                            KitText { role: "kicker"; colour: Theme.warningColor; text: "БЕЗ КЛИЕНТА" }
-                            KitText { Layout.fillWidth: true; role: "body"; wrapMode: Text.Wrap; text: clients.unassigned.text || "" }
-                            KitText {
-                                Layout.fillWidth: true; role: "caption"; colour: Theme.textSecondary
-                                visible: text !== ""; wrapMode: Text.Wrap; maximumLineCount: 2; text: clients.unassigned.titles || ""
-                            }
-                        }
-                        ColumnLayout {
-                            spacing: 2
-                            Figure { Layout.alignment: Qt.AlignRight; text: clients.unassigned.incomeText || ""; size: 17 }
-                            KitText { Layout.alignment: Qt.AlignRight; role: "caption"; colour: Theme.textSecondary; text: "доход" }
-                            Figure { Layout.alignment: Qt.AlignRight; visible: (clients.unassigned.owesText || "") !== ""; text: clients.unassigned.owesText || ""; size: 15; colour: Theme.warningColor }
-                            KitText { Layout.alignment: Qt.AlignRight; visible: (clients.unassigned.owesText || "") !== ""; role: "caption"; colour: Theme.textSecondary; text: "должны" }
+    Component {
+        id: footContent
+        ColumnLayout {
+            id: foot
+            spacing: 16
+
+            // Orders without a client
+            SectionCard {
+                objectName: "unassignedCard"
+                visible: clients.unassigned.visible === true
+                Layout.fillWidth: true
+                RowLayout {
+                    width: parent.width
+                    spacing: 16
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        spacing: 4
+                        KitText { role: "kicker"; colour: Theme.warningColor; text: "БЕЗ КЛИЕНТА" }
+                        KitText { Layout.fillWidth: true; role: "body"; wrapMode: Text.Wrap; text: clients.unassigned.text || "" }
+                        KitText {
+                            Layout.fillWidth: true; role: "caption"; colour: Theme.textSecondary
+                            visible: text !== ""; wrapMode: Text.Wrap; maximumLineCount: 2; text: clients.unassigned.titles || ""
                         }
                     }
+                    ColumnLayout {
+                        spacing: 2
+                        Figure { Layout.alignment: Qt.AlignRight; text: clients.unassigned.incomeText || ""; size: 17 }
+                        KitText { Layout.alignment: Qt.AlignRight; role: "caption"; colour: Theme.textSecondary; text: "доход" }
+                        Figure { Layout.alignment: Qt.AlignRight; visible: (clients.unassigned.owesText || "") !== ""; text: clients.unassigned.owesText || ""; size: 15; colour: Theme.warningColor }
+                        KitText { Layout.alignment: Qt.AlignRight; visible: (clients.unassigned.owesText || "") !== ""; role: "caption"; colour: Theme.textSecondary; text: "должны" }
+                    }
                 }
+            }
 
-                // The two rankings
-                GridLayout {
-                    visible: clients.shown.count > 0
-                    Layout.fillWidth: true
-                    columns: foot.width >= 720 ? 2 : 1
-                    columnSpacing: 12; rowSpacing: 12
-                    Ranking { title: "ЖДЁМ ОТ КЛИЕНТОВ"; data_: clients.debts; valueColour: Theme.warningColor; objectName: "debtsRanking" }
-                    Ranking { title: "КТО ПРИНОСИТ ДОХОД"; data_: clients.earners; valueColour: Theme.accentBright; objectName: "earnersRanking" }
-                }
+            // The two rankings
+            GridLayout {
+                visible: clients.shown.count > 0
+                Layout.fillWidth: true
+                columns: foot.width >= 720 ? 2 : 1
+                columnSpacing: 12; rowSpacing: 12
+                Ranking { title: "ЖДЁМ ОТ КЛИЕНТОВ"; data_: clients.debts; valueColour: Theme.warningColor; objectName: "debtsRanking" }
+                Ranking { title: "КТО ПРИНОСИТ ДОХОД"; data_: clients.earners; valueColour: Theme.accentBright; objectName: "earnersRanking" }
             }
         }
     }
