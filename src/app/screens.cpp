@@ -494,6 +494,9 @@ void registerScreens()
         chatMarkersWired = true;
         QObject::connect(&ChatService::instance(), &ChatService::readMarkersChanged, &BadgeSources::instance(),
                          [] { BadgeSources::instance().announceMoved(); });
+        // "Важное" seen: the unseen counts move, no data did.
+        QObject::connect(&ImportantEventsService::instance(), &ImportantEventsService::seenMoved, &BadgeSources::instance(),
+                         [] { BadgeSources::instance().announceMoved(); });
     }
     ShellData::instance().countUnseenImportant = [] { return ImportantEventsService::instance().countUnseenImportantEvents(); };
     // Money records only with the finance right of the team workspace.

@@ -183,7 +183,7 @@ bool ImportantEventsService::markImportantSeen(const QString &newestRead)
         Prefs::instance().remove(kSeenAtKey);
     else
         Prefs::instance().setValue(kSeenAtKey, next);
-    notifyDataChanged();
+    Q_EMIT seenMoved();
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "data/database.h"
 
+#include <QObject>
 #include <QRegularExpression>
 #include <QSet>
 #include <QString>
@@ -28,8 +29,9 @@ struct ImportantEvent
 
 // The feed of things the user should notice: one row of the device-local
 // table important_events per event, at most one per dedup key, newest kept.
-class ImportantEventsService
+class ImportantEventsService : public QObject
 {
+    Q_OBJECT
 public:
     static constexpr int kKeepRows = 400;
     static inline const QString kSeenAtKey = QStringLiteral("important_seen_at");
@@ -75,9 +77,10 @@ public:
     static QString newestCreatedAt(const Rows &events);
     // Marks as seen what a load read: the marker becomes the newest `createdAt`
     // it read, never now, so an event filed after the read still counts as new.
-    // An older or missing time keeps the stored marker. Raises the data change
+    // An older or missing time keeps the stored marker. Raises `seenMoved`
     // (synchronously, so a caller can tell its own change from others) when
-    // the marker moved; answers whether it did.
+    // the marker moved, not a data change: a setting moved, no record, and
+    // every screen's kept figures stay good; answers whether it did.
     bool markImportantSeen(const QString &newestRead);
 
     // Creates the table and its index, once per opened database.
@@ -104,6 +107,10 @@ public:
     static constexpr int kChatTextLimit = 140;
     // Amounts past this are not money anyone typed.
     static constexpr double kMaxEventAmount = 1e13;
+
+Q_SIGNALS:
+    // The seen marker moved: what counts unseen events counts again.
+    void seenMoved();
 
 private:
     bool insertChecked(Database &txn, const ImportantEvent &event, const QString &createdAt);

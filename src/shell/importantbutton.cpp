@@ -9,6 +9,7 @@ namespace tarvolen {
 ImportantButtonState::ImportantButtonState(QObject *parent) : QObject(parent)
 {
     connect(&DataVersion::instance(), &DataVersion::changed, this, [this] { refreshImportantBadge(); });
+    connect(&BadgeSources::instance(), &BadgeSources::moved, this, [this] { refreshImportantBadge(); });
     refreshImportantBadge();
 }
 

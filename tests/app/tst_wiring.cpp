@@ -5,11 +5,15 @@
 
 #include "../common/testmain.h"
 #include "app/composition.h"
+#include "chats/chatservice.h"
 #include "platform/notifier.h"
+#include "reminders/importantevents.h"
+#include "shell/shelldata.h"
 
 #include <QFile>
 #include <QGuiApplication>
 #include <QRegularExpression>
+#include <QSignalSpy>
 
 using namespace tarvolen;
 using namespace tarvolen::test;
@@ -126,6 +130,16 @@ private Q_SLOTS:
             if (!d.optional && !checked.contains(d.member))
                 missing << d.member;
         QVERIFY2(missing.isEmpty(), qPrintable(table + QStringLiteral(": not in wiredSlots(): ") + missing.join(QStringLiteral(", "))));
+    }
+
+    // Read markers move counts without a data change: each reaches the badges.
+    void aMovedReadMarkerRecountsTheBadges()
+    {
+        QSignalSpy moved(&BadgeSources::instance(), &BadgeSources::moved);
+        Q_EMIT ImportantEventsService::instance().seenMoved();
+        QCOMPARE(moved.count(), 1);
+        Q_EMIT ChatService::instance().readMarkersChanged();
+        QCOMPARE(moved.count(), 2);
     }
 };
 

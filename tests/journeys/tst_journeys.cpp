@@ -9,6 +9,7 @@
 #include "personal/personaltasks.h"
 #include "platform/errortext.h"
 #include "platform/isotime.h"
+#include "reminders/importantevents.h"
 #include "ui/format/moneyformat.h"
 
 #include <QFile>
@@ -482,6 +483,23 @@ private Q_SLOTS:
         }));
         const Row row = app().rows(QStringLiteral("SELECT body, title FROM notes WHERE id = ?"), {noteId}).first();
         QCOMPARE(row.value(QStringLiteral("body")).toString(), message);
+    }
+
+    // Opening «Важное» marks what it shows as seen, and the bell's badge goes.
+    void seeingTheImportantFeedClearsTheBell()
+    {
+        m_app = std::make_unique<JourneyApp>();
+        QVERIFY2(app().start(), qPrintable(app().failure()));
+        QVERIFY(await(ImportantEventsService::instance().addImportantEvent(QStringLiteral("reminder"), QStringLiteral("Позвонить Ивану"),
+                                                                          QStringLiteral("по логотипу"), QString(), 0, QStringLiteral("journey-bell"))));
+        const auto bellShown = [&] {
+            const QQuickItem *badge = app().findItem(QStringLiteral("topBarImportantBadge"));
+            return badge && JourneyApp::isShown(badge);
+        };
+        QVERIFY(app().waitUntil(bellShown));
+        QVERIFY(app().openSection(QStringLiteral("important")));
+        QVERIFY(app().waitForText(QStringLiteral("Позвонить Ивану")));
+        QVERIFY(app().waitUntil([&] { return !bellShown(); }));
     }
 };
 

@@ -1,8 +1,11 @@
 #include "../common/testenv.h"
 #include "../common/testmain.h"
+#include "data/querycache.h"
 #include "platform/notifier.h"
 #include "reminders/importantevents.h"
 #include "reminders/notificationservice.h"
+
+#include <QSignalSpy>
 
 using namespace tarvolen;
 using namespace tarvolen::test;
@@ -236,8 +239,13 @@ private Q_SLOTS:
         if (!stored.isEmpty())
             Prefs::instance().setValue(ImportantEventsService::kSeenAtKey, stored);
         const int version = DataVersion::instance().value();
+        const quint64 generation = QueryCache::instance().generation();
+        QSignalSpy seen(&f.svc(), &ImportantEventsService::seenMoved);
         QCOMPARE(f.svc().markImportantSeen(newestRead), moved);
-        QCOMPARE(DataVersion::instance().value(), version + (moved ? 1 : 0));
+        QCOMPARE(seen.count(), moved ? 1 : 0);
+        // A setting moved, no record: every screen's kept reads and figures stay.
+        QCOMPARE(DataVersion::instance().value(), version);
+        QCOMPARE(QueryCache::instance().generation(), generation);
         if (expected == QLatin1String("-"))
             QVERIFY(!Prefs::instance().contains(ImportantEventsService::kSeenAtKey));
         else

@@ -23,12 +23,8 @@ void detach(QCoro::Task<void> task)
 ImportantScreenState::ImportantScreenState(bool centre, QObject *parent)
     : FindingActionsBase(parent), m_centre(centre), m_opener(new OrderOpener(this)), m_silentOpener(new OrderOpener(this))
 {
-    // Listeners run inside notifyDataChanged, so the flag set around the own
-    // marking skips exactly the change it raises.
-    connect(&DataVersion::instance(), &DataVersion::changed, this, [this] {
-        if (!m_ownMarking)
-            reload();
-    });
+    // Marking the feed seen moves a setting, not data: it raises no change here.
+    connect(&DataVersion::instance(), &DataVersion::changed, this, [this] { reload(); });
     const auto opened = [this](const QVariantMap &order) {
         m_awaitingCard = m_centre;
         Q_EMIT orderCardRequested(order);
@@ -75,10 +71,7 @@ QCoro::Task<void> ImportantScreenState::load()
     Q_EMIT self->loaded();
     if (!self)
         co_return;
-    self->m_ownMarking = true;
     ImportantEventsService::instance().markImportantSeen(ImportantEventsService::newestCreatedAt(self->m_data.events));
-    if (self)
-        self->m_ownMarking = false;
 }
 
 void ImportantScreenState::openOrder(double orderId) { openOrderWith(qint64(orderId), false); }

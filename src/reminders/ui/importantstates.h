@@ -67,7 +67,6 @@ protected:
 private:
     const bool m_centre;
     bool m_loading = true;
-    bool m_ownMarking = false;
     bool m_awaitingCard = false;
     int m_loadCount = 0;
     int m_newCount = 0;
