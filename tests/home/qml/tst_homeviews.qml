@@ -107,10 +107,14 @@ Item {
             compare(findAll(s, "burningLaterRow", []).length, 0)
             const header = find(s, "laterHeader")
             if (header) {
+                // Rows are made as they come into view: the list's end shows the later ones.
+                const flick = find(s, "burningList")
                 mouseClick(header)
-                tryVerify(() => findAll(s, "burningLaterRow", []).length > 0)
+                tryVerify(() => { flick.contentY = Math.max(0, flick.contentHeight - flick.height)
+                                  return findAll(s, "burningLaterRow", []).length > 0 })
                 mouseClick(header)
-                tryVerify(() => findAll(s, "burningLaterRow", []).length === 0)
+                tryVerify(() => { flick.contentY = Math.max(0, flick.contentHeight - flick.height)
+                                  return findAll(s, "burningLaterRow", []).length === 0 })
             }
         }
 
@@ -130,25 +134,35 @@ Item {
             verify(list && list.children.length > 0, "the profit list is still drawn")
         }
 
-        // Many rows due now: each has its place, only those in view their content,
-        // and a row scrolled into view gets it.
+        // Many rows due now: only those in view are made, each at its place,
+        // also after the list is scrolled and after its rows are read anew.
         function test_burningMakesOnlyTheRowsInView() {
             business.addOrdersDueToday(30)
             const s = pulseAt(1280, 800)
-            verify(s.state.burningNow.count >= 30)
             const flick = find(s, "burningList")
-            const slots = findAll(s, "burningNowRow", [])
-            compare(slots.length, s.state.burningNow.count)
-            const made = findAll(s, "burningNowLine", [])
-            verify(made.length > 0, "the rows in view have their content")
-            verify(made.length < slots.length / 2, made.length + " of " + slots.length + " rows made")
-            for (let i = 0; i < made.length; ++i) {
-                const y = made[i].mapToItem(flick.contentItem, 0, 0).y
-                verify(y + made[i].height >= flick.contentY && y <= flick.contentY + flick.parent.height, "row " + i + " at " + y)
+            function checkMade(count) {
+                const made = findAll(s, "burningNowRow", [])
+                verify(made.length > 0, "the rows in view are made")
+                verify(made.length < count / 2, made.length + " of " + count + " rows made")
+                for (let i = 0; i < made.length; ++i) {
+                    const y = made[i].mapToItem(flick.contentItem, 0, 0).y
+                    compare(y, made[i].index * 52, "row " + made[i].index + " at its place")
+                    verify(y + made[i].height > flick.contentY && y < flick.contentY + flick.height, "row " + made[i].index + " in view")
+                    compare(findAll(made[i], "burningNowLine", []).length, 1)
+                }
+                return made
             }
+            const count = s.state.burningNow.count
+            verify(count >= 30)
+            verify(flick.contentHeight >= count * 50, "the list has room for every row")
+            checkMade(count)
             flick.contentY = flick.contentHeight - flick.height
-            const last = slots[slots.length - 1]
-            tryVerify(() => findAll(last, "burningNowLine", []).length === 1)
+            waitForRendering(s)
+            verify(checkMade(count).some(r => r.index === count - 1), "the last row is made once scrolled to")
+            business.addOrdersDueToday(1)
+            tryCompare(s.state.burningNow, "count", count + 1, 5000)
+            waitForRendering(s)
+            checkMade(count + 1)
             business.dropOrdersDueToday()
         }
 
@@ -163,8 +177,10 @@ Item {
             if (d.tag === "burning") {
                 const header = find(s, "laterHeader")
                 verify(header, "the fixture has later deadlines")
+                const list = find(s, d.list)
+                const before = list.contentHeight
                 mouseClick(header)
-                tryVerify(() => findAll(s, "burningLaterRow", []).length > 0)
+                tryVerify(() => list.contentHeight > before)
             }
             const card = find(s, d.card)
             card.height = card.leastHeight

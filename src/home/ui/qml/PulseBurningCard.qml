@@ -72,59 +72,73 @@ SectionCard {
                   role: "caption"; styleWeight: 700; colour: Tones.of(nowRow.modelData.tone); text: nowRow.modelData.due; elide: Text.ElideNone }
     }
 
-    // A week or later row: its place always, its content only near the view.
-    component AgendaSlot: Item {
-        id: slot
-        required property var item
-        required property int index
-        height: 40
-        Loader {
-            anchors.fill: parent
-            active: root.nearView(slot, slot.index)
-            sourceComponent: AgendaLine { modelData: slot.item }
+    // The list's rows, placed by their counts: runs of rows of one height,
+    // [{top, h, n, counted}], so no row needs to be made, nor read back from
+    // a layout, to know where it lies or how many fit.
+    readonly property real rowSpacing: 2
+    readonly property var lay: {
+        const runs = []
+        let y = 0
+        function add(n, h, counted) {
+            if (n <= 0)
+                return null
+            if (runs.length > 0)
+                y += rowSpacing
+            const r = { top: y, h: h, n: n, counted: counted }
+            runs.push(r)
+            y += n * h + (n - 1) * rowSpacing
+            return r
         }
-    }
-    // Whether a row of the list lies in what it shows: a row scrolled in is
-    // made before the frame that draws it. A row not placed yet sits at 0:
-    // its index in its group is its least offset. The room is the card's, not
-    // the list's, which its rows set; a hidden card, not laid out yet, shows none.
-    function nearView(row, index) {
-        const room = burningArea.height
-        return burningFlick.visible && row.y + row.height >= burningFlick.contentY
-            && Math.max(row.y, index * (row.height + groups.spacing)) <= burningFlick.contentY + room
-    }
-
-    // The rows as the list placed them last, [{bottom, counted}]: read once a
-    // placing is done, not at each row's move, so the list's height and the
-    // line below it are worked out once, not once per row.
-    property var placedRows: []
-    function placedOf(column, names) {
-        const out = []
-        for (let i = 0; i < column.children.length; ++i) {
-            const c = column.children[i]
-            if (c.visible && c.height > 0)
-                out.push({ bottom: c.y + c.height, counted: names.indexOf(c.objectName) >= 0 })
-        }
-        return out
+        const nNow = vm.burningNow.count, nWeek = vm.burningWeek.count, nLater = vm.burningLater.count
+        return { now: add(nNow, 50, true), calm: add(nNow === 0 ? 1 : 0, 34, false),
+                 weekHeader: add(nWeek > 0 ? 1 : 0, 28, false), week: add(nWeek, 40, true),
+                 laterHeader: add(nLater > 0 ? 1 : 0, 30, false), later: add(vm.showLaterDeadlines ? nLater : 0, 40, true),
+                 runs: runs, height: y }
     }
     // The height of the leading rows that fit in `room` whole: a list that
     // scrolls ends at a row's edge, not mid-line.
-    function wholeRows(rows, room) {
+    function wholeRows(runs, room) {
         let h = 0
-        for (let i = 0; i < rows.length; ++i)
-            if (rows[i].bottom <= room + 0.5)
-                h = Math.max(h, rows[i].bottom)
+        for (let i = 0; i < runs.length; ++i) {
+            const r = runs[i]
+            if (r.top + r.h > room + 0.5)
+                break
+            const k = Math.min(r.n, Math.floor((room + 0.5 - r.top - r.h) / (r.h + rowSpacing)) + 1)
+            h = r.top + (k - 1) * (r.h + rowSpacing) + r.h
+        }
         return h > 0 ? h : room
     }
     // How many counted rows end below what `flick` shows: the list never
     // hides a row without saying so.
-    function rowsBelow(rows, flick) {
+    function rowsBelow(runs, flick) {
         let n = 0
         const bottom = flick.contentY + flick.height + 0.5
-        for (let i = 0; i < rows.length; ++i)
-            if (rows[i].counted && rows[i].bottom > bottom)
-                ++n
+        for (let i = 0; i < runs.length; ++i) {
+            const r = runs[i]
+            if (r.counted)
+                n += r.n - Math.min(r.n, Math.max(0, Math.floor((bottom - r.top - r.h) / (r.h + rowSpacing)) + 1))
+        }
         return n
+    }
+    // One group's rows at their place in the list: the group's view is the
+    // part of it the list shows, scrolled with the list, so only those rows
+    // are made.
+    component AgendaGroup: ListView {
+        id: group
+        property var run: null
+        readonly property real runTop: run ? run.top : 0
+        readonly property real full: run ? run.n * run.h + (run.n - 1) * root.rowSpacing : 0
+        readonly property real shownFrom: Math.max(0, Math.min(full, burningFlick.contentY - runTop))
+        readonly property real shownTo: Math.max(0, Math.min(full, burningFlick.contentY + burningFlick.height - runTop))
+        visible: run !== null && shownTo > shownFrom
+        y: runTop + shownFrom; width: burningFlick.width; height: shownTo - shownFrom
+        contentY: shownFrom
+        // A reset of the rows puts the view back at its start: back to its place.
+        onContentYChanged: if (contentY !== shownFrom) contentY = Qt.binding(() => group.shownFrom)
+        interactive: false
+        spacing: root.rowSpacing
+        cacheBuffer: 0
+        reuseItems: false
     }
     // The least height its content needs: the screen's layout never gives it less.
     readonly property real leastHeight: content.implicitHeight + 2 * padding
@@ -165,76 +179,67 @@ SectionCard {
           Layout.fillWidth: true; Layout.fillHeight: true
           // At least two whole rows and, when more are below, the line saying so; the rest scrolls.
           readonly property real moreRoom: burningMore.implicitHeight + 4
-          readonly property bool overflows: groups.implicitHeight > height + 0.5
-          Layout.minimumHeight: groups.implicitHeight > 102 ? 102 + moreRoom : groups.implicitHeight
+          readonly property bool overflows: root.lay.height > height + 0.5
+          Layout.minimumHeight: root.lay.height > 102 ? 102 + moreRoom : root.lay.height
           Flickable {
             id: burningFlick
             objectName: "burningList"
-            width: parent.width; height: root.wholeRows(root.placedRows, parent.height - (burningArea.overflows ? burningArea.moreRoom : 0))
-            contentHeight: groups.implicitHeight
+            width: parent.width; height: root.wholeRows(root.lay.runs, parent.height - (burningArea.overflows ? burningArea.moreRoom : 0))
+            contentHeight: root.lay.height
             clip: true
             boundsBehavior: Flickable.StopAtBounds
-            Column {
-                id: groups
-                width: parent.width
-                spacing: 2
-                function place() { root.placedRows = root.placedOf(groups, ["burningNowRow", "burningWeekRow", "burningLaterRow"]) }
-                onPositioningComplete: place()
-                // Rows hidden with the card count as none; shown again, they count.
-                onVisibleChanged: place()
-                Repeater {
-                    model: root.vm.burningNow
-                    // Its place always, its content only near the view.
-                    Item {
-                        id: nowSlot
-                        objectName: "burningNowRow"
-                        required property var item
-                        required property int index
-                        width: groups.width; height: 50
-                        Loader {
-                            anchors.fill: parent
-                            active: root.nearView(nowSlot, nowSlot.index)
-                            sourceComponent: NowLine { modelData: nowSlot.item }
-                        }
-                    }
+            AgendaGroup {
+                run: root.lay.now
+                model: root.vm.burningNow
+                delegate: Item {
+                    objectName: "burningNowRow"
+                    required property var item
+                    required property int index
+                    width: burningFlick.width; height: 50
+                    NowLine { width: parent.width; height: parent.height; modelData: parent.item }
                 }
-                Row {
-                    objectName: "burningCalm"
-                    visible: root.vm.burningNow.count === 0
-                    spacing: 8
-                    height: 34
-                    Icon { name: "circle-check"; size: 16; colour: "#23C98C"; anchors.verticalCenter: parent.verticalCenter }
-                    KitText { role: "body"; colour: Theme.textSecondary; text: "Сегодня ничего не горит"; anchors.verticalCenter: parent.verticalCenter }
-                }
+            }
+            Row {
+                objectName: "burningCalm"
+                visible: root.lay.calm !== null
+                y: root.lay.calm ? root.lay.calm.top : 0
+                spacing: 8
+                height: 34
+                Icon { name: "circle-check"; size: 16; colour: "#23C98C"; anchors.verticalCenter: parent.verticalCenter }
+                KitText { role: "body"; colour: Theme.textSecondary; text: "Сегодня ничего не горит"; anchors.verticalCenter: parent.verticalCenter }
+            }
+            RowLayout {
+                visible: root.lay.weekHeader !== null
+                y: root.lay.weekHeader ? root.lay.weekHeader.top : 0
+                width: burningFlick.width; height: 28
+                spacing: 10
+                KitText { role: "kicker"; colour: root.dim; text: root.b.weekHeader || "" }
+                Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: Theme.glassEdge }
+            }
+            AgendaGroup {
+                run: root.lay.week
+                model: root.vm.burningWeek
+                delegate: AgendaLine { objectName: "burningWeekRow"; required property var item; modelData: item; width: burningFlick.width; height: 40 }
+            }
+            HoverRow {
+                objectName: "laterHeader"
+                visible: root.lay.laterHeader !== null
+                y: root.lay.laterHeader ? root.lay.laterHeader.top : 0
+                width: burningFlick.width; height: 30
+                tappable: true
+                onTapped: root.vm.toggleLaterDeadlines()
                 RowLayout {
-                    visible: root.vm.burningWeek.count > 0
-                    width: groups.width; height: 28
-                    spacing: 10
-                    KitText { role: "kicker"; colour: root.dim; text: root.b.weekHeader || "" }
+                    anchors.fill: parent; anchors.leftMargin: 2
+                    spacing: 8
+                    KitText { role: "kicker"; colour: root.dim; text: root.b.laterHeader || "" }
+                    Icon { name: root.vm.showLaterDeadlines ? "chevron-up" : "chevron-down"; size: 14; colour: root.dim }
                     Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: Theme.glassEdge }
                 }
-                Repeater {
-                    model: root.vm.burningWeek
-                    AgendaSlot { objectName: "burningWeekRow"; width: groups.width }
-                }
-                HoverRow {
-                    objectName: "laterHeader"
-                    visible: root.vm.burningLater.count > 0
-                    width: groups.width; height: 30
-                    tappable: true
-                    onTapped: root.vm.toggleLaterDeadlines()
-                    RowLayout {
-                        anchors.fill: parent; anchors.leftMargin: 2
-                        spacing: 8
-                        KitText { role: "kicker"; colour: root.dim; text: root.b.laterHeader || "" }
-                        Icon { name: root.vm.showLaterDeadlines ? "chevron-up" : "chevron-down"; size: 14; colour: root.dim }
-                        Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: Theme.glassEdge }
-                    }
-                }
-                Repeater {
-                    model: root.vm.showLaterDeadlines ? root.vm.burningLater : null
-                    AgendaSlot { objectName: "burningLaterRow"; width: groups.width }
-                }
+            }
+            AgendaGroup {
+                run: root.lay.later
+                model: root.vm.showLaterDeadlines ? root.vm.burningLater : null
+                delegate: AgendaLine { objectName: "burningLaterRow"; required property var item; modelData: item; width: burningFlick.width; height: 40 }
             }
           }
           KitText {
@@ -244,7 +249,7 @@ SectionCard {
             y: burningFlick.height + 4
             width: parent.width
             role: "caption"; colour: root.dim; maximumLineCount: 1
-            text: root.vm.moreBelowText(root.rowsBelow(root.placedRows, burningFlick))
+            text: root.vm.moreBelowText(root.rowsBelow(root.lay.runs, burningFlick))
           }
         }
         KitText {
