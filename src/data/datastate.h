@@ -6,6 +6,9 @@
 
 #include <QDate>
 
+#include <optional>
+#include <utility>
+
 namespace tarvolen {
 
 // What a screen made of the rows depends on: an announced change or any
@@ -24,5 +27,25 @@ inline DataStateKey currentDataStateKey()
     return DataStateKey{DataVersion::instance().value(), QueryCache::instance().generation(),
                         Clock::instance().now().date()};
 }
+
+// What was made of the rows at one data state, kept for the screens made
+// again at it; `reads` counts how often it had to be made (for tests).
+template <typename T>
+struct KeptAtDataState
+{
+    std::optional<DataStateKey> key;
+    T value{};
+    int reads = 0;
+
+    // The kept value when it was made at `state`, else null.
+    const T *at(const DataStateKey &state) const { return key && *key == state ? &value : nullptr; }
+    // `state` is the key taken before the read: a write during it leaves what is kept stale.
+    void keep(const DataStateKey &state, T made)
+    {
+        ++reads;
+        key = state;
+        value = std::move(made);
+    }
+};
 
 } // namespace tarvolen

@@ -138,15 +138,9 @@ ClientBook makeClientBook(Rows clients, const Rows &orders, const PaymentsByOrde
 }
 
 namespace {
-struct KeptClientBook
+KeptAtDataState<std::shared_ptr<const ClientBook>> &keptClientBook()
 {
-    std::optional<DataStateKey> key;
-    std::shared_ptr<const ClientBook> book;
-    int reads = 0;
-};
-KeptClientBook &keptClientBook()
-{
-    static KeptClientBook kept;
+    static KeptAtDataState<std::shared_ptr<const ClientBook>> kept;
     return kept;
 }
 } // namespace
@@ -155,13 +149,12 @@ int clientBookReads() { return keptClientBook().reads; }
 
 std::shared_ptr<const ClientBook> currentClientBook()
 {
-    const KeptClientBook &kept = keptClientBook();
-    return kept.key && *kept.key == currentDataStateKey() ? kept.book : nullptr;
+    const auto *book = keptClientBook().at(currentDataStateKey());
+    return book ? *book : nullptr;
 }
 
 QCoro::Task<std::shared_ptr<const ClientBook>> loadClientBook()
 {
-    // Taken before the read: a write during it leaves what is kept stale.
     const DataStateKey key = currentDataStateKey();
     if (std::shared_ptr<const ClientBook> book = currentClientBook())
         co_return book;
@@ -169,10 +162,7 @@ QCoro::Task<std::shared_ptr<const ClientBook>> loadClientBook()
     Rows orders = co_await listOrders();
     PaymentsByOrder payments = co_await paymentsByOrder();
     auto book = std::make_shared<const ClientBook>(makeClientBook(std::move(clients), orders, payments));
-    KeptClientBook &kept = keptClientBook();
-    ++kept.reads;
-    kept.key = key;
-    kept.book = book;
+    keptClientBook().keep(key, book);
     co_return book;
 }
 

@@ -181,15 +181,9 @@ TeamSnapshot makeTeamSnapshot(const TeamData &data, const QDateTime &now)
 }
 
 namespace {
-struct KeptTeamSnapshot
+KeptAtDataState<std::shared_ptr<const TeamSnapshot>> &keptTeamSnapshot()
 {
-    std::optional<DataStateKey> key;
-    std::shared_ptr<const TeamSnapshot> snapshot;
-    int reads = 0;
-};
-KeptTeamSnapshot &keptTeamSnapshot()
-{
-    static KeptTeamSnapshot kept;
+    static KeptAtDataState<std::shared_ptr<const TeamSnapshot>> kept;
     return kept;
 }
 } // namespace
@@ -198,27 +192,23 @@ int teamSnapshotReads() { return keptTeamSnapshot().reads; }
 
 std::shared_ptr<const TeamSnapshot> currentTeamSnapshot()
 {
-    const KeptTeamSnapshot &kept = keptTeamSnapshot();
-    if (!kept.key || *kept.key != currentDataStateKey() || !kept.snapshot)
+    const auto *kept = keptTeamSnapshot().at(currentDataStateKey());
+    if (!kept || !*kept)
         return nullptr;
     // A step falling due turns overdue with no write: the figures are made again then.
-    const std::optional<QDateTime> &due = kept.snapshot->figures.steps.nextDue;
-    return !due || Clock::instance().now() < *due ? kept.snapshot : nullptr;
+    const std::optional<QDateTime> &due = (*kept)->figures.steps.nextDue;
+    return !due || Clock::instance().now() < *due ? *kept : nullptr;
 }
 
 QCoro::Task<std::shared_ptr<const TeamSnapshot>> loadTeamSnapshot()
 {
-    // Taken before the read: a write during it leaves what is kept stale.
     const DataStateKey key = currentDataStateKey();
     const QDateTime now = Clock::instance().now();
     if (std::shared_ptr<const TeamSnapshot> s = currentTeamSnapshot())
         co_return s;
     TeamData data = co_await loadTeamData();
     auto snapshot = std::make_shared<const TeamSnapshot>(makeTeamSnapshot(data, now));
-    KeptTeamSnapshot &kept = keptTeamSnapshot();
-    ++kept.reads;
-    kept.key = key;
-    kept.snapshot = snapshot;
+    keptTeamSnapshot().keep(key, snapshot);
     co_return snapshot;
 }
 

@@ -218,15 +218,9 @@ QCoro::Task<void> ConversationStore::appendChatMessage(QString role, QString tex
 namespace {
 // The last history read in this process: a screen made again at the same
 // data state shows it without reading; every message written moves the key.
-struct KeptHistory
+KeptAtDataState<QList<ChatMessage>> &keptHistory()
 {
-    std::optional<DataStateKey> key;
-    QList<ChatMessage> messages;
-    int reads = 0;
-};
-KeptHistory &keptHistory()
-{
-    static KeptHistory kept;
+    static KeptAtDataState<QList<ChatMessage>> kept;
     return kept;
 }
 } // namespace
@@ -239,15 +233,12 @@ QCoro::Task<bool> ConversationStore::loadConversation()
     bool ok = true;
     // Taken before the read: a message written during it leaves what is kept stale.
     const DataStateKey key = currentDataStateKey();
-    KeptHistory &kept = keptHistory();
     try {
-        if (kept.key && *kept.key == key) {
-            list = kept.messages;
+        if (const QList<ChatMessage> *kept = keptHistory().at(key)) {
+            list = *kept;
         } else {
-            ++kept.reads;
             list = co_await loadChatHistory();
-            kept.key = key;
-            kept.messages = list;
+            keptHistory().keep(key, list);
         }
     } catch (const std::exception &e) {
         ok = false;
