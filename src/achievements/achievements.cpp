@@ -2,7 +2,7 @@
 
 #include "clients/clientstore.h"
 #include "data/databaseservice.h"
-#include "data/querycache.h"
+#include "data/datastate.h"
 #include "money/orderfinance.h"
 #include "orders/orderstore.h"
 #include "platform/clock.h"
@@ -490,18 +490,9 @@ namespace {
 
 // What the pass reads: the orders', clients' and members' tables, and the day
 // (the years and the streaks count whole days).
-struct AchievementsKey
+TablesStateKey currentAchievementsKey()
 {
-    quint64 orders = 0, clients = 0, members = 0;
-    QDate day;
-    bool operator==(const AchievementsKey &) const = default;
-};
-
-AchievementsKey currentAchievementsKey()
-{
-    const QueryCache &c = QueryCache::instance();
-    return AchievementsKey{c.tableGeneration(QStringLiteral("notes")), c.tableGeneration(QStringLiteral("clients")),
-                           c.tableGeneration(kTeamMembersTable), Clock::instance().now().date()};
+    return currentTablesStateKey({QStringLiteral("notes"), QStringLiteral("clients"), kTeamMembersTable});
 }
 
 } // namespace
@@ -510,8 +501,8 @@ QCoro::Task<QList<Achievement>> evaluateAchievements()
 {
     // After every assistant message: a message that wrote no order, client or
     // member finds the last pass's result, not a sum over every order again.
-    static std::optional<std::pair<AchievementsKey, QList<Achievement>>> last;
-    const AchievementsKey key = currentAchievementsKey();
+    static std::optional<std::pair<TablesStateKey, QList<Achievement>>> last;
+    const TablesStateKey key = currentAchievementsKey();
     // A copy: co_return of a non-const lvalue moves from it (QCoro's
     // forwarding return_value), which would empty the kept list.
     if (last && last->first == key)

@@ -5,7 +5,10 @@
 #include "querycache.h"
 
 #include <QDate>
+#include <QList>
+#include <QString>
 
+#include <initializer_list>
 #include <optional>
 #include <utility>
 
@@ -26,6 +29,25 @@ inline DataStateKey currentDataStateKey()
 {
     return DataStateKey{DataVersion::instance().value(), QueryCache::instance().generation(),
                         Clock::instance().now().date()};
+}
+
+// What a result reads, narrower than the whole data state: the write
+// generations of its own tables, and the day. A write to any other table
+// leaves a result made at the same key good.
+struct TablesStateKey
+{
+    QList<quint64> generations;
+    QDate day;
+    bool operator==(const TablesStateKey &) const = default;
+};
+
+inline TablesStateKey currentTablesStateKey(std::initializer_list<QString> tables)
+{
+    TablesStateKey key{{}, Clock::instance().now().date()};
+    key.generations.reserve(qsizetype(tables.size()));
+    for (const QString &table : tables)
+        key.generations.append(QueryCache::instance().tableGeneration(table));
+    return key;
 }
 
 // What was made of the rows at one data state, kept for the screens made

@@ -115,9 +115,7 @@ WorkBoardState::KeptBoard &WorkBoardState::keptBoard()
 
 WorkBoardState::BoardKey WorkBoardState::currentBoardKey()
 {
-    const QueryCache &c = QueryCache::instance();
-    return BoardKey{c.tableGeneration(QStringLiteral("notes")), c.tableGeneration(QStringLiteral("payments")),
-                    Clock::instance().now().date()};
+    return currentTablesStateKey({QStringLiteral("notes"), QStringLiteral("payments")});
 }
 
 void WorkBoardState::keep(std::optional<BoardKey> key) const

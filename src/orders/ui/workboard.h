@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/database.h"
+#include "data/datastate.h"
 #include "orders/orderstore.h"
 #include "orders/ui/orderfigures.h"
 #include "orders/ui/rowlistmodel.h"
@@ -150,12 +151,7 @@ private:
     // What a full read depends on: the orders' and payments' tables and the
     // day. A write to any other table (a chat message, a queued report)
     // leaves it, so a board made after one shows without reading again.
-    struct BoardKey
-    {
-        quint64 orders = 0, payments = 0;
-        QDate day;
-        bool operator==(const BoardKey &) const = default;
-    };
+    using BoardKey = TablesStateKey;
     static BoardKey currentBoardKey();
     // The last board read in this process, for the next board made: at the
     // same key it shows without a read, else its unchanged orders keep what
