@@ -501,6 +501,36 @@ private Q_SLOTS:
         QVERIFY(app().waitForText(QStringLiteral("Позвонить Ивану")));
         QVERIFY(app().waitUntil([&] { return !bellShown(); }));
     }
+
+    // A section left is freed once the next one is on screen, and leaving one
+    // whose column carries a note (hidden and shrunk on its way out) is quiet.
+    void aSectionLeftIsFreedOnceTheNextIsShown()
+    {
+        m_app = std::make_unique<JourneyApp>();
+        QVERIFY2(app().start(), qPrintable(app().failure()));
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("Binding loop")));
+        QVERIFY(await(ImportantEventsService::instance().addImportantEvent(QStringLiteral("reminder"), QStringLiteral("Позвонить Ивану"),
+                                                                          QStringLiteral("по логотипу"), QString(), 0, QStringLiteral("journey-left"))));
+        const auto hostsAlive = [&] {
+            const QList<QQuickItem *> items = app().window()->findChildren<QQuickItem *>();
+            return int(std::count_if(items.cbegin(), items.cend(), [](const QQuickItem *i) {
+                return QByteArray(i->metaObject()->className()).startsWith("SectionHost");
+            }));
+        };
+        const QStringList keys = {QStringLiteral("important"), QStringLiteral("work"), QStringLiteral("clients"),
+                                  QStringLiteral("finance"), QStringLiteral("pulse")};
+        int afterFirstRound = -1;
+        for (int round = 0; round < 3; ++round) {
+            for (const QString &key : keys) {
+                QVERIFY2(app().openSection(key), qPrintable(key));
+                QVERIFY2(app().waitUntil([&] { return app().topTitle() == titleOf(qPrintable(key)); }), qPrintable(key));
+                app().settle(200);
+            }
+            if (round == 0)
+                afterFirstRound = hostsAlive();
+        }
+        QCOMPARE(hostsAlive(), afterFirstRound);
+    }
 };
 
 TARVOLEN_TEST_MAIN(TestJourneys)

@@ -47,24 +47,43 @@ Item {
     // parent instead of destroying them).
     property var keptAlive: ({})
     Item { id: keptParking; visible: false }
+    // Sections left behind, hidden, until the next frame is on screen.
+    property var retired: []
+    Item { id: retiredParking; visible: false }
+    function freeRetired() {
+        const gone = root.retired
+        root.retired = []
+        for (let i = 0; i < gone.length; ++i)
+            gone[i].destroy()
+    }
+    Connections {
+        target: root.Window.window
+        enabled: root.retired.length > 0
+        function onFrameSwapped() { Qt.callLater(root.freeRetired) }
+    }
     function showRoot(key) {
         const props = { destinationKey: key, kicker: shellState.kicker, title: shellState.title, showHeader: false,
                         screenProperties: shellState.rootScreenProperties() }
+        // A section is made here, not by the stack, so the one left goes back
+        // to its parking and is freed after the new one's first frame, not before it.
+        const leaving = content.depth > 0 ? content.get(0) : null
         if (!Screens.keepsAlive(key)) {
-            // Made by the stack from the component, so the stack destroys the old
-            // destination's view instead of leaving it alive and unparented.
-            content.replace(null, sectionComponent, props, StackView.Immediate)
-            return
+            content.replace(null, sectionComponent.createObject(retiredParking, props), {}, StackView.Immediate)
+        } else {
+            let kept = keptAlive[key]
+            if (!kept) {
+                kept = sectionComponent.createObject(keptParking, props)
+                keptAlive[key] = kept
+            }
+            if (content.depth > 0 && content.get(0) === kept)
+                content.pop(null, StackView.Immediate)
+            else
+                content.replace(null, kept, {}, StackView.Immediate)
         }
-        let kept = keptAlive[key]
-        if (!kept) {
-            kept = sectionComponent.createObject(keptParking, props)
-            keptAlive[key] = kept
+        if (leaving && leaving.parent === retiredParking) {
+            leaving.visible = false
+            root.retired = root.retired.concat([leaving])
         }
-        if (content.depth > 0 && content.get(0) === kept)
-            content.pop(null, StackView.Immediate)
-        else
-            content.replace(null, kept, {}, StackView.Immediate)
     }
     Component {
         id: pageComponent

@@ -44,10 +44,13 @@ SectionCard {
             id: noteText
             objectName: "columnNote"
             visible: column.note !== ""
-            width: visible ? Math.max(0, Math.min(implicitWidth, head.width - headIcon.width - headTitle.width - pillBox.width - 4 * head.spacing)) : 0
+            // Measured apart: reading its own implicitWidth here loops (and can
+            // crash) when the column is hidden or shrunk as its section is left.
+            width: column.note !== "" ? Math.max(0, Math.min(Math.ceil(noteMetrics.advanceWidth), head.width - headIcon.width - headTitle.width - pillBox.width - 4 * head.spacing)) : 0
             elide: Text.ElideRight; maximumLineCount: 1
             role: "caption"; styleWeight: 600; colour: column.accent; text: column.note
             anchors.verticalCenter: parent.verticalCenter
+            TextMetrics { id: noteMetrics; font: noteText.font; text: column.note }
         }
         Rectangle {
             id: pillBox
