@@ -1,13 +1,13 @@
 /* The amalgamation, with its chacha20 cipher's pages encrypted and
  * authenticated by OpenSSL's ChaCha20 and Poly1305 (vectorised for the CPU
- * at run time) in place of its portable C. The bytes on disk are the same:
- * the same one-time keys, nonces, counters and tags, so files move freely
+ * at run time) and its key derived by OpenSSL's SHA-256, in place of its
+ * portable C. The bytes on disk are the same: the same key, one-time keys,
+ * nonces, counters and tags, so files move freely
  * between this build and the plain amalgamation. Where OpenSSL offers no
  * ChaCha20 or Poly1305 (a FIPS-only setup), the portable code runs. */
 #include "sqlite3.c"
 
 #include <openssl/evp.h>
-#include <openssl/core_names.h>
 #include <pthread.h>
 
 static EVP_CIPHER *tvmcChaCha20;
@@ -227,6 +227,41 @@ tvmcDecryptPageChaCha20(void *cipher, int page, unsigned char *data, int len, in
   return rc;
 }
 
+/* GenerateKeyChaCha20Cipher above, its PBKDF2-HMAC-SHA256 (tens of
+ * thousands of rounds at every open) done by OpenSSL's SHA-256. */
+static void
+tvmcGenerateKeyChaCha20(void *cipher, char *userPassword, int passwordLength, int rekey, unsigned char *cipherSalt)
+{
+  ChaCha20Cipher *chacha20Cipher = (ChaCha20Cipher *) cipher;
+  int keyOnly = 1;
+  int bypass;
+  if (rekey || cipherSalt == NULL)
+  {
+    chacha20_rng(chacha20Cipher->m_salt, SALTLENGTH_CHACHA20);
+    keyOnly = 0;
+  }
+  else
+  {
+    memcpy(chacha20Cipher->m_salt, cipherSalt, SALTLENGTH_CHACHA20);
+    if (chacha20Cipher->m_plaintextHeaderSize > 0)
+      keyOnly = 0;
+  }
+
+  bypass = sqlite3mcExtractRawKey(userPassword, passwordLength,
+                                  keyOnly, KEYLENGTH_CHACHA20, SALTLENGTH_CHACHA20,
+                                  chacha20Cipher->m_key, chacha20Cipher->m_salt);
+  if (!bypass
+      && !(tvmcUseOpenssl
+           && PKCS5_PBKDF2_HMAC(userPassword, passwordLength, chacha20Cipher->m_salt, SALTLENGTH_CHACHA20,
+                                chacha20Cipher->m_kdfIter, EVP_sha256(), KEYLENGTH_CHACHA20, chacha20Cipher->m_key)))
+  {
+    fastpbkdf2_hmac_sha256((unsigned char *) userPassword, passwordLength,
+                           chacha20Cipher->m_salt, SALTLENGTH_CHACHA20,
+                           chacha20Cipher->m_kdfIter,
+                           chacha20Cipher->m_key, KEYLENGTH_CHACHA20);
+  }
+}
+
 /* Run by sqlite3_initialize() under its mutex, right after the ciphers are
  * registered. */
 int tvmc_initialize(const char *arg)
@@ -244,6 +279,7 @@ int tvmc_initialize(const char *arg)
         tvmcPoly1305 = EVP_MAC_fetch(NULL, "POLY1305", NULL);
         tvmcUseOpenssl = tvmcChaCha20 && tvmcPoly1305 && pthread_key_create(&tvmcThreadKey, tvmcFreeThreadCtx) == 0;
       }
+      d->m_generateKey = tvmcGenerateKeyChaCha20;
       d->m_encryptPage = tvmcEncryptPageChaCha20;
       d->m_decryptPage = tvmcDecryptPageChaCha20;
       return SQLITE_OK;

@@ -124,6 +124,39 @@ private Q_SLOTS:
         }
     }
 
+    // A plain file encrypted in place: a fresh salt and key, then every page.
+    void aFileEncryptedInPlaceReadsUnderTheOther_data()
+    {
+        QTest::addColumn<bool>("encryptingOpenssl");
+        QTest::newRow("encrypted by OpenSSL's") << true;
+        QTest::newRow("encrypted by the portable code") << false;
+    }
+    void aFileEncryptedInPlaceReadsUnderTheOther()
+    {
+        QFETCH(bool, encryptingOpenssl);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("plain.db"));
+        {
+            OpensslOn side(encryptingOpenssl);
+            sqlite3 *h = nullptr;
+            QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &h), SQLITE_OK);
+            const char *sql = "CREATE TABLE notes(id INTEGER PRIMARY KEY, title TEXT, body TEXT);"
+                              "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 50)"
+                              " INSERT INTO notes(title, body) SELECT 'n' || i, printf('%.*c', 500, 'q') FROM c;"
+                              "PRAGMA cipher = 'chacha20';";
+            QCOMPARE(sqlite3_exec(h, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+            QCOMPARE(sqlite3_exec(h, QByteArray(QByteArray("PRAGMA rekey = '") + kFixtureKey + "';").constData(), nullptr, nullptr, nullptr),
+                     SQLITE_OK);
+            sqlite3_close(h);
+        }
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(!f.readAll().contains("qqqqqqqq"));
+        f.close();
+        OpensslOn side(!encryptingOpenssl);
+        readsAll(path, 50, 50 * 500);
+    }
+
     // The tag is checked, not only computed: a wrong key does not open and
     // a changed byte in a page is reported.
     void aWrongKeyOrAChangedByteIsRefused()
