@@ -16,6 +16,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <cstring>
+#include <openssl/evp.h>
 #include <sqlite3.h>
 
 using namespace tarvolen;
@@ -71,6 +73,43 @@ void mix(Database &db, int round)
 qint64 fullScan(Database &db)
 {
     return firstValue(db.rawQuery(QStringLiteral("SELECT SUM(length(body)) + COUNT(*) AS n FROM notes")), QStringLiteral("n")).toLongLong();
+}
+
+// What the cipher alone costs at best: OpenSSL's ChaCha20 and Poly1305 over
+// a file's pages the way a page is read (a one-time key block, the tag over
+// the page, the page decrypted), with no SQLite around them.
+double cipherBoundSeconds(qint64 fileBytes)
+{
+    constexpr int kPage = 4096, kNonce = 16, kBody = kPage - 32;
+    EVP_CIPHER *chacha = EVP_CIPHER_fetch(nullptr, "ChaCha20", nullptr);
+    EVP_MAC *poly = EVP_MAC_fetch(nullptr, "POLY1305", nullptr);
+    EVP_CIPHER_CTX *c = EVP_CIPHER_CTX_new();
+    EVP_MAC_CTX *m = EVP_MAC_CTX_new(poly);
+    EVP_EncryptInit_ex2(c, chacha, nullptr, nullptr, nullptr);
+    std::vector<unsigned char> page(kPage, 0x5a);
+    unsigned char key[32] = {1}, otk[64], iv[16] = {0}, tag[16];
+    const qint64 pages = fileBytes / kPage;
+    QElapsedTimer t;
+    t.start();
+    for (qint64 p = 0; p < pages; ++p) {
+        int outl = 0;
+        size_t tagl = 0;
+        iv[0] = static_cast<unsigned char>(p);
+        std::memset(otk, 0, sizeof otk);
+        EVP_EncryptInit_ex2(c, nullptr, key, iv, nullptr);
+        EVP_EncryptUpdate(c, otk, &outl, otk, sizeof otk);
+        EVP_MAC_init(m, otk, 32, nullptr);
+        EVP_MAC_update(m, page.data(), kBody + kNonce);
+        EVP_MAC_final(m, tag, &tagl, sizeof tag);
+        EVP_EncryptInit_ex2(c, nullptr, otk + 32, iv, nullptr);
+        EVP_EncryptUpdate(c, page.data(), &outl, page.data(), kBody);
+    }
+    const double secs = double(t.nsecsElapsed()) / 1e9;
+    EVP_MAC_CTX_free(m);
+    EVP_CIPHER_CTX_free(c);
+    EVP_MAC_free(poly);
+    EVP_CIPHER_free(chacha);
+    return secs;
 }
 
 void reportFileCosts()
@@ -174,6 +213,13 @@ int main(int argc, char **argv)
         bench::printSide(cp);
         bench::printSide(ce);
         ok &= bench::checkPairedRatio("first full scan of a 30 MB database: encrypted / plain", ce, cp, 1.15);
+        std::vector<double> bound;
+        for (int i = 0; i < rounds; ++i)
+            bound.push_back(cipherBoundSeconds(QFileInfo(encrypted.path).size()));
+        const double cipherMs = bench::median(bound) * 1e3, plainMs = cp.wallMedian() * 1e3;
+        std::printf("  bound: OpenSSL's ChaCha20 and Poly1305 alone over the file's pages %.3f ms; plain scan + that "
+                    "%.3f ms, ratio %.2f (no target)\n",
+                    cipherMs, plainMs + cipherMs, plainMs > 0 ? (plainMs + cipherMs) / plainMs : 0.0);
 
         // Opened again, as at start, so the filling leaves nothing in the cache.
         reopen();
