@@ -619,6 +619,38 @@ private Q_SLOTS:
         QCOMPARE(other.column(1)->cards()->count(), 0);
     }
 
+    // A move edits the board that moves in place, not the boards that share
+    // what it was made of: one made earlier at the same state still shows
+    // what it read, and the next board made follows every move.
+    void movesLeaveTheBoardsThatShareItAsTheyWere()
+    {
+        TestEnv env;
+        tarvolen::test::installFakeClock(kNow);
+        const qint64 a = await(insertNote(order(QStringLiteral("А"), QStringLiteral("Новые"))));
+        const qint64 b = await(insertNote(order(QStringLiteral("Б"), QStringLiteral("В работе"),
+                                                {{QStringLiteral("amount"), QStringLiteral("5000")}})));
+        WorkBoardState first;
+        await(first.loadWorkBoard());
+        const QStringList before = boardPicture(first);
+        WorkBoardState board;
+        board.start();
+        QTRY_VERIFY(!board.loading());
+        QCOMPARE(boardPicture(board), before);
+        await(board.moveOrderOnBoard(a, QStringLiteral("В работе")));
+        await(board.moveOrderOnBoard(b, QStringLiteral("На проверке")));
+        await(board.moveOrderOnBoard(a, QStringLiteral("На проверке")));
+        QCOMPARE(boardPicture(first), before);
+        QCOMPARE(first.orderRow(double(a)).value(QStringLiteral("status")).toString(), QStringLiteral("Новые"));
+        QCOMPARE(board.column(2)->cards()->count(), 2);
+        QCOMPARE(board.column(2)->cards()->indexOfId(b), 0);
+        QCOMPARE(board.column(2)->cards()->indexOfId(a), 1);
+        const QStringList moved = boardPicture(board);
+        WorkBoardState next;
+        await(next.loadWorkBoard());
+        QCOMPARE(boardPicture(next), moved);
+        QCOMPARE(boardPicture(first), before);
+    }
+
     // A change that names its order re-reads that order only: a write nobody
     // named stays unseen until a change without names reads everything.
     void aNamedChangeReadsOnlyItsOrders()

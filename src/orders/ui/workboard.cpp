@@ -315,6 +315,15 @@ bool WorkBoardState::applyChangedRows(const QList<qint64> &ids, const Rows &orde
 {
     if (Clock::instance().now().date() != m_boardDay || !m_unindexed.isEmpty() || ids.contains(0))
         return false;
+    // The kept board is this one until the keep() below, which shares it
+    // again: letting go of it first edits the board and the columns' lists
+    // in place instead of copying thousands of orders at every move.
+    KeptBoard &kept = keptBoard();
+    if (m_board && kept.board == m_board) {
+        kept.key.reset();
+        kept.board.reset();
+        kept.columns.clear();
+    }
     Board &board = ownBoard();
     QHash<qint64, const Row *> fresh;
     fresh.reserve(orders.size());
