@@ -318,13 +318,17 @@ Item {
         }
     }
 
-    ClientDetailPane {
-        objectName: "detailPane"
-        visible: root.dual && !clients.loading
+    // Made only side by side: a narrower window opens the client card instead.
+    Loader {
+        active: root.dual
+        visible: !clients.loading
         anchors { right: parent.right; top: parent.top; bottom: parent.bottom; margins: 20 }
         width: 436
-        pane: clients.pane
-        onOpen: root.open(clients.pane.recordId)
+        sourceComponent: ClientDetailPane {
+            objectName: "detailPane"
+            pane: clients.pane
+            onOpen: root.open(clients.pane.recordId)
+        }
     }
 
     component Ranking: SectionCard {
