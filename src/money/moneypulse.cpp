@@ -164,7 +164,9 @@ MoneyPulse buildMoneyPulse(const MoneyPulseInputs &in)
         if (!pulseText(c, QStringLiteral("company")).trimmed().isEmpty())
             companyNames.insert(pulseText(c, QStringLiteral("name")).trimmed().toLower());
 
-    const ExpenseSplitByOrder split = splitExpensesByOrder(in.expenses);
+    // Each expense's columns are read once for the split and every sum below.
+    const QList<ExpenseFacts> expenses = expenseFacts(in.expenses);
+    const ExpenseSplitByOrder split = splitExpensesByOrder(expenses);
 
     for (const QString &bucket : boardStatuses())
         p.statusCounts.insert(bucket, 0);
@@ -370,7 +372,7 @@ MoneyPulse buildMoneyPulse(const MoneyPulseInputs &in)
 
     // Expense sums, the same rules as the store's queries.
     const QSet<qint64> &live = in.noteIds.live;
-    const OwnExpenses own(in.expenses, live);
+    const OwnExpenses own(expenses, live);
     auto ownSince = [&](const QDateTime &t) { return own.sumSince(toIsoLocal(t)); };
     p.ownExpensesAllTime = own.sumSince();
     p.profit = profitTally.figures(p.ownExpensesAllTime);
@@ -402,7 +404,7 @@ MoneyPulse buildMoneyPulse(const MoneyPulseInputs &in)
         p.periods.insert(period, t);
     }
 
-    const MonthMap ownByMonth = ownExpensesByMonthIn(in.expenses, live, toIsoLocal(midnight(firstOfMonth(todayDate, -5))));
+    const MonthMap ownByMonth = ownExpensesByMonthIn(expenses, live, toIsoLocal(midnight(firstOfMonth(todayDate, -5))));
     for (int k = 5; k >= 0; --k) {
         p.monthlyOwnExpenses.append(monthAmount(ownByMonth, plainMonthKey(firstOfMonth(todayDate, -k))));
         p.monthlyReceived.append(receivedInMonth[5 - k]);
@@ -438,10 +440,10 @@ MoneyPulse buildMoneyPulse(const MoneyPulseInputs &in)
     // Overheads and break-even.
     const QString monthStartText = toIsoLocal(monthStart);
     const QString threeAgoText = toIsoLocal(threeAgo);
-    p.overheadThisMonth = fixedExpensesIn(in.expenses, in.noteIds.cancelled, monthStartText);
-    const double business3 = businessExpensesIn(in.expenses, threeAgoText);
+    p.overheadThisMonth = fixedExpensesIn(expenses, in.noteIds.cancelled, monthStartText);
+    const double business3 = businessExpensesIn(expenses, threeAgoText);
     p.fixedCostsPerMonth = business3 / 3.0;
-    const double cancelled3 = cancelledOrderExpensesIn(in.expenses, in.noteIds.cancelled, threeAgoText);
+    const double cancelled3 = cancelledOrderExpensesIn(expenses, in.noteIds.cancelled, threeAgoText);
     const double variable3 = std::max(0.0, own3 - business3 - cancelled3);
     const double margin = recognised3 > 0 ? (recognised3 - variable3) / recognised3 * 100.0 : 0.0;
     p.breakEvenMonthlyRevenue = finiteOrZero(breakEvenRevenue(p.fixedCostsPerMonth, margin));
