@@ -23,25 +23,26 @@ const QString kExpenses = QStringLiteral("expenses");
 
 QCoro::Task<std::shared_ptr<Database>> db() { return DatabaseService::instance().getDatabase(); }
 
-bool createdSince(const Row &row, const QString &since)
-{
-    if (since.isEmpty())
-        return true;
-    const QVariant v = row.value(QStringLiteral("createdAt"));
-    return !v.isNull() && v.toString() >= since;
-}
-
-bool isCounted(const Row &row, const QSet<qint64> &liveIds, qint64 *taskIdOut = nullptr)
-{
-    const auto taskId = expenseTaskId(row);
-    if (!taskId)
-        return false;
-    if (taskIdOut)
-        *taskIdOut = *taskId;
-    return *taskId == 0 || liveIds.contains(*taskId);
-}
-
 double amountOf(const Row &row) { return amountValue(row.value(QStringLiteral("amount"))); }
+
+bool createdSince(const ExpenseFacts &e, const QString &since)
+{
+    return since.isEmpty() || (!e.createdAt.isNull() && e.createdAt >= since);
+}
+
+bool isCounted(const ExpenseFacts &e, const QSet<qint64> &liveIds)
+{
+    return e.taskId && (*e.taskId == 0 || liveIds.contains(*e.taskId));
+}
+
+ExpenseKind kindOf(const ExpenseFacts &e, const QSet<qint64> &cancelledOrders)
+{
+    if (e.clientPaid)
+        return ExpenseKind::ClientPaid;
+    if (e.kindIdRead && (e.kindId == 0 || cancelledOrders.contains(e.kindId)))
+        return ExpenseKind::Fixed;
+    return ExpenseKind::Project;
+}
 
 } // namespace
 
@@ -55,23 +56,44 @@ std::optional<qint64> expenseTaskId(const Row &expense)
     return rowIntegerId(expense.value(QStringLiteral("taskId")), IdText::Accept);
 }
 
+QList<ExpenseFacts> expenseFacts(const Rows &expenses)
+{
+    QList<ExpenseFacts> out;
+    out.reserve(expenses.size());
+    for (const Row &row : expenses) {
+        ExpenseFacts e;
+        e.taskId = expenseTaskId(row);
+        const QVariant t = row.value(QStringLiteral("taskId"));
+        if (!t.isNull())
+            e.kindId = t.toLongLong(&e.kindIdRead);
+        e.clientPaid = isClientPayer(row.value(QStringLiteral("payer")));
+        const QVariant created = row.value(QStringLiteral("createdAt"));
+        e.createdAt = created.isNull() ? QString() : created.toString();
+        e.amount = amountValue(row.value(QStringLiteral("amount")));
+        out.append(e);
+    }
+    return out;
+}
+
 double sumOwnExpensesIn(const Rows &expenses, const QSet<qint64> &liveIds, const QString &since)
 {
     double sum = 0;
-    for (const Row &row : expenses)
-        if (!isClientPayer(row.value(QStringLiteral("payer"))) && isCounted(row, liveIds) && createdSince(row, since))
-            sum += amountOf(row);
+    for (const ExpenseFacts &e : expenseFacts(expenses))
+        if (!e.clientPaid && isCounted(e, liveIds) && createdSince(e, since))
+            sum += e.amount;
     return sum;
 }
 
 OwnExpenses::OwnExpenses(const Rows &expenses, const QSet<qint64> &liveIds)
+    : OwnExpenses(expenseFacts(expenses), liveIds)
 {
-    for (const Row &row : expenses) {
-        if (isClientPayer(row.value(QStringLiteral("payer"))) || !isCounted(row, liveIds))
-            continue;
-        const QVariant created = row.value(QStringLiteral("createdAt"));
-        m_items.append({created.isNull() ? QString() : created.toString(), amountOf(row)});
-    }
+}
+
+OwnExpenses::OwnExpenses(const QList<ExpenseFacts> &expenses, const QSet<qint64> &liveIds)
+{
+    for (const ExpenseFacts &e : expenses)
+        if (!e.clientPaid && isCounted(e, liveIds))
+            m_items.append({e.createdAt, e.amount});
 }
 
 double OwnExpenses::sumSince(const QString &since) const
@@ -85,14 +107,18 @@ double OwnExpenses::sumSince(const QString &since) const
 
 MonthMap ownExpensesByMonthIn(const Rows &expenses, const QSet<qint64> &liveIds, const QString &since)
 {
+    return ownExpensesByMonthIn(expenseFacts(expenses), liveIds, since);
+}
+
+MonthMap ownExpensesByMonthIn(const QList<ExpenseFacts> &expenses, const QSet<qint64> &liveIds, const QString &since)
+{
     MonthMap out;
-    for (const Row &row : expenses) {
-        if (isClientPayer(row.value(QStringLiteral("payer"))) || !isCounted(row, liveIds) || !createdSince(row, since))
+    for (const ExpenseFacts &e : expenses) {
+        if (e.clientPaid || !isCounted(e, liveIds) || !createdSince(e, since))
             continue;
-        const QString created = row.value(QStringLiteral("createdAt")).toString();
-        if (created.size() < 7)
+        if (e.createdAt.size() < 7)
             continue;
-        addMonthAmounts(out, created.left(7), amountOf(row));
+        addMonthAmounts(out, e.createdAt.left(7), e.amount);
     }
     return out;
 }
@@ -109,12 +135,14 @@ ExpenseKind expenseKindOf(const Row &expense, const QSet<qint64> &cancelledOrder
     return ExpenseKind::Project;
 }
 
-double businessExpensesIn(const Rows &expenses, const QString &since)
+double businessExpensesIn(const Rows &expenses, const QString &since) { return businessExpensesIn(expenseFacts(expenses), since); }
+
+double businessExpensesIn(const QList<ExpenseFacts> &expenses, const QString &since)
 {
     double sum = 0;
-    for (const Row &row : expenses)
-        if (expenseTaskId(row) == 0 && createdSince(row, since))
-            sum += amountOf(row);
+    for (const ExpenseFacts &e : expenses)
+        if (e.taskId == 0 && createdSince(e, since))
+            sum += e.amount;
     return sum;
 }
 
@@ -122,37 +150,47 @@ double cancelledOrderExpensesIn(const Rows &expenses, const QSet<qint64> &cancel
 {
     if (cancelledIds.isEmpty())
         return 0;
+    return cancelledOrderExpensesIn(expenseFacts(expenses), cancelledIds, since);
+}
+
+double cancelledOrderExpensesIn(const QList<ExpenseFacts> &expenses, const QSet<qint64> &cancelledIds, const QString &since)
+{
+    if (cancelledIds.isEmpty())
+        return 0;
     double sum = 0;
-    for (const Row &row : expenses) {
-        const auto taskId = expenseTaskId(row);
-        if (taskId && cancelledIds.contains(*taskId) && !isClientPayer(row.value(QStringLiteral("payer")))
-            && createdSince(row, since))
-            sum += amountOf(row);
-    }
+    for (const ExpenseFacts &e : expenses)
+        if (e.taskId && cancelledIds.contains(*e.taskId) && !e.clientPaid && createdSince(e, since))
+            sum += e.amount;
     return sum;
 }
 
 double fixedExpensesIn(const Rows &expenses, const QSet<qint64> &cancelledIds, const QString &since)
 {
+    return fixedExpensesIn(expenseFacts(expenses), cancelledIds, since);
+}
+
+double fixedExpensesIn(const QList<ExpenseFacts> &expenses, const QSet<qint64> &cancelledIds, const QString &since)
+{
     double sum = 0;
-    for (const Row &row : expenses)
-        if (expenseKindOf(row, cancelledIds) == ExpenseKind::Fixed && createdSince(row, since))
-            sum += amountOf(row);
+    for (const ExpenseFacts &e : expenses)
+        if (kindOf(e, cancelledIds) == ExpenseKind::Fixed && createdSince(e, since))
+            sum += e.amount;
     return sum;
 }
 
-ExpenseSplitByOrder splitExpensesByOrder(const Rows &expenses)
+ExpenseSplitByOrder splitExpensesByOrder(const Rows &expenses) { return splitExpensesByOrder(expenseFacts(expenses)); }
+
+ExpenseSplitByOrder splitExpensesByOrder(const QList<ExpenseFacts> &expenses)
 {
     ExpenseSplitByOrder out;
-    for (const Row &row : expenses) {
-        const auto taskId = expenseTaskId(row);
-        if (!taskId)
+    for (const ExpenseFacts &e : expenses) {
+        if (!e.taskId)
             continue;
-        ExpenseSplit &split = out[*taskId];
-        if (isClientPayer(row.value(QStringLiteral("payer"))))
-            split.clientPaid += amountOf(row);
+        ExpenseSplit &split = out[*e.taskId];
+        if (e.clientPaid)
+            split.clientPaid += e.amount;
         else
-            split.own += amountOf(row);
+            split.own += e.amount;
     }
     return out;
 }

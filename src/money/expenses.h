@@ -33,6 +33,19 @@ struct ExpenseSplit
 };
 using ExpenseSplitByOrder = QHash<qint64, ExpenseSplit>;
 
+// One expense's columns read once, as the functions below read them, for the
+// passes that visit the same expenses many times.
+struct ExpenseFacts
+{
+    std::optional<qint64> taskId; // expenseTaskId
+    bool kindIdRead = false;      // taskId as expenseKindOf reads it
+    qint64 kindId = 0;
+    bool clientPaid = false;
+    QString createdAt; // null when the column is NULL
+    double amount = 0;
+};
+QList<ExpenseFacts> expenseFacts(const Rows &expenses);
+
 // The sums over rows already read. `since` is compared as text with
 // `createdAt`, both in the one stored date form; an empty `since` means all time.
 // Counted rows: taskId 0 or a live notes id.
@@ -43,6 +56,7 @@ class OwnExpenses
 {
 public:
     OwnExpenses(const Rows &expenses, const QSet<qint64> &liveIds);
+    OwnExpenses(const QList<ExpenseFacts> &expenses, const QSet<qint64> &liveIds);
     double sumSince(const QString &since = {}) const;
 
 private:
@@ -54,12 +68,17 @@ private:
     QList<Item> m_items;
 };
 MonthMap ownExpensesByMonthIn(const Rows &expenses, const QSet<qint64> &liveIds, const QString &since);
+MonthMap ownExpensesByMonthIn(const QList<ExpenseFacts> &expenses, const QSet<qint64> &liveIds, const QString &since);
 double businessExpensesIn(const Rows &expenses, const QString &since);
+double businessExpensesIn(const QList<ExpenseFacts> &expenses, const QString &since);
 double cancelledOrderExpensesIn(const Rows &expenses, const QSet<qint64> &cancelledIds, const QString &since);
+double cancelledOrderExpensesIn(const QList<ExpenseFacts> &expenses, const QSet<qint64> &cancelledIds, const QString &since);
 // Expenses of the fixed kind (expenseKindOf) created since `since`: the month's
 // fixed costs of the overview and of the expenses tab alike.
 double fixedExpensesIn(const Rows &expenses, const QSet<qint64> &cancelledIds, const QString &since);
+double fixedExpensesIn(const QList<ExpenseFacts> &expenses, const QSet<qint64> &cancelledIds, const QString &since);
 ExpenseSplitByOrder splitExpensesByOrder(const Rows &expenses);
+ExpenseSplitByOrder splitExpensesByOrder(const QList<ExpenseFacts> &expenses);
 
 // The store.
 QCoro::Task<Rows> loadAllExpenses();                // newest id first

@@ -9,24 +9,35 @@
 
 namespace tarvolen {
 
-ProfitFigures computeProfitFigures(const Rows &orders, const ExpenseSplitByOrder &split, double ownExpensesAllTime)
+void ProfitTally::add(double fee, double budget, const ExpenseSplit &es)
 {
-    ProfitFigures f;
-    for (const Row &o : orders) {
-        if (isCancelledStatus(o.value(QStringLiteral("status"))))
-            continue;
-        const double income = computeOrderIncome(o);
-        f.income += income;
-        if (isOrderWithoutFee(o))
-            ++f.withoutFee;
-        const ExpenseSplit es = split.value(o.value(QStringLiteral("id")).toLongLong());
-        f.coveredByTransit += es.own - chargedOwnExpenses(income, getClientBudget(o), es.clientPaid, es.own);
-    }
+    const double income = fee > 0 ? fee : budget;
+    m_sum.income += income;
+    if (fee <= 0 && budget > 0) // isOrderWithoutFee
+        ++m_sum.withoutFee;
+    m_sum.coveredByTransit += es.own - chargedOwnExpenses(income, budget, es.clientPaid, es.own);
+}
+
+ProfitFigures ProfitTally::figures(double ownExpensesAllTime) const
+{
+    ProfitFigures f = m_sum;
     f.income = roundKopecks(f.income);
     f.ownExpenses = roundKopecks(ownExpensesAllTime);
     f.coveredByTransit = roundKopecks(f.coveredByTransit);
     f.profit = roundKopecks(f.income - f.charged());
     return f;
+}
+
+ProfitFigures computeProfitFigures(const Rows &orders, const ExpenseSplitByOrder &split, double ownExpensesAllTime)
+{
+    ProfitTally tally;
+    for (const Row &o : orders) {
+        if (isCancelledStatus(o.value(QStringLiteral("status"))))
+            continue;
+        tally.add(amountValue(o.value(QStringLiteral("fee"))), getClientBudget(o),
+                  split.value(o.value(QStringLiteral("id")).toLongLong()));
+    }
+    return tally.figures(ownExpensesAllTime);
 }
 
 std::optional<RecognitionItem> recognitionOf(const Row &order)

@@ -30,6 +30,17 @@ struct ProfitFigures
 // `orders` the live orders; `split` each order's expenses by payer;
 // `ownExpensesAllTime` the store's sum of own expenses (the one total).
 ProfitFigures computeProfitFigures(const Rows &orders, const ExpenseSplitByOrder &split, double ownExpensesAllTime);
+// The same figures summed order by order, for a pass that reads each order's
+// fee and budget already: add() every order that is not cancelled, in order.
+class ProfitTally
+{
+public:
+    void add(double fee, double budget, const ExpenseSplit &expenses);
+    ProfitFigures figures(double ownExpensesAllTime) const;
+
+private:
+    ProfitFigures m_sum;
+};
 
 // When and how much of an order's income is recognised: none for a cancelled
 // order and for a new one that has not started (its work brings no income yet).

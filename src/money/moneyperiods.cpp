@@ -180,20 +180,25 @@ QString monthKey(const QDate &d)
 
 QString monthKey(const QDateTime &date) { return monthKey(date.date()); }
 
-MonthMap splitAcrossMonths(const QDateTime &start, const QDateTime &end, double amount)
+MonthParts splitAcrossMonthParts(const QDateTime &start, const QDateTime &end, double amount)
 {
-    MonthMap out;
+    MonthParts out;
     if (!(amount > 0) || !std::isfinite(amount) || !start.isValid())
         return out;
     const QDate s = start.date();
     const QDate e = end.isValid() ? end.date() : s;
     if (!(e > s)) {
-        out.append({monthKey(s), amount});
+        out.append({s.year(), s.month(), amount});
         return out;
     }
     const qint64 days = s.daysTo(e) + 1;
     // Walk month by month rather than day by day: a far deadline stays cheap.
-    QList<QPair<QString, qint64>> counts;
+    struct Count
+    {
+        int year, month;
+        qint64 days;
+    };
+    QVarLengthArray<Count, 16> counts;
     // Months counted by year and number: QDate::addMonths costs more than all the rest.
     int year = s.year(), month = s.month();
     for (;;) {
@@ -203,7 +208,7 @@ MonthMap splitAcrossMonths(const QDateTime &start, const QDateTime &end, double 
         const QDate monthEnd(year, month, monthStart.daysInMonth());
         const QDate first = std::max(s, monthStart);
         const QDate last = std::min(e, monthEnd);
-        counts.append({monthKey(monthStart), first.daysTo(last) + 1});
+        counts.append({year, month, first.daysTo(last) + 1});
         if (++month > 12) {
             month = 1;
             if (++year == 0) // the calendar has no year 0
@@ -213,13 +218,21 @@ MonthMap splitAcrossMonths(const QDateTime &start, const QDateTime &end, double 
     double running = 0;
     for (qsizetype i = 0; i < counts.size(); ++i) {
         if (i + 1 < counts.size()) {
-            const double part = double(counts[i].second) * amount / double(days);
+            const double part = double(counts[i].days) * amount / double(days);
             running += part;
-            out.append({counts[i].first, part});
+            out.append({counts[i].year, counts[i].month, part});
         } else {
-            out.append({counts[i].first, amount - running});
+            out.append({counts[i].year, counts[i].month, amount - running});
         }
     }
+    return out;
+}
+
+MonthMap splitAcrossMonths(const QDateTime &start, const QDateTime &end, double amount)
+{
+    MonthMap out;
+    for (const MonthPart &part : splitAcrossMonthParts(start, end, amount))
+        out.append({monthKey(QDate(part.year, part.month, 1)), part.amount});
     return out;
 }
 

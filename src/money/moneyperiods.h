@@ -7,6 +7,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QVarLengthArray>
 
 namespace tarvolen {
 
@@ -51,6 +52,15 @@ double sumPromisedBetween(const QList<PaymentFacts> &payments, const QDateTime &
 // The amount spread evenly over the calendar days from start to end, by month;
 // the last month takes the rounding remainder so the parts add up exactly.
 MonthMap splitAcrossMonths(const QDateTime &start, const QDateTime &end, double amount);
+// The same parts by year and month, with no key text, for sums over every order.
+struct MonthPart
+{
+    int year = 0;
+    int month = 0; // 1..12
+    double amount = 0;
+};
+using MonthParts = QVarLengthArray<MonthPart, 16>;
+MonthParts splitAcrossMonthParts(const QDateTime &start, const QDateTime &end, double amount);
 QString monthKey(const QDateTime &date);
 QString monthKey(const QDate &date);
 // Whole month parts of every month that touches [periodStart, periodEnd].

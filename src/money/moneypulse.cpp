@@ -164,19 +164,19 @@ MoneyPulse buildMoneyPulse(const MoneyPulseInputs &in)
         if (!pulseText(c, QStringLiteral("company")).trimmed().isEmpty())
             companyNames.insert(pulseText(c, QStringLiteral("name")).trimmed().toLower());
 
-    const ExpenseSplitByOrder split = splitExpensesByOrder(in.expenses);
+    // Each expense's columns are read once for the split and every sum below.
+    const QList<ExpenseFacts> expenses = expenseFacts(in.expenses);
+    const ExpenseSplitByOrder split = splitExpensesByOrder(expenses);
 
     for (const QString &bucket : boardStatuses())
         p.statusCounts.insert(bucket, 0);
 
-    QList<PaymentFacts> allPayments;
-    QList<PaymentFacts> sharePayments;
     QList<RecognitionItem> items;
-    MonthMap recognisedMonths;
     double recognised3 = 0;
     double lastMonthCompanies = 0;
     double lastMonthPersons = 0;
     QList<Receivable> receivables;
+    ProfitTally profitTally;
 
     auto taxBaseOf = [&](double y, double income, double budget) {
         if (y <= 0 || tax.mode == QLatin1String("none"))
@@ -186,10 +186,40 @@ MoneyPulse buildMoneyPulse(const MoneyPulseInputs &in)
         return std::min(splitFeeShare(y, income, budget).share, income);
     };
 
+    // The six months the charts show, oldest first, by one number per month.
+    const auto monthIndex = [](int year, int month) { return year * 12 + month - 1; };
+    const QDate firstChartMonth = firstOfMonth(todayDate, -5);
+    const int chartFrom = monthIndex(firstChartMonth.year(), firstChartMonth.month());
+    const auto chartSlot = [&](int year, int month) {
+        const int k = monthIndex(year, month) - chartFrom;
+        return k >= 0 && k < 6 ? k : -1;
+    };
+    double recognisedByMonth[6] = {};
+    double receivedInMonth[6] = {};
+    const int threeAgoMonth = monthIndex(threeAgo.date().year(), threeAgo.date().month());
+    const int nowMonth = monthIndex(todayDate.year(), todayDate.month());
+
+    // The sums over every payment, in the order the payments come, as the
+    // list functions of moneyperiods.h add them up.
+    const QDateTime tomorrow = midnight(todayDate.addDays(1));
+    double receivedThisYear = 0;
+    double promisedRestOfMonth = 0;
+    double overduePromised = 0;
+    OverdueBuckets overdueBuckets;
+    double payDelaySum = 0;
+    int payDelayCount = 0;
+
+    // Few distinct statuses: each text is folded once.
+    QHash<QString, QString> bucketOfStatus;
+
     for (const Row &order : in.orders) {
-        const QVariant status = order.value(QStringLiteral("status"));
+        const QVariant statusValue = order.value(QStringLiteral("status"));
+        const QString statusText = statusValue.isNull() ? QString() : statusValue.toString();
+        auto known = bucketOfStatus.constFind(statusText);
+        if (known == bucketOfStatus.cend())
+            known = bucketOfStatus.insert(statusText, canonicalStatus(statusValue));
         // The status, the fee and the budget are read once for every rule below.
-        const QString bucket = canonicalStatus(status);
+        const QString bucket = *known;
         if (bucket == status::kCancelled)
             continue;
         const bool done = bucket == status::kDone;
@@ -197,9 +227,7 @@ MoneyPulse buildMoneyPulse(const MoneyPulseInputs &in)
         const double fee = amountValue(order.value(QStringLiteral("fee")));
         const double B = amountValue(order.value(QStringLiteral("amount")));
         const double I = fee > 0 ? fee : B;
-        // Each payment's dates and amount are read once here, not in every sum below.
         const Rows &paymentRows = in.payments.value(id);
-        const QList<PaymentFacts> payments = paymentFacts(paymentRows);
         const QString title = titleOf(order);
         const QString clientName = pulseText(order, QStringLiteral("clientName"));
 
@@ -209,36 +237,80 @@ MoneyPulse buildMoneyPulse(const MoneyPulseInputs &in)
             p.activeOrderCount += 1;
         }
 
+        // Each payment's dates and amount are read once, and every sum over
+        // it is taken in this one pass.
         int maxOverdue = 0;
-        for (qsizetype k = 0; k < payments.size(); ++k) {
-            const PaymentFacts &pay = payments.at(k);
-            allPayments.append(pay);
-            PaymentFacts shared = pay;
-            shared.amount = splitFeeShare(pay.amount, I, B).share;
-            sharePayments.append(shared);
+        double paidAll = 0, paidThisMonth = 0, paidThisYear = 0, paidLastMonth = 0;
+        for (const Row &row : paymentRows) {
+            const QDateTime paidAt = rowDate(row, QStringLiteral("paidAt"));
+            const QDateTime planned = rowDate(row, QStringLiteral("plannedAt"));
+            const double x = paymentAmount(row);
 
-            const double x = pay.amount;
-            const QDateTime &planned = pay.plannedAt;
-            if (!pay.paid() && planned.isValid()) {
-                const qint64 late = planned.date().daysTo(todayDate);
-                maxOverdue = std::max<qint64>(maxOverdue, std::min<qint64>(late, 100000));
-                if (x > 0) {
-                    ExpectedPayment e;
-                    bool isNumber = false;
-                    const double pid = paymentRows.at(k).value(QStringLiteral("id")).toDouble(&isNumber);
-                    e.paymentId = isNumber && std::isfinite(pid) && std::fabs(pid) < 9.0e18 ? qint64(std::trunc(pid)) : 0;
-                    e.orderId = id;
-                    e.title = title;
-                    e.clientName = clientName;
-                    e.amount = x;
-                    e.plannedAt = planned;
-                    e.overdueDays = int(std::clamp<qint64>(late, 0, 100000));
-                    p.expectedPayments.append(e);
+            if (paidAt.isValid()) {
+                if (paidAt < tomorrow) {
+                    paidAll += x;
+                    if (paidAt >= monthStart && paidAt < nextMonthStart)
+                        paidThisMonth += x;
+                    if (paidAt >= yearStart) {
+                        paidThisYear += x;
+                        receivedThisYear += x;
+                    }
+                    if (paidAt >= prevMonthStart && paidAt < monthStart)
+                        paidLastMonth += x;
+                    const QDate paidDay = paidAt.date();
+                    if (const int k = chartSlot(paidDay.year(), paidDay.month()); k >= 0)
+                        receivedInMonth[k] += x;
                 }
+                // Only a payment with no plan is timed from its creation.
+                const QDateTime start = planned.isValid() ? planned : rowDate(row, QStringLiteral("createdAt"));
+                if (start.isValid()) {
+                    payDelaySum += double(std::clamp<qint64>(wholeDaysBetween(start, paidAt), 0, 3650));
+                    ++payDelayCount;
+                }
+                continue;
+            }
+            if (!planned.isValid())
+                continue;
+
+            // A promise: client money for the month's cash, the user's share when overdue.
+            if (planned >= today && planned < nextMonthStart)
+                promisedRestOfMonth += x;
+            if (planned < today) {
+                const double share = splitFeeShare(x, I, B).share;
+                overduePromised += share;
+                const qint64 days = wholeDaysBetween(planned, today);
+                if (days <= 7)
+                    overdueBuckets.upTo7Days += share;
+                else if (days <= 30)
+                    overdueBuckets.days8To30 += share;
+                else
+                    overdueBuckets.over30Days += share;
+            }
+
+            const qint64 late = planned.date().daysTo(todayDate);
+            maxOverdue = std::max<qint64>(maxOverdue, std::min<qint64>(late, 100000));
+            if (x > 0) {
+                ExpectedPayment e;
+                bool isNumber = false;
+                const double pid = row.value(QStringLiteral("id")).toDouble(&isNumber);
+                e.paymentId = isNumber && std::isfinite(pid) && std::fabs(pid) < 9.0e18 ? qint64(std::trunc(pid)) : 0;
+                e.orderId = id;
+                e.title = title;
+                e.clientName = clientName;
+                e.amount = x;
+                e.plannedAt = planned;
+                e.overdueDays = int(std::clamp<qint64>(late, 0, 100000));
+                p.expectedPayments.append(e);
             }
         }
 
-        const double receivedIncome = computeReceivedIncome(done, payments, B, I, now);
+        // computeReceivedIncome over the sums above.
+        const double receivedAmount = !paymentRows.isEmpty() ? paidAll : (done ? std::max(B, I) : 0.0);
+        double receivedIncome = 0;
+        if (receivedAmount > 0) {
+            const double share = I > 0 && B > I ? (I / B) * receivedAmount : receivedAmount;
+            receivedIncome = I > 0 && share > I ? I : share;
+        }
         const double owed = std::max(0.0, I - receivedIncome);
         if (owed > 0) {
             p.receivableTotal += owed;
@@ -246,19 +318,17 @@ MoneyPulse buildMoneyPulse(const MoneyPulseInputs &in)
             receivables.append(Receivable{id, title, clientName, owed, maxOverdue});
         }
 
-        p.receivedAllTime += sumPaidPayments(payments, {}, now);
-        const double paidThisMonth = sumPaidPayments(payments, {monthStart, nextMonthStart}, now);
+        p.receivedAllTime += paidAll;
         const FeeShare monthShare = splitFeeShare(paidThisMonth, I, B);
         p.feeReceivedThisMonth += monthShare.share;
         p.transitReceivedThisMonth += monthShare.transit;
-        const double paidThisYear = sumPaidPayments(payments, {yearStart, std::nullopt}, now);
         p.transitReceivedThisYear += splitFeeShare(paidThisYear, I, B).transit;
 
         if (fee <= 0 && B > 0) // isOrderWithoutFee
             p.ordersWithoutFee += 1;
 
         const double yearBase = taxBaseOf(paidThisYear, I, B);
-        const double lastMonthBase = taxBaseOf(sumPaidPayments(payments, {prevMonthStart, monthStart}, now), I, B);
+        const double lastMonthBase = taxBaseOf(paidLastMonth, I, B);
         p.taxBaseYear += yearBase;
         if (companyNames.contains(clientName.trimmed().toLower())) {
             p.taxBaseFromCompanies += yearBase;
@@ -272,27 +342,40 @@ MoneyPulse buildMoneyPulse(const MoneyPulseInputs &in)
         if (!done)
             p.openIncomeByStatus[bucket] += I;
 
-        if (const std::optional<RecognitionItem> item = recognitionOf(order)) {
-            const MonthMap parts = splitAcrossMonths(item->start, item->end, item->amount);
-            recognised3 += recognisedInPeriod(parts, threeAgo, now);
-            for (const auto &[key, amount] : parts)
-                addMonthAmounts(recognisedMonths, key, amount);
-            items.append(*item);
+        // recognitionOf, with the status and the income read above.
+        if (bucket != status::kNew) {
+            QDateTime start = rowDate(order, QStringLiteral("datetime"));
+            if (!start.isValid())
+                start = rowDate(order, QStringLiteral("createdAt"));
+            if (start.isValid()) {
+                QDateTime end = rowDate(order, QStringLiteral("deadline"));
+                if (!end.isValid())
+                    end = start;
+                double inLastThree = 0; // recognisedInPeriod(parts, threeAgo, now)
+                for (const MonthPart &part : splitAcrossMonthParts(start, end, I)) {
+                    const int m = monthIndex(part.year, part.month);
+                    if (m >= threeAgoMonth && m <= nowMonth)
+                        inLastThree += part.amount;
+                    if (const int k = chartSlot(part.year, part.month); k >= 0)
+                        recognisedByMonth[k] += part.amount;
+                }
+                recognised3 += inLastThree;
+                items.append(RecognitionItem{I, start, end});
+            }
         }
 
         const ExpenseSplit es = split.value(id);
-        if (I > 0 || es.own > 0) {
-            p.orderProfits.append(OrderProfitRow{id, title, clientName, I, pulseText(order, QStringLiteral("status")),
-                                                 orderProfit(I, B, es.clientPaid, es.own)});
-        }
+        profitTally.add(fee, B, es);
+        if (I > 0 || es.own > 0)
+            p.orderProfits.append(OrderProfitRow{id, title, clientName, I, statusText, orderProfit(I, B, es.clientPaid, es.own)});
     }
 
     // Expense sums, the same rules as the store's queries.
     const QSet<qint64> &live = in.noteIds.live;
-    const OwnExpenses own(in.expenses, live);
+    const OwnExpenses own(expenses, live);
     auto ownSince = [&](const QDateTime &t) { return own.sumSince(toIsoLocal(t)); };
     p.ownExpensesAllTime = own.sumSince();
-    p.profit = computeProfitFigures(in.orders, split, p.ownExpensesAllTime);
+    p.profit = profitTally.figures(p.ownExpensesAllTime);
     const double own3 = ownSince(threeAgo);
     p.avgMonthlyRecognisedIncome = recognised3 / 3.0;
     p.avgMonthlyOwnExpenses = own3 / 3.0;
@@ -300,10 +383,8 @@ MoneyPulse buildMoneyPulse(const MoneyPulseInputs &in)
     std::stable_sort(p.orderProfits.begin(), p.orderProfits.end(),
                      [](const OrderProfitRow &a, const OrderProfitRow &b) { return a.profit > b.profit; });
 
-    for (int k = 5; k >= 0; --k) {
-        const QDate m = firstOfMonth(todayDate, -k);
-        p.monthlyRecognised.append(MonthAmount{shortMonthName(m.month()), monthAmount(recognisedMonths, monthKey(m))});
-    }
+    for (int k = 5; k >= 0; --k)
+        p.monthlyRecognised.append(MonthAmount{shortMonthName(firstOfMonth(todayDate, -k).month()), recognisedByMonth[5 - k]});
 
     const QDate monday = todayDate.addDays(-(todayDate.dayOfWeek() - 1));
     const QList<QPair<PulsePeriod, Bounds>> bounds = {
@@ -323,12 +404,10 @@ MoneyPulse buildMoneyPulse(const MoneyPulseInputs &in)
         p.periods.insert(period, t);
     }
 
-    const MonthMap ownByMonth = ownExpensesByMonthIn(in.expenses, live, toIsoLocal(midnight(firstOfMonth(todayDate, -5))));
-    const MonthMap received = receivedByMonth(allPayments, now);
+    const MonthMap ownByMonth = ownExpensesByMonthIn(expenses, live, toIsoLocal(midnight(firstOfMonth(todayDate, -5))));
     for (int k = 5; k >= 0; --k) {
-        const QString key = plainMonthKey(firstOfMonth(todayDate, -k));
-        p.monthlyOwnExpenses.append(monthAmount(ownByMonth, key));
-        p.monthlyReceived.append(monthAmount(received, key));
+        p.monthlyOwnExpenses.append(monthAmount(ownByMonth, plainMonthKey(firstOfMonth(todayDate, -k))));
+        p.monthlyReceived.append(receivedInMonth[5 - k]);
     }
 
     // Work time.
@@ -346,25 +425,25 @@ MoneyPulse buildMoneyPulse(const MoneyPulseInputs &in)
     p.urgentAgendaCount = in.agenda.urgentCount;
 
     // Cash.
-    p.promisedRestOfMonth = sumPromisedBetween(allPayments, today, nextMonthStart);
-    p.overduePromised = sumOverduePromises(sharePayments, today);
+    p.promisedRestOfMonth = promisedRestOfMonth;
+    p.overduePromised = overduePromised;
     std::stable_sort(p.expectedPayments.begin(), p.expectedPayments.end(),
                      [](const ExpectedPayment &a, const ExpectedPayment &b) { return a.plannedAt < b.plannedAt; });
     std::stable_sort(receivables.begin(), receivables.end(),
                      [](const Receivable &a, const Receivable &b) { return a.owed > b.owed; });
-    p.receivedThisMonth = monthAmount(received, plainMonthKey(todayDate));
-    p.receivedThisYear = sumPaidPayments(allPayments, {yearStart, std::nullopt}, now);
+    p.receivedThisMonth = receivedInMonth[5];
+    p.receivedThisYear = receivedThisYear;
     p.expectedCashThisMonth = p.receivedThisMonth + p.promisedRestOfMonth;
-    p.overdueBuckets = bucketOverduePromises(sharePayments, today);
-    p.avgPayDelayDays = averagePayDelayDays(allPayments);
+    p.overdueBuckets = overdueBuckets;
+    p.avgPayDelayDays = payDelayCount ? payDelaySum / payDelayCount : 0.0;
 
     // Overheads and break-even.
     const QString monthStartText = toIsoLocal(monthStart);
     const QString threeAgoText = toIsoLocal(threeAgo);
-    p.overheadThisMonth = fixedExpensesIn(in.expenses, in.noteIds.cancelled, monthStartText);
-    const double business3 = businessExpensesIn(in.expenses, threeAgoText);
+    p.overheadThisMonth = fixedExpensesIn(expenses, in.noteIds.cancelled, monthStartText);
+    const double business3 = businessExpensesIn(expenses, threeAgoText);
     p.fixedCostsPerMonth = business3 / 3.0;
-    const double cancelled3 = cancelledOrderExpensesIn(in.expenses, in.noteIds.cancelled, threeAgoText);
+    const double cancelled3 = cancelledOrderExpensesIn(expenses, in.noteIds.cancelled, threeAgoText);
     const double variable3 = std::max(0.0, own3 - business3 - cancelled3);
     const double margin = recognised3 > 0 ? (recognised3 - variable3) / recognised3 * 100.0 : 0.0;
     p.breakEvenMonthlyRevenue = finiteOrZero(breakEvenRevenue(p.fixedCostsPerMonth, margin));

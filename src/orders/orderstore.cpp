@@ -312,7 +312,28 @@ PaymentsByOrder groupPaymentsByOrder(const Rows &payments)
 }
 
 // In id order, so the rows of one order come the same way through either reader.
-PaymentsByOrder paymentsByOrder(Database &d) { return groupPaymentsByOrder(listPaymentColumns(d, {})); }
+PaymentsByOrder paymentsByOrder(Database &d)
+{
+    // The query cache hands the same rows to every reader until a write: the
+    // grouping made of them last time is theirs too. Kept with the rows it
+    // was made of, so their buffer cannot come back as another read's.
+    struct Grouped
+    {
+        Rows rows;
+        PaymentsByOrder byOrder;
+    };
+    thread_local Grouped last;
+    Rows rows = listPaymentColumns(d, {});
+    if (rows.isEmpty()) {
+        last = {};
+        return {};
+    }
+    if (rows.constData() == last.rows.constData() && rows.size() == last.rows.size())
+        return last.byOrder;
+    last.byOrder = groupPaymentsByOrder(rows);
+    last.rows = std::move(rows);
+    return last.byOrder;
+}
 
 Rows listPaymentColumns(Database &d, const QStringList &columns) { return d.query(kPayments, columns, {}, {}, QStringLiteral("id")); }
 

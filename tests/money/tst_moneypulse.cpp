@@ -2,15 +2,20 @@
 #include "fixture.h"
 #include "../common/fakeclock.h"
 #include "money/advisor.h"
+#include "money/moneyfigures.h"
 #include "money/moneypulse.h"
 #include "money/orderfinance.h"
 #include "orders/orderstore.h"
+#include "orders/orderstatus.h"
+#include "platform/isotime.h"
+#include "platform/isotime.h"
 #include "tax/taxsettings.h"
 
 #include "data/datachange.h"
 
 #include <QCoroTimer>
 #include <QTimer>
+#include <cmath>
 #include <stdexcept>
 
 using namespace tarvolen;
@@ -486,6 +491,99 @@ private Q_SLOTS:
         QCOMPARE(p.periods.value(PulsePeriod::Month).income, month);
         QCOMPARE(p.monthlyRecognised.last().amount, month);
         QCOMPARE(p.totalIncome, 50000.0); // still the order's income, in work or not
+    }
+
+    // The pulse sums every payment and every order's months in one pass: over
+    // a mixed business each figure is, to the last bit, what the list
+    // functions give over the same payments and orders.
+    void onePassGivesTheListFunctionsFigures()
+    {
+        const QStringList statuses = {QStringLiteral("В работе"), QStringLiteral("Завершено"), QStringLiteral("Отменено"),
+                                      QStringLiteral("Новый"), QStringLiteral("На проверке"), QString()};
+        const QStringList amounts = {QStringLiteral("12 500,50"), QStringLiteral("3000"), QString(), QStringLiteral("0"),
+                                     QStringLiteral("999.99"), QStringLiteral("70000")};
+        const QDate today = kNow.date();
+        const auto at = [&](int days, int minutes) {
+            return toIsoLocal(QDateTime(today.addDays(days), QTime(0, 0).addSecs(minutes * 60)));
+        };
+        MoneyPulseInputs in;
+        in.now = kNow;
+        quint32 seed = 7;
+        const auto next = [&seed](int n) {
+            seed = seed * 1103515245u + 12345u;
+            return int((seed >> 8) % quint32(n));
+        };
+        for (int i = 1; i <= 300; ++i) {
+            Row o{{"id", i}, {"title", QStringLiteral("Заказ %1").arg(i)}, {"status", statuses.at(next(statuses.size()))},
+                  {"amount", amounts.at(next(amounts.size()))}, {"fee", amounts.at(next(amounts.size()))},
+                  {"createdAt", at(-next(420), next(1440))}};
+            if (next(3) == 0)
+                o.insert("datetime", at(-next(200), next(1440)));
+            if (next(4) != 0)
+                o.insert("deadline", at(next(120) - 60, next(1440)));
+            in.orders.append(o);
+            Rows payments;
+            for (int k = next(5); k > 0; --k) {
+                Row pay{{"id", i * 10 + k}, {"taskId", i}, {"amount", amounts.at(next(amounts.size()))}};
+                const int kind = next(4);
+                if (kind != 0)
+                    pay.insert("paidAt", kind == 1 ? at(next(5), 600) : at(-next(400), next(1440)));
+                if (next(3) != 0)
+                    pay.insert("plannedAt", next(8) == 0 ? QStringLiteral("когда-нибудь") : at(next(130) - 70, next(1440)));
+                if (next(4) != 0)
+                    pay.insert("createdAt", at(-next(400), next(1440)));
+                payments.append(pay);
+            }
+            in.payments.insert(i, payments);
+        }
+        const MoneyPulse p = buildMoneyPulse(in);
+
+        const QDateTime now = asInstant(kNow);
+        const QDateTime midnight = localInstant(today);
+        const QDate monthStart(today.year(), today.month(), 1);
+        QList<PaymentFacts> all, shares;
+        MonthMap recognised;
+        double recognised3 = 0;
+        for (const Row &o : in.orders) {
+            if (isCancelledStatus(o.value("status")))
+                continue;
+            const double fee = amountValue(o.value("fee")), budget = amountValue(o.value("amount"));
+            const double income = fee > 0 ? fee : budget;
+            for (PaymentFacts f : paymentFacts(in.payments.value(o.value("id").toLongLong()))) {
+                all.append(f);
+                f.amount = splitFeeShare(f.amount, income, budget).share;
+                shares.append(f);
+            }
+            if (const auto item = recognitionOf(o)) {
+                const MonthMap parts = splitAcrossMonths(item->start, item->end, item->amount);
+                recognised3 += recognisedInPeriod(parts, localInstant(threeMonthsBefore(today)), now);
+                for (const auto &[key, amount] : parts)
+                    addMonthAmounts(recognised, key, amount);
+            }
+        }
+        const auto same = [](double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); };
+        QVERIFY(all.size() > 200);
+        QVERIFY(same(p.promisedRestOfMonth, sumPromisedBetween(all, midnight, localInstant(monthStart.addMonths(1)))));
+        QVERIFY(same(p.overduePromised, sumOverduePromises(shares, midnight)));
+        const OverdueBuckets b = bucketOverduePromises(shares, midnight);
+        QVERIFY(same(p.overdueBuckets.upTo7Days, b.upTo7Days));
+        QVERIFY(same(p.overdueBuckets.days8To30, b.days8To30));
+        QVERIFY(same(p.overdueBuckets.over30Days, b.over30Days));
+        QVERIFY(same(p.avgPayDelayDays, averagePayDelayDays(all)));
+        QVERIFY(same(p.receivedThisYear, sumPaidPayments(all, {localInstant(QDate(today.year(), 1, 1)), std::nullopt}, now)));
+        const MonthMap received = receivedByMonth(all, now);
+        for (int k = 0; k < 6; ++k) {
+            const QDate m = monthStart.addMonths(k - 5);
+            const QString plainKey = QString::number(m.year()) + QLatin1Char('-') + QStringLiteral("%1").arg(m.month(), 2, 10, QLatin1Char('0'));
+            QVERIFY2(same(p.monthlyReceived.at(k), monthAmount(received, plainKey)), qPrintable(plainKey));
+            QVERIFY2(same(p.monthlyRecognised.at(k).amount, monthAmount(recognised, monthKey(m))), qPrintable(plainKey));
+        }
+        QVERIFY(same(p.receivedThisMonth, monthAmount(received, monthKey(today))));
+        QVERIFY(same(p.avgMonthlyRecognisedIncome, recognised3 / 3.0));
+        const ProfitFigures profit = computeProfitFigures(in.orders, {}, 0);
+        QVERIFY(same(p.profit.income, profit.income));
+        QVERIFY(same(p.profit.profit, profit.profit));
+        QCOMPARE(p.profit.withoutFee, profit.withoutFee);
     }
 
     void threeMonthsAgo()
