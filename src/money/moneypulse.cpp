@@ -13,6 +13,7 @@
 #include "platform/signalwait.h"
 #include "ui/format/moneyformat.h"
 
+#include <QHash>
 #include <QSet>
 #include <algorithm>
 #include <cmath>
@@ -172,7 +173,8 @@ MoneyPulse buildMoneyPulse(const MoneyPulseInputs &in)
     QList<PaymentFacts> allPayments;
     QList<PaymentFacts> sharePayments;
     QList<RecognitionItem> items;
-    MonthMap recognisedMonths;
+    // Looked up by key for a few months only: a hash, not a list searched per order.
+    QHash<QString, double> recognisedMonths;
     double recognised3 = 0;
     double lastMonthCompanies = 0;
     double lastMonthPersons = 0;
@@ -276,7 +278,7 @@ MoneyPulse buildMoneyPulse(const MoneyPulseInputs &in)
             const MonthMap parts = splitAcrossMonths(item->start, item->end, item->amount);
             recognised3 += recognisedInPeriod(parts, threeAgo, now);
             for (const auto &[key, amount] : parts)
-                addMonthAmounts(recognisedMonths, key, amount);
+                recognisedMonths[key] += amount;
             items.append(*item);
         }
 
@@ -302,7 +304,7 @@ MoneyPulse buildMoneyPulse(const MoneyPulseInputs &in)
 
     for (int k = 5; k >= 0; --k) {
         const QDate m = firstOfMonth(todayDate, -k);
-        p.monthlyRecognised.append(MonthAmount{shortMonthName(m.month()), monthAmount(recognisedMonths, monthKey(m))});
+        p.monthlyRecognised.append(MonthAmount{shortMonthName(m.month()), recognisedMonths.value(monthKey(m))});
     }
 
     const QDate monday = todayDate.addDays(-(todayDate.dayOfWeek() - 1));
