@@ -39,8 +39,9 @@ DesktopShellState::DesktopShellState(QObject *parent)
     hooks.openDictation.set(this, [this] { openDictationDialog(); });
     // Unlike the start-voice slot, this lasts as long as the shell itself.
     connect(&AssistantInput::instance(), &AssistantInput::assistantRequested, this, [this] { selectTab(Tab::Assistant); });
-    // Counting reads every order: the shell is drawn first, its badges follow.
-    runAfterShown(this, [this] { refreshShellBadges(); });
+    // Counting reads every order: the shell is drawn first, then the figures
+    // of its section (which wait for it to be shown too), then its badges.
+    runAfterShown(this, [this] { runAfterShown(this, [this] { refreshShellBadges(); }); });
     // A pending tutorial opens its welcome once the shell is on screen.
     runAfterShown(this, [] {
         if (const auto &start = ShellHooks::instance().startTourIfPending)
