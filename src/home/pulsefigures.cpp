@@ -442,7 +442,25 @@ QList<double> trailingAverages(const QList<double> &values)
     return out;
 }
 
-QVariantMap incomeCardView(const MoneyPulse &pulse, PulsePeriod period, const QDate &today)
+QVariantList expectedPaymentRows(const MoneyPulse &pulse, const QDate &today)
+{
+    QVariantList payments;
+    payments.reserve(pulse.expectedPayments.size());
+    for (const ExpectedPayment &p : pulse.expectedPayments) {
+        const QString title = p.title.isEmpty() ? pulseStr("Без названия") : p.title;
+        payments << QVariantMap{{QStringLiteral("paymentId"), p.paymentId},
+                                {QStringLiteral("orderId"), p.orderId},
+                                {QStringLiteral("name"), p.clientName.isEmpty() ? title : p.clientName},
+                                {QStringLiteral("when"), paymentWhenText(p, today)},
+                                {QStringLiteral("title"), title},
+                                {QStringLiteral("tone"), paymentTone(p, today)},
+                                {QStringLiteral("amount"), formatMoney(p.amount)},
+                                {QStringLiteral("amountValue"), pulseFinite(p.amount)}};
+    }
+    return payments;
+}
+
+QVariantMap incomeFiguresView(const MoneyPulse &pulse, PulsePeriod period)
 {
     const auto it = pulse.periods.constFind(period);
     const bool hasTotals = it != pulse.periods.constEnd();
@@ -464,20 +482,8 @@ QVariantMap incomeCardView(const MoneyPulse &pulse, PulsePeriod period, const QD
         metrics << QVariantMap{{QStringLiteral("label"), pulseStr("Будет к концу")},
                                {QStringLiteral("value"), QString(QStringLiteral("≈") + formatMoney(pulse.expectedCashThisMonth))},
                                {QStringLiteral("tone"), QStringLiteral("accent")}};
-    QVariantList payments;
-    for (const ExpectedPayment &p : pulse.expectedPayments) {
-        const QString title = p.title.isEmpty() ? pulseStr("Без названия") : p.title;
-        payments << QVariantMap{{QStringLiteral("paymentId"), p.paymentId},
-                                {QStringLiteral("orderId"), p.orderId},
-                                {QStringLiteral("name"), p.clientName.isEmpty() ? title : p.clientName},
-                                {QStringLiteral("when"), paymentWhenText(p, today)},
-                                {QStringLiteral("title"), title},
-                                {QStringLiteral("tone"), paymentTone(p, today)},
-                                {QStringLiteral("amount"), formatMoney(p.amount)},
-                                {QStringLiteral("amountValue"), pulseFinite(p.amount)}};
-    }
     QString emptyText;
-    if (payments.isEmpty())
+    if (pulse.expectedPayments.isEmpty())
         emptyText = pulse.receivableTotal > 0
                         ? pulseStr("Ни у одного долга нет обещанной даты — поставьте её в заказе, и касса начнёт считаться вперёд")
                         : pulseStr("Все счета закрыты — ждать нечего");
@@ -492,8 +498,14 @@ QVariantMap incomeCardView(const MoneyPulse &pulse, PulsePeriod period, const QD
             {QStringLiteral("metrics"), metrics},
             {QStringLiteral("overdueText"), QString(pulse.overduePromised > 0 ? pulseStr("просрочено ") + formatMoney(pulse.overduePromised) : QString())},
             {QStringLiteral("monthEndText"), QString(pulse.promisedRestOfMonth > 0 ? pulseStr("до конца месяца ") + formatMoney(pulse.promisedRestOfMonth) : QString())},
-            {QStringLiteral("payments"), payments},
             {QStringLiteral("paymentsEmptyText"), emptyText}};
+}
+
+QVariantMap incomeCardView(const MoneyPulse &pulse, PulsePeriod period, const QDate &today)
+{
+    QVariantMap card = incomeFiguresView(pulse, period);
+    card.insert(QStringLiteral("payments"), expectedPaymentRows(pulse, today));
+    return card;
 }
 
 QVariantMap monthlyIncomeView(const MoneyPulse &pulse)

@@ -78,6 +78,11 @@ QString paymentWhenText(const ExpectedPayment &payment, const QDate &today);
 QString paymentTone(const ExpectedPayment &payment, const QDate &today);
 // Each value's mean with up to two values before it.
 QList<double> trailingAverages(const QList<double> &values);
+// The rows of "Ждём на счёт": every promised payment, soonest first.
+QVariantList expectedPaymentRows(const MoneyPulse &pulse, const QDate &today);
+// The income card less its rows: the figures of the period and the list's texts.
+QVariantMap incomeFiguresView(const MoneyPulse &pulse, PulsePeriod period);
+// incomeFiguresView with the rows under "payments".
 QVariantMap incomeCardView(const MoneyPulse &pulse, PulsePeriod period, const QDate &today);
 QVariantMap monthlyIncomeView(const MoneyPulse &pulse);
 

@@ -279,10 +279,12 @@ private Q_SLOTS:
                                        {"orderTitle", o.value("title")}, {"at", now}};
             return f;
         });
+        int made = 0;
         {
             PulseScreenState first;
             QTRY_VERIFY(first.complete());
             QCOMPARE(first.burningNow()->count(), 1);
+            made = PulseScreenState::rowsMade();
         }
         QCOMPARE(computed, 1);
 
@@ -291,8 +293,10 @@ private Q_SLOTS:
         QTRY_VERIFY(again.complete());
         QCOMPARE(computed, 1);
         QCOMPARE(again.burningNow()->count(), 1);
-        // The rows were set once, not again when the findings came in.
+        // The rows were set once, not again when the findings came in, and
+        // were the ones the first screen made.
         QCOMPARE(resets.size(), 1);
+        QCOMPARE(PulseScreenState::rowsMade(), made);
 
         addOrder(*db, "Лендинг", "В работе", "30000.0", toIsoLocal(kNow));
         notifyDataChanged();
@@ -301,6 +305,29 @@ private Q_SLOTS:
         const QVariantMap second = again.burningNow()->data(again.burningNow()->index(1), Qt::UserRole + 1).toMap();
         const QVariantMap first = again.burningNow()->data(again.burningNow()->index(0), Qt::UserRole + 1).toMap();
         QVERIFY(QStringList({first.value("label").toString(), second.value("label").toString()}).contains("Лендинг"));
+    }
+
+    // The rows of a kept pulse are worded for the day they were made: a
+    // screen made the next day words them for that day.
+    void rowsFollowTheDay()
+    {
+        auto db = test::openDb();
+        const qint64 order = addOrder(*db, "Сайт", "В работе", "50000.0", toIsoLocal(kNow.addDays(3)));
+        addPayment(*db, order, "12000.0", {}, toIsoLocal(kNow.addDays(1)));
+        const auto whenOf = [](const PulseScreenState &s) {
+            return s.expectedRows()->data(s.expectedRows()->index(0), Qt::UserRole + 1).toMap().value("when").toString();
+        };
+        {
+            PulseScreenState today;
+            QTRY_VERIFY(today.pulse().has_value());
+            QCOMPARE(today.expectedRows()->count(), 1);
+            QCOMPARE(whenOf(today), QStringLiteral("завтра"));
+        }
+        test::installFakeClock(kNow.addDays(1));
+        PulseScreenState tomorrow;
+        QTRY_VERIFY(tomorrow.pulse().has_value());
+        QCOMPARE(tomorrow.expectedRows()->count(), 1);
+        QCOMPARE(whenOf(tomorrow), QStringLiteral("сегодня"));
     }
 
     void bothFormsMendTheStaleRow_data()

@@ -145,6 +145,9 @@ public:
     int chatLoads() const { return m_chatLoads; }
     bool complete() const { return m_complete; }
     void setChats(const QVariantList &chats);
+    // How often the lists' rows were made of a pulse (for tests): a screen
+    // made again at the same pulse and day makes none.
+    static int rowsMade();
 
     Q_INVOKABLE void toggleLaterDeadlines();
     // The line under a list whose rows the card's height leaves below.

@@ -25,6 +25,51 @@ void detachPulse(QCoro::Task<void> task)
 {
     runDetached(std::move(task), QStringLiteral("pulse"), QStringLiteral("пульс не загрузился"));
 }
+
+// The rows the screen's lists make of one pulse on one day: every promised
+// payment and the agenda by group, the latter read against every order's
+// profit. A screen made again at the same pulse takes them as they are.
+struct PulseScreenRows
+{
+    // What they were made of, held so that no later pulse's lists can take their place.
+    QList<ExpectedPayment> payments;
+    QVariantList agenda;
+    QList<OrderProfitRow> profits;
+    QList<Receivable> owed;
+    QDate day;
+    QVariantList expected;
+    QVariantMap burning; // burningCardView with no findings
+    int made = 0;
+
+    bool madeOf(const MoneyPulse &p, const QDate &today) const
+    {
+        return made > 0 && day == today && payments.isSharedWith(p.expectedPayments) && agenda.isSharedWith(p.agenda)
+               && profits.isSharedWith(p.orderProfits) && owed.isSharedWith(p.topReceivables);
+    }
+};
+
+PulseScreenRows &keptScreenRows()
+{
+    static PulseScreenRows rows;
+    return rows;
+}
+
+const PulseScreenRows &screenRowsOf(const MoneyPulse &p, const QDateTime &now)
+{
+    PulseScreenRows &kept = keptScreenRows();
+    const QDate today = now.date();
+    if (kept.madeOf(p, today))
+        return kept;
+    kept.payments = p.expectedPayments;
+    kept.agenda = p.agenda;
+    kept.profits = p.orderProfits;
+    kept.owed = p.topReceivables;
+    kept.day = today;
+    kept.expected = expectedPaymentRows(p, today);
+    kept.burning = burningCardView(p, 0, QString(), now);
+    ++kept.made;
+    return kept;
+}
 } // namespace
 
 PulseStateBase::PulseStateBase(QObject *parent)
@@ -224,12 +269,14 @@ void PulseScreenState::rebuild()
     m_header = {{QStringLiteral("greeting"), pulseGreeting(now.time().hour(), m_greetingName)},
                 {QStringLiteral("chip"), pulseScopeChip(pulseTeamWorkspace(), pulseTeamName())},
                 {QStringLiteral("dateLine"), pulseDateLine(today, p.agenda)}};
-    m_income = incomeCardView(p, periodValue(), today);
-    // The rows go to the list's model, made anew only for a new pulse; the
-    // card's map keeps only its texts.
-    const QVariantList rows = m_income.take(QStringLiteral("payments")).toList();
+    m_income = incomeFiguresView(p, periodValue());
+    // The rows go to the lists' models, set anew only for a new pulse; the
+    // cards' maps keep only their texts.
+    const PulseScreenRows &kept = screenRowsOf(p, now);
+    const QVariantList rows = kept.expected;
     m_monthly = monthlyIncomeView(p);
-    m_burning = burningCardView(p, int(m_findings.size()), m_findings.isEmpty() ? QString() : m_findings.first().title, now);
+    m_burning = kept.burning;
+    m_burning.insert(QStringLiteral("findings"), findingsLineText(int(m_findings.size()), m_findings.isEmpty() ? QString() : m_findings.first().title));
     const QVariantList nowRows = m_burning.take(QStringLiteral("now")).toList();
     const QVariantList weekRows = m_burning.take(QStringLiteral("week")).toList();
     const QVariantList laterRows = m_burning.take(QStringLiteral("later")).toList();
@@ -251,6 +298,8 @@ void PulseScreenState::rebuildWhatsNew()
     m_whatsNew = whatsNewView(pulseRemoteNotice(), pulseUpdateVersion(), pulseNews());
     Q_EMIT whatsNewChanged();
 }
+
+int PulseScreenState::rowsMade() { return keptScreenRows().made; }
 
 QString PulseScreenState::moreBelowText(int hidden) const { return moreRowsBelowText(hidden); }
 
