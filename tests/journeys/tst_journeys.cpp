@@ -3,6 +3,7 @@
 #include "journeyapp.h"
 
 #include "../common/testmain.h"
+#include "../../tools/demodata/demobusiness.h"
 #include "clients/clientstore.h"
 #include "documents/requisites.h"
 #include "orders/orderstore.h"
@@ -530,6 +531,25 @@ private Q_SLOTS:
                 afterFirstRound = hostsAlive();
         }
         QCOMPARE(hostsAlive(), afterFirstRound);
+    }
+
+    // A returning user in a narrow window lands on the pulse tab and reads its figures.
+    void theNarrowPulseShowsItsFigures()
+    {
+        m_app = std::make_unique<JourneyApp>(QSize(420, 800), 1.0);
+        QVERIFY2(app().start(JourneyApp::Profile::Returning, [] { await(seedDemoBusiness(QDateTime::currentDateTime())); }),
+                 qPrintable(app().failure()));
+        // The menu's «Пульс» asks the shell for the first page.
+        QObject *shell = nullptr;
+        for (QObject *o : app().window()->findChildren<QObject *>())
+            if (QByteArray(o->metaObject()->className()).startsWith("tarvolen::NarrowShellState"))
+                shell = o;
+        QVERIFY(shell);
+        QVERIFY(QMetaObject::invokeMethod(shell, "switchMobileTab", Q_ARG(int, 0)));
+        QVERIFY2(app().waitUntil([&] { return app().findItem(QStringLiteral("tabPeriod")) != nullptr; }, 10000),
+                 qPrintable(app().visibleTexts().join(QLatin1Char('|'))));
+        app().settle(600);
+        app().shot(QStringLiteral("narrow-pulse"));
     }
 };
 
