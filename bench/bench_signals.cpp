@@ -7,6 +7,7 @@
 //   bench_signals [rounds]
 #include "../tests/common/testenv.h"
 #include "benchutil.h"
+#include "data/querycache.h"
 
 #include "clients/clientstore.h"
 #include "orders/orderstore.h"
@@ -152,16 +153,21 @@ int main(int argc, char **argv)
                            }};
     bench::interleave({&pass, &sourceRows}, rounds);
 
-    bench::Side generate{"generator run", [] { test::await(generateSignals()); }};
+    // Both sides read from the database: kept reads would leave the
+    // baseline a lookup of rows and groupings made before.
+    const auto cold = [] { QueryCache::instance().clear(); };
+    bench::Side generate{"generator run", [] { test::await(generateSignals()); }, cold};
+    // The same rows and columns the generator reads.
     bench::Side readAlone{"orders, payments, chats, clients", [&db] {
-                              const Rows orders = listOrders(*db);
-                              const PaymentsByOrder payments = paymentsByOrder(*db);
+                              const Rows orders = listOrderColumns(*db, signalOrderColumns(true));
+                              const Rows payments = db->query(QStringLiteral("payments"), signalPaymentColumns(), {}, {},
+                                                              QStringLiteral("taskId DESC, id"));
                               const Rows chats = db->query(QStringLiteral("chats"), {QStringLiteral("taskId"), QStringLiteral("lastMessageAt")},
                                                            QStringLiteral("taskId IS NOT NULL"));
                               const Rows clients = listClients(*db);
-                              if (orders.size() != kOrders || payments.size() != kOrders || clients.isEmpty() || chats.isEmpty())
+                              if (orders.size() != kOrders || payments.isEmpty() || clients.isEmpty() || chats.isEmpty())
                                   std::fprintf(stderr, "unexpected rows\n");
-                          }};
+                          }, cold};
     bench::interleave({&generate, &readAlone}, rounds);
 
     const int feed = db->rawQuery(QStringLiteral("SELECT COUNT(*) AS c FROM important_events")).value(0).value(QStringLiteral("c")).toInt();

@@ -464,23 +464,6 @@ Rows chatRows(Database &db)
                     QStringLiteral("taskId IS NOT NULL"));
 }
 
-// The order columns the rules read: the titles and clients are read for new
-// events only, the percent and the client for the tax line only.
-const QStringList &signalOrderColumns(bool taxDue)
-{
-    static const QStringList columns{QStringLiteral("id"),     QStringLiteral("status"),   QStringLiteral("amount"),
-                                     QStringLiteral("fee"),    QStringLiteral("deadline"), QStringLiteral("createdAt")};
-    static const QStringList withTax = columns + QStringList{QStringLiteral("taxPercent"), QStringLiteral("clientName")};
-    return taxDue ? withTax : columns;
-}
-
-const QStringList &signalPaymentColumns()
-{
-    static const QStringList columns{QStringLiteral("id"), QStringLiteral("taskId"), QStringLiteral("amount"),
-                                     QStringLiteral("paidAt"), QStringLiteral("plannedAt")};
-    return columns;
-}
-
 // The names of the orders the new events are about, in one read of just them.
 OrderNamesById readOrderNames(Database &db, const QList<PendingEvent> &pending)
 {
@@ -734,6 +717,23 @@ QList<ImportantEvent> moneySignalCandidates(const Rows &orders, const PaymentsBy
         scan.money(order, found == read.constEnd() ? none : *found);
     }
     return withNames(scan.finish(), names);
+}
+
+// The order columns the rules read: the titles and clients are read for new
+// events only, the percent and the client for the tax line only.
+const QStringList &signalOrderColumns(bool taxDue)
+{
+    static const QStringList columns{QStringLiteral("id"),     QStringLiteral("status"),   QStringLiteral("amount"),
+                                     QStringLiteral("fee"),    QStringLiteral("deadline"), QStringLiteral("createdAt")};
+    static const QStringList withTax = columns + QStringList{QStringLiteral("taxPercent"), QStringLiteral("clientName")};
+    return taxDue ? withTax : columns;
+}
+
+const QStringList &signalPaymentColumns()
+{
+    static const QStringList columns{QStringLiteral("id"), QStringLiteral("taskId"), QStringLiteral("amount"),
+                                     QStringLiteral("paidAt"), QStringLiteral("plannedAt")};
+    return columns;
 }
 
 QCoro::Task<void> generateSignals()

@@ -16,6 +16,10 @@ namespace tarvolen {
 // runs is skipped.
 QCoro::Task<void> generateSignals();
 
+// The order and payment columns the generator reads, for a read of the same rows elsewhere.
+const QStringList &signalOrderColumns(bool taxDue);
+const QStringList &signalPaymentColumns();
+
 // Milliseconds since 1970 UTC over a week, rounded down: it turns on Thursdays at 00:00 UTC.
 qint64 signalWeekNumber(const QDateTime &now);
 
