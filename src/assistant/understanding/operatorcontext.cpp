@@ -18,6 +18,7 @@
 #include "ui/datetexts.h"
 #include "ui/format/moneyformat.h"
 
+#include <QHash>
 #include <QSet>
 #include <algorithm>
 #include <optional>
@@ -26,7 +27,11 @@ namespace tarvolen {
 
 namespace {
 
-QString textOf(const Row &row, const QString &key) { return row.value(key).isNull() ? QString() : row.value(key).toString(); }
+QString textOf(const Row &row, const QString &key)
+{
+    const auto it = row.constFind(key);
+    return it == row.constEnd() || it->isNull() ? QString() : it->toString();
+}
 
 const QString kNl = QStringLiteral("\n");
 
@@ -129,28 +134,34 @@ public:
     // nullopt when a character needs the full normalisation.
     std::optional<int> score(std::initializer_list<QStringView> texts)
     {
-        m_buffer.clear();
+        qsizetype total = 0;
+        for (QStringView text : texts)
+            total += text.size();
+        if (m_buffer.size() < total)
+            m_buffer.resize(total);
         m_words.clear();
-        m_start = 0;
+        m_start = m_length = 0;
+        QChar *out = m_buffer.data();
         for (QStringView text : texts) {
             for (const QChar ch : text) {
                 const int c = wordChar(ch.unicode());
                 if (c < 0)
                     return std::nullopt;
                 if (c > 0) {
-                    m_buffer.append(QChar(char16_t(c)));
+                    out[m_length++] = QChar(char16_t(c));
                     continue;
                 }
                 endWord();
             }
             endWord();
         }
+        const QStringView all(m_buffer.constData(), m_length);
         int score = 0;
         for (qsizetype i = 0; i < m_words.size(); ++i) {
-            const QStringView w = QStringView(m_buffer).mid(m_words.at(i).first, m_words.at(i).second);
+            const QStringView w = all.mid(m_words.at(i).first, m_words.at(i).second);
             bool seen = false;
             for (qsizetype j = 0; j < i && !seen; ++j)
-                seen = QStringView(m_buffer).mid(m_words.at(j).first, m_words.at(j).second) == w;
+                seen = all.mid(m_words.at(j).first, m_words.at(j).second) == w;
             if (seen)
                 continue;
             const QStringView stem = w.left(5);
@@ -166,22 +177,23 @@ public:
 private:
     void endWord()
     {
-        const qsizetype length = m_buffer.size() - m_start;
+        const qsizetype length = m_length - m_start;
         if (length > 0) {
-            const QStringView w = QStringView(m_buffer).mid(m_start, length);
-            const bool significant = length >= 3 || std::all_of(w.begin(), w.end(), [](QChar c) { return c.unicode() <= u'9'; });
+            const QChar *w = m_buffer.constData() + m_start;
+            const bool significant = length >= 3 || std::all_of(w, w + length, [](QChar c) { return c.unicode() <= u'9'; });
             if (significant)
                 m_words.append({m_start, length});
             else
-                m_buffer.truncate(m_start);
+                m_length = m_start;
         }
-        m_start = m_buffer.size();
+        m_start = m_length;
     }
 
     const QStringList &m_stems;
-    QString m_buffer;
+    QString m_buffer; // the words so far, lowered, from index 0 to m_length
     QList<std::pair<qsizetype, qsizetype>> m_words; // start, length in m_buffer
     qsizetype m_start = 0;
+    qsizetype m_length = 0;
 };
 
 } // namespace
@@ -277,8 +289,15 @@ QString buildDatabaseSummary(const SummaryInputs &in, const QString &question)
 {
     Rows active;
     Rows closed;
-    for (const Row &o : in.orders)
-        (isClosedStatus(textOf(o, QStringLiteral("status"))) ? closed : active).append(o);
+    // Orders share a few status texts: each is matched once.
+    QHash<QString, bool> closedByStatus;
+    for (const Row &o : in.orders) {
+        const QString status = textOf(o, QStringLiteral("status"));
+        auto it = closedByStatus.constFind(status);
+        if (it == closedByStatus.constEnd())
+            it = closedByStatus.insert(status, isClosedStatus(status));
+        (*it ? closed : active).append(o);
+    }
     const SummaryFigures f = summaryFigures(in.orders, in.ownExpensesAllTime, in.split);
     QString out;
     out += QStringLiteral("СВОДКА БАЗЫ:") + kNl;
