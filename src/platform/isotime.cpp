@@ -174,13 +174,13 @@ QDateTime fromQt(const QDateTime &t)
 
 // Local wall fields as a fixed-offset value: a steady day from the cache,
 // a transition day as Qt reads it.
-QDateTime fromLocalFields(const QDate &date, const QTime &time)
+QDateTime fromLocalFields(qint64 julianDay, int msOfDay)
 {
-    if (const std::optional<int> off = LocalZoneCache::get().steadyOffsetOfDay(date.toJulianDay())) {
-        const qint64 wall = (date.toJulianDay() - kEpochJulianDay) * kMsPerDay + time.msecsSinceStartOfDay();
+    if (const std::optional<int> off = LocalZoneCache::get().steadyOffsetOfDay(julianDay)) {
+        const qint64 wall = (julianDay - kEpochJulianDay) * kMsPerDay + msOfDay;
         return fixedAt(wall - qint64(*off) * 1000, *off);
     }
-    const QDateTime local(date, time);
+    const QDateTime local(QDate::fromJulianDay(julianDay), QTime::fromMSecsSinceStartOfDay(msOfDay));
     if (!local.isValid())
         return {};
     return fixedAt(local.toMSecsSinceEpoch(), local.offsetFromUtc());
@@ -200,11 +200,20 @@ int digits(QStringView s, qsizetype at, qsizetype n)
 
 struct FastFields
 {
-    QDate date;
-    QTime time;
+    qint64 julianDay = 0;
+    int msOfDay = 0;
     bool zoned = false;
     int offset = 0; // seconds east of UTC, when zoned
 };
+
+// QDate(y, m, d).toJulianDay() for a valid date of a year from 1, without making the QDate.
+qint64 julianDayOf(int y, int m, int d)
+{
+    const int a = m < 3 ? 1 : 0;
+    const qint64 yy = qint64(y) + 4800 - a;
+    const int mm = m + 12 * a - 3;
+    return d + (153 * mm + 2) / 5 + 365 * yy + yy / 4 - yy / 100 + yy / 400 - 32045;
+}
 
 // The forms the app writes and the change-capture triggers write:
 // yyyy-MM-dd, then [T or space]HH:mm:ss, then .zzz (more digits are cut),
@@ -217,11 +226,9 @@ std::optional<FastFields> readFast(QStringView s)
     if (y < 1 || mo < 0 || d < 0 || !QDate::isValid(y, mo, d))
         return std::nullopt;
     FastFields f;
-    f.date = QDate(y, mo, d);
-    if (s.size() == 10) {
-        f.time = QTime(0, 0);
+    f.julianDay = julianDayOf(y, mo, d);
+    if (s.size() == 10)
         return f;
-    }
     if (s.size() < 19 || (s.at(10) != u'T' && s.at(10) != u' ') || s.at(13) != u':' || s.at(16) != u':')
         return std::nullopt;
     const int h = digits(s, 11, 2), mi = digits(s, 14, 2), sec = digits(s, 17, 2);
@@ -238,7 +245,7 @@ std::optional<FastFields> readFast(QStringView s)
         ms = digits(s, at + 1, 3);
         at = end;
     }
-    f.time = QTime(h, mi, sec, ms);
+    f.msOfDay = ((h * 60 + mi) * 60 + sec) * 1000 + ms;
     if (at == s.size())
         return f;
     if (s.at(at) == u'Z' && at + 1 == s.size()) {
@@ -269,8 +276,8 @@ QDateTime parseIsoInstant(const QString &text)
     if (!f)
         return fromQt(parseIsoDateTimeFields(text));
     if (!f->zoned)
-        return fromLocalFields(f->date, f->time);
-    const qint64 wall = (f->date.toJulianDay() - kEpochJulianDay) * kMsPerDay + f->time.msecsSinceStartOfDay();
+        return fromLocalFields(f->julianDay, f->msOfDay);
+    const qint64 wall = (f->julianDay - kEpochJulianDay) * kMsPerDay + f->msOfDay;
     const qint64 utc = wall - qint64(f->offset) * 1000;
     if (const std::optional<int> off = LocalZoneCache::get().offsetAt(utc))
         return fixedAt(utc, *off);
@@ -281,7 +288,7 @@ QDateTime localInstant(const QDate &date, const QTime &time)
 {
     if (!date.isValid() || !time.isValid())
         return {};
-    return fromLocalFields(date, time);
+    return fromLocalFields(date.toJulianDay(), time.msecsSinceStartOfDay());
 }
 
 QDateTime asInstant(const QDateTime &t)

@@ -5,6 +5,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QHash>
 #include <QJsonObject>
 #include <algorithm>
 
@@ -115,36 +116,70 @@ const QRegularExpression &AgendaBuilder::agendaDoneStatusPattern()
     return re;
 }
 
+namespace {
+
+// A point inside the window, before the cut: its bucket and label are made
+// only for the items kept.
+struct AgendaCandidate
+{
+    qint64 orderId = 0;
+    QString orderTitle;
+    QString stepTitle; // empty for the deadline and the start
+    QDateTime at;
+    enum Kind : quint8 { deadline, start, step } kind = deadline;
+    bool high = false;
+};
+
+struct AgendaSortKey
+{
+    qint64 ms = 0;
+    int index = 0; // the order of offering, which ties keep
+};
+
+} // namespace
+
 QList<AgendaItem> buildAgenda(const Rows &orders, const QDateTime &now)
 {
     const QDate today = localDay(now);
     // Calendar days: 60 days back and 31 ahead start at midnight whatever summer time does between.
     const QDateTime todayStart = localInstant(today);
-    AgendaOffer offer;
-    offer.windowStart = localInstant(today.addDays(-60));
-    offer.windowEnd = localInstant(today.addDays(31));
-    offer.now = now;
+    const QDateTime windowStart = localInstant(today.addDays(-60));
+    const QDateTime windowEnd = localInstant(today.addDays(31));
 
-    QList<AgendaItem> items;
+    QList<AgendaCandidate> candidates;
+    const auto offer = [&](qint64 orderId, const QString &orderTitle, const std::optional<QDateTime> &at,
+                           AgendaCandidate::Kind kind, const QString &stepTitle, bool high) {
+        if (!at || !at->isValid() || *at < windowStart || *at > windowEnd)
+            return;
+        candidates.append(AgendaCandidate{orderId, orderTitle, stepTitle, *at, kind, high});
+    };
+    // An order's status is one of a few texts: each is matched once.
+    QHash<QString, bool> doneByStatus;
     for (const Row &row : orders) {
         const QVariant status = row.value(QStringLiteral("status"));
-        if (!status.isNull() && AgendaBuilder::agendaDoneStatusPattern().match(status.toString().toLower()).hasMatch())
-            continue;
-        offer.orderId = row.value(QStringLiteral("id")).toLongLong();
-        if (offer.orderId == 0)
+        if (!status.isNull()) {
+            const QString text = status.toString();
+            auto it = doneByStatus.constFind(text);
+            if (it == doneByStatus.constEnd())
+                it = doneByStatus.insert(text, AgendaBuilder::agendaDoneStatusPattern().match(text.toLower()).hasMatch());
+            if (*it)
+                continue;
+        }
+        const qint64 orderId = row.value(QStringLiteral("id")).toLongLong();
+        if (orderId == 0)
             continue;
         const QVariant title = row.value(QStringLiteral("title"));
-        offer.orderTitle = title.isNull() ? QStringLiteral("Без названия") : title.toString();
+        const QString orderTitle = title.isNull() ? QStringLiteral("Без названия") : title.toString();
 
         const QVariant deadlineValue = row.value(QStringLiteral("deadline"));
         const QString deadlineText = deadlineValue.isNull() ? QString() : deadlineValue.toString();
         const std::optional<QDateTime> deadline = agendaMoment(deadlineValue);
-        addAgendaItem(offer, items, deadline, QStringLiteral("Сдача · ") + offer.orderTitle, true);
+        offer(orderId, orderTitle, deadline, AgendaCandidate::deadline, QString(), true);
 
         if (const std::optional<QDateTime> start = agendaMoment(row.value(QStringLiteral("datetime")))) {
             const bool sameDayAsDeadline = deadline && start->date() == deadline->date();
             if (!sameDayAsDeadline && *start >= todayStart)
-                addAgendaItem(offer, items, start, QStringLiteral("Начало · ") + offer.orderTitle);
+                offer(orderId, orderTitle, start, AgendaCandidate::start, QString(), false);
         }
 
         const QVariant checklist = row.value(QStringLiteral("checklist"));
@@ -171,13 +206,40 @@ QList<AgendaItem> buildAgenda(const Rows &orders, const QDateTime &now)
                 continue;
             const QJsonValue priority = step.value(QStringLiteral("priority"));
             const bool high = priority.isString() && priority.toString().contains(u"высок");
-            addAgendaItem(offer, items, stepEventTime(step.toVariantMap(), deadlineText),
-                          stepTitle + QStringLiteral(" · ") + offer.orderTitle, high);
+            offer(orderId, orderTitle, stepEventTime(step.toVariantMap(), deadlineText), AgendaCandidate::step, stepTitle,
+                  high);
         }
     }
-    std::stable_sort(items.begin(), items.end(), compareAgendaItems);
-    if (items.size() > AgendaBuilder::kMaxItems)
-        items.resize(AgendaBuilder::kMaxItems);
+
+    // Earliest first, ties in the order offered (as a stable sort by time), then the cut.
+    QList<AgendaSortKey> keys;
+    keys.reserve(candidates.size());
+    for (int i = 0; i < candidates.size(); ++i)
+        keys.append(AgendaSortKey{candidates.at(i).at.toMSecsSinceEpoch(), i});
+    const auto earlier = [](const AgendaSortKey &a, const AgendaSortKey &b) {
+        return a.ms != b.ms ? a.ms < b.ms : a.index < b.index;
+    };
+    const qsizetype kept = std::min<qsizetype>(keys.size(), AgendaBuilder::kMaxItems);
+    std::partial_sort(keys.begin(), keys.begin() + kept, keys.end(), earlier);
+
+    QList<AgendaItem> items;
+    items.reserve(kept);
+    for (qsizetype k = 0; k < kept; ++k) {
+        const AgendaCandidate &c = candidates.at(keys.at(k).index);
+        QString label;
+        switch (c.kind) {
+        case AgendaCandidate::deadline:
+            label = QStringLiteral("Сдача · ") + c.orderTitle;
+            break;
+        case AgendaCandidate::start:
+            label = QStringLiteral("Начало · ") + c.orderTitle;
+            break;
+        case AgendaCandidate::step:
+            label = c.stepTitle + QStringLiteral(" · ") + c.orderTitle;
+            break;
+        }
+        items.append(AgendaItem{c.orderId, c.orderTitle, label, c.at, agendaBucketOf(c.at, now), c.high});
+    }
     return items;
 }
 

@@ -514,6 +514,56 @@ private Q_SLOTS:
         QVERIFY(matchOrdersToQuestion(candidates, QStringLiteral("что там?")).isEmpty());
     }
 
+    // Orders as "title|client|project"; the answer is the ids of those asked about, best first.
+    void matchOrdersByWords_data()
+    {
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<QStringList>("orders");
+        QTest::addColumn<QList<qint64>>("expected");
+        QTest::newRow("number word, more words first")
+            << QStringLiteral("как дела у Клиент 7?")
+            << QStringList{QStringLiteral("Заказ 1|Клиент 70|"), QStringLiteral("Заказ 2|Клиент 7|"), QStringLiteral("Заказ 3|Клиент 17|")}
+            << QList<qint64>{2, 1, 3};
+        QTest::newRow("ё as е, a stem of five")
+            << QStringLiteral("что со съемкой") << QStringList{QStringLiteral("Съёмка|ООО СЪЕМКИ|"), QStringLiteral("Монтаж||")}
+            << QList<qint64>{1};
+        QTest::newRow("latin capitals, repeated words once")
+            << QStringLiteral("smm ремонт")
+            << QStringList{QStringLiteral("Ремонт ремонт РЕМОНТ||"), QStringLiteral("SMM ремонт||"), QStringLiteral("smm||")}
+            << QList<qint64>{2, 1, 3};
+        QTest::newRow("short words and punctuation part words")
+            << QStringLiteral("ип сайт 5")
+            << QStringList{QStringLiteral("«Сайт»—№5|ИП|"), QStringLiteral("Ип Иванов||"), QStringLiteral("сайты||")}
+            << QList<qint64>{1};
+        QTest::newRow("letters outside а-я part words")
+            << QStringLiteral("caf ремо")
+            << QStringList{QStringLiteral("Café||"), QStringLiteral("Ремо\u0301нт||"), QStringLiteral("Ремонт||"),
+                           QStringLiteral("Ўрок caf||")}
+            << QList<qint64>{1, 2, 4};
+        QTest::newRow("a letter lowered into latin")
+            << QStringLiteral("печь 500k") << QStringList{QStringLiteral("Печь 500\u212A||"), QStringLiteral("|Печник|")}
+            << QList<qint64>{1};
+        QTest::newRow("project words count")
+            << QStringLiteral("проект альфа") << QStringList{QStringLiteral("Заказ||Альфа"), QStringLiteral("Альфа|Альфа|Бета")}
+            << QList<qint64>{1, 2};
+    }
+    void matchOrdersByWords()
+    {
+        QFETCH(QString, question);
+        QFETCH(QStringList, orders);
+        QFETCH(QList<qint64>, expected);
+        Rows candidates;
+        for (int i = 0; i < orders.size(); ++i) {
+            const QStringList f = orders.at(i).split(u'|');
+            candidates.append(Row{{QStringLiteral("id"), i + 1}, {QStringLiteral("title"), f.at(0)},
+                                  {QStringLiteral("clientName"), f.at(1)}, {QStringLiteral("project"), f.at(2)}});
+        }
+        QList<qint64> ids;
+        for (const Row &o : matchOrdersToQuestion(candidates, question))
+            ids.append(o.value(QStringLiteral("id")).toLongLong());
+        QCOMPARE(ids, expected);
+    }
+
     void clientCardSubtitle_data()
     {
         QTest::addColumn<QString>("notes");

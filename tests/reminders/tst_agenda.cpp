@@ -227,6 +227,24 @@ private Q_SLOTS:
         QCOMPARE(items.last().orderId, 139);
         QVERIFY(std::is_sorted(items.cbegin(), items.cend(), compareAgendaItems));
     }
+    void equalMomentsAtTheCutKeepRowOrder()
+    {
+        Rows rows;
+        // 50 orders due at one moment, one later and one earlier: the cut keeps the earliest, then the rows in order.
+        rows.append(order({{"id", 1}, {"title", QStringLiteral("позже")}, {"deadline", QStringLiteral("2026-03-20T12:00:00.000")}}));
+        for (int i = 0; i < 50; ++i)
+            rows.append(order({{"id", 10 + i}, {"title", QStringLiteral("Заказ %1").arg(i)}, {"deadline", QStringLiteral("2026-03-16T12:00:00.000")}}));
+        rows.append(order({{"id", 2}, {"title", QStringLiteral("раньше")}, {"deadline", QStringLiteral("2026-03-15T09:00:00.000")}}));
+        const QList<AgendaItem> items = tarvolen::buildAgenda(rows, QDateTime(QDate(2026, 3, 14), QTime(12, 0)));
+        QCOMPARE(items.size(), AgendaBuilder::kMaxItems);
+        QCOMPARE(items.first().label, QStringLiteral("Сдача · раньше"));
+        QCOMPARE(items.first().bucket, AgendaBucket::soon);
+        for (int k = 1; k < items.size(); ++k) {
+            QCOMPARE(items.at(k).orderId, 10 + k - 1);
+            QCOMPARE(items.at(k).label, QStringLiteral("Сдача · Заказ %1").arg(k - 1));
+        }
+    }
+
 
     void addAgendaItemWindow()
     {

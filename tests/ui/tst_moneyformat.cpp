@@ -132,6 +132,16 @@ void TestMoneyFormat::parseAmount_data()
     QTest::newRow("tab between groups") << "2\t000" << 2000.0;
     QTest::newRow("trailing separator ignored") << "150." << 150.0;
     QTest::newRow("leading separator ignored") << ".75" << 75.0;
+    QTest::newRow("stored form") << "12000.0" << 12000.0;
+    QTest::newRow("stored negative") << "-3000.0" << -3000.0;
+    QTest::newRow("stored, two decimals") << "1999.99" << 1999.99;
+    QTest::newRow("stored thousands dot with minus") << "-1.500" << -1500.0;
+    QTest::newRow("leading zero dotted") << "012.345" << 12.345;
+    QTest::newRow("dotted groups, no blanks") << "1.2.3" << 123.0;
+    QTest::newRow("minus alone") << "-" << 0.0;
+    QTest::newRow("two minuses") << "--5" << 5.0;
+    QTest::newRow("thirty-two digits") << QString(32, QLatin1Char('9')) << 1e32;
+    QTest::newRow("thirty-three digits") << QString(33, QLatin1Char('9')) << 1e33;
     QTest::newRow("too long to read") << QString(400, QLatin1Char('9')) << 0.0;
 }
 

@@ -18,13 +18,20 @@
 #include "ui/datetexts.h"
 #include "ui/format/moneyformat.h"
 
+#include <QHash>
 #include <QSet>
+#include <algorithm>
+#include <optional>
 
 namespace tarvolen {
 
 namespace {
 
-QString textOf(const Row &row, const QString &key) { return row.value(key).isNull() ? QString() : row.value(key).toString(); }
+QString textOf(const Row &row, const QString &key)
+{
+    const auto it = row.constFind(key);
+    return it == row.constEnd() || it->isNull() ? QString() : it->toString();
+}
 
 const QString kNl = QStringLiteral("\n");
 
@@ -92,6 +99,105 @@ QStringList significantWords(const QString &normalized)
 QString stem(const QString &w) { return w.size() > 5 ? w.left(5) : w; }
 } // namespace
 
+namespace {
+
+// c as normalizeText and the word split read it: lowered when it makes words,
+// 0 when it parts them, -1 when only the full Unicode lowering can tell.
+int wordChar(char16_t c)
+{
+    if (c < 0x80) {
+        if (c >= u'A' && c <= u'Z')
+            return c + 0x20;
+        return (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') ? c : 0;
+    }
+    if (c >= 0x0430 && c <= 0x044F)
+        return c;
+    if (c >= 0x0410 && c <= 0x042F)
+        return c + 0x20;
+    if (c == 0x0401 || c == 0x0451) // ё, Ё as е
+        return 0x0435;
+    if (c >= 0x0400 && c <= 0x045F) // other Cyrillic, lowered outside а-я
+        return 0;
+    if (QChar::isSurrogate(c) || QChar::isLetterOrNumber(c))
+        return -1;
+    return 0; // punctuation, spaces, marks: no case, never а-я
+}
+
+// An order's words read as significantWords reads its normalised text, but in
+// one pass over the fields with no regular expression and no text built.
+class OrderWords
+{
+public:
+    explicit OrderWords(const QStringList &stems) : m_stems(stems) {}
+
+    // The number of distinct significant words whose stem is asked, or
+    // nullopt when a character needs the full normalisation.
+    std::optional<int> score(std::initializer_list<QStringView> texts)
+    {
+        qsizetype total = 0;
+        for (QStringView text : texts)
+            total += text.size();
+        if (m_buffer.size() < total)
+            m_buffer.resize(total);
+        m_words.clear();
+        m_start = m_length = 0;
+        QChar *out = m_buffer.data();
+        for (QStringView text : texts) {
+            for (const QChar ch : text) {
+                const int c = wordChar(ch.unicode());
+                if (c < 0)
+                    return std::nullopt;
+                if (c > 0) {
+                    out[m_length++] = QChar(char16_t(c));
+                    continue;
+                }
+                endWord();
+            }
+            endWord();
+        }
+        const QStringView all(m_buffer.constData(), m_length);
+        int score = 0;
+        for (qsizetype i = 0; i < m_words.size(); ++i) {
+            const QStringView w = all.mid(m_words.at(i).first, m_words.at(i).second);
+            bool seen = false;
+            for (qsizetype j = 0; j < i && !seen; ++j)
+                seen = all.mid(m_words.at(j).first, m_words.at(j).second) == w;
+            if (seen)
+                continue;
+            const QStringView stem = w.left(5);
+            for (const QString &s : m_stems)
+                if (s == stem) {
+                    ++score;
+                    break;
+                }
+        }
+        return score;
+    }
+
+private:
+    void endWord()
+    {
+        const qsizetype length = m_length - m_start;
+        if (length > 0) {
+            const QChar *w = m_buffer.constData() + m_start;
+            const bool significant = length >= 3 || std::all_of(w, w + length, [](QChar c) { return c.unicode() <= u'9'; });
+            if (significant)
+                m_words.append({m_start, length});
+            else
+                m_length = m_start;
+        }
+        m_start = m_length;
+    }
+
+    const QStringList &m_stems;
+    QString m_buffer; // the words so far, lowered, from index 0 to m_length
+    QList<std::pair<qsizetype, qsizetype>> m_words; // start, length in m_buffer
+    qsizetype m_start = 0;
+    qsizetype m_length = 0;
+};
+
+} // namespace
+
 Rows matchOrdersToQuestion(const Rows &candidates, const QString &question)
 {
     const QString q = normalizeText(question);
@@ -104,20 +210,26 @@ Rows matchOrdersToQuestion(const Rows &candidates, const QString &question)
     QSet<QString> stems;
     for (const QString &w : words)
         stems.insert(stem(w));
+    const QStringList stemList(stems.begin(), stems.end());
+    OrderWords fast(stemList);
     QList<std::pair<int, int>> scored; // score, position
     for (int i = 0; i < candidates.size(); ++i) {
         const Row &o = candidates.at(i);
-        const QString joined = normalizeText(textOf(o, QStringLiteral("title")) + QLatin1Char(' ')
-                                             + textOf(o, QStringLiteral("clientName")) + QLatin1Char(' ')
-                                             + textOf(o, QStringLiteral("project")));
-        const QStringList own = significantWords(joined);
-        const QSet<QString> ownSet(own.begin(), own.end());
-        int score = 0;
-        for (const QString &w : ownSet)
-            if (wordSet.contains(w) || stems.contains(stem(w)))
-                ++score;
-        if (score > 0)
-            scored.append({score, i});
+        const QString title = textOf(o, QStringLiteral("title"));
+        const QString client = textOf(o, QStringLiteral("clientName"));
+        const QString project = textOf(o, QStringLiteral("project"));
+        std::optional<int> score = fast.score({title, client, project});
+        if (!score) {
+            const QString joined = normalizeText(title + QLatin1Char(' ') + client + QLatin1Char(' ') + project);
+            const QStringList own = significantWords(joined);
+            const QSet<QString> ownSet(own.begin(), own.end());
+            score = 0;
+            for (const QString &w : ownSet)
+                if (wordSet.contains(w) || stems.contains(stem(w)))
+                    ++*score;
+        }
+        if (*score > 0)
+            scored.append({*score, i});
     }
     std::stable_sort(scored.begin(), scored.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
     Rows out;
@@ -177,8 +289,15 @@ QString buildDatabaseSummary(const SummaryInputs &in, const QString &question)
 {
     Rows active;
     Rows closed;
-    for (const Row &o : in.orders)
-        (isClosedStatus(textOf(o, QStringLiteral("status"))) ? closed : active).append(o);
+    // Orders share a few status texts: each is matched once.
+    QHash<QString, bool> closedByStatus;
+    for (const Row &o : in.orders) {
+        const QString status = textOf(o, QStringLiteral("status"));
+        auto it = closedByStatus.constFind(status);
+        if (it == closedByStatus.constEnd())
+            it = closedByStatus.insert(status, isClosedStatus(status));
+        (*it ? closed : active).append(o);
+    }
     const SummaryFigures f = summaryFigures(in.orders, in.ownExpensesAllTime, in.split);
     QString out;
     out += QStringLiteral("СВОДКА БАЗЫ:") + kNl;

@@ -1,6 +1,8 @@
 #include "ui/format/moneyformat.h"
 
 #include <charconv>
+#include <cstring>
+#include <optional>
 #include <cmath>
 
 namespace tarvolen {
@@ -172,9 +174,52 @@ QString keepFiguresWhole(const QString &text)
     return out;
 }
 
+namespace {
+
+// The form amounts are stored in ("12000.0", "-500", "1.500"): ASCII digits
+// with at most one dot, a minus before, read as the general path below reads
+// it; nullopt for any other text.
+std::optional<double> parseStoredForm(QStringView s)
+{
+    constexpr qsizetype kMax = 32;
+    const qsizetype n = s.size();
+    const bool negative = n > 0 && s[0] == QLatin1Char('-');
+    const qsizetype from = negative ? 1 : 0;
+    if (n - from < 1 || n > kMax)
+        return std::nullopt;
+    char num[kMax];
+    qsizetype len = 0;
+    qsizetype dot = -1;
+    for (qsizetype i = from; i < n; ++i) {
+        const char16_t c = s[i].unicode();
+        if (c == u'.' && dot < 0 && i > from && i + 1 < n) {
+            dot = len;
+            num[len++] = '.';
+        } else if (c >= u'0' && c <= u'9') {
+            num[len++] = char(c);
+        } else {
+            return std::nullopt;
+        }
+    }
+    // One separator before exactly three digits after a proper leading group is thousands ("1.500").
+    if (dot >= 1 && dot <= 3 && len - dot - 1 == 3 && num[0] != '0') {
+        std::memmove(num + dot, num + dot + 1, size_t(len - dot - 1));
+        --len;
+    }
+    double value = 0;
+    const auto res = std::from_chars(num, num + len, value);
+    if (res.ec != std::errc() || !std::isfinite(value))
+        return 0.0;
+    return negative ? -value : value;
+}
+
+} // namespace
+
 double parseAmount(const QString &text)
 {
     const QStringView s(text);
+    if (const std::optional<double> stored = parseStoredForm(s))
+        return *stored;
     Span m = findGrouped(s);
     if (m.start < 0)
         m = findPlain(s);
