@@ -89,6 +89,20 @@ static void tvmc_poly1305(const uint8_t *msg, size_t n, const uint8_t key[32], u
   poly1305(msg, n, key, tag);
 }
 
+/* Where page 1's encrypted part starts: after a plaintext header kept in
+ * the clear, or after the salt. */
+static int tvmcPage1Offset(const ChaCha20Cipher *chacha20Cipher, int *usePlaintextHeader)
+{
+  int plaintextHeaderSize = chacha20Cipher->m_plaintextHeaderSize;
+  if (plaintextHeaderSize > 0)
+  {
+    *usePlaintextHeader = 1;
+    return (chacha20Cipher->m_legacy != 0) ? plaintextHeaderSize :
+           (plaintextHeaderSize > CIPHER_PAGE1_OFFSET) ? plaintextHeaderSize : CIPHER_PAGE1_OFFSET;
+  }
+  return (chacha20Cipher->m_legacy != 0) ? 0 : CIPHER_PAGE1_OFFSET;
+}
+
 /* EncryptPageChaCha20Cipher and DecryptPageChaCha20Cipher above, calling the
  * primitives here. */
 static int
@@ -104,19 +118,7 @@ tvmcEncryptPageChaCha20(void *cipher, int page, unsigned char *data, int len, in
   int offset = 0;
 
   if (page == 1)
-  {
-    int plaintextHeaderSize = chacha20Cipher->m_plaintextHeaderSize;
-    if (plaintextHeaderSize > 0)
-    {
-      usePlaintextHeader = 1;
-      offset = (chacha20Cipher->m_legacy != 0) ? plaintextHeaderSize :
-               (plaintextHeaderSize > CIPHER_PAGE1_OFFSET) ? plaintextHeaderSize : CIPHER_PAGE1_OFFSET;
-    }
-    else
-    {
-      offset = (chacha20Cipher->m_legacy != 0) ? 0 : CIPHER_PAGE1_OFFSET;
-    }
-  }
+    offset = tvmcPage1Offset(chacha20Cipher, &usePlaintextHeader);
 
   if ((legacy == 0 && nReserved > reserved) || ((legacy != 0 && nReserved != reserved)))
   {
@@ -171,19 +173,7 @@ tvmcDecryptPageChaCha20(void *cipher, int page, unsigned char *data, int len, in
   int offset = 0;
 
   if (page == 1)
-  {
-    int plaintextHeaderSize = chacha20Cipher->m_plaintextHeaderSize;
-    if (plaintextHeaderSize > 0)
-    {
-      usePlaintextHeader = 1;
-      offset = (chacha20Cipher->m_legacy != 0) ? plaintextHeaderSize :
-               (plaintextHeaderSize > CIPHER_PAGE1_OFFSET) ? plaintextHeaderSize : CIPHER_PAGE1_OFFSET;
-    }
-    else
-    {
-      offset = (chacha20Cipher->m_legacy != 0) ? 0 : CIPHER_PAGE1_OFFSET;
-    }
-  }
+    offset = tvmcPage1Offset(chacha20Cipher, &usePlaintextHeader);
 
   if ((legacy == 0 && nReserved > reserved) || ((legacy != 0 && nReserved != reserved)))
   {
