@@ -103,6 +103,20 @@ static int tvmcPage1Offset(const ChaCha20Cipher *chacha20Cipher, int *usePlainte
   return (chacha20Cipher->m_legacy != 0) ? 0 : CIPHER_PAGE1_OFFSET;
 }
 
+/* A page with no room for a nonce: its nonce comes from the page number, and
+ * the same stream encrypts and decrypts it. */
+static void tvmcXorWithoutNonce(const ChaCha20Cipher *chacha20Cipher, int page, unsigned char *data, int n,
+                                uint8_t otk[OTK_LEN_CHACHA20])
+{
+  uint8_t nonce[PAGE_NONCE_LEN_CHACHA20];
+  uint32_t counter;
+  memset(otk, 0, OTK_LEN_CHACHA20);
+  sqlite3mcGenerateInitialVector(page, nonce);
+  counter = LOAD32_LE(&nonce[PAGE_NONCE_LEN_CHACHA20 - 4]) ^ page;
+  tvmc_chacha20_xor(otk, OTK_LEN_CHACHA20, chacha20Cipher->m_key, nonce, counter);
+  tvmc_chacha20_xor(data, (size_t) n, otk + 32, nonce, counter + 1);
+}
+
 /* EncryptPageChaCha20Cipher and DecryptPageChaCha20Cipher above, calling the
  * primitives here. */
 static int
@@ -141,13 +155,7 @@ tvmcEncryptPageChaCha20(void *cipher, int page, unsigned char *data, int len, in
   }
   else
   {
-    uint8_t nonce[PAGE_NONCE_LEN_CHACHA20];
-    memset(otk, 0, OTK_LEN_CHACHA20);
-    sqlite3mcGenerateInitialVector(page, nonce);
-    counter = LOAD32_LE(&nonce[PAGE_NONCE_LEN_CHACHA20 - 4]) ^ page;
-    tvmc_chacha20_xor(otk, OTK_LEN_CHACHA20, chacha20Cipher->m_key, nonce, counter);
-
-    tvmc_chacha20_xor(data + offset, n - offset, otk + 32, nonce, counter + 1);
+    tvmcXorWithoutNonce(chacha20Cipher, page, data + offset, n - offset, otk);
     if (page == 1 && usePlaintextHeader == 0)
     {
       memcpy(data, chacha20Cipher->m_salt, SALTLENGTH_CHACHA20);
@@ -200,13 +208,7 @@ tvmcDecryptPageChaCha20(void *cipher, int page, unsigned char *data, int len, in
   }
   else
   {
-    uint8_t nonce[PAGE_NONCE_LEN_CHACHA20];
-    memset(otk, 0, OTK_LEN_CHACHA20);
-    sqlite3mcGenerateInitialVector(page, nonce);
-    counter = LOAD32_LE(&nonce[PAGE_NONCE_LEN_CHACHA20 - 4]) ^ page;
-    tvmc_chacha20_xor(otk, OTK_LEN_CHACHA20, chacha20Cipher->m_key, nonce, counter);
-
-    tvmc_chacha20_xor(data + offset, n - offset, otk + 32, nonce, counter + 1);
+    tvmcXorWithoutNonce(chacha20Cipher, page, data + offset, n - offset, otk);
     if (page == 1 && usePlaintextHeader == 0)
     {
       memcpy(data, SQLITE_FILE_HEADER, 16);
