@@ -402,6 +402,17 @@ Item {
         objectName: "client_" + recordId
         highlighted: root.dual && clients.pane.recordId === recordId
         tappable: true
+        // What the card's walk over its texts reads, from the client's view
+        // at once: the walk runs again as each of its items is made.
+        accessibleName: {
+            const v = tile.view
+            const parts = [Kit.initials(v.name === "Без имени" ? "?" : v.name), v.name, v.code, v.contact, v.ordersText]
+            if (v.rightKind === "money" || v.rightKind === "chip" || v.rightKind === "muted")
+                parts.push(v.right)
+            if (v.rightKind === "money")
+                parts.push(v.owesText)
+            return parts.map(t => String(t).trim()).filter(t => t !== "").join(" ")
+        }
         scale: tap.pressed ? 0.97 : 1
         Behavior on scale { NumberAnimation { duration: 120 } }
         TapHandler {
