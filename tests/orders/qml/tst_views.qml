@@ -717,6 +717,35 @@ Item {
             verify(tilesIn(scroll) < 100, "tiles made at the end: " + tilesIn(scroll))
             verify(findChild(scroll, "earnersRanking") !== null)
         }
+
+        function tilesOf(item, out) {
+            if (String(item.objectName).startsWith("client_"))
+                out.push(item)
+            for (let i = 0; i < item.children.length; ++i)
+                tilesOf(item.children[i], out)
+            return out
+        }
+
+        // A tile is named from its client's view, not by walking its texts:
+        // the name is still what those texts read, whichever parts it shows.
+        function test_aTileIsNamedByTheTextsItShows() {
+            fixture.fillBusiness(20, 60)
+            const screen = createTemporaryObject(clientsComponent, top)
+            tryVerify(() => !screen.state.loading, 20000)
+            const scroll = findChild(screen, "scroll")
+            waitForRendering(screen)
+            const kinds = {}
+            for (let page = 0; page < 6; ++page) {
+                for (const tile of tilesOf(scroll, [])) {
+                    kinds[tile.view.rightKind + (tile.view.owesText !== "" ? " owes" : "") + (tile.view.contactKind === "" ? " no contact" : "")] = true
+                    verify(tile.accessibleName !== "")
+                    compare(tile.accessibleName, KitAccess.textOf(tile), tile.objectName)
+                }
+                scroll.contentY += scroll.height
+                waitForRendering(screen)
+            }
+            verify(Object.keys(kinds).length > 2, JSON.stringify(kinds))
+        }
     }
 
     TestCase {

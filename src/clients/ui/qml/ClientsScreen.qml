@@ -102,20 +102,22 @@ Item {
             required property int index
             Component.onCompleted: if (index === flick.count - 1 && !clients.loading) flick.endReached = true
             width: flick.width
-            implicitHeight: lineRow.implicitHeight
-            RowLayout {
-                id: lineRow
-                x: 20; width: parent.width - 40
-                spacing: 12
+            implicitHeight: lineTiles.childrenRect.height
+            // The cells share the width as a fill layout would, at whole
+            // pixels, so each tile has its width when it is made.
+            readonly property real room: flick.width - 40
+            readonly property real step: (room - (flick.columns - 1) * 12) / flick.columns + 12
+            Item {
+                id: lineTiles
+                x: 20
                 Repeater {
-                    model: flick.columns
-                    delegate: Loader {
+                    model: line.cells.length
+                    delegate: ClientTile {
                         required property int index
                         readonly property var cell: line.cells[index]
-                        Layout.fillWidth: true; Layout.preferredWidth: 1; Layout.alignment: Qt.AlignTop
-                        // The last line is padded with empty cells of the same width.
-                        active: cell !== undefined
-                        sourceComponent: ClientTile { recordId: cell.recordId; view: cell.view }
+                        recordId: cell.recordId; view: cell.view
+                        x: Math.round(index * line.step)
+                        width: Math.round(line.room - (flick.columns - 1 - index) * line.step) - x
                     }
                 }
             }
@@ -369,14 +371,48 @@ Item {
         }
     }
 
+    // The tiles' text styles and inks, worked out once for the screen
+    // rather than in each text of each tile.
+    QtObject {
+        id: tileText
+        readonly property font label: TextStyles.font("label")
+        readonly property font strong: TextStyles.font("label", 0, 700)
+        readonly property font caption: TextStyles.font("caption")
+        readonly property real labelLine: TextStyles.lineHeightPx("label")
+        readonly property real captionLine: TextStyles.lineHeightPx("caption")
+        readonly property color primary: Theme.dark ? Theme.textPrimary : Theme.ink(Theme.textPrimary)
+        readonly property color secondary: Theme.dark ? Theme.textSecondary : Theme.ink(Theme.textSecondary)
+        readonly property color accent: Theme.dark ? Theme.accentBright : Theme.ink(Theme.accentBright)
+        readonly property color warning: Theme.dark ? Theme.warningColor : Theme.ink(Theme.warningColor)
+    }
+    // A KitText's look with the style given, and a whole-pixel height as a layout gives it.
+    component TileText: Text {
+        height: Math.ceil(implicitHeight)
+        lineHeightMode: Text.FixedHeight
+        elide: Text.ElideRight
+        textFormat: Text.PlainText
+    }
+
+    // Placed by hand at the whole pixels the layouts had: a screenful of
+    // tiles is made at each visit, and their texts are laid out once.
     component ClientTile: SectionCard {
         id: tile
         required property double recordId
         required property var view
         objectName: "client_" + recordId
-        Layout.fillWidth: true; Layout.preferredWidth: 1; Layout.alignment: Qt.AlignTop
         highlighted: root.dual && clients.pane.recordId === recordId
         tappable: true
+        // What the card's walk over its texts reads, from the client's view
+        // at once: the walk runs again as each of its items is made.
+        accessibleName: {
+            const v = tile.view
+            const parts = [Kit.initials(v.name === "Без имени" ? "?" : v.name), v.name, v.code, v.contact, v.ordersText]
+            if (v.rightKind === "money" || v.rightKind === "chip" || v.rightKind === "muted")
+                parts.push(v.right)
+            if (v.rightKind === "money")
+                parts.push(v.owesText)
+            return parts.map(t => String(t).trim()).filter(t => t !== "").join(" ")
+        }
         scale: tap.pressed ? 0.97 : 1
         Behavior on scale { NumberAnimation { duration: 120 } }
         TapHandler {
@@ -390,60 +426,90 @@ Item {
             acceptedButtons: Qt.RightButton
             onTapped: (point) => root.showMenu(tile, tile.recordId, point.position.x, point.position.y)
         }
-        ColumnLayout {
-            width: parent.width
-            spacing: 10
-            RowLayout {
-                Layout.fillWidth: true
-                spacing: 12
-                LetterAvatar { name: tile.view.name === "Без имени" ? "?" : tile.view.name; size: 46 }
-                ColumnLayout {
-                    Layout.fillWidth: true
-                    spacing: 2
-                    KitText { objectName: "name"; Layout.fillWidth: true; role: "label"; wrapMode: Text.Wrap; maximumLineCount: 4; text: tile.view.name }
-                    KitText { Layout.fillWidth: true; role: "caption"; colour: Theme.textSecondary; wrapMode: Text.Wrap; maximumLineCount: 2; text: tile.view.code }
-                }
-                Rectangle { Layout.alignment: Qt.AlignTop; width: 9; height: 9; radius: 4.5; color: tile.view.complete ? Theme.successInk : Theme.warningInk }
-            }
-            RowLayout {
-                Layout.fillWidth: true
-                spacing: 8
-                Icon { name: tile.view.contactKind === "company" ? "building-2" : "phone"; size: 15; colour: Theme.textSecondary; visible: tile.view.contactKind !== "" }
-                KitText { Layout.fillWidth: true; role: "caption"; colour: Theme.textSecondary; text: tile.view.contact }
-            }
-            Rectangle { Layout.fillWidth: true; height: 1; color: Theme.hairline }
-            RowLayout {
-                Layout.fillWidth: true
-                Rectangle {
-                    radius: 10; height: 24; width: orders.implicitWidth + 38
-                    color: Theme.alpha(Theme.accentBright, 0.12)
-                    Row {
-                        anchors.centerIn: parent; spacing: 6
-                        Icon { name: "briefcase"; size: 13; colour: Theme.accentBright; anchors.verticalCenter: parent.verticalCenter }
-                        KitText { id: orders; role: "caption"; colour: Theme.accentBright; text: tile.view.ordersText }
-                    }
-                }
-                Item { Layout.fillWidth: true }
-                // Only the kind of figure the client has is made: a screenful of tiles is built at each visit.
-                Loader {
-                    sourceComponent: tile.view.rightKind === "money" ? moneyRight
-                                   : tile.view.rightKind === "chip" ? chipRight
-                                   : tile.view.rightKind === "muted" ? mutedRight : null
+        readonly property real inner: width - 2 * padding
+        readonly property real headText: nameText.height + 2 + codeText.height
+        readonly property real head: Math.max(46, headText)
+        readonly property real contactY: head + 10
+        readonly property real contactH: Math.max(contactIcon.visible ? 15 : 0, contactText.height)
+        readonly property real footY: contactY + contactH + 21
+        readonly property real footH: Math.max(24, right.height)
+
+        LetterAvatar { y: Math.round((tile.head - 46) / 2); name: tile.view.name === "Без имени" ? "?" : tile.view.name; size: 46 }
+        TileText {
+            id: nameText
+            objectName: "name"
+            x: 58; y: Math.round((tile.head - tile.headText) / 2); width: tile.inner - 79
+            font: tileText.label; lineHeight: tileText.labelLine; color: tileText.primary
+            wrapMode: Text.Wrap; maximumLineCount: 4; text: tile.view.name
+        }
+        TileText {
+            id: codeText
+            x: 58; y: nameText.y + nameText.height + 2; width: tile.inner - 79
+            font: tileText.caption; lineHeight: tileText.captionLine; color: tileText.secondary
+            wrapMode: Text.Wrap; maximumLineCount: 2; text: tile.view.code
+        }
+        Rectangle { x: tile.inner - 9; width: 9; height: 9; radius: 4.5; color: tile.view.complete ? Theme.successInk : Theme.warningInk }
+        Icon {
+            id: contactIcon
+            y: tile.contactY + Math.round((tile.contactH - 15) / 2)
+            name: tile.view.contactKind === "company" ? "building-2" : "phone"; size: 15; colour: Theme.textSecondary; visible: tile.view.contactKind !== ""
+        }
+        TileText {
+            id: contactText
+            x: contactIcon.visible ? 23 : 0; y: tile.contactY + Math.round((tile.contactH - height) / 2); width: tile.inner - x
+            font: tileText.caption; lineHeight: tileText.captionLine; color: tileText.secondary
+            text: tile.view.contact
+        }
+        Rectangle { y: tile.footY - 11; width: tile.inner; height: 1; color: Theme.hairline }
+        Rectangle {
+            y: tile.footY + Math.round((tile.footH - 24) / 2)
+            radius: 10; height: 24; width: orders.implicitWidth + 38
+            color: Theme.alpha(Theme.accentBright, 0.12)
+            Row {
+                anchors.centerIn: parent; spacing: 6
+                Icon { name: "briefcase"; size: 13; colour: Theme.accentBright; anchors.verticalCenter: parent.verticalCenter }
+                TileText {
+                    id: orders
+                    height: implicitHeight
+                    font: tileText.caption; lineHeight: tileText.captionLine; color: tileText.accent
+                    text: tile.view.ordersText
                 }
             }
         }
+        // Only the kind of figure the client has is made: a screenful of tiles is built at each visit.
+        Loader {
+            id: right
+            x: tile.inner - width; y: tile.footY + Math.round((tile.footH - height) / 2)
+            width: Math.ceil(implicitWidth); height: Math.ceil(implicitHeight)
+            sourceComponent: tile.view.rightKind === "money" ? moneyRight
+                           : tile.view.rightKind === "chip" ? chipRight
+                           : tile.view.rightKind === "muted" ? mutedRight : null
+        }
         Component {
             id: moneyRight
-            ColumnLayout {
-                spacing: 0
-                KitText { Layout.alignment: Qt.AlignRight; role: "label"; styleWeight: 700; text: tile.view.right }
-                KitText {
-                    Layout.alignment: Qt.AlignRight; visible: tile.view.owesText !== ""
-                    role: "caption"; colour: tile.view.owesLate ? Theme.warningColor : Theme.textSecondary; text: tile.view.owesText
+            Item {
+                implicitWidth: Math.max(amount.width, owes.visible ? owes.width : 0)
+                implicitHeight: amount.height + (owes.visible ? owes.height : 0)
+                TileText {
+                    id: amount
+                    x: parent.width - width; width: Math.ceil(implicitWidth)
+                    font: tileText.strong; lineHeight: tileText.labelLine; color: tileText.primary
+                    text: tile.view.right
+                }
+                TileText {
+                    id: owes
+                    x: parent.width - width; y: amount.height; width: Math.ceil(implicitWidth)
+                    visible: tile.view.owesText !== ""
+                    font: tileText.caption; lineHeight: tileText.captionLine
+                    color: tile.view.owesLate ? tileText.warning : tileText.secondary
+                    text: tile.view.owesText
                 }
             }
         }
         Component { id: chipRight; ColorTag { text: tile.view.right; colour: Theme.warningColor } }
-        Component { id: mutedRight; KitText { role: "caption"; colour: Theme.textSecondary; text: tile.view.right } }
+        Component {
+            id: mutedRight
+            TileText { font: tileText.caption; lineHeight: tileText.captionLine; color: tileText.secondary; text: tile.view.right }
+        }
     }
 }
