@@ -9,7 +9,11 @@ Rectangle {
     readonly property bool hovered: area.containsMouse
     signal tapped()
     // The name a screen reader gives a tappable row: its main text, by default all its visible text.
-    property string accessibleName: tappable ? KitAccess.textOf(inner) : ""
+    // Named once its texts are made and bound: a walk bound while they are
+    // made would walk again for each part that appears.
+    property bool textsSettled: false
+    Component.onCompleted: textsSettled = true
+    property string accessibleName: tappable && textsSettled ? KitAccess.textOf(inner) : ""
     // Kept while focused: Qt refuses to drop it from the item holding the focus.
     activeFocusOnTab: (tappable && enabled) || activeFocus
     Accessible.role: tappable ? Accessible.Button : Accessible.NoRole

@@ -9,7 +9,11 @@ Item {
     // The corner of the focus ring's outline, to follow the button's face.
     property real focusRadius: height / 2
     // What a screen reader calls it; by default the visible text inside.
-    property string accessibleName: tappable ? KitAccess.textOf(root) : ""
+    // Named once its texts are made and bound: a walk bound while they are
+    // made would walk again for each part that appears.
+    property bool textsSettled: false
+    Component.onCompleted: textsSettled = true
+    property string accessibleName: tappable && textsSettled ? KitAccess.textOf(root) : ""
     readonly property bool pressed: area.pressed && area.containsPress
     signal tapped()
 

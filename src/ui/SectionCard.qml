@@ -13,7 +13,11 @@ Item {
     readonly property bool hovered: tappable && area.containsMouse
     signal tapped()
     // What a screen reader calls a tappable card; by default the visible text inside.
-    property string accessibleName: tappable ? KitAccess.textOf(inner) : ""
+    // Named once its texts are made and bound: a walk bound while they are
+    // made would walk again for each part that appears.
+    property bool textsSettled: false
+    Component.onCompleted: textsSettled = true
+    property string accessibleName: tappable && textsSettled ? KitAccess.textOf(inner) : ""
     activeFocusOnTab: (tappable && enabled) || activeFocus
     Accessible.role: tappable ? Accessible.Button : Accessible.NoRole
     Accessible.name: accessibleName

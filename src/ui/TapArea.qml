@@ -7,7 +7,10 @@ import Tarvolen.Ui
 // it covers). Handle `activated`, not `clicked`.
 MouseArea {
     id: root
-    property string name: KitAccess.textOf(parent)
+    // Named once the control's texts are made and bound (see SectionCard).
+    property bool textsSettled: false
+    Component.onCompleted: textsSettled = true
+    property string name: textsSettled ? KitAccess.textOf(parent) : ""
     property real focusRadius: parent && parent.radius !== undefined ? parent.radius : 10
     property real focusOutset: 3
     signal activated()
