@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QTimeZone>
 #include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -113,6 +114,8 @@ private:
 
     static Day readDay(qint64 julianDay)
     {
+        if (const std::optional<int> off = clearlySteadyOffset(julianDay))
+            return Day{*off, true};
         const QDate date = QDate::fromJulianDay(julianDay);
         const QDateTime first(date, QTime(0, 0));
         const QDateTime last(date, QTime(23, 59, 59, 999));
@@ -127,6 +130,49 @@ private:
         return d;
     }
 
+#if defined(Q_OS_UNIX)
+    static std::optional<int> offsetAtSecond(time_t utc)
+    {
+        struct tm fields;
+        if (!localtime_r(&utc, &fields))
+            return std::nullopt;
+        return int(fields.tm_gmtoff);
+    }
+#endif
+
+    // Qt's reading of a local wall time has the C library check the zone
+    // (a file check when TZ is unset) several times per value; a forward
+    // conversion does not. One offset at both ends of the day, and two hours
+    // and a day beyond each, leaves no gap or repeated hour at either end, so
+    // Qt reads both ends at it. Days near a change, or outside 1970-2037, are
+    // left to Qt.
+    static std::optional<int> clearlySteadyOffset(qint64 julianDay)
+    {
+#if defined(Q_OS_UNIX)
+        constexpr qint64 kFirstDay = kEpochJulianDay + 2, kLastDay = 2465424; // 1970-01-03, 2037-12-31
+        if (julianDay < kFirstDay || julianDay > kLastDay)
+            return std::nullopt;
+        const qint64 wallMidnight = (julianDay - kEpochJulianDay) * 86400;
+        std::optional<int> off = offsetAtSecond(time_t(wallMidnight));
+        for (int pass = 0; off && pass < 2; ++pass) {
+            const std::optional<int> at = offsetAtSecond(time_t(wallMidnight - *off));
+            if (at == off)
+                break;
+            off = pass == 0 ? at : std::nullopt;
+        }
+        if (!off)
+            return std::nullopt;
+        const qint64 first = wallMidnight - *off, last = first + 86399;
+        for (const qint64 at : {first - 26 * 3600, first - 2 * 3600, first, last, last + 2 * 3600, last + 26 * 3600})
+            if (offsetAtSecond(time_t(at)) != off)
+                return std::nullopt;
+        return off;
+#else
+        Q_UNUSED(julianDay);
+        return std::nullopt;
+#endif
+    }
+
     // The TZ variable is looked at on every call (a test or the user may set
     // it); the system zone's name a few times a minute at most.
     void checkZone()
@@ -139,8 +185,10 @@ private:
             changed = true;
         }
         const auto now = std::chrono::steady_clock::now();
+        bool reload = false;
         if (now >= m_nextNameCheck) {
             m_nextNameCheck = now + std::chrono::seconds(5);
+            reload = true;
             const QByteArray name = QTimeZone::systemTimeZoneId();
             if (name != m_zoneName) {
                 m_zoneName = name;
@@ -149,6 +197,11 @@ private:
         }
         if (changed)
             m_days.clear();
+#if defined(Q_OS_UNIX)
+        // The library's forward conversions use the zone it read last.
+        if (changed || reload)
+            tzset();
+#endif
     }
 
     QHash<qint64, Day> m_days;

@@ -113,7 +113,8 @@ Q_SIGNALS:
     void seenMoved();
 
 private:
-    bool insertChecked(Database &txn, const ImportantEvent &event, const QString &createdAt);
+    bool keyStored(Database &txn, const QString &dedupKey) const;
+    static void insertEvent(Database &txn, const ImportantEvent &event, const QString &createdAt);
 
     ImportantEventsService() = default;
     std::weak_ptr<Database> m_readyFor;

@@ -13,6 +13,7 @@
 #include "ui/datetexts.h"
 #include "ui/format/moneyformat.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tarvolen {
@@ -83,16 +84,18 @@ QCoro::Task<bool> ImportantEventsService::addReminderEvent(const QString &body, 
     co_return added;
 }
 
-bool ImportantEventsService::insertChecked(Database &txn, const ImportantEvent &e, const QString &createdAt)
+bool ImportantEventsService::keyStored(Database &txn, const QString &dedupKey) const
 {
-    if (!e.dedupKey.isEmpty()) {
-        const bool stored = m_dedupCache ? m_dedupCache->contains(e.dedupKey)
-                                         : !txn.query(QStringLiteral("important_events"), {QStringLiteral("id")},
-                                                      QStringLiteral("dedupKey = ?"), {e.dedupKey}, {}, 1)
-                                                .isEmpty();
-        if (stored)
-            return false;
-    }
+    if (dedupKey.isEmpty())
+        return false;
+    return m_dedupCache ? m_dedupCache->contains(dedupKey)
+                        : !txn.query(QStringLiteral("important_events"), {QStringLiteral("id")}, QStringLiteral("dedupKey = ?"),
+                                     {dedupKey}, {}, 1)
+                               .isEmpty();
+}
+
+void ImportantEventsService::insertEvent(Database &txn, const ImportantEvent &e, const QString &createdAt)
+{
     txn.insert(QStringLiteral("important_events"),
                {{QStringLiteral("id"), newRecordId()},
                 {QStringLiteral("type"), e.type},
@@ -102,7 +105,6 @@ bool ImportantEventsService::insertChecked(Database &txn, const ImportantEvent &
                 {QStringLiteral("refId"), e.refId},
                 {QStringLiteral("dedupKey"), e.dedupKey.isEmpty() ? QVariant() : QVariant(e.dedupKey)},
                 {QStringLiteral("createdAt"), createdAt}});
-    return true;
 }
 
 QCoro::Task<int> ImportantEventsService::addImportantEvents(QList<ImportantEvent> events)
@@ -115,15 +117,24 @@ QCoro::Task<int> ImportantEventsService::addImportantEvents(QList<ImportantEvent
     QStringList added;
     QSet<QString> seen; // two candidates of one batch with the same key: the first goes in
     db->transaction([&](Database &txn) {
+        QList<const ImportantEvent *> fresh;
         for (const ImportantEvent &e : std::as_const(events)) {
             if (!e.dedupKey.isEmpty() && seen.contains(e.dedupKey))
                 continue;
-            if (insertChecked(txn, e, now)) {
-                added.append(e.dedupKey);
-                if (!e.dedupKey.isEmpty())
-                    seen.insert(e.dedupKey);
-            }
+            if (keyStored(txn, e.dedupKey))
+                continue;
+            fresh.append(&e);
+            added.append(e.dedupKey);
+            if (!e.dedupKey.isEmpty())
+                seen.insert(e.dedupKey);
         }
+        // The trim below keeps the newest rows by createdAt, then id. The batch
+        // shares one createdAt and its ids grow along it, so a row with the
+        // kept number of the batch's own after it is trimmed whatever is
+        // stored: such rows are not written at all.
+        const qsizetype from = std::max<qsizetype>(0, fresh.size() - kKeepRows);
+        for (qsizetype i = from; i < fresh.size(); ++i)
+            insertEvent(txn, *fresh.at(i), now);
         if (!added.isEmpty())
             txn.rawDelete(QStringLiteral("DELETE FROM important_events WHERE id NOT IN "
                                          "(SELECT id FROM important_events ORDER BY createdAt DESC, id DESC LIMIT ?)"),

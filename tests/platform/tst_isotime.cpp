@@ -38,6 +38,24 @@ void compareReadings(const QString &text)
     QVERIFY2(got == want, qPrintable(text));
 }
 
+// A wall time the zone shows twice (the hour after a change back): which of
+// the two Qt answers follows the C library's previous conversion.
+bool shownTwice(const QDate &d, const QTime &t)
+{
+    const qint64 wall = QDateTime(d, t, Qt::UTC).toMSecsSinceEpoch();
+    constexpr qint64 kSpan = 30LL * 3600 * 1000;
+    const int before = QDateTime::fromMSecsSinceEpoch(wall - kSpan, Qt::LocalTime).offsetFromUtc();
+    const int after = QDateTime::fromMSecsSinceEpoch(wall + kSpan, Qt::LocalTime).offsetFromUtc();
+    if (before == after)
+        return false;
+    for (const int off : {before, after}) {
+        const QDateTime at = QDateTime::fromMSecsSinceEpoch(wall - qint64(off) * 1000, Qt::LocalTime);
+        if (at.date() != d || at.time() != t)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 class TestIsoTime : public QObject
@@ -121,6 +139,55 @@ private Q_SLOTS:
         QCOMPARE(parseIsoInstant(text).offsetFromUtc(), 2 * 3600);
         QCOMPARE(parseIsoInstant(text).toMSecsSinceEpoch(), QDateTime(QDate(2026, 7, 1), QTime(10, 0), Qt::UTC).toMSecsSinceEpoch());
         QCOMPARE(localInstant(QDate(2026, 1, 1)).offsetFromUtc(), 3600);
+    }
+
+    // Every day of a span, at the hours where changes fall and the day's
+    // ends: midnight gaps and hours before a repeated one, changes of two and three
+    // hours, a skipped day, the first days Qt reads by the system's rules and
+    // the days before them it reads by the standard offset.
+    void readsEveryDayLikeQt_data()
+    {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::addColumn<QDate>("from");
+        QTest::addColumn<QDate>("to");
+        QTest::newRow("Berlin") << QByteArray("Europe/Berlin") << QDate(2026, 1, 1) << QDate(2026, 12, 31);
+        QTest::newRow("rule text") << QByteArray("CET-1CEST,M3.5.0,M10.5.0/3") << QDate(2026, 1, 1) << QDate(2026, 12, 31);
+        QTest::newRow("New York around 1970") << QByteArray("America/New_York") << QDate(1969, 10, 1) << QDate(1970, 5, 31);
+        QTest::newRow("Sao Paulo, midnight changes") << QByteArray("America/Sao_Paulo") << QDate(2018, 1, 15) << QDate(2018, 12, 15);
+        QTest::newRow("Havana") << QByteArray("America/Havana") << QDate(2020, 1, 1) << QDate(2020, 12, 31);
+        QTest::newRow("Santiago") << QByteArray("America/Santiago") << QDate(2026, 1, 1) << QDate(2026, 12, 31);
+        QTest::newRow("Lord Howe, half an hour") << QByteArray("Australia/Lord_Howe") << QDate(2026, 1, 1) << QDate(2026, 12, 31);
+        QTest::newRow("Dublin") << QByteArray("Europe/Dublin") << QDate(2026, 1, 1) << QDate(2026, 12, 31);
+        QTest::newRow("Moscow, two hours back") << QByteArray("Europe/Moscow") << QDate(2014, 9, 1) << QDate(2014, 12, 1);
+        QTest::newRow("Casey, three hours") << QByteArray("Antarctica/Casey") << QDate(2009, 10, 1) << QDate(2010, 4, 1);
+        QTest::newRow("Apia, a skipped day") << QByteArray("Pacific/Apia") << QDate(2011, 9, 1) << QDate(2012, 1, 31);
+    }
+    void readsEveryDayLikeQt()
+    {
+        QFETCH(QByteArray, zone);
+        QFETCH(QDate, from);
+        QFETCH(QDate, to);
+        setZone(zone);
+        const QList<QTime> times{QTime(0, 0), QTime(0, 30), QTime(1, 30), QTime(2, 30), QTime(12, 0), QTime(22, 30),
+                                 QTime(23, 30), QTime(23, 59, 59, 999)};
+        for (QDate d = from; d <= to; d = d.addDays(1)) {
+            for (const QTime &t : times) {
+                if (shownTwice(d, t))
+                    continue;
+                const QDateTime want(d, t);
+                const QDateTime got = localInstant(d, t);
+                const QString at = d.toString(Qt::ISODate) + u' ' + t.toString(QStringLiteral("HH:mm:ss.zzz"));
+                QVERIFY2(got.isValid() == want.isValid(), qPrintable(at));
+                if (want.isValid()) {
+                    QVERIFY2(got.toMSecsSinceEpoch() == want.toMSecsSinceEpoch(), qPrintable(at));
+                    QVERIFY2(got.date() == want.date() && got.time() == want.time(), qPrintable(at));
+                    QVERIFY2(got.offsetFromUtc() == want.offsetFromUtc(), qPrintable(at));
+                }
+                compareReadings(d.toString(Qt::ISODate) + u'T' + t.toString(QStringLiteral("HH:mm:ss.zzz")));
+                if (QTest::currentTestFailed())
+                    return;
+            }
+        }
     }
 
     void convertsLocalValues_data()

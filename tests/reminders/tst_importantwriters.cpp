@@ -131,6 +131,50 @@ private Q_SLOTS:
         QCOMPARE(olds, 250);
     }
 
+    // A batch beyond the kept number: the newest rows of the table stay,
+    // whether the stored rows are older than the batch or one is not.
+    void bigBatchKeepsItsNewest_data()
+    {
+        QTest::addColumn<int>("storedAheadSecs"); // 0: none stored ahead of the batch
+        QTest::addColumn<int>("batchKept");
+        QTest::newRow("stored rows older") << 0 << 400;
+        QTest::newRow("one stored row dated later") << 3600 << 399;
+        QTest::newRow("one stored row in the same millisecond") << 1 << 399;
+    }
+    void bigBatchKeepsItsNewest()
+    {
+        QFETCH(int, storedAheadSecs);
+        QFETCH(int, batchKept);
+        Fixture f;
+        QList<ImportantEvent> old;
+        for (int i = 0; i < 10; ++i)
+            old.append({QStringLiteral("stale"), QStringLiteral("old%1").arg(i), {}, {}, 0, QStringLiteral("o%1").arg(i)});
+        QCOMPARE(await(f.svc().addImportantEvents(old)), 10);
+        f.clock->advanceMs(1000);
+        if (storedAheadSecs > 0) {
+            // Same millisecond: the batch's own createdAt; else an hour ahead.
+            const QDateTime at = storedAheadSecs == 1 ? Clock::instance().now() : Clock::instance().now().addSecs(storedAheadSecs);
+            openDb()->rawUpdate(QStringLiteral("UPDATE important_events SET createdAt = ?, id = ? WHERE dedupKey = 'o0'"),
+                                {toIsoLocal(at), std::numeric_limits<qint64>::max()});
+        }
+        await(f.svc().loadImportantDedupKeys());
+        QList<ImportantEvent> batch;
+        for (int i = 0; i < 1000; ++i)
+            batch.append({QStringLiteral("stale"), QStringLiteral("new%1").arg(i), {}, {}, 0, QStringLiteral("n%1").arg(i)});
+        QCOMPARE(await(f.svc().addImportantEvents(batch)), 1000);
+        QStringList kept;
+        for (const Row &r : f.rows())
+            if (str(r, "title").startsWith(QLatin1String("new")))
+                kept << str(r, "title");
+        QCOMPARE(f.rows().size(), 400);
+        QCOMPARE(kept.size(), batchKept);
+        for (int i = 1000 - batchKept; i < 1000; ++i)
+            QVERIFY2(kept.contains(QStringLiteral("new%1").arg(i)), qPrintable(QString::number(i)));
+        // Every key of the batch counts as filed for the rest of the run.
+        QCOMPARE(await(f.svc().addImportantEvents({batch.first()})), 0);
+        f.svc().dropImportantDedupKeys();
+    }
+
     void orderChange_data()
     {
         QTest::addColumn<QVariantMap>("previous");
