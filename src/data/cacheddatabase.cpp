@@ -1,5 +1,7 @@
 #include "cacheddatabase.h"
 
+#include <QRegularExpression>
+
 #include "querycache.h"
 
 #include <algorithm>
@@ -35,9 +37,32 @@ void CachedDatabase::scan(const QString &sql, const QVariantList &args, const st
     m_inner->scan(sql, args, each);
 }
 
+namespace {
+
+// The one table a plain "DELETE FROM t ..." removes rows from (what follows
+// only reads), or empty when the statement is not of that shape.
+QString deletedTable(const QString &sql)
+{
+    static const QRegularExpression re(QStringLiteral(R"(^\s*DELETE\s+FROM\s+([A-Za-z_][A-Za-z0-9_]*)(\s|;|$))"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = re.match(sql);
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
+// Creating a table or an index only if it is not there changes no row.
+bool createsIfMissing(const QString &sql)
+{
+    static const QRegularExpression re(QStringLiteral(R"(^\s*CREATE\s+(UNIQUE\s+)?(TABLE|INDEX)\s+IF\s+NOT\s+EXISTS\s)"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    return re.match(sql).hasMatch() && !sql.contains(QLatin1Char(';'));
+}
+
+} // namespace
+
 void CachedDatabase::execute(const QString &sql)
 {
-    QueryCache::instance().clear();
+    if (!createsIfMissing(sql))
+        QueryCache::instance().clear();
     m_inner->execute(sql);
 }
 
@@ -73,7 +98,12 @@ int CachedDatabase::rawUpdate(const QString &sql, const QVariantList &args)
 
 int CachedDatabase::rawDelete(const QString &sql, const QVariantList &args)
 {
-    QueryCache::instance().clear();
+    // Dropped as a remove() of the same table is: its reads, the reads it
+    // cannot place and the sync triggers' table.
+    if (const QString table = deletedTable(sql); !table.isEmpty())
+        QueryCache::instance().invalidate(table);
+    else
+        QueryCache::instance().clear();
     return m_inner->rawDelete(sql, args);
 }
 

@@ -179,9 +179,15 @@ void QueryCache::dropUnheldLastReads()
     }
 }
 
+bool QueryCache::isBookkeeping(const QString &table)
+{
+    return table == QLatin1String("telemetry_queue");
+}
+
 void QueryCache::clear()
 {
     ++m_generation;
+    ++m_dataGeneration;
     m_lastClear = m_generation;
     releaseLater(std::exchange(m_entries, {}));
 }
@@ -200,6 +206,8 @@ void QueryCache::invalidate(const QString &table)
         }
     }
     ++m_generation;
+    if (!isBookkeeping(table))
+        ++m_dataGeneration;
     m_tableWrites.insert(table, m_generation);
     m_tableWrites.insert(syncTable, m_generation);
     releaseLater(std::move(dropped));

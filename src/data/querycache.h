@@ -46,9 +46,11 @@ public:
     // Counters for tests and the benchmark.
     qint64 hits() const { return m_hits; }
     qint64 misses() const { return m_misses; }
-    // Moves at every clear, so every write: a result derived from cached
-    // rows is stale once it moved (an overflow does not move it).
-    quint64 generation() const { return m_generation; }
+    // Moves at every clear, so every write but to the app's own bookkeeping
+    // (the telemetry queue, which no screen shows): a result derived from
+    // cached rows is stale once it moved (an overflow does not move it).
+    quint64 generation() const { return m_dataGeneration; }
+    static bool isBookkeeping(const QString &table);
     // Moves at every write that may have changed `table`'s rows: a result
     // derived from that table alone is stale once it moved.
     quint64 tableGeneration(const QString &table) const;
@@ -78,6 +80,7 @@ private:
     mutable qint64 m_hits = 0;
     mutable qint64 m_misses = 0;
     quint64 m_generation = 0;
+    quint64 m_dataGeneration = 0;
 };
 
 } // namespace tarvolen

@@ -127,6 +127,48 @@ private Q_SLOTS:
         QCOMPARE(cache.hits(), hits + 1);
     }
 
+    // A plain DELETE of one table drops what a remove() of it would; one the
+    // wrapper cannot place empties the cache; creating what is missing and
+    // the telemetry queue's writes leave the data state where it was.
+    void writesThatNameTheirTableLeaveTheRest_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<bool>("notesKept");
+        QTest::addColumn<bool>("dataStateKept");
+        QTest::newRow("delete from clients") << QStringLiteral("DELETE FROM clients WHERE id = 999") << true << false;
+        QTest::newRow("lower case, a subquery") << QStringLiteral("delete from clients where id in (select clientId from notes)") << true << false;
+        QTest::newRow("a statement ahead of the delete") << QStringLiteral("WITH x AS (SELECT 1) DELETE FROM clients WHERE id = 999") << false << false;
+        QTest::newRow("the telemetry queue") << QStringLiteral("DELETE FROM telemetry_queue WHERE id NOT IN (SELECT id FROM telemetry_queue ORDER BY id DESC LIMIT 5)") << true << true;
+        QTest::newRow("a table made if missing") << QStringLiteral("CREATE TABLE IF NOT EXISTS scratch (id INTEGER)") << true << true;
+        QTest::newRow("an index made if missing") << QStringLiteral("CREATE INDEX IF NOT EXISTS idx_scratch ON clients(name)") << true << true;
+        QTest::newRow("a table made") << QStringLiteral("CREATE TABLE scratch2 (id INTEGER)") << false << false;
+    }
+
+    void writesThatNameTheirTableLeaveTheRest()
+    {
+        QFETCH(QString, sql);
+        QFETCH(bool, notesKept);
+        QFETCH(bool, dataStateKept);
+        TestEnv env;
+        auto db = openDb();
+        db->insert(QStringLiteral("clients"), {{QStringLiteral("name"), QStringLiteral("Иван")}, {QStringLiteral("createdAt"), now}});
+        db->execute(QStringLiteral("CREATE TABLE IF NOT EXISTS telemetry_queue (id INTEGER PRIMARY KEY)"));
+        auto &cache = QueryCache::instance();
+        const auto notes = [&] { return db->query(QStringLiteral("notes"), {}, QStringLiteral("deletedAt IS NULL")); };
+        notes();
+        clients(*db);
+        const quint64 state = cache.generation();
+        const qint64 hits = cache.hits();
+        if (sql.startsWith(QLatin1String("CREATE")))
+            db->execute(sql);
+        else
+            db->rawDelete(sql);
+        notes();
+        QCOMPARE(cache.hits() == hits + 1, notesKept);
+        QCOMPARE(cache.generation() == state, dataStateKept);
+        QCOMPARE(clients(*db).size(), 1);
+    }
+
     void rawQueryNeverTouchesTheCache()
     {
         TestEnv env;
