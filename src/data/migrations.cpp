@@ -121,6 +121,8 @@ void upgradeSchema(Database &db, int stored)
         addColumnIfMissing(db, QStringLiteral("team_members"), QStringLiteral("rateBase"), QStringLiteral("TEXT"));
     if (step(30))
         createActivitySpans(db);
+    if (step(31))
+        createWorkTimeIndex(db);
 }
 
 } // namespace tarvolen

@@ -117,6 +117,12 @@ void createWorkSessions(Database &db)
     db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_work_sessions_taskId ON work_sessions(taskId)"));
 }
 
+void createWorkTimeIndex(Database &db)
+{
+    // The card sums an order's sessions without a lookup into the table per session.
+    db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_work_sessions_time ON work_sessions(taskId, endedAt, stageTitle, seconds)"));
+}
+
 void createActivitySpans(Database &db)
 {
     db.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS activity_spans ("
@@ -186,6 +192,7 @@ void createSchema(Database &db)
     addMemberColumns(db);
     createSyncTables(db, true);
     createIndexes(db);
+    createWorkTimeIndex(db);
 }
 
 void createSyncTriggers(Database &db, const QString &table)

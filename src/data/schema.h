@@ -6,7 +6,7 @@
 
 namespace tarvolen {
 
-inline constexpr int kSchemaVersion = 30;
+inline constexpr int kSchemaVersion = 31;
 
 // The ten tables whose changes are captured for synchronisation, in the order
 // the triggers, the back-fill, the wipes and the sync walk them.
@@ -28,6 +28,8 @@ void createChatTables(Database &db); // chats, chat_participants, messages and t
 void createIncomeEntries(Database &db);
 void createWorkSessions(Database &db); // with its index
 void createActivitySpans(Database &db); // with its two indexes
+// An order's finished sessions, their stages and lengths read from the index alone.
+void createWorkTimeIndex(Database &db);
 void createSyncTables(Database &db, bool withTriggers);
 void createIndexes(Database &db);
 void addMemberColumns(Database &db);

@@ -10,6 +10,8 @@
 #include "ui/format/moneyformat.h"
 
 #include <QSet>
+#include <algorithm>
+#include <vector>
 #include <cmath>
 
 namespace tarvolen {
@@ -255,6 +257,51 @@ QCoro::Task<Rows> stageWorkSeconds(qint64 taskId)
     for (const Row &r : raw)
         out.append(Row{{QStringLiteral("stage"), r.value(QStringLiteral("stage")).toString()},
                        {QStringLiteral("seconds"), wholeSecondsOf(r.value(QStringLiteral("s")))}});
+    co_return out;
+}
+
+QCoro::Task<OrderWorkTime> orderWorkTime(qint64 taskId)
+{
+    auto db = co_await DatabaseService::instance().getDatabase();
+    // One pass over the order's sessions, summed here: no per-row text made
+    // nor rows sorted by SQL for a handful of stages.
+    struct Stage
+    {
+        QVariant key; // the stored title, NULL for none
+        qint64 all = 0, positive = 0;
+        bool any = false;
+    };
+    std::vector<Stage> stages;
+    OrderWorkTime out;
+    db->scan(QStringLiteral("SELECT stageTitle AS t, " SECONDS_EXPR " AS e FROM work_sessions "
+                            "WHERE taskId = ? AND endedAt IS NOT NULL"),
+             {taskId}, [&](const RowCursor &c) {
+                 QVariant key = c.value(0);
+                 if (key.isNull() || (key.typeId() == QMetaType::QString && key.toString().isEmpty()))
+                     key = kWholeOrderStage;
+                 const qint64 e = c.integer(1);
+                 auto it = std::find_if(stages.begin(), stages.end(), [&](const Stage &st) { return st.key == key; });
+                 if (it == stages.end()) {
+                     stages.push_back(Stage{std::move(key)});
+                     it = stages.end() - 1;
+                 }
+                 it->all += e;
+                 if (e > 0) {
+                     it->positive += e;
+                     it->any = true;
+                 }
+             });
+    for (const Stage &st : stages)
+        out.totalSeconds += st.all;
+    // SQL's order: most first, a tie the later title first.
+    std::sort(stages.begin(), stages.end(), [](const Stage &a, const Stage &b) {
+        if (a.positive != b.positive)
+            return a.positive > b.positive;
+        return a.key.toString().toUtf8() > b.key.toString().toUtf8();
+    });
+    for (const Stage &st : stages)
+        if (st.any)
+            out.stages.append(Row{{QStringLiteral("stage"), st.key.toString()}, {QStringLiteral("seconds"), st.positive}});
     co_return out;
 }
 

@@ -81,6 +81,13 @@ QCoro::Task<Rows> listWorkSessions();                 // newest startedAt first
 QCoro::Task<qint64> orderWorkSeconds(qint64 taskId);
 // Rows {stage, seconds}: titles as given, "Весь заказ" for none; most first.
 QCoro::Task<Rows> stageWorkSeconds(qint64 taskId);
+struct OrderWorkTime
+{
+    qint64 totalSeconds = 0;
+    Rows stages; // as stageWorkSeconds
+};
+// Both of the above from one read of the order's sessions.
+QCoro::Task<OrderWorkTime> orderWorkTime(qint64 taskId);
 // A null `since` counts every finished session.
 QCoro::Task<qint64> totalWorkSeconds(QString since = {});
 // Day text (yyyy-MM-dd of the start) → seconds, for sessions started at or after `since`.

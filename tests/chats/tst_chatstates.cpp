@@ -460,6 +460,8 @@ private Q_SLOTS:
         QTest::newRow("today") << "2026-03-14T08:05:00.000" << "08:05";
         QTest::newRow("yesterday 23:59") << "2026-03-13T23:59:00.000" << "вчера";
         QTest::newRow("two days ago") << "2026-03-12T10:00:00.000" << "12.03";
+        QTest::newRow("a space, no milliseconds") << "2026-03-13 23:59:30" << "вчера";
+        QTest::newRow("a bare date today") << "2026-03-14" << "00:00";
         QTest::newRow("not a date") << "потом" << "";
         QTest::newRow("empty") << "" << "";
     }

@@ -117,6 +117,11 @@ public:
                 d.execute(QStringLiteral("CREATE INDEX idx_work_sessions_taskId ON work_sessions(taskId)"));
             if (version >= 27)
                 d.execute(QStringLiteral("CREATE INDEX idx_payments_task ON payments(taskId)"));
+            if (version >= 30)
+                d.execute(QStringLiteral("CREATE INDEX idx_activity_started ON activity_spans(startedAt); "
+                                         "CREATE INDEX idx_activity_task ON activity_spans(taskId)"));
+            if (version >= 31)
+                d.execute(QStringLiteral("CREATE INDEX idx_work_sessions_time ON work_sessions(taskId, endedAt, stageTitle, seconds)"));
             static_cast<SqliteConnection &>(d).setUserVersion(version);
         });
     }

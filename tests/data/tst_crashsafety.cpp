@@ -95,11 +95,11 @@ private Q_SLOTS:
             runAndKill({QStringLiteral("open"), env.path()}, {}, 5 + QRandomGenerator::global()->bounded(150));
             auto db = SqliteConnection::open(path, SqliteConnection::ReadWrite);
             const int version = db->userVersion();
-            QVERIFY2(version == 2 || version == 30, qPrintable(QString::number(version)));
+            QVERIFY2(version == 2 || version == kSchemaVersion, qPrintable(QString::number(version)));
             QCOMPARE(count(path, QStringLiteral("notes")), 30000);
             // The schema matches the version: never half upgraded.
-            QCOMPARE(tableExists(*db, QStringLiteral("sync_state")), version == 30);
-            if (version == 30)
+            QCOMPARE(tableExists(*db, QStringLiteral("sync_state")), version == kSchemaVersion);
+            if (version == kSchemaVersion)
                 QCOMPARE(count(path, QStringLiteral("sync_state")), 30000);
             (version == 2 ? sawOld : sawNew)++;
         }

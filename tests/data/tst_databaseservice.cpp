@@ -41,7 +41,7 @@ private Q_SLOTS:
         auto db = openDb();
         QVERIFY(QFile::exists(svc.databasePath()));
         QCOMPARE(svc.databasePath(), env.filePath(QStringLiteral("tarvolen.db")));
-        QCOMPARE(firstValue(db->rawQuery(QStringLiteral("PRAGMA user_version")), QStringLiteral("user_version")).toInt(), 30);
+        QCOMPARE(firstValue(db->rawQuery(QStringLiteral("PRAGMA user_version")), QStringLiteral("user_version")).toInt(), kSchemaVersion);
         QCOMPARE(readAll(svc.databasePath()).left(16), QByteArray("SQLite format 3\0", 16));
     }
 

@@ -186,6 +186,26 @@ private Q_SLOTS:
         after.columns.remove(QStringLiteral("activity_spans"));
         after.indexes.remove(QStringLiteral("idx_activity_started"));
         after.indexes.remove(QStringLiteral("idx_activity_task"));
+        after.indexes.remove(QStringLiteral("idx_work_sessions_time")); // the next step's
+        QCOMPARE(after.columns, before.columns);
+        QCOMPARE(after.indexes, before.indexes);
+        QCOMPARE(after.triggers, before.triggers);
+    }
+
+    void lastStepOnlyAddsTheWorkTimeIndex()
+    {
+        TestEnv env;
+        buildOld(env, 30);
+        SchemaInfo before;
+        {
+            auto old = SqliteConnection::open(DatabaseService::instance().databasePath());
+            before = SchemaInfo::read(*old);
+        }
+        auto db = openDb();
+        SchemaInfo after = SchemaInfo::read(*db);
+        QVERIFY(!before.indexes.contains(QStringLiteral("idx_work_sessions_time")));
+        QCOMPARE(after.indexes.take(QStringLiteral("idx_work_sessions_time")),
+                 QStringLiteral("work_sessions(taskId,endedAt,stageTitle,seconds)"));
         QCOMPARE(after.columns, before.columns);
         QCOMPARE(after.indexes, before.indexes);
         QCOMPARE(after.triggers, before.triggers);
@@ -196,10 +216,11 @@ private Q_SLOTS:
         TestEnv env;
         {
             auto c = DatabaseService::openConnection(DatabaseService::instance().databasePath(), {});
-            c->setUserVersion(31);
+            c->setUserVersion(kSchemaVersion + 1);
         }
         auto db = openDb();
-        QCOMPARE(firstValue(db->rawQuery(QStringLiteral("PRAGMA user_version")), QStringLiteral("user_version")).toInt(), 31);
+        QCOMPARE(firstValue(db->rawQuery(QStringLiteral("PRAGMA user_version")), QStringLiteral("user_version")).toInt(),
+                 kSchemaVersion + 1);
     }
 
     void failingStepRollsBackTheWholeUpgrade()

@@ -31,7 +31,7 @@ private Q_SLOTS:
             QStringLiteral("team_members"), QStringLiteral("work_sessions"),
         };
         QCOMPARE(s.columns.keys(), expectedTables);
-        QCOMPARE(s.userVersion, 30);
+        QCOMPARE(s.userVersion, 31);
         QCOMPARE(s.triggers.size(), 30);
         for (const QString &t : syncedTables()) {
             for (const char *k : {"ins", "upd", "del"})
@@ -43,6 +43,7 @@ private Q_SLOTS:
             {QStringLiteral("idx_chats_last"), QStringLiteral("chats(lastMessageAt)")},
             {QStringLiteral("idx_chat_parts"), QStringLiteral("chat_participants(chatId)")},
             {QStringLiteral("idx_work_sessions_taskId"), QStringLiteral("work_sessions(taskId)")},
+            {QStringLiteral("idx_work_sessions_time"), QStringLiteral("work_sessions(taskId,endedAt,stageTitle,seconds)")},
             {QStringLiteral("idx_activity_started"), QStringLiteral("activity_spans(startedAt)")},
             {QStringLiteral("idx_activity_task"), QStringLiteral("activity_spans(taskId)")},
             {QStringLiteral("idx_notes_clientName"), QStringLiteral("notes(clientName)")},

@@ -259,6 +259,13 @@ private Q_SLOTS:
         QTest::newRow("negative counts in the total only")
             << QVariantList{QVariantList{"Макет", -50, true}, QVariantList{"Макет", 200, true}} << qint64(150)
             << QStringList{"Макет=200"};
+        QTest::newRow("the whole order's own title joins the untitled")
+            << QVariantList{QVariantList{"Весь заказ", 100, true}, QVariantList{"", 50, true}, QVariantList{"Бриф", 120, true}}
+            << qint64(270) << QStringList{"Весь заказ=150", "Бриф=120"};
+        QTest::newRow("a tie puts the later title first")
+            << QVariantList{QVariantList{"Бриф", 60, true}, QVariantList{"Эскизы", 60, true}, QVariantList{"Вёрстка", 60, true},
+                            QVariantList{"Правки", -10, true}}
+            << qint64(170) << QStringList{"Эскизы=60", "Вёрстка=60", "Бриф=60"};
     }
     void orderAndStageTotals()
     {
@@ -278,6 +285,10 @@ private Q_SLOTS:
         for (const Row &r : await(stageWorkSeconds(5)))
             got << r.value("stage").toString() + "=" + QString::number(r.value("seconds").toLongLong());
         QCOMPARE(got, stages);
+        // The card's one read gives the same figures in the same order.
+        const OrderWorkTime both = await(orderWorkTime(5));
+        QCOMPARE(both.totalSeconds, total);
+        QCOMPARE(both.stages, await(stageWorkSeconds(5)));
     }
 
     void totalsSinceAndByDay()

@@ -30,7 +30,9 @@ ChatListBase::~ChatListBase()
     disconnect(m_dataConnection);
 }
 
-QVariantMap ChatListBase::chatItem(const Row &row)
+QVariantMap ChatListBase::chatItem(const Row &row) { return chatItem(row, Clock::instance().now().date()); }
+
+QVariantMap ChatListBase::chatItem(const Row &row, const QDate &today)
 {
     const QString type = row.value(QStringLiteral("type")).toString();
     const QString preview = row.value(QStringLiteral("lastPreview")).toString();
@@ -43,7 +45,7 @@ QVariantMap ChatListBase::chatItem(const Row &row)
             {QStringLiteral("taskId"), hasTask ? QVariant(double(chatIntField(task))) : QVariant()},
             {QStringLiteral("hasTask"), type == QLatin1String("project") && hasTask},
             {QStringLiteral("timeText"),
-             chattexts::formatChatListTime(row.value(QStringLiteral("lastMessageAt")).toString(), Clock::instance().now())},
+             chattexts::formatChatListTime(row.value(QStringLiteral("lastMessageAt")).toString(), today)},
             {QStringLiteral("previewText"), preview.isEmpty() ? chattexts::chatKindFallbackText(type) : preview},
             {QStringLiteral("unread"), unread},
             {QStringLiteral("unreadText"), unread > 0 ? QString::number(unread) : QString()}};
@@ -61,8 +63,9 @@ void ChatListBase::storeRows(const Rows &rows)
     m_rows = rows;
     m_chatItems.clear();
     m_chatItems.reserve(rows.size());
+    const QDate today = Clock::instance().now().date();
     for (const Row &r : rows)
-        m_chatItems.append(chatItem(r));
+        m_chatItems.append(chatItem(r, today));
     m_loading = false;
     Q_EMIT changed();
 }

@@ -34,6 +34,7 @@ public:
     // The view's form of a chat row: ids as double (exact below 2^53), the
     // time and the preview as shown.
     static QVariantMap chatItem(const Row &row);
+    static QVariantMap chatItem(const Row &row, const QDate &today);
 
     // The roster for the new-chat choice (archived members too, by name);
     // membersChanged tells when it is there.

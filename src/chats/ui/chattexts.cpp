@@ -14,17 +14,23 @@ namespace {
 QString chatTwo(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
 } // namespace
 
-QString formatChatListTime(const QString &iso, const QDateTime &now)
+QString formatChatListTime(const QString &iso, const QDateTime &now) { return formatChatListTime(iso, now.date()); }
+
+QString formatChatListTime(const QString &iso, const QDate &today)
 {
-    const QDateTime t = parseIsoDateTime(iso);
+    // A fixed-offset reading: the list words thousands of times, and a
+    // local-time one asks the C library for the zone at each step.
+    const QDateTime t = parseIsoInstant(iso);
     if (!t.isValid())
         return {};
-    const QDate today = now.date();
-    if (t.date() == today)
-        return chatTwo(t.time().hour()) + QLatin1Char(':') + chatTwo(t.time().minute());
-    if (t.date() == today.addDays(-1))
+    const QDate day = t.date();
+    if (day == today) {
+        const QTime time = t.time();
+        return chatTwo(time.hour()) + QLatin1Char(':') + chatTwo(time.minute());
+    }
+    if (day == today.addDays(-1))
         return QStringLiteral("вчера");
-    return chatTwo(t.date().day()) + QLatin1Char('.') + chatTwo(t.date().month());
+    return chatTwo(day.day()) + QLatin1Char('.') + chatTwo(day.month());
 }
 
 QString chatKindFallbackText(const QString &type)

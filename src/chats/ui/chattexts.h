@@ -14,6 +14,7 @@ namespace tarvolen {
 namespace chattexts {
 // "HH:mm" today, "вчера", else "dd.MM"; empty when the text is not a date.
 QString formatChatListTime(const QString &iso, const QDateTime &now);
+QString formatChatListTime(const QString &iso, const QDate &today);
 // "Чат проекта", "Общий чат команды" or "Личный чат".
 QString chatKindFallbackText(const QString &type);
 // "Сегодня", "Вчера" or "05.03.2026" for the day of `at`.

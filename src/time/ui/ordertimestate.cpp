@@ -76,18 +76,17 @@ QCoro::Task<void> OrderTimeState::loadWorkTime()
     if (!orderId)
         co_return;
     const std::shared_ptr<bool> alive = m_alive;
-    const qint64 total = co_await orderWorkSeconds(*orderId);
+    OrderWorkTime time = co_await orderWorkTime(*orderId);
     std::optional<Row> running = co_await runningWorkSession();
-    const Rows stages = co_await stageWorkSeconds(*orderId);
     if (!*alive)
         co_return;
     // Another order's timer is not shown here.
     if (running && running->value(QStringLiteral("taskId")).toLongLong() != *orderId)
         running.reset();
     memberName();
-    m_totalSeconds = total;
+    m_totalSeconds = time.totalSeconds;
     m_running = running;
-    m_stageTotals = stages;
+    m_stageTotals = std::move(time.stages);
     if (m_running) {
         const QVariant index = m_running->value(QStringLiteral("stageIndex"));
         m_stageIndex = index.isNull() ? std::nullopt : std::optional<int>(index.toInt());
