@@ -102,7 +102,8 @@ function(tarvolen_test_properties name)
     if(TARVOLEN_SANITIZE)
         math(EXPR ARG_TIMEOUT "${ARG_TIMEOUT} * 3")
         set_property(TEST ${name} PROPERTY ENVIRONMENT_MODIFICATION
-            "UBSAN_OPTIONS=string_prepend:print_stacktrace=1:halt_on_error=1:suppressions=\"${PROJECT_SOURCE_DIR}/cmake/ubsan.supp\":")
+            "UBSAN_OPTIONS=string_prepend:print_stacktrace=1:halt_on_error=1:suppressions=\"${PROJECT_SOURCE_DIR}/cmake/ubsan.supp\":"
+            "LSAN_OPTIONS=string_prepend:suppressions=\"${PROJECT_SOURCE_DIR}/cmake/lsan.supp\":")
     endif()
     set_tests_properties(${name} PROPERTIES
         TIMEOUT ${ARG_TIMEOUT}

@@ -17,7 +17,6 @@ for f in "${folders[@]}"; do targets+=("tests/$f/all"); done
 cmake --build "$ASAN_BUILD_DIR" --target "${targets[@]}"
 
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
-export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$here/cmake/lsan.supp}"
 export QT_QPA_PLATFORM=offscreen
 status=0
 for f in "${folders[@]}"; do
