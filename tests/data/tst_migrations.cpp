@@ -168,17 +168,23 @@ private Q_SLOTS:
         }
     }
 
-    void lastStepOnlyAddsActivitySpans()
+    // The schema of a file of `version` before and after this build opens it.
+    std::pair<SchemaInfo, SchemaInfo> upgradedFrom(TestEnv &env, int version)
     {
-        TestEnv env;
-        buildOld(env, 29);
+        buildOld(env, version);
         SchemaInfo before;
         {
             auto old = SqliteConnection::open(DatabaseService::instance().databasePath());
             before = SchemaInfo::read(*old);
         }
         auto db = openDb();
-        SchemaInfo after = SchemaInfo::read(*db);
+        return {before, SchemaInfo::read(*db)};
+    }
+
+    void lastStepOnlyAddsActivitySpans()
+    {
+        TestEnv env;
+        auto [before, after] = upgradedFrom(env, 29);
         QVERIFY(!before.columns.contains(QStringLiteral("activity_spans")));
         QVERIFY(after.columns.contains(QStringLiteral("activity_spans")));
         QVERIFY(after.indexes.contains(QStringLiteral("idx_activity_started")));
@@ -195,14 +201,7 @@ private Q_SLOTS:
     void lastStepOnlyAddsTheWorkTimeIndex()
     {
         TestEnv env;
-        buildOld(env, 30);
-        SchemaInfo before;
-        {
-            auto old = SqliteConnection::open(DatabaseService::instance().databasePath());
-            before = SchemaInfo::read(*old);
-        }
-        auto db = openDb();
-        SchemaInfo after = SchemaInfo::read(*db);
+        auto [before, after] = upgradedFrom(env, 30);
         QVERIFY(!before.indexes.contains(QStringLiteral("idx_work_sessions_time")));
         QCOMPARE(after.indexes.take(QStringLiteral("idx_work_sessions_time")),
                  QStringLiteral("work_sessions(taskId,endedAt,stageTitle,seconds)"));
