@@ -23,6 +23,7 @@
 // for everything but the shader backdrops.
 
 #include "../../tests/common/testenv.h"
+#include "app/composition.h"
 #include "app/screens.h"
 #include "assistant/ui/assistantscreenmodel.h"
 #include "assistant/understanding/assistantstate.h"
@@ -43,6 +44,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QPainter>
 #include <QQmlEngine>
@@ -179,6 +181,14 @@ int showInShell(QApplication &app, const QCommandLineParser &cli, QSize size, bo
             if (!cli.isSet("contact-sheet"))
                 return 1;
             continue;
+        }
+        // A view whose figures come after its entrance shows nothing that
+        // changes meanwhile, which would read as settled: wait for its data.
+        if (auto *screen = host->property("screen").value<QObject *>()) {
+            QElapsedTimer loading;
+            loading.start();
+            while (!screenHasData(screen) && loading.elapsed() < 5000)
+                stage.settle(50);
         }
         if (signalCards) {
             SignalNotifier &cards = SignalNotifier::instance();
