@@ -1,6 +1,7 @@
 #include "cacheddatabase.h"
 
 #include <QRegularExpression>
+#include <QSet>
 
 #include "querycache.h"
 
@@ -107,17 +108,120 @@ int CachedDatabase::rawDelete(const QString &sql, const QVariantList &args)
     return m_inner->rawDelete(sql, args);
 }
 
+namespace {
+
+// The connection a transaction's action writes through: each statement goes
+// to the bare connection, and what it may have changed is dropped from the
+// cache at once (a read through the wrapper in the middle sees the write)
+// and again once the transaction is over (what such a read kept).
+class WriteNoting final : public Database
+{
+public:
+    explicit WriteNoting(Database &inner) : m_inner(inner) {}
+
+    Rows query(const QString &table, const QStringList &columns, const QString &where, const QVariantList &whereArgs,
+               const QString &orderBy, int limit) override
+    {
+        return m_inner.query(table, columns, where, whereArgs, orderBy, limit);
+    }
+    Rows rawQuery(const QString &sql, const QVariantList &args) override { return m_inner.rawQuery(sql, args); }
+    void scan(const QString &sql, const QVariantList &args, const std::function<void(const RowCursor &)> &each) override
+    {
+        m_inner.scan(sql, args, each);
+    }
+    void execute(const QString &sql) override
+    {
+        if (!createsIfMissing(sql))
+            noteUnplaced();
+        m_inner.execute(sql);
+    }
+    qint64 insert(const QString &table, const Row &values, Conflict conflict) override
+    {
+        note(table);
+        return m_inner.insert(table, values, conflict);
+    }
+    int update(const QString &table, const Row &values, const QString &where, const QVariantList &whereArgs) override
+    {
+        note(table);
+        return m_inner.update(table, values, where, whereArgs);
+    }
+    int remove(const QString &table, const QString &where, const QVariantList &whereArgs) override
+    {
+        note(table);
+        return m_inner.remove(table, where, whereArgs);
+    }
+    qint64 rawInsert(const QString &sql, const QVariantList &args) override
+    {
+        noteUnplaced();
+        return m_inner.rawInsert(sql, args);
+    }
+    int rawUpdate(const QString &sql, const QVariantList &args) override
+    {
+        noteUnplaced();
+        return m_inner.rawUpdate(sql, args);
+    }
+    int rawDelete(const QString &sql, const QVariantList &args) override
+    {
+        if (const QString table = deletedTable(sql); !table.isEmpty())
+            note(table);
+        else
+            noteUnplaced();
+        return m_inner.rawDelete(sql, args);
+    }
+    void transaction(const std::function<void(Database &txn)> &action) override
+    {
+        m_inner.transaction([&](Database &) { action(*this); });
+    }
+    void close() override
+    {
+        noteUnplaced();
+        m_inner.close();
+    }
+    bool isOpen() const override { return m_inner.isOpen(); }
+    QString path() const override { return m_inner.path(); }
+
+    // Drops what the statements so far may have changed.
+    void dropWritten() const
+    {
+        auto &cache = QueryCache::instance();
+        if (m_unplaced) {
+            cache.clear();
+            return;
+        }
+        for (const QString &table : m_tables)
+            cache.invalidate(table);
+    }
+
+private:
+    void note(const QString &table)
+    {
+        m_tables.insert(table);
+        QueryCache::instance().invalidate(table);
+    }
+    void noteUnplaced()
+    {
+        m_unplaced = true;
+        QueryCache::instance().clear();
+    }
+    Database &m_inner;
+    QSet<QString> m_tables;
+    bool m_unplaced = false;
+};
+
+} // namespace
+
 void CachedDatabase::transaction(const std::function<void(Database &txn)> &action)
 {
-    auto &cache = QueryCache::instance();
-    cache.clear();
+    // Reads through this wrapper in the middle may have kept rows the
+    // transaction wrote; those tables are dropped whether it commits or not.
+    WriteNoting txn(*m_inner);
     try {
-        m_inner->transaction(action);
+        m_inner->transaction([&](Database &) { action(txn); });
     } catch (...) {
-        cache.clear();
+        txn.dropWritten();
         throw;
     }
-    cache.clear();
+    txn.dropWritten();
 }
 
 void CachedDatabase::close()

@@ -7,7 +7,7 @@
 namespace tarvolen {
 
 // The write-through wrapper every caller gets: table queries are answered from
-// QueryCache, every write empties it first. It holds no data of its own.
+// QueryCache, every write drops what it may have changed. It holds no data of its own.
 class CachedDatabase final : public Database
 {
 public:
@@ -26,8 +26,9 @@ public:
     qint64 rawInsert(const QString &sql, const QVariantList &args = {}) override;
     int rawUpdate(const QString &sql, const QVariantList &args = {}) override;
     int rawDelete(const QString &sql, const QVariantList &args = {}) override;
-    // The action gets the bare connection: its statements bypass the cache,
-    // which is emptied before, after, and on failure.
+    // The action's statements go to the bare connection, bypassing the cache;
+    // after it, and on failure, the cache drops what they may have changed
+    // (the tables they name, or everything for a statement it cannot place).
     void transaction(const std::function<void(Database &txn)> &action) override;
     void close() override;
     bool isOpen() const override { return m_inner && m_inner->isOpen(); }

@@ -68,9 +68,10 @@ private Q_SLOTS:
             db->execute(QStringLiteral("UPDATE clients SET email = 'a@b'"));
         else if (op == QLatin1String("transaction"))
             db->transaction([&](Database &txn) {
-                QCOMPARE(QueryCache::instance().size(), 0);
                 // Reads inside the action go to the bare connection and are not cached.
+                const int kept = QueryCache::instance().size();
                 txn.query(t);
+                QCOMPARE(QueryCache::instance().size(), kept);
                 txn.update(t, {{QStringLiteral("name"), QStringLiteral("Оля")}});
             });
         else
@@ -167,6 +168,61 @@ private Q_SLOTS:
         QCOMPARE(cache.hits() == hits + 1, notesKept);
         QCOMPARE(cache.generation() == state, dataStateKept);
         QCOMPARE(clients(*db).size(), 1);
+    }
+
+    // A transaction drops the kept reads of the tables its statements name,
+    // whether it commits or not, and everything for one it cannot place.
+    void aTransactionDropsWhatItWrote_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("notesKept");
+        QTest::newRow("insert") << QStringLiteral("insert") << true;
+        QTest::newRow("plain delete") << QStringLiteral("rawDelete") << true;
+        QTest::newRow("nested") << QStringLiteral("nested") << true;
+        QTest::newRow("failed") << QStringLiteral("failed") << true;
+        QTest::newRow("raw update") << QStringLiteral("rawUpdate") << false;
+        QTest::newRow("a script") << QStringLiteral("execute") << false;
+    }
+
+    void aTransactionDropsWhatItWrote()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, notesKept);
+        TestEnv env;
+        auto db = openDb();
+        db->insert(QStringLiteral("clients"), {{QStringLiteral("name"), QStringLiteral("Иван")}, {QStringLiteral("createdAt"), now}});
+        auto &cache = QueryCache::instance();
+        const auto notes = [&] { return db->query(QStringLiteral("notes"), {}, QStringLiteral("deletedAt IS NULL")); };
+        notes();
+        QCOMPARE(clients(*db).size(), 1);
+        const Row olya{{QStringLiteral("name"), QStringLiteral("Оля")}, {QStringLiteral("createdAt"), now}};
+        const auto write = [&](Database &txn) {
+            if (how == QLatin1String("rawDelete"))
+                txn.rawDelete(QStringLiteral("DELETE FROM clients WHERE name = ?"), {QStringLiteral("Иван")});
+            else if (how == QLatin1String("rawUpdate"))
+                txn.rawUpdate(QStringLiteral("UPDATE clients SET name = ?"), {QStringLiteral("Оля")});
+            else if (how == QLatin1String("execute"))
+                txn.execute(QStringLiteral("UPDATE clients SET name = 'Оля'"));
+            else if (how == QLatin1String("nested"))
+                txn.transaction([&](Database &inner) { inner.insert(QStringLiteral("clients"), olya); });
+            else
+                txn.insert(QStringLiteral("clients"), olya);
+        };
+        if (how == QLatin1String("failed")) {
+            QVERIFY_THROWS_EXCEPTION(DbError, db->transaction([&](Database &txn) {
+                write(txn);
+                QCOMPARE(clients(*db).size(), 2); // read mid-way through the wrapper: the uncommitted row
+                txn.insert(QStringLiteral("nowhere"), {{QStringLiteral("id"), 1}});
+            }));
+        } else {
+            db->transaction(write);
+        }
+        const qint64 hits = cache.hits();
+        notes();
+        QCOMPARE(cache.hits() == hits + 1, notesKept);
+        const int expected = how == QLatin1String("rawDelete") ? 0 : how == QLatin1String("failed") ? 1
+                             : how == QLatin1String("insert") || how == QLatin1String("nested") ? 2 : 1;
+        QCOMPARE(clients(*db).size(), expected);
     }
 
     void rawQueryNeverTouchesTheCache()
