@@ -58,57 +58,53 @@ bool createsIfMissing(const QString &sql)
     return re.match(sql).hasMatch() && !sql.contains(QLatin1Char(';'));
 }
 
-} // namespace
+// What a write may have changed, dropped from the cache before it runs; a
+// transaction's writes are also noted here, to be dropped again at its end.
+struct Written
+{
+    QSet<QString> tables;
+    bool unplaced = false;
+};
 
-void CachedDatabase::execute(const QString &sql)
+// A write to one table drops its reads, the reads it cannot place and the
+// sync triggers' table.
+void dropTable(const QString &table, Written *noted)
+{
+    if (noted)
+        noted->tables.insert(table);
+    QueryCache::instance().invalidate(table);
+}
+
+void dropAll(Written *noted)
+{
+    if (noted)
+        noted->unplaced = true;
+    QueryCache::instance().clear();
+}
+
+void dropForExecute(const QString &sql, Written *noted)
 {
     if (!createsIfMissing(sql))
-        QueryCache::instance().clear();
-    m_inner->execute(sql);
+        dropAll(noted);
 }
 
-qint64 CachedDatabase::insert(const QString &table, const Row &values, Conflict conflict)
+void dropForDelete(const QString &sql, Written *noted)
 {
-    QueryCache::instance().invalidate(table);
-    return m_inner->insert(table, values, conflict);
-}
-
-int CachedDatabase::update(const QString &table, const Row &values, const QString &where, const QVariantList &whereArgs)
-{
-    QueryCache::instance().invalidate(table);
-    return m_inner->update(table, values, where, whereArgs);
-}
-
-int CachedDatabase::remove(const QString &table, const QString &where, const QVariantList &whereArgs)
-{
-    QueryCache::instance().invalidate(table);
-    return m_inner->remove(table, where, whereArgs);
-}
-
-qint64 CachedDatabase::rawInsert(const QString &sql, const QVariantList &args)
-{
-    QueryCache::instance().clear();
-    return m_inner->rawInsert(sql, args);
-}
-
-int CachedDatabase::rawUpdate(const QString &sql, const QVariantList &args)
-{
-    QueryCache::instance().clear();
-    return m_inner->rawUpdate(sql, args);
-}
-
-int CachedDatabase::rawDelete(const QString &sql, const QVariantList &args)
-{
-    // Dropped as a remove() of the same table is: its reads, the reads it
-    // cannot place and the sync triggers' table.
     if (const QString table = deletedTable(sql); !table.isEmpty())
-        QueryCache::instance().invalidate(table);
+        dropTable(table, noted);
     else
-        QueryCache::instance().clear();
-    return m_inner->rawDelete(sql, args);
+        dropAll(noted);
 }
 
-namespace {
+void dropAgain(const Written &written)
+{
+    if (written.unplaced) {
+        QueryCache::instance().clear();
+        return;
+    }
+    for (const QString &table : written.tables)
+        QueryCache::instance().invalidate(table);
+}
 
 // The connection a transaction's action writes through: each statement goes
 // to the bare connection, and what it may have changed is dropped from the
@@ -131,41 +127,37 @@ public:
     }
     void execute(const QString &sql) override
     {
-        if (!createsIfMissing(sql))
-            noteUnplaced();
+        dropForExecute(sql, &m_written);
         m_inner.execute(sql);
     }
     qint64 insert(const QString &table, const Row &values, Conflict conflict) override
     {
-        note(table);
+        dropTable(table, &m_written);
         return m_inner.insert(table, values, conflict);
     }
     int update(const QString &table, const Row &values, const QString &where, const QVariantList &whereArgs) override
     {
-        note(table);
+        dropTable(table, &m_written);
         return m_inner.update(table, values, where, whereArgs);
     }
     int remove(const QString &table, const QString &where, const QVariantList &whereArgs) override
     {
-        note(table);
+        dropTable(table, &m_written);
         return m_inner.remove(table, where, whereArgs);
     }
     qint64 rawInsert(const QString &sql, const QVariantList &args) override
     {
-        noteUnplaced();
+        dropAll(&m_written);
         return m_inner.rawInsert(sql, args);
     }
     int rawUpdate(const QString &sql, const QVariantList &args) override
     {
-        noteUnplaced();
+        dropAll(&m_written);
         return m_inner.rawUpdate(sql, args);
     }
     int rawDelete(const QString &sql, const QVariantList &args) override
     {
-        if (const QString table = deletedTable(sql); !table.isEmpty())
-            note(table);
-        else
-            noteUnplaced();
+        dropForDelete(sql, &m_written);
         return m_inner.rawDelete(sql, args);
     }
     void transaction(const std::function<void(Database &txn)> &action) override
@@ -174,41 +166,62 @@ public:
     }
     void close() override
     {
-        noteUnplaced();
+        dropAll(&m_written);
         m_inner.close();
     }
     bool isOpen() const override { return m_inner.isOpen(); }
     QString path() const override { return m_inner.path(); }
 
-    // Drops what the statements so far may have changed.
-    void dropWritten() const
-    {
-        auto &cache = QueryCache::instance();
-        if (m_unplaced) {
-            cache.clear();
-            return;
-        }
-        for (const QString &table : m_tables)
-            cache.invalidate(table);
-    }
+    const Written &written() const { return m_written; }
 
 private:
-    void note(const QString &table)
-    {
-        m_tables.insert(table);
-        QueryCache::instance().invalidate(table);
-    }
-    void noteUnplaced()
-    {
-        m_unplaced = true;
-        QueryCache::instance().clear();
-    }
     Database &m_inner;
-    QSet<QString> m_tables;
-    bool m_unplaced = false;
+    Written m_written;
 };
 
 } // namespace
+
+void CachedDatabase::execute(const QString &sql)
+{
+    dropForExecute(sql, nullptr);
+    m_inner->execute(sql);
+}
+
+qint64 CachedDatabase::insert(const QString &table, const Row &values, Conflict conflict)
+{
+    dropTable(table, nullptr);
+    return m_inner->insert(table, values, conflict);
+}
+
+int CachedDatabase::update(const QString &table, const Row &values, const QString &where, const QVariantList &whereArgs)
+{
+    dropTable(table, nullptr);
+    return m_inner->update(table, values, where, whereArgs);
+}
+
+int CachedDatabase::remove(const QString &table, const QString &where, const QVariantList &whereArgs)
+{
+    dropTable(table, nullptr);
+    return m_inner->remove(table, where, whereArgs);
+}
+
+qint64 CachedDatabase::rawInsert(const QString &sql, const QVariantList &args)
+{
+    dropAll(nullptr);
+    return m_inner->rawInsert(sql, args);
+}
+
+int CachedDatabase::rawUpdate(const QString &sql, const QVariantList &args)
+{
+    dropAll(nullptr);
+    return m_inner->rawUpdate(sql, args);
+}
+
+int CachedDatabase::rawDelete(const QString &sql, const QVariantList &args)
+{
+    dropForDelete(sql, nullptr);
+    return m_inner->rawDelete(sql, args);
+}
 
 void CachedDatabase::transaction(const std::function<void(Database &txn)> &action)
 {
@@ -218,10 +231,10 @@ void CachedDatabase::transaction(const std::function<void(Database &txn)> &actio
     try {
         m_inner->transaction([&](Database &) { action(txn); });
     } catch (...) {
-        txn.dropWritten();
+        dropAgain(txn.written());
         throw;
     }
-    txn.dropWritten();
+    dropAgain(txn.written());
 }
 
 void CachedDatabase::close()

@@ -110,6 +110,9 @@ Rows shareUnchanged(const Rows &fresh, const Rows &last)
     return out;
 }
 
+// A table no screen shows: its writes leave the data state where it was.
+bool isBookkeeping(const QString &table) { return table == QLatin1String("telemetry_queue"); }
+
 bool heldElsewhere(const Rows &rows)
 {
     return !rows.isDetached() || !rows.first().isDetached() || !rows.last().isDetached();
@@ -177,11 +180,6 @@ void QueryCache::dropUnheldLastReads()
         else
             ++it;
     }
-}
-
-bool QueryCache::isBookkeeping(const QString &table)
-{
-    return table == QLatin1String("telemetry_queue");
 }
 
 void QueryCache::clear()

@@ -50,7 +50,6 @@ public:
     // (the telemetry queue, which no screen shows): a result derived from
     // cached rows is stale once it moved (an overflow does not move it).
     quint64 generation() const { return m_dataGeneration; }
-    static bool isBookkeeping(const QString &table);
     // Moves at every write that may have changed `table`'s rows: a result
     // derived from that table alone is stale once it moved.
     quint64 tableGeneration(const QString &table) const;
