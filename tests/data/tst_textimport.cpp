@@ -9,6 +9,7 @@
 #include <QSemaphore>
 #include <QThreadPool>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTest>
@@ -708,17 +709,22 @@ private Q_SLOTS:
         };
         // Every worker held: the read waits in the pool's queue, so it is
         // still running when the second pick comes, however fast it would be.
+        // The gate is shared with the held tasks and opened on every way out:
+        // a task the pool starts only after this test returned must not wait
+        // on a semaphore that is gone, or the pool never drains at exit.
         QThreadPool *pool = QThreadPool::globalInstance();
-        QSemaphore gate;
+        const auto gate = std::make_shared<QSemaphore>();
         const int workers = pool->maxThreadCount();
         for (int i = 0; i < workers; ++i)
-            pool->start([&gate] { gate.acquire(); });
+            pool->start([gate] { gate->acquire(); });
+        auto open = qScopeGuard([&] { gate->release(workers); });
         QCoro::Task<void> a = attachFirst();
         QVERIFY(imp.importBusy());
         QCoro::Task<void> b = attachSecond();
         QCOMPARE(finished, 1);
         QVERIFY(!second);
-        gate.release(workers);
+        open.dismiss();
+        gate->release(workers);
         if (finished < 2)
             loop.exec();
         QVERIFY(first && first->prompt);
