@@ -507,7 +507,7 @@ private Q_SLOTS:
         // updates its row; the same record in another workspace is its own row.
         const QString upsert = QStringLiteral(
             "INSERT INTO public.sync_metadata (user_id, team_id, table_name, record_id, version, device_id, deleted, "
-            "encrypted_payload, updated_at) VALUES (auth.uid(), $1, 'notes', 42, $2, 'd', false, 'p', now()) "
+            "encrypted_payload, updated_at) VALUES (auth.uid(), $1, 'notes', 42, $2, '0123456789abcdef' || substr(md5(coalesce(auth.uid()::text, '')), 1, 11), false, 'p', now()) "
             "ON CONFLICT (scope_id, table_name, record_id) DO UPDATE SET user_id = excluded.user_id, team_id = excluded.team_id, "
             "version = excluded.version, device_id = excluded.device_id, deleted = excluded.deleted, "
             "encrypted_payload = excluded.encrypted_payload, updated_at = excluded.updated_at");
