@@ -103,52 +103,79 @@ private Q_SLOTS:
         QVERIFY(m_db->request(QStringLiteral("A"), upsert, {QStringLiteral("p"), 100, 102}, true).ok);
         QCOMPARE(figure(QStringLiteral("records_encrypted")), records + 3);
         QCOMPARE(figure(QStringLiteral("syncs_encrypted")), syncs + 1);
-        // Two updated and one new row in one push.
+        // Two updated and one new row in one push: one new record.
         QVERIFY(m_db->request(QStringLiteral("A"), upsert, {QStringLiteral("p2"), 101, 103}, true).ok);
-        QCOMPARE(figure(QStringLiteral("records_encrypted")), records + 6);
+        QCOMPARE(figure(QStringLiteral("records_encrypted")), records + 4);
         QCOMPARE(figure(QStringLiteral("syncs_encrypted")), syncs + 2);
         // Tombstones carry no record; a refused push counts nothing.
         QVERIFY(m_db->request(QStringLiteral("A"), upsert, {QVariant(), 100, 100}, true).ok);
-        QCOMPARE(figure(QStringLiteral("records_encrypted")), records + 6);
+        QCOMPARE(figure(QStringLiteral("records_encrypted")), records + 4);
         QCOMPARE(figure(QStringLiteral("syncs_encrypted")), syncs + 2);
         QVERIFY(!m_db->request(QStringLiteral("A"), upsert, {big(262145), 200, 200}, true).ok);
-        QCOMPARE(figure(QStringLiteral("records_encrypted")), records + 6);
+        QCOMPARE(figure(QStringLiteral("records_encrypted")), records + 4);
+        // One record rewritten again and again, or purged and stored again,
+        // is still one record.
+        for (int i = 0; i < 50; ++i)
+            QVERIFY(m_db->request(QStringLiteral("A"), upsert, {QStringLiteral("again"), 101, 101}, true).ok);
+        QVERIFY(m_db->request(QStringLiteral("A"), QStringLiteral("DELETE FROM public.sync_metadata WHERE record_id = 101 AND team_id IS NULL"), {}, true).ok);
+        QVERIFY(m_db->request(QStringLiteral("A"), upsert, {QStringLiteral("back"), 101, 101}, true).ok);
+        QCOMPARE(figure(QStringLiteral("records_encrypted")), records + 4);
     }
 
-    // One installation counts a bounded number of orders and voice notes a
-    // day and its first order once, however many events it sends; it
-    // stores at most 500 events a day.
-    void eventsCountBoundedPerInstallation()
+    // The figures count per signed-in caller, whatever installation ids the
+    // caller makes up: 50 orders and 50 voice notes a day, the first order
+    // once; a caller stores at most 500 events a day. Calls without a
+    // session are stored apart and count in no figure.
+    void eventsCountPerCaller()
     {
         const QString send = QStringLiteral("INSERT INTO public.events (install_id, event) SELECT $1, $2 FROM generate_series(1, $3::int)");
+        // $2 made-up installation ids, each sending $3 events.
+        const QString rotating = QStringLiteral(
+            "INSERT INTO public.events (install_id, event) SELECT lpad(to_hex(i), 16, '0'), $1 "
+            "FROM generate_series(1, $2::int) i, generate_series(1, $3::int) n");
+        const QString install = QStringLiteral("00000000000000f1");
         const qint64 orders = figure(QStringLiteral("orders_processed"));
-        QVERIFY(m_db->request(QStringLiteral("anon"), send, {QStringLiteral("00000000000000f1"), QStringLiteral("order_created"), 200}, true).ok);
+        const qint64 people = figure(QStringLiteral("people_activated"));
+        const qint64 voice = figure(QStringLiteral("voice_notes"));
+        QVERIFY(m_db->request(QStringLiteral("A"), send, {install, QStringLiteral("order_created"), 200}, true).ok);
         QCOMPARE(figure(QStringLiteral("orders_processed")), orders + 50);
-        QVERIFY(m_db->request(QStringLiteral("anon"), send, {QStringLiteral("00000000000000f2"), QStringLiteral("order_created"), 3}, true).ok);
+        QVERIFY(m_db->request(QStringLiteral("B"), send, {install, QStringLiteral("order_created"), 3}, true).ok);
         QCOMPARE(figure(QStringLiteral("orders_processed")), orders + 53);
-        QVERIFY(m_db->request(QStringLiteral("anon"), send, {QStringLiteral("00000000000000f1"), QStringLiteral("voice_used"), 80}, true).ok);
-        QCOMPARE(figure(QStringLiteral("voice_notes")), 50);
-        QVERIFY(m_db->request(QStringLiteral("anon"), send, {QStringLiteral("00000000000000f1"), QStringLiteral("first_order_created"), 5}, true).ok);
-        QVERIFY(m_db->request(QStringLiteral("anon"), send, {QStringLiteral("00000000000000f2"), QStringLiteral("first_order_created"), 1}, true).ok);
-        QCOMPARE(figure(QStringLiteral("people_activated")), 2);
+        // Made-up installation ids widen nothing.
+        QVERIFY(m_db->request(QStringLiteral("A"), rotating, {QStringLiteral("order_created"), 20, 10}, true).ok);
+        QCOMPARE(figure(QStringLiteral("orders_processed")), orders + 53);
+        QVERIFY(m_db->request(QStringLiteral("A"), send, {install, QStringLiteral("voice_used"), 80}, true).ok);
+        QCOMPARE(figure(QStringLiteral("voice_notes")), voice + 50);
+        QVERIFY(m_db->request(QStringLiteral("A"), send, {install, QStringLiteral("first_order_created"), 5}, true).ok);
+        QVERIFY(m_db->request(QStringLiteral("C"), rotating, {QStringLiteral("first_order_created"), 100, 1}, true).ok);
+        QCOMPARE(figure(QStringLiteral("people_activated")), people + 2);
+        // Without a session: stored, counted nowhere.
+        QVERIFY(m_db->request(QStringLiteral("anon"), rotating, {QStringLiteral("order_created"), 200, 51}, true).ok);
+        QVERIFY(m_db->request(QStringLiteral("anon"), rotating, {QStringLiteral("first_order_created"), 200, 1}, true).ok);
+        QCOMPARE(figure(QStringLiteral("orders_processed")), orders + 53);
+        QCOMPARE(figure(QStringLiteral("people_activated")), people + 2);
         // Yesterday's orders are another day's allowance.
-        m_db->admin().exec(QStringLiteral("UPDATE public.events SET created_at = created_at - interval '1 day' WHERE install_id = '00000000000000f1'"));
-        QVERIFY(m_db->request(QStringLiteral("anon"), send, {QStringLiteral("00000000000000f1"), QStringLiteral("order_created"), 60}, true).ok);
+        QVERIFY(m_db->admin().exec(QStringLiteral("UPDATE private.event_quota SET day = day - 1 WHERE caller = $1::uuid"), {uid::A}).ok);
+        QVERIFY(m_db->request(QStringLiteral("A"), send, {install, QStringLiteral("order_created"), 60}, true).ok);
         QCOMPARE(figure(QStringLiteral("orders_processed")), orders + 103);
-        // The daily store: 500 a day, the rest dropped without an error.
-        const PgResult flood = m_db->request(QStringLiteral("anon"), send, {QStringLiteral("00000000000000f3"), QStringLiteral("app_open"), 600}, true);
+        // The daily store: 500 a day per caller, under any installation id,
+        // the rest dropped without an error; others still store theirs.
+        const PgResult flood = m_db->request(QStringLiteral("D"), send, {QStringLiteral("00000000000000f3"), QStringLiteral("app_open"), 600}, true);
         QVERIFY2(flood.ok, qPrintable(flood.message));
-        QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM public.events WHERE install_id = '00000000000000f3'")), 500);
-        QVERIFY(m_db->request(QStringLiteral("anon"), send, {QStringLiteral("00000000000000f4"), QStringLiteral("app_open"), 1}, true).ok);
-        QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM public.events WHERE install_id = '00000000000000f4'")), 1);
+        QVERIFY(m_db->request(QStringLiteral("D"), send, {QStringLiteral("00000000000000f4"), QStringLiteral("app_open"), 5}, true).ok);
+        QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM public.events WHERE install_id IN ('00000000000000f3', '00000000000000f4')")), 500);
+        QVERIFY(m_db->request(QStringLiteral("V"), send, {QStringLiteral("00000000000000f5"), QStringLiteral("app_open"), 1}, true).ok);
+        QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM public.events WHERE install_id = '00000000000000f5'")), 1);
     }
 
     void publicStatsShape()
     {
-        m_db->admin().exec(QStringLiteral(
+        QVERIFY(m_db->request(QStringLiteral("A"), QStringLiteral(
             "INSERT INTO public.events (install_id, event) VALUES "
             "('00000000000000a1', 'order_created'), ('00000000000000a1', 'order_created'), "
-            "('00000000000000a1', 'first_order_created'), ('00000000000000a2', 'voice_used')"));
+            "('00000000000000a1', 'first_order_created')"), {}, true).ok);
+        QVERIFY(m_db->request(QStringLiteral("B"), QStringLiteral(
+            "INSERT INTO public.events (install_id, event) VALUES ('00000000000000a2', 'voice_used')"), {}, true).ok);
         m_db->request(QStringLiteral("anon"), QStringLiteral("SELECT public.bump_stat('records_encrypted', 5)"), {}, true);
         const PgResult r = m_db->request(QStringLiteral("anon"), QStringLiteral("SELECT public.public_stats() AS s"));
         QVERIFY2(r.ok, qPrintable(r.message));
@@ -229,6 +256,22 @@ private Q_SLOTS:
         for (int i = 0; i < 10; ++i)
             QVERIFY2(m_db->request(QStringLiteral("A"), call, {QStringLiteral("TRV-ACC-A")}, true).ok, qPrintable(QString::number(i)));
         QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM private.feedback")), 110);
+    }
+
+    // Callers filling the shared pool (here as if 1000 messages beyond
+    // their first three had come today) silence no newcomer: everyone's
+    // first three a day still go through; only more draw on the pool.
+    void aFullPoolLeavesEveryoneTheirFirstMessages()
+    {
+        QVERIFY(m_db->admin().exec(QStringLiteral(
+            "INSERT INTO private.feedback (sender, account, user_id, body) "
+            "SELECT 'user:' || gen_random_uuid()::text, 'TRV-FLOOD', gen_random_uuid(), 'x' FROM generate_series(1, 1000)")).ok);
+        const QString call = QStringLiteral("SELECT public.submit_feedback('TRV-NEW', 'первое')");
+        for (int i = 0; i < 3; ++i)
+            QVERIFY2(m_db->request(QStringLiteral("C"), call, {}, true).ok, qPrintable(QString::number(i)));
+        QCOMPARE(outcome(m_db->request(QStringLiteral("C"), call, {}, true), QStringLiteral("msg:rate limit")), QStringLiteral("msg:rate limit"));
+        QVERIFY(m_db->request(QStringLiteral("A"), call, {}, true).ok);
+        QVERIFY(m_db->request(QStringLiteral("B"), call, {}, true).ok);
     }
 
     void commentDailyLimit()

@@ -119,8 +119,10 @@ private Q_SLOTS:
             "(SELECT count(*) FROM public.events) || ',' || (SELECT count(*) FROM private.stats) || ',' || "
             "(SELECT count(*) FROM storage.objects) || ',' || (SELECT count(*) FROM storage.buckets) AS c");
         const QString before = db.admin().exec(counts).rows.value(0).value(QStringLiteral("c")).toString();
-        // Each comment is two rows: the author's and the copy others read.
-        QCOMPARE(before, QStringLiteral("2,5,3,4,3,4,1,1,2,1"));
+        // Each comment is two rows: the author's and the copy others read;
+        // the stats hold the seed's figure and the three counted before
+        // figures came from signed-in callers.
+        QCOMPARE(before, QStringLiteral("2,5,3,4,3,4,1,4,2,1"));
         const QStringList schema = fingerprint(db.admin());
         QVERIFY2(PgCluster::applyAll(db.admin(), &err), qPrintable(err));
         QCOMPARE(db.admin().exec(counts).rows.value(0).value(QStringLiteral("c")).toString(), before);
