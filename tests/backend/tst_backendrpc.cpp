@@ -381,18 +381,74 @@ private Q_SLOTS:
         QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM public.team_invites WHERE used_by = '%1'").arg(uid::B)), 0);
     }
 
-    void redeemInviteKeepsTheRoleHeld()
+    // A member who redeems a code takes its role, as a newcomer would, and
+    // the code is spent; the owner stays owner and spends nothing.
+    void redeemingAsAMemberTakesTheCodesRole()
     {
-        // The owner redeeming an admin invite of their own team stays owner.
-        QVERIFY(m_db->request(QStringLiteral("A"),
-                              QStringLiteral("INSERT INTO public.team_invites (team_id, created_by, role, code_hash, enc_team_key) "
-                                             "VALUES ($1, auth.uid(), 'admin', $2, 'k2')"),
-                              {uid::teamT, hash64('e')}, true).ok);
-        const PgResult r = m_db->request(QStringLiteral("A"), QStringLiteral("SELECT * FROM public.redeem_invite($1, 'x')"), {hash64('e')}, true);
-        QVERIFY2(r.ok, qPrintable(r.message));
-        QCOMPARE(r.rows.size(), 1);
-        QCOMPARE(r.rows[0].value(QStringLiteral("member_role")).toString(), QStringLiteral("owner"));
-        QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM public.team_invites WHERE code_hash = '%1' AND used_at IS NOT NULL").arg(hash64('e'))), 1);
+        const QString make = QStringLiteral("INSERT INTO public.team_invites (team_id, created_by, role, code_hash, enc_team_key) "
+                                            "VALUES ($1, auth.uid(), 'admin', $2, 'k2')");
+        const QString redeem = QStringLiteral("SELECT * FROM public.redeem_invite($1, '')");
+        const QString unspent = QStringLiteral("SELECT count(*) FROM public.team_invites WHERE code_hash = '%1' AND used_at IS NULL");
+        QVERIFY(m_db->request(QStringLiteral("A"), make, {uid::teamT, hash64('e')}, true).ok);
+        const PgResult own = m_db->request(QStringLiteral("A"), redeem, {hash64('e')}, true);
+        QVERIFY2(own.ok, qPrintable(own.message));
+        QCOMPARE(own.rows.size(), 1);
+        QCOMPARE(own.rows[0].value(QStringLiteral("member_role")).toString(), QStringLiteral("owner"));
+        QCOMPARE(scalar(unspent.arg(hash64('e'))), 1);
+        // The viewer, handed the admin code, becomes admin and keeps their name.
+        const PgResult viewer = m_db->request(QStringLiteral("V"), redeem, {hash64('e')}, true);
+        QVERIFY2(viewer.ok, qPrintable(viewer.message));
+        QCOMPARE(viewer.rows.size(), 1);
+        QCOMPARE(viewer.rows[0].value(QStringLiteral("member_role")).toString(), QStringLiteral("admin"));
+        QCOMPARE(scalar(unspent.arg(hash64('e'))), 0);
+        const PgResult row = m_db->admin().exec(
+            QStringLiteral("SELECT role, display_name FROM public.team_members WHERE team_id = '%1' AND user_id = '%2'").arg(uid::teamT, uid::V));
+        QCOMPARE(row.rows.value(0).value(QStringLiteral("role")).toString(), QStringLiteral("admin"));
+        QCOMPARE(row.rows.value(0).value(QStringLiteral("display_name")).toString(), QStringLiteral("Вера"));
+    }
+
+    // The owner revokes any unspent code of the team, an admin the codes
+    // they made; no one else, and a spent code stays as it is.
+    void unspentCodesAreRevoked()
+    {
+        const QString revoke = QStringLiteral("SELECT public.revoke_invite($1) AS gone");
+        const auto gone = [&](const QString &who, const QString &hash) {
+            const PgResult r = m_db->request(who, revoke, {hash}, true);
+            return r.ok ? r.rows.value(0).value(QStringLiteral("gone")).toBool() : false;
+        };
+        const QString count = QStringLiteral("SELECT count(*) FROM public.team_invites WHERE code_hash = '%1'");
+        QVERIFY(!gone(QStringLiteral("B"), hash64('a')));
+        QVERIFY(!gone(QStringLiteral("M"), hash64('a')));
+        QVERIFY(!gone(QStringLiteral("D"), hash64('a')));
+        QCOMPARE(scalar(count.arg(hash64('a'))), 1);
+        QVERIFY(gone(QStringLiteral("A"), hash64('a')));
+        QCOMPARE(scalar(count.arg(hash64('a'))), 0);
+        QCOMPARE(m_db->request(QStringLiteral("C"), QStringLiteral("SELECT * FROM public.redeem_invite($1, 'x')"), {hash64('a')}, true).rows.size(), 0);
+        QVERIFY(!gone(QStringLiteral("A"), hash64('c')));  // spent
+        QCOMPARE(scalar(count.arg(hash64('c'))), 1);
+        QVERIFY(m_db->request(QStringLiteral("D"), QStringLiteral("INSERT INTO public.team_invites (team_id, created_by, role, code_hash, enc_team_key) "
+                                                                  "VALUES ($1, auth.uid(), 'editor', $2, 'k')"), {uid::teamT, hash64('1')}, true).ok);
+        QVERIFY(gone(QStringLiteral("D"), hash64('1')));
+        QCOMPARE(outcome(m_db->request(QStringLiteral("anon"), revoke, {hash64('c')}), QStringLiteral("err:42501")), QStringLiteral("err:42501"));
+    }
+
+    // Twenty codes that admitted nobody within an hour stop the caller, a
+    // right code included; others go on; an hour later the caller may try again.
+    void guessingIsStoppedPerCaller()
+    {
+        const QString redeem = QStringLiteral("SELECT * FROM public.redeem_invite($1, 'x')");
+        for (int i = 0; i < 20; ++i) {
+            const PgResult miss = m_db->request(QStringLiteral("C"), redeem, {QStringLiteral("%1").arg(i, 64, 16, QLatin1Char('0'))}, true);
+            QVERIFY2(miss.ok && miss.rows.isEmpty(), qPrintable(QString::number(i)));
+        }
+        QCOMPARE(outcome(m_db->request(QStringLiteral("C"), redeem, {hash64('9')}, true), QStringLiteral("msg:invite_not_found")),
+                 QStringLiteral("msg:invite_not_found"));
+        QCOMPARE(outcome(m_db->request(QStringLiteral("C"), redeem, {hash64('a')}, true), QStringLiteral("msg:invite_not_found")),
+                 QStringLiteral("msg:invite_not_found"));
+        const PgResult other = m_db->request(QStringLiteral("B"), redeem, {hash64('9')}, true);
+        QVERIFY2(other.ok && other.rows.isEmpty(), qPrintable(other.message));
+        QVERIFY(m_db->admin().exec(QStringLiteral("UPDATE private.invite_misses SET at = at - interval '61 minutes'")).ok);
+        QCOMPARE(m_db->request(QStringLiteral("C"), redeem, {hash64('a')}, true).rows.size(), 1);
     }
 
     void redeemInviteRollsBackOnBadName()

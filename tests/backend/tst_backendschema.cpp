@@ -172,7 +172,7 @@ private Q_SLOTS:
                            QStringLiteral("private.sync_row_writable"), QStringLiteral("private.team_is_empty"),
                            QStringLiteral("private.team_role"), QStringLiteral("public.bump_stat"),
                            QStringLiteral("public.public_stats"), QStringLiteral("public.redeem_invite"),
-                           QStringLiteral("public.submit_feedback")};
+                           QStringLiteral("public.revoke_invite"), QStringLiteral("public.submit_feedback")};
         QTest::newRow("PUBLIC") << QStringLiteral("public") << QStringList();
     }
 
