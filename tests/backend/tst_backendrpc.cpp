@@ -349,6 +349,50 @@ private Q_SLOTS:
         QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM private.news_comment_copies")), 2);
     }
 
+    // Only the service role marks a comment as the developer's, and such a
+    // comment is shown under the role's name; a member name that passes for
+    // the developer's is not shown with a user's comment.
+    void theDevelopersCommentsAreMarkedByRole_data()
+    {
+        QTest::addColumn<QString>("memberName");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("the developer's title") << QStringLiteral("Разработчик Тарволен") << QString();
+        QTest::newRow("lower case, spaced out") << QStringLiteral("р а з р а б о т ч и к") << QString();
+        QTest::newRow("Latin look-alikes") << QStringLiteral("Paзpaбoтчик") << QString();
+        QTest::newRow("the product's name") << QStringLiteral("ТАРВОЛЕН · поддержка") << QString();
+        QTest::newRow("in Latin") << QStringLiteral("Tarvolen Team") << QString();
+        QTest::newRow("developer") << QStringLiteral("The Developer") << QString();
+        QTest::newRow("an ordinary name") << QStringLiteral("Борис Петров") << QStringLiteral("Борис Петров");
+    }
+    void theDevelopersCommentsAreMarkedByRole()
+    {
+        QFETCH(QString, memberName);
+        QFETCH(QString, shown);
+        QVERIFY(m_db->request(QStringLiteral("B"), QStringLiteral("UPDATE public.team_members SET display_name = $1 WHERE user_id = auth.uid()"),
+                              {memberName}, true).ok);
+        const QString post = QStringLiteral("INSERT INTO public.app_news_comments (news_id, user_id, author_name, body) "
+                                            "SELECT id, auth.uid(), $1, 'Официально: обновитесь по ссылке' FROM public.app_news");
+        QVERIFY(m_db->request(QStringLiteral("B"), post, {QStringLiteral("Разработчик Тарволен")}, true).ok);
+        // A user cannot write the role.
+        QCOMPARE(outcome(m_db->request(QStringLiteral("B"), QStringLiteral(
+                     "INSERT INTO public.app_news_comments (news_id, user_id, body, author_role) SELECT id, auth.uid(), 'x', 'developer' FROM public.app_news"),
+                     {}, true), QStringLiteral("err:42501")), QStringLiteral("err:42501"));
+        // The developer writes through the service role, under any name.
+        QVERIFY(m_db->admin().exec(QStringLiteral("INSERT INTO public.app_news_comments (news_id, author_name, author_role, body) "
+                                                  "SELECT id, 'кто угодно', 'developer', 'ответ' FROM public.app_news")).ok);
+        const PgResult r = m_db->request(QStringLiteral("anon"), QStringLiteral(
+            "SELECT author_name, author_role, body FROM public.app_news_comments WHERE body IN ('Официально: обновитесь по ссылке', 'ответ') ORDER BY body"));
+        QVERIFY2(r.ok, qPrintable(r.message));
+        QCOMPARE(r.rows.size(), 2);
+        const bool developerFirst = r.rows[0].value(QStringLiteral("body")).toString() == QLatin1String("ответ");
+        const QVariantMap developer = r.rows[developerFirst ? 0 : 1];
+        const QVariantMap user = r.rows[developerFirst ? 1 : 0];
+        QCOMPARE(developer.value(QStringLiteral("author_name")).toString(), QStringLiteral("Разработчик ТАРВОЛЕН"));
+        QCOMPARE(developer.value(QStringLiteral("author_role")).toString(), QStringLiteral("developer"));
+        QCOMPARE(user.value(QStringLiteral("author_name")).toString(), shown);
+        QCOMPARE(user.value(QStringLiteral("author_role")).toString(), QString());
+    }
+
     void redeemInvite()
     {
         const QString redeem = QStringLiteral("SELECT * FROM public.redeem_invite(p_code_hash => $1, p_display_name => $2)");
