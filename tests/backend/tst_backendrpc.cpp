@@ -644,6 +644,25 @@ private Q_SLOTS:
                      .rows.size(), 0);
     }
 
+    // A member holds at most 50 device ids in a team, so made-up ids cannot
+    // flood the server; the ids already held keep working.
+    void aMemberHoldsABoundedNumberOfDevices()
+    {
+        QVERIFY(m_db->admin().exec(QStringLiteral(
+            "INSERT INTO private.sync_devices (scope_id, device_id, user_id) "
+            "SELECT 'team_' || $1, lpad(to_hex(g), 16, '0') || '19b2c3d4e5f', $2::uuid FROM generate_series(1, 50) g"),
+                                   {uid::teamT, uid::M}).ok);
+        const QString push = QStringLiteral(
+            "INSERT INTO public.sync_metadata (user_id, team_id, table_name, record_id, version, device_id, deleted, encrypted_payload, updated_at) "
+            "VALUES (auth.uid(), $1, 'notes', 77, 1, $2, false, 'p', now())");
+        QCOMPARE(outcome(m_db->request(QStringLiteral("M"), push, {uid::teamT, QStringLiteral("00000000000000ff19b2c3d4e5f")}),
+                         QStringLiteral("msg:too many devices")), QStringLiteral("msg:too many devices"));
+        QVERIFY(m_db->request(QStringLiteral("M"), push, {uid::teamT, QStringLiteral("000000000000003219b2c3d4e5f")}).ok);
+        // Another member, and the member's own workspace, are not held to it.
+        QVERIFY(m_db->request(QStringLiteral("D"), push, {uid::teamT, QStringLiteral("00000000000000ff19b2c3d4e5f")}).ok);
+        QVERIFY(m_db->request(QStringLiteral("M"), push, {QVariant(), QStringLiteral("00000000000000ff19b2c3d4e5f")}).ok);
+    }
+
     void syncRowPerRecordAndScope()
     {
         // The client's upsert: the second push of a record in a workspace
