@@ -79,6 +79,7 @@ AppRelease readAppRelease(const QVariantMap &row, const QDateTime &now)
     const QVariant sha = row.value(QStringLiteral("sha256"));
     if (!isNull(sha))
         r.sha256 = textColumn(row, QStringLiteral("sha256"));
+    r.signature = textColumn(row, QStringLiteral("signature"));
     r.notes = textColumn(row, QStringLiteral("notes"));
     const QVariant mandatory = row.value(QStringLiteral("mandatory"));
     if (!isNull(mandatory)) {

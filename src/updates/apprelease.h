@@ -27,6 +27,8 @@ struct AppRelease
     int build = 0;
     QString url;
     std::optional<QString> sha256;
+    // The publisher's signature file of the package (see releasesignature.h).
+    QString signature;
     QString notes;
     bool mandatory = false;
     QDateTime publishedAt;

@@ -1,6 +1,7 @@
 #include "updateservice.h"
 
 #include "checkedinstall.h"
+#include "releasesignature.h"
 
 #include "diagnostics/log/logservice.h"
 #include "platform/clock.h"
@@ -25,6 +26,9 @@
 #endif
 #ifndef TARVOLEN_DEB_ARCH
 #define TARVOLEN_DEB_ARCH "amd64"
+#endif
+#ifndef TARVOLEN_RELEASE_PUBLIC_KEY
+#define TARVOLEN_RELEASE_PUBLIC_KEY ""
 #endif
 
 namespace tarvolen {
@@ -69,7 +73,7 @@ QCoro::Task<int> runProcess(QString program, QStringList args)
 QCoro::Task<QVariantMap> readDebFields(QString path)
 {
     auto process = std::make_unique<QProcess>();
-    process->start(QStringLiteral("dpkg-deb"), {QStringLiteral("-f"), path, QStringLiteral("Package"), QStringLiteral("Architecture")});
+    process->start(QStringLiteral("dpkg-deb"), {QStringLiteral("-f"), path, QStringLiteral("Package"), QStringLiteral("Version"), QStringLiteral("Architecture")});
     QVariantMap fields;
     if (!process->waitForStarted(10'000))
         co_return fields;
@@ -102,6 +106,7 @@ UpdateSeams defaultUpdateSeams()
     s.installHelper = QStringLiteral(TARVOLEN_UPDATE_HELPER);
     s.packageName = QStringLiteral("tarvolen");
     s.architecture = QStringLiteral(TARVOLEN_DEB_ARCH);
+    s.releasePublicKey = QStringLiteral(TARVOLEN_RELEASE_PUBLIC_KEY);
     return s;
 }
 
@@ -127,6 +132,7 @@ void UpdateService::resetForTest()
     m_lastCheckAt = {};
     m_progress.reset();
     m_installing = false;
+    m_installingVersion.clear();
     m_newsFeed.clear();
     m_newsLoadedAtMicros.reset();
     m_seams = defaultUpdateSeams();
@@ -151,11 +157,12 @@ void UpdateService::setProgress(std::optional<double> value)
     Q_EMIT downloadProgressChanged();
 }
 
-void UpdateService::setInstalling(bool on)
+void UpdateService::setInstalling(bool on, const QString &version)
 {
-    if (on == m_installing)
+    if (on == m_installing && version == m_installingVersion)
         return;
     m_installing = on;
+    m_installingVersion = on ? version : QString();
     Q_EMIT installingChanged();
 }
 
@@ -222,6 +229,16 @@ QCoro::Task<std::optional<QString>> UpdateService::installUpdate(AppRelease rele
     if (const QString problem = releaseInputProblem(release); !problem.isEmpty()) {
         logError(kUpdateTag, QStringLiteral("версия %1 (%2) отклонена: %3").arg(release.version).arg(release.build).arg(problem));
         co_return problem;
+    }
+    // Refused before a byte is fetched: the helper would refuse it anyway.
+    std::string why;
+    const std::optional<releasesig::SignedRelease> signedRelease =
+        releasesig::verifyRelease(release.signature.toStdString(), m_seams.releasePublicKey.toStdString(), &why);
+    if (!signedRelease || QString::fromStdString(signedRelease->version) != debianVersion(release.version, release.build)) {
+        logError(kUpdateTag, QStringLiteral("версия %1 (%2) отклонена: %3").arg(release.version).arg(release.build)
+                                 .arg(signedRelease ? QStringLiteral("подписана другая версия: ") + QString::fromStdString(signedRelease->version)
+                                                    : QString::fromStdString(why)));
+        co_return updatetext::notSigned;
     }
     setProgress(0.0);
     std::optional<QString> result;
@@ -293,22 +310,48 @@ QCoro::Task<UpdateService::Downloaded> UpdateService::downloadUpdate(AppRelease 
 QCoro::Task<std::optional<QString>> UpdateService::installVerified(AppRelease release, QString path, QByteArray digest)
 {
     logInfo(kUpdateTag, QStringLiteral("установка ") + release.version + QStringLiteral(": ") + path);
+    std::string why;
+    const std::optional<releasesig::SignedRelease> signedRelease =
+        releasesig::verifyRelease(release.signature.toStdString(), m_seams.releasePublicKey.toStdString(), &why);
+    if (!signedRelease) {
+        logError(kUpdateTag, QStringLiteral("подпись версии %1 не принята: %2").arg(release.version, QString::fromStdString(why)));
+        co_return updatetext::notSigned;
+    }
+    const QString signedVersion = QString::fromStdString(signedRelease->version);
+    if (QByteArray::fromStdString(signedRelease->sha256) != digest) {
+        logError(kUpdateTag, QStringLiteral("файл не тот, что подписан: подписан sha256 ") + QString::fromStdString(signedRelease->sha256));
+        co_return updatetext::damaged;
+    }
     const QVariantMap fields = co_await m_seams.readPackageFields(path);
     const QString package = fields.value(QStringLiteral("Package")).toString();
     const QString arch = fields.value(QStringLiteral("Architecture")).toString();
-    if (package != m_seams.packageName || arch != m_seams.architecture) {
-        logError(kUpdateTag, QStringLiteral("пакет «%1» для «%2», а нужен «%3» для «%4»")
-                                 .arg(package, arch, m_seams.packageName, m_seams.architecture));
+    const QString version = fields.value(QStringLiteral("Version")).toString();
+    if (package != m_seams.packageName || arch != m_seams.architecture || version != signedVersion
+        || QString::fromStdString(signedRelease->package) != package || QString::fromStdString(signedRelease->architecture) != arch) {
+        logError(kUpdateTag, QStringLiteral("пакет «%1» %2 для «%3», а нужен «%4» %5 для «%6»")
+                                 .arg(package, version, arch, m_seams.packageName, signedVersion, m_seams.architecture));
         co_return updatetext::wrongSystem;
     }
     if (fileSha256Hex(path) != digest) {
         logError(kUpdateTag, QStringLiteral("файл обновления изменился после проверки"));
         co_return updatetext::damaged;
     }
-    setInstalling(true);
+    // The helper reads the signature from a file beside the package, out of
+    // other users' reach like it.
+    const QString signaturePath = path + QStringLiteral(".sig");
+    {
+        QFile sig(signaturePath);
+        if (!sig.open(QIODevice::WriteOnly | QIODevice::NewOnly) || sig.write(release.signature.toUtf8()) != release.signature.toUtf8().size()) {
+            logError(kUpdateTag, QStringLiteral("не записать подпись: ") + sig.errorString());
+            co_return updatetext::failed;
+        }
+    }
+    QFile::setPermissions(signaturePath, QFileDevice::ReadOwner);
+    setInstalling(true, release.version);
     // The file stays in the user's reach while pkexec asks for the password:
-    // the helper installs its own root-owned copy, and only with this hash.
-    const QStringList args{m_seams.installHelper, path, QString::fromLatin1(digest)};
+    // the helper installs its own root-owned copy, only as the signed package
+    // and the version named here (the prompt shows it).
+    const QStringList args{m_seams.installHelper, signedVersion, path, signaturePath};
     const int code = co_await m_seams.runInstaller(QStringLiteral("pkexec"), args);
     setInstalling(false);
     switch (code) {
@@ -318,6 +361,15 @@ QCoro::Task<std::optional<QString>> UpdateService::installVerified(AppRelease re
     case checkedinstall::kRefused:
         logError(kUpdateTag, QStringLiteral("файл обновления изменился после проверки: установщик его не принял"));
         co_return updatetext::damaged;
+    case checkedinstall::kBadSignature:
+        logError(kUpdateTag, QStringLiteral("установщик не принял подпись версии %1").arg(release.version));
+        co_return updatetext::notSigned;
+    case checkedinstall::kWrongPackage:
+        logError(kUpdateTag, QStringLiteral("установщик счёл пакет версии %1 чужим").arg(release.version));
+        co_return updatetext::wrongSystem;
+    case checkedinstall::kNotNewer:
+        logError(kUpdateTag, QStringLiteral("установщик: версия %1 не новее установленной").arg(release.version));
+        co_return updatetext::notNewer;
     default:
         logError(kUpdateTag, QStringLiteral("установка %1 не удалась: код %2").arg(release.version).arg(code));
         co_return updatetext::failed;

@@ -25,7 +25,7 @@ struct UpdateSeams
 {
     // Runs the program with its arguments; the exit code, or -1 when it did not start.
     std::function<QCoro::Task<int>(QString program, QStringList args)> runInstaller;
-    // The named control fields of a package file ("Package", "Architecture").
+    // The named control fields of a package file ("Package", "Version", "Architecture").
     std::function<QCoro::Task<QVariantMap>(QString path)> readPackageFields;
     // Gives up the single-instance name and lock, so the new copy can take them.
     std::function<void()> releaseInstance;
@@ -40,6 +40,8 @@ struct UpdateSeams
     QString installHelper;
     QString packageName;
     QString architecture;
+    // The publisher's Ed25519 key, public half as hex (a build setting).
+    QString releasePublicKey;
 };
 
 UpdateSeams defaultUpdateSeams();
@@ -61,6 +63,8 @@ public:
     QDateTime lastCheckAt() const { return m_lastCheckAt; }
     std::optional<double> downloadProgress() const { return m_progress; }
     bool installing() const { return m_installing; }
+    // The version being installed while `installing`, as the release names it.
+    QString installingVersion() const { return m_installingVersion; }
     QList<NewsItem> newsFeed() const { return m_newsFeed; }
 
     QCoro::Task<void> dailyUpdateCheck();
@@ -100,12 +104,13 @@ private:
     QCoro::Task<Downloaded> downloadUpdate(AppRelease release, QString dir);
     QCoro::Task<std::optional<QString>> installVerified(AppRelease release, QString path, QByteArray digest);
     void setProgress(std::optional<double> value);
-    void setInstalling(bool on);
+    void setInstalling(bool on, const QString &version = {});
 
     std::optional<AppRelease> m_available;
     QDateTime m_lastCheckAt;
     std::optional<double> m_progress;
     bool m_installing = false;
+    QString m_installingVersion;
     QList<NewsItem> m_newsFeed;
     std::optional<qint64> m_newsLoadedAtMicros;
     SharedRun *m_newsLoad = nullptr;
@@ -123,6 +128,8 @@ inline const QString damaged = QStringLiteral("Файл повреждён пр�
 inline const QString network = QStringLiteral("Не получилось скачать обновление: проверь сеть и попробуй ещё раз.");
 inline const QString unverified = QStringLiteral("У этой версии нет контрольной суммы: проверить файл нечем, ставить не буду.");
 inline const QString wrongSystem = QStringLiteral("Файл не для этой системы.");
+inline const QString notSigned = QStringLiteral("Эта версия не подписана издателем: ставить не буду.");
+inline const QString notNewer = QStringLiteral("Эта версия не новее установленной: ставить не буду.");
 inline const QString cancelled = QStringLiteral("Установка отменена.");
 inline const QString notAllowed = QStringLiteral("Система не разрешила установку.");
 inline const QString failed = QStringLiteral("Установка не удалась, подробности в журнале.");

@@ -103,52 +103,79 @@ private Q_SLOTS:
         QVERIFY(m_db->request(QStringLiteral("A"), upsert, {QStringLiteral("p"), 100, 102}, true).ok);
         QCOMPARE(figure(QStringLiteral("records_encrypted")), records + 3);
         QCOMPARE(figure(QStringLiteral("syncs_encrypted")), syncs + 1);
-        // Two updated and one new row in one push.
+        // Two updated and one new row in one push: one new record.
         QVERIFY(m_db->request(QStringLiteral("A"), upsert, {QStringLiteral("p2"), 101, 103}, true).ok);
-        QCOMPARE(figure(QStringLiteral("records_encrypted")), records + 6);
+        QCOMPARE(figure(QStringLiteral("records_encrypted")), records + 4);
         QCOMPARE(figure(QStringLiteral("syncs_encrypted")), syncs + 2);
         // Tombstones carry no record; a refused push counts nothing.
         QVERIFY(m_db->request(QStringLiteral("A"), upsert, {QVariant(), 100, 100}, true).ok);
-        QCOMPARE(figure(QStringLiteral("records_encrypted")), records + 6);
+        QCOMPARE(figure(QStringLiteral("records_encrypted")), records + 4);
         QCOMPARE(figure(QStringLiteral("syncs_encrypted")), syncs + 2);
         QVERIFY(!m_db->request(QStringLiteral("A"), upsert, {big(262145), 200, 200}, true).ok);
-        QCOMPARE(figure(QStringLiteral("records_encrypted")), records + 6);
+        QCOMPARE(figure(QStringLiteral("records_encrypted")), records + 4);
+        // One record rewritten again and again, or purged and stored again,
+        // is still one record.
+        for (int i = 0; i < 50; ++i)
+            QVERIFY(m_db->request(QStringLiteral("A"), upsert, {QStringLiteral("again"), 101, 101}, true).ok);
+        QVERIFY(m_db->request(QStringLiteral("A"), QStringLiteral("DELETE FROM public.sync_metadata WHERE record_id = 101 AND team_id IS NULL"), {}, true).ok);
+        QVERIFY(m_db->request(QStringLiteral("A"), upsert, {QStringLiteral("back"), 101, 101}, true).ok);
+        QCOMPARE(figure(QStringLiteral("records_encrypted")), records + 4);
     }
 
-    // One installation counts a bounded number of orders and voice notes a
-    // day and its first order once, however many events it sends; it
-    // stores at most 500 events a day.
-    void eventsCountBoundedPerInstallation()
+    // The figures count per signed-in caller, whatever installation ids the
+    // caller makes up: 50 orders and 50 voice notes a day, the first order
+    // once; a caller stores at most 500 events a day. Calls without a
+    // session are stored apart and count in no figure.
+    void eventsCountPerCaller()
     {
         const QString send = QStringLiteral("INSERT INTO public.events (install_id, event) SELECT $1, $2 FROM generate_series(1, $3::int)");
+        // $2 made-up installation ids, each sending $3 events.
+        const QString rotating = QStringLiteral(
+            "INSERT INTO public.events (install_id, event) SELECT lpad(to_hex(i), 16, '0'), $1 "
+            "FROM generate_series(1, $2::int) i, generate_series(1, $3::int) n");
+        const QString install = QStringLiteral("00000000000000f1");
         const qint64 orders = figure(QStringLiteral("orders_processed"));
-        QVERIFY(m_db->request(QStringLiteral("anon"), send, {QStringLiteral("00000000000000f1"), QStringLiteral("order_created"), 200}, true).ok);
+        const qint64 people = figure(QStringLiteral("people_activated"));
+        const qint64 voice = figure(QStringLiteral("voice_notes"));
+        QVERIFY(m_db->request(QStringLiteral("A"), send, {install, QStringLiteral("order_created"), 200}, true).ok);
         QCOMPARE(figure(QStringLiteral("orders_processed")), orders + 50);
-        QVERIFY(m_db->request(QStringLiteral("anon"), send, {QStringLiteral("00000000000000f2"), QStringLiteral("order_created"), 3}, true).ok);
+        QVERIFY(m_db->request(QStringLiteral("B"), send, {install, QStringLiteral("order_created"), 3}, true).ok);
         QCOMPARE(figure(QStringLiteral("orders_processed")), orders + 53);
-        QVERIFY(m_db->request(QStringLiteral("anon"), send, {QStringLiteral("00000000000000f1"), QStringLiteral("voice_used"), 80}, true).ok);
-        QCOMPARE(figure(QStringLiteral("voice_notes")), 50);
-        QVERIFY(m_db->request(QStringLiteral("anon"), send, {QStringLiteral("00000000000000f1"), QStringLiteral("first_order_created"), 5}, true).ok);
-        QVERIFY(m_db->request(QStringLiteral("anon"), send, {QStringLiteral("00000000000000f2"), QStringLiteral("first_order_created"), 1}, true).ok);
-        QCOMPARE(figure(QStringLiteral("people_activated")), 2);
+        // Made-up installation ids widen nothing.
+        QVERIFY(m_db->request(QStringLiteral("A"), rotating, {QStringLiteral("order_created"), 20, 10}, true).ok);
+        QCOMPARE(figure(QStringLiteral("orders_processed")), orders + 53);
+        QVERIFY(m_db->request(QStringLiteral("A"), send, {install, QStringLiteral("voice_used"), 80}, true).ok);
+        QCOMPARE(figure(QStringLiteral("voice_notes")), voice + 50);
+        QVERIFY(m_db->request(QStringLiteral("A"), send, {install, QStringLiteral("first_order_created"), 5}, true).ok);
+        QVERIFY(m_db->request(QStringLiteral("C"), rotating, {QStringLiteral("first_order_created"), 100, 1}, true).ok);
+        QCOMPARE(figure(QStringLiteral("people_activated")), people + 2);
+        // Without a session: stored, counted nowhere.
+        QVERIFY(m_db->request(QStringLiteral("anon"), rotating, {QStringLiteral("order_created"), 200, 51}, true).ok);
+        QVERIFY(m_db->request(QStringLiteral("anon"), rotating, {QStringLiteral("first_order_created"), 200, 1}, true).ok);
+        QCOMPARE(figure(QStringLiteral("orders_processed")), orders + 53);
+        QCOMPARE(figure(QStringLiteral("people_activated")), people + 2);
         // Yesterday's orders are another day's allowance.
-        m_db->admin().exec(QStringLiteral("UPDATE public.events SET created_at = created_at - interval '1 day' WHERE install_id = '00000000000000f1'"));
-        QVERIFY(m_db->request(QStringLiteral("anon"), send, {QStringLiteral("00000000000000f1"), QStringLiteral("order_created"), 60}, true).ok);
+        QVERIFY(m_db->admin().exec(QStringLiteral("UPDATE private.event_quota SET day = day - 1 WHERE caller = $1::uuid"), {uid::A}).ok);
+        QVERIFY(m_db->request(QStringLiteral("A"), send, {install, QStringLiteral("order_created"), 60}, true).ok);
         QCOMPARE(figure(QStringLiteral("orders_processed")), orders + 103);
-        // The daily store: 500 a day, the rest dropped without an error.
-        const PgResult flood = m_db->request(QStringLiteral("anon"), send, {QStringLiteral("00000000000000f3"), QStringLiteral("app_open"), 600}, true);
+        // The daily store: 500 a day per caller, under any installation id,
+        // the rest dropped without an error; others still store theirs.
+        const PgResult flood = m_db->request(QStringLiteral("D"), send, {QStringLiteral("00000000000000f3"), QStringLiteral("app_open"), 600}, true);
         QVERIFY2(flood.ok, qPrintable(flood.message));
-        QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM public.events WHERE install_id = '00000000000000f3'")), 500);
-        QVERIFY(m_db->request(QStringLiteral("anon"), send, {QStringLiteral("00000000000000f4"), QStringLiteral("app_open"), 1}, true).ok);
-        QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM public.events WHERE install_id = '00000000000000f4'")), 1);
+        QVERIFY(m_db->request(QStringLiteral("D"), send, {QStringLiteral("00000000000000f4"), QStringLiteral("app_open"), 5}, true).ok);
+        QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM public.events WHERE install_id IN ('00000000000000f3', '00000000000000f4')")), 500);
+        QVERIFY(m_db->request(QStringLiteral("V"), send, {QStringLiteral("00000000000000f5"), QStringLiteral("app_open"), 1}, true).ok);
+        QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM public.events WHERE install_id = '00000000000000f5'")), 1);
     }
 
     void publicStatsShape()
     {
-        m_db->admin().exec(QStringLiteral(
+        QVERIFY(m_db->request(QStringLiteral("A"), QStringLiteral(
             "INSERT INTO public.events (install_id, event) VALUES "
             "('00000000000000a1', 'order_created'), ('00000000000000a1', 'order_created'), "
-            "('00000000000000a1', 'first_order_created'), ('00000000000000a2', 'voice_used')"));
+            "('00000000000000a1', 'first_order_created')"), {}, true).ok);
+        QVERIFY(m_db->request(QStringLiteral("B"), QStringLiteral(
+            "INSERT INTO public.events (install_id, event) VALUES ('00000000000000a2', 'voice_used')"), {}, true).ok);
         m_db->request(QStringLiteral("anon"), QStringLiteral("SELECT public.bump_stat('records_encrypted', 5)"), {}, true);
         const PgResult r = m_db->request(QStringLiteral("anon"), QStringLiteral("SELECT public.public_stats() AS s"));
         QVERIFY2(r.ok, qPrintable(r.message));
@@ -231,6 +258,22 @@ private Q_SLOTS:
         QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM private.feedback")), 110);
     }
 
+    // Callers filling the shared pool (here as if 1000 messages beyond
+    // their first three had come today) silence no newcomer: everyone's
+    // first three a day still go through; only more draw on the pool.
+    void aFullPoolLeavesEveryoneTheirFirstMessages()
+    {
+        QVERIFY(m_db->admin().exec(QStringLiteral(
+            "INSERT INTO private.feedback (sender, account, user_id, body) "
+            "SELECT 'user:' || gen_random_uuid()::text, 'TRV-FLOOD', gen_random_uuid(), 'x' FROM generate_series(1, 1000)")).ok);
+        const QString call = QStringLiteral("SELECT public.submit_feedback('TRV-NEW', 'первое')");
+        for (int i = 0; i < 3; ++i)
+            QVERIFY2(m_db->request(QStringLiteral("C"), call, {}, true).ok, qPrintable(QString::number(i)));
+        QCOMPARE(outcome(m_db->request(QStringLiteral("C"), call, {}, true), QStringLiteral("msg:rate limit")), QStringLiteral("msg:rate limit"));
+        QVERIFY(m_db->request(QStringLiteral("A"), call, {}, true).ok);
+        QVERIFY(m_db->request(QStringLiteral("B"), call, {}, true).ok);
+    }
+
     void commentDailyLimit()
     {
         const QString post = QStringLiteral("INSERT INTO public.app_news_comments (news_id, user_id, body) "
@@ -306,6 +349,50 @@ private Q_SLOTS:
         QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM private.news_comment_copies")), 2);
     }
 
+    // Only the service role marks a comment as the developer's, and such a
+    // comment is shown under the role's name; a member name that passes for
+    // the developer's is not shown with a user's comment.
+    void theDevelopersCommentsAreMarkedByRole_data()
+    {
+        QTest::addColumn<QString>("memberName");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("the developer's title") << QStringLiteral("Разработчик Тарволен") << QString();
+        QTest::newRow("lower case, spaced out") << QStringLiteral("р а з р а б о т ч и к") << QString();
+        QTest::newRow("Latin look-alikes") << QStringLiteral("Paзpaбoтчик") << QString();
+        QTest::newRow("the product's name") << QStringLiteral("ТАРВОЛЕН · поддержка") << QString();
+        QTest::newRow("in Latin") << QStringLiteral("Tarvolen Team") << QString();
+        QTest::newRow("developer") << QStringLiteral("The Developer") << QString();
+        QTest::newRow("an ordinary name") << QStringLiteral("Борис Петров") << QStringLiteral("Борис Петров");
+    }
+    void theDevelopersCommentsAreMarkedByRole()
+    {
+        QFETCH(QString, memberName);
+        QFETCH(QString, shown);
+        QVERIFY(m_db->request(QStringLiteral("B"), QStringLiteral("UPDATE public.team_members SET display_name = $1 WHERE user_id = auth.uid()"),
+                              {memberName}, true).ok);
+        const QString post = QStringLiteral("INSERT INTO public.app_news_comments (news_id, user_id, author_name, body) "
+                                            "SELECT id, auth.uid(), $1, 'Официально: обновитесь по ссылке' FROM public.app_news");
+        QVERIFY(m_db->request(QStringLiteral("B"), post, {QStringLiteral("Разработчик Тарволен")}, true).ok);
+        // A user cannot write the role.
+        QCOMPARE(outcome(m_db->request(QStringLiteral("B"), QStringLiteral(
+                     "INSERT INTO public.app_news_comments (news_id, user_id, body, author_role) SELECT id, auth.uid(), 'x', 'developer' FROM public.app_news"),
+                     {}, true), QStringLiteral("err:42501")), QStringLiteral("err:42501"));
+        // The developer writes through the service role, under any name.
+        QVERIFY(m_db->admin().exec(QStringLiteral("INSERT INTO public.app_news_comments (news_id, author_name, author_role, body) "
+                                                  "SELECT id, 'кто угодно', 'developer', 'ответ' FROM public.app_news")).ok);
+        const PgResult r = m_db->request(QStringLiteral("anon"), QStringLiteral(
+            "SELECT author_name, author_role, body FROM public.app_news_comments WHERE body IN ('Официально: обновитесь по ссылке', 'ответ') ORDER BY body"));
+        QVERIFY2(r.ok, qPrintable(r.message));
+        QCOMPARE(r.rows.size(), 2);
+        const bool developerFirst = r.rows[0].value(QStringLiteral("body")).toString() == QLatin1String("ответ");
+        const QVariantMap developer = r.rows[developerFirst ? 0 : 1];
+        const QVariantMap user = r.rows[developerFirst ? 1 : 0];
+        QCOMPARE(developer.value(QStringLiteral("author_name")).toString(), QStringLiteral("Разработчик ТАРВОЛЕН"));
+        QCOMPARE(developer.value(QStringLiteral("author_role")).toString(), QStringLiteral("developer"));
+        QCOMPARE(user.value(QStringLiteral("author_name")).toString(), shown);
+        QCOMPARE(user.value(QStringLiteral("author_role")).toString(), QString());
+    }
+
     void redeemInvite()
     {
         const QString redeem = QStringLiteral("SELECT * FROM public.redeem_invite(p_code_hash => $1, p_display_name => $2)");
@@ -338,18 +425,74 @@ private Q_SLOTS:
         QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM public.team_invites WHERE used_by = '%1'").arg(uid::B)), 0);
     }
 
-    void redeemInviteKeepsTheRoleHeld()
+    // A member who redeems a code takes its role, as a newcomer would, and
+    // the code is spent; the owner stays owner and spends nothing.
+    void redeemingAsAMemberTakesTheCodesRole()
     {
-        // The owner redeeming an admin invite of their own team stays owner.
-        QVERIFY(m_db->request(QStringLiteral("A"),
-                              QStringLiteral("INSERT INTO public.team_invites (team_id, created_by, role, code_hash, enc_team_key) "
-                                             "VALUES ($1, auth.uid(), 'admin', $2, 'k2')"),
-                              {uid::teamT, hash64('e')}, true).ok);
-        const PgResult r = m_db->request(QStringLiteral("A"), QStringLiteral("SELECT * FROM public.redeem_invite($1, 'x')"), {hash64('e')}, true);
-        QVERIFY2(r.ok, qPrintable(r.message));
-        QCOMPARE(r.rows.size(), 1);
-        QCOMPARE(r.rows[0].value(QStringLiteral("member_role")).toString(), QStringLiteral("owner"));
-        QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM public.team_invites WHERE code_hash = '%1' AND used_at IS NOT NULL").arg(hash64('e'))), 1);
+        const QString make = QStringLiteral("INSERT INTO public.team_invites (team_id, created_by, role, code_hash, enc_team_key) "
+                                            "VALUES ($1, auth.uid(), 'admin', $2, 'k2')");
+        const QString redeem = QStringLiteral("SELECT * FROM public.redeem_invite($1, '')");
+        const QString unspent = QStringLiteral("SELECT count(*) FROM public.team_invites WHERE code_hash = '%1' AND used_at IS NULL");
+        QVERIFY(m_db->request(QStringLiteral("A"), make, {uid::teamT, hash64('e')}, true).ok);
+        const PgResult own = m_db->request(QStringLiteral("A"), redeem, {hash64('e')}, true);
+        QVERIFY2(own.ok, qPrintable(own.message));
+        QCOMPARE(own.rows.size(), 1);
+        QCOMPARE(own.rows[0].value(QStringLiteral("member_role")).toString(), QStringLiteral("owner"));
+        QCOMPARE(scalar(unspent.arg(hash64('e'))), 1);
+        // The viewer, handed the admin code, becomes admin and keeps their name.
+        const PgResult viewer = m_db->request(QStringLiteral("V"), redeem, {hash64('e')}, true);
+        QVERIFY2(viewer.ok, qPrintable(viewer.message));
+        QCOMPARE(viewer.rows.size(), 1);
+        QCOMPARE(viewer.rows[0].value(QStringLiteral("member_role")).toString(), QStringLiteral("admin"));
+        QCOMPARE(scalar(unspent.arg(hash64('e'))), 0);
+        const PgResult row = m_db->admin().exec(
+            QStringLiteral("SELECT role, display_name FROM public.team_members WHERE team_id = '%1' AND user_id = '%2'").arg(uid::teamT, uid::V));
+        QCOMPARE(row.rows.value(0).value(QStringLiteral("role")).toString(), QStringLiteral("admin"));
+        QCOMPARE(row.rows.value(0).value(QStringLiteral("display_name")).toString(), QStringLiteral("Вера"));
+    }
+
+    // The owner revokes any unspent code of the team, an admin the codes
+    // they made; no one else, and a spent code stays as it is.
+    void unspentCodesAreRevoked()
+    {
+        const QString revoke = QStringLiteral("SELECT public.revoke_invite($1) AS gone");
+        const auto gone = [&](const QString &who, const QString &hash) {
+            const PgResult r = m_db->request(who, revoke, {hash}, true);
+            return r.ok ? r.rows.value(0).value(QStringLiteral("gone")).toBool() : false;
+        };
+        const QString count = QStringLiteral("SELECT count(*) FROM public.team_invites WHERE code_hash = '%1'");
+        QVERIFY(!gone(QStringLiteral("B"), hash64('a')));
+        QVERIFY(!gone(QStringLiteral("M"), hash64('a')));
+        QVERIFY(!gone(QStringLiteral("D"), hash64('a')));
+        QCOMPARE(scalar(count.arg(hash64('a'))), 1);
+        QVERIFY(gone(QStringLiteral("A"), hash64('a')));
+        QCOMPARE(scalar(count.arg(hash64('a'))), 0);
+        QCOMPARE(m_db->request(QStringLiteral("C"), QStringLiteral("SELECT * FROM public.redeem_invite($1, 'x')"), {hash64('a')}, true).rows.size(), 0);
+        QVERIFY(!gone(QStringLiteral("A"), hash64('c')));  // spent
+        QCOMPARE(scalar(count.arg(hash64('c'))), 1);
+        QVERIFY(m_db->request(QStringLiteral("D"), QStringLiteral("INSERT INTO public.team_invites (team_id, created_by, role, code_hash, enc_team_key) "
+                                                                  "VALUES ($1, auth.uid(), 'editor', $2, 'k')"), {uid::teamT, hash64('1')}, true).ok);
+        QVERIFY(gone(QStringLiteral("D"), hash64('1')));
+        QCOMPARE(outcome(m_db->request(QStringLiteral("anon"), revoke, {hash64('c')}), QStringLiteral("err:42501")), QStringLiteral("err:42501"));
+    }
+
+    // Twenty codes that admitted nobody within an hour stop the caller, a
+    // right code included; others go on; an hour later the caller may try again.
+    void guessingIsStoppedPerCaller()
+    {
+        const QString redeem = QStringLiteral("SELECT * FROM public.redeem_invite($1, 'x')");
+        for (int i = 0; i < 20; ++i) {
+            const PgResult miss = m_db->request(QStringLiteral("C"), redeem, {QStringLiteral("%1").arg(i, 64, 16, QLatin1Char('0'))}, true);
+            QVERIFY2(miss.ok && miss.rows.isEmpty(), qPrintable(QString::number(i)));
+        }
+        QCOMPARE(outcome(m_db->request(QStringLiteral("C"), redeem, {hash64('9')}, true), QStringLiteral("msg:invite_not_found")),
+                 QStringLiteral("msg:invite_not_found"));
+        QCOMPARE(outcome(m_db->request(QStringLiteral("C"), redeem, {hash64('a')}, true), QStringLiteral("msg:invite_not_found")),
+                 QStringLiteral("msg:invite_not_found"));
+        const PgResult other = m_db->request(QStringLiteral("B"), redeem, {hash64('9')}, true);
+        QVERIFY2(other.ok && other.rows.isEmpty(), qPrintable(other.message));
+        QVERIFY(m_db->admin().exec(QStringLiteral("UPDATE private.invite_misses SET at = at - interval '61 minutes'")).ok);
+        QCOMPARE(m_db->request(QStringLiteral("C"), redeem, {hash64('a')}, true).rows.size(), 1);
     }
 
     void redeemInviteRollsBackOnBadName()
@@ -501,13 +644,32 @@ private Q_SLOTS:
                      .rows.size(), 0);
     }
 
+    // A member holds at most 50 device ids in a team, so made-up ids cannot
+    // flood the server; the ids already held keep working.
+    void aMemberHoldsABoundedNumberOfDevices()
+    {
+        QVERIFY(m_db->admin().exec(QStringLiteral(
+            "INSERT INTO private.sync_devices (scope_id, device_id, user_id) "
+            "SELECT 'team_' || $1, lpad(to_hex(g), 16, '0') || '19b2c3d4e5f', $2::uuid FROM generate_series(1, 50) g"),
+                                   {uid::teamT, uid::M}).ok);
+        const QString push = QStringLiteral(
+            "INSERT INTO public.sync_metadata (user_id, team_id, table_name, record_id, version, device_id, deleted, encrypted_payload, updated_at) "
+            "VALUES (auth.uid(), $1, 'notes', 77, 1, $2, false, 'p', now())");
+        QCOMPARE(outcome(m_db->request(QStringLiteral("M"), push, {uid::teamT, QStringLiteral("00000000000000ff19b2c3d4e5f")}),
+                         QStringLiteral("msg:too many devices")), QStringLiteral("msg:too many devices"));
+        QVERIFY(m_db->request(QStringLiteral("M"), push, {uid::teamT, QStringLiteral("000000000000003219b2c3d4e5f")}).ok);
+        // Another member, and the member's own workspace, are not held to it.
+        QVERIFY(m_db->request(QStringLiteral("D"), push, {uid::teamT, QStringLiteral("00000000000000ff19b2c3d4e5f")}).ok);
+        QVERIFY(m_db->request(QStringLiteral("M"), push, {QVariant(), QStringLiteral("00000000000000ff19b2c3d4e5f")}).ok);
+    }
+
     void syncRowPerRecordAndScope()
     {
         // The client's upsert: the second push of a record in a workspace
         // updates its row; the same record in another workspace is its own row.
         const QString upsert = QStringLiteral(
             "INSERT INTO public.sync_metadata (user_id, team_id, table_name, record_id, version, device_id, deleted, "
-            "encrypted_payload, updated_at) VALUES (auth.uid(), $1, 'notes', 42, $2, 'd', false, 'p', now()) "
+            "encrypted_payload, updated_at) VALUES (auth.uid(), $1, 'notes', 42, $2, '0123456789abcdef' || substr(md5(coalesce(auth.uid()::text, '')), 1, 11), false, 'p', now()) "
             "ON CONFLICT (scope_id, table_name, record_id) DO UPDATE SET user_id = excluded.user_id, team_id = excluded.team_id, "
             "version = excluded.version, device_id = excluded.device_id, deleted = excluded.deleted, "
             "encrypted_payload = excluded.encrypted_payload, updated_at = excluded.updated_at");

@@ -119,8 +119,10 @@ private Q_SLOTS:
             "(SELECT count(*) FROM public.events) || ',' || (SELECT count(*) FROM private.stats) || ',' || "
             "(SELECT count(*) FROM storage.objects) || ',' || (SELECT count(*) FROM storage.buckets) AS c");
         const QString before = db.admin().exec(counts).rows.value(0).value(QStringLiteral("c")).toString();
-        // Each comment is two rows: the author's and the copy others read.
-        QCOMPARE(before, QStringLiteral("2,5,3,4,3,4,1,1,2,1"));
+        // Each comment is two rows: the author's and the copy others read;
+        // the stats hold the seed's figure and the three counted before
+        // figures came from signed-in callers.
+        QCOMPARE(before, QStringLiteral("2,5,3,4,3,4,1,4,2,1"));
         const QStringList schema = fingerprint(db.admin());
         QVERIFY2(PgCluster::applyAll(db.admin(), &err), qPrintable(err));
         QCOMPARE(db.admin().exec(counts).rows.value(0).value(QStringLiteral("c")).toString(), before);
@@ -170,7 +172,7 @@ private Q_SLOTS:
                            QStringLiteral("private.sync_row_writable"), QStringLiteral("private.team_is_empty"),
                            QStringLiteral("private.team_role"), QStringLiteral("public.bump_stat"),
                            QStringLiteral("public.public_stats"), QStringLiteral("public.redeem_invite"),
-                           QStringLiteral("public.submit_feedback")};
+                           QStringLiteral("public.revoke_invite"), QStringLiteral("public.submit_feedback")};
         QTest::newRow("PUBLIC") << QStringLiteral("public") << QStringList();
     }
 

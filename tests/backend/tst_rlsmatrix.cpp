@@ -39,6 +39,7 @@ class TestRlsMatrix : public QObject
     Q_OBJECT
 
     BackendDb m_db;
+    const QString kOwnersDevice = QStringLiteral("a0a0a0a0a0a0a0a019b2c3d4e5f");
 
 private Q_SLOTS:
     void initTestCase()
@@ -56,6 +57,12 @@ private Q_SLOTS:
             "('%2', '%3', 'notes', 2, 1, 'devR', 'n.c')")
                                                 .arg(uid::K, uid::R, uid::teamT, uid::A, uid::D));
         QVERIFY2(r.ok, qPrintable(r.message));
+        // A's device in T, and T's note 3 last written from it.
+        const PgResult d = m_db.admin().exec(QStringLiteral(
+            "INSERT INTO private.sync_devices (scope_id, device_id, user_id) VALUES ('team_' || '%1', '%2', '%3');"
+            "INSERT INTO public.sync_metadata (user_id, team_id, table_name, record_id, version, device_id, encrypted_payload) "
+            "VALUES ('%3', '%1', 'notes', 3, 1, '%2', 'n.c')").arg(uid::teamT, kOwnersDevice, uid::A));
+        QVERIFY2(d.ok, qPrintable(d.message));
     }
 
     void matrix_data()
@@ -259,12 +266,12 @@ private Q_SLOTS:
         // engine sends (the identity columns set to what they were).
         const QString push = QStringLiteral(
             "INSERT INTO public.sync_metadata (user_id, team_id, table_name, record_id, version, device_id, deleted, "
-            "encrypted_payload, updated_at) VALUES ($1, $2, $3, $4, 2, 'dev', false, $5, now())");
+            "encrypted_payload, updated_at) VALUES ($1, $2, $3, $4, 2, '0123456789abcdef' || substr(md5(coalesce(auth.uid()::text, '')), 1, 11), false, $5, now())");
         const QString upsert = push + QStringLiteral(
             " ON CONFLICT (scope_id, table_name, record_id) DO UPDATE SET user_id = excluded.user_id, team_id = excluded.team_id, "
-            "version = excluded.version, encrypted_payload = excluded.encrypted_payload");
-        row("sync A select", "A", "SELECT * FROM public.sync_metadata", "rows:5");
-        row("sync member select", "M", "SELECT * FROM public.sync_metadata", "rows:4");
+            "version = excluded.version, device_id = excluded.device_id, encrypted_payload = excluded.encrypted_payload");
+        row("sync A select", "A", "SELECT * FROM public.sync_metadata", "rows:6");
+        row("sync member select", "M", "SELECT * FROM public.sync_metadata", "rows:5");
         row("sync B select", "B", "SELECT * FROM public.sync_metadata", "rows:2");
         row("sync C select", "C", "SELECT * FROM public.sync_metadata", "rows:0");
         row("sync anon select", "anon", "SELECT * FROM public.sync_metadata", "err:42501");
@@ -294,6 +301,28 @@ private Q_SLOTS:
         row("sync editor's money as a note", "M",
             QStringLiteral("UPDATE public.sync_metadata SET table_name = 'notes' WHERE team_id = '%1' AND table_name = 'expenses'").arg(T),
             "rows:0");
+        // A device id is its member's alone in a team: no one writes as the
+        // owner's device, whose realtime feed skips its own rows.
+        const QString pushFrom = QStringLiteral(
+            "INSERT INTO public.sync_metadata (user_id, team_id, table_name, record_id, version, device_id, deleted, "
+            "encrypted_payload, updated_at) VALUES (auth.uid(), $1, 'notes', $2, 2, $3, false, 'p', now())");
+        row("sync member writes as the owner's device", "M", pushFrom, "msg:device id belongs to another member", {T, 50, kOwnersDevice});
+        row("sync admin writes as the owner's device", "D", pushFrom, "msg:device id belongs to another member", {T, 50, kOwnersDevice});
+        row("sync owner writes as own device", "A", pushFrom, "rows:1", {T, 50, kOwnersDevice});
+        row("sync member rewrites keeping the owner's device", "M",
+            QStringLiteral("UPDATE public.sync_metadata SET user_id = auth.uid(), version = version + 1 WHERE team_id = '%1' AND record_id = 3").arg(T),
+            "msg:device id belongs to another member");
+        row("sync owner rewrites keeping own device", "A",
+            QStringLiteral("UPDATE public.sync_metadata SET version = version + 1 WHERE team_id = '%1' AND record_id = 3").arg(T), "rows:1");
+        row("sync member moves a row onto the owner's device", "M",
+            QStringLiteral("UPDATE public.sync_metadata SET user_id = auth.uid(), device_id = '%2' WHERE team_id = '%1' AND record_id = 1").arg(T, kOwnersDevice),
+            "msg:device id belongs to another member");
+        row("sync member's own new device", "M", pushFrom, "rows:1", {T, 50, QStringLiteral("c0c0c0c0c0c0c0c019b2c3d4e5f")});
+        row("sync member's device sorting above all", "M", pushFrom, "msg:device id malformed", {T, 50, QStringLiteral("~~~~~~~~~~~~~~~~~~~~")});
+        row("sync member's device in capitals", "M", pushFrom, "msg:device id malformed", {T, 50, QStringLiteral("C0C0C0C0C0C0C0C019B2C3D4E5F")});
+        row("sync early build's empty device", "M", pushFrom, "rows:1", {T, 50, QString()});
+        // The own workspace has one writer: its ids are left as they were.
+        row("sync own workspace any device", "A", pushFrom, "rows:1", {QVariant(), 50, QStringLiteral("~~~~")});
         row("sync own purge", "A", QStringLiteral("DELETE FROM public.sync_metadata WHERE user_id = '%1' AND team_id IS NULL").arg(A), "rows:1");
         row("sync other's purge", "B", QStringLiteral("DELETE FROM public.sync_metadata WHERE user_id = '%1'").arg(A), "rows:0");
 
@@ -301,7 +330,7 @@ private Q_SLOTS:
         // of request: members read all of it, write the records, and the
         // money only as owner or admin; nobody deletes or moves a team row.
         struct TeamTable { const char *table; int record; int rowsInT; };
-        for (const TeamTable &tt : {TeamTable{"notes", 1, 2}, TeamTable{"payments", 7, 1}, TeamTable{"expenses", 8, 1}}) {
+        for (const TeamTable &tt : {TeamTable{"notes", 1, 3}, TeamTable{"payments", 7, 1}, TeamTable{"expenses", 8, 1}}) {
             const QString table = QString::fromLatin1(tt.table);
             const bool money = table != QLatin1String("notes");
             const QString ofTable = QStringLiteral(" WHERE team_id = '%1' AND table_name = '%2'").arg(T, table);
@@ -328,7 +357,8 @@ private Q_SLOTS:
                 QTest::newRow(qPrintable(name(who, "repush"))) << p.key << upsert
                     << QVariantList{p.uid, T, table, tt.record, QStringLiteral("p2")} << (writer ? QStringLiteral("rows:1") : refused);
                 QTest::newRow(qPrintable(name(who, "tombstone"))) << p.key
-                    << QString(QStringLiteral("UPDATE public.sync_metadata SET user_id = auth.uid(), deleted = true, encrypted_payload = NULL") + ofTable)
+                    << QString(QStringLiteral("UPDATE public.sync_metadata SET user_id = auth.uid(), version = version + 1, device_id = '0123456789abcdef' || substr(md5(coalesce(auth.uid()::text, '')), 1, 11), deleted = true, "
+                                                  "encrypted_payload = NULL") + ofTable)
                     << QVariantList{} << QStringLiteral("rows:%1").arg(writer ? tt.rowsInT : 0);
                 QTest::newRow(qPrintable(name(who, "moves out"))) << p.key
                     << QString(QStringLiteral("UPDATE public.sync_metadata SET team_id = NULL") + ofTable) << QVariantList{}

@@ -17,7 +17,8 @@ namespace {
 
 const QString kUpsert = QStringLiteral(
     "INSERT INTO public.sync_metadata AS _t (user_id, team_id, table_name, record_id, version, device_id, deleted, "
-    "encrypted_payload, updated_at) VALUES ($1::uuid, $2::uuid, $3, $4::bigint, $5::bigint, 'dev', false, 'n.c', $6::timestamptz) "
+    "encrypted_payload, updated_at) VALUES ($1::uuid, $2::uuid, $3, $4::bigint, $5::bigint, "
+    "'0123456789abcdef' || substr(md5($1::text), 1, 11), false, 'n.c', $6::timestamptz) "
     "ON CONFLICT (scope_id, table_name, record_id) DO UPDATE SET user_id = EXCLUDED.user_id, version = EXCLUDED.version, "
     "encrypted_payload = EXCLUDED.encrypted_payload, updated_at = EXCLUDED.updated_at");
 
@@ -142,8 +143,9 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("devices");
         QTest::addColumn<QList<qint64>>("storedAfter");
         QTest::addColumn<QStringList>("deviceAfter");
-        const QString a = QStringLiteral("dev-a");
-        const QString b = QStringLiteral("dev-b");
+        // Device a is A's, device b is D's (a device id is its member's alone).
+        const QString a = QStringLiteral("aaaaaaaaaaaaaaaa19b2c3d4e5f");
+        const QString b = QStringLiteral("bbbbbbbbbbbbbbbb19b2c3d4e5f");
         QTest::newRow("first insert keeps its version") << QList<qint64>{3} << QStringList{a} << QList<qint64>{3} << QStringList{a};
         QTest::newRow("a higher version is kept") << QList<qint64>{3, 7} << QStringList{a, b} << QList<qint64>{3, 7} << QStringList{a, b};
         QTest::newRow("a lower version pushed last loses") << QList<qint64>{7, 2} << QStringList{a, b} << QList<qint64>{7, 7} << QStringList{a, a};
@@ -176,9 +178,10 @@ private Q_SLOTS:
             "device_id = EXCLUDED.device_id, encrypted_payload = EXCLUDED.encrypted_payload, updated_at = EXCLUDED.updated_at "
             "RETURNING version, device_id");
         for (int i = 0; i < pushed.size(); ++i) {
-            // Team T: the second write comes from another member with the finance right.
-            const QString persona = i % 2 ? QStringLiteral("D") : QStringLiteral("A");
-            const QString user = i % 2 ? uid::D : uid::A;
+            // Team T: device b is another member's, with the finance right.
+            const bool second = devices[i] == QStringLiteral("bbbbbbbbbbbbbbbb19b2c3d4e5f");
+            const QString persona = second ? QStringLiteral("D") : QStringLiteral("A");
+            const QString user = second ? uid::D : uid::A;
             const QString payload = devices[i] + QStringLiteral(".") + QString::number(i);
             const QVariantMap before = storedInTeam(db);
             const PgResult r = db.request(persona, upsert, {user, uid::teamT, pushed[i], devices[i], payload}, true);

@@ -31,6 +31,15 @@ CREATE POLICY gw_own ON public.gw_items FOR ALL TO authenticated
     USING (owner = auth.uid()) WITH CHECK (owner = auth.uid());
 REVOKE ALL ON public.gw_items FROM anon;
 ALTER PUBLICATION supabase_realtime ADD TABLE public.gw_items;
+CREATE TABLE public.gw_owned (
+    id bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY,
+    owner uuid NOT NULL DEFAULT auth.uid(),
+    kind text NOT NULL,
+    scope text GENERATED ALWAYS AS ('own_' || owner::text) STORED);
+ALTER TABLE public.gw_owned ENABLE ROW LEVEL SECURITY;
+CREATE POLICY gw_owned_own ON public.gw_owned FOR ALL TO authenticated
+    USING (owner = auth.uid()) WITH CHECK (owner = auth.uid());
+ALTER PUBLICATION supabase_realtime ADD TABLE public.gw_owned;
 CREATE TABLE public.gw_quiet (id int PRIMARY KEY);
 CREATE FUNCTION public.gw_fail(msg text) RETURNS void LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION '%', msg; END $$;
 CREATE FUNCTION public.gw_sum(a int, b int DEFAULT 10) RETURNS int LANGUAGE sql AS $$ SELECT a + b $$;
@@ -567,6 +576,45 @@ private Q_SLOTS:
         // A bad access_token frame closes the channel.
         ws.send(QJsonObject{{"topic", "realtime:items"}, {"event", "access_token"}, {"ref", "4"}, {"payload", QJsonObject{{"access_token", "forged"}}}});
         QCOMPARE(ws.takeEvent(QStringLiteral("phx_close")).value(QLatin1String("topic")).toString(), QStringLiteral("realtime:items"));
+    }
+
+    // A deletion reaches only whom row-level security lets read the row: an
+    // outsider's filter naming the owner and a column of the row gets nothing.
+    void realtimeDeletesFollowRowLevelSecurity()
+    {
+        const Session a = signUp();
+        const Session b = signUp();
+        const auto join = [](GwSocket &ws, const QString &topic, const Session &who, const QString &filter) {
+            QJsonObject sub{{"event", "DELETE"}, {"schema", "public"}, {"table", "gw_owned"}};
+            if (!filter.isEmpty())
+                sub.insert(QStringLiteral("filter"), filter);
+            ws.send(QJsonObject{{"topic", topic}, {"event", "phx_join"}, {"ref", topic}, {"join_ref", topic},
+                                {"payload", QJsonObject{{"config", QJsonObject{{"postgres_changes", QJsonArray{sub}}}}, {"access_token", who.accessToken}}}});
+            return ws.takeReply(topic).value(QLatin1String("payload")).toObject().value(QLatin1String("status")).toString();
+        };
+        GwSocket outsider(socketUrl(gw.anonKey()));
+        GwSocket owner(socketUrl(gw.anonKey()));
+        QVERIFY(outsider.connected() && owner.connected());
+        QCOMPARE(join(outsider, QStringLiteral("realtime:by-owner"), b, QStringLiteral("owner=eq.") + a.userId), QStringLiteral("ok"));
+        QCOMPARE(join(outsider, QStringLiteral("realtime:by-kind"), b, QStringLiteral("kind=eq.payments")), QStringLiteral("ok"));
+        QCOMPARE(join(outsider, QStringLiteral("realtime:all"), b, QString()), QStringLiteral("ok"));
+        QCOMPARE(join(owner, QStringLiteral("realtime:mine"), a, QStringLiteral("kind=eq.payments")), QStringLiteral("ok"));
+        QCOMPARE(join(owner, QStringLiteral("realtime:other-kind"), a, QStringLiteral("kind=eq.notes")), QStringLiteral("ok"));
+
+        GwClient ca = as(a);
+        const GwReply made = ca.send("POST", QStringLiteral("/rest/v1/gw_owned"), R"({"kind":"payments"})", {{"Prefer", "return=representation"}});
+        QCOMPARE(made.status, 201);
+        const qint64 rowId = made.array().first().toObject().value(QLatin1String("id")).toInteger();
+        QCOMPARE(ca.send("DELETE", QStringLiteral("/rest/v1/gw_owned?id=eq.%1").arg(rowId)).status, 204);
+
+        const QJsonObject mine = owner.takeEvent(QStringLiteral("postgres_changes"));
+        QCOMPARE(mine.value(QLatin1String("topic")).toString(), QStringLiteral("realtime:mine"));
+        QCOMPARE(mine.value(QLatin1String("payload")).toObject().value(QLatin1String("data")).toObject().value(QLatin1String("old_record")).toObject(),
+                 (QJsonObject{{"id", rowId}}));
+        QVERIFY(owner.takeEvent(QStringLiteral("postgres_changes"), 300).isEmpty());
+        QVERIFY(outsider.takeEvent(QStringLiteral("postgres_changes"), 500).isEmpty());
+        // Putting the row back for the check left nothing behind.
+        QCOMPARE(gw.sql(QStringLiteral("SELECT count(*)::int AS n FROM public.gw_owned")).value(0).value(QStringLiteral("n")).toInt(), 0);
     }
 
     void realtimeRefusals_data()

@@ -740,8 +740,9 @@ private Q_SLOTS:
         }
         CloudBackend::instance().resetForTest();
         const QString uid = withCloud();
-        gw.sql(QStringLiteral("insert into private.stats (key, value) values ('money_tracked', 1234568), ('downtime_seconds', 3600)"));
-        gw.sql(QStringLiteral("insert into public.events (install_id, event) values ('0123456789abcdef', 'order_created'), ('0123456789abcdef', 'order_created')"));
+        // Two orders as the server counted them from signed-in callers.
+        gw.sql(QStringLiteral("insert into private.stats (key, value) values ('money_tracked', 1234568), ('downtime_seconds', 3600), "
+                              "('orders_counted', 2)"));
         auto db = openDb();
         db->insert(QStringLiteral("notes"), note("задача", "a"));
         Row gone = note("задача", "b");

@@ -7,7 +7,9 @@
 #include "platform/prefs.h"
 #include "sync/cloud/cloudbackend.h"
 #include "updates/updateservice.h"
+#include "releasesignature.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -37,14 +39,31 @@ struct InstallRecord
     QByteArray bytesSeen;
     bool readOnly = false;
     int exitCode = 0;
-    QVariantMap fields{{QStringLiteral("Package"), QStringLiteral("tarvolen")}, {QStringLiteral("Architecture"), QStringLiteral("amd64")}};
+    QVariantMap fields{{QStringLiteral("Package"), QStringLiteral("tarvolen")},
+                       {QStringLiteral("Version"), QStringLiteral("2.0~beta+5000")},
+                       {QStringLiteral("Architecture"), QStringLiteral("amd64")}};
+    QString signatureSeen;
+    QString versionWhileInstalling;
     std::function<void(const QString &)> beforeInstall;
     QString prefsAtRestart;
 };
 
+// The publisher's key pair of these tests.
+struct TestKey
+{
+    std::string privatePem, publicHex;
+    TestKey() { releasesig::makeKeyPair(&privatePem, &publicHex); }
+};
+const TestKey &publisher()
+{
+    static const TestKey key;
+    return key;
+}
+
 UpdateSeams fakeSeams(InstallRecord &rec)
 {
     UpdateSeams s;
+    s.releasePublicKey = QString::fromStdString(publisher().publicHex);
     s.packageName = QStringLiteral("tarvolen");
     s.architecture = QStringLiteral("amd64");
     s.installedProgram = QStringLiteral("/usr/bin/tarvolen");
@@ -60,10 +79,14 @@ UpdateSeams fakeSeams(InstallRecord &rec)
         rec.events << QStringLiteral("install");
         rec.program = program;
         rec.args = args;
-        QFile f(args.value(1));
+        QFile f(args.value(2));
         if (f.open(QIODevice::ReadOnly))
             rec.bytesSeen = f.readAll();
-        rec.readOnly = !(QFile::permissions(args.value(1)) & (QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther));
+        rec.readOnly = !(QFile::permissions(args.value(2)) & (QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther));
+        QFile sig(args.value(3));
+        if (sig.open(QIODevice::ReadOnly))
+            rec.signatureSeen = QString::fromUtf8(sig.readAll());
+        rec.versionWhileInstalling = UpdateService::instance().installingVersion();
         int code = rec.exitCode;
         co_return code;
     };
@@ -79,6 +102,14 @@ UpdateSeams fakeSeams(InstallRecord &rec)
     return s;
 }
 
+QString signatureOf(const QString &package, const QString &version, const QString &arch, const QByteArray &bytes, const std::string &key = publisher().privatePem)
+{
+    const releasesig::SignedRelease r{package.toStdString(), version.toStdString(), arch.toStdString(),
+                                      QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().toStdString()};
+    return QString::fromStdString(releasesig::signRelease(r, key));
+}
+
+// A release of packageBytes() the publisher signed.
 AppRelease release(const QString &url, std::optional<QString> sha, int build = 5000)
 {
     AppRelease r;
@@ -86,6 +117,7 @@ AppRelease release(const QString &url, std::optional<QString> sha, int build = 5
     r.build = build;
     r.url = url;
     r.sha256 = std::move(sha);
+    r.signature = signatureOf(QStringLiteral("tarvolen"), debianVersion(r.version, build), QStringLiteral("amd64"), packageBytes());
     return r;
 }
 
@@ -439,6 +471,9 @@ private Q_SLOTS:
         QTest::newRow("not authorised") << 127 << updatetext::notAllowed;
         QTest::newRow("apt failed") << 1 << updatetext::failed;
         QTest::newRow("helper refused the bytes") << 3 << updatetext::damaged;
+        QTest::newRow("helper refused the signature") << 6 << updatetext::notSigned;
+        QTest::newRow("helper refused the package") << 7 << updatetext::wrongSystem;
+        QTest::newRow("helper refused a downgrade") << 8 << updatetext::notNewer;
         QTest::newRow("did not start") << -1 << updatetext::failed;
     }
     void installerExitCodes()
@@ -457,11 +492,15 @@ private Q_SLOTS:
         QCOMPARE(got.value_or(QString()), error);
         QCOMPARE(rec.program, QStringLiteral("pkexec"));
         // pkexec runs the helper, never apt on the user's file.
-        QCOMPARE(rec.args.size(), 3);
+        QCOMPARE(rec.args.size(), 4);
         QCOMPARE(rec.args.at(0), QStringLiteral("/usr/libexec/tarvolen/tarvolen-update-install"));
-        QVERIFY(QDir::isAbsolutePath(rec.args.at(1)));
-        QVERIFY(rec.args.at(1).endsWith(QLatin1String(".deb")));
-        QCOMPARE(rec.args.at(2), QString::fromLatin1(server.sha256()).toLower());
+        // The version the password prompt names, then the package and its signature.
+        QCOMPARE(rec.args.at(1), QStringLiteral("2.0~beta+5000"));
+        QVERIFY(QDir::isAbsolutePath(rec.args.at(2)));
+        QVERIFY(rec.args.at(2).endsWith(QLatin1String(".deb")));
+        QCOMPARE(rec.args.at(3), rec.args.at(2) + QStringLiteral(".sig"));
+        QCOMPARE(rec.signatureSeen, release(QString(), std::nullopt).signature);
+        QCOMPARE(rec.versionWhileInstalling, QStringLiteral("2.0 Beta"));
         QCOMPARE(installing, (QList<bool>{true, false}));
         if (code == 0) {
             QCOMPARE(rec.events, (QStringList{"inspect", "install", "release", "start /usr/bin/tarvolen", "quit"}));
@@ -499,12 +538,51 @@ private Q_SLOTS:
         QFETCH(QString, arch);
         DownloadServer server(packageBytes());
         InstallRecord rec;
-        rec.fields = package.isEmpty() ? QVariantMap{} : QVariantMap{{"Package", package}, {"Architecture", arch}};
+        rec.fields = package.isEmpty() ? QVariantMap{} : QVariantMap{{"Package", package}, {"Version", "2.0~beta+5000"}, {"Architecture", arch}};
         svc.setSeams(fakeSeams(rec));
         QCOMPARE(await(svc.installUpdate(release(server.url(QStringLiteral("/pkg")), QString::fromLatin1(server.sha256())))),
                  std::optional(updatetext::wrongSystem));
         QCOMPARE(rec.events, QStringList{"inspect"});
         QVERIFY(entriesOf(tempRoot->path()).isEmpty());
+    }
+
+    // A row anyone with write access to the table could make: the app never
+    // hands it to the helper (which would refuse it as well).
+    void whatThePublisherDidNotSignIsNeverInstalled_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<bool>("downloaded");
+        QTest::newRow("no signature") << "none" << updatetext::notSigned << false;
+        QTest::newRow("another key") << "stranger" << updatetext::notSigned << false;
+        QTest::newRow("signed for another version") << "version" << updatetext::notSigned << false;
+        QTest::newRow("signed for other bytes") << "bytes" << updatetext::damaged << true;
+        QTest::newRow("the package says another version") << "control" << updatetext::wrongSystem << true;
+    }
+    void whatThePublisherDidNotSignIsNeverInstalled()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, error);
+        QFETCH(bool, downloaded);
+        DownloadServer server(packageBytes());
+        InstallRecord rec;
+        svc.setSeams(fakeSeams(rec));
+        AppRelease r = release(server.url(QStringLiteral("/pkg")), QString::fromLatin1(server.sha256()));
+        TestKey stranger;
+        if (kind == "none")
+            r.signature.clear();
+        else if (kind == "stranger")
+            r.signature = signatureOf(QStringLiteral("tarvolen"), QStringLiteral("2.0~beta+5000"), QStringLiteral("amd64"), packageBytes(), stranger.privatePem);
+        else if (kind == "version")
+            r.signature = signatureOf(QStringLiteral("tarvolen"), QStringLiteral("2.0~beta+4999"), QStringLiteral("amd64"), packageBytes());
+        else if (kind == "bytes")
+            r.signature = signatureOf(QStringLiteral("tarvolen"), QStringLiteral("2.0~beta+5000"), QStringLiteral("amd64"), "other bytes");
+        else if (kind == "control")
+            rec.fields[QStringLiteral("Version")] = QStringLiteral("2.0~beta+4999");
+        QCOMPARE(await(svc.installUpdate(r)), std::optional(error));
+        QVERIFY(!rec.events.contains(QStringLiteral("install")));
+        QCOMPARE(server.paths.isEmpty(), !downloaded);
+        QCOMPARE(svc.downloadProgress(), std::nullopt);
     }
 
     void aFileChangedAfterTheCheckIsRefused()
@@ -544,7 +622,7 @@ private Q_SLOTS:
         InstallRecord rec;
         svc.setSeams(fakeSeams(rec));
         QCOMPARE(await(svc.installUpdate(release(server.url(QStringLiteral("/pkg")), QString::fromLatin1(server.sha256())))), std::nullopt);
-        QVERIFY(!rec.args.value(1).startsWith(QDir::tempPath() + QStringLiteral("/tarvolen_update_")));
+        QVERIFY(!rec.args.value(2).startsWith(QDir::tempPath() + QStringLiteral("/tarvolen_update_")));
         QFile v(victim);
         QVERIFY(v.open(QIODevice::ReadOnly));
         QCOMPARE(v.readAll(), QByteArray("keep me"));

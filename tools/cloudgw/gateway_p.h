@@ -176,6 +176,7 @@ public:
     PgResult run(const QString &sql, const QVariantList &params = {});
     PgResult commit();
     void rollback();
+    PgResult readDeletedAs(const Caller &c, const TableInfo &t, const QJsonObject &old, const QString &sql, const QVariantList &params);
     PgResult runInTransaction(const Caller &c, const QByteArray &method, const QString &path,
                               const QString &sql, const QVariantList &params);
 

@@ -1,7 +1,8 @@
 // Realtime (/realtime/v1/websocket, Phoenix v1.0.0 JSON frames): channels
 // with postgres_changes subscriptions. Changes come from the gateway's own
 // pg_notify trigger; each one is read again under every subscriber's claims,
-// so row-level security decides who sees it. A delete carries only the key.
+// so row-level security decides who sees it; a deleted row is read again
+// the same way, put back for a moment. A delete carries only the key.
 
 #include "gateway_p.h"
 
@@ -293,6 +294,45 @@ void GatewayPrivate::onNotify()
         deliverChange(c);
 }
 
+// A deleted row is put back for a moment, in a transaction that is rolled
+// back (its triggers and key checks off, so nothing else notices), and read
+// there under the subscriber's role and claims: a delete reaches only whom
+// row-level security lets read the row, and a filter matches only what that
+// subscriber could read. A row that cannot be put back (only its key came
+// through, or a column no longer fits) reaches nobody.
+PgResult GatewayPrivate::readDeletedAs(const Caller &c, const TableInfo &t, const QJsonObject &old, const QString &sql,
+                                       const QVariantList &params)
+{
+    PgResult failure;
+    failure.ok = false;
+    QString role;
+    if (c.role == QLatin1String("anon") || c.role == QLatin1String("authenticated") || c.role == QLatin1String("service_role"))
+        role = c.role;
+    else
+        return failure;
+    QStringList cols;
+    for (const ColumnInfo &col : t.columns)
+        if (!col.generated)
+            cols.append(quoteIdent(col.name));
+    PgResult r = admin->exec(QStringLiteral("BEGIN"));
+    if (r.ok)
+        r = admin->exec(QStringLiteral("SET LOCAL session_replication_role = replica"));
+    if (r.ok)
+        r = admin->exec(QStringLiteral("INSERT INTO %1 (%2) OVERRIDING SYSTEM VALUE SELECT %2 FROM json_populate_record(NULL::%1, $1::json)")
+                            .arg(qualified(t), cols.join(QStringLiteral(", "))),
+                        {QString::fromUtf8(QJsonDocument(old).toJson(QJsonDocument::Compact))});
+    if (r.ok)
+        r = admin->exec(QStringLiteral("SET LOCAL ROLE ") + quoteIdent(role));
+    if (r.ok)
+        r = admin->exec(QStringLiteral("SELECT set_config('request.jwt.claims', $1, true), set_config('request.method', 'GET', true), "
+                                       "set_config('request.path', '/realtime/v1', true)"),
+                        {QString::fromUtf8(c.claimsJson)});
+    if (r.ok)
+        r = admin->exec(sql, params);
+    admin->exec(QStringLiteral("ROLLBACK"));
+    return r;
+}
+
 void GatewayPrivate::deliverChange(const QJsonObject &change)
 {
     const QString schema = str(change, "schema");
@@ -327,9 +367,9 @@ void GatewayPrivate::deliverChange(const QJsonObject &change)
             }
             QVariantList params;
             QStringList filterCols;
+            QStringList conds;
             QString sql;
             if (type != QLatin1String("DELETE")) {
-                QStringList conds;
                 for (const QString &col : t.primaryKey) {
                     params.append(bindable(pk.value(col)));
                     conds.append(QStringLiteral("_t.%1 = $%2").arg(quoteIdent(col)).arg(params.size()));
@@ -345,19 +385,23 @@ void GatewayPrivate::deliverChange(const QJsonObject &change)
                 sql = QStringLiteral("SELECT row_to_json(_t)::text AS rec, json_build_array(%1)::text AS hits FROM %2 _t WHERE %3")
                           .arg(filterCols.join(QStringLiteral(", ")), qualified(t), conds.join(QStringLiteral(" AND ")));
             } else {
-                params.append(QString::fromUtf8(QJsonDocument(old).toJson(QJsonDocument::Compact)));
+                for (const QString &col : t.primaryKey) {
+                    params.append(bindable(pk.value(col)));
+                    conds.append(QStringLiteral("_t.%1 = $%2").arg(quoteIdent(col)).arg(params.size()));
+                }
                 for (int i = 0; i < subs.size(); ++i) {
                     if (subs[i].filterColumn.isEmpty()) {
                         filterCols.append(QStringLiteral("1"));
                     } else {
                         params.append(subs[i].filterValue);
-                        filterCols.append(QStringLiteral("coalesce((_o.%1 = $%2), false)::int").arg(quoteIdent(subs[i].filterColumn)).arg(params.size()));
+                        filterCols.append(QStringLiteral("coalesce((_t.%1 = $%2), false)::int").arg(quoteIdent(subs[i].filterColumn)).arg(params.size()));
                     }
                 }
-                sql = QStringLiteral("SELECT NULL::text AS rec, json_build_array(%1)::text AS hits FROM json_populate_record(NULL::%2, $1::json) _o")
-                          .arg(filterCols.join(QStringLiteral(", ")), qualified(t));
+                sql = QStringLiteral("SELECT NULL::text AS rec, json_build_array(%1)::text AS hits FROM %2 _t WHERE %3")
+                          .arg(filterCols.join(QStringLiteral(", ")), qualified(t), conds.join(QStringLiteral(" AND ")));
             }
-            const PgResult res = runInTransaction(ch.caller, "GET", QStringLiteral("/realtime/v1"), sql, params);
+            const PgResult res = type == QLatin1String("DELETE") ? readDeletedAs(ch.caller, t, old, sql, params)
+                                                                 : runInTransaction(ch.caller, "GET", QStringLiteral("/realtime/v1"), sql, params);
             if (!res.ok || res.rows.size() != 1)
                 continue;  // not visible to this subscriber
             const QJsonArray hits = QJsonDocument::fromJson(res.rows.first().value(QStringLiteral("hits")).toString().toUtf8()).array();

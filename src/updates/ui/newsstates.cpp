@@ -118,6 +118,12 @@ QString NewsScreenState::narrowVersionLine() const
 bool NewsScreenState::downloading() const { return UpdateService::instance().downloadProgress().has_value(); }
 bool NewsScreenState::installing() const { return UpdateService::instance().installing(); }
 
+QString NewsScreenState::installingText() const
+{
+    const QString version = UpdateService::instance().installingVersion();
+    return version.isEmpty() ? QStringLiteral("Устанавливаю…") : QStringLiteral("Устанавливаю версию ") + version + QStringLiteral("…");
+}
+
 double NewsScreenState::barFraction() const
 {
     return std::clamp(UpdateService::instance().downloadProgress().value_or(0.0), 0.02, 1.0);

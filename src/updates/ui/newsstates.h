@@ -27,6 +27,7 @@ class NewsScreenState : public QObject
     Q_PROPERTY(QString narrowVersionLine READ narrowVersionLine NOTIFY checkedChanged)
     Q_PROPERTY(bool downloading READ downloading NOTIFY progressChanged)
     Q_PROPERTY(bool installing READ installing NOTIFY progressChanged)
+    Q_PROPERTY(QString installingText READ installingText NOTIFY progressChanged)
     Q_PROPERTY(double barFraction READ barFraction NOTIFY progressChanged)
     Q_PROPERTY(QString percentText READ percentText NOTIFY progressChanged)
     Q_PROPERTY(QString installError READ installError NOTIFY installErrorChanged)
@@ -46,6 +47,8 @@ public:
     QString narrowVersionLine() const;
     bool downloading() const;
     bool installing() const;
+    // "Устанавливаю версию 2.0 Beta…": what the password prompt is for.
+    QString installingText() const;
     double barFraction() const;
     QString percentText() const;
     QString installError() const { return m_installError; }

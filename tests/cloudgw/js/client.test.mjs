@@ -133,8 +133,9 @@ try {
         assert.equal(bump.error, null);
         const stats = await a.rpc('public_stats');
         assert.equal(stats.error, null);
-        // The server counts the five rows it stored above; a bump adds nothing.
-        assert.equal(stats.data.records_encrypted, 5);
+        // The server counts the four records it stored above (the upsert
+        // rewrote one of them, which is no new record); a bump adds nothing.
+        assert.equal(stats.data.records_encrypted, 4);
         const bad = await expectFailure(() => a.rpc('bump_stat', { p_key: 'nope', p_delta: 1 }));
         assert.equal(bad.error?.code, '22023');
         assert.equal(bad.error?.message, 'unknown stat key');

@@ -48,7 +48,7 @@ SurfaceCard {
             }
             KitText { id: percent; objectName: "progressPercent"; role: "label"; text: root.screen.percentText }
         }
-        KitText { objectName: "installingText"; visible: root.screen.installing; role: "label"; text: "Устанавливаю…" }
+        KitText { objectName: "installingText"; visible: root.screen.installing; role: "label"; text: root.screen.installingText }
         KitText {
             objectName: "installError"
             visible: root.screen.installError.length > 0
