@@ -278,6 +278,11 @@ BackupService::Validation BackupService::prepareCandidate(const QString &chosen,
             v.detail = QStringLiteral("схема не та: ") + diffs.mid(0, 8).join(QStringLiteral("; "));
             return v;
         }
+        // A copy brings no more than the app itself would carry (and goes
+        // back to its size): the sync retries every kept row it restores.
+        v.droppedRows = boundOwnedTables(*conn);
+        if (v.droppedRows > 0)
+            conn->execute(QStringLiteral("VACUUM"));
         conn->close();
     } catch (const DbError &e) {
         const int code = e.primaryCode();
@@ -385,6 +390,8 @@ QCoro::Task<std::optional<QString>> BackupService::restoreFromFile(const QString
         co_return kKeyringDown;
     if (v.error)
         co_return v.error;
+    if (v.droppedRows > 0)
+        logWarn(kBackupTag, QStringLiteral("импорт: из копии не взяты лишние служебные записи: ") + QString::number(v.droppedRows));
     if (oldFlag.state == EncryptedFlag::Unreadable)
         co_return kKeyringDown;
     if (wasEncrypted && !v.ciphertext)

@@ -29,6 +29,7 @@ public:
         std::optional<QString> error;
         bool ciphertext = false;
         QString detail; // what exactly was wrong, for the log
+        int droppedRows = 0; // beyond what the app carries in its own tables
     };
     // Blocking; checks a private copy of the file (the file itself is only
     // read), with the current key when the file is ciphertext.
