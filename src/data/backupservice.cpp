@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QTemporaryDir>
 #include <cmath>
 #include <unistd.h>
@@ -56,6 +57,31 @@ void writeMarker(const QString &path)
     ::fsync(f.handle());
 }
 
+// The partial copies being written outside the app's folder, one path a
+// line: what a kill leaves there is found again by this list alone.
+QString exportPartsListPath() { return BackupService::backupSourcePath() + QStringLiteral(".export-parts"); }
+
+QStringList readExportParts()
+{
+    QFile f(exportPartsListPath());
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+void writeExportParts(const QStringList &parts)
+{
+    const QString path = exportPartsListPath();
+    if (parts.isEmpty()) {
+        dbfile::deleteFileQuietly(path);
+        return;
+    }
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+        || f.write((parts.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8()) < 0 || !f.commit())
+        logWarn(kBackupTag, QStringLiteral("список недописанных копий не записался: ") + f.errorString());
+}
+
 QCoro::Task<bool> setFlag(bool encrypted)
 {
     auto &store = SecureStore::instance();
@@ -89,11 +115,36 @@ QString BackupService::backupFileName(const QDateTime &t)
 
 QString BackupService::backupSourcePath() { return QDir(AppPaths::appDataDir()).filePath(DatabaseService::kFileName); }
 
+void BackupService::removeStaleExportParts()
+{
+    QStringList stale = readExportParts();
+    const QDir own(AppPaths::appDataDir());
+    for (const QString &name : own.entryList({QStringLiteral("tarvolen-backup-*.db.part")}, QDir::Files | QDir::System))
+        stale.append(own.filePath(name));
+    QStringList kept;
+    for (const QString &part : std::as_const(stale)) {
+        if (m_exportParts.contains(part)) {
+            kept.append(part);
+            continue;
+        }
+        const QFileInfo info(part);
+        if (!part.endsWith(QLatin1String(".part")) || !info.isAbsolute() || !(info.exists() || info.isSymLink()))
+            continue;
+        if (QFile::remove(part))
+            logInfo(kBackupTag, QStringLiteral("удалена недописанная копия: ") + info.fileName());
+        else
+            kept.append(part); // a folder out of reach now: tried again next time
+    }
+    kept.removeDuplicates();
+    writeExportParts(kept);
+}
+
 QCoro::Task<std::optional<QString>> BackupService::exportBackup()
 {
     std::optional<ErrorInfo> failure;
     try {
         auto db = co_await DatabaseService::instance().getDatabase();
+        removeStaleExportParts();
         db->rawQuery(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
         const QString live = backupSourcePath();
         if (!QFileInfo::exists(live))
@@ -109,25 +160,41 @@ QCoro::Task<std::optional<QString>> BackupService::exportBackup()
             co_return QString(); // cancelled: nothing saved, nothing wrong
         CipherKeyRead cipher = co_await readCipherKey();
         const QString key = cipher.state == CipherKeyRead::Key ? cipher.key : QString();
+        // Listed before its first byte, so a kill midway leaves it findable.
+        const QString part = QFileInfo(dbfile::partialName(dest)).absoluteFilePath();
+        m_exportParts.append(part);
+        writeExportParts(readExportParts() << part);
+        const auto unlist = [this, part] {
+            m_exportParts.removeOne(part);
+            QStringList listed = readExportParts();
+            listed.removeAll(part);
+            writeExportParts(listed);
+        };
         // The copy runs on a worker that holds a read lock on its own
         // connection, so no write of the UI thread can tear it; writers wait.
-        co_await runOffThread([&] {
-            auto reader = SqliteConnection::open(live, SqliteConnection::ReadOnly);
-            if (!key.isEmpty())
-                reader->applyCipher(key);
-            reader->execute(QStringLiteral("BEGIN"));
-            reader->rawQuery(QStringLiteral("SELECT COUNT(*) AS n FROM sqlite_master"));
-            std::exception_ptr error;
-            try {
-                dbfile::copyFileAtomically(live, dest);
-            } catch (...) {
-                error = std::current_exception();
-            }
-            reader->execute(QStringLiteral("COMMIT"));
-            reader->close();
-            if (error)
-                std::rethrow_exception(error);
-        });
+        try {
+            co_await runOffThread([&] {
+                auto reader = SqliteConnection::open(live, SqliteConnection::ReadOnly);
+                if (!key.isEmpty())
+                    reader->applyCipher(key);
+                reader->execute(QStringLiteral("BEGIN"));
+                reader->rawQuery(QStringLiteral("SELECT COUNT(*) AS n FROM sqlite_master"));
+                std::exception_ptr error;
+                try {
+                    dbfile::copyFileAtomically(live, dest, [this] { step("export-part-written"); });
+                } catch (...) {
+                    error = std::current_exception();
+                }
+                reader->execute(QStringLiteral("COMMIT"));
+                reader->close();
+                if (error)
+                    std::rethrow_exception(error);
+            });
+        } catch (...) {
+            unlist();
+            throw;
+        }
+        unlist();
         const qint64 size = QFileInfo(dest).size();
         logInfo(kBackupTag, QStringLiteral("экспорт: ") + QString::number(qRound64(double(size) / 1024.0)) + QStringLiteral(" КБ"));
         co_return std::nullopt;
@@ -211,6 +278,11 @@ BackupService::Validation BackupService::prepareCandidate(const QString &chosen,
             v.detail = QStringLiteral("схема не та: ") + diffs.mid(0, 8).join(QStringLiteral("; "));
             return v;
         }
+        // A copy brings no more than the app itself would carry (and goes
+        // back to its size): the sync retries every kept row it restores.
+        v.droppedRows = boundOwnedTables(*conn);
+        if (v.droppedRows > 0)
+            conn->execute(QStringLiteral("VACUUM"));
         conn->close();
     } catch (const DbError &e) {
         const int code = e.primaryCode();
@@ -318,6 +390,8 @@ QCoro::Task<std::optional<QString>> BackupService::restoreFromFile(const QString
         co_return kKeyringDown;
     if (v.error)
         co_return v.error;
+    if (v.droppedRows > 0)
+        logWarn(kBackupTag, QStringLiteral("импорт: из копии не взяты лишние служебные записи: ") + QString::number(v.droppedRows));
     if (oldFlag.state == EncryptedFlag::Unreadable)
         co_return kKeyringDown;
     if (wasEncrypted && !v.ciphertext)

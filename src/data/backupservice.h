@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <QCoroTask>
 #include <optional>
 
@@ -28,6 +29,7 @@ public:
         std::optional<QString> error;
         bool ciphertext = false;
         QString detail; // what exactly was wrong, for the log
+        int droppedRows = 0; // beyond what the app carries in its own tables
     };
     // Blocking; checks a private copy of the file (the file itself is only
     // read), with the current key when the file is ciphertext.
@@ -44,6 +46,11 @@ public:
     static QString backupFileName(const QDateTime &localNow);
     static QString backupSourcePath();
     static QString rollbackPath() { return backupSourcePath() + QStringLiteral(".pre-import"); }
+
+    // A partial copy that a stopped export (or the app's own copy beside the
+    // database) left behind is removed: at the next export and at the start.
+    // Only files this app listed as its own while writing them are touched.
+    void removeStaleExportParts();
 
     void setFilePicker(FilePicker picker) { m_picker = std::move(picker); }
     void setSaveTargetPicker(SaveTargetPicker picker) { m_saveTarget = std::move(picker); }
@@ -68,6 +75,7 @@ private:
     FilePicker m_picker;
     SaveTargetPicker m_saveTarget;
     std::function<void(const char *)> m_probe;
+    QStringList m_exportParts; // being written by this run
 };
 
 // The tiles' handlers; `confirm` is the screen's. A snack text is handed out

@@ -1,4 +1,5 @@
 #include "databaseservice.h"
+#include "backupservice.h"
 
 #include "cacheddatabase.h"
 #include "dbcipher.h"
@@ -71,6 +72,7 @@ QCoro::Task<std::shared_ptr<Database>> DatabaseService::openLocalDatabase()
     // Files made by older builds (or under a wide umask) are closed to others
     // before SQLite opens journals beside them with the same mode.
     AppPaths::tightenPrivateFiles();
+    BackupService::instance().removeStaleExportParts();
     CipherKeyRead cipher = co_await readCipherKey();
     if (cipher.state == CipherKeyRead::Unreadable)
         logWarn(QStringLiteral("db"), QStringLiteral("хранилище ключей не ответило, база открывается без ключа: ") + cipher.error);

@@ -161,7 +161,7 @@ bool isCiphertext(const QString &path)
 
 QString partialName(const QString &target) { return target + QStringLiteral(".part"); }
 
-void copyFileAtomically(const QString &source, const QString &target)
+void copyFileAtomically(const QString &source, const QString &target, const std::function<void()> &written)
 {
     const QString part = partialName(target);
     QFile::remove(part);
@@ -172,34 +172,38 @@ void copyFileAtomically(const QString &source, const QString &target)
     // Every copy holds the whole business: owner-only from its first byte.
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         throw AppError(QStringLiteral("copy_failed"), QStringLiteral("не создался файл %1: %2").arg(QFileInfo(part).fileName(), out.errorString()));
+    // Whatever stops the copy (an error of ours or a throw from below), no part stays.
+    struct PartGuard
+    {
+        QFile &out;
+        bool renamed = false;
+        ~PartGuard()
+        {
+            if (renamed)
+                return;
+            out.close();
+            QFile::remove(out.fileName());
+        }
+    } guard{out};
     QByteArray chunk;
     for (;;) {
         chunk = in.read(1 << 20);
         if (chunk.isEmpty())
             break;
-        if (out.write(chunk) != chunk.size()) {
-            const QString why = out.errorString();
-            out.close();
-            QFile::remove(part);
-            throw AppError(QStringLiteral("copy_failed"), QStringLiteral("копия не записалась: ") + why);
-        }
+        if (out.write(chunk) != chunk.size())
+            throw AppError(QStringLiteral("copy_failed"), QStringLiteral("копия не записалась: ") + out.errorString());
     }
-    if (in.error() != QFileDevice::NoError) {
-        out.close();
-        QFile::remove(part);
+    if (in.error() != QFileDevice::NoError)
         throw AppError(QStringLiteral("copy_failed"), QStringLiteral("файл не прочитался: ") + in.errorString());
-    }
     // The copy must be on disk before its name says it is complete.
-    if (!out.flush() || ::fsync(out.handle()) != 0) {
-        out.close();
-        QFile::remove(part);
+    if (!out.flush() || ::fsync(out.handle()) != 0)
         throw AppError(QStringLiteral("copy_failed"), QStringLiteral("копия не сохранилась на диск"));
-    }
     out.close();
-    if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(target).constData()) != 0) {
-        QFile::remove(part);
+    if (written)
+        written();
+    if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(target).constData()) != 0)
         throw AppError(QStringLiteral("copy_failed"), QStringLiteral("копия не переименовалась"));
-    }
+    guard.renamed = true;
     const int dir = ::open(QFile::encodeName(QFileInfo(target).absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
     if (dir >= 0) {
         ::fsync(dir);

@@ -157,8 +157,9 @@ void checkpointDatabaseFile(const QString &path, const QString &key = {});
 bool isCiphertext(const QString &path);
 // Copies beside the target under a temporary name, syncs it to disk and
 // renames it over the target, so the target is always whole: old or new.
-// Throws AppError on failure and leaves the target as it was.
-void copyFileAtomically(const QString &source, const QString &target);
+// Throws AppError on failure and leaves the target as it was, and no partial
+// file. `written` runs once the partial file is whole, before the rename.
+void copyFileAtomically(const QString &source, const QString &target, const std::function<void()> &written = {});
 void deleteFileQuietly(const QString &path);
 // Removes the side files of a database that belong to the file being replaced.
 void removeSideFiles(const QString &path);

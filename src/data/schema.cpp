@@ -257,6 +257,12 @@ QMap<QString, QStringList> &ownedSchemas()
     return owned;
 }
 
+QMap<QString, QString> &ownedBounds()
+{
+    static QMap<QString, QString> bounds;
+    return bounds;
+}
+
 QString columnsOf(Database &db, const QString &table)
 {
     QStringList cols;
@@ -304,10 +310,22 @@ QString statementOf(const QString &sql)
 
 } // namespace
 
-bool registerOwnedSchema(const QString &table, const QStringList &statements)
+bool registerOwnedSchema(const QString &table, const QStringList &statements, const QString &restoreBound)
 {
     ownedSchemas().insert(table, statements);
+    if (!restoreBound.isEmpty())
+        ownedBounds().insert(table, restoreBound);
     return true;
+}
+
+int boundOwnedTables(Database &db)
+{
+    int dropped = 0;
+    for (auto it = ownedBounds().constBegin(); it != ownedBounds().constEnd(); ++it) {
+        if (tableExists(db, it.key()))
+            dropped += db.rawDelete(it.value());
+    }
+    return dropped;
 }
 
 SchemaShape readSchemaShape(Database &db)

@@ -53,7 +53,11 @@ bool tableExists(Database &db, const QString &table);
 // Tables that other parts create in the same file when they first need them
 // (with "CREATE ... IF NOT EXISTS"). A restored copy may hold them, but only in
 // the shape these statements give. Registered once, before main.
-bool registerOwnedSchema(const QString &table, const QStringList &statements);
+// `restoreBound`, when given, is one statement that drops from a restored copy
+// what the app would not carry there itself (rows beyond a count or a size).
+bool registerOwnedSchema(const QString &table, const QStringList &statements, const QString &restoreBound = {});
+// Runs the registered bounds on a restored copy; answers the rows dropped.
+int boundOwnedTables(Database &db);
 
 // A file's schema object by object ("table notes", "index idx_notes_type",
 // "trigger trg_notes_sync_ins", "view v"): a table by its set of columns (name,

@@ -61,17 +61,22 @@ QList<double> wholeRoublesAddingUp(const QList<double> &parts)
     // In kopecks, so that 0,1 + 0,2 is 30 and not 30.000000000000004.
     const auto n = parts.size();
     QList<qint64> floors(n), rems(n), ups(n);
-    qint64 totalKop = 0, floorSum = 0;
-    const auto halfAway = [](qint64 kop) { return kop >= 0 ? (kop + 50) / 100 : -((-kop + 50) / 100); };
+    // Wide sums: no count of parts overflows them.
+    __int128 totalKop = 0, floorSum = 0;
+    const auto halfAway = [](auto kop) -> decltype(kop) { return kop >= 0 ? (kop + 50) / 100 : -((-kop + 50) / 100); };
+    // Beyond 10^13 roubles a double no longer holds every kopeck; such a part,
+    // like a NaN or an infinity, is garbage and shows as 0.
+    constexpr double kMaxRoubles = 1e13;
     for (qsizetype i = 0; i < n; ++i) {
-        const qint64 kop = std::llround(parts[i] * 100);
+        const double part = parts[i];
+        const qint64 kop = std::isfinite(part) && std::fabs(part) <= kMaxRoubles ? std::llround(part * 100) : 0;
         totalKop += kop;
         floors[i] = kop >= 0 ? kop / 100 : -((-kop + 99) / 100);
         rems[i] = kop - floors[i] * 100;
         ups[i] = halfAway(kop) - floors[i];
         floorSum += floors[i];
     }
-    qint64 extra = halfAway(totalKop) - floorSum;
+    qint64 extra = qint64(halfAway(totalKop) - floorSum);
     QList<qsizetype> order(n);
     std::iota(order.begin(), order.end(), 0);
     // First the parts that round up alone, then the larger remainders; ties keep the given order.

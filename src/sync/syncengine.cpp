@@ -3,6 +3,7 @@
 #include "connectivitywatcher.h"
 #include "data/databaseservice.h"
 #include "data/datachange.h"
+#include "data/dbcipher.h"
 #include "data/schema.h"
 #include "diagnostics/log/detached.h"
 #include "diagnostics/log/logservice.h"
@@ -53,7 +54,15 @@ const QString kCreatePoisonTable = QStringLiteral(
     "PRIMARY KEY (scope, tableName, recordId))");
 // A restored copy may carry this table; it is accepted in this shape only.
 // A workspace switch swaps only the synced tables, so each row names its workspace.
-const bool kPoisonShapeRegistered = registerOwnedSchema(QStringLiteral("sync_poison"), {kCreatePoisonTable});
+// What a restored copy may bring there: the newest rows, each no longer than a
+// received row can be, at most 10,000 and 32 MiB of them; a dropped row is
+// met again when the workspace is read anew.
+const QString kBoundPoisonTable = QStringLiteral(
+    "DELETE FROM sync_poison WHERE length(raw) > %1 OR rowid IN (SELECT rowid FROM (SELECT rowid, "
+    "ROW_NUMBER() OVER (ORDER BY rowid DESC) AS n, SUM(length(raw)) OVER (ORDER BY rowid DESC) AS total "
+    "FROM sync_poison WHERE length(raw) <= %1) WHERE n > %2 OR total > %3)")
+                                      .arg(kMaxPayloadChars + 4096).arg(10000).arg(32 << 20);
+const bool kPoisonShapeRegistered = registerOwnedSchema(QStringLiteral("sync_poison"), {kCreatePoisonTable}, kBoundPoisonTable);
 
 // The record a received row names, as far as it can be read: a row too
 // broken to name one is kept under record 0 of what it calls its table.
@@ -782,29 +791,69 @@ QCoro::Task<void> SyncEngine::retryPoisonRows(const QString &scope, const QStrin
         co_return;
     auto db = co_await DatabaseService::instance().getDatabase();
     syncdb::ensurePoisonTable(*db);
-    const Rows kept = syncdb::poisonRows(*db, scope);
-    QList<RowEvent> events;
-    bool changed = false;
-    if (!kept.isEmpty()) {
-        logInfo(kSyncTag, QStringLiteral("ключ или версия сменились: повторяю непринятые записи (") + QString::number(kept.size())
+    const int kept = syncdb::countPoisonRows(*db, scope);
+    if (kept > 0) {
+        logInfo(kSyncTag, QStringLiteral("ключ или версия сменились: повторяю непринятые записи (") + QString::number(kept)
                               + QLatin1Char(')'));
-        db->transaction([&](Database &txn) {
-            syncdb::suppressCapture(txn, [&] {
-                for (const Row &p : kept) {
-                    const QVariantMap raw = QJsonDocument::fromJson(p.value(QStringLiteral("raw")).toString().toUtf8()).object().toVariantMap();
-                    std::optional<RowEvent> event;
-                    if (applyOne(txn, raw, stats, &event) == Applied::Changed)
-                        changed = true;
-                    if (event)
-                        events.append(*event);
-                }
-            });
-        });
+        co_await retryPoisonPages(scope, stats);
     }
+    // Marked once every page is through: a retry cut short runs again, and a
+    // row applied twice changes nothing.
     Prefs::instance().setValue(pref, stamp);
-    countPoison(*db);
-    for (const RowEvent &e : std::as_const(events))
-        co_await runRowEvent(e);
+    countPoison(*co_await DatabaseService::instance().getDatabase());
+}
+
+QCoro::Task<void> SyncEngine::retryPoisonPages(const QString &scope, PullStats *stats)
+{
+    // By rowid: a row kept again keeps its rowid, so each is met once, and
+    // only the rows there at the start are walked.
+    auto db = co_await DatabaseService::instance().getDatabase();
+    const qint64 last = firstValue(db->rawQuery(QStringLiteral("SELECT COALESCE(MAX(rowid), 0) AS r FROM sync_poison WHERE scope = ?"), {scope}),
+                                   QStringLiteral("r")).toLongLong();
+    qint64 after = std::numeric_limits<qint64>::min();
+    bool changed = false;
+    for (;;) {
+        db = co_await DatabaseService::instance().getDatabase();
+        const Rows page = syncdb::poisonRowsAfter(*db, scope, after, last, kPoisonRetryPageRows);
+        if (page.isEmpty())
+            break;
+        after = page.last().value(QStringLiteral("rowKey")).toLongLong();
+        QStringList texts;
+        texts.reserve(page.size());
+        for (const Row &p : page)
+            texts.append(p.value(QStringLiteral("raw")).toString());
+        QList<QVariantMap> raws(texts.size());
+        co_await runOffThread([&] {
+            for (qsizetype i = 0; i < texts.size(); ++i)
+                raws[i] = QJsonDocument::fromJson(texts.at(i).toUtf8()).object().toVariantMap();
+        });
+        // Slices as a pulled page's: a transaction each, the loop served between.
+        QList<RowEvent> events;
+        qsizetype next = 0;
+        while (next < raws.size()) {
+            if (next > 0)
+                co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+            db = co_await DatabaseService::instance().getDatabase();
+            QElapsedTimer spent;
+            spent.start();
+            db->transaction([&](Database &txn) {
+                syncdb::suppressCapture(txn, [&] {
+                    do {
+                        std::optional<RowEvent> event;
+                        if (applyOne(txn, raws.at(next++), stats, &event) == Applied::Changed)
+                            changed = true;
+                        if (event)
+                            events.append(std::move(*event));
+                    } while (next < raws.size() && !spent.hasExpired(kApplySliceMs));
+                });
+            });
+        }
+        for (const RowEvent &e : std::as_const(events))
+            co_await runRowEvent(e);
+        if (page.size() < kPoisonRetryPageRows)
+            break;
+        co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+    }
     if (changed)
         notifyDataChanged();
 }
@@ -1238,6 +1287,12 @@ int countPoisonRows(Database &db, const QString &scope, const QString &reason)
 Rows poisonRows(Database &db, const QString &scope)
 {
     return db.rawQuery(QStringLiteral("SELECT * FROM sync_poison WHERE scope = ? ORDER BY seenAt, tableName, recordId"), {scope});
+}
+
+Rows poisonRowsAfter(Database &db, const QString &scope, qint64 afterRowid, qint64 upToRowid, int limit)
+{
+    return db.rawQuery(QStringLiteral("SELECT rowid AS rowKey, raw FROM sync_poison WHERE scope = ? AND rowid > ? AND rowid <= ? ORDER BY rowid LIMIT ?"),
+                       {scope, afterRowid, upToRowid, limit});
 }
 
 void removePoisonRows(Database &db, const QString &scope, const QString &reason)

@@ -166,6 +166,9 @@ private:
     QCoro::Task<Applied> applyRow(QVariantMap row, PullStats *stats);
     // Applies the kept poison rows again when the key or the build changed.
     QCoro::Task<void> retryPoisonRows(const QString &scope, const QString &key, PullStats *stats);
+    // The kept rows of the workspace a page at a time; only one page is read at once.
+    QCoro::Task<void> retryPoisonPages(const QString &scope, PullStats *stats);
+    static constexpr int kPoisonRetryPageRows = 200;
     // What a written row still owes the event hooks, run after its commit.
     struct RowEvent
     {
@@ -257,6 +260,8 @@ void keepPoisonRow(Database &db, const QString &scope, const QString &table, qin
 void clearPoisonUpTo(Database &db, const QString &scope, const QString &table, qint64 id, qint64 version);
 int countPoisonRows(Database &db, const QString &scope, const QString &reason = {});
 Rows poisonRows(Database &db, const QString &scope);
+// At most `limit` rows (rowKey, raw) with rowid in (afterRowid, upToRowid], by rowid.
+Rows poisonRowsAfter(Database &db, const QString &scope, qint64 afterRowid, qint64 upToRowid, int limit);
 // Every row of the workspace when `reason` is empty.
 void removePoisonRows(Database &db, const QString &scope, const QString &reason);
 } // namespace syncdb

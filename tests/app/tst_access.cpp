@@ -38,15 +38,18 @@ namespace {
 
 QSize g_size{1280, 800};
 
-// The engine's signal handlers count as connections; the check is protected in QObject.
+// The engine's signal handlers count as connections; the check is protected
+// in QObject. Named through a subclass, it is a pointer to QObject's own
+// member, called on the object as it is (no cast to a type it is not).
 struct SignalPeek : QObject
 {
     using QObject::isSignalConnected;
 };
+constexpr bool (QObject::*kIsSignalConnected)(const QMetaMethod &) const = &SignalPeek::isSignalConnected;
 bool connected(const QObject *o, const char *signature)
 {
     const int index = o->metaObject()->indexOfSignal(signature);
-    return index >= 0 && static_cast<const SignalPeek *>(o)->isSignalConnected(o->metaObject()->method(index));
+    return index >= 0 && (o->*kIsSignalConnected)(o->metaObject()->method(index));
 }
 bool anyConnected(const QObject *o, std::initializer_list<const char *> signatures)
 {

@@ -1,5 +1,5 @@
-// Runs one encryption migration or restore in a given directory and stops at
-// a named step, so the test can kill it there.
+// Runs one encryption migration, restore or export in a given directory and
+// stops at a named step, so the test can kill it there.
 #include "storefixtures.h"
 
 #include "data/backupservice.h"
@@ -35,6 +35,12 @@ int main(int argc, char *argv[])
             test::await(DatabaseService::instance().enableEncryption());
         } else if (mode == QLatin1String("restore")) {
             const auto answer = test::await(BackupService::instance().restoreFromFile(args.value(4)));
+            if (answer)
+                std::fprintf(stderr, "%s\n", answer->toUtf8().constData());
+        } else if (mode == QLatin1String("export")) {
+            const QString dest = args.value(4);
+            BackupService::instance().setSaveTargetPicker([dest](const QString &, const QString &) -> QCoro::Task<QString> { co_return dest; });
+            const auto answer = test::await(BackupService::instance().exportBackup());
             if (answer)
                 std::fprintf(stderr, "%s\n", answer->toUtf8().constData());
         }

@@ -79,6 +79,22 @@ private Q_SLOTS:
         QVERIFY(!BackupService::validateBackupFile(env.filePath(env.savedTo), {}).error);
     }
 
+    // A copy that cannot take its name (a folder is there) fails in Russian
+    // and leaves no partial file where the user saves.
+    void failedExportLeavesNoPart()
+    {
+        BackupEnv env;
+        addRows(*openDb(), 5, 1);
+        QVERIFY(QDir(env.path()).mkpath(QStringLiteral("taken.db/inside")));
+        env.savedTo = QStringLiteral("taken.db");
+        const std::optional<QString> answer = await(BackupService::instance().exportBackup());
+        QVERIFY(answer && answer->startsWith(QStringLiteral("Не получилось создать копию: ")));
+        QVERIFY(!QFile::exists(env.filePath(QStringLiteral("taken.db.part"))));
+        env.savedTo = QStringLiteral("copy.db");
+        QCOMPARE(await(BackupService::instance().exportBackup()), std::optional<QString>());
+        QVERIFY(!QFile::exists(env.filePath(QStringLiteral("copy.db.part"))));
+    }
+
     void exportWithoutALiveFile()
     {
         BackupEnv env;

@@ -102,6 +102,54 @@ private Q_SLOTS:
         const DbCipherStatus s = await(DatabaseService::instance().loadCipherStatus());
         QCOMPARE(s.encryptedFlag, s.fileIsCiphertext);
     }
+
+    // A kill between the whole partial copy and its rename leaves the
+    // business in the user's folder under the partial name; the app takes it
+    // away at its next start or export, and nothing else there.
+    void killedDuringExport_data()
+    {
+        QTest::addColumn<bool>("atStart");
+        QTest::newRow("gone at the next start") << true;
+        QTest::newRow("gone at the next export") << false;
+    }
+
+    void killedDuringExport()
+    {
+        QFETCH(bool, atStart);
+        KillEnv env;
+        addRows(*openDb(), 300, 40);
+        if (atStart)
+            DatabaseService::instance().closeDatabase();
+        QVERIFY(QDir(env.path()).mkdir(QStringLiteral("Документы")));
+        const QString folder = env.filePath(QStringLiteral("Документы"));
+        const QString dest = folder + QStringLiteral("/tarvolen-backup-20261218-0210.db");
+        const QString part = dest + QStringLiteral(".part");
+        QVERIFY(killAt({QStringLiteral("export"), env.path(), QStringLiteral("export-part-written"), dest}, "export-part-written"));
+        QVERIFY(QFile::exists(part));
+        QVERIFY(!QFile::exists(dest));
+        const QString mine = folder + QStringLiteral("/заметки.db.part");
+        {
+            QFile f(mine);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("мой файл");
+        }
+
+        if (atStart) {
+            QCOMPARE(notesNow(), 300);
+        } else {
+            const QString second = folder + QStringLiteral("/second.db");
+            BackupService::instance().setSaveTargetPicker([second](const QString &, const QString &) -> QCoro::Task<QString> { co_return second; });
+            QCOMPARE(await(BackupService::instance().exportBackup()), std::optional<QString>());
+            BackupService::instance().resetForTest();
+            QCOMPARE(countRows(*SqliteConnection::open(second, SqliteConnection::ReadOnly), QStringLiteral("notes")), 300);
+        }
+        QVERIFY(!QFile::exists(part));
+        QVERIFY(QFile::exists(mine));
+        // Once removed it is forgotten: a later start touches nothing of the folder.
+        QVERIFY(QFile::copy(mine, part));
+        QCOMPARE(notesNow(), 300);
+        QVERIFY(QFile::exists(part));
+    }
 };
 
 TARVOLEN_TEST_GUILESS_MAIN(TestStoreKill)

@@ -6,7 +6,7 @@
 #include "platform/random.h"
 #include "shell/shellhooks.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <QQmlComponent>
@@ -859,7 +859,8 @@ Item {
 
 int main(int argc, char *argv[])
 {
-    QGuiApplication app(argc, argv);
+    // Widgets is linked in, so Qt Test takes qApp for a QApplication.
+    QApplication app(argc, argv);
     TestMascot t;
     return QTest::qExec(&t, argc, argv);
 }

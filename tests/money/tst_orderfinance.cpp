@@ -204,6 +204,29 @@ private Q_SLOTS:
         }
         QCOMPARE(formatMoney(shownSum), formatMoney(roundKopecks(sum)));
     }
+
+    // A part no figure can be (NaN, an infinity, beyond any kopeck a double
+    // holds) shows as 0 and leaves the others adding up as without it.
+    void wholeRoublesDropGarbage_data()
+    {
+        const double nan = qQNaN(), inf = qInf();
+        QTest::addColumn<QList<double>>("parts");
+        QTest::addColumn<QList<double>>("shown");
+        QTest::newRow("NaN beside a half") << QList<double>{nan, 100.5, -0.5} << QList<double>{0, 101, -1};
+        QTest::newRow("NaN alone") << QList<double>{nan} << QList<double>{0};
+        QTest::newRow("+inf") << QList<double>{inf, 0.5, 0.5} << QList<double>{0, 1, 0};
+        QTest::newRow("-inf") << QList<double>{1234.56, -inf, -234.56} << QList<double>{1235, 0, -235};
+        QTest::newRow("1e17") << QList<double>{1e17, 33.33, 66.67} << QList<double>{0, 33, 67};
+        QTest::newRow("-1e17") << QList<double>{-1e17, 10.4} << QList<double>{0, 10};
+        QTest::newRow("both infinities") << QList<double>{inf, -inf} << QList<double>{0, 0};
+        QTest::newRow("ten trillion still shows") << QList<double>{1e13, -1} << QList<double>{1e13, -1};
+    }
+    void wholeRoublesDropGarbage()
+    {
+        QFETCH(QList<double>, parts);
+        QFETCH(QList<double>, shown);
+        QCOMPARE(wholeRoublesAddingUp(parts), shown);
+    }
 };
 
 TARVOLEN_TEST_GUILESS_MAIN(TestOrderFinance)

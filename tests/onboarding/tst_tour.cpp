@@ -6,7 +6,7 @@
 #include "shell/screenregistry.h"
 #include "shell/shellhooks.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
@@ -494,7 +494,8 @@ private Q_SLOTS:
 
 int main(int argc, char *argv[])
 {
-    QGuiApplication app(argc, argv);
+    // Widgets is linked in, so Qt Test takes qApp for a QApplication.
+    QApplication app(argc, argv);
     TestTour t;
     return QTest::qExec(&t, argc, argv);
 }

@@ -5,6 +5,7 @@
 #include "../common/loglines.h"
 #include "../common/testenv.h"
 #include "../common/testmain.h"
+#include "data/backupservice.h"
 #include "data/databaseservice.h"
 #include "data/datachange.h"
 #include "diagnostics/log/detached.h"
@@ -21,9 +22,12 @@
 #include "platform/prefs.h"
 #include "team/teamservice.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QTest>
 
 using namespace tarvolen;
@@ -583,6 +587,77 @@ private Q_SLOTS:
         QCOMPARE(db->query(QStringLiteral("clients"), {}, QStringLiteral("id = 800")).size(), 1);
         QCOMPARE(SyncEngine::instance().skippedCount(), 0);
         QCOMPARE(syncdb::syncStateOf(*db, QStringLiteral("clients"), 800)->value(QStringLiteral("dirty")).toInt(), 0);
+    }
+
+    // A restored copy may bring many kept rows: they are tried a page at a
+    // time, each slice committed on its own, with the loop served between.
+    void manyKeptRowsAreRetriedInPages()
+    {
+        const int n = 1200;
+        writeRemote(QStringLiteral("clients"), 4000, 1, QStringLiteral("{\"id\":4000,\"name\":\"первый\",\"createdAt\":\"x\"}"));
+        await(SyncEngine::instance().pullChanges()); // past the first pull, which starts with no kept rows
+        SyncEngine::instance().setAppVersionForTest(QStringLiteral("99.0"));
+        db->transaction([&](Database &txn) {
+            syncdb::ensurePoisonTable(txn);
+            for (int id = 5001; id <= 5000 + n; ++id) {
+                const QVariantMap raw = remoteRowMap(QStringLiteral("clients"), id, 1, QStringLiteral("{\"id\":%1,\"name\":\"к%1\",\"createdAt\":\"x\"}").arg(id));
+                syncdb::keepPoisonRow(txn, workspaceScope(), QStringLiteral("clients"), id, 1, QStringLiteral("не применено"),
+                                      QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(raw)).toJson(QJsonDocument::Compact)));
+            }
+        });
+        const auto applied = [this] {
+            return firstValue(db->rawQuery(QStringLiteral("SELECT count(*) AS n FROM clients WHERE id > 5000")), QStringLiteral("n")).toInt();
+        };
+        QList<int> seen;
+        QTimer tick;
+        tick.setInterval(0);
+        connect(&tick, &QTimer::timeout, this, [&] { seen.append(applied()); });
+        tick.start();
+        await(SyncEngine::instance().pullChanges());
+        tick.stop();
+        QCOMPARE(applied(), n);
+        QCOMPARE(SyncEngine::instance().skippedCount(), 0);
+        QCOMPARE(firstValue(db->rawQuery(QStringLiteral("SELECT count(*) AS n FROM sync_poison")), QStringLiteral("n")).toInt(), 0);
+        QVERIFY2(std::any_of(seen.cbegin(), seen.cend(), [n](int v) { return v > 0 && v < n; }), "the loop was not served while the rows were tried");
+    }
+
+    // What a backup may bring in kept rows: the newest, each no longer than a
+    // received row, at most 10,000 and 32 MiB of them.
+    void aRestoredCopyBringsBoundedKeptRows_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("chars");
+        QTest::addColumn<bool>("newestTooLong");
+        QTest::addColumn<int>("kept");
+        QTest::newRow("within the bounds") << 50 << 100 << false << 50;
+        QTest::newRow("beyond the count") << 10100 << 100 << false << 10000;
+        QTest::newRow("beyond the size") << 150 << 250000 << false << 134;
+        QTest::newRow("longer than a received row") << 20 << 100 << true << 20;
+    }
+    void aRestoredCopyBringsBoundedKeptRows()
+    {
+        QFETCH(int, rows);
+        QFETCH(int, chars);
+        QFETCH(bool, newestTooLong);
+        QFETCH(int, kept);
+        db->transaction([&](Database &txn) {
+            syncdb::ensurePoisonTable(txn);
+            for (int i = 1; i <= rows; ++i)
+                syncdb::keepPoisonRow(txn, workspaceScope(), QStringLiteral("clients"), i, 1, QStringLiteral("не применено"), QString(chars, QLatin1Char('x')));
+            if (newestTooLong)
+                syncdb::keepPoisonRow(txn, workspaceScope(), QStringLiteral("clients"), rows + 1, 1, QStringLiteral("не применено"),
+                                      QString(kMaxPayloadChars + 4097, QLatin1Char('x')));
+        });
+        db->rawQuery(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        const QString staged = env->filePath(QStringLiteral("staged.db"));
+        const BackupService::Validation v = BackupService::prepareCandidate(DatabaseService::instance().databasePath(), staged, {});
+        QVERIFY2(!v.error, qPrintable(v.error.value_or(QString()) + v.detail));
+        auto copy = SqliteConnection::open(staged, SqliteConnection::ReadOnly);
+        const Row r = copy->rawQuery(QStringLiteral("SELECT count(*) AS n, min(recordId) AS oldest, max(recordId) AS newest FROM sync_poison")).value(0);
+        QCOMPARE(r.value(QStringLiteral("n")).toInt(), kept);
+        QCOMPARE(r.value(QStringLiteral("oldest")).toInt(), rows - kept + 1);
+        QCOMPARE(r.value(QStringLiteral("newest")).toInt(), rows);
+        QCOMPARE(v.droppedRows, rows - kept + (newestTooLong ? 1 : 0));
     }
 
     void oneUnreadableRowAmongReadableOnesIsAPoisonRow()
