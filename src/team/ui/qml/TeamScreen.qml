@@ -270,12 +270,52 @@ Item {
         }
     }
 
+    // A studio has a thousand positions: the list is as tall as all its rows,
+    // but its view stands over the part of it inside the page's viewport and
+    // makes only the rows there.
+    component PositionList: Item {
+        id: plist
+        property alias model: rowsView.model
+        readonly property int count: rowsView.count
+        readonly property real rowHeight: 52
+        readonly property real rowSpacing: 8
+        width: parent ? parent.width : 0
+        implicitHeight: count > 0 ? count * (rowHeight + rowSpacing) - rowSpacing : 0
+        visible: count > 0
+        // The list's top in the page's content; read again as the page scrolls or its layout changes.
+        readonly property real pageTop: {
+            flick.contentY; flick.contentHeight; flick.width; plist.y; plist.height
+            return plist.mapToItem(flick.contentItem, 0, 0).y
+        }
+        readonly property real viewHeight: Math.min(height, flick.height)
+        readonly property real viewTop: Math.max(0, Math.min(height - viewHeight, flick.contentY - pageTop))
+        ListView {
+            id: rowsView
+            objectName: "positionView"
+            y: parent.viewTop
+            width: parent.width
+            height: parent.viewHeight
+            // Set, not bound: a reset of the model moves the view back to its start.
+            function follow() { if (parent && contentY !== originY + parent.viewTop) contentY = originY + parent.viewTop }
+            onYChanged: follow()
+            onCountChanged: follow()
+            onOriginYChanged: follow()
+            onContentYChanged: Qt.callLater(follow)
+            Component.onCompleted: follow()
+            interactive: false
+            spacing: parent.rowSpacing
+            cacheBuffer: 0
+            reuseItems: true
+            delegate: PositionRow {}
+        }
+    }
+
     component PositionRow: Rectangle {
         id: prow
-        property var row: ({})
+        required property var row
         objectName: "position_" + row.index
         readonly property bool hovered: hover.hovered
-        width: parent ? parent.width : 0
+        width: ListView.view ? ListView.view.width : 0
         implicitHeight: 52
         radius: 12
         color: hovered ? (Theme.dark ? Theme.alpha("white", 0.04) : Theme.alpha("black", 0.03)) : "transparent"
@@ -315,8 +355,8 @@ Item {
                 Item { Layout.fillWidth: true }
                 KitText { role: "caption"; colour: Theme.textSecondary; text: p.rightText || "" }
             }
-            Repeater { model: p.rows || []; PositionRow { required property var modelData; row: modelData } }
-            KitText { visible: (p.rows || []).length === 0; width: parent.width; wrapMode: Text.Wrap; colour: Theme.textSecondary
+            PositionList { objectName: "payableRows"; model: vm.payableRows }
+            KitText { visible: vm.payableRows.count === 0; width: parent.width; wrapMode: Text.Wrap; colour: Theme.textSecondary
                       text: "Всё, что сдано, оплачено. Остальное ждёт закрытия заказов." }
             PressScale {
                 objectName: "inWorkLine"
@@ -332,7 +372,7 @@ Item {
                     KitText { role: "kicker"; colour: Theme.textSecondary; text: p.inWorkLine || "" }
                 }
             }
-            Repeater { model: p.inWorkRows || []; PositionRow { required property var modelData; row: modelData } }
+            PositionList { objectName: "inWorkRows"; model: vm.inWorkRows }
         }
     }
 
