@@ -146,6 +146,11 @@ Item {
             tryVerify(() => find(s, "position_0") !== null)
             const made = countNamed(s, "position_")
             verify(made > 0 && made <= 20, "rows made: " + made)
+            // The member's 600 slots in the panel beside: the same.
+            compare(s.state.selectedMemberId, 5)
+            tryVerify(() => find(s, "detailSlots") !== null && find(s, "detailSlots").count === 600)
+            const slotsMade = countNamed(s, "detailSlot")
+            verify(slotsMade > 0 && slotsMade <= 25, "slots made: " + slotsMade)
             // Scroll to the 400th row: it is there, inside the viewport, and the first is gone.
             const top = list.mapToItem(page.contentItem, 0, 0).y
             page.contentY = top + 400 * 60

@@ -139,6 +139,7 @@ Item {
             x: root.mainWidth + 20
             width: 380
             detail: vm.detail
+            page: flick
             onEditRequested: (id) => personCard.openFor(vm.personCardInputs(id))
             onDeleteRequested: (id) => deleteDialog.ask(id)
             onMessageRequested: (id) => memberChat.openMemberChat(id, detailPanel.detail.name || "")
@@ -270,44 +271,11 @@ Item {
         }
     }
 
-    // A studio has a thousand positions: the list is as tall as all its rows,
-    // but its view stands over the part of it inside the page's viewport and
-    // makes only the rows there.
-    component PositionList: Item {
-        id: plist
-        property alias model: rowsView.model
-        readonly property int count: rowsView.count
-        readonly property real rowHeight: 52
-        readonly property real rowSpacing: 8
-        width: parent ? parent.width : 0
-        implicitHeight: count > 0 ? count * (rowHeight + rowSpacing) - rowSpacing : 0
-        visible: count > 0
-        // The list's top in the page's content; read again as the page scrolls or its layout changes.
-        readonly property real pageTop: {
-            flick.contentY; flick.contentHeight; flick.width; plist.y; plist.height
-            return plist.mapToItem(flick.contentItem, 0, 0).y
-        }
-        readonly property real viewHeight: Math.min(height, flick.height)
-        readonly property real viewTop: Math.max(0, Math.min(height - viewHeight, flick.contentY - pageTop))
-        ListView {
-            id: rowsView
-            objectName: "positionView"
-            y: parent.viewTop
-            width: parent.width
-            height: parent.viewHeight
-            // Set, not bound: a reset of the model moves the view back to its start.
-            function follow() { if (parent && contentY !== originY + parent.viewTop) contentY = originY + parent.viewTop }
-            onYChanged: follow()
-            onCountChanged: follow()
-            onOriginYChanged: follow()
-            onContentYChanged: Qt.callLater(follow)
-            Component.onCompleted: follow()
-            interactive: false
-            spacing: parent.rowSpacing
-            cacheBuffer: 0
-            reuseItems: true
-            delegate: PositionRow {}
-        }
+    component PositionList: WindowedList {
+        page: flick
+        rowHeight: 52
+        rowSpacing: 8
+        delegate: PositionRow {}
     }
 
     component PositionRow: Rectangle {
