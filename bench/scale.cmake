@@ -7,6 +7,10 @@ add_executable(bench_scale bench_scale.cpp benchutil.h)
 target_link_libraries(bench_scale PRIVATE demobusiness appscreens appcore appcoreplugin shell shellplugin ui uiplugin orders clients
     personal log Qt6::Test Qt6::Quick Qt6::Qml Qt6::Widgets QCoro6::Core)
 tarvolen_target_defaults(bench_scale)
+# The desktop stand-in, for the screen lock the app watches.
+target_link_libraries(bench_scale PRIVATE Qt6::DBus)
+tarvolen_target_paths(bench_scale TARVOLEN_DESKTOPBUS_EXE "${PROJECT_BINARY_DIR}/tools/desktopbus/tarvolen-desktopbus")
+add_dependencies(bench_scale tarvolen-desktopbus)
 add_dependencies(benchmarks bench_scale)
 if(TARVOLEN_BENCH_TESTS)
     add_test(NAME bench_scale_short COMMAND bench_scale)

@@ -42,6 +42,7 @@
 #include "time/ui/pomodoropanelstate.h"
 #include "time/ui/screensaveroverlaystate.h"
 #include "ui/appearance.h"
+#include "ui/motion.h"
 #include "updates/updateservice.h"
 
 #include <QCoroTask>
@@ -92,6 +93,10 @@ void composeApp(AppPlatform platform, SingleInstance *instance)
         SignalSound::setInstance(new CanberraSignalSound);
     }
     ScreenLock::instance().start();
+    // Under the desktop's lock nobody sees the window: nothing animates or is drawn.
+    QObject::connect(&ScreenLock::instance(), &ScreenLock::desktopLockedChanged, &Motion::instance(),
+                     [](bool locked) { Motion::instance().setDesktopLocked(locked); });
+    Motion::instance().setDesktopLocked(ScreenLock::instance().desktopLocked());
     if (auto *notifier = dynamic_cast<DbusNotifier *>(&Notifier::instance()))
         notifier->setShowWindow([] { WindowControl::instance().showAndFocus(); });
 

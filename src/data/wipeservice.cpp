@@ -5,7 +5,10 @@
 #include "platform/isotime.h"
 #include "schema.h"
 
+#include <QHash>
 #include <QSet>
+
+#include <algorithm>
 
 namespace tarvolen {
 
@@ -83,28 +86,57 @@ QString clientPhoneKey(const QVariant &phone)
 
 QString clientNameKey(const QVariant &name) { return name.toString().trimmed().toLower(); }
 
-int mergeDuplicateClients(Database &db)
+namespace {
+
+// Where each client of a read goes: the earlier client it merges into, or -1.
+// A client matches the first earlier survivor with its phone key, or, when
+// neither has a phone key, with its name key; a merge never gives a survivor
+// a phone key, so each key is computed once and looked up.
+QList<int> duplicateTargets(const Rows &keys)
 {
-    const Rows rows = db.query(QStringLiteral("clients"), {}, QStringLiteral("deletedAt IS NULL"), {}, QStringLiteral("id ASC"));
-    QList<Row> survivors;
-    int merged = 0;
-    for (const Row &row : rows) {
-        const QString phone = clientPhoneKey(row.value(QStringLiteral("phone")));
-        const QString name = clientNameKey(row.value(QStringLiteral("name")));
-        int match = -1;
-        for (int i = 0; i < survivors.size(); ++i) {
-            const QString sPhone = clientPhoneKey(survivors[i].value(QStringLiteral("phone")));
-            const QString sName = clientNameKey(survivors[i].value(QStringLiteral("name")));
-            if ((!phone.isEmpty() && phone == sPhone) || (!name.isEmpty() && name == sName && phone.isEmpty() && sPhone.isEmpty())) {
-                match = i;
-                break;
-            }
-        }
-        if (match < 0) {
-            survivors.append(row);
+    QList<int> target(keys.size(), -1);
+    QHash<QString, int> byPhone, byNameWithoutPhone;
+    for (int i = 0; i < keys.size(); ++i) {
+        const QString phone = clientPhoneKey(keys[i].value(QStringLiteral("phone")));
+        if (!phone.isEmpty()) {
+            auto it = byPhone.constFind(phone);
+            if (it != byPhone.constEnd())
+                target[i] = *it;
+            else
+                byPhone.insert(phone, i);
             continue;
         }
-        Row &survivor = survivors[match];
+        const QString name = clientNameKey(keys[i].value(QStringLiteral("name")));
+        if (name.isEmpty())
+            continue;
+        auto it = byNameWithoutPhone.constFind(name);
+        if (it != byNameWithoutPhone.constEnd())
+            target[i] = *it;
+        else
+            byNameWithoutPhone.insert(name, i);
+    }
+    return target;
+}
+
+} // namespace
+
+int mergeDuplicateClients(Database &db)
+{
+    // Most bases have no duplicate: the keys alone answer that.
+    const QString live = QStringLiteral("deletedAt IS NULL");
+    const QString order = QStringLiteral("id ASC");
+    const Rows keys = db.query(QStringLiteral("clients"), {QStringLiteral("id"), QStringLiteral("name"), QStringLiteral("phone")}, live, {}, order);
+    const QList<int> found = duplicateTargets(keys);
+    if (std::none_of(found.cbegin(), found.cend(), [](int t) { return t >= 0; }))
+        return 0;
+    Rows rows = db.query(QStringLiteral("clients"), {}, live, {}, order);
+    const QList<int> target = duplicateTargets(rows);
+    int merged = 0;
+    for (int i = 0; i < rows.size(); ++i) {
+        if (target[i] < 0)
+            continue;
+        const Row &row = rows[i];
+        Row &survivor = rows[target[i]];
         Row changes;
         for (const char *f : {"phone", "email", "company", "notes", "amount"}) {
             const QString field = QLatin1String(f);

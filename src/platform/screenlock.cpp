@@ -68,9 +68,12 @@ void ScreenLock::setAppScreensaver(bool on) { change(m_app, on); }
 void ScreenLock::change(bool &field, bool value)
 {
     const bool before = locked();
+    const bool desktopBefore = desktopLocked();
     field = value;
     if (locked() != before)
         Q_EMIT lockedChanged(locked());
+    if (desktopLocked() != desktopBefore)
+        Q_EMIT desktopLockedChanged(desktopLocked());
 }
 
 QCoro::Task<void> ScreenLock::watchSession()

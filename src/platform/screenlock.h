@@ -35,10 +35,13 @@ public:
     bool sessionLocked() const { return m_session; }
     bool screensaverActive() const { return m_fdoSaver || m_gnomeSaver; }
     bool appScreensaver() const { return m_app; }
+    // The desktop's own lock or screensaver covers the screen: nothing of the app is seen.
+    bool desktopLocked() const { return m_session || screensaverActive(); }
     void setAppScreensaver(bool on);
 
 Q_SIGNALS:
     void lockedChanged(bool locked);
+    void desktopLockedChanged(bool locked);
 
 private Q_SLOTS:
     void onSessionProperties(const QString &interface, const QVariantMap &changed, const QStringList &invalidated);

@@ -153,6 +153,14 @@ bool Motion::reducedMotion() const { return m_forcedOff || prefersReducedMotion(
 
 bool Motion::animationsDisabled() const { return m_forcedOff || !SystemAppearance::instance().animationsEnabled(); }
 
+void Motion::setDesktopLocked(bool locked)
+{
+    if (locked == m_desktopLocked)
+        return;
+    m_desktopLocked = locked;
+    Q_EMIT activeChanged();
+}
+
 void Motion::setDisabledForTest(bool disabled)
 {
     if (disabled == m_forcedOff)

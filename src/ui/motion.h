@@ -46,8 +46,8 @@ private:
 bool prefersReducedMotion();
 
 // The one switch every animation's `running` binds to: off when the desktop
-// asks for no animations, when no window of the app is on screen, or when a
-// test switches motion off.
+// asks for no animations, when no window of the app is on screen (hidden,
+// minimised, or the desktop's screen locked), or when a test switches motion off.
 class Motion : public QObject
 {
     Q_OBJECT
@@ -57,14 +57,20 @@ class Motion : public QObject
     Q_PROPERTY(bool reducedMotion READ reducedMotion NOTIFY activeChanged)
     Q_PROPERTY(bool animationsDisabled READ animationsDisabled NOTIFY activeChanged)
     Q_PROPERTY(bool windowShown READ windowShown NOTIFY activeChanged)
+    Q_PROPERTY(bool onScreen READ onScreen NOTIFY activeChanged)
 public:
     static Motion &instance();
     static Motion *create(QQmlEngine *, QJSEngine *);
 
-    bool active() const { return !animationsDisabled() && m_windowShown; }
+    bool active() const { return !animationsDisabled() && onScreen(); }
     bool reducedMotion() const;
     bool animationsDisabled() const;
     bool windowShown() const { return m_windowShown; }
+    // A window is shown and the desktop's lock or screensaver does not cover it.
+    bool onScreen() const { return m_windowShown && !m_desktopLocked; }
+    bool desktopLocked() const { return m_desktopLocked; }
+    // Told by the app's wiring, from the session's lock and the desktop's screensaver.
+    void setDesktopLocked(bool locked);
 
     Q_INVOKABLE void setDisabledForTest(bool disabled);
 
@@ -78,6 +84,7 @@ private:
     Motion();
     void recheckWindows();
     bool m_windowShown = true;
+    bool m_desktopLocked = false;
     bool m_forcedOff = false;
 };
 

@@ -379,6 +379,39 @@ private Q_SLOTS:
         TourService::instance().resetForTest();
     }
 
+    // Once up, the screensaver draws alone and slowly: the layout under it is
+    // not drawn, its breath steps at a tenth of the frame rate, and under the
+    // desktop's lock it draws nothing at all.
+    void theScreensaverDrawsSlowlyAndNotUnderTheDesktopLock()
+    {
+        showSetUpShell();
+        if (QTest::currentTestFailed())
+            return;
+        Motion::instance().setDisabledForTest(false);
+        QQuickItem *root = phaseItem(QStringLiteral("root"));
+        QTRY_VERIFY(root->findChild<QQuickItem *>(QStringLiteral("screensaverLoader"))->property("item").value<QObject *>());
+        state()->setScreensaverShown(true);
+        QObject *popup = nullptr;
+        QTRY_VERIFY((popup = m_gate->findChild<QObject *>(QStringLiteral("screensaverPopup"))) && popup->property("opened").toBool());
+        QTRY_COMPARE(root->property("underScreensaver").toBool(), true);
+        int frames = 0;
+        const auto counting = connect(m_window.get(), &QQuickWindow::frameSwapped, this, [&frames] { ++frames; });
+        QTest::qWait(2000);
+        // 60 a second on every frame; the breath's ten and a tagline's fade.
+        QVERIFY2(frames <= 2 * 10 + 10, qPrintable(QString::number(frames)));
+        QVERIFY2(frames >= 5, qPrintable(QString::number(frames))); // it does breathe
+        Motion::instance().setDesktopLocked(true);
+        QTest::qWait(300);
+        frames = 0;
+        QTest::qWait(2000);
+        QCOMPARE(frames, 0);
+        Motion::instance().setDesktopLocked(false);
+        disconnect(counting);
+        state()->setScreensaverShown(false);
+        QTRY_VERIFY(!popup->property("visible").toBool());
+        QCOMPARE(root->property("underScreensaver").toBool(), false);
+    }
+
     // Under the screensaver nobody sees the cat either.
     void theScreensaverCoversTheCat()
     {

@@ -7,8 +7,10 @@
 #include "app/composition.h"
 #include "chats/chatservice.h"
 #include "platform/notifier.h"
+#include "platform/screenlock.h"
 #include "reminders/importantevents.h"
 #include "shell/shelldata.h"
+#include "ui/motion.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -140,6 +142,23 @@ private Q_SLOTS:
         QCOMPARE(moved.count(), 1);
         Q_EMIT ChatService::instance().readMarkersChanged();
         QCOMPARE(moved.count(), 2);
+    }
+
+    // The desktop's lock (or its screensaver) stills the app's motion, also
+    // while the app's own screensaver is up; the app's screensaver alone does not.
+    void theDesktopLockStillsMotion()
+    {
+        ScreenLock &lock = ScreenLock::instance();
+        QVERIFY(Motion::instance().onScreen());
+        lock.setAppScreensaver(true);
+        QVERIFY(Motion::instance().onScreen());
+        QVERIFY(QMetaObject::invokeMethod(&lock, "onFdoActiveChanged", Q_ARG(bool, true)));
+        QVERIFY(!Motion::instance().onScreen());
+        QVERIFY(!Motion::instance().active());
+        lock.setAppScreensaver(false);
+        QVERIFY(!Motion::instance().onScreen());
+        QVERIFY(QMetaObject::invokeMethod(&lock, "onFdoActiveChanged", Q_ARG(bool, false)));
+        QVERIFY(Motion::instance().onScreen());
     }
 };
 

@@ -1,5 +1,6 @@
 #include "mascot/mascotbus.h"
 #include "mascot/ui/mascotoverlaystate.h"
+#include "ui/motion.h"
 #include "mascot/ui/mascotpainter.h"
 #include "platform/clock.h"
 #include "platform/prefs.h"
@@ -51,12 +52,17 @@ struct Cat
         Clock::setInstance(nullptr);
         Random::setInstance(nullptr);
     }
+    // A user at the window: input keeps coming while the clock runs (a test
+    // of the cat alone with its window sets this false).
+    bool present = true;
     void advance(qint64 ms, qint64 step = 100)
     {
         for (qint64 done = 0; done < ms;) {
             const qint64 d = std::min(step, ms - done);
             clock->advanceMs(d);
             done += d;
+            if (present)
+                state->notePresence();
             state->tick();
         }
     }
@@ -80,6 +86,8 @@ struct Cat
                 r.fullRateMs += wait;
             clock->advanceMs(wait);
             done += wait;
+            if (present)
+                state->notePresence();
             state->tick();
             if (++r.ticks > 100000)
                 break; // a ticker stuck at zero
@@ -503,6 +511,7 @@ private Q_SLOTS:
                 break;
             cat.clock->advanceMs(wait);
             at += wait;
+            cat.state->notePresence();
             cat.state->tick();
             ++ticks;
             const QVariantList after = pose();
@@ -625,6 +634,69 @@ private Q_SLOTS:
         cat.state->tick();
         QCOMPARE(cat.state->blink(), 0.0);
         QCOMPARE(cat.state->frameIntervalMs(), MascotOverlayState::kRestFrameMs);
+    }
+
+    // With nobody at the window the resting cat draws nothing: no breath, no
+    // blink, no act, for minutes; the first input brings them back.
+    void anAwayUserSeesAStillCat()
+    {
+        Cat cat({39}); // the first act at 59 s
+        cat.advance(16000); // the first walk is over
+        cat.present = false;
+        cat.advance(MascotOverlayState::kAwayAfterMs);
+        QVERIFY(!cat.state->attended());
+        QCOMPARE(cat.state->frameIntervalMs(), 0);
+        const QPointF at = cat.state->position();
+        QSignalSpy frames(cat.state.get(), &MascotOverlayState::frameChanged);
+        const Cat::Run r = cat.run(120000);
+        QCOMPARE(r.fullRateMs, 0);
+        QCOMPARE(frames.count(), 0);
+        // Only deadlines wake it: the sleep checks and the acts it lets pass.
+        QVERIFY2(r.ticks <= 10, qPrintable(QString::number(r.ticks)));
+        QCOMPARE(cat.state->position(), at);
+        QCOMPARE(cat.state->mood(), MascotMood::idle);
+        QCOMPARE(cat.state->blink(), 0.0);
+        // The user is back: it breathes and blinks again.
+        cat.present = true;
+        cat.state->notePresence();
+        QCOMPARE(cat.state->frameIntervalMs(), MascotOverlayState::kRestFrameMs);
+        bool blinked = false;
+        for (int i = 0; i < 50 && !blinked; ++i) {
+            cat.advance(100);
+            blinked = cat.state->blink() > 0;
+        }
+        QVERIFY(blinked);
+    }
+
+    // Away long enough, it still falls asleep: one change of pose, then stillness.
+    void anAwayUserStillFindsItAsleep()
+    {
+        Cat cat({39});
+        cat.advance(16000);
+        cat.present = false;
+        cat.run(MascotOverlayState::kAwayAfterMs + 1000);
+        QSignalSpy frames(cat.state.get(), &MascotOverlayState::frameChanged);
+        cat.run(MascotOverlayState::kSleepAfterMs + MascotOverlayState::kSleepCheckMs);
+        QCOMPARE(cat.state->mood(), MascotMood::sleep);
+        QCOMPARE(frames.count(), 1); // the doze, drawn once
+    }
+
+    // The desktop's lock hides the window from everybody: the cat draws nothing until it lifts.
+    void underTheDesktopLockNothingIsDrawn()
+    {
+        Cat cat({39});
+        cat.state->motionActive = [] { return Motion::instance().onScreen(); };
+        cat.advance(16000);
+        QCOMPARE(cat.state->frameIntervalMs(), MascotOverlayState::kRestFrameMs);
+        Motion::instance().setDesktopLocked(true);
+        QCOMPARE(cat.state->frameIntervalMs(), 0);
+        QSignalSpy frames(cat.state.get(), &MascotOverlayState::frameChanged);
+        cat.state->walkTo(QPointF(0, cat.state->position().y()));
+        const Cat::Run r = cat.run(30000);
+        QCOMPARE(r.fullRateMs, 0);
+        Motion::instance().setDesktopLocked(false);
+        QCOMPARE(cat.state->frameIntervalMs(), MascotOverlayState::kRestFrameMs);
+        QVERIFY(!cat.state->walking());
     }
 
     void idleActs_data()

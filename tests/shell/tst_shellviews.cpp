@@ -237,12 +237,39 @@ private Q_SLOTS:
         QVERIFY(!menu->isVisible());
     }
 
-    // At 1280 × 800 and 125 % the side panel's last item sits below the fold:
-    // the list says it scrolls, the wheel reaches it, and opening it scrolls it in.
-    void sidePanelReachesItsLastItem()
+    // At 1280 × 800 and 125 % every destination is in full view and a click
+    // on Команда opens it, not the profile tile below it.
+    void sidePanelShowsEveryItemAtTheCommonSize()
     {
         Appearance::instance().setUiScale(1.25);
         resize(1280, 800);
+        DesktopShellState *s = desktop();
+        auto *list = visual(QStringLiteral("sidePanelList"));
+        auto *team = visual(QStringLiteral("navItem_team"));
+        auto *profile = visual(QStringLiteral("profileTile"));
+        QVERIFY(list && team && profile);
+        QTRY_VERIFY(list->property("contentHeight").toReal() <= list->height() + 0.5);
+        const QRectF r = team->mapRectToItem(list, QRectF(0, 0, team->width(), team->height()));
+        QVERIFY2(r.top() >= 0 && r.bottom() <= list->height() + 0.5, qPrintable(QStringLiteral("%1..%2 of %3").arg(r.top()).arg(r.bottom()).arg(list->height())));
+        const QRectF teamInScene = team->mapRectToScene(QRectF(0, 0, team->width(), team->height()));
+        const QRectF profileInScene = profile->mapRectToScene(QRectF(0, 0, profile->width(), profile->height()));
+        QVERIFY(teamInScene.bottom() < profileInScene.top());
+        QVERIFY(!visual(QStringLiteral("sidePanelScroll"))->property("active").toBool());
+        // Each corner of the item, just inside, is Команда's.
+        for (const QPointF at : {teamInScene.topLeft() + QPointF(4, 2), teamInScene.bottomRight() - QPointF(4, 2)}) {
+            QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, at.toPoint());
+            QTRY_COMPARE(s->section(), QStringLiteral("team"));
+            s->selectTab(0);
+            QTRY_VERIFY(s->section().isEmpty());
+        }
+    }
+
+    // A shorter window still leaves the last item below the fold: the list
+    // says it scrolls, the wheel reaches it, and opening it scrolls it in.
+    void sidePanelReachesItsLastItem()
+    {
+        Appearance::instance().setUiScale(1.25);
+        resize(1280, 620);
         DesktopShellState *s = desktop();
         auto *list = visual(QStringLiteral("sidePanelList"));
         auto *team = visual(QStringLiteral("navItem_team"));

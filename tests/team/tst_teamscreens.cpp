@@ -124,7 +124,7 @@ private Q_SLOTS:
         loaded(s);
         QCOMPARE(s.selectedMemberId(), 6.0);
         QCOMPARE(plain(at(s.view(), "summary").value("owedText").toString()), QStringLiteral("13 000 ₽"));
-        const QVariantList rows = list(at(s.view(), "payable"), "rows");
+        const QVariantList rows = s.payableRows()->rows();
         QCOMPARE(rows.size(), 2);
         const QVariantMap first = rows.first().toMap();
         QCOMPARE(first.value("memberId").toDouble(), 6.0);
@@ -133,12 +133,12 @@ private Q_SLOTS:
         s.payout(first.value("index").toInt());
         QTRY_COMPARE(paid.size(), 1);
         QCOMPARE(plain(paid.first().first().toString()), QStringLiteral("Выплата 8 000 ₽ записана из своего кармана"));
-        QTRY_COMPARE(list(at(s.view(), "payable"), "rows").size(), 1);
+        QTRY_COMPARE(s.payableRows()->rows().size(), 1);
         QCOMPARE(s.selectedMemberId(), 6.0); // the selection stays on a member who is still there
         QCOMPARE(s.detail().value("debtCaption").toString(), QStringLiteral("Долг"));
         QCOMPARE(s.detail().value("debtTone").toString(), QStringLiteral("plain"));
         s.undoPayout(paid.first().at(1).toDouble());
-        QTRY_COMPARE(list(at(s.view(), "payable"), "rows").size(), 2);
+        QTRY_COMPARE(s.payableRows()->rows().size(), 2);
         // Tapping the selected card clears it; the next reload picks the default again.
         s.tapMember(6);
         QCOMPARE(s.selectedMemberId(), -1.0);
@@ -192,9 +192,8 @@ private Q_SLOTS:
             f.addExpense(1, 10, 5, QStringLiteral("1000"));
         TeamScreenState s;
         loaded(s);
-        const QVariantMap p = at(s.view(), "payable");
-        QVariantList rows = list(p, "rows");
-        rows += list(p, "inWorkRows");
+        QVariantList rows = s.payableRows()->rows();
+        rows += s.inWorkRows()->rows();
         QCOMPARE(rows.size(), 1);
         QTEST(rows.first().toMap().value("meta").toString(), "meta");
     }

@@ -49,6 +49,22 @@ public:
                                   {id, taskId, memberId, name, role, amount.isEmpty() ? QVariant() : QVariant(amount)});
         notifyDataChanged();
     }
+    // A studio's year: `count` delivered orders, each with one slot of the member.
+    Q_INVOKABLE void addDeliveredPositions(int memberId, int count)
+    {
+        auto db = test::openDb();
+        db->transaction([&](Database &txn) {
+            for (int i = 0; i < count; ++i) {
+                const int order = 1000 + i;
+                txn.insert(QStringLiteral("notes"), Row{{"id", order}, {"type", "задача"}, {"title", QStringLiteral("Заказ %1").arg(i)}, {"body", ""},
+                                                        {"status", "Завершено"}, {"createdAt", "2026-01-02T10:00:00.000"}});
+                txn.rawInsert(QStringLiteral("INSERT INTO task_assignees (id, taskId, memberId, memberName, role, note, amount, createdAt) "
+                                             "VALUES (?, ?, ?, 'Аня', 'монтажёр', '', '1000', '2026-03-01T10:00:00.000')"),
+                              {order, order, memberId});
+            }
+        });
+        notifyDataChanged();
+    }
     Q_INVOKABLE int expenseCount() { return test::openDb()->rawQuery(QStringLiteral("SELECT COUNT(*) AS c FROM expenses")).first().value("c").toInt(); }
     Q_INVOKABLE void setRole(const QString &role, const QString &workspace)
     {

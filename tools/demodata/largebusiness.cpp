@@ -4,6 +4,7 @@
 #include "money/expenses.h"
 #include "orders/orderstore.h"
 #include "platform/isotime.h"
+#include "team/teamrows.h"
 
 #include <QStringList>
 #include <random>
@@ -26,8 +27,25 @@ const QStringList kTitles = {
     QStringLiteral("Сайт-визитка"), QStringLiteral("Ретушь 40 фото"), QStringLiteral("Упаковка чая"),
     QStringLiteral("Баннеры для соцсетей"), QStringLiteral("Интерьер кофейни: планировка")};
 const QStringList kOpenStatuses = {QStringLiteral("Новые"), QStringLiteral("В работе"), QStringLiteral("На проверке")};
+const QStringList kRoles = {QStringLiteral("монтажёр"), QStringLiteral("оператор"),    QStringLiteral("дизайнер"),
+                            QStringLiteral("верстальщик"), QStringLiteral("ретушёр"), QStringLiteral("копирайтер")};
+const QStringList kKinds = {QStringLiteral("staff"), QStringLiteral("contractor")};
+const QStringList kRateKinds = {QStringLiteral("fixed"), QStringLiteral("hour"), QStringLiteral("percent")};
 const QStringList kExpenseCategories = {QStringLiteral("Материалы"), QStringLiteral("Подрядчики"),
                                         QStringLiteral("Транспорт"), QStringLiteral("Печать")};
+
+struct PlacedOrder
+{
+    qint64 id = 0;
+    bool closed = false;
+    QDateTime created;
+};
+struct TeamPerson
+{
+    qint64 id = 0;
+    QString name;
+    QString role;
+};
 
 // The engine's raw output is the same on every standard library; the
 // library's distributions are not, so numbers are drawn by modulo.
@@ -37,10 +55,62 @@ struct Draw
     int below(int n) { return n > 0 ? int(engine() % quint32(n)) : 0; }
     bool chance(int percent) { return below(100) < percent; }
 };
+// The team draws from a generator of its own, so the rows of the business stay the same.
+QCoro::Task<void> seedTeam(QDateTime now, QList<PlacedOrder> placed, int teamMembers, quint32 seed, LargeBusiness &out)
+{
+    Draw teamDraw;
+    teamDraw.engine.seed(seed ^ 0x7ea3u);
+    QList<TeamPerson> people;
+    for (int m = 0; m < teamMembers; ++m) {
+        const QString name = kFirst.at((m * 5 + 1) % kFirst.size()) + QLatin1Char(' ') + kLast.at((m * 7 + 3) % kLast.size());
+        const QString role = kRoles.at(m % kRoles.size());
+        const QString rateKind = kRateKinds.at(m % kRateKinds.size());
+        const QString rateAmount = rateKind == QLatin1String("percent") ? QString::number(10 + 5 * (m % 3))
+                                   : rateKind == QLatin1String("hour")  ? QString::number(800 + 200 * (m % 4))
+                                                                        : QString::number(5000 + 1000 * m);
+        const QString kind = m < teamMembers / 3 ? kKinds.at(0) : kKinds.at(1);
+        Row r{{QStringLiteral("name"), name},
+              {QStringLiteral("role"), role},
+              {QStringLiteral("kind"), kind},
+              {QStringLiteral("rateKind"), rateKind},
+              {QStringLiteral("rateAmount"), rateAmount},
+              {QStringLiteral("rateBase"), QStringLiteral("fee")},
+              {QStringLiteral("createdAt"), toIsoLocal(now.addDays(-730 + m * 30))}};
+        const qint64 memberId = co_await insertTeamMember(r);
+        people.append(TeamPerson{memberId, name, role});
+        ++out.members;
+    }
+    for (const PlacedOrder &o : placed) {
+        if (!teamDraw.chance(26))
+            continue;
+        const TeamPerson who = people.at(teamDraw.below(people.size()));
+        const int pay = 2000 + teamDraw.below(27) * 500;
+        const qint64 slot = co_await assignMemberToOrder(o.id, who.id, who.name, who.role);
+        const Row slotPay{{QStringLiteral("amount"), QString::number(pay)}};
+        co_await updateAssignment(slot, slotPay);
+        ++out.slots;
+        // Most closed orders are paid out, some in part; the rest are what the team is owed.
+        if (!o.closed || teamDraw.chance(12))
+            continue;
+        const int paid = teamDraw.chance(85) ? pay : pay / 2;
+        Row e{{QStringLiteral("taskId"), o.id},
+              {QStringLiteral("category"), QStringLiteral("Подряд")},
+              {QStringLiteral("title"), QString(QStringLiteral("Выплата: ") + who.name)},
+              {QStringLiteral("amount"), QString(QString::number(paid) + QStringLiteral(".0"))},
+              {QStringLiteral("payer"), QString()},
+              {QStringLiteral("memberId"), who.id},
+              {QStringLiteral("createdAt"), toIsoLocal(o.created.addDays(14))}};
+        co_await insertExpense(e);
+        ++out.payouts;
+        ++out.expenses;
+    }
+}
+
 } // namespace
 
-QCoro::Task<LargeBusiness> seedLargeBusiness(QDateTime now, int orders, quint32 seed)
+QCoro::Task<LargeBusiness> seedLargeBusiness(QDateTime now, int orders, quint32 seed, int teamMembers)
 {
+    QList<PlacedOrder> placed;
     LargeBusiness out;
     Draw draw{std::mt19937(seed)};
     const int span = 730;
@@ -91,6 +161,7 @@ QCoro::Task<LargeBusiness> seedLargeBusiness(QDateTime now, int orders, quint32 
         o.insert(QStringLiteral("source"), draw.chance(40) ? QStringLiteral("Avito") : QStringLiteral("Сарафан"));
         const qint64 id = co_await insertNote(o);
         ++out.orders;
+        placed.append(PlacedOrder{id, status == QStringLiteral("Завершено") || status == QStringLiteral("Отменено"), created});
         PaymentFields prepay;
         prepay.kind = QStringLiteral("prepay");
         prepay.paidAt = created.addDays(1);
@@ -129,6 +200,9 @@ QCoro::Task<LargeBusiness> seedLargeBusiness(QDateTime now, int orders, quint32 
         co_await insertExpense(phone);
         out.expenses += 2;
     }
+    if (teamMembers <= 0)
+        co_return out;
+    co_await seedTeam(now, placed, teamMembers, seed, out);
     co_return out;
 }
 

@@ -3,9 +3,10 @@
 //   tarvolen-demo-data [--orders N] [--clients M]     (40 orders, 15 clients by default)
 //   tarvolen-demo-data --order-due-in MINUTES          (one more order due then, to hear an alarm)
 //   tarvolen-demo-data --app-password TEXT             (the app password's record in the keyring; "" removes it)
-//   tarvolen-demo-data --business N [--seed S] [--data-home DIR]
-//       a business of N orders over two years (about 0.3 N clients) for timing the app at scale; the same
-//       N and seed write the same rows. With --data-home the database is DIR/tarvolen/tarvolen.db, which
+//   tarvolen-demo-data --business N [--team M] [--seed S] [--data-home DIR]
+//       a business of N orders over two years (about 0.3 N clients) for timing the app at scale, with
+//       --team a studio's team of M people on about a quarter of the orders; the same
+//       N, M and seed write the same rows. With --data-home the database is DIR/tarvolen/tarvolen.db, which
 //       the app opens when started with XDG_DATA_HOME=DIR (the cipher key is the keyring's, as the app's).
 #include "account/apppassword.h"
 #include "data/databaseservice.h"
@@ -49,7 +50,7 @@ QCoro::Task<int> seed(int orders, int clients)
                 d.orders, d.clients, d.expenses, d.sessions, d.feed, d.personal);
     co_return 0;
 }
-QCoro::Task<int> seedLarge(int orders, quint32 seed)
+QCoro::Task<int> seedLarge(int orders, quint32 seed, int team)
 {
     co_await DatabaseCipher::instance().autoEncryptDatabase();
     auto db = co_await DatabaseService::instance().getDatabase();
@@ -62,8 +63,10 @@ QCoro::Task<int> seedLarge(int orders, quint32 seed)
         co_return 2;
     }
     db->execute(QStringLiteral("PRAGMA synchronous = OFF"));
-    const LargeBusiness b = co_await seedLargeBusiness(QDateTime::currentDateTime(), orders, seed);
+    const LargeBusiness b = co_await seedLargeBusiness(QDateTime::currentDateTime(), orders, seed, team);
     std::printf("%d orders, %d clients, %d payments, %d expenses\n", b.orders, b.clients, b.payments, b.expenses);
+    if (team > 0)
+        std::printf("%d team members on %d order slots, %d payouts\n", b.members, b.slots, b.payouts);
     co_return 0;
 }
 // One order in work due a few minutes from now, beside whatever is stored.
@@ -107,7 +110,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tarvolen"));
-    int orders = 40, clients = 15, dueIn = -1, business = -1;
+    int orders = 40, clients = 15, dueIn = -1, business = -1, team = 0;
     quint32 seedValue = 1;
     std::optional<QString> appPassword;
     const QStringList args = QCoreApplication::arguments();
@@ -129,6 +132,9 @@ int main(int argc, char **argv)
         } else if (args.at(i) == QLatin1String("--business") && number && n > 0) {
             business = n;
             ++i;
+        } else if (args.at(i) == QLatin1String("--team") && number && n >= 0) {
+            team = n;
+            ++i;
         } else if (args.at(i) == QLatin1String("--seed") && i + 1 < args.size()) {
             seedValue = args.at(i + 1).toUInt();
             ++i;
@@ -136,7 +142,7 @@ int main(int argc, char **argv)
             (args.at(i) == QLatin1String("--orders") ? orders : clients) = n;
             ++i;
         } else {
-            std::fprintf(stderr, "usage: tarvolen-demo-data [--orders N] [--clients M] | --business N [--seed S] [--data-home DIR] | --order-due-in MINUTES | --app-password TEXT\n");
+            std::fprintf(stderr, "usage: tarvolen-demo-data [--orders N] [--clients M] | --business N [--team M] [--seed S] [--data-home DIR] | --order-due-in MINUTES | --app-password TEXT\n");
             return 2;
         }
     }
@@ -144,9 +150,9 @@ int main(int argc, char **argv)
     int rc = 1;
     QTimer::singleShot(0, [&] {
         [](int *rc, int orders, int clients, int dueIn, std::optional<QString> password, int business,
-           quint32 seedValue) -> QCoro::Task<void> {
+           quint32 seedValue, int team) -> QCoro::Task<void> {
             if (business > 0) {
-                *rc = co_await seedLarge(business, seedValue);
+                *rc = co_await seedLarge(business, seedValue, team);
             } else if (password) {
                 QCoro::Task<int> storing = storeAppPassword(*password);
                 *rc = co_await std::move(storing);
@@ -154,7 +160,7 @@ int main(int argc, char **argv)
                 *rc = dueIn >= 0 ? co_await addDueOrder(dueIn) : co_await seed(orders, clients);
             }
             QCoreApplication::quit();
-        }(&rc, orders, clients, dueIn, appPassword, business, seedValue);
+        }(&rc, orders, clients, dueIn, appPassword, business, seedValue, team);
     });
     app.exec();
     return rc;

@@ -10,7 +10,11 @@ import Tarvolen.Onboarding
 Item {
     id: phase
     required property AppGateState gateState
-    AppShell { id: shell; anchors.fill: parent; Component.onCompleted: ServicesReady.noteShellShown() }
+    // Once the screensaver covers the window the layout under it is not drawn
+    // (a fully transparent item is skipped, and keeps its focus and state):
+    // each of the screensaver's frames would redraw the whole shell beneath.
+    readonly property bool underScreensaver: screensaver.item !== null && screensaver.item.showing === true
+    AppShell { id: shell; anchors.fill: parent; opacity: phase.underScreensaver ? 0 : 1; Component.onCompleted: ServicesReady.noteShellShown() }
     // Presses, drags and wheel turns count as activity; hovering does not.
     MouseArea {
         anchors.fill: parent
@@ -33,7 +37,7 @@ Item {
     }
     // Signal cards above the shell; whatever the gate draws over the phase
     // (the lock, the screensaver) covers them too.
-    SignalPopupLayer { anchors.fill: parent; z: 900; uiScale: WindowTray.compactMode ? 1 : Appearance.uiScale }
+    SignalPopupLayer { anchors.fill: parent; z: 900; opacity: phase.underScreensaver ? 0 : 1; uiScale: WindowTray.compactMode ? 1 : Appearance.uiScale }
     // The idle screensaver: it puts itself above every pop-up of the window.
     Loader {
         id: screensaver

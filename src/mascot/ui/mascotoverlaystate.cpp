@@ -1,5 +1,8 @@
 #include "mascotoverlaystate.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+
 #include "platform/clock.h"
 #include "platform/random.h"
 #include "shell/shellhooks.h"
@@ -148,10 +151,13 @@ int MascotOverlayState::walkDurationMs(double distance)
 MascotOverlayState::MascotOverlayState(QObject *parent) : QObject(parent)
 {
     reducedMotion = [] { return Motion::instance().reducedMotion(); };
-    motionActive = [] { return Motion::instance().windowShown(); };
+    motionActive = [] { return Motion::instance().onScreen(); };
     m_wasSeen = seen();
     m_created = now();
     m_lastInteraction = m_created;
+    m_lastPresence = m_created;
+    if (QCoreApplication::instance())
+        QCoreApplication::instance()->installEventFilter(this);
     MascotBus &bus = MascotBus::instance();
     connect(&bus, &MascotBus::eventPosted, this, &MascotOverlayState::onBusEvent);
     connect(&bus, &MascotBus::enabledChanged, this, [this] {
@@ -183,6 +189,36 @@ void MascotOverlayState::setManualTicks(bool on)
         m_timer.stop();
     else
         rearm();
+}
+
+bool MascotOverlayState::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonPress:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::TouchBegin:
+        // Each input reaches the filter once per receiver on its way up: the window is enough.
+        if (watched->isWindowType())
+            notePresence();
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+bool MascotOverlayState::attended() const { return now() - m_lastPresence < kAwayAfterMs; }
+
+void MascotOverlayState::notePresence()
+{
+    const bool wasAway = !attended();
+    m_lastPresence = now();
+    // Back from away: the cat's rest goes on from now, its missed blinks skipped.
+    if (wasAway && !m_manual) {
+        tick();
+    }
 }
 
 void MascotOverlayState::setWindowSize(double width, double height)
@@ -409,6 +445,7 @@ void MascotOverlayState::tick()
         while (*m_blinkAt <= t)
             *m_blinkAt += kBlinkEveryMs;
     m_wasSeen = nowSeen;
+    const bool present = attended();
     // Deadlines, oldest first; each may schedule the next.
     if (m_blinkOpenAt && t >= *m_blinkOpenAt) {
         m_blinkOpenAt.reset();
@@ -417,7 +454,7 @@ void MascotOverlayState::tick()
     if (m_blinkAt && t >= *m_blinkAt) {
         while (*m_blinkAt <= t)
             *m_blinkAt += kBlinkEveryMs;
-        if (m_mood != MascotMood::sleep) {
+        if (m_mood != MascotMood::sleep && present) {
             m_blink = 1;
             m_blinkOpenAt = t + kBlinkShutMs;
         }
@@ -438,11 +475,13 @@ void MascotOverlayState::tick()
     }
     if (m_firstWalkAt && t >= *m_firstWalkAt) {
         m_firstWalkAt.reset();
-        if (m_mood == MascotMood::idle && !m_walking && !m_dragging && placed() && !m_window.isEmpty())
+        if (m_mood == MascotMood::idle && !m_walking && !m_dragging && placed() && !m_window.isEmpty() && present)
             walkTo(randomSpot());
     }
     if (m_idleActAt && t >= *m_idleActAt) {
-        idleAct();
+        // An act nobody is there to see is not played.
+        if (present)
+            idleAct();
         scheduleIdleAct();
     }
     // Spans that ended.
@@ -480,14 +519,21 @@ void MascotOverlayState::computeFrame()
     // Without motion the idle loop stands still; blinking goes on. At rest it
     // shows the last step, so a tick between steps (a blink, a deadline)
     // leaves the pose as it is.
+    // With the user away the resting cat holds its pose.
     const qint64 since = t - m_created;
     const qint64 loopAt = resting() ? since - since % kRestFrameMs : since;
-    m_idlePhase = reduced() ? 0 : double(loopAt % kIdleLoopMs) / double(kIdleLoopMs);
+    if (!resting() || attended())
+        m_idlePhase = reduced() ? 0 : double(loopAt % kIdleLoopMs) / double(kIdleLoopMs);
     m_reactionPhase = m_reaction.running ? m_reaction.value(t) : 1;
     m_hop = m_hopping ? std::sin(M_PI * h) : 0;
     m_walkWeight = m_walking ? std::min(1.0, std::min(w, 1 - w) * 6) : 0;
     m_walkPhase = m_walking ? w * m_walkDistance / 30 : 0;
     m_direction = m_walking ? (m_walkTo.x() >= m_walkFrom.x() ? 1 : -1) : 0;
+    QVariantList frame{m_shown,          m_hopLift,   int(m_mood),     m_idlePhase,  m_reactionPhase, m_blink,
+                       m_eyeOffset,      m_hop,       m_walkWeight,    m_walkPhase,  m_direction,     placed()};
+    if (frame == m_lastFrame)
+        return;
+    m_lastFrame = std::move(frame);
     Q_EMIT frameChanged();
 }
 
@@ -513,8 +559,9 @@ qint64 MascotOverlayState::frameIntervalMs() const
         return 0;
     if (!resting())
         return kFrameMs;
-    // Reduced motion stills the idle loop: the cat changes only on deadlines.
-    return reduced() ? 0 : kRestFrameMs;
+    // Reduced motion stills the idle loop, and so does the user's absence:
+    // the cat changes only on deadlines.
+    return reduced() || !attended() ? 0 : kRestFrameMs;
 }
 
 qint64 MascotOverlayState::nextTickMs() const
@@ -531,7 +578,8 @@ qint64 MascotOverlayState::nextTickMs() const
     // A blink nobody sees needs no tick; every other deadline changes what
     // the user finds on return, so it runs on time.
     if (seen()) {
-        due(m_blinkAt);
+        if (attended())
+            due(m_blinkAt);
         due(m_blinkOpenAt);
     }
     for (const auto &d : {m_sleepCheckAt, m_firstWalkAt, m_idleActAt, m_holdAt, m_bubbleAt})

@@ -6,6 +6,7 @@
 #include <QPointF>
 #include <QSizeF>
 #include <QTimer>
+#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
 #include <optional>
@@ -60,6 +61,10 @@ public:
     // resting cat breathes in quarter-loop steps (2.4 s loop, 3 s apart: the
     // sway and the sleeper's letters still go forward) and blinks.
     static constexpr qint64 kRestFrameMs = 3000;
+    // With no input to the app this long the user is away: the resting cat
+    // stands still (no breath steps, no blinks, no idle acts), so the window
+    // draws nothing; the next input brings its life back.
+    static constexpr qint64 kAwayAfterMs = 20000;
     static constexpr double kDragThreshold = 6;
 
     struct MoodTiming
@@ -136,6 +141,10 @@ public:
 
     // Tests drive the clock and the ticks themselves; no timer runs.
     void setManualTicks(bool on);
+    // The user gave the app input (the app's event filter calls it).
+    void notePresence();
+    // Input came within the last kAwayAfterMs.
+    bool attended() const;
     // Tests may pin the reduced-motion and window-shown answers.
     std::function<bool()> reducedMotion;
     std::function<bool()> motionActive;
@@ -147,6 +156,9 @@ Q_SIGNALS:
     void onScreenChanged();
     // The short haptic tick of a tap (the desktop has none).
     void tapped();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     qint64 now() const;
@@ -205,6 +217,9 @@ private:
     bool m_manual = false;
     bool m_onScreen = true;
     bool m_wasSeen = true;
+    qint64 m_lastPresence = 0;
+    // What the last frame showed, so that a tick which changes nothing draws nothing.
+    QVariantList m_lastFrame;
 };
 
 } // namespace tarvolen

@@ -84,6 +84,18 @@ Rectangle {
         clip: true
         boundsBehavior: Flickable.StopAtBounds
         model: panel.shell.sidePanelItems
+        // A window too short for the items at their full height (1280 × 800
+        // at 125 %) draws them denser, so the last one is not left under the
+        // profile tile; a shorter one still scrolls.
+        readonly property int groupCount: {
+            const items = panel.shell.sidePanelItems, seen = {}
+            let n = 0
+            for (let i = 0; i < items.length; ++i)
+                if (!seen[items[i].group]) { seen[items[i].group] = true; ++n }
+            return n
+        }
+        readonly property real fullHeight: panel.shell.sidePanelItems.length * (42 + 3) + groupCount * (panel.collapsed ? 25 : 38)
+        readonly property bool dense: height < fullHeight
         // A short window leaves the last items below the fold: the indicator
         // says there is more, and the current item is always scrolled into view.
         // It runs in the panel's right margin, clear of the labels.
@@ -113,14 +125,14 @@ Rectangle {
         section.delegate: Item {
             required property string section
             width: ListView.view.width
-            height: panel.collapsed ? 25 : groupText.implicitHeight + 22
+            height: panel.collapsed ? (list.dense ? 17 : 25) : groupText.implicitHeight + (list.dense ? 14 : 22)
             KitText {
                 id: groupText
                 visible: !panel.collapsed
-                x: 10; y: 16
+                x: 10; y: list.dense ? 10 : 16
                 role: "kickerLarge"; colour: Theme.textSecondary; text: parent.section
             }
-            Rectangle { visible: panel.collapsed; x: 10; y: 14; width: parent.width - 20; height: 1; color: Theme.glassEdge }
+            Rectangle { visible: panel.collapsed; x: 10; y: list.dense ? 9 : 14; width: parent.width - 20; height: 1; color: Theme.glassEdge }
         }
         delegate: Item {
             id: entry
@@ -132,12 +144,12 @@ Rectangle {
                                          : modelData.key === "messages" ? panel.shell.unreadMessages : 0
             readonly property bool urgent: modelData.key === "important" && panel.shell.importantHot
             width: ListView.view.width
-            height: 42 + 3
+            height: (list.dense ? 36 : 42) + 3
             Rectangle {
                 objectName: "navItem_" + entry.modelData.key
                 Item { objectName: entry.modelData.tourTarget ? "tour_" + entry.modelData.tourTarget : ""; anchors.fill: parent }
                 property bool selected: entry.selected
-                width: parent.width; height: 42; radius: 12
+                width: parent.width; height: list.dense ? 36 : 42; radius: 12
                 color: entry.selected ? Qt.rgba(0.431, 0.349, 0.941, 0.16) : "transparent"
                 Icon {
                     id: icon

@@ -356,13 +356,14 @@ void TeamScreenState::rebuild()
     pay.insert(QStringLiteral("sumText"), payableSum > 0 ? formatMoney(payableSum) : QString());
     pay.insert(QStringLiteral("rightText"), payable.isEmpty() ? QStringLiteral("по сданным заказам чисто")
                                                               : QStringLiteral("по сданным заказам · ") + QString::number(payable.size()));
-    pay.insert(QStringLiteral("rows"), payable);
+    pay.insert(QStringLiteral("payableCount"), payable.size());
     pay.insert(QStringLiteral("inWorkCount"), inWorkCount);
     pay.insert(QStringLiteral("inWorkLine"), QStringLiteral("ЕЩЁ В РАБОТЕ · ") + QString::number(inWorkCount) + QStringLiteral(" · ") +
                                                  formatMoney(inWorkSum));
     pay.insert(QStringLiteral("inWorkTappable"), !payable.isEmpty());
-    pay.insert(QStringLiteral("inWorkRows"), inWork);
     v.insert(QStringLiteral("payable"), pay);
+    m_payableRows.setRows(std::move(payable));
+    m_inWorkRows.setRows(std::move(inWork));
 
     // This month's output.
     QVariantList items;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "team/teamload.h"
+#include "team/ui/positionrows.h"
 
 #include <QObject>
 #include <QVariantMap>
@@ -70,8 +71,13 @@ class TeamScreenState : public TeamDataState
     Q_PROPERTY(double selectedMemberId READ selectedMemberId NOTIFY changed)
     Q_PROPERTY(bool archiveOpen READ archiveOpen NOTIFY changed)
     Q_PROPERTY(bool inWorkOpen READ inWorkOpen NOTIFY changed)
+    // The position rows, payable now and in work (the latter only while shown).
+    Q_PROPERTY(tarvolen::PositionRowsModel *payableRows READ payableRows CONSTANT)
+    Q_PROPERTY(tarvolen::PositionRowsModel *inWorkRows READ inWorkRows CONSTANT)
 public:
     explicit TeamScreenState(QObject *parent = nullptr);
+    PositionRowsModel *payableRows() { return &m_payableRows; }
+    PositionRowsModel *inWorkRows() { return &m_inWorkRows; }
     QVariantMap view() const { return m_view; }
     QVariantMap detail() const { return m_detail; }
     double selectedMemberId() const { return m_selected ? double(*m_selected) : -1; }
@@ -96,6 +102,8 @@ private:
     bool m_inWorkOpen = false;
     QVariantMap m_view;
     QVariantMap m_detail;
+    PositionRowsModel m_payableRows;
+    PositionRowsModel m_inWorkRows;
 };
 
 // "Подрядчики": totals, payable positions, every active member's card with

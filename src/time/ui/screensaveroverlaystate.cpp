@@ -46,11 +46,31 @@ void ScreensaverOverlayState::activate()
 {
     m_clockTime = Clock::instance().now();
     Q_EMIT clockChanged();
-    m_clockTimer.start();
+    if (m_onScreen)
+        m_clockTimer.start();
     setArmed(false);
     m_hasRest = false;
     m_armTimer.start();
-    m_taglineTimer.start();
+    if (m_onScreen)
+        m_taglineTimer.start();
+}
+
+void ScreensaverOverlayState::setOnScreen(bool on)
+{
+    if (on == m_onScreen)
+        return;
+    m_onScreen = on;
+    if (m_active) {
+        if (on) {
+            refreshClock();
+            m_clockTimer.start();
+            m_taglineTimer.start();
+        } else {
+            m_clockTimer.stop();
+            m_taglineTimer.stop();
+        }
+    }
+    Q_EMIT onScreenChanged();
 }
 
 void ScreensaverOverlayState::setArmed(bool on)

@@ -19,6 +19,9 @@ class ScreensaverOverlayState : public QObject
     QML_ELEMENT
     Q_PROPERTY(bool active READ active WRITE setActive NOTIFY activeChanged)
     Q_PROPERTY(bool armed READ armed NOTIFY armedChanged)
+    // Whether anybody can see the window (false under the desktop's lock):
+    // the clock and the tagline stop meanwhile and catch up on return.
+    Q_PROPERTY(bool onScreen READ onScreen WRITE setOnScreen NOTIFY onScreenChanged)
     Q_PROPERTY(QString clockText READ clockText NOTIFY clockChanged)
     Q_PROPERTY(QString dateText READ dateText NOTIFY clockChanged)
     Q_PROPERTY(QString tagline READ tagline NOTIFY taglineChanged)
@@ -34,6 +37,8 @@ public:
 
     bool active() const { return m_active; }
     void setActive(bool on);
+    bool onScreen() const { return m_onScreen; }
+    void setOnScreen(bool on);
     bool armed() const { return m_armed; }
     QString clockText() const;
     QString dateText() const;
@@ -53,6 +58,7 @@ public:
 
 Q_SIGNALS:
     void activeChanged();
+    void onScreenChanged();
     void armedChanged();
     void clockChanged();
     void taglineChanged();
@@ -63,6 +69,7 @@ private:
     void setArmed(bool on);
 
     bool m_active = false;
+    bool m_onScreen = true;
     bool m_armed = false;
     bool m_hasRest = false;
     QPointF m_rest;

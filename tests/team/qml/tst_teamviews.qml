@@ -67,6 +67,7 @@ Item {
             verify(find(wide, "memberCard_6").highlighted)
             const narrow = team(1019)
             verify(!find(narrow, "memberDetail").visible)
+            waitForRendering(narrow)
             mouseClick(find(narrow, "memberCard_5"))
             tryVerify(() => find(narrow, "memberCard_5").highlighted)
         }
@@ -123,6 +124,45 @@ Item {
             verify(!find(row, "payPill").visible)
             fixture.setRole("owner", "team")
             tryVerify(() => find(find(s, "position_0"), "payPill").visible)
+        }
+
+        function countNamed(item, prefix) {
+            if (!item) return 0
+            let n = item.objectName.startsWith(prefix) && item.visible ? 1 : 0
+            const kids = item.children || []
+            for (let i = 0; i < kids.length; ++i) n += countNamed(kids[i], prefix) // a view's content item is one of them
+            return n
+        }
+
+        // A studio's thousand positions: only the rows the page shows are made, and scrolling brings the others.
+        function test_manyPositionsMakeOnlyTheRowsOnScreen() {
+            fixture.addMember(5, "Аня", "contractor", false)
+            fixture.addDeliveredPositions(5, 600)
+            const s = team(1400)
+            tryVerify(() => s.state.payableRows.count === 600, 5000)
+            const page = find(s, "teamPage")
+            const list = find(s, "payableRows")
+            compare(list.height, 600 * 60 - 8)
+            tryVerify(() => find(s, "position_0") !== null)
+            const made = countNamed(s, "position_")
+            verify(made > 0 && made <= 20, "rows made: " + made)
+            // The member's 600 slots in the panel beside: the same.
+            compare(s.state.selectedMemberId, 5)
+            tryVerify(() => find(s, "detailSlots") !== null && find(s, "detailSlots").count === 600)
+            const slotsMade = countNamed(s, "detailSlot")
+            verify(slotsMade > 0 && slotsMade <= 25, "slots made: " + slotsMade)
+            // Scroll to the 400th row: it is there, inside the viewport, and the first is gone.
+            const top = list.mapToItem(page.contentItem, 0, 0).y
+            page.contentY = top + 400 * 60
+            tryVerify(() => find(s, "position_400") !== null && find(s, "position_400").visible)
+            const row = find(s, "position_400")
+            const y = row.mapToItem(page, 0, 0).y
+            verify(y >= -60 && y < page.height, "row 400 at " + y)
+            verify(countNamed(s, "position_") <= 20)
+            compare(row.row.name, "Аня")
+            // Back at the top the first rows are made again.
+            page.contentY = 0
+            tryVerify(() => find(s, "position_0") !== null && find(s, "position_0").visible)
         }
 
         function test_contractorsColumns() {

@@ -8,6 +8,8 @@ SectionCard {
     id: root
     objectName: "memberDetail"
     property var detail: ({})
+    // The page the panel scrolls with: a member's slots are drawn only where it shows them.
+    required property Flickable page
     readonly property bool present: detail.id !== undefined
     signal editRequested(double id)
     signal deleteRequested(double id)
@@ -83,11 +85,17 @@ SectionCard {
             width: col.width
             spacing: 8
             KitText { role: "kicker"; colour: Theme.textSecondary; text: "НА ЗАКАЗАХ" }
-            Repeater {
+            WindowedList {
+                objectName: "detailSlots"
+                page: root.page
                 model: root.detail.slots || []
-                RowLayout {
+                rowHeight: 40
+                rowSpacing: 8
+                delegate: RowLayout {
                     required property var modelData
-                    width: parent.width
+                    objectName: "detailSlot"
+                    width: ListView.view ? ListView.view.width : 0
+                    height: 40
                     ColumnLayout {
                         Layout.fillWidth: true
                         spacing: 0

@@ -139,6 +139,7 @@ Item {
             x: root.mainWidth + 20
             width: 380
             detail: vm.detail
+            page: flick
             onEditRequested: (id) => personCard.openFor(vm.personCardInputs(id))
             onDeleteRequested: (id) => deleteDialog.ask(id)
             onMessageRequested: (id) => memberChat.openMemberChat(id, detailPanel.detail.name || "")
@@ -270,12 +271,19 @@ Item {
         }
     }
 
+    component PositionList: WindowedList {
+        page: flick
+        rowHeight: 52
+        rowSpacing: 8
+        delegate: PositionRow {}
+    }
+
     component PositionRow: Rectangle {
         id: prow
-        property var row: ({})
+        required property var row
         objectName: "position_" + row.index
         readonly property bool hovered: hover.hovered
-        width: parent ? parent.width : 0
+        width: ListView.view ? ListView.view.width : 0
         implicitHeight: 52
         radius: 12
         color: hovered ? (Theme.dark ? Theme.alpha("white", 0.04) : Theme.alpha("black", 0.03)) : "transparent"
@@ -315,8 +323,8 @@ Item {
                 Item { Layout.fillWidth: true }
                 KitText { role: "caption"; colour: Theme.textSecondary; text: p.rightText || "" }
             }
-            Repeater { model: p.rows || []; PositionRow { required property var modelData; row: modelData } }
-            KitText { visible: (p.rows || []).length === 0; width: parent.width; wrapMode: Text.Wrap; colour: Theme.textSecondary
+            PositionList { objectName: "payableRows"; model: vm.payableRows }
+            KitText { visible: vm.payableRows.count === 0; width: parent.width; wrapMode: Text.Wrap; colour: Theme.textSecondary
                       text: "Всё, что сдано, оплачено. Остальное ждёт закрытия заказов." }
             PressScale {
                 objectName: "inWorkLine"
@@ -332,7 +340,7 @@ Item {
                     KitText { role: "kicker"; colour: Theme.textSecondary; text: p.inWorkLine || "" }
                 }
             }
-            Repeater { model: p.inWorkRows || []; PositionRow { required property var modelData; row: modelData } }
+            PositionList { objectName: "inWorkRows"; model: vm.inWorkRows }
         }
     }
 

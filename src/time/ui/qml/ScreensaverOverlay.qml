@@ -19,6 +19,8 @@ Item {
     ScreensaverOverlayState {
         id: st
         active: root.active
+        // Under the desktop's lock its clock and tagline wait.
+        onScreen: Motion.onScreen
         onWake: root.wake()
     }
 
@@ -99,7 +101,7 @@ Item {
             }
         }
     }
-    Component { id: breathingMark; BreathingBrandMark { size: 76; glowColour: "#6E59F0" } }
+    Component { id: breathingMark; BreathingBrandMark { size: 76; glowColour: "#6E59F0"; frameMs: 100 } }
     Component { id: stillMark; Item { width: 2.1 * 76; height: width; BrandMark { anchors.centerIn: parent; size: 76 } } }
 
     function sync() {
