@@ -23,6 +23,13 @@ struct LocalBrief
     QString source;
     QString datetime;
     QString deadline;
+    QString email;
+    struct Stage
+    {
+        QString title;
+        QString datetime; // ISO, when the stage's date is named
+    };
+    QList<Stage> stages; // «Этапы: структура, дизайн, правки», «этап 1 — прототип до 22 декабря»
 };
 LocalBrief readBriefLocally(const QString &text, const QDate &today);
 

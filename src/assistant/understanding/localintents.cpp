@@ -1,0 +1,60 @@
+#include "localintents.h"
+
+#include "localbrief.h"
+#include "messagekind.h"
+#include "platform/net/jsonwriter.h"
+
+namespace tarvolen {
+
+LocalIntent::LocalIntent(const QString &name) { set(QStringLiteral("intent"), name); }
+
+LocalIntent &LocalIntent::set(const QString &key, const QString &value)
+{
+    if (!value.isEmpty())
+        m_fields.add(key, value);
+    return *this;
+}
+
+LocalIntent &LocalIntent::setJson(const QString &key, const QString &json)
+{
+    m_fields.addRaw(key, json);
+    return *this;
+}
+
+JsonNode LocalIntent::node() const
+{
+    JsonObjectWriter all = m_fields;
+    all.add(QStringLiteral("_local"), QStringLiteral("true"));
+    return parseJson(all.toJson());
+}
+
+std::optional<JsonNode> readCorrectionIntent(const QString &message, const LocalContext &context)
+{
+    if (!context.hasLastOrder)
+        return std::nullopt;
+    const std::optional<Correction> c = readCorrection(message, context.lastOrderAmount, context.today);
+    if (!c)
+        return std::nullopt;
+    JsonObjectWriter fields;
+    if (!c->amount.isEmpty())
+        fields.add(QStringLiteral("amount"), c->amount);
+    if (!c->deadline.isEmpty())
+        fields.add(QStringLiteral("deadline"), c->deadline);
+    return LocalIntent(QStringLiteral("update_task")).setJson(QStringLiteral("fields"), fields.toJson()).node();
+}
+
+std::optional<JsonNode> readIntentLocally(const QString &message, const LocalContext &context)
+{
+    using Reader = std::optional<JsonNode> (*)(const QString &, const LocalContext &);
+    // Records and edits first: their forms are narrow; a brief is what is left.
+    static const Reader readers[] = {readCorrectionIntent, readPaymentIntent, readExpenseIntent, readClientIntent,
+                                     readReminderIntent};
+    for (Reader read : readers)
+        if (std::optional<JsonNode> intent = read(message, context))
+            return intent;
+    if (isBriefToReadHere(message))
+        return localTaskIntent(readBriefLocally(message, context.today));
+    return std::nullopt;
+}
+
+} // namespace tarvolen
