@@ -288,7 +288,8 @@ BriefName briefClient(const QString &text)
         const bool inGenitive = genitive.contains(m.captured(1).toLower());
         if (const QRegularExpressionMatch c = companyForm().match(after); c.hasMatch()) {
             QString name = c.captured(2);
-            if (inGenitive && !name.startsWith(u'«') && !name.startsWith(u'"'))
+            // A sole trader is a person: «для ИП Смирнова»; a firm's name is not declined.
+            if (inGenitive && c.captured(1) == QLatin1String("ИП"))
                 name = nameFromGenitive(name);
             return {c.captured(1) + QLatin1Char(' ') + name, {m.capturedStart(0), m.capturedEnd(0) + c.capturedLength(0)}};
         }
@@ -489,7 +490,7 @@ QString nameFromGenitive(const QString &name)
         if (w.endsWith(u'и') && w.size() > 2 && hushing.contains(w.at(w.size() - 2)))
             return w.left(w.size() - 1) + u'а';
         // «Кати», «Оли», «Тани»: names in -я.
-        if (w.endsWith(u'и') && w.size() > 3)
+        if (w.endsWith(u'и') && w.size() >= 3)
             return w.left(w.size() - 1) + u'я';
         if (swap(u"я", u"ь") || swap(u"а", u""))
             return w;
@@ -508,37 +509,11 @@ LocalBrief readBriefLocally(const QString &typed, const QDate &today)
     LocalBrief out;
     QList<BriefSpan> taken;
 
-    const QList<BriefDateHit> dates = briefDateHits(text, today);
-    const BriefDates when = briefDatesOf(dates);
-    out.datetime = when.datetime;
-    out.deadline = when.deadline;
-    for (const BriefDateHit &h : dates)
-        taken << h.span;
-
-    if (const std::optional<PhoneInText> p = findPhoneInText(briefBlanked(text, taken))) {
-        out.phone = p->phone;
-        taken << BriefSpan{p->start, p->start + p->length};
-    }
-    // A prepayment or money already received is not the order's sum.
-    static const QRegularExpression prepaid = briefRe(
-        QStringLiteral("(?:предоплат\\p{L}*|аванс\\p{L}*|задат\\p{L}*)\\s*[:—–-]?\\s*(?:") + briefNumber()
-        + QStringLiteral("\\s*(?:₽|руб\\p{L}*|р\\.)?|\\d{1,3}\\s*%)(?:\\s*(?:уже\\s+)?(?:пришл|получ|оплач|внес|переве)\\p{L}*)?"
-                         "|(?<![\\d.,])") + briefNumber()
-        + QStringLiteral("\\s*(?:₽|руб\\p{L}*|р\\.)?\\s*(?:уже\\s+)(?:пришл|получ|оплач|внес|переве)\\p{L}*"));
-    for (auto it = prepaid.globalMatch(briefBlanked(text, taken)); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        taken << BriefSpan{m.capturedStart(0), m.capturedEnd(0)};
-    }
-    const auto [fee, feeSpan] = briefFee(briefBlanked(text, taken));
-    if (!fee.isEmpty()) {
-        out.fee = fee;
-        taken << feeSpan;
-    }
     // Stages come before the rest is read: their titles and dates are the stages', not the order's.
     static const QRegularExpression stageList = briefRe(QStringLiteral("(?<!\\p{L})этап\\p{L}*\\s*[:—–-]\\s*([^.\\n]+)"));
     static const QRegularExpression stageItem = briefRe(QStringLiteral(
         "(?<!\\p{L})этап\\s*(\\d{1,2})\\s*[:—–.)-]?\\s*(.+?)(?=[,;.]?\\s*(?:этап\\s*\\d)|[.\\n]|$)"));
-    const QString plain = briefBlanked(text, taken);
+    const QString &plain = text;
     if (plain.contains(QStringLiteral("тап"), Qt::CaseInsensitive)) {
         qsizetype first = -1, last = -1;
         for (auto it = stageItem.globalMatch(plain); it.hasNext();) {
@@ -569,6 +544,32 @@ LocalBrief readBriefLocally(const QString &typed, const QDate &today)
         }
         if (first >= 0)
             taken << BriefSpan{first, last};
+    }
+    const QList<BriefDateHit> dates = briefDateHits(briefBlanked(text, taken), today);
+    const BriefDates when = briefDatesOf(dates);
+    out.datetime = when.datetime;
+    out.deadline = when.deadline;
+    for (const BriefDateHit &h : dates)
+        taken << h.span;
+
+    if (const std::optional<PhoneInText> p = findPhoneInText(briefBlanked(text, taken))) {
+        out.phone = p->phone;
+        taken << BriefSpan{p->start, p->start + p->length};
+    }
+    // A prepayment or money already received is not the order's sum.
+    static const QRegularExpression prepaid = briefRe(
+        QStringLiteral("(?:предоплат\\p{L}*|аванс\\p{L}*|задат\\p{L}*)\\s*[:—–-]?\\s*(?:") + briefNumber()
+        + QStringLiteral("\\s*(?:₽|руб\\p{L}*|р\\.)?|\\d{1,3}\\s*%)(?:\\s*(?:уже\\s+)?(?:пришл|получ|оплач|внес|переве)\\p{L}*)?"
+                         "|(?<![\\d.,])") + briefNumber()
+        + QStringLiteral("\\s*(?:₽|руб\\p{L}*|р\\.)?\\s*(?:уже\\s+)(?:пришл|получ|оплач|внес|переве)\\p{L}*"));
+    for (auto it = prepaid.globalMatch(briefBlanked(text, taken)); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        taken << BriefSpan{m.capturedStart(0), m.capturedEnd(0)};
+    }
+    const auto [fee, feeSpan] = briefFee(briefBlanked(text, taken));
+    if (!fee.isEmpty()) {
+        out.fee = fee;
+        taken << feeSpan;
     }
     static const QRegularExpression email = briefRe(QStringLiteral("(?:(?:почта|почту|e-?mail|емейл|имейл|мейл)\\s*[:—–-]?\\s*)?"
                                                                    "([\\w.+\\-]+@[\\w\\-]+(?:\\.[\\w\\-]+)+)"));
