@@ -15,6 +15,9 @@
 #include "assistant/understanding/pipeline.h"
 #include "diagnostics/telemetry.h"
 #include "platform/prefs.h"
+#include "personal/personaltasks.h"
+#include "assistant/conversation/jsonloose.h"
+#include "ui/format/moneyformat.h"
 
 #include <QTest>
 
@@ -68,6 +71,14 @@ private Q_SLOTS:
             installRecordIntentHandlers(t);
             installOrderDrafts(t);
             installNavigationCommands(t);
+            t.createTaskWithReminder = [](JsonNode intent, QString message) -> QCoro::Task<qint64> {
+                Row fields;
+                for (const char *key : {"type", "category", "title", "datetime"})
+                    if (const QString value = fieldText(intent, QString::fromLatin1(key)); !value.isEmpty())
+                        fields.insert(QString::fromLatin1(key), value);
+                const qint64 id = co_await createTaskWithReminder(fields, message);
+                co_return id;
+            };
         }, kNow));
     }
     void cleanup() { stop(); }
@@ -77,7 +88,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         QTest::newRow("a question") << "как дела с деньгами";
         QTest::newRow("an edit of a record") << "удали заказ Логотип";
-        QTest::newRow("a payment") << "клиент Олег заплатил 5000 по заказу";
+        QTest::newRow("a team change") << "назначь Олега монтажёром на Логотип";
     }
     void withoutABackendNothingIsSent()
     {
@@ -241,6 +252,46 @@ private Q_SLOTS:
                        + o.value("deadline").toString() + QLatin1Char('|') + o.value("title").toString();
         QCOMPARE(got, (QSet<QString>{QStringLiteral("Олег|8000|2026-12-04T00:00:00.000|Баннер"),
                                      QStringLiteral("Света|3500|2026-12-07T00:00:00.000|Визитки")}));
+        QCOMPARE(m_server->requests().size(), 0);
+    }
+
+    // Without a model the common records are read here into the cards the
+    // model's intents get, marked as read here, and written on yes.
+    void recordsAreReadIntoTheSameCardsOffline()
+    {
+        noBackend();
+        send(QStringLiteral("Логотип для Марии Петровой, 45 000, до пятницы, +7 916 555-12-34, сарафан"));
+        await(confirmPendingDraft(*m_state));
+        QCOMPARE(rowsOf(QStringLiteral("notes")).size(), 1);
+        const auto yes = [this](const QString &message, const QString &question) -> QString {
+            send(message);
+            if (!m_state->hasConfirmation())
+                return QStringLiteral("no card for ") + message + QStringLiteral(": ") + lastBot();
+            if (!m_state->confirmationQuestion().startsWith(question))
+                return QStringLiteral("asked ") + m_state->confirmationQuestion();
+            if (!m_state->confirmationDetails().contains(QStringLiteral("прочитал без языковой модели")))
+                return QStringLiteral("unmarked ") + m_state->confirmationDetails();
+            m_state->confirmPending();
+            QTest::qWait(100);
+            return QString();
+        };
+        QCOMPARE(yes(QStringLiteral("Получил оплату 15000 от Марии Петровой за логотип"), QStringLiteral("Отметить оплату 15 000 ₽")), QString());
+        QTRY_COMPARE(rowsOf(QStringLiteral("payments")).size(), 1);
+        QCOMPARE(parseAmount(rowsOf(QStringLiteral("payments")).first().value("amount").toString()), 15000.0);
+        QCOMPARE(yes(QStringLiteral("Потратил 2 400 на шрифты для заказа Логотип"), QStringLiteral("Записать расход 2 400 ₽")), QString());
+        QTRY_COMPARE(rowsOf(QStringLiteral("expenses")).size(), 1);
+        QCOMPARE(yes(QStringLiteral("Новый клиент Дмитрий Орлов, телефон 8 (903) 123-45-67, почта orlov@mail.ru"),
+                     QStringLiteral("Завести клиента Дмитрий Орлов")),
+                 QString());
+        QTRY_COMPARE(rowsOf(QStringLiteral("clients")).size(), 2);
+        QCOMPARE(yes(QStringLiteral("Напомни позвонить Марии в пятницу в 15:00"), QStringLiteral("Записать: Позвонить Марии")), QString());
+        QTRY_COMPARE(rowsOf(QStringLiteral("notes")).size(), 2);
+        const Row note = rowsOf(QStringLiteral("notes")).last();
+        QCOMPARE(note.value("title").toString(), QStringLiteral("Позвонить Марии"));
+        QCOMPARE(note.value("datetime").toString(), QStringLiteral("2026-12-04T15:00:00.000"));
+        // What no reader takes gets the honest reply and writes nothing.
+        send(QStringLiteral("назначь Олега монтажёром на Логотип"));
+        QVERIFY(lastBot().startsWith(QStringLiteral("В этой сборке нет языковой модели")));
         QCOMPARE(m_server->requests().size(), 0);
     }
 

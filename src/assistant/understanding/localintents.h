@@ -28,6 +28,14 @@ std::optional<JsonNode> readPaymentIntent(const QString &message, const LocalCon
 std::optional<JsonNode> readExpenseIntent(const QString &message, const LocalContext &context);
 std::optional<JsonNode> readClientIntent(const QString &message, const LocalContext &context);
 std::optional<JsonNode> readReminderIntent(const QString &message, const LocalContext &context);
+std::optional<JsonNode> readOrderChangeIntent(const QString &message, const LocalContext &context);
+std::optional<JsonNode> readStagesIntent(const QString &message, const LocalContext &context);
+
+// An order named after «по», «для», «заказу»: the words back in the form the
+// order's title or client has («по Лендингу» → «Лендинг», «по НеоСфере» → «НеоСфера»).
+QString localOrderRef(const QString &words);
+// A sum said in the message, in words or figures; 0 when none.
+double localAmount(const QString &text);
 
 // An intent object built member by member (string values; nested values as JSON text).
 class LocalIntent
