@@ -90,6 +90,8 @@ private Q_SLOTS:
         QTest::newRow("stages added") << "Добавь этапы в Лендинг: прототип, дизайн, вёрстка" << "add_subtask"
                                       << "taskRef=Лендинг; subtasks.0.title=Прототип; subtasks.1.title=Дизайн; subtasks.2.title=Вёрстка";
         // A brief is still a brief; the rest is not read here.
+        QTest::newRow("a job with its sum after надо is an order") << "Надо сделать баннер для Олега, 5000, к пятнице" << "task"
+                                                                 << "client=Олег; amount=5000";
         QTest::newRow("a brief") << "заказ для Ивана Петрова логотип 50000 до пятницы" << "task" << "client=Иван Петров; amount=50000";
         QTest::newRow("a question") << "как дела с деньгами" << "" << "";
         QTest::newRow("a deletion") << "удали заказ Логотип" << "" << "";

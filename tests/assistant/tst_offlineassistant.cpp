@@ -220,6 +220,11 @@ private Q_SLOTS:
         QCOMPARE(m_state->draftAwaitingFields.value("title").toString(), QStringLiteral("Логотип"));
         QCOMPARE(m_state->draftAwaitingFields.value("deadline").toString(), QStringLiteral("2026-12-04T00:00:00.000"));
         QVERIFY(m_state->parkedDrafts.isEmpty());
+        // A payment is a command of its own: it fills nothing in the waiting draft.
+        const QVariantMap waiting = m_state->draftAwaitingFields;
+        send(QStringLiteral("Получил оплату 15000 от Марии Петровой за логотип"));
+        QCOMPARE(m_state->draftAwaitingFields, waiting);
+        m_state->clearConfirmation();
         send(QStringLiteral("89991234567, сарафан"));
         await(confirmPendingDraft(*m_state));
         QCOMPARE(rowsOf(QStringLiteral("notes")).first().value("amount").toString(), QStringLiteral("45000"));

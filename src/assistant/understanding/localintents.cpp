@@ -71,6 +71,18 @@ QString localOrderRef(const QString &words)
 
 double localAmount(const QString &text) { return readAmountAnswer(spellMoneyWords(text)); }
 
+bool readsAsRecordCommand(const QString &message, const QDate &today)
+{
+    using Reader = std::optional<JsonNode> (*)(const QString &, const LocalContext &);
+    static const Reader readers[] = {readOrderChangeIntent, readStagesIntent, readPaymentIntent,
+                                     readExpenseIntent,     readClientIntent, readReminderIntent};
+    const LocalContext context{today};
+    for (Reader read : readers)
+        if (read(message, context))
+            return true;
+    return false;
+}
+
 std::optional<JsonNode> readIntentLocally(const QString &message, const LocalContext &context)
 {
     using Reader = std::optional<JsonNode> (*)(const QString &, const LocalContext &);

@@ -21,6 +21,8 @@ struct LocalContext
 };
 
 std::optional<JsonNode> readIntentLocally(const QString &message, const LocalContext &context);
+// A payment, an expense, a client, a reminder or an edit of an order: a command, never an answer to a draft's question.
+bool readsAsRecordCommand(const QString &message, const QDate &today);
 
 // One intent's reader; nothing when the message is not of its forms.
 std::optional<JsonNode> readCorrectionIntent(const QString &message, const LocalContext &context);

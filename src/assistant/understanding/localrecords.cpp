@@ -77,6 +77,9 @@ std::optional<JsonNode> readReminderIntent(const QString &message, const LocalCo
     if (rest.isEmpty())
         return std::nullopt;
     const LocalBrief read = readBriefLocally(rest, context.today);
+    // «нужно снять ролик для Олега, 15к» is a job with its sum: an order, not a note.
+    if (l.captured(1).isEmpty() && localAmount(rest) >= 100)
+        return std::nullopt;
     QString when = read.datetime.isEmpty() ? read.deadline : read.datetime;
     // «в 15:00», «в 10»: the hour of the named day, or of today.
     static const QRegularExpression hour = recordRe(

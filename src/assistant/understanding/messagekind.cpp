@@ -1,6 +1,7 @@
 #include "messagekind.h"
 
 #include "localbrief.h"
+#include "localintents.h"
 #include "multibrief.h"
 #include "numberwords.h"
 #include "ordercreation.h"
@@ -102,8 +103,8 @@ MessageKind classifyMessage(const QString &message, const OpenQuestions &open, c
     // 4. A question.
     if (message.contains(QLatin1Char('?')))
         return MessageKind::Question;
-    // 5. A command.
-    if (hasCommandVerb(message))
+    // 5. A command: a verb of one, or a record's or an edit's written form.
+    if (hasCommandVerb(message) || readsAsRecordCommand(message, today))
         return MessageKind::Command;
     // 6. Small talk.
     if (isSmallTalk(message))

@@ -164,7 +164,8 @@ QCoro::Task<void> runStages(AssistantScreenState &state, QString message)
             const auto stage = table.correctWaitingDraft;
             if (co_await stage(state, message))
                 co_return;
-        } else if (table.answerMissingDraftFields) {
+        } else if (kind != MessageKind::Command && kind != MessageKind::Question && table.answerMissingDraftFields) {
+            // A command or a question is never merged into the draft; the draft keeps waiting.
             const auto stage = table.answerMissingDraftFields;
             if (co_await stage(state, message))
                 co_return;
