@@ -295,6 +295,8 @@ private Q_SLOTS:
         QVERIFY(app().textOf(QStringLiteral("draftClient")).contains(QStringLiteral("Мария Петрова")));
         QVERIFY(app().clickName(QStringLiteral("draftConfirm")));
         QVERIFY(app().waitUntil([&] { return app().rows(QStringLiteral("SELECT id FROM notes WHERE type = 'задача'")).size() == 1; }));
+        // The first order's burst of achievements is announced, the cat cheers, nothing falls over.
+        QVERIFY2(app().waitForText(QStringLiteral("остижени"), 8000), qPrintable(app().visibleTexts().join(QLatin1Char('|'))));
         app().settle(1500);
         QCOMPARE(app().rows(QStringLiteral("SELECT id FROM notes WHERE type = 'задача'")).size(), 1);
         QVERIFY(app().openSection(QStringLiteral("work")));
