@@ -144,6 +144,25 @@ private Q_SLOTS:
         QCOMPARE(numbered.deadline, QString()); // the stages' dates are not the order's
     }
 
+    // A prepayment said in the brief goes to the order's details, not its sum.
+    void keepsThePrepaymentInTheDetails_data()
+    {
+        QTest::addColumn<QString>("brief");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("details");
+        QTest::newRow("a share") << "Логотип для Марии Петровой, 45 000, предоплата 50%, сдать к 20-му" << "45000" << "Предоплата 50%.";
+        QTest::newRow("money already in") << "Упаковка для чая, клиент ИП Смирнов, двадцать пять тысяч, предоплата 10 тысяч уже пришла"
+                                          << "25000" << "Предоплата 10 тысяч уже пришла.";
+        QTest::newRow("none") << "Логотип для Марии Петровой, 45 000" << "45000" << "";
+    }
+    void keepsThePrepaymentInTheDetails()
+    {
+        QFETCH(QString, brief);
+        const LocalBrief b = readBriefLocally(brief, kToday);
+        QTEST(b.amount, "amount");
+        QTEST(b.details, "details");
+    }
+
     void spellsMoneyWords_data()
     {
         QTest::addColumn<QString>("said");

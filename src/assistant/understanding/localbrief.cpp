@@ -558,14 +558,18 @@ LocalBrief readBriefLocally(const QString &typed, const QDate &today)
     }
     // A prepayment or money already received is not the order's sum.
     static const QRegularExpression prepaid = briefRe(
-        QStringLiteral("(?:предоплат\\p{L}*|аванс\\p{L}*|задат\\p{L}*)\\s*[:—–-]?\\s*(?:") + briefNumber()
-        + QStringLiteral("\\s*(?:₽|руб\\p{L}*|р\\.)?|\\d{1,3}\\s*%)(?:\\s*(?:уже\\s+)?(?:пришл|получ|оплач|внес|переве)\\p{L}*)?"
+        QStringLiteral("(?:предоплат\\p{L}*|аванс\\p{L}*|задат\\p{L}*)\\s*[:—–-]?\\s*(?:\\d{1,3}\\s*%|") + briefNumber()
+        + QStringLiteral("\\s*(?:₽|руб\\p{L}*|р\\.)?)(?:\\s*(?:уже\\s+)?(?:пришл|получ|оплач|внес|переве)\\p{L}*)?"
                          "|(?<![\\d.,])") + briefNumber()
         + QStringLiteral("\\s*(?:₽|руб\\p{L}*|р\\.)?\\s*(?:уже\\s+)(?:пришл|получ|оплач|внес|переве)\\p{L}*"));
+    QStringList paidWords;
     for (auto it = prepaid.globalMatch(briefBlanked(text, taken)); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
         taken << BriefSpan{m.capturedStart(0), m.capturedEnd(0)};
+        paidWords << text.mid(m.capturedStart(0), m.capturedLength(0)).simplified();
     }
+    if (!paidWords.isEmpty())
+        out.details = capitalizeFirst(paidWords.join(QStringLiteral(", "))) + QLatin1Char('.');
     const auto [fee, feeSpan] = briefFee(briefBlanked(text, taken));
     if (!fee.isEmpty()) {
         out.fee = fee;
@@ -608,6 +612,7 @@ JsonNode localTaskIntent(const LocalBrief &brief)
     briefMember(intent, QStringLiteral("contact"), brief.phone);
     briefMember(intent, QStringLiteral("source"), brief.source);
     briefMember(intent, QStringLiteral("clientEmail"), brief.email);
+    briefMember(intent, QStringLiteral("orderDetails"), brief.details);
     if (!brief.stages.isEmpty()) {
         JsonNode list;
         list.kind = JsonNode::Array;

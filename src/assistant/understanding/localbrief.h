@@ -24,6 +24,7 @@ struct LocalBrief
     QString datetime;
     QString deadline;
     QString email;
+    QString details; // what is said of a prepayment or money already in («предоплата 50%»), for the order's details
     struct Stage
     {
         QString title;
