@@ -3,6 +3,7 @@
 // fields were fixed from the intents' descriptions before the readers ran.
 #include "../common/testmain.h"
 #include "assistant/understanding/localintents.h"
+#include "assistant/understanding/messagekind.h"
 
 #include <QTest>
 
@@ -86,6 +87,9 @@ private Q_SLOTS:
         QTest::newRow("another client") << "переведи заказ Логотип на клиента Олег Ким" << "update_task"
                                         << "taskRef=Логотип; fields.client=Олег Ким";
         QTest::newRow("a correction of the last order") << "нет, не 40, а 45 тысяч" << "update_task" << "fields.amount=45000";
+        QTest::newRow("a correction of the date") << "нет, не к пятнице, а к понедельнику" << "update_task"
+                                                  << "fields.deadline=2026-12-07T00:00:00.000";
+        QTest::newRow("a correction the other way round") << "сумма 50 тысяч, а не 40" << "update_task" << "fields.amount=50000";
         // Stages of an existing order.
         QTest::newRow("stages added") << "Добавь этапы в Лендинг: прототип, дизайн, вёрстка" << "add_subtask"
                                       << "taskRef=Лендинг; subtasks.0.title=Прототип; subtasks.1.title=Дизайн; subtasks.2.title=Вёрстка";
@@ -115,6 +119,36 @@ private Q_SLOTS:
             QVERIFY2(valueAt(*read, pair.left(eq)) == pair.mid(eq + 1),
                      qPrintable(pair.left(eq) + QStringLiteral(": ") + valueAt(*read, pair.left(eq)) + QStringLiteral(" in ") + json));
         }
+    }
+
+    // What a message is, with a draft waiting for its fields and a follow-up open.
+    void classifiesTheMessage_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("kind");
+        const int answer = int(MessageKind::Answer), brief = int(MessageKind::Brief), correction = int(MessageKind::Correction),
+                  command = int(MessageKind::Command), question = int(MessageKind::Question), talk = int(MessageKind::SmallTalk);
+        QTest::newRow("a phone and a channel") << "+7 900 222-33-44, Avito" << answer;
+        QTest::newRow("a name, a phone, a channel") << "Иван Петров, 89991234567, сарафан" << answer;
+        QTest::newRow("a bare name, a sum and a date") << "Катя, 25000, к пятнице" << answer;
+        QTest::newRow("a fee") << "гонорар 20000" << answer;
+        QTest::newRow("an address") << "ул. Ленина 5" << answer;
+        QTest::newRow("a cancel") << "отмена" << answer;
+        QTest::newRow("a job with a client, a sum and a date") << "Упаковка для чая, клиент ИП Смирнов, 25 000, сдать 30.12" << brief;
+        QTest::newRow("an order word first") << "Заказ: баннер для студии, клиент Олег Ким, +7 916 555-00-11, 9 000, сдать 24 декабря" << brief;
+        QTest::newRow("two orders") << "Два заказа: баннер для Олега за 8000 к пятнице и визитки для Светы за 3500 к понедельнику" << brief;
+        QTest::newRow("a correction") << "нет, не 40, а 45 тысяч" << correction;
+        QTest::newRow("a correction the other way round") << "сумма 45 тысяч, а не 40" << correction;
+        QTest::newRow("a question") << "а сколько я заработал за месяц?" << question;
+        QTest::newRow("navigation") << "открой финансы" << command;
+        QTest::newRow("a payment") << "Получил оплату 15000 от Марии Петровой" << command;
+        QTest::newRow("a reminder") << "Напомни позвонить Марии в пятницу в 15:00" << command;
+        QTest::newRow("thanks") << "спасибо" << talk;
+    }
+    void classifiesTheMessage()
+    {
+        QFETCH(QString, message);
+        QTEST(int(classifyMessage(message, OpenQuestions{true, true}, kContext.today)), "kind");
     }
 };
 
