@@ -234,6 +234,63 @@ private Q_SLOTS:
         QVERIFY(orders.first().value(QStringLiteral("datetime")).toString().isEmpty());
     }
 
+    // Offline, the next brief after a confirm is a new draft, not the first order's address.
+    void aBriefAfterAConfirmIsANewDraftOffline()
+    {
+        m_app = std::make_unique<JourneyApp>();
+        QVERIFY2(app().start(), qPrintable(app().failure()));
+        QVERIFY(app().openSection(QStringLiteral("assistant")));
+        QVERIFY(app().waitForItem(QStringLiteral("assistantField")));
+        QVERIFY(app().say(QStringLiteral("Съёмка каталога для Олега Смирнова, бюджет 100 000, 89991234567, пришёл с сайта")));
+        QVERIFY(app().waitForItem(QStringLiteral("draftConfirm")));
+        QVERIFY(app().clickName(QStringLiteral("draftConfirm")));
+        QVERIFY(app().waitForText(QStringLiteral("Локацию не указал")));
+        QVERIFY(app().say(QStringLiteral("Заказ: баннер для студии, клиент Олег Ким, +7 916 555-00-11, 9 000, сдать 24 декабря")));
+        QVERIFY2(app().waitForText(QStringLiteral("Чтобы создать заказ")), qPrintable(app().visibleTexts().join(QLatin1Char('|'))));
+        const Rows orders = app().rows(QStringLiteral("SELECT location FROM notes WHERE type = 'задача'"));
+        QCOMPARE(orders.size(), 1);
+        QVERIFY(orders.first().value(QStringLiteral("location")).toString().isEmpty());
+        QVERIFY(!app().showsText(QStringLiteral("Правка заказа")));
+    }
+
+    // Offline, «нет, не 40, а 45 тысяч» changes the waiting draft, which then becomes one order of 45 000.
+    void aCorrectionChangesTheWaitingDraftOffline()
+    {
+        m_app = std::make_unique<JourneyApp>();
+        QVERIFY2(app().start(), qPrintable(app().failure()));
+        QVERIFY(app().openSection(QStringLiteral("assistant")));
+        QVERIFY(app().waitForItem(QStringLiteral("assistantField")));
+        QVERIFY(app().say(QStringLiteral("Логотип для Ивана Петрова, 40 000, до пятницы")));
+        QVERIFY(app().waitForText(QStringLiteral("Чтобы создать заказ")));
+        QVERIFY(app().say(QStringLiteral("нет, не 40, а 45 тысяч")));
+        QVERIFY2(app().waitForText(QStringLiteral("Сумма «Логотип»")), qPrintable(app().visibleTexts().join(QLatin1Char('|'))));
+        QVERIFY(app().say(QStringLiteral("89991234567, сарафан")));
+        QVERIFY(app().waitForItem(QStringLiteral("draftConfirm")));
+        QVERIFY(app().clickName(QStringLiteral("draftConfirm")));
+        QVERIFY(app().waitUntil([&] { return app().rows(QStringLiteral("SELECT id FROM notes WHERE type = 'задача'")).size() == 1; }));
+        const Row order = app().rows(QStringLiteral("SELECT title, amount FROM notes WHERE type = 'задача'")).first();
+        QCOMPARE(order.value(QStringLiteral("title")).toString(), QStringLiteral("Логотип"));
+        QCOMPARE(order.value(QStringLiteral("amount")).toString(), QStringLiteral("45000"));
+    }
+
+    // Offline, a payment typed in words of its own gets the model's card and is recorded on yes.
+    void aPaymentIsRecordedByTextOffline()
+    {
+        m_app = std::make_unique<JourneyApp>();
+        QVERIFY2(app().start(), qPrintable(app().failure()));
+        QVERIFY(seedOrder(QStringLiteral("Мария Петрова"), QStringLiteral("Логотип"), QStringLiteral("45000")) > 0);
+        QVERIFY(app().openSection(QStringLiteral("assistant")));
+        QVERIFY(app().waitForItem(QStringLiteral("assistantField")));
+        QVERIFY(app().say(QStringLiteral("Получил оплату 15000 от Марии Петровой за логотип")));
+        QVERIFY2(app().waitForItem(QStringLiteral("confirmationConfirm")), qPrintable(app().visibleTexts().join(QLatin1Char('|'))));
+        QVERIFY(app().textOf(QStringLiteral("confirmationQuestion")).startsWith(QStringLiteral("Отметить оплату")));
+        QVERIFY(app().showsText(QStringLiteral("прочитал без языковой модели")));
+        QVERIFY(app().clickName(QStringLiteral("confirmationConfirm")));
+        QVERIFY(app().waitUntil([&] { return app().rows(QStringLiteral("SELECT id FROM payments")).size() == 1; }));
+        QCOMPARE(parseAmount(app().rows(QStringLiteral("SELECT amount FROM payments")).first().value(QStringLiteral("amount")).toString()),
+                 15000.0);
+    }
+
     // Offline, two orders in one message are offered as two and made as two.
     void twoOrdersInOneMessageBecomeTwoOffline()
     {
