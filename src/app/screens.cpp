@@ -188,10 +188,10 @@ void wireAssistantNavigation()
             shell.selectMobileDestination.fn(section);
             return true;
         }
-        if (section == NavSection::Finance) {
+        if (section == NavSection::Finance || section == NavSection::Clients) {
             if (!shell.openSection)
                 return false;
-            shell.openSection.fn(QStringLiteral("finance"));
+            shell.openSection.fn(section == NavSection::Finance ? QStringLiteral("finance") : QStringLiteral("clients"));
             return true;
         }
         if (!shell.selectTab)

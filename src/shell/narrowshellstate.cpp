@@ -176,6 +176,7 @@ void NarrowShellState::selectMobileDestination(int code)
     case 3: Q_EMIT titledPageRequested(QStringLiteral("Личное"), QStringLiteral("personal")); break;
     case 4: Q_EMIT titledPageRequested(QStringLiteral("Профиль"), QStringLiteral("profile")); break;
     case 5: selectMobileTab(0, true); break;
+    case 6: Q_EMIT titledPageRequested(QStringLiteral("Клиенты"), QStringLiteral("clients")); break;
     default: break;
     }
 }

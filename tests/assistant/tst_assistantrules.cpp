@@ -89,6 +89,9 @@ private Q_SLOTS:
         QTest::newRow("bik with a colon") << "бик: 044525225" << "бик: [Д1]";
         QTest::newRow("kpp after its name") << "ИНН 7707083893, КПП 773601001" << "ИНН [ИНН1], КПП [Д2]";
         QTest::newRow("kpp in Latin") << "KPP:773601001" << "KPP:[Д1]";
+        QTest::newRow("inn and kpp through a slash") << "ИНН/КПП 7707083893/773601001" << "ИНН/КПП [ИНН1]/[Д2]";
+        QTest::newRow("passport with its words") << "паспорт серия 45 10 номер 123456" << "паспорт [ПАСПОРТ1]";
+        QTest::newRow("passport series together, №") << "паспорт серия 4510 № 123456, выдан" << "паспорт [ПАСПОРТ1], выдан";
         QTest::newRow("passport 2-2-6") << "паспорт 45 06 123456" << "паспорт [ПАСПОРТ1]";
         QTest::newRow("passport with the number sign") << "45 06 № 123456" << "[ПАСПОРТ1]";
         // Forms near these that are not personal data.

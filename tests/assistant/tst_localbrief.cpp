@@ -3,6 +3,7 @@
 // it stands in the brief.
 #include "../common/testmain.h"
 #include "assistant/understanding/localbrief.h"
+#include "assistant/understanding/numberwords.h"
 
 #include <QTest>
 
@@ -65,6 +66,44 @@ private Q_SLOTS:
         QTest::newRow("a past day of the month is next month's")
             << "видео для Никиты к 1-му, 30000 с авито" << "Видео" << "Никита" << "30000" << "" << ""
             << "2027-01-01T00:00:00.000" << "" << "Avito";
+        // Sums in words, out of the title.
+        QTest::newRow("tens and thousands in words, a next weekday")
+            << "Сайт-визитка за сорок пять тысяч в следующий вторник для Ирины" << "Сайт-визитка" << "Ирина" << "45000" << ""
+            << "2026-12-08T00:00:00.000" << "" << "" << "";
+        QTest::newRow("a slang fifty thousand")
+            << "Монтаж свадебного ролика для Олега, полтинник, до 20 декабря" << "Монтаж свадебного ролика" << "Олег" << "50000"
+            << "" << "" << "2026-12-20T00:00:00.000" << "" << "";
+        QTest::newRow("one and a half thousand")
+            << "Обработка 10 фото для Ани, полторы тысячи" << "Обработка 10 фото" << "Аня" << "1500" << "" << "" << "" << "" << "";
+        // The title is the job, not the words left after the fields are cut out.
+        QTest::newRow("a company with its form is the client, the rest of the brief is not the title")
+            << "Презентация для ООО Ромашка, 30 000, остальное после сдачи" << "Презентация" << "ООО Ромашка" << "30000" << ""
+            << "" << "" << "" << "";
+        QTest::newRow("an item's ordinal is no part of the title")
+            << "Первый — сайт для автосервиса Мотор, 90 000, до 20 декабря" << "Сайт для автосервиса Мотор" << "" << "90000" << ""
+            << "" << "2026-12-20T00:00:00.000" << "" << "";
+        QTest::newRow("a count the job is made of stays in the title")
+            << "Банкет на 50 человек для Светланы Орловой, 200 000, 26 декабря" << "Банкет на 50 человек" << "Светлана Орлова"
+            << "200000" << "" << "2026-12-26T00:00:00.000" << "" << "" << "";
+        // Clients that are companies, or people named by their role.
+        QTest::newRow("a company in guillemets after клиент")
+            << "Фирменный стиль, клиент ООО «Вектор», 120 000, до 15.01" << "Фирменный стиль" << "ООО «Вектор»" << "120000"
+            << "" << "" << "2027-01-15T00:00:00.000" << "" << "";
+        QTest::newRow("a sole trader, a prepayment already in is not the sum")
+            << "Упаковка для чая, клиент ИП Смирнов, двадцать пять тысяч, предоплата 10 тысяч уже пришла, сдать 30.12"
+            << "Упаковка для чая" << "ИП Смирнов" << "25000" << "" << "" << "2026-12-30T00:00:00.000" << "" << "";
+        QTest::newRow("an organisation named in guillemets")
+            << "Вёрстка книги для издательства «Сказка», 60 000, к 25-му" << "Вёрстка книги" << "Издательство «Сказка»" << "60000"
+            << "" << "" << "2026-12-25T00:00:00.000" << "" << "";
+        QTest::newRow("a person named by their role")
+            << "Монтаж видео для блогера Кати, 12 500 ₽, начать завтра в 10:00, сдать через неделю" << "Монтаж видео" << "Катя"
+            << "12500" << "" << "2026-12-03T10:00:00.000" << "2026-12-09T00:00:00.000" << "" << "";
+        QTest::newRow("the client named, the café stays in the job")
+            << "Новый заказ: логотип для кофейни «Зерно», клиент Мария Петрова, +7 916 555-12-34. Сумма 45 000, предоплата 50%, сдать к 20-му"
+            << "Логотип для кофейни «Зерно»" << "Мария Петрова" << "45000" << "" << "" << "2026-12-20T00:00:00.000" << "+79165551234" << "";
+        QTest::newRow("a day without a preposition and its hour")
+            << "Съёмка выпускного 20-го в 15:00, 25 000, для Лены" << "Съёмка выпускного" << "Лена" << "25000" << ""
+            << "2026-12-20T15:00:00.000" << "" << "" << "";
     }
     void readsTheBrief()
     {
@@ -80,6 +119,78 @@ private Q_SLOTS:
         QTEST(b.source, "source");
     }
 
+    // An e-mail and the stages of a brief are read into their own fields.
+    void readsTheEmailAndTheStages()
+    {
+        const LocalBrief listed = readBriefLocally(
+            QStringLiteral("Презентация для Юлии Романовой, 40 000, почта yulia.r+work@mail.ru. Этапы: структура, дизайн слайдов, правки"),
+            kToday);
+        QCOMPARE(listed.email, QStringLiteral("yulia.r+work@mail.ru"));
+        QCOMPARE(listed.client, QStringLiteral("Юлия Романова"));
+        QCOMPARE(listed.title, QStringLiteral("Презентация"));
+        QStringList titles;
+        for (const LocalBrief::Stage &st : listed.stages)
+            titles << st.title;
+        QCOMPARE(titles, (QStringList{QStringLiteral("Структура"), QStringLiteral("Дизайн слайдов"), QStringLiteral("Правки")}));
+
+        const LocalBrief numbered = readBriefLocally(
+            QStringLiteral("Лендинг для Максима, 60 000, этап 1 — прототип до 22 декабря, этап 2 — дизайн до 28 декабря, этап 3 — вёрстка"),
+            kToday);
+        QCOMPARE(numbered.title, QStringLiteral("Лендинг"));
+        QCOMPARE(numbered.amount, QStringLiteral("60000"));
+        QCOMPARE(numbered.stages.size(), 3);
+        QCOMPARE(numbered.stages.at(0).title, QStringLiteral("Прототип"));
+        QCOMPARE(numbered.stages.at(0).datetime, QStringLiteral("2026-12-22T00:00:00.000"));
+        QCOMPARE(numbered.stages.at(1).title, QStringLiteral("Дизайн"));
+        QCOMPARE(numbered.stages.at(2).title, QStringLiteral("Вёрстка"));
+        QCOMPARE(numbered.stages.at(2).datetime, QString());
+        QCOMPARE(numbered.deadline, QString()); // the stages' dates are not the order's
+    }
+
+    // A prepayment said in the brief goes to the order's details, not its sum.
+    void keepsThePrepaymentInTheDetails_data()
+    {
+        QTest::addColumn<QString>("brief");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("details");
+        QTest::newRow("a share") << "Логотип для Марии Петровой, 45 000, предоплата 50%, сдать к 20-му" << "45000" << "Предоплата 50%.";
+        QTest::newRow("money already in") << "Упаковка для чая, клиент ИП Смирнов, двадцать пять тысяч, предоплата 10 тысяч уже пришла"
+                                          << "25000" << "Предоплата 10 тысяч уже пришла.";
+        QTest::newRow("none") << "Логотип для Марии Петровой, 45 000" << "45000" << "";
+    }
+    void keepsThePrepaymentInTheDetails()
+    {
+        QFETCH(QString, brief);
+        const LocalBrief b = readBriefLocally(brief, kToday);
+        QTEST(b.amount, "amount");
+        QTEST(b.details, "details");
+    }
+
+    void spellsMoneyWords_data()
+    {
+        QTest::addColumn<QString>("said");
+        QTest::addColumn<QString>("read");
+        QTest::newRow("tens and a scale") << "сорок пять тысяч" << "45000 ₽";
+        QTest::newRow("hundreds and units") << "сто двадцать пять тысяч" << "125000 ₽";
+        QTest::newRow("thousands and hundreds") << "пять тысяч пятьсот рублей" << "5500 рублей";
+        QTest::newRow("a half") << "полторы тысячи" << "1500 ₽";
+        QTest::newRow("a half million") << "полтора миллиона" << "1500000 ₽";
+        QTest::newRow("slang fifty") << "за полтинник" << "за 50000 ₽";
+        QTest::newRow("slang hundred") << "сотка" << "100000 ₽";
+        QTest::newRow("slang thousands") << "три косаря" << "3000 ₽";
+        QTest::newRow("a bare thousand") << "тысяча" << "1000 ₽";
+        QTest::newRow("with a currency") << "двести рублей" << "200 рублей";
+        QTest::newRow("after a money word") << "бюджет восемьсот" << "бюджет 800";
+        QTest::newRow("a count stays") << "два заказа" << "два заказа";
+        QTest::newRow("days stay") << "за две недели" << "за две недели";
+        QTest::newRow("a date word stays") << "через три дня" << "через три дня";
+    }
+    void spellsMoneyWords()
+    {
+        QFETCH(QString, said);
+        QTEST(spellMoneyWords(said), "read");
+    }
+
     void namesBackFromGenitive_data()
     {
         QTest::addColumn<QString>("said");
@@ -91,6 +202,7 @@ private Q_SLOTS:
         QTest::newRow("-а after к") << "Ольги" << "Ольга";
         QTest::newRow("-ы") << "Анны Смирновой" << "Анна Смирнова";
         QTest::newRow("fleeting vowel") << "Павла" << "Павел";
+        QTest::newRow("-и of a name in -я") << "Кати" << "Катя";
         QTest::newRow("nominative consonant stays") << "Олег" << "Олег";
     }
     void namesBackFromGenitive()

@@ -9,9 +9,15 @@
 #include "assistant/conversation/conversationstore.h"
 #include "assistant/understanding/assistantstate.h"
 #include "assistant/understanding/draftflow.h"
+#include "assistant/understanding/intenthandlers.h"
+#include "assistant/understanding/navigation.h"
+#include "assistant/understanding/orderedit.h"
 #include "assistant/understanding/pipeline.h"
 #include "diagnostics/telemetry.h"
 #include "platform/prefs.h"
+#include "personal/personaltasks.h"
+#include "assistant/conversation/jsonloose.h"
+#include "ui/format/moneyformat.h"
 
 #include <QTest>
 
@@ -57,7 +63,24 @@ class TestOfflineAssistant : public QObject, public test::AssistantRig
     void noBackend() { AiProxyClient::instance().setBaseUrl(QString()); }
 
 private Q_SLOTS:
-    void init() { QVERIFY(start(300, installOrderDrafts, kNow)); }
+    // The stages and handlers as the app installs them.
+    void init()
+    {
+        QVERIFY(start(300, [](PipelineTable &t) {
+            installOrderEditHandlers(t);
+            installRecordIntentHandlers(t);
+            installOrderDrafts(t);
+            installNavigationCommands(t);
+            t.createTaskWithReminder = [](JsonNode intent, QString message) -> QCoro::Task<qint64> {
+                Row fields;
+                for (const char *key : {"type", "category", "title", "datetime"})
+                    if (const QString value = fieldText(intent, QString::fromLatin1(key)); !value.isEmpty())
+                        fields.insert(QString::fromLatin1(key), value);
+                const qint64 id = co_await createTaskWithReminder(fields, message);
+                co_return id;
+            };
+        }, kNow));
+    }
     void cleanup() { stop(); }
 
     void withoutABackendNothingIsSent_data()
@@ -65,7 +88,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         QTest::newRow("a question") << "как дела с деньгами";
         QTest::newRow("an edit of a record") << "удали заказ Логотип";
-        QTest::newRow("a payment") << "клиент Олег заплатил 5000 по заказу";
+        QTest::newRow("a team change") << "назначь Олега монтажёром на Логотип";
     }
     void withoutABackendNothingIsSent()
     {
@@ -133,6 +156,147 @@ private Q_SLOTS:
         QVERIFY(lastBot().startsWith(QStringLiteral("Локацию не указал.")));
         send(QStringLiteral("гонорар 30000"));
         QCOMPARE(rowsOf(QStringLiteral("notes")).first().value("fee").toString(), QStringLiteral("30000"));
+        QCOMPARE(m_server->requests().size(), 0);
+    }
+
+    // A second brief while the first waits for its fields starts its own
+    // draft; the answer completes the newest, and the older one waits again.
+    void anAnswerCompletesTheDraftItAnswers()
+    {
+        noBackend();
+        send(QStringLiteral("Монтаж видео для блогера Кати, 12 500 ₽, начать завтра в 10:00, сдать через неделю"));
+        QCOMPARE(m_state->draftAwaitingFields.value("fio").toString(), QStringLiteral("Катя"));
+        QCOMPARE(m_state->draftAwaitingFields.value("amount").toString(), QStringLiteral("12500"));
+        send(QStringLiteral("Упаковка для чая, клиент ИП Смирнов, двадцать пять тысяч, предоплата 10 тысяч уже пришла, сдать 30.12"));
+        QVERIFY2(lastBot().startsWith(QStringLiteral("Чтобы создать заказ «Упаковка для чая», не хватает: номер телефона, источник")),
+                 qPrintable(lastBot()));
+        QCOMPARE(m_state->parkedDrafts.size(), 1);
+        send(QStringLiteral("+7 900 222-33-44, Avito"));
+        QVERIFY(m_state->draftPending());
+        const QVariantMap card = m_state->pendingDraft();
+        QCOMPARE(card.value("fio").toString(), QStringLiteral("ИП Смирнов"));
+        QCOMPARE(card.value("title").toString(), QStringLiteral("Упаковка для чая"));
+        QCOMPARE(card.value("amount").toString(), QStringLiteral("25000"));
+        QCOMPARE(card.value("deadline").toString(), QStringLiteral("2026-12-30T00:00:00.000"));
+        QCOMPARE(card.value("datetime").toString(), QString());
+        QCOMPARE(card.value("phone").toString(), QStringLiteral("+79002223344"));
+        // The first brief waits again, untouched, and says so.
+        QCOMPARE(m_state->draftAwaitingFields.value("title").toString(), QStringLiteral("Монтаж видео"));
+        QCOMPARE(m_state->draftAwaitingFields.value("phone").toString(), QString());
+        QVERIFY2(lastBot().startsWith(QStringLiteral("Ещё ждёт заказ «Монтаж видео»")), qPrintable(lastBot()));
+        await(confirmPendingDraft(*m_state));
+        QCOMPARE(rowsOf(QStringLiteral("notes")).size(), 1);
+        QCOMPARE(rowsOf(QStringLiteral("notes")).first().value("amount").toString(), QStringLiteral("25000"));
+    }
+
+    // The place asked after a creation is not taken from the next brief.
+    void aNewBriefIsNeverThePreviousOrdersAddress()
+    {
+        noBackend();
+        send(QStringLiteral("Съёмка каталога для Олега Смирнова, бюджет 100 000, 89991234567, пришёл с сайта"));
+        await(confirmPendingDraft(*m_state));
+        QVERIFY(!m_state->orderFollowUp.isEmpty());
+        send(QStringLiteral("Заказ: баннер для студии, клиент Олег Ким, +7 916 555-00-11, 9 000, сдать 24 декабря"));
+        const Rows orders = rowsOf(QStringLiteral("notes"));
+        QCOMPARE(orders.size(), 1);
+        QCOMPARE(orders.first().value("location").toString(), QString());
+        QVERIFY(m_state->orderFollowUp.isEmpty());
+        const QVariantMap waiting = m_state->draftAwaitingFields;
+        QCOMPARE(waiting.value("fio").toString(), QStringLiteral("Олег Ким"));
+        QCOMPARE(waiting.value("amount").toString(), QStringLiteral("9000"));
+        QCOMPARE(waiting.value("deadline").toString(), QStringLiteral("2026-12-24T00:00:00.000"));
+        QCOMPARE(waiting.value("title").toString(), QStringLiteral("Баннер для студии"));
+    }
+
+    // «нет, не 40, а 45 тысяч» changes the waiting draft, and after a
+    // creation the last order through the sum's own question.
+    void aCorrectionChangesTheDraftOrTheLastOrder()
+    {
+        noBackend();
+        send(QStringLiteral("Логотип для Ивана Петрова, 40 000, до пятницы"));
+        send(QStringLiteral("нет, не 40, а 45 тысяч"));
+        QVERIFY2(bots(2).contains(QStringLiteral("Сумма «Логотип»: 40 000 ₽ → 45 000 ₽.")), qPrintable(bots(2).join('|')));
+        QCOMPARE(m_state->draftAwaitingFields.value("amount").toString(), QStringLiteral("45000"));
+        QCOMPARE(m_state->draftAwaitingFields.value("title").toString(), QStringLiteral("Логотип"));
+        QCOMPARE(m_state->draftAwaitingFields.value("deadline").toString(), QStringLiteral("2026-12-04T00:00:00.000"));
+        QVERIFY(m_state->parkedDrafts.isEmpty());
+        // A payment is a command of its own: it fills nothing in the waiting draft.
+        const QVariantMap waiting = m_state->draftAwaitingFields;
+        send(QStringLiteral("Получил оплату 15000 от Марии Петровой за логотип"));
+        QCOMPARE(m_state->draftAwaitingFields, waiting);
+        m_state->clearConfirmation();
+        send(QStringLiteral("89991234567, сарафан"));
+        await(confirmPendingDraft(*m_state));
+        QCOMPARE(rowsOf(QStringLiteral("notes")).first().value("amount").toString(), QStringLiteral("45000"));
+
+        send(QStringLiteral("ой, не 45, а 50 тысяч"));
+        QVERIFY(m_state->hasConfirmation());
+        m_state->confirmPending();
+        QTRY_VERIFY(m_state->hasConfirmation());
+        QVERIFY2(m_state->confirmationQuestion().contains(QStringLiteral("Сумма «Логотип»: 45 000 ₽ → 50 000 ₽. Записать?")),
+                 qPrintable(m_state->confirmationQuestion()));
+        m_state->confirmPending();
+        QTRY_COMPARE(rowsOf(QStringLiteral("notes")).first().value("amount").toString(), QStringLiteral("50000"));
+        QCOMPARE(rowsOf(QStringLiteral("notes")).size(), 1);
+        QCOMPARE(m_server->requests().size(), 0);
+    }
+
+    // Two orders in one message are offered as two, offline too.
+    void twoOrdersInOneMessageAreSplitOffline()
+    {
+        noBackend();
+        send(QStringLiteral("Два заказа: баннер для Олега за 8000 к пятнице и визитки для Светы за 3500 к понедельнику"));
+        QVERIFY(m_state->hasConfirmation());
+        QCOMPARE(m_state->confirmationQuestion(), QStringLiteral("Разнести на 2 дела?"));
+        m_state->confirmPending();
+        QTRY_COMPARE(rowsOf(QStringLiteral("notes")).size(), 2);
+        const Rows orders = rowsOf(QStringLiteral("notes"));
+        QSet<QString> got;
+        for (const Row &o : orders)
+            got << o.value("clientName").toString() + QLatin1Char('|') + o.value("amount").toString() + QLatin1Char('|')
+                       + o.value("deadline").toString() + QLatin1Char('|') + o.value("title").toString();
+        QCOMPARE(got, (QSet<QString>{QStringLiteral("Олег|8000|2026-12-04T00:00:00.000|Баннер"),
+                                     QStringLiteral("Света|3500|2026-12-07T00:00:00.000|Визитки")}));
+        QCOMPARE(m_server->requests().size(), 0);
+    }
+
+    // Without a model the common records are read here into the cards the
+    // model's intents get, marked as read here, and written on yes.
+    void recordsAreReadIntoTheSameCardsOffline()
+    {
+        noBackend();
+        send(QStringLiteral("Логотип для Марии Петровой, 45 000, до пятницы, +7 916 555-12-34, сарафан"));
+        await(confirmPendingDraft(*m_state));
+        QCOMPARE(rowsOf(QStringLiteral("notes")).size(), 1);
+        const auto yes = [this](const QString &message, const QString &question) -> QString {
+            send(message);
+            if (!m_state->hasConfirmation())
+                return QStringLiteral("no card for ") + message + QStringLiteral(": ") + lastBot();
+            if (!m_state->confirmationQuestion().startsWith(question))
+                return QStringLiteral("asked ") + m_state->confirmationQuestion();
+            if (!m_state->confirmationDetails().contains(QStringLiteral("прочитал без языковой модели")))
+                return QStringLiteral("unmarked ") + m_state->confirmationDetails();
+            m_state->confirmPending();
+            QTest::qWait(100);
+            return QString();
+        };
+        QCOMPARE(yes(QStringLiteral("Получил оплату 15000 от Марии Петровой за логотип"), QStringLiteral("Отметить оплату 15 000 ₽")), QString());
+        QTRY_COMPARE(rowsOf(QStringLiteral("payments")).size(), 1);
+        QCOMPARE(parseAmount(rowsOf(QStringLiteral("payments")).first().value("amount").toString()), 15000.0);
+        QCOMPARE(yes(QStringLiteral("Потратил 2 400 на шрифты для заказа Логотип"), QStringLiteral("Записать расход 2 400 ₽")), QString());
+        QTRY_COMPARE(rowsOf(QStringLiteral("expenses")).size(), 1);
+        QCOMPARE(yes(QStringLiteral("Новый клиент Дмитрий Орлов, телефон 8 (903) 123-45-67, почта orlov@mail.ru"),
+                     QStringLiteral("Завести клиента Дмитрий Орлов")),
+                 QString());
+        QTRY_COMPARE(rowsOf(QStringLiteral("clients")).size(), 2);
+        QCOMPARE(yes(QStringLiteral("Напомни позвонить Марии в пятницу в 15:00"), QStringLiteral("Записать: Позвонить Марии")), QString());
+        QTRY_COMPARE(rowsOf(QStringLiteral("notes")).size(), 2);
+        const Row note = rowsOf(QStringLiteral("notes")).last();
+        QCOMPARE(note.value("title").toString(), QStringLiteral("Позвонить Марии"));
+        QCOMPARE(note.value("datetime").toString(), QStringLiteral("2026-12-04T15:00:00.000"));
+        // What no reader takes gets the honest reply and writes nothing.
+        send(QStringLiteral("назначь Олега монтажёром на Логотип"));
+        QVERIFY(lastBot().startsWith(QStringLiteral("В этой сборке нет языковой модели")));
         QCOMPARE(m_server->requests().size(), 0);
     }
 

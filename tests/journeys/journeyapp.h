@@ -250,7 +250,8 @@ public:
 
     // Focuses the field, selects what it holds (Ctrl+A) and types the text
     // over it key by key, as a keyboard would.
-    bool type(QQuickItem *field, const QString &text)
+    // `append`: the keys go after what the field holds, as a user adds to it.
+    bool type(QQuickItem *field, const QString &text, bool append = false)
     {
         if (!field)
             return false;
@@ -259,7 +260,10 @@ public:
             if (QQuickItem *input = find(field, [](QQuickItem *i) { return i->inherits("QQuickTextInput") || i->inherits("QQuickTextEdit"); }))
                 field = input;
         field->forceActiveFocus();
-        QTest::keyClick(m_window, Qt::Key_A, Qt::ControlModifier);
+        if (append)
+            QTest::keyClick(m_window, Qt::Key_End, Qt::ControlModifier);
+        else
+            QTest::keyClick(m_window, Qt::Key_A, Qt::ControlModifier);
         // Qt Test types only Latin-1 into a window: each character goes as
         // the key event a keyboard layout would give for it.
         for (const QChar ch : text) {
@@ -272,9 +276,9 @@ public:
         return true;
     }
     // Types a message into the assistant's field and sends it with Enter.
-    bool say(const QString &text)
+    bool say(const QString &text, bool append = false)
     {
-        if (!type(findItem(QStringLiteral("assistantField")), text))
+        if (!type(findItem(QStringLiteral("assistantField")), text, append))
             return false;
         key(Qt::Key_Return);
         settle(300);

@@ -203,6 +203,164 @@ private Q_SLOTS:
         QVERIFY2(shown, qPrintable(app().visibleTexts().join(QLatin1Char('|'))));
     }
 
+    // Offline, a second brief while the first waits starts its own draft: the
+    // answer completes the newest, the card shows its client and sum, and the
+    // older brief waits again; one confirm makes one order of one job.
+    void anAnswerCompletesTheDraftItAnswersOffline()
+    {
+        m_app = std::make_unique<JourneyApp>();
+        QVERIFY2(app().start(), qPrintable(app().failure()));
+        QVERIFY(app().openSection(QStringLiteral("assistant")));
+        QVERIFY(app().waitForItem(QStringLiteral("assistantField")));
+        QVERIFY(app().say(QStringLiteral("Монтаж видео для блогера Кати, 12 500 ₽, начать завтра в 10:00, сдать через неделю")));
+        QVERIFY(app().waitForText(QStringLiteral("Чтобы создать заказ")));
+        QVERIFY(app().say(QStringLiteral("Упаковка для чая, клиент ИП Смирнов, двадцать пять тысяч, предоплата 10 тысяч уже пришла, сдать 30.12")));
+        QVERIFY(app().waitForText(QStringLiteral("Чтобы создать заказ «Упаковка для чая»")));
+        QVERIFY(app().say(QStringLiteral("+7 900 222-33-44, Avito")));
+        QVERIFY2(app().waitForItem(QStringLiteral("draftConfirm")), qPrintable(app().visibleTexts().join(QLatin1Char('|'))));
+        app().shot(QStringLiteral("two-briefs-draft"));
+        QVERIFY2(app().textOf(QStringLiteral("draftClient")).contains(QStringLiteral("ИП Смирнов")),
+                 qPrintable(app().textOf(QStringLiteral("draftClient"))));
+        QVERIFY(app().showsText(QStringLiteral("Ещё ждёт заказ «Монтаж видео»")));
+        QVERIFY(app().clickName(QStringLiteral("draftConfirm")));
+        QVERIFY(app().waitUntil([&] {
+            return !app().rows(QStringLiteral("SELECT id FROM notes WHERE type = 'задача' AND deletedAt IS NULL")).isEmpty();
+        }));
+        const Rows orders = app().rows(QStringLiteral("SELECT title, amount, datetime, clientName FROM notes WHERE type = 'задача'"));
+        QCOMPARE(orders.size(), 1);
+        QCOMPARE(orders.first().value(QStringLiteral("title")).toString(), QStringLiteral("Упаковка для чая"));
+        QCOMPARE(orders.first().value(QStringLiteral("amount")).toString(), QStringLiteral("25000"));
+        QCOMPARE(orders.first().value(QStringLiteral("clientName")).toString(), QStringLiteral("ИП Смирнов"));
+        QVERIFY(orders.first().value(QStringLiteral("datetime")).toString().isEmpty());
+    }
+
+    // Offline, the next brief after a confirm is a new draft, not the first order's address.
+    void aBriefAfterAConfirmIsANewDraftOffline()
+    {
+        m_app = std::make_unique<JourneyApp>();
+        QVERIFY2(app().start(), qPrintable(app().failure()));
+        QVERIFY(app().openSection(QStringLiteral("assistant")));
+        QVERIFY(app().waitForItem(QStringLiteral("assistantField")));
+        QVERIFY(app().say(QStringLiteral("Съёмка каталога для Олега Смирнова, бюджет 100 000, 89991234567, пришёл с сайта")));
+        QVERIFY(app().waitForItem(QStringLiteral("draftConfirm")));
+        QVERIFY(app().clickName(QStringLiteral("draftConfirm")));
+        QVERIFY(app().waitForText(QStringLiteral("Локацию не указал")));
+        QVERIFY(app().say(QStringLiteral("Заказ: баннер для студии, клиент Олег Ким, +7 916 555-00-11, 9 000, сдать 24 декабря")));
+        QVERIFY2(app().waitForText(QStringLiteral("Чтобы создать заказ")), qPrintable(app().visibleTexts().join(QLatin1Char('|'))));
+        const Rows orders = app().rows(QStringLiteral("SELECT location FROM notes WHERE type = 'задача'"));
+        QCOMPARE(orders.size(), 1);
+        QVERIFY(orders.first().value(QStringLiteral("location")).toString().isEmpty());
+        QVERIFY(!app().showsText(QStringLiteral("Правка заказа")));
+    }
+
+    // Offline, «нет, не 40, а 45 тысяч» changes the waiting draft, which then becomes one order of 45 000.
+    void aCorrectionChangesTheWaitingDraftOffline()
+    {
+        m_app = std::make_unique<JourneyApp>();
+        QVERIFY2(app().start(), qPrintable(app().failure()));
+        QVERIFY(app().openSection(QStringLiteral("assistant")));
+        QVERIFY(app().waitForItem(QStringLiteral("assistantField")));
+        QVERIFY(app().say(QStringLiteral("Логотип для Ивана Петрова, 40 000, до пятницы")));
+        QVERIFY(app().waitForText(QStringLiteral("Чтобы создать заказ")));
+        QVERIFY(app().say(QStringLiteral("нет, не 40, а 45 тысяч")));
+        QVERIFY2(app().waitForText(QStringLiteral("Сумма «Логотип»")), qPrintable(app().visibleTexts().join(QLatin1Char('|'))));
+        QVERIFY(app().say(QStringLiteral("89991234567, сарафан")));
+        QVERIFY(app().waitForItem(QStringLiteral("draftConfirm")));
+        QVERIFY(app().clickName(QStringLiteral("draftConfirm")));
+        QVERIFY(app().waitUntil([&] { return app().rows(QStringLiteral("SELECT id FROM notes WHERE type = 'задача'")).size() == 1; }));
+        const Row order = app().rows(QStringLiteral("SELECT title, amount FROM notes WHERE type = 'задача'")).first();
+        QCOMPARE(order.value(QStringLiteral("title")).toString(), QStringLiteral("Логотип"));
+        QCOMPARE(order.value(QStringLiteral("amount")).toString(), QStringLiteral("45000"));
+    }
+
+    // Offline, a payment typed in words of its own gets the model's card and is recorded on yes.
+    void aPaymentIsRecordedByTextOffline()
+    {
+        m_app = std::make_unique<JourneyApp>();
+        QVERIFY2(app().start(), qPrintable(app().failure()));
+        QVERIFY(seedOrder(QStringLiteral("Мария Петрова"), QStringLiteral("Логотип"), QStringLiteral("45000")) > 0);
+        QVERIFY(app().openSection(QStringLiteral("assistant")));
+        QVERIFY(app().waitForItem(QStringLiteral("assistantField")));
+        QVERIFY(app().say(QStringLiteral("Получил оплату 15000 от Марии Петровой за логотип")));
+        QVERIFY2(app().waitForItem(QStringLiteral("confirmationConfirm")), qPrintable(app().visibleTexts().join(QLatin1Char('|'))));
+        QVERIFY(app().textOf(QStringLiteral("confirmationQuestion")).startsWith(QStringLiteral("Отметить оплату")));
+        QVERIFY(app().showsText(QStringLiteral("прочитал без языковой модели")));
+        QVERIFY(app().clickName(QStringLiteral("confirmationConfirm")));
+        QVERIFY(app().waitUntil([&] { return app().rows(QStringLiteral("SELECT id FROM payments")).size() == 1; }));
+        QCOMPARE(parseAmount(app().rows(QStringLiteral("SELECT amount FROM payments")).first().value(QStringLiteral("amount")).toString()),
+                 15000.0);
+    }
+
+    // Offline, two orders in one message are offered as two and made as two.
+    void twoOrdersInOneMessageBecomeTwoOffline()
+    {
+        m_app = std::make_unique<JourneyApp>();
+        QVERIFY2(app().start(), qPrintable(app().failure()));
+        QVERIFY(app().openSection(QStringLiteral("assistant")));
+        QVERIFY(app().waitForItem(QStringLiteral("assistantField")));
+        QVERIFY(app().say(QStringLiteral("Два заказа: баннер для Олега за 8000 к пятнице и визитки для Светы за 3500 к понедельнику")));
+        QVERIFY2(app().waitForItem(QStringLiteral("confirmationConfirm")), qPrintable(app().visibleTexts().join(QLatin1Char('|'))));
+        QCOMPARE(app().textOf(QStringLiteral("confirmationQuestion")), QStringLiteral("Разнести на 2 дела?"));
+        QVERIFY(app().clickName(QStringLiteral("confirmationConfirm")));
+        QVERIFY(app().waitUntil([&] { return app().rows(QStringLiteral("SELECT id FROM notes WHERE type = 'задача'")).size() == 2; }));
+        const Rows clients = app().rows(QStringLiteral("SELECT name FROM clients ORDER BY name"));
+        QCOMPARE(clients.size(), 2);
+        QCOMPARE(clients.at(0).value(QStringLiteral("name")).toString(), QStringLiteral("Олег"));
+        QCOMPARE(clients.at(1).value(QStringLiteral("name")).toString(), QStringLiteral("Света"));
+    }
+
+    // Typed navigation to the clients and, with «давай», to the money.
+    void typingShowClientsOpensTheClientsSection_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("покажи клиентов") << "покажи клиентов" << "Клиенты";
+        QTest::newRow("давай в финансы") << "давай в финансы" << "Деньги";
+    }
+    void typingShowClientsOpensTheClientsSection()
+    {
+        QFETCH(QString, message);
+        QFETCH(QString, title);
+        m_app = std::make_unique<JourneyApp>();
+        QVERIFY2(app().start(), qPrintable(app().failure()));
+        QVERIFY(app().openSection(QStringLiteral("assistant")));
+        QVERIFY(app().waitForItem(QStringLiteral("assistantField")));
+        QVERIFY(app().say(message));
+        QVERIFY2(app().waitUntil([&] { return app().topTitle() == title; }), qPrintable(app().topTitle()));
+        QVERIFY(app().rows(QStringLiteral("SELECT id FROM notes")).isEmpty());
+    }
+
+    // The path of the one crash seen on «Подтвердить заказ»: a brief, an
+    // answer, «Изменить», the brief sent again with the source, the confirm,
+    // and the first achievements that follow it.
+    void aBriefEditedAndResentIsConfirmedOnce()
+    {
+        m_app = std::make_unique<JourneyApp>();
+        QVERIFY2(app().start(), qPrintable(app().failure()));
+        QVERIFY(app().openSection(QStringLiteral("assistant")));
+        QVERIFY(app().waitForItem(QStringLiteral("assistantField")));
+        const QString brief = QStringLiteral("Новый заказ: логотип для кофейни «Зерно», клиент Мария Петрова, +7 916 555-12-34. Сумма 45 000, "
+                                             "предоплата 50%, сдать к 20-му");
+        QVERIFY(app().say(brief));
+        QVERIFY(app().waitForText(QStringLiteral("не хватает")));
+        QVERIFY(app().say(QStringLiteral("Сарафан")));
+        QVERIFY2(app().waitForItem(QStringLiteral("draftEdit")), qPrintable(app().visibleTexts().join(QLatin1Char('|'))));
+        QVERIFY(app().clickName(QStringLiteral("draftEdit")));
+        QVERIFY(app().waitForItem(QStringLiteral("assistantField")));
+        QVERIFY(app().say(QStringLiteral(", сарафан"), true));
+        QVERIFY2(app().waitForItem(QStringLiteral("draftConfirm")), qPrintable(app().visibleTexts().join(QLatin1Char('|'))));
+        QVERIFY(app().textOf(QStringLiteral("draftClient")).contains(QStringLiteral("Мария Петрова")));
+        QVERIFY(app().clickName(QStringLiteral("draftConfirm")));
+        QVERIFY(app().waitUntil([&] { return app().rows(QStringLiteral("SELECT id FROM notes WHERE type = 'задача'")).size() == 1; }));
+        // The first order's burst of achievements is announced, the cat cheers, nothing falls over.
+        QVERIFY2(app().waitForText(QStringLiteral("остижени"), 8000), qPrintable(app().visibleTexts().join(QLatin1Char('|'))));
+        app().settle(1500);
+        QCOMPARE(app().rows(QStringLiteral("SELECT id FROM notes WHERE type = 'задача'")).size(), 1);
+        QVERIFY(app().openSection(QStringLiteral("work")));
+        QVERIFY(app().openSection(QStringLiteral("assistant")));
+        QVERIFY(app().waitForItem(QStringLiteral("assistantField")));
+    }
+
     // A column of many orders opens with the cards in its view and no more:
     // cards below it are made as they scroll in.
     void aLongColumnMakesOnlyTheCardsInView()

@@ -70,11 +70,15 @@ const QList<MaskRule> &maskRules()
             rule("ОГРН", R"(\b\d{13}\b)"),
             rule("ИНН", R"(\b\d{12}\b)"),
             rule("ИНН", R"(\b\d{10}\b)"),
+            // «серия 45 10 номер 123456»: the words between the series and the number are part of it.
+            rule("ПАСПОРТ", R"((?<!\p{L})(?:серия|сер\.)\s*\d{2}\s?\d{2}[\s,]*(?:номер|ном\.|№|н\.)\s*\d{6}(?!\d))", 0, nullptr, anyCase),
             rule("ПАСПОРТ", R"(\b\d{4}\s\d{6}\b)"),
             rule("ПАСПОРТ", R"(\b\d{2}\s\d{2}\s(?:№\s?)?\d{6}\b)"),
             // A bank's and a company's codes after their names go out as whole
             // requisites, as the composer sends them.
             rule("Д", R"((?<!\p{L})(?:БИК|BIK|КПП|KPP)[\s:№]*(\d{9})\b)", 1, nullptr, anyCase),
+            // «ИНН/КПП 7707083893/773601001»: the code after the tax number it is paired with.
+            rule("Д", R"((?<!\p{L})(?:КПП|KPP)(?!\p{L})[^\d\n]{0,20}(?:\[[^\]\n]{1,12}\]|\d{10})\s*/\s*(\d{9})\b)", 1, nullptr, anyCase),
             rule("ТЕЛ", R"((?:\+7|8)[\s(\-]*\d{3}[\s)\-]*\d{3}[\s\-]*\d{2}[\s\-]*\d{2})"),
             // The ten digits after the operator's code in every grouping
             // people write: 3-3-2-2, 3-2-2-3, 3-2-3-2, 3-4, all together.

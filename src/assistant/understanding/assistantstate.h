@@ -180,6 +180,8 @@ public:
     QVariantMap pendingDraft() const { return m_pendingDraft; }
     void setPendingDraft(QVariantMap draft);
     QVariantMap draftAwaitingFields;
+    // Older drafts still waiting for fields, newest last: a new brief set them aside.
+    QList<QVariantMap> parkedDrafts;
     QVariantMap appendOrNewQuestion; // draft, clientId, clientName, existingTaskId
     QVariantMap orderFollowUp;
     QString lastBrief;

@@ -13,6 +13,7 @@
 #include "diagnostics/telemetry.h"
 #include "intentfields.h"
 #include "localbrief.h"
+#include "messagekind.h"
 #include "stageintents.h"
 #include "orderrefs.h"
 #include "money/moneyloaders.h"
@@ -351,19 +352,78 @@ QCoro::Task<void> applyTaskIntent(AssistantScreenState &state, JsonNode intent, 
     co_await reviewOrderDraft(state, draft);
 }
 
+namespace {
+
+QString waitingTitle(const QVariantMap &draft)
+{
+    QString title = draftValue(draft, "title");
+    if (title.isEmpty())
+        title = draftValue(draft, "fio");
+    return title.isEmpty() ? QStringLiteral("без названия") : title;
+}
+
+QString askMissingText(const QVariantMap &draft, const QStringList &missing, bool named)
+{
+    // With more than one draft waiting, the question says which it is for.
+    const QString head = named ? QStringLiteral("Чтобы создать заказ «") + waitingTitle(draft) + QStringLiteral("», не хватает: ")
+                               : QStringLiteral("Чтобы создать заказ, не хватает: ");
+    return head + missing.join(QStringLiteral(", ")) + QStringLiteral(".\nНапиши недостающее одним сообщением. Источник один из: ")
+           + leadSourceList().join(QStringLiteral(", ")) + QLatin1Char('.');
+}
+
+// The draft set aside by a newer brief waits again once that one has its card or is dropped.
+QCoro::Task<void> resumeParkedDraft(AssistantScreenState &state)
+{
+    if (state.parkedDrafts.isEmpty() || !state.draftAwaitingFields.isEmpty())
+        co_return;
+    const QVariantMap draft = state.parkedDrafts.takeLast();
+    const QStringList missing = listMissingDraftFields(draft);
+    if (missing.isEmpty())
+        co_return;
+    state.draftAwaitingFields = draft;
+    co_await state.reply(QStringLiteral("Ещё ждёт заказ «") + waitingTitle(draft) + QStringLiteral("»: не хватает ")
+                         + missing.join(QStringLiteral(", ")) + QStringLiteral(". Напиши недостающее одним сообщением."));
+}
+
+} // namespace
+
 QCoro::Task<void> reviewOrderDraft(AssistantScreenState &state, QVariantMap draft)
 {
     const QStringList missing = listMissingDraftFields(draft);
     if (!missing.isEmpty()) {
         state.draftAwaitingFields = draft;
-        const QString ask = QStringLiteral("Чтобы создать заказ, не хватает: ") + missing.join(QStringLiteral(", "))
-                            + QStringLiteral(".\nНапиши недостающее одним сообщением. Источник один из: ")
-                            + leadSourceList().join(QStringLiteral(", ")) + QLatin1Char('.');
-        co_await state.reply(ask);
+        co_await state.reply(askMissingText(draft, missing, !state.parkedDrafts.isEmpty()));
         co_return;
     }
     storePendingDraft(state, draft);
     co_await state.reply(QStringLiteral("Собрал черновик заказа. Проверьте и подтвердите."));
+    co_await resumeParkedDraft(state);
+}
+
+QCoro::Task<bool> correctWaitingDraft(AssistantScreenState &state, QString message)
+{
+    QVariantMap draft = state.draftAwaitingFields;
+    const double old = parseAmount(draftValue(draft, "amount"));
+    const std::optional<Correction> c = readCorrection(message, old, Clock::instance().now().date());
+    if (!c)
+        co_return false;
+    const QString title = waitingTitle(draft);
+    QString line;
+    if (!c->amount.isEmpty()) {
+        line = QStringLiteral("Сумма «") + title + QStringLiteral("»: ") + (old > 0 ? formatMoney(old) + QStringLiteral(" → ") : QString())
+               + formatMoney(parseAmount(c->amount)) + QLatin1Char('.');
+        draft.insert(QStringLiteral("amount"), c->amount);
+    } else {
+        const QString before = draftValue(draft, "deadline");
+        line = QStringLiteral("Срок «") + title + QStringLiteral("»: ")
+               + (before.isEmpty() ? QString() : formatDateTimeLong(before) + QStringLiteral(" → ")) + formatDateTimeLong(c->deadline)
+               + QLatin1Char('.');
+        draft.insert(QStringLiteral("deadline"), c->deadline);
+    }
+    state.draftAwaitingFields.clear();
+    co_await state.reply(line);
+    co_await reviewOrderDraft(state, draft);
+    co_return true;
 }
 
 QCoro::Task<bool> answerMissingDraftFields(AssistantScreenState &state, QString message)
@@ -371,6 +431,7 @@ QCoro::Task<bool> answerMissingDraftFields(AssistantScreenState &state, QString 
     if (isDraftCancelReply(message)) {
         state.draftAwaitingFields.clear();
         co_await state.reply(QStringLiteral("Отменил черновик заказа, ничего не создал."));
+        co_await resumeParkedDraft(state);
         co_return true;
     }
     QVariantMap draft = state.draftAwaitingFields;
@@ -717,6 +778,10 @@ void installOrderDrafts(PipelineTable &t)
 {
     t.answerMissingDraftFields = [](AssistantScreenState &s, QString m) -> QCoro::Task<bool> {
         const bool taken = co_await answerMissingDraftFields(s, m);
+        co_return taken;
+    };
+    t.correctWaitingDraft = [](AssistantScreenState &s, QString m) -> QCoro::Task<bool> {
+        const bool taken = co_await correctWaitingDraft(s, m);
         co_return taken;
     };
     t.createOrderFromDraft = [](AssistantScreenState &s, QVariantMap question) -> QCoro::Task<void> {

@@ -29,6 +29,8 @@ public:
 
 QCoro::Task<void> applyTaskIntent(AssistantScreenState &state, JsonNode intent, QString message);
 QCoro::Task<void> reviewOrderDraft(AssistantScreenState &state, QVariantMap draft);
+// «нет, не 40, а 45 тысяч» while the draft waits: its sum or date changed, then asked again.
+QCoro::Task<bool> correctWaitingDraft(AssistantScreenState &state, QString message);
 QCoro::Task<bool> answerMissingDraftFields(AssistantScreenState &state, QString message);
 
 inline const QString kPendingDraftKey = QStringLiteral("assistant_pending_draft");

@@ -3,6 +3,7 @@
 #include "assistant/conversation/jsonloose.h"
 #include "data/textimport.h"
 #include "money/orderfinance.h"
+#include "numberwords.h"
 #include "ordercreation.h"
 #include "orderdraft.h"
 #include "orderrefs.h"
@@ -98,7 +99,8 @@ QList<BriefDateHit> briefDateHits(const QString &text, const QDate &today)
         add(m, today.addDays(w == QStringLiteral("сегодня") ? 0 : w == QStringLiteral("завтра") ? 1 : 2));
     }
     static const QRegularExpression weekday = briefRe(
-        QStringLiteral("(?<!\\p{L})(понедельник|вторник|сред[ауые]|четверг|пятниц[ауые]|суббот[ауые]|воскресень[еяю])(?!\\p{L})"));
+        QStringLiteral("(?<!\\p{L})(?:(?:следующ|ближайш|эт)\\p{L}*\\s+)?"
+                       "(понедельник[уа]?|вторник[уа]?|сред[ауые]|четверг[уа]?|пятниц[ауые]|суббот[ауые]|воскресень[еяю])(?!\\p{L})"));
     static const QStringList weekdayStems{QStringLiteral("пон"), QStringLiteral("вто"), QStringLiteral("сре"),
                                           QStringLiteral("чет"), QStringLiteral("пят"), QStringLiteral("суб"),
                                           QStringLiteral("вос")};
@@ -153,10 +155,11 @@ QList<BriefDateHit> briefDateHits(const QString &text, const QDate &today)
     }
     // «к 25-му», «до 25-го», «25 числа»: this month, or the next when the day has passed.
     static const QRegularExpression dayOfMonth = briefRe(QStringLiteral(
-        "(?<![\\p{L}\\d])(?:(до|к|ко|на|в)\\s+(\\d{1,2})-?(?:го|му|е|ое)(?!\\p{L})(?:\\s+числа)?|(\\d{1,2})\\s+числа)"));
+        "(?<![\\p{L}\\d])(?:(до|к|ко|на|в)\\s+(\\d{1,2})-?(?:го|му|е|ое)(?!\\p{L})(?:\\s+числа)?|(\\d{1,2})\\s+числа|"
+        "(?<![\\d.,:])(\\d{1,2})-(?:го|е)(?!\\p{L}))"));
     for (auto it = dayOfMonth.globalMatch(text); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
-        const int day = (m.captured(2).isEmpty() ? m.captured(3) : m.captured(2)).toInt();
+        const int day = (!m.captured(2).isEmpty() ? m.captured(2) : !m.captured(3).isEmpty() ? m.captured(3) : m.captured(4)).toInt();
         QDate d(today.year(), today.month(), day);
         if (!d.isValid() || d < today) {
             const QDate next = today.addMonths(1);
@@ -237,28 +240,97 @@ struct BriefName
     BriefSpan span{-1, -1};
 };
 
-// The client after «для», «от», «у», «клиент», «заказчик»; else a name that opens the brief.
+// The written forms of a client, tried in this order: a company form («ООО «Вектор»», «ИП Смирнов»)
+// or a name after «клиент», «заказчик»; a name after «для», «от», «у»; a person named by their
+// role («для блогера Кати»); a named organisation («для издательства «Сказка»»); a name that
+// opens the brief.
+const QRegularExpression &companyForm()
+{
+    static const QRegularExpression re = briefRe(
+        QStringLiteral("^(ООО|ОАО|ЗАО|ПАО|АО|ИП|НКО|ТОО)\\s*(«[^»]{1,40}»|\"[^\"]{1,40}\"|[А-ЯЁ][\\p{L}-]*(?:[ \\t]+[А-ЯЁ][\\p{L}-]*){0,2})"),
+        false);
+    return re;
+}
+
+// Organisations named in guillemets, in the case «для» puts them, back to their own form.
+QString organisationWord(const QString &word)
+{
+    static const QList<std::pair<QString, QString>> forms{
+        {QStringLiteral("издательства"), QStringLiteral("издательство")}, {QStringLiteral("студии"), QStringLiteral("студия")},
+        {QStringLiteral("агентства"), QStringLiteral("агентство")},       {QStringLiteral("компании"), QStringLiteral("компания")},
+        {QStringLiteral("кофейни"), QStringLiteral("кофейня")},           {QStringLiteral("ресторана"), QStringLiteral("ресторан")},
+        {QStringLiteral("салона"), QStringLiteral("салон")},              {QStringLiteral("магазина"), QStringLiteral("магазин")},
+        {QStringLiteral("фирмы"), QStringLiteral("фирма")},               {QStringLiteral("школы"), QStringLiteral("школа")},
+        {QStringLiteral("клиники"), QStringLiteral("клиника")},           {QStringLiteral("автосервиса"), QStringLiteral("автосервис")},
+        {QStringLiteral("пекарни"), QStringLiteral("пекарня")},           {QStringLiteral("бренда"), QStringLiteral("бренд")},
+        {QStringLiteral("клуба"), QStringLiteral("клуб")},                {QStringLiteral("бара"), QStringLiteral("бар")},
+        {QStringLiteral("кафе"), QStringLiteral("кафе")},                 {QStringLiteral("фонда"), QStringLiteral("фонд")},
+        {QStringLiteral("центра"), QStringLiteral("центр")},              {QStringLiteral("завода"), QStringLiteral("завод")}};
+    const QString lower = word.toLower();
+    for (const auto &[from, to] : forms)
+        if (lower == from || lower == to)
+            return to;
+    return {};
+}
+
 BriefName briefClient(const QString &text)
 {
-    static const QRegularExpression marker = briefRe(
-        QStringLiteral("(?<![\\p{L}\\d])(?i:(для|от|у|клиент(?:ка|а|у)?|заказчи(?:к|ка|ку|ца|цы)))\\s+(?=[А-ЯЁ])"), false);
+    static const QRegularExpression named = briefRe(
+        QStringLiteral("(?<![\\p{L}\\d])(?i:(клиент(?:ка|а|у)?|заказчи(?:к|ка|ку|ца|цы)))\\s*[:—–-]?\\s+(?=[А-ЯЁ«\"])"), false);
+    static const QRegularExpression preposition = briefRe(QStringLiteral("(?<![\\p{L}\\d])(?i:(для|от|у))\\s+(?=[А-ЯЁ])"), false);
     static const QRegularExpression run = briefRe(
         QStringLiteral("^[А-ЯЁ][а-яё]+(?:-?[А-ЯЁ][а-яё]+)*(?:[ \\t]+[А-ЯЁ][а-яё]+(?:-?[А-ЯЁ][а-яё]+)*){0,2}"), false);
     static const QStringList genitive{QStringLiteral("для"), QStringLiteral("от"), QStringLiteral("у"),
                                       QStringLiteral("клиента"), QStringLiteral("заказчика"), QStringLiteral("заказчицы")};
-    for (auto it = marker.globalMatch(text); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        const QRegularExpressionMatch words = run.match(text.mid(m.capturedEnd(0)));
+    // A company form or a person's name right at the marker.
+    const auto at = [&](const QRegularExpressionMatch &m) -> BriefName {
+        const QString after = text.mid(m.capturedEnd(0));
+        const bool inGenitive = genitive.contains(m.captured(1).toLower());
+        if (const QRegularExpressionMatch c = companyForm().match(after); c.hasMatch()) {
+            QString name = c.captured(2);
+            // A sole trader is a person: «для ИП Смирнова»; a firm's name is not declined.
+            if (inGenitive && c.captured(1) == QLatin1String("ИП"))
+                name = nameFromGenitive(name);
+            return {c.captured(1) + QLatin1Char(' ') + name, {m.capturedStart(0), m.capturedEnd(0) + c.capturedLength(0)}};
+        }
+        const QRegularExpressionMatch words = run.match(after);
         if (!words.hasMatch())
-            continue;
-        // The name begins right at the marker, or it is not this marker's.
+            return {};
         const QString name = extractNameFromReply(words.captured(0));
         if (name.isEmpty() || !words.captured(0).startsWith(name))
+            return {};
+        return {inGenitive ? nameFromGenitive(name) : name, {m.capturedStart(0), m.capturedEnd(0) + name.size()}};
+    };
+    for (const QRegularExpression *marker : {&named, &preposition})
+        for (auto it = marker->globalMatch(text); it.hasNext();)
+            if (BriefName found = at(it.next()); !found.name.isEmpty())
+                return found;
+    // A company form standing alone: «ООО «Вектор», сайт …».
+    static const QRegularExpression company = briefRe(QStringLiteral("(?<![\\p{L}])(?=(?:ООО|ОАО|ЗАО|ПАО|АО|ИП|НКО|ТОО)[\\s«\"])"), false);
+    for (auto it = company.globalMatch(text); it.hasNext();) {
+        const qsizetype from = it.next().capturedStart(0);
+        if (const QRegularExpressionMatch c = companyForm().match(text.mid(from)); c.hasMatch())
+            return {c.captured(1) + QLatin1Char(' ') + c.captured(2), {from, from + c.capturedLength(0)}};
+    }
+    // «для блогера Кати»: a person by their role, then their name.
+    static const QRegularExpression role = briefRe(
+        QStringLiteral("(?<![\\p{L}\\d])(?:для|от|у)\\s+([а-яё]{3,})\\s+([А-ЯЁ][а-яё]+(?:[ \\t]+[А-ЯЁ][а-яё]+)?)(?![\\p{L}«])"), false);
+    for (auto it = role.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (!organisationWord(m.captured(1)).isEmpty())
             continue;
-        BriefName out;
-        out.name = genitive.contains(m.captured(1).toLower()) ? nameFromGenitive(name) : name;
-        out.span = {m.capturedStart(0), m.capturedEnd(0) + name.size()};
-        return out;
+        const QString name = extractNameFromReply(m.captured(2));
+        if (name == m.captured(2))
+            return {nameFromGenitive(name), {m.capturedStart(0), m.capturedEnd(0)}};
+    }
+    // «для издательства «Сказка»»: the organisation is the client when no person is named.
+    static const QRegularExpression organisation = briefRe(
+        QStringLiteral("(?<![\\p{L}\\d])(?:для|от|у)\\s+([а-яё]+)\\s+(«[^»]{1,40}»|\"[^\"]{1,40}\")"), false);
+    for (auto it = organisation.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const QString word = organisationWord(m.captured(1));
+        if (!word.isEmpty())
+            return {capitalizeFirst(word) + QLatin1Char(' ') + m.captured(2), {m.capturedStart(0), m.capturedEnd(0)}};
     }
     // «Иван Петров, логотип …»: two or three capitalised words before a comma, a dash or a number.
     static const QRegularExpression opening = briefRe(
@@ -341,14 +413,33 @@ QString briefTitle(const QString &rest)
                                       QStringLiteral("к"),   QStringLiteral("ко"), QStringLiteral("в"), QStringLiteral("во"),
                                       QStringLiteral("на"),  QStringLiteral("за"), QStringLiteral("с"), QStringLiteral("со"),
                                       QStringLiteral("по"),  QStringLiteral("из"), QStringLiteral("и"), QStringLiteral("а")};
-    static const QRegularExpression separators = briefRe(QStringLiteral("[\\s,;:.!?()«»\"“”—–]+"));
+    static const QRegularExpression separators = briefRe(QStringLiteral("[\\s:!?()\"“”]+"));
     static const QRegularExpression hasDigit = briefRe(QStringLiteral("\\d"));
+    // «на 50 человек», «12 фото»: a count of what the job is keeps its number.
+    static const QRegularExpression counted = briefRe(QStringLiteral("^(?:человек|гост\\p{L}*|фото\\p{L}*|страниц\\p{L}*|слайд\\p{L}*|"
+                                                                     "видео|ролик\\p{L}*|штук\\p{L}*|позици\\p{L}*|карточ\\p{L}*|макет\\p{L}*)$"));
+    static const QRegularExpression ordinal = briefRe(QStringLiteral("^(?:перв|втор|трет|четв[её]рт|пят|шест)\\p{L}*$"));
+    static const QRegularExpression clauseEnd = briefRe(QStringLiteral("[,;.]\\s|[,;]|\\s[—–-]\\s|\\n"));
+    // The title is the job: the first clause that keeps a word once the read values are out,
+    // not the words left over from every clause.
     QStringList words;
-    for (const QString &w : rest.split(separators, Qt::SkipEmptyParts)) {
-        const QString lower = w.toLower();
-        if (hasDigit.match(w).hasMatch() || stop.contains(lower) || w == QLatin1String("-") || w.contains(QLatin1Char('@')))
-            continue;
-        words << w;
+    for (const QString &clause : rest.split(clauseEnd, Qt::SkipEmptyParts)) {
+        const QStringList raw = clause.split(separators, Qt::SkipEmptyParts);
+        for (int i = 0; i < raw.size(); ++i) {
+            QString w = raw.at(i);
+            while (w.endsWith(u'.') || w.endsWith(u','))
+                w.chop(1);
+            const QString lower = w.toLower();
+            const bool countedNumber = hasDigit.match(w).hasMatch() && i + 1 < raw.size() && counted.match(raw.at(i + 1).toLower()).hasMatch();
+            if (w.isEmpty() || (hasDigit.match(w).hasMatch() && !countedNumber) || stop.contains(lower) || w == QLatin1String("-")
+                || w == QLatin1String("—") || w.contains(QLatin1Char('@')) || (words.isEmpty() && ordinal.match(lower).hasMatch()))
+                continue;
+            words << w;
+        }
+        while (!words.isEmpty() && dangling.contains(words.first().toLower()))
+            words.removeFirst();
+        if (!words.isEmpty())
+            break;
     }
     while (!words.isEmpty() && dangling.contains(words.first().toLower()))
         words.removeFirst();
@@ -398,6 +489,9 @@ QString nameFromGenitive(const QString &name)
             return w;
         if (w.endsWith(u'и') && w.size() > 2 && hushing.contains(w.at(w.size() - 2)))
             return w.left(w.size() - 1) + u'а';
+        // «Кати», «Оли», «Тани»: names in -я.
+        if (w.endsWith(u'и') && w.size() >= 3)
+            return w.left(w.size() - 1) + u'я';
         if (swap(u"я", u"ь") || swap(u"а", u""))
             return w;
         return w;
@@ -408,12 +502,50 @@ QString nameFromGenitive(const QString &name)
     return out.join(QLatin1Char(' '));
 }
 
-LocalBrief readBriefLocally(const QString &text, const QDate &today)
+LocalBrief readBriefLocally(const QString &typed, const QDate &today)
 {
+    // Sums in words are read as the figures they stand for, and leave the title.
+    const QString text = spellMoneyWords(typed);
     LocalBrief out;
     QList<BriefSpan> taken;
 
-    const QList<BriefDateHit> dates = briefDateHits(text, today);
+    // Stages come before the rest is read: their titles and dates are the stages', not the order's.
+    static const QRegularExpression stageList = briefRe(QStringLiteral("(?<!\\p{L})этап\\p{L}*\\s*[:—–-]\\s*([^.\\n]+)"));
+    static const QRegularExpression stageItem = briefRe(QStringLiteral(
+        "(?<!\\p{L})этап\\s*(\\d{1,2})\\s*[:—–.)-]?\\s*(.+?)(?=[,;.]?\\s*(?:этап\\s*\\d)|[.\\n]|$)"));
+    const QString &plain = text;
+    if (plain.contains(QStringLiteral("тап"), Qt::CaseInsensitive)) {
+        qsizetype first = -1, last = -1;
+        for (auto it = stageItem.globalMatch(plain); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            QString item = m.captured(2);
+            LocalBrief::Stage stage;
+            const QList<BriefDateHit> when = briefDateHits(item, today);
+            if (!when.isEmpty()) {
+                stage.datetime = briefIso(when.first());
+                item = briefBlanked(item, {when.first().span});
+            }
+            stage.title = briefTitle(item);
+            if (!stage.title.isEmpty())
+                out.stages.append(stage);
+            first = first < 0 ? m.capturedStart(0) : first;
+            last = m.capturedEnd(0);
+        }
+        if (out.stages.isEmpty()) {
+            if (const QRegularExpressionMatch m = stageList.match(plain); m.hasMatch()) {
+                for (const QString &part : m.captured(1).split(QRegularExpression(QStringLiteral("[,;]|\\s+и\\s+")), Qt::SkipEmptyParts)) {
+                    const QString title = briefTitle(part);
+                    if (!title.isEmpty())
+                        out.stages.append({title, {}});
+                }
+                first = m.capturedStart(0);
+                last = m.capturedEnd(0);
+            }
+        }
+        if (first >= 0)
+            taken << BriefSpan{first, last};
+    }
+    const QList<BriefDateHit> dates = briefDateHits(briefBlanked(text, taken), today);
     const BriefDates when = briefDatesOf(dates);
     out.datetime = when.datetime;
     out.deadline = when.deadline;
@@ -424,12 +556,32 @@ LocalBrief readBriefLocally(const QString &text, const QDate &today)
         out.phone = p->phone;
         taken << BriefSpan{p->start, p->start + p->length};
     }
+    // A prepayment or money already received is not the order's sum.
+    static const QRegularExpression prepaid = briefRe(
+        QStringLiteral("(?:предоплат\\p{L}*|аванс\\p{L}*|задат\\p{L}*)\\s*[:—–-]?\\s*(?:\\d{1,3}\\s*%|") + briefNumber()
+        + QStringLiteral("\\s*(?:₽|руб\\p{L}*|р\\.)?)(?:\\s*(?:уже\\s+)?(?:пришл|получ|оплач|внес|переве)\\p{L}*)?"
+                         "|(?<![\\d.,])") + briefNumber()
+        + QStringLiteral("\\s*(?:₽|руб\\p{L}*|р\\.)?\\s*(?:уже\\s+)(?:пришл|получ|оплач|внес|переве)\\p{L}*"));
+    QStringList paidWords;
+    for (auto it = prepaid.globalMatch(briefBlanked(text, taken)); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        taken << BriefSpan{m.capturedStart(0), m.capturedEnd(0)};
+        paidWords << text.mid(m.capturedStart(0), m.capturedLength(0)).simplified();
+    }
+    if (!paidWords.isEmpty())
+        out.details = capitalizeFirst(paidWords.join(QStringLiteral(", "))) + QLatin1Char('.');
     const auto [fee, feeSpan] = briefFee(briefBlanked(text, taken));
     if (!fee.isEmpty()) {
         out.fee = fee;
         taken << feeSpan;
     }
-    const BriefName client = briefClient(text);
+    static const QRegularExpression email = briefRe(QStringLiteral("(?:(?:почта|почту|e-?mail|емейл|имейл|мейл)\\s*[:—–-]?\\s*)?"
+                                                                   "([\\w.+\\-]+@[\\w\\-]+(?:\\.[\\w\\-]+)+)"));
+    if (const QRegularExpressionMatch m = email.match(briefBlanked(text, taken)); m.hasMatch()) {
+        out.email = m.captured(1);
+        taken << BriefSpan{m.capturedStart(0), m.capturedEnd(0)};
+    }
+    const BriefName client = briefClient(briefBlanked(text, taken));
     if (!client.name.isEmpty()) {
         out.client = client.name;
         taken << client.span;
@@ -459,14 +611,32 @@ JsonNode localTaskIntent(const LocalBrief &brief)
     briefMember(intent, QStringLiteral("fee"), brief.fee);
     briefMember(intent, QStringLiteral("contact"), brief.phone);
     briefMember(intent, QStringLiteral("source"), brief.source);
+    briefMember(intent, QStringLiteral("clientEmail"), brief.email);
+    briefMember(intent, QStringLiteral("orderDetails"), brief.details);
+    if (!brief.stages.isEmpty()) {
+        JsonNode list;
+        list.kind = JsonNode::Array;
+        for (const LocalBrief::Stage &stage : brief.stages) {
+            JsonNode item;
+            item.kind = JsonNode::Object;
+            briefMember(item, QStringLiteral("title"), stage.title);
+            briefMember(item, QStringLiteral("datetime"), stage.datetime);
+            list.items.append(item);
+        }
+        intent.members.append({QStringLiteral("subtasks"), list});
+    }
     briefMember(intent, QStringLiteral("_local"), QStringLiteral("true"));
     return intent;
 }
 
 bool isBriefToReadHere(const QString &message)
 {
-    if (!looksLikeBrief(message))
-        return false;
+    // The import's rule, or a job with a sum and a client or a date of its own («Логотип для Ивана, 40 000, до пятницы»).
+    if (!looksLikeBrief(message)) {
+        const LocalBrief b = readBriefLocally(message, QDate::currentDate());
+        if (b.title.isEmpty() || readAmountAnswer(b.amount) < 100 || (b.client.isEmpty() && b.deadline.isEmpty() && b.datetime.isEmpty()))
+            return false;
+    }
     static const QRegularExpression edit = briefRe(QStringLiteral(
         "^\\s*(?:удал|сотри|сотр|убер|верн|восстанов|перенес|передвин|сдвин|помен|измен|обнов|смен|исправ|поправ|отмет|закро|"
         "заверш|отмен|сним|привяж|отвяж|назнач|статус|добавь\\s+(?:оплат|плат|расход|этап|подзадач|в\\s+команд|час|врем)|"

@@ -23,6 +23,14 @@ struct LocalBrief
     QString source;
     QString datetime;
     QString deadline;
+    QString email;
+    QString details; // what is said of a prepayment or money already in («предоплата 50%»), for the order's details
+    struct Stage
+    {
+        QString title;
+        QString datetime; // ISO, when the stage's date is named
+    };
+    QList<Stage> stages; // «Этапы: структура, дизайн, правки», «этап 1 — прототип до 22 декабря»
 };
 LocalBrief readBriefLocally(const QString &text, const QDate &today);
 

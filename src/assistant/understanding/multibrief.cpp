@@ -11,6 +11,7 @@
 #include "diagnostics/log/logservice.h"
 #include "draftflow.h"
 #include "intentfields.h"
+#include "localbrief.h"
 #include "stageintents.h"
 #include "orderrefs.h"
 #include "money/moneyloaders.h"
@@ -97,10 +98,41 @@ QStringList splitNumberedItems(const QString &text)
     return pieces;
 }
 
+QStringList splitCountedItems(const QString &text)
+{
+    // «Два заказа: баннер для Олега за 8000 к пятнице и визитки для Светы за 3500 к понедельнику».
+    static const QRegularExpression head(
+        QStringLiteral("^\\s*(?:у\\s+меня\\s+|есть\\s+|ещё\\s+|еще\\s+)?(?:два|две|три|четыре|пять|2|3|4|5|несколько)\\s+"
+                       "(?:новых\\s+)?(?:заказ\\p{L}*|проект\\p{L}*|дел\\p{L}*|работ\\p{L}*)\\s*[:—–\\-]\\s*"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+    static const QRegularExpression joint(QStringLiteral("\\s*(?:;|\\n|,?\\s+(?:и|а\\s+также|плюс|а\\s+ещё|а\\s+еще|и\\s+ещё|и\\s+еще)\\s+)"),
+                                          QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+    const QRegularExpressionMatch h = head.match(text);
+    if (!h.hasMatch())
+        return {};
+    // A joint cuts only where both sides carry a sum of their own.
+    const QStringList parts = text.mid(h.capturedEnd(0)).split(joint, Qt::SkipEmptyParts);
+    QStringList pieces;
+    QString open; // words before the piece's sum: «дизайн и вёрстка за 5000» is one job
+    for (const QString &part : parts) {
+        const QString p = part.trimmed();
+        open = open.isEmpty() ? p : open + QStringLiteral(" и ") + p;
+        if (looksLikeOrderPiece(p)) {
+            pieces << open;
+            open.clear();
+        }
+    }
+    if (!open.isEmpty() && !pieces.isEmpty())
+        pieces.last() += QStringLiteral(" и ") + open;
+    return pieces.size() >= 2 ? pieces : QStringList();
+}
+
 QStringList localSplitPieces(const QString &text)
 {
     const QStringList pieces = splitNumberedItems(text);
-    return pieces.size() >= 2 ? pieces : QStringList();
+    if (pieces.size() >= 2)
+        return pieces;
+    return splitCountedItems(text);
 }
 
 bool looksLikeOrderPiece(const QString &piece)
@@ -116,6 +148,8 @@ bool looksLikeOrderPiece(const QString &piece)
 
 bool looksLikeMultiBrief(const QString &text)
 {
+    if (splitCountedItems(text).size() >= 2)
+        return true;
     const QStringList pieces = splitNumberedItems(text);
     if (pieces.size() < 2)
         return false;
@@ -244,9 +278,20 @@ QCoro::Task<void> createOrdersFromSplit(AssistantScreenState &state, QList<Split
         if (text.isEmpty())
             continue;
         const QString mentions = recentMentionsJson(state);
-        JsonNode intent = co_await routeIntent(text, mentions);
+        JsonNode intent;
+        bool unreachable = false;
+        try {
+            intent = co_await routeIntent(text, mentions);
+        } catch (const AiProxyException &e) {
+            if (!e.modelUnreachable())
+                throw;
+            unreachable = true;
+        }
         if (!guard)
             co_return;
+        // Offline each piece is read here as a brief of its own.
+        if (unreachable)
+            intent = localTaskIntent(readBriefLocally(text, Clock::instance().now().date()));
         routed.append({text, intent, fieldText(intent, QStringLiteral("intent")) == QLatin1String("task")});
     }
 

@@ -20,6 +20,8 @@ struct SplitItem
 };
 
 QStringList splitNumberedItems(const QString &text);
+// «Два заказа: … и …»: a count of orders, then pieces joined by «и», «;» or a new line.
+QStringList splitCountedItems(const QString &text);
 QStringList localSplitPieces(const QString &text);
 bool looksLikeOrderPiece(const QString &piece);
 bool looksLikeMultiBrief(const QString &text);

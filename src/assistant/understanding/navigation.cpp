@@ -51,6 +51,7 @@ const QList<SectionWords> &sectionWords()
 {
     static const QList<SectionWords> list{
         {ecmaRegex(QStringLiteral("финанс|деньг|доход|расход|баланс|прибыл")), QStringLiteral("Финансы"), NavSection::Finance},
+        {ecmaRegex(QStringLiteral("клиент|заказчик|картотек")), QStringLiteral("Клиенты"), NavSection::Clients},
         {ecmaRegex(QStringLiteral("работ|заказ|канбан|доск|задач")), QStringLiteral("Работа"), NavSection::Work},
         {ecmaRegex(QStringLiteral("личн|жизн")), QStringLiteral("Личное"), NavSection::Personal},
         {ecmaRegex(QStringLiteral("профил|реквизит|настрой")), QStringLiteral("Профиль"), NavSection::Profile},
@@ -118,8 +119,9 @@ QCoro::Task<bool> runNavigationCommand(AssistantScreenState &state, QString mess
     const QString rest = m.mid(verb.capturedEnd(0));
     const QStringList restWords = navWords(rest);
     // «давай» alone asks for nothing to be shown: «давай открой финансы» does.
+    // «давай в финансы», «давай к клиентам»: a place to go counts as much as a second verb.
     static const RE afterLetUs =
-        ecmaRegex(QStringLiteral("^(?:(?:покажи|показать|открой|открыть|зайди)(?![а-яё])|перейд|переключ)"));
+        ecmaRegex(QStringLiteral("^(?:(?:покажи|показать|открой|открыть|зайди)(?![а-яё])|перейд|переключ|(?:в|во|на|к|ко)\\s+[а-яё])"));
     if (verb.captured(0).trimmed() == u"давай" && !matchesIn(afterLetUs, rest))
         co_return false;
 

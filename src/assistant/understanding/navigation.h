@@ -19,6 +19,7 @@ constexpr int Finance = 1;
 constexpr int Assistant = 2;
 constexpr int Personal = 3;
 constexpr int Profile = 4;
+constexpr int Clients = 6;
 } // namespace NavSection
 
 // What opens a screen for a navigation command. The shell and the screens lie

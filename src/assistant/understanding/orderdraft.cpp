@@ -261,8 +261,12 @@ double readAmountAnswer(const QString &text)
     while (it.hasNext()) {
         const QRegularExpressionMatch m = it.next();
         QString digits = m.captured(1);
-        const QString unit = m.captured(2).toLower();
+        QString unit = m.captured(2).toLower();
         const QString after = text.mid(m.capturedEnd(0));
+        // «3500 к понедельнику»: a «к» apart from the figure before a word is the preposition.
+        static const QRegularExpression wordNext(QStringLiteral("^\\s*[а-яёa-z]"), QRegularExpression::CaseInsensitiveOption);
+        if (unit == u"к" && m.captured(0).at(m.capturedLength(0) - 2).isSpace() && wordNext.match(after).hasMatch())
+            unit.clear();
         const QString before = text.left(m.capturedStart(0));
         if (unit.isEmpty() && month.match(after).hasMatch())
             continue; // «25 декабря», «к 25-му»

@@ -13,6 +13,8 @@
 #include "diagnostics/log/logservice.h"
 #include "draftflow.h"
 #include "localbrief.h"
+#include "localintents.h"
+#include "messagekind.h"
 #include "multibrief.h"
 #include "navigation.h"
 #include "operatorcontext.h"
@@ -51,11 +53,14 @@ const QString kNetworkReply = QStringLiteral(
     "попробуй отправить ещё раз через пару секунд. Простые вопросы к базе и навигацию я выполняю и без сети.");
 // A build without a backend: retrying cannot help, so the reply says what works here instead.
 const QString kNoModelReply = QStringLiteral(
-    "В этой сборке нет языковой модели, поэтому свободные фразы я не разбираю — повтор тут не поможет. Здесь, на этом "
-    "компьютере, я собираю черновик заказа из брифа с клиентом, суммой, телефоном и сроком (например: «заказ для Ивана "
-    "Петрова логотип 50000 до пятницы»), отвечаю на простые вопросы по базе («сколько я заработал», «что на сегодня») и "
-    "открываю разделы («открой финансы»). Остальное — в разделах приложения.");
+    "В этой сборке нет языковой модели, поэтому эту фразу я не разобрал — повтор тут не поможет. Здесь, на этом компьютере, "
+    "я читаю бриф заказа (например: «заказ для Ивана Петрова логотип 50000 до пятницы»), оплаты («получил 15000 от Марии за "
+    "логотип»), расходы («потратил 2400 на шрифты для заказа Прана»), нового клиента с контактами, напоминания («напомни "
+    "позвонить Марии в пятницу в 15:00»), этапы и правки заказа («перенеси срок по Лендингу на 25 декабря»), отвечаю на "
+    "простые вопросы по базе («сколько я заработал», «что на сегодня») и открываю разделы («открой финансы»). Остальное — в "
+    "разделах приложения.");
 const QString kCancelled = QStringLiteral("Отменил, ничего не тронул.");
+const QString kReadHereNote = QStringLiteral("прочитал без языковой модели — проверьте");
 
 bool isMulti(const JsonNode &intent) { return fieldText(intent, QStringLiteral("multi")).toLower() == QLatin1String("true"); }
 
@@ -146,10 +151,25 @@ QCoro::Task<void> runStages(AssistantScreenState &state, QString message)
     QPointer<AssistantScreenState> guard(&state);
     PipelineTable &table = state.table();
 
-    if (!state.draftAwaitingFields.isEmpty() && table.answerMissingDraftFields) {
-        const auto stage = table.answerMissingDraftFields;
-        if (co_await stage(state, message))
-            co_return;
+    // What the message is, decided once, before any open question may take it.
+    const MessageKind kind = classifyMessage(
+        message, OpenQuestions{!state.draftAwaitingFields.isEmpty(), !state.orderFollowUp.isEmpty()}, Clock::instance().now().date());
+
+    if (!state.draftAwaitingFields.isEmpty()) {
+        if (kind == MessageKind::Brief) {
+            // A new brief starts its own draft; the waiting one is set aside, not filled with it.
+            state.parkedDrafts.append(state.draftAwaitingFields);
+            state.draftAwaitingFields.clear();
+        } else if (kind == MessageKind::Correction && table.correctWaitingDraft) {
+            const auto stage = table.correctWaitingDraft;
+            if (co_await stage(state, message))
+                co_return;
+        } else if (kind != MessageKind::Command && kind != MessageKind::Question && table.answerMissingDraftFields) {
+            // A command or a question is never merged into the draft; the draft keeps waiting.
+            const auto stage = table.answerMissingDraftFields;
+            if (co_await stage(state, message))
+                co_return;
+        }
     }
     if (!guard)
         co_return;
@@ -186,6 +206,9 @@ QCoro::Task<void> runStages(AssistantScreenState &state, QString message)
             co_return;
     }
 
+    // A brief, a question or a correction is never the fee or the place of the last order.
+    if (kind == MessageKind::Brief || kind == MessageKind::Question || kind == MessageKind::Correction)
+        state.orderFollowUp.clear();
     if (!state.orderFollowUp.isEmpty() && table.answerOrderFollowUp) {
         const auto stage = table.answerOrderFollowUp;
         if (co_await stage(state, message))
@@ -222,25 +245,37 @@ QCoro::Task<void> runStages(AssistantScreenState &state, QString message)
 
     const QString mentions = recentMentionsJson(state);
     JsonNode intent;
-    bool readHere = false;
+    std::optional<AiProxyException> unreachable;
     try {
         intent = co_await routeIntent(message, mentions);
     } catch (const AiProxyException &e) {
-        // No model to reach: a brief is still read on this computer; anything else needs the model.
-        if (!e.modelUnreachable() || !isBriefToReadHere(message) || !table.handler(QStringLiteral("task")))
+        if (!e.modelUnreachable() || !table.handler(QStringLiteral("task")))
             throw;
-        readHere = true;
+        unreachable = e;
     }
     if (!guard)
         co_return;
+    const bool readHere = unreachable.has_value();
     if (readHere) {
-        const JsonNode local = localTaskIntent(readBriefLocally(message, Clock::instance().now().date()));
-        co_await applyIntent(state, local, message);
-        co_return;
+        // No model to reach: the written forms of each intent are read on this computer;
+        // what none of them reads gets the honest reply.
+        LocalContext context{Clock::instance().now().date()};
+        if (state.lastOrderId > 0) {
+            const std::optional<Row> last = co_await findNoteById(state.lastOrderId);
+            if (!guard)
+                co_return;
+            context.hasLastOrder = last.has_value();
+            if (last)
+                context.lastOrderAmount = parseAmount(last->value(QStringLiteral("amount")).toString());
+        }
+        std::optional<JsonNode> local = readIntentLocally(message, context);
+        if (!local)
+            throw *unreachable;
+        intent = *local;
     }
     const QString name = fieldText(intent, QStringLiteral("intent"));
 
-    if (name == QLatin1String("task") && createFlag && !state.lastBrief.isEmpty() && state.lastBrief != message
+    if (!readHere && name == QLatin1String("task") && createFlag && !state.lastBrief.isEmpty() && state.lastBrief != message
         && table.draftIsEmpty && table.draftIsEmpty(intent, message)) {
         const QString brief = state.lastBrief;
         state.lastBrief.clear();
@@ -268,7 +303,10 @@ QCoro::Task<void> runStages(AssistantScreenState &state, QString message)
     if (!guard)
         co_return;
 
-    const std::optional<IntentConfirmation> confirmation = buildIntentConfirmation(intent);
+    std::optional<IntentConfirmation> confirmation = buildIntentConfirmation(intent);
+    if (confirmation && readHere)
+        confirmation->details = confirmation->details.isEmpty() ? kReadHereNote
+                                                                : confirmation->details + QStringLiteral(" · ") + kReadHereNote;
     if (!confirmation) {
         co_await applyIntent(state, intent, message);
         co_return;

@@ -26,6 +26,8 @@ public:
     static PipelineTable &instance();
 
     PipelineStage answerMissingDraftFields;
+    // «нет, не 40, а 45 тысяч» while a draft waits for its fields.
+    PipelineStage correctWaitingDraft;
     // The answer to "append or a new order": the question's map is passed.
     std::function<QCoro::Task<void>(AssistantScreenState &, QVariantMap question)> createOrderFromDraft;
     std::function<QCoro::Task<void>(AssistantScreenState &, QVariantMap question)> appendDraftToOrder;

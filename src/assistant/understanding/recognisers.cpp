@@ -213,6 +213,10 @@ bool isSmallTalk(const QString &text)
         return true;
     if (hasCommandVerb(l))
         return false;
+    // «давай в финансы» goes somewhere; it is no «давай» of agreement.
+    static const RE letUsGo = ecmaRegex(QStringLiteral("^давай\\s+(?:в|во|на|к|ко)\\s+[а-яё]"), CI);
+    if (found(letUsGo, l))
+        return false;
     if (found(correctionPattern(), l) && words <= 16)
         return true;
     if (words <= 6) {
