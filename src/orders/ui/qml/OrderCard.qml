@@ -655,7 +655,8 @@ Item {
                         // Tab, Space or Enter and a screen reader run it as the tap does.
                         activeFocusOnTab: card.canEditFinances
                         Accessible.role: Accessible.Button
-                        Accessible.name: card.editorTitle("amount")
+                        // The sum itself, as it is said, after what it is.
+                        Accessible.name: card.amountSet ? card.editorTitle("amount") + " " + card.amountText : card.editorTitle("amount")
                         Accessible.onPressAction: if (card.canEditFinances) textEditor.edit("amount", card.editorTitle("amount"), card.order.amount || "")
                         Keys.onSpacePressed: if (card.canEditFinances) textEditor.edit("amount", card.editorTitle("amount"), card.order.amount || "")
                         Keys.onReturnPressed: if (card.canEditFinances) textEditor.edit("amount", card.editorTitle("amount"), card.order.amount || "")
@@ -679,7 +680,7 @@ Item {
                         // Tab, Space or Enter and a screen reader run it as the tap does.
                         activeFocusOnTab: card.canEditFinances
                         Accessible.role: Accessible.Button
-                        Accessible.name: card.editorTitle("fee")
+                        Accessible.name: ((card.feeLine.label || "") + " " + (card.feeLine.feeText || "")).trim() || card.editorTitle("fee")
                         Accessible.onPressAction: if (card.canEditFinances) textEditor.edit("fee", card.editorTitle("fee"), card.order.fee || "")
                         Keys.onSpacePressed: if (card.canEditFinances) textEditor.edit("fee", card.editorTitle("fee"), card.order.fee || "")
                         Keys.onReturnPressed: if (card.canEditFinances) textEditor.edit("fee", card.editorTitle("fee"), card.order.fee || "")
@@ -1014,9 +1015,12 @@ Item {
                         Icon { anchors.centerIn: parent; visible: modelData.done; name: "check"; size: 13; colour: "white" }
                         // Tab, Space or Enter and a screen reader run it as the tap does.
                         activeFocusOnTab: !card.stagesReadOnly
-                        Accessible.role: Accessible.Button
+                        Accessible.role: Accessible.CheckBox
+                        Accessible.checkable: true
+                        Accessible.checked: modelData.done === true
                         Accessible.name: modelData.shownText
                         Accessible.onPressAction: if (!card.stagesReadOnly) card.stageToggle(index)
+                        Accessible.onToggleAction: if (!card.stagesReadOnly) card.stageToggle(index)
                         Keys.onSpacePressed: if (!card.stagesReadOnly) card.stageToggle(index)
                         Keys.onReturnPressed: if (!card.stagesReadOnly) card.stageToggle(index)
                         Keys.onEnterPressed: if (!card.stagesReadOnly) card.stageToggle(index)
@@ -1148,7 +1152,7 @@ Item {
                     // Tab, Space or Enter and a screen reader run it as the tap does.
                     activeFocusOnTab: true
                     Accessible.role: Accessible.Button
-                    Accessible.name: payRow.view.kindLabel
+                    Accessible.name: payRow.view.kindLabel + " " + payRow.view.amountText
                     Accessible.onPressAction: if (card.payments.canEdit === true) paymentEditor.openFor(payRow.row, payRow.view)
                     Keys.onSpacePressed: if (card.payments.canEdit === true) paymentEditor.openFor(payRow.row, payRow.view)
                     Keys.onReturnPressed: if (card.payments.canEdit === true) paymentEditor.openFor(payRow.row, payRow.view)
