@@ -468,6 +468,19 @@ Item {
             id: wheel
             implicitWidth: 64; implicitHeight: 150
             visibleItemCount: 5
+            activeFocusOnTab: true
+            // One notch of the wheel moves one step; a touchpad's small deltas add up to a notch.
+            property real wheelRest: 0
+            function step(n) { currentIndex = ((currentIndex + n) % count + count) % count }
+            WheelHandler {
+                onWheel: (event) => {
+                    wheel.wheelRest += event.angleDelta.y
+                    while (Math.abs(wheel.wheelRest) >= 120) {
+                        wheel.step(wheel.wheelRest > 0 ? -1 : 1)
+                        wheel.wheelRest -= wheel.wheelRest > 0 ? 120 : -120
+                    }
+                }
+            }
             // Spelled out: Qt 6.4 does not wrap a delegate of an inline component itself.
             delegate: Component {
                 KitText {
@@ -477,6 +490,8 @@ Item {
                     role: "headingLarge"
                     colour: index === wheel.currentIndex ? Theme.textPrimary : Theme.alpha(Theme.textSecondary, 0.55)
                     text: String(modelData).padStart(2, "0")
+                    // A click on a figure picks it, as a drag to it does.
+                    TapHandler { onTapped: wheel.currentIndex = index }
                 }
             }
         }
@@ -486,9 +501,9 @@ Item {
             Row {
                 Layout.alignment: Qt.AlignHCenter
                 spacing: 6
-                TimeWheel { id: hours; objectName: "startHours"; model: 24 }
+                TimeWheel { id: hours; objectName: "startHours"; model: 24; Accessible.name: "Часы" }
                 KitText { anchors.verticalCenter: parent.verticalCenter; role: "headingLarge"; text: ":" }
-                TimeWheel { id: minutes; objectName: "startMinutes"; model: 60 }
+                TimeWheel { id: minutes; objectName: "startMinutes"; model: 60; Accessible.name: "Минуты" }
             }
             RowLayout {
                 Layout.fillWidth: true
