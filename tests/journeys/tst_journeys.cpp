@@ -633,6 +633,38 @@ private Q_SLOTS:
         QVERIFY2(app().waitForItem("projectChatButton"), "the order card opens");
     }
 
+    // The cat stays out of sight under the context menu, and no layer of the
+    // running app at rest counts as modal.
+    void theCatStaysOutOfSightUnderTheMenu()
+    {
+        m_app = std::make_unique<JourneyApp>();
+        QVERIFY2(app().start(JourneyApp::Profile::Returning, [] { await(seedDemoBusiness(QDateTime::currentDateTime())); }),
+                 qPrintable(app().failure()));
+        QVERIFY(app().openSection("work"));
+        QVERIFY(app().waitForItem("column_0"));
+        QVERIFY2(app().waitForItem("mascotColumn", 10000), "the cat is shown");
+        QQuickItem *layer = app().findItem("mascotOverlay");
+        QObject *cat = layer->property("mascotState").value<QObject *>();
+        QVERIFY(cat);
+        const auto modal = [&] { bool m = false; QMetaObject::invokeMethod(cat, "modalShown", Q_RETURN_ARG(bool, m), Q_ARG(QQuickItem *, layer)); return m; };
+        QVERIFY2(!modal(), "nothing modal is up at rest");
+        // A context menu is a modal layer: the cat is out of sight while it is up.
+        QString cardName;
+        std::function<void(QQuickItem *)> look = [&](QQuickItem *i) {
+            if (cardName.isEmpty() && i->objectName().startsWith(QLatin1String("card_")) && i->isVisible())
+                cardName = i->objectName();
+            for (QQuickItem *c : i->childItems())
+                look(c);
+        };
+        look(app().findItem("column_0"));
+        QVERIFY(!cardName.isEmpty());
+        QVERIFY(app().click(app().findItem(cardName), Qt::RightButton));
+        QVERIFY(app().waitForItem("contextMenu"));
+        QVERIFY2(app().waitUntil([&] { return !app().findItem("mascotColumn")->isVisible(); }, 2000), "the cat shows over the menu");
+        app().key(Qt::Key_Escape);
+        QVERIFY2(app().waitUntil([&] { return app().findItem("mascotColumn")->isVisible(); }, 3000), "the cat comes back");
+    }
+
     void theNarrowPulseShowsItsFigures()
     {
         m_app = std::make_unique<JourneyApp>(QSize(420, 800), 1.0);
