@@ -326,6 +326,12 @@ Item {
                             font: TextStyles.font("body")
                             background: null
                             topPadding: 12; bottomPadding: 12; leftPadding: 0; rightPadding: 0
+                            // A narrow window wraps the hint onto a second line rather than cut it.
+                            Component.onCompleted: {
+                                for (let i = 0; i < children.length; ++i)
+                                    if (children[i].toString().startsWith("QQuickPlaceholderText"))
+                                        children[i].wrapMode = Text.Wrap
+                            }
                             Keys.onPressed: (event) => {
                                 if (vm.keyPressed(event.key, event.modifiers, event.isAutoRepeat))
                                     event.accepted = true
