@@ -19,7 +19,7 @@ packages=(
     dbus dbus-x11 gnome-keyring libsecret-tools xvfb xauth sqlite3 libgl1-mesa-dri
     libxss-dev libxtst-dev
     dpkg-dev desktop-file-utils appstream pkexec lintian
-    qt6-multimedia-dev pulseaudio qml6-module-qtmultimedia gstreamer1.0-plugins-good fonts-dejavu-core
+    qt6-multimedia-dev qt6-translations-l10n pulseaudio qml6-module-qtmultimedia gstreamer1.0-plugins-good fonts-dejavu-core
     qt6-image-formats-plugins
 )
 

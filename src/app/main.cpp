@@ -1,6 +1,7 @@
 #include "appgatestate.h"
 #include "composition.h"
 #include "diagnostics/log/logservice.h"
+#include "platform/qtfiledialogs.h"
 #include "shell/windowtrayservice.h"
 #include "singleinstance.h"
 #include "startupchain.h"
@@ -199,6 +200,8 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("tarvolen"));
     QApplication::setApplicationDisplayName(QStringLiteral("ТАРВОЛЕН"));
     QApplication::setDesktopFileName(QStringLiteral(TARVOLEN_APP_ID));
+    // Qt's own dialogs and buttons speak Russian with the app.
+    installQtTranslations(app);
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(TARVOLEN_APP_ID), QIcon(WindowTrayService::kTrayIcon)));
     // One copy per session, decided before the log file opens: a second
     // copy would overwrite the first one's log.

@@ -202,7 +202,8 @@ QCoro::Task<std::optional<QString>> BackupService::exportBackup()
         failure = ErrorInfo::fromException(e);
     }
     logError(kBackupTag, QStringLiteral("экспорт не удался"), failure);
-    co_return QStringLiteral("Не получилось создать копию: ") + failure->text;
+    // The code and Qt's English reason stay in the log.
+    co_return QStringLiteral("Не получилось создать копию: файл не записан. Проверьте, что папка есть и в неё можно писать, и выберите другую");
 }
 
 BackupService::Validation BackupService::validateBackupFile(const QString &path, const QString &key)

@@ -90,8 +90,9 @@ public:
     // A member cut short keeps what was read; markup that is not XML is a read error.
     void finish() const
     {
+        // Qt's reason is English and technical («Entity expands to more characters…»): the user reads Russian.
         if (m_reader.hasError() && m_reader.error() != QXmlStreamReader::PrematureEndOfDocumentError)
-            archiveError(m_reader.errorString());
+            archiveError(QStringLiteral("разметка внутри документа повреждена или раздута до небезопасного размера"));
     }
 
 private:

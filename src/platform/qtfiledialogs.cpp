@@ -6,6 +6,9 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QPointer>
 #include <QStandardPaths>
 #include <QWindow>
@@ -17,7 +20,7 @@ namespace {
 
 QCoro::Task<QString> ask(bool save, FileDialogs::Request request)
 {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString folder = QtFileDialogs::startFolder();
     // Deleted later, never under a signal it is still emitting.
     std::unique_ptr<QFileDialog, void (*)(QFileDialog *)> dialog(new QFileDialog(nullptr, request.title, folder),
                                                                   [](QFileDialog *d) { d->deleteLater(); });
@@ -46,6 +49,25 @@ QCoro::Task<QString> ask(bool save, FileDialogs::Request request)
 }
 
 } // namespace
+
+bool installQtTranslations(QCoreApplication &app)
+{
+    auto *qt = new QTranslator(&app);
+    if (!qt->load(QLocale(QLocale::Russian, QLocale::Russia), QStringLiteral("qtbase"), QStringLiteral("_"),
+                  QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete qt;
+        return false;
+    }
+    return QCoreApplication::installTranslator(qt);
+}
+
+QString QtFileDialogs::startFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QFileInfo(documents).isDir())
+        return QDir(documents).absolutePath();
+    return QDir::homePath();
+}
 
 QCoro::Task<QString> QtFileDialogs::askSavePath(Request request) { return ask(true, std::move(request)); }
 

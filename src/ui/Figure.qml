@@ -16,6 +16,10 @@ Row {
     readonly property font figureFont: TextStyles.font("figure", drawnSize, weight)
     readonly property real cell: TextStyles.digitCellWidth(figureFont)
     spacing: 0
+    // Read as one word, as a person says it; the cells below stay silent.
+    readonly property bool kitFigure: true
+    Accessible.role: Accessible.StaticText
+    Accessible.name: text
     Repeater {
         model: root.text.length
         Text {
@@ -27,6 +31,7 @@ Row {
             width: digit ? root.cell : implicitWidth
             horizontalAlignment: Text.AlignHCenter
             textFormat: Text.PlainText
+            Accessible.ignored: true
         }
     }
 }

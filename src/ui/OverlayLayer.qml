@@ -56,6 +56,8 @@ Item {
         id: menu
         objectName: "contextMenu"
         property int hovered: -1
+        Accessible.role: Accessible.PopupMenu
+        Accessible.name: Overlay.menuName
         // Callers pass the pointer in window coordinates; the layer sits in
         // the scaled host, so the point is brought into its own units once.
         readonly property point pointer: layer.mapFromItem(null, Overlay.menuAt.x, Overlay.menuAt.y)
@@ -87,6 +89,9 @@ Item {
                         id: menuRow
                         objectName: "menuRow" + index
                         readonly property bool destructive: modelData.destructive === true
+                        Accessible.role: Accessible.MenuItem
+                        Accessible.name: modelData.label
+                        Accessible.onPressAction: Overlay.chooseMenuItem(index)
                         x: 6; width: 240; height: 38; radius: 9
                         color: menu.hovered === index ? (menuRow.destructive ? Theme.alpha(Theme.dangerColor, 0.14) : Theme.alpha(Theme.accentColor, 0.16)) : "transparent"
                         Row {

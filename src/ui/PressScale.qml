@@ -13,7 +13,7 @@ Item {
     // made would walk again for each part that appears.
     property bool textsSettled: false
     Component.onCompleted: textsSettled = true
-    property string accessibleName: tappable && textsSettled ? KitAccess.textOf(root) : ""
+    property string accessibleName: tappable && textsSettled ? KitAccess.nameOf(root) : ""
     readonly property bool pressed: area.pressed && area.containsPress
     signal tapped()
 
@@ -21,6 +21,9 @@ Item {
     activeFocusOnTab: (tappable && enabled) || activeFocus
     Accessible.role: tappable ? Accessible.Button : Accessible.NoRole
     Accessible.name: accessibleName
+    Accessible.description: tappable && textsSettled ? KitAccess.descriptionOf(root) : ""
+    // Not a control when it takes no tap: no press offered to a screen reader.
+    Accessible.ignored: !tappable
     Accessible.focusable: tappable
     Accessible.onPressAction: if (tappable) tapped()
     Keys.onPressed: (event) => { if (root.tappable && (event.key === Qt.Key_Space || event.key === Qt.Key_Return || event.key === Qt.Key_Enter)) { event.accepted = true; root.tapped() } }

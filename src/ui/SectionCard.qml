@@ -17,10 +17,13 @@ Item {
     // made would walk again for each part that appears.
     property bool textsSettled: false
     Component.onCompleted: textsSettled = true
-    property string accessibleName: tappable && textsSettled ? KitAccess.textOf(inner) : ""
+    property string accessibleName: tappable && textsSettled ? KitAccess.nameOf(inner) : ""
     activeFocusOnTab: (tappable && enabled) || activeFocus
     Accessible.role: tappable ? Accessible.Button : Accessible.NoRole
     Accessible.name: accessibleName
+    Accessible.description: tappable && textsSettled ? KitAccess.descriptionOf(inner) : ""
+    // Not a control when it takes no tap: no press offered to a screen reader.
+    Accessible.ignored: !tappable
     Accessible.focusable: tappable
     Accessible.onPressAction: if (tappable) tapped()
     Keys.onPressed: (event) => { if (root.tappable && (event.key === Qt.Key_Space || event.key === Qt.Key_Return || event.key === Qt.Key_Enter)) { event.accepted = true; root.tapped() } }

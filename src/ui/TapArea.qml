@@ -10,7 +10,7 @@ MouseArea {
     // Named once the control's texts are made and bound (see SectionCard).
     property bool textsSettled: false
     Component.onCompleted: textsSettled = true
-    property string name: textsSettled ? KitAccess.textOf(parent) : ""
+    property string name: textsSettled ? KitAccess.nameOf(parent) : ""
     property real focusRadius: parent && parent.radius !== undefined ? parent.radius : 10
     property real focusOutset: 3
     signal activated()
@@ -18,6 +18,7 @@ MouseArea {
     activeFocusOnTab: enabled || activeFocus
     Accessible.role: Accessible.Button
     Accessible.name: name
+    Accessible.description: textsSettled ? KitAccess.descriptionOf(parent) : ""
     Accessible.focusable: true
     Accessible.onPressAction: if (enabled) activated()
     Keys.onPressed: (event) => { if (event.key === Qt.Key_Space || event.key === Qt.Key_Return || event.key === Qt.Key_Enter) { event.accepted = true; root.activated() } }

@@ -113,8 +113,9 @@ void OverlayHost::triggerSnackAction()
     action();
 }
 
-void OverlayHost::showContextMenu(QPointF at, const QJSValue &items)
+void OverlayHost::showContextMenu(QPointF at, const QJSValue &items, const QString &name)
 {
+    m_menuName = name;
     m_menuItems.clear();
     m_menuActions.clear();
     const int n = items.property(QStringLiteral("length")).toInt();

@@ -32,6 +32,8 @@ class OverlayHost : public QObject
     Q_PROPERTY(bool menuOpen READ menuOpen NOTIFY menuChanged)
     Q_PROPERTY(QPointF menuAt READ menuAt NOTIFY menuChanged)
     Q_PROPERTY(QVariantList menuItems READ menuItems NOTIFY menuChanged)
+    // What a screen reader calls the open menu.
+    Q_PROPERTY(QString menuName READ menuName NOTIFY menuChanged)
     // Views the app puts over every screen (the voice overlay), drawn under the snack bar.
     Q_PROPERTY(QStringList layers READ layers NOTIFY layersChanged)
 public:
@@ -57,6 +59,7 @@ public:
     bool menuOpen() const { return m_menuOpen; }
     QPointF menuAt() const { return m_menuAt; }
     QVariantList menuItems() const { return m_menuItems; }
+    QString menuName() const { return m_menuName; }
     QStringList layers() const { return m_layers; }
     void addLayer(const QString &url);
 
@@ -77,7 +80,7 @@ public:
 
     // items: [{icon, label, destructive, action}]; `at` is the top-left wish in window coordinates
     // (what mapToItem(null, ...) gives); the overlay brings it into its scaled units.
-    Q_INVOKABLE void showContextMenu(QPointF at, const QJSValue &items);
+    Q_INVOKABLE void showContextMenu(QPointF at, const QJSValue &items, const QString &name = QStringLiteral("Меню"));
     // Closes the menu first, then runs the row's action.
     Q_INVOKABLE void chooseMenuItem(int index);
     Q_INVOKABLE void closeMenu();
@@ -99,6 +102,7 @@ private:
     bool m_menuOpen = false;
     QPointF m_menuAt;
     QVariantList m_menuItems;
+    QString m_menuName;
     QList<QJSValue> m_menuActions;
     QStringList m_layers;
 };

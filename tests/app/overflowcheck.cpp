@@ -263,6 +263,7 @@ void OverflowWalker::checkText(QQuickItem *item, const QString &path)
         return;
     checkFont(item, path, text);
 
+    constexpr int kStubChars = 12; // fewer kept than this is no text at all
     constexpr int kElideNone = 3;  // Text.ElideNone
     constexpr int kNoWrap = 0;     // Text.NoWrap
     constexpr int kFixedSize = 0;  // Text.FixedSize
@@ -276,6 +277,18 @@ void OverflowWalker::checkText(QQuickItem *item, const QString &path)
         m_out.append({QStringLiteral("text-overflow"), path,
                       QStringLiteral("\"%1\" needs %2 px, has %3").arg(shortText(text)).arg(natural, 0, 'f', 1).arg(item->width(), 0, 'f', 1),
                       {declaringFile(item)}});
+    }
+    // Elided to a stub: a title or a field's hint on one line that keeps fewer
+    // than a few words of its text («Новый …», «Напишите,…»), which says nothing.
+    static const QStringList titleRoles{QStringLiteral("heading"), QStringLiteral("headingLarge"), QStringLiteral("title"),
+                                        QStringLiteral("titleLarge"), QStringLiteral("display"), QStringLiteral("displayLarge")};
+    const bool titleOrHint = item->inherits("QQuickPlaceholderText") || titleRoles.contains(item->property("role").toString());
+    if (titleOrHint && elides && truncated && item->property("lineCount").toInt() <= 1 && item->implicitWidth() > 0) {
+        const int kept = int(text.size() * std::min(1.0, item->width() / item->implicitWidth()));
+        if (kept < kStubChars && text.size() > kept + 2)
+            m_out.append({QStringLiteral("text-stub"), path,
+                          QStringLiteral("\"%1\" keeps about %2 of %3 characters").arg(shortText(text)).arg(kept).arg(text.size()),
+                          {declaringFile(item)}});
     }
     // The card it sits on: the nearest painted Rectangle at least a line high.
     bool scrollX = false, scrollY = false;

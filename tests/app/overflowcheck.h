@@ -36,6 +36,8 @@ struct OverflowFinding
 //    box of the other;
 //  - squeezed: a layout, or a block a layout placed, lower than its
 //    implicit height whose content its clip cuts or its texts run past;
+//  - text-stub: a title (a heading or title role) or a field's hint elided on
+//    one line to fewer than 12 of its characters («Новый …», «Напишите,…»);
 //  - font-fallback: a Text whose family is not installed, or whose letters,
 //    digits, punctuation or spaces are not all in its font (the line mixes
 //    two faces).

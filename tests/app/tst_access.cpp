@@ -5,6 +5,13 @@
 // in the Tab order. One CTest entry per layout:
 //   tst_access --size 1280x800
 //
+// Every figure (an amount, a percentage, a count drawn by `Figure`) is a node of
+// its own whose name is the figure as a person says it («18 000 ₽»), never its
+// digits one by one; a control's name is at most 120 characters (a card is named
+// by its title and main figure, the rest is its description); an item that offers
+// a press to a screen reader is named and a Tab stop. Per view it prints how many
+// controls a screen reader meets, how many are named and how many are not.
+//
 // Not interactive by rule: a mouse area that takes no button or connects no
 // press or click (hover only, a click swallowed), a read-only text, and an item
 // marked `Accessible.ignored` (a dismissing scrim, with its own close button or Escape).
@@ -25,6 +32,8 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRegularExpression>
+#include <QSet>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
 
@@ -68,13 +77,12 @@ QObject *accessibleAttached(const QObject *item)
     return nullptr;
 }
 
+// Ignored by a screen reader: the item itself, not what it holds (Qt still shows
+// an ignored item's children, as a card's that takes no tap).
 bool ignored(const QQuickItem *item)
 {
-    for (const QQuickItem *a = item; a; a = a->parentItem())
-        if (const QObject *att = accessibleAttached(a))
-            if (att->property("ignored").toBool())
-                return true;
-    return false;
+    const QObject *att = accessibleAttached(item);
+    return att && att->property("ignored").toBool();
 }
 
 bool shown(const QQuickItem *item)
@@ -169,10 +177,77 @@ const QQuickItem *actingFor(const QQuickItem *item, const QQuickItem *root)
     return nullptr;
 }
 
-void walk(const QQuickItem *item, const QQuickItem *root, QStringList &faults)
+constexpr int kMaxName = 120;
+
+bool isFigure(const QQuickItem *item)
+{
+    return QString::fromLatin1(item->metaObject()->className()).startsWith(QLatin1String("Figure_QML"));
+}
+
+// Spaces of any kind made one plain space, as a speech engine hears them.
+QString spoken(QString s)
+{
+    for (QChar &c : s)
+        if (c.isSpace())
+            c = QLatin1Char(' ');
+    return s.simplified();
+}
+
+// Three or more digits standing apart: read out one by one («1 8 0 0 0 ₽»).
+bool digitByDigit(const QString &name)
+{
+    static const QRegularExpression re(QStringLiteral("(?:^|\\D)\\d \\d \\d(?:\\D|$)"));
+    return re.match(spoken(name)).hasMatch();
+}
+
+bool offersPress(QAccessibleInterface *iface)
+{
+    QAccessibleActionInterface *actions = iface ? iface->actionInterface() : nullptr;
+    return actions && actions->actionNames().contains(QAccessibleActionInterface::pressAction());
+}
+
+struct Counts
+{
+    QSet<const QQuickItem *> controls, named;
+};
+
+void walk(const QQuickItem *item, const QQuickItem *root, QStringList &faults, Counts &counts)
 {
     if (!item->isVisible() || item->opacity() <= 0.01)
         return;
+    if (isFigure(item) && shown(item) && !ignored(item)) {
+        const QString text = spoken(item->property("text").toString());
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(const_cast<QQuickItem *>(item));
+        const QString name = iface ? spoken(iface->text(QAccessible::Name)) : QString();
+        if (!text.isEmpty() && name != text)
+            faults << QStringLiteral("figure «%1» %2: a screen reader hears «%3»").arg(text, describe(item), name);
+    }
+    if (QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(const_cast<QQuickItem *>(item));
+        iface && shown(item) && !ignored(item)) {
+        const QString name = iface->text(QAccessible::Name).trimmed();
+        const bool acting = actingRole(iface->role());
+        const bool presses = offersPress(iface);
+        if (acting || presses) {
+            // TARVOLEN_ACCESS_NAMES=1 lists what a screen reader says of each control.
+            static const bool list = qEnvironmentVariableIntValue("TARVOLEN_ACCESS_NAMES") == 1;
+            if (list)
+                qInfo().noquote() << "[access name]" << describe(item) << "—" << name << "|" << iface->text(QAccessible::Description);
+            counts.controls.insert(item);
+            if (!name.isEmpty())
+                counts.named.insert(item);
+        }
+        // A press offered on something a screen reader cannot tell apart: no name, or a bare filler.
+        const bool filler = iface->role() == QAccessible::NoRole || iface->role() == QAccessible::Client;
+        if (presses && !acting && (name.isEmpty() || (filler && !inTabOrder(item))))
+            faults << QStringLiteral("pressable %1 (role %2): %3").arg(describe(item)).arg(int(iface->role()))
+                          .arg(name.isEmpty() ? QStringLiteral("no name, no control role") : QStringLiteral("no control role"));
+        if (acting || presses) {
+            if (name.size() > kMaxName)
+                faults << QStringLiteral("%1 named in %2 characters: «%3»").arg(describe(item)).arg(name.size()).arg(name);
+            if (digitByDigit(name))
+                faults << QStringLiteral("%1 read digit by digit: «%2»").arg(describe(item), name);
+        }
+    }
     const QString kind = interactiveKind(item);
     if (!kind.isEmpty() && shown(item) && !ignored(item)) {
         const QQuickItem *acting = actingFor(item, root);
@@ -193,7 +268,7 @@ void walk(const QQuickItem *item, const QQuickItem *root, QStringList &faults)
                                what.join(QStringLiteral(", ")));
     }
     for (const QQuickItem *c : item->childItems())
-        walk(c, root, faults);
+        walk(c, root, faults, counts);
 }
 
 } // namespace
@@ -209,8 +284,11 @@ class TestAccess : public QObject
     void verifyTree(const QQuickItem *root, const QString &name)
     {
         QStringList faults;
-        walk(root, root, faults);
+        Counts counts;
+        walk(root, root, faults, counts);
         faults.removeDuplicates();
+        qInfo().noquote() << "[access counts]" << name << "— controls" << counts.controls.size() << "named" << counts.named.size()
+                          << "unnamed" << (counts.controls.size() - counts.named.size());
         for (const QString &line : std::as_const(faults))
             qInfo().noquote() << "[access]" << name << "—" << line;
         QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("%1 item(s) in %2 a screen reader or Tab cannot reach, listed above")

@@ -524,6 +524,24 @@ private Q_SLOTS:
                 m_stage->settle();
             }
         }
+        // A draft waiting for its answer: its card, its three buttons and the input's hint.
+        if (key == QLatin1String("assistant"))
+            if (auto *model = qobject_cast<AssistantScreenModel *>(screen->property("model").value<QObject *>())) {
+                model->state().setPaymentPrompt({});
+                model->state().setPendingDraft({{QStringLiteral("fio"), QStringLiteral("Мария Кузнецова")},
+                                                {QStringLiteral("title"), QStringLiteral("Баннеры для соцсетей")},
+                                                {QStringLiteral("amount"), QStringLiteral("36000")},
+                                                {QStringLiteral("datetime"), QStringLiteral("2026-03-20T10:00:00")},
+                                                {QStringLiteral("deadline"), QStringLiteral("2026-03-27T00:00:00")},
+                                                {QStringLiteral("readLocally"), QStringLiteral("1")}});
+                m_stage->settle();
+                QVERIFY2(host->findChild<QQuickItem *>(QStringLiteral("draftCard")), "the draft shows no card");
+                findings.clear();
+                takeWarnings(findings);
+                check(host, QStringLiteral("assistant draft"), findings);
+                model->state().setPendingDraft({});
+                m_stage->settle();
+            }
         // The demo's conversation hides the home: emptied, the briefing over the demo money shows.
         if (key == QLatin1String("assistant"))
             if (auto *model = qobject_cast<AssistantScreenModel *>(screen->property("model").value<QObject *>())) {

@@ -23,7 +23,7 @@ class TestOverflowCheck : public QObject
     {
         QQmlEngine engine;
         QQmlComponent c(&engine);
-        c.setData("import QtQuick\nimport QtQuick.Layouts\nItem { width: 400; height: 300\n" + qml + "\n}", QUrl(QStringLiteral("qrc:/qt/qml/Tarvolen/Probe/Scene.qml")));
+        c.setData("import QtQuick\nimport QtQuick.Controls.Basic\nimport QtQuick.Layouts\nItem { width: 400; height: 300\n" + qml + "\n}", QUrl(QStringLiteral("qrc:/qt/qml/Tarvolen/Probe/Scene.qml")));
         std::unique_ptr<QQuickItem> root(qobject_cast<QQuickItem *>(c.create()));
         if (!root) {
             qWarning() << c.errorString();
@@ -125,6 +125,17 @@ private Q_SLOTS:
             << QByteArray("ColumnLayout { width: 200; height: 60; Text { text: \"head\" }\n"
                           " ListView { Layout.fillWidth: true; Layout.fillHeight: true; clip: true; model: 12; delegate: Text { text: \"row \" + index } } }")
             << none;
+        // A title or a hint cut to a stub says nothing; a long one shortened keeps its sense.
+        QTest::newRow("title elided to a stub")
+            << QByteArray("Text { property string role: \"heading\"; width: 60; elide: Text.ElideRight; text: \"Новый заказ от клиента\" }")
+            << QStringList{"text-stub"};
+        QTest::newRow("hint elided to a stub")
+            << QByteArray("TextField { width: 90; placeholderText: \"Напишите, вставьте или продиктуйте\" }") << QStringList{"text-stub"};
+        QTest::newRow("title that keeps most of itself")
+            << QByteArray("Text { property string role: \"heading\"; width: 180; elide: Text.ElideRight; text: \"Новый заказ от клиента Ивана\" }")
+            << none;
+        QTest::newRow("a caption elided short is no title")
+            << QByteArray("Text { property string role: \"caption\"; width: 60; elide: Text.ElideRight; text: \"обещали 3 дн назад\" }") << none;
         QTest::newRow("a Flow wraps") << QByteArray("Flow { width: 60; Text { text: \"1 114\" } Text { text: \" 700 ₽\" } }") << none;
     }
     void scenes()

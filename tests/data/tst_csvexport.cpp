@@ -124,6 +124,24 @@ private Q_SLOTS:
         QCOMPARE(QFileInfo::exists(env.filePath(asked[1])), expensesChosen);
         CsvExportService::instance().setSaveTargetPicker(nullptr);
     }
+
+    // A file chosen in a folder that is not there: the user reads Russian, no
+    // internal code and no English reason, and no folder is made for it.
+    void aMissingFolderIsToldInRussian()
+    {
+        TestEnv env;
+        tarvolen::test::installFakeClock(QDateTime(QDate(2026, 12, 18), QTime(12, 0)));
+        auto db = openDb();
+        CsvExportService::instance().setSaveTargetPicker([&](const QString &name, const QString &) -> QCoro::Task<QString> {
+            QString target = env.filePath(QStringLiteral("Documents/") + name);
+            co_return target;
+        });
+        const QString text = await(onCsvExportTap());
+        QVERIFY2(text.startsWith(QStringLiteral("Не получилось выгрузить: файл не записан")), qPrintable(text));
+        QVERIFY2(!text.contains(QStringLiteral("csv_write")) && !text.contains(QStringLiteral("No such file")), qPrintable(text));
+        QVERIFY(!QFileInfo::exists(env.filePath(QStringLiteral("Documents"))));
+        CsvExportService::instance().setSaveTargetPicker(nullptr);
+    }
 };
 
 TARVOLEN_TEST_GUILESS_MAIN(TestCsvExport)

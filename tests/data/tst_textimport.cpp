@@ -593,6 +593,22 @@ private Q_SLOTS:
         qInfo("%lld ms: %s", clock.elapsed(), qPrintable(*r.error));
     }
 
+    // Nested entities (a «billion laughs» document): refused, and told in Russian.
+    void anEntityBombIsRefusedInRussian()
+    {
+        QByteArray dtd = "<!ENTITY l0 \"хаха\">";
+        for (int i = 1; i < 10; ++i)
+            dtd += "<!ENTITY l" + QByteArray::number(i) + " \"" + QByteArray("&l" + QByteArray::number(i - 1) + ";").repeated(10) + "\">";
+        const QByteArray doc = makeZip({{"word/document.xml", "<?xml version=\"1.0\"?><!DOCTYPE w:document [" + dtd
+                                                                  + "]><w:document><w:body><w:t>&l9;</w:t></w:body></w:document>"}});
+        const FileTextResult r = extractFileText(QStringLiteral("смех.docx"), doc);
+        QVERIFY(r.text.isEmpty());
+        QVERIFY2(r.error, "read without a bound");
+        static const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
+        QVERIFY2(!r.error->contains(latin), qPrintable(*r.error));
+        QVERIFY2(r.error->startsWith(QStringLiteral("Не получилось прочитать файл: ")), qPrintable(*r.error));
+    }
+
     void archiveMembersAreCapped()
     {
         // A small archive that inflates past the cap: a zip bomb must not be read.

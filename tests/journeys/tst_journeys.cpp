@@ -13,6 +13,7 @@
 #include "reminders/importantevents.h"
 #include "ui/format/moneyformat.h"
 
+#include <QAccessible>
 #include <QFile>
 #include <QSignalSpy>
 #include <QtQml/qqmlextensionplugin.h>
@@ -174,7 +175,13 @@ private Q_SLOTS:
         app().shot(QStringLiteral("brief-draft"));
         QVERIFY(app().showsText(QStringLiteral("Прочитал без языковой модели")));
         QVERIFY2(app().textOf(QStringLiteral("draftClient")).contains(client), qPrintable(app().textOf(QStringLiteral("draftClient"))));
-        QVERIFY(app().clickName(QStringLiteral("draftConfirm")));
+        // By keys: Enter on «Подтвердить заказ», and the focus goes back to the input, not the vanished button.
+        QQuickItem *confirm = app().findItem(QStringLiteral("draftConfirm"));
+        confirm->forceActiveFocus(Qt::TabFocusReason);
+        QVERIFY(confirm->hasActiveFocus());
+        app().key(Qt::Key_Return);
+        QVERIFY2(app().waitUntil([&] { return app().focused() && app().focused()->objectName() == QLatin1String("assistantField"); }),
+                 qPrintable(app().focused() ? app().focused()->objectName() : QStringLiteral("no focus")));
         QVERIFY(app().waitUntil([&] {
             return !app().rows(QStringLiteral("SELECT id FROM notes WHERE type = 'задача' AND deletedAt IS NULL")).isEmpty();
         }));
@@ -574,9 +581,37 @@ private Q_SLOTS:
         QVERIFY(app().waitForItem(QStringLiteral("startTimeChip")));
         QVERIFY(app().clickName(QStringLiteral("startTimeChip")));
         QVERIFY(app().waitForItem(QStringLiteral("startHours")));
-        // The wheels turned to 09:30, as a flick would leave them.
-        app().findItem(QStringLiteral("startHours"))->setProperty("currentIndex", 9);
-        app().findItem(QStringLiteral("startMinutes"))->setProperty("currentIndex", 30);
+        // The wheels turned to 09:30 by the mouse wheel and a click, not only a drag.
+        QQuickItem *hours = app().findItem(QStringLiteral("startHours"));
+        QQuickItem *minutes = app().findItem(QStringLiteral("startMinutes"));
+        const auto wheelOn = [&](QQuickItem *item, int notches) {
+            const QPointF at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+            QWheelEvent ev(at, app().window()->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton, Qt::NoModifier,
+                           Qt::NoScrollPhase, false);
+            QGuiApplication::sendEvent(app().window(), &ev);
+            app().settle(60);
+        };
+        const int startHour = hours->property("currentIndex").toInt();
+        wheelOn(hours, startHour - 9);
+        QCOMPARE(hours->property("currentIndex").toInt(), 9);
+        // A click on the figure two below the current one picks it.
+        const int startMinute = minutes->property("currentIndex").toInt();
+        const QString below = QString::number((startMinute + 2) % 60).rightJustified(2, QLatin1Char('0'));
+        QQuickItem *target = nullptr;
+        std::function<void(QQuickItem *)> look = [&](QQuickItem *i) {
+            if (i->property("text").toString() == below && i->isVisible())
+                target = i;
+            for (QQuickItem *c : i->childItems())
+                look(c);
+        };
+        look(minutes);
+        QVERIFY(target);
+        QVERIFY(app().click(target));
+        QVERIFY2(app().waitUntil([&] { return minutes->property("currentIndex").toInt() == (startMinute + 2) % 60; }, 3000),
+                 qPrintable(minutes->property("currentIndex").toString()));
+        wheelOn(minutes, (startMinute + 2) % 60 - 30);
+        QVERIFY2(app().waitUntil([&] { return minutes->property("currentIndex").toInt() == 30; }, 3000),
+                 qPrintable(minutes->property("currentIndex").toString()));
         app().shot(QStringLiteral("order-start-time"));
         QVERIFY(app().clickName(QStringLiteral("timeDone")));
         const QString expected = day.toString(Qt::ISODate) + QStringLiteral("T09:30");
@@ -692,6 +727,102 @@ private Q_SLOTS:
     }
 
     // A returning user in a narrow window lands on the pulse tab and reads its figures.
+    // Ctrl+N by keys alone: the brief takes text, Tab leaves it (no tab typed)
+    // for «Отмена» and «Отправить ассистенту», and the dialog has a name.
+    void theNewOrderDialogIsWalkedByTab()
+    {
+        m_app = std::make_unique<JourneyApp>();
+        QVERIFY2(app().start(), qPrintable(app().failure()));
+        app().key(Qt::Key_N, Qt::ControlModifier);
+        QVERIFY2(app().waitUntil([&] { return app().focused() && app().focused()->objectName() == "dictationField"; }), "the brief takes the focus");
+        QQuickItem *field = app().focused();
+        QVERIFY(app().type(field, "Логотип для кафе"));
+        QVERIFY(QAccessible::queryAccessibleInterface(field));
+        QCOMPARE(QAccessible::queryAccessibleInterface(field)->text(QAccessible::Name), "Описание заказа");
+        QStringList reached;
+        for (int i = 0; i < 3 && !reached.contains("Отправить ассистенту"); ++i) {
+            app().key(Qt::Key_Tab);
+            QVERIFY(app().focused());
+            reached << app().focused()->property("name").toString();
+        }
+        QVERIFY2(!field->property("text").toString().contains(QLatin1Char('\t')), "Tab typed into the brief");
+        QVERIFY2(reached.contains("Отмена") && reached.contains("Отправить ассистенту"), qPrintable(reached.join(", ")));
+        QQuickItem *dialog = app().findItem("dictationDialog");
+        QVERIFY(dialog);
+        QCOMPARE(QAccessible::queryAccessibleInterface(dialog)->text(QAccessible::Name), "Новый заказ");
+        // Shift+Tab goes back into the brief, Enter on the button sends it.
+        app().key(Qt::Key_Return);
+        QVERIFY2(app().waitUntil([&] { return app().topTitle() == "Ассистент"; }), qPrintable(app().topTitle()));
+    }
+
+    // At 1280×800 with the UI at 125 % Ctrl+1…4 open Пульс, Работа, Ассистент, Клиенты.
+    void ctrlDigitsOpenTheFirstSectionsAtTheScaledDesktop()
+    {
+        m_app = std::make_unique<JourneyApp>();
+        QVERIFY2(app().start(), qPrintable(app().failure()));
+        const QList<std::pair<Qt::Key, QString>> steps{
+            {Qt::Key_2, "Работа"}, {Qt::Key_4, "Клиенты"}, {Qt::Key_3, "Ассистент"}, {Qt::Key_1, "Пульс дела"}};
+        for (const auto &[k, title] : steps) {
+            app().key(k, Qt::ControlModifier);
+            QVERIFY2(app().waitUntil([&] { return app().topTitle() == title; }), qPrintable(title + QStringLiteral(" ≠ ") + app().topTitle()));
+        }
+    }
+
+    // On the board Tab gets past the side panel and the top bar to an order tile.
+    void tabReachesAnOrderTileOnTheBoard()
+    {
+        m_app = std::make_unique<JourneyApp>();
+        QVERIFY2(app().start(JourneyApp::Profile::Returning, [] { await(seedDemoBusiness(QDateTime::currentDateTime())); }),
+                 qPrintable(app().failure()));
+        QVERIFY(app().openSection("work"));
+        QVERIFY(app().waitForItem("column_0"));
+        app().settle(400);
+        QStringList seen;
+        bool reached = false;
+        for (int i = 0; i < 60 && !reached; ++i) {
+            app().key(Qt::Key_Tab);
+            QQuickItem *f = app().focused();
+            seen << (f ? f->objectName() : QStringLiteral("—"));
+            reached = f && f->objectName().startsWith(QLatin1String("card_"));
+        }
+        QVERIFY2(reached, qPrintable(seen.join(' ')));
+        // Enter opens the order it holds.
+        app().key(Qt::Key_Return);
+        QVERIFY2(app().waitForItem("projectChatButton"), "the order card opens");
+    }
+
+    // The cat stays out of sight under the context menu, and no layer of the
+    // running app at rest counts as modal.
+    void theCatStaysOutOfSightUnderTheMenu()
+    {
+        m_app = std::make_unique<JourneyApp>();
+        QVERIFY2(app().start(JourneyApp::Profile::Returning, [] { await(seedDemoBusiness(QDateTime::currentDateTime())); }),
+                 qPrintable(app().failure()));
+        QVERIFY(app().openSection("work"));
+        QVERIFY(app().waitForItem("column_0"));
+        QVERIFY2(app().waitForItem("mascotColumn", 10000), "the cat is shown");
+        QQuickItem *layer = app().findItem("mascotOverlay");
+        QObject *cat = layer->property("mascotState").value<QObject *>();
+        QVERIFY(cat);
+        const auto modal = [&] { bool m = false; QMetaObject::invokeMethod(cat, "modalShown", Q_RETURN_ARG(bool, m), Q_ARG(QQuickItem *, layer)); return m; };
+        QVERIFY2(!modal(), "nothing modal is up at rest");
+        // A context menu is a modal layer: the cat is out of sight while it is up.
+        QString cardName;
+        std::function<void(QQuickItem *)> look = [&](QQuickItem *i) {
+            if (cardName.isEmpty() && i->objectName().startsWith(QLatin1String("card_")) && i->isVisible())
+                cardName = i->objectName();
+            for (QQuickItem *c : i->childItems())
+                look(c);
+        };
+        look(app().findItem("column_0"));
+        QVERIFY(!cardName.isEmpty());
+        QVERIFY(app().click(app().findItem(cardName), Qt::RightButton));
+        QVERIFY(app().waitForItem("contextMenu"));
+        QVERIFY2(app().waitUntil([&] { return !app().findItem("mascotColumn")->isVisible(); }, 2000), "the cat shows over the menu");
+        app().key(Qt::Key_Escape);
+        QVERIFY2(app().waitUntil([&] { return app().findItem("mascotColumn")->isVisible(); }, 3000), "the cat comes back");
+    }
+
     void theNarrowPulseShowsItsFigures()
     {
         m_app = std::make_unique<JourneyApp>(QSize(420, 800), 1.0);

@@ -927,6 +927,46 @@ Item {
         QCOMPARE(scene->property("tapCount").toInt(), control == QLatin1String("tapCount") ? 1 : 0);
         ShellHooks::instance().startVoice.clear();
     }
+
+    // A cat resting over a button walks off it to a clear spot, and steps out
+    // of sight while a modal barrier covers the window.
+    void keepsClearOfControlsAndBelowModals()
+    {
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQmlComponent component(&engine);
+        component.setData(R"(
+import QtQuick
+import Tarvolen.Mascot
+Item {
+    width: 1280; height: 800
+    MouseArea { objectName: "button"; x: 1120; y: 470; width: 140; height: 150; onClicked: {} }
+    MascotOverlay { anchors.fill: parent; uiScale: 1 }
+    MouseArea { objectName: "barrier"; anchors.fill: parent; visible: false; onClicked: {} }
+}
+)",
+                          QUrl(QStringLiteral("qrc:/mascotclear.qml")));
+        std::unique_ptr<QObject> root(component.create());
+        auto *scene = qobject_cast<QQuickItem *>(root.get());
+        QVERIFY2(scene, qPrintable(component.errorString()));
+        QQuickWindow window;
+        window.resize(1280, 800);
+        scene->setParentItem(window.contentItem());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *column = scene->findChild<QQuickItem *>(QStringLiteral("mascotColumn"));
+        auto *button = scene->findChild<QQuickItem *>(QStringLiteral("button"));
+        QVERIFY(column && button);
+        const auto rectOf = [](QQuickItem *i) { return i->mapRectToScene(QRectF(0, 0, i->width(), i->height())); };
+        QVERIFY2(rectOf(column).intersects(rectOf(button)), "placed over the button at first");
+        QTRY_VERIFY_WITH_TIMEOUT(!rectOf(column).intersects(rectOf(button)), 5000);
+        QVERIFY(column->isVisible());
+        auto *barrier = scene->findChild<QQuickItem *>(QStringLiteral("barrier"));
+        barrier->setVisible(true);
+        QTRY_VERIFY_WITH_TIMEOUT(!column->isVisible(), 2000);
+        barrier->setVisible(false);
+        QTRY_VERIFY_WITH_TIMEOUT(column->isVisible(), 2000);
+    }
 };
 
 int main(int argc, char *argv[])

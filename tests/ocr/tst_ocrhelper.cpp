@@ -296,6 +296,23 @@ private Q_SLOTS:
         QCOMPARE(f.readAll(), before); // the original is only read
     }
 
+    // A 48 MP phone photo is scaled down and read, not refused.
+    void aPhoneSizedPhotoIsRead()
+    {
+        QImage photo(8000, 6000, QImage::Format_RGB32);
+        photo.fill(Qt::white);
+        {
+            QPainter p(&photo);
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            const QImage text = page({kTotal});
+            p.drawImage(QRect(0, 1000, 8000, 8000 * text.height() / text.width()), text);
+        }
+        const QString path = m_env->filePath(QStringLiteral("IMG_48MP.jpg"));
+        QVERIFY(photo.save(path, "JPEG", 92));
+        photo = QImage();
+        QCOMPARE(recognize(path), kTotal);
+    }
+
     void helperGetsOneThreadAndItsArguments()
     {
         OcrSeams::instance().helperPath = servingStandIn(m_env->path(), R"sh(say "$OMP_THREAD_LIMIT $1 $3 $name")sh");

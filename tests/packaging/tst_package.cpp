@@ -11,6 +11,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QDate>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -111,7 +112,27 @@ private Q_SLOTS:
         QFile entry(root + QStringLiteral("/share/applications/%1.desktop").arg(id));
         QVERIFY(entry.open(QIODevice::ReadOnly));
         const QStringList lines = QString::fromUtf8(entry.readAll()).split(QLatin1Char('\n'));
-        QVERIFY(lines.contains(QStringLiteral("StartupWMClass=") + id));
+        // Shells match StartupWMClass to the class half of WM_CLASS ("tarvolen"); the instance half is the id.
+        QVERIFY(lines.contains(QStringLiteral("StartupWMClass=tarvolen")));
+        QVERIFY(lines.contains(QStringLiteral("DBusActivatable=true")));
+        // The entry is started on the bus: the service file names the program.
+        QFile service(root + QStringLiteral("/share/dbus-1/services/%1.service").arg(id));
+        QVERIFY2(service.open(QIODevice::ReadOnly), qPrintable(service.fileName()));
+        const QStringList serviceLines = QString::fromUtf8(service.readAll()).split(QLatin1Char('\n'));
+        QVERIFY(serviceLines.contains(QStringLiteral("Name=") + id));
+        QVERIFY(serviceLines.contains(QStringLiteral("Exec=/usr/bin/tarvolen")));
+        QFile meta(root + QStringLiteral("/share/metainfo/%1.metainfo.xml").arg(id));
+        QVERIFY(meta.open(QIODevice::ReadOnly));
+        const QString metaText = QString::fromUtf8(meta.readAll());
+        for (const QString &part : {QStringLiteral("<binary>tarvolen</binary>"), QStringLiteral("<url type=\"homepage\">"),
+                                    QStringLiteral("<screenshot type=\"default\">")})
+            QVERIFY2(metaText.contains(part), qPrintable(part));
+        // The release is dated by the sources, not by the day of the build.
+        static const QRegularExpression released(QStringLiteral("<release version=\"[^\"]+\" date=\"([0-9-]+)\""));
+        const QString date = released.match(metaText).captured(1);
+        QVERIFY2(!date.isEmpty(), qPrintable(metaText));
+        const QDate day = QDate::fromString(date, Qt::ISODate);
+        QVERIFY2(day.isValid() && day <= QDate::currentDate(), qPrintable(date));
         QVERIFY(lines.contains(QStringLiteral("Icon=") + id));
         // The speech library where the installed program looks for it, with
         // its runtime found beside it.

@@ -2,9 +2,11 @@
 
 #include "../common/testmain.h"
 #include "data/databaseservice.h"
+#include "data/datachange.h"
 #include "personal/trash/trash.h"
 #include "platform/isotime.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace tarvolen;
@@ -159,6 +161,25 @@ private Q_SLOTS:
         const Row r = db()->query(QStringLiteral("notes"), {}, QStringLiteral("id = ?"), {order}).value(0);
         QCOMPARE(r.value(QStringLiteral("clientId")).toLongLong(), client);
         QCOMPARE(r.value(QStringLiteral("clientName")).toString(), QStringLiteral("Иванова"));
+    }
+
+    // Each move to and from the trash tells the open screens at once, with no
+    // wait for the change pulse; a move that changed nothing tells nobody.
+    void movesAreAnnouncedAtOnce()
+    {
+        const qint64 order = addNote(QStringLiteral("Логотип"));
+        const qint64 client = addClient(QStringLiteral("Анна Соколова"));
+        QSignalSpy spy(&DataVersion::instance(), &DataVersion::changed);
+        await(trashNote(order));
+        QCOMPARE(spy.count(), 1);
+        await(trashClient(client));
+        QCOMPARE(spy.count(), 2);
+        await(restoreClient(client));
+        QCOMPARE(spy.count(), 3);
+        await(restoreNote(order));
+        QCOMPARE(spy.count(), 4);
+        await(trashNote(987654));
+        QCOMPARE(spy.count(), 4);
     }
 
     void listedMostRecentlyTrashedFirst()

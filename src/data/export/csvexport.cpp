@@ -124,6 +124,17 @@ QString expensesCsv(const Rows &expenses, const Rows &orders)
     return csvText(lines);
 }
 
+QString csvFailureText(const std::exception &e)
+{
+    const auto *app = dynamic_cast<const AppError *>(&e);
+    // The code and Qt's English reason go to the log; the user reads what to do.
+    if (app && app->code() == QLatin1String("csv_write"))
+        return QStringLiteral("файл не записан. Проверьте, что папка есть и в неё можно писать, и выберите другую");
+    if (app && app->code() == QLatin1String("no_save_target"))
+        return QStringLiteral("некуда сохранить файлы");
+    return QStringLiteral("данные не прочитались. Подробности в журнале");
+}
+
 CsvExportService &CsvExportService::instance()
 {
     static CsvExportService service;
@@ -153,10 +164,10 @@ QCoro::Task<CsvExportResult> CsvExportService::exportCsv()
                 continue;
             QSaveFile f(target);
             if (!f.open(QIODevice::WriteOnly))
-                throw AppError(QStringLiteral("csv_write"), f.errorString());
+                throw AppError(QStringLiteral("csv_write"), target + QStringLiteral(": ") + f.errorString());
             f.write((i == 0 ? ordersText : expensesText).toUtf8());
             if (!f.commit())
-                throw AppError(QStringLiteral("csv_write"), f.errorString());
+                throw AppError(QStringLiteral("csv_write"), target + QStringLiteral(": ") + f.errorString());
             saved[i] = true;
         }
         if (saved[0] && saved[1])
@@ -171,7 +182,7 @@ QCoro::Task<CsvExportResult> CsvExportService::exportCsv()
         r.expensesSaved = saved[1];
         co_return r;
     } catch (const std::exception &e) {
-        failure = errorText(e);
+        failure = csvFailureText(e);
         logError(kTag, QStringLiteral("экспорт не удался"), ErrorInfo::fromException(e));
     }
     CsvExportResult r;

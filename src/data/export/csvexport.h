@@ -31,6 +31,8 @@ QString csvText(const QList<QStringList> &lines);
 QString csvFileDate(const QDate &today);
 QString ordersCsv(const Rows &orders);
 QString expensesCsv(const Rows &expenses, const Rows &orders);
+// What the user reads when the export fails: never a code or Qt's English reason.
+QString csvFailureText(const std::exception &e);
 
 class CsvExportService
 {

@@ -10,6 +10,7 @@
 
 #include <QEasingCurve>
 #include <QLineF>
+#include <optional>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <algorithm>
@@ -49,6 +50,73 @@ bool controlIn(const QQuickItem *item, const QQuickItem *overlay, QPointF sceneP
     return inside && !item->isAncestorOf(overlay) && takesClicks(item);
 }
 } // namespace
+
+namespace {
+void collectControls(const QQuickItem *item, const QQuickItem *overlay, QRectF clip, const QSizeF &window, QList<QRectF> &out)
+{
+    if (item == overlay || !item->isVisible() || item->opacity() < 0.01 || !item->isEnabled())
+        return;
+    const QRectF r = item->mapRectToScene(item->boundingRect());
+    if (item->clip())
+        clip = clip.intersected(r);
+    if (clip.isEmpty())
+        return;
+    // A page's own background press area is no control: only what is smaller than half the window.
+    if (!item->isAncestorOf(overlay) && takesClicks(item) && r.width() * r.height() < window.width() * window.height() / 2) {
+        const QRectF shown = r.intersected(clip);
+        if (!shown.isEmpty())
+            out << shown;
+    }
+    for (const QQuickItem *c : item->childItems())
+        collectControls(c, overlay, clip, window, out);
+}
+} // namespace
+
+QList<QRectF> controlRects(const QQuickItem *overlay)
+{
+    QList<QRectF> out;
+    if (!overlay || !overlay->window())
+        return out;
+    const QSizeF window = overlay->window()->size();
+    collectControls(overlay->window()->contentItem(), overlay, QRectF(QPointF(0, 0), window), window, out);
+    return out;
+}
+
+double coveredArea(const QList<QRectF> &controls, const QRectF &box)
+{
+    double area = 0;
+    for (const QRectF &c : controls) {
+        const QRectF hit = c.intersected(box);
+        area += hit.width() * hit.height();
+    }
+    return area;
+}
+
+bool controlUnderBox(const QQuickItem *overlay, const QRectF &sceneBox) { return coveredArea(controlRects(overlay), sceneBox) > 0; }
+
+namespace {
+// A barrier: a visible mouse area over (nearly) the whole window that takes
+// presses, as a modal dialog's or a menu's scrim is.
+bool barrierIn(const QQuickItem *item, const QQuickItem *overlay, const QSizeF &window)
+{
+    if (item == overlay || !item->isVisible() || item->opacity() < 0.01 || !item->isEnabled())
+        return false;
+    if (item->inherits("QQuickMouseArea") && (item->acceptedMouseButtons() & Qt::LeftButton) && !item->isAncestorOf(overlay)) {
+        const QRectF r = item->mapRectToScene(item->boundingRect());
+        if (r.width() >= window.width() * 0.9 && r.height() >= window.height() * 0.9)
+            return true;
+    }
+    const QList<QQuickItem *> children = item->childItems();
+    return std::any_of(children.cbegin(), children.cend(), [&](const QQuickItem *c) { return barrierIn(c, overlay, window); });
+}
+} // namespace
+
+bool modalLayerShown(const QQuickItem *overlay)
+{
+    if (!overlay || !overlay->window())
+        return false;
+    return barrierIn(overlay->window()->contentItem(), overlay, overlay->window()->size());
+}
 
 bool controlBeneath(const QQuickItem *overlay, QPointF scenePoint)
 {
@@ -324,10 +392,67 @@ double MascotOverlayState::uniform() { return double(Random::instance().below(10
 QPointF MascotOverlayState::randomSpot()
 {
     const double W = m_window.width(), H = m_window.height();
-    const double x = Random::instance().below(2) == 0 ? kSide : W - kBoxW - kSide;
     const double top = 132;
-    const double y = top + uniform() * (std::max(top, H - kBoxH - kBottom - 40) - top);
-    return clampTo(QPointF(x, y), m_window);
+    QPointF spot;
+    // A spot over a control is drawn again, a few times: the cat never sits on what the user needs.
+    for (int attempt = 0; attempt < 12; ++attempt) {
+        const double x = Random::instance().below(2) == 0 ? kSide : W - kBoxW - kSide;
+        const double y = top + uniform() * (std::max(top, H - kBoxH - kBottom - 40) - top);
+        spot = clampTo(QPointF(x, y), m_window);
+        if (!coversControlAt(spot))
+            break;
+    }
+    return spot;
+}
+
+void MascotOverlayState::keepClearIn(QQuickItem *overlay, QQuickItem *units)
+{
+    m_clearOverlay = overlay;
+    m_clearUnits = units;
+}
+
+QRectF MascotOverlayState::sceneBoxAt(QPointF position) const
+{
+    // The bubble's row above the figure counts as the cat too.
+    const double bubble = m_line ? 48 : 0;
+    return m_clearUnits ? m_clearUnits->mapRectToScene(QRectF(position.x(), position.y() - bubble, kBoxW, kBoxH + bubble)) : QRectF();
+}
+
+bool MascotOverlayState::coversControlAt(QPointF position) const
+{
+    if (!m_clearOverlay || !m_clearUnits)
+        return false;
+    return controlUnderBox(m_clearOverlay, sceneBoxAt(position));
+}
+
+bool MascotOverlayState::stepAsideIfCovering()
+{
+    if (!placed() || m_walking || m_hopping || m_dragging || m_window.isEmpty() || !m_clearOverlay || !m_clearUnits)
+        return false;
+    const QList<QRectF> controls = controlRects(m_clearOverlay);
+    if (coveredArea(controls, sceneBoxAt(m_position)) <= 0)
+        return false;
+    // Over the whole window, the least covered spot, the nearer among equals:
+    // a clear one wherever there is one.
+    const double W = m_window.width(), H = m_window.height();
+    QPointF best = m_position;
+    double bestArea = coveredArea(controls, sceneBoxAt(m_position));
+    double bestDistance = 0;
+    for (double x = kSide; x <= std::max(kSide, W - kBoxW - kSide); x += 26)
+        for (double y = kTop; y <= std::max(kTop, H - kBoxH - kBottom); y += 24) {
+            const QPointF p = clampTo(QPointF(x, y), m_window);
+            const double area = coveredArea(controls, sceneBoxAt(p));
+            const double distance = QLineF(p, m_position).length();
+            if (area < bestArea - 1 || (std::abs(area - bestArea) <= 1 && distance < bestDistance)) {
+                best = p;
+                bestArea = area;
+                bestDistance = distance;
+            }
+        }
+    if (best == m_position)
+        return false;
+    walkTo(best);
+    return true;
 }
 
 void MascotOverlayState::scheduleIdleAct()

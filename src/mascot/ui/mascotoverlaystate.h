@@ -3,7 +3,10 @@
 #include "mascot/mascotbus.h"
 
 #include <QObject>
+#include <QPointer>
+#include <QList>
 #include <QPointF>
+#include <QRectF>
 #include <QSizeF>
 #include <QTimer>
 #include <QVariantList>
@@ -20,6 +23,14 @@ namespace tarvolen {
 // overlay itself. Scroll areas and the overlay's own ancestors do not count:
 // they are what the overlay stands on, not controls.
 bool controlBeneath(const QQuickItem *overlay, QPointF scenePoint);
+// Whether a control lies anywhere under a box of the scene (sampled on a grid).
+bool controlUnderBox(const QQuickItem *overlay, const QRectF &sceneBox);
+// The scene rectangles of the controls shown in the overlay's window (its own layer left out).
+QList<QRectF> controlRects(const QQuickItem *overlay);
+double coveredArea(const QList<QRectF> &controls, const QRectF &box);
+// Whether a modal layer (a dialog's or a menu's barrier over the whole window,
+// outside the cat's own layer) is up: the cat stays below it, out of sight.
+bool modalLayerShown(const QQuickItem *overlay);
 
 // The mascot's behaviour: where it stands, its mood and line, blinking,
 // falling asleep, idle acts, walks, drags and snap hops. Every timer is a
@@ -126,6 +137,14 @@ public:
         return controlBeneath(overlay, scenePoint);
     }
 
+    // Where the cat keeps clear of controls: its layer and the item its
+    // positions are in. Spots it walks to are picked clear of them.
+    Q_INVOKABLE void keepClearIn(QQuickItem *overlay, QQuickItem *units);
+    // A resting cat over a control walks to a clear spot; answers whether it moved.
+    Q_INVOKABLE bool stepAsideIfCovering();
+    Q_INVOKABLE bool modalShown(QQuickItem *overlay) const { return modalLayerShown(overlay); }
+    Q_INVOKABLE bool coversControl() const { return coversControlAt(m_position); }
+
     void playMascotMood(MascotMood mood, std::optional<QString> text = std::nullopt);
     void walkTo(QPointF target);
     void snapHopTo(QPointF target);
@@ -191,6 +210,9 @@ private:
     };
 
     QSizeF m_window;
+    QPointer<QQuickItem> m_clearOverlay, m_clearUnits;
+    bool coversControlAt(QPointF position) const;
+    QRectF sceneBoxAt(QPointF position) const;
     QPointF m_position{-1, -1};
     QPointF m_walkFrom, m_walkTo;
     bool m_walking = false;

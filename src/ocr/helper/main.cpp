@@ -90,9 +90,18 @@ QImage readImage(const QString &imagePath, QByteArray &error)
 {
     QImageReader reader(imagePath);
     reader.setAutoTransform(true); // phone photos carry their rotation as a tag
+    // A phone photo of 48 MP and more is decoded already scaled down (a JPEG
+    // decodes at a fraction of its size for free): its full size would pass
+    // the reader's memory limit, and the text reads as well at this size.
+    const QSize raw = reader.size();
+    if (raw.isValid() && qint64(raw.width()) * raw.height() > qint64(kMaxWidth) * kMaxWidth * 2) {
+        const int longSide = kMaxWidth * 2; // twice the width cap: either way up the cap still decides
+        reader.setScaledSize(raw.scaled(longSide, longSide, Qt::KeepAspectRatio));
+    }
     QImage img = reader.read();
     if (img.isNull()) {
-        error = "не удалось прочитать изображение: " + reader.errorString().toUtf8();
+        // Qt's reason is English; the log reads the Russian one.
+        error = "не удалось прочитать изображение: файл повреждён, слишком велик или его формат не поддержан";
         return {};
     }
     if (img.width() > kMaxWidth)

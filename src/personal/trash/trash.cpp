@@ -1,6 +1,7 @@
 #include "trash.h"
 
 #include "data/databaseservice.h"
+#include "data/datachange.h"
 #include "platform/isotime.h"
 
 namespace tarvolen {
@@ -54,17 +55,27 @@ int deleteClientForever(Database &db, qint64 id) { return db.remove(kClients, kB
     auto result = expr;                                                                                                \
     co_return result
 
-QCoro::Task<int> trashNote(qint64 id) { TARVOLEN_ON_SHARED(trashNote(*db, id)); }
-QCoro::Task<int> trashClient(qint64 id) { TARVOLEN_ON_SHARED(trashClient(*db, id)); }
-QCoro::Task<int> restoreNote(qint64 id) { TARVOLEN_ON_SHARED(restoreNote(*db, id)); }
-QCoro::Task<int> restoreClient(qint64 id) { TARVOLEN_ON_SHARED(restoreClient(*db, id)); }
+// A move the user made is on every screen in the next frame, not at the
+// change pulse's next round (2 to 4 s later): each open list reloads now.
+#define TARVOLEN_WRITE_ON_SHARED(expr)                                                                                 \
+    std::shared_ptr<Database> db = co_await DatabaseService::instance().getDatabase();                                \
+    auto result = expr;                                                                                                \
+    if (result > 0)                                                                                                    \
+        notifyDataWritten();                                                                                           \
+    co_return result
+
+QCoro::Task<int> trashNote(qint64 id) { TARVOLEN_WRITE_ON_SHARED(trashNote(*db, id)); }
+QCoro::Task<int> trashClient(qint64 id) { TARVOLEN_WRITE_ON_SHARED(trashClient(*db, id)); }
+QCoro::Task<int> restoreNote(qint64 id) { TARVOLEN_WRITE_ON_SHARED(restoreNote(*db, id)); }
+QCoro::Task<int> restoreClient(qint64 id) { TARVOLEN_WRITE_ON_SHARED(restoreClient(*db, id)); }
 QCoro::Task<Rows> deletedNotes() { TARVOLEN_ON_SHARED(deletedNotes(*db)); }
 QCoro::Task<Rows> deletedClients() { TARVOLEN_ON_SHARED(deletedClients(*db)); }
 QCoro::Task<qint64> trashCount() { TARVOLEN_ON_SHARED(trashCount(*db)); }
-QCoro::Task<int> deleteOrderForever(qint64 id) { TARVOLEN_ON_SHARED(deleteOrderForever(*db, id)); }
-QCoro::Task<int> deleteClientForever(qint64 id) { TARVOLEN_ON_SHARED(deleteClientForever(*db, id)); }
+QCoro::Task<int> deleteOrderForever(qint64 id) { TARVOLEN_WRITE_ON_SHARED(deleteOrderForever(*db, id)); }
+QCoro::Task<int> deleteClientForever(qint64 id) { TARVOLEN_WRITE_ON_SHARED(deleteClientForever(*db, id)); }
 
 #undef TARVOLEN_ON_SHARED
+#undef TARVOLEN_WRITE_ON_SHARED
 
 QCoro::Task<void> emptyTrash()
 {

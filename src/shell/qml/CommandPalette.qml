@@ -38,6 +38,8 @@ Popup {
     }
 
     contentItem: Column {
+        Accessible.role: Accessible.Dialog
+        Accessible.name: "Командное меню"
         Item {
             width: parent.width; height: 56
             Icon { id: searchIcon; x: 18; anchors.verticalCenter: parent.verticalCenter; name: "search"; size: 20; colour: Theme.textSecondary }

@@ -9,8 +9,10 @@ Popup {
     id: dialog
     signal finished(string text, bool sent)
     property bool answered: false
+    objectName: "dictationDialog"
     parent: C.Overlay.overlay
     modal: true
+    focus: true
     x: (parent.width - width) / 2
     y: (parent.height - height) / 2
     width: Math.min(560, parent.width - 40)
@@ -21,7 +23,10 @@ Popup {
     onClosed: if (!answered) finished("", false)
     function send() { answered = true; const t = field.text; close(); finished(t, true) }
     contentItem: Column {
+        objectName: "dictationDialog"
         spacing: 10
+        Accessible.role: Accessible.Dialog
+        Accessible.name: "Новый заказ"
         KitText { role: "kickerLarge"; colour: "#7B6BFF"; text: "ДИКТОВКА АССИСТЕНТУ" }
         KitText { role: "titleLarge"; text: "Новый заказ" }
         Rectangle {
@@ -37,6 +42,12 @@ Popup {
                 font: TextStyles.font("body")
                 placeholderText: "Опиши заказ как есть: кто клиент, что делаем, за сколько и к какому сроку…"
                 placeholderTextColor: Theme.textSecondary
+                Accessible.name: "Описание заказа"
+                Accessible.description: placeholderText
+                // Tab moves on to the buttons, as in any form: a brief needs no tab characters.
+                KeyNavigation.priority: KeyNavigation.BeforeItem
+                KeyNavigation.tab: cancelArea
+                KeyNavigation.backtab: sendArea
                 Keys.onReturnPressed: (event) => { if (event.modifiers & Qt.ShiftModifier) event.accepted = false; else dialog.send() }
             }
         }
@@ -52,14 +63,14 @@ Popup {
                 radius: 20; width: cancelText.implicitWidth + 32; height: 40
                 color: Theme.glassFill; border.width: 1; border.color: Theme.glassEdge
                 KitText { id: cancelText; anchors.centerIn: parent; role: "labelLarge"; text: "Отмена" }
-                TapArea { anchors.fill: parent; onActivated: dialog.close() }
+                TapArea { id: cancelArea; objectName: "dictationCancel"; anchors.fill: parent; onActivated: dialog.close() }
             }
             Rectangle {
                 objectName: "dictationSend"
                 radius: 20; width: sendText.implicitWidth + 32; height: 40
                 color: Theme.accentColor
                 KitText { id: sendText; anchors.centerIn: parent; role: "labelLarge"; colour: "white"; text: "Отправить ассистенту" }
-                TapArea { anchors.fill: parent; onActivated: dialog.send() }
+                TapArea { id: sendArea; objectName: "dictationSendArea"; anchors.fill: parent; onActivated: dialog.send() }
             }
         }
     }

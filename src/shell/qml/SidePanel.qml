@@ -189,7 +189,8 @@ Rectangle {
                     id: itemArea
                     anchors.fill: parent
                     hoverEnabled: true
-                    name: entry.modelData.label
+                    // The count is part of what the entry says («Важное, 3»).
+                    name: entry.count > 0 ? entry.modelData.label + ", " + entry.count : entry.modelData.label
                     focusOutset: 0
                     Accessible.checkable: true
                     Accessible.checked: entry.selected

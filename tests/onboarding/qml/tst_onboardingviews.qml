@@ -62,6 +62,19 @@ Item {
             compare(done.count, 1)
         }
 
+        // The button that Enter presses holds the focus, and its ring shows once keys move.
+        function test_introNextHoldsTheFocusWithARing() {
+            const intro = createTemporaryObject(introComp, top)
+            intro.forceActiveFocus()
+            const next = findChild(intro, "introNext")
+            verify(next.activeFocus, "«Далее» holds the focus from the start")
+            const ring = findChild(next, "focusRing")
+            keyClick(Qt.Key_Tab)
+            keyClick(Qt.Key_Backtab)
+            verify(next.activeFocus, "Tab and back return to «Далее»")
+            verify(ring.visible, "its ring shows")
+        }
+
         function test_introPagerMovesTheState() {
             const intro = createTemporaryObject(introComp, top)
             const pager = findChild(intro, "introPager")

@@ -807,6 +807,29 @@ Item {
             compare(findChild(page, "incomeText").text, page.state.money.incomeText)
         }
 
+        // Below 1000 px the money comes right after the missing-data card, before
+        // the contacts and the dossier; from 1000 px it heads the right column.
+        function test_moneyFollowsTheMissingDataCard_data() {
+            return [{ tag: "narrow", width: 900, narrow: true }, { tag: "wide", width: 1280, narrow: false }]
+        }
+        function test_moneyFollowsTheMissingDataCard(data) {
+            const page = card({ name: "Иван", email: "ivan@example.ru" }, data.width)
+            const money = findChild(page, "moneyCard")
+            const missing = findChild(page, "missingCard")
+            const contacts = findChild(page, "noContacts")
+            verify(money && missing && contacts)
+            tryVerify(() => money.height > 0)
+            const y = (item) => item.mapToItem(page, 0, 0).y
+            const x = (item) => item.mapToItem(page, 0, 0).x
+            if (data.narrow) {
+                verify(y(money) > y(missing), "after the missing-data card")
+                verify(y(money) < y(contacts), "before the contacts")
+            } else {
+                verify(x(money) > x(contacts), "in the right column")
+                verify(y(money) < y(missing) + missing.height, "at its top")
+            }
+        }
+
         function test_notesAloneAreAContact() {
             const page = card({ name: "Иван", notes: "дизайнер из студии" })
             verify(!findChild(page, "noContacts").visible)

@@ -34,6 +34,18 @@ Item {
         Column { id: column; spacing: 20
             Repeater { model: 10; AccentButton { label: "Кнопка " + (index + 1) } } } } }
 
+    // A tappable card: a title, its figure and the rest as description.
+    Component { id: figureCard; SectionCard { y: 50; width: 420; height: 200; tappable: true
+        Column {
+            KitText { text: "Ждут оплаты" }
+            Figure { text: "18\u202f000 ₽" }
+            KitText { text: "по 28 заказам, из них просрочено на 14 400 ₽ у пяти клиентов; нажмите, чтобы увидеть всех должников по списку" }
+        } } }
+    Component { id: shortRow; HoverRow { y: 50; width: 300; height: 40; tappable: true
+        Row { KitText { text: "Анна Соколова" } Figure { objectName: "fig"; text: "9 500 ₽" } } } }
+    Component { id: plainCard; SectionCard { y: 50; width: 300; height: 100
+        KitText { text: "Просто текст" } } }
+
     TestCase {
         name: "KitAccess"
         when: windowShown
@@ -112,6 +124,30 @@ Item {
                 verify(inView(page.column.children[i]), "button " + (i + 1) + " is in view going back")
             }
             compare(page.contentY, 0)
+        }
+
+        // A figure is one word as it is said, never its digits one by one.
+        function test_figureSpeaksAsSaid() {
+            const r = createTemporaryObject(shortRow, root)
+            tryCompare(r.Accessible, "name", "Анна Соколова 9 500 ₽")
+            const fig = findChild(r, "fig")
+            compare(fig.Accessible.role, Accessible.StaticText)
+            compare(fig.Accessible.name, "9 500 ₽")
+        }
+
+        // A long card is named by its title and main figure; the rest is its description.
+        function test_longCardNamedByTitleAndFigure() {
+            const c = createTemporaryObject(figureCard, root)
+            tryCompare(c.Accessible, "name", "Ждут оплаты 18\u202f000 ₽")
+            verify(c.Accessible.description.indexOf("нажмите, чтобы увидеть") > 0)
+            verify(c.Accessible.description.indexOf("1 8 0") < 0)
+        }
+
+        // A card that takes no tap offers no press to a screen reader.
+        function test_untappableCardIsNoControl() {
+            const c = createTemporaryObject(plainCard, root)
+            verify(c.Accessible.ignored)
+            compare(c.Accessible.name, "")
         }
 
         // A button that cannot be tapped is not in the Tab order.

@@ -12,6 +12,14 @@ import Tarvolen.Assistant
 Item {
     id: root
     property alias model: vm
+    // Set when the focus should come back to the input once it takes keys again.
+    property bool focusInputPending: false
+    function focusInput() {
+        if (field.enabled)
+            field.forceActiveFocus(Qt.TabFocusReason)
+        else
+            focusInputPending = true
+    }
     readonly property var st: vm.state
     // The strips keep the wide inset on the thumb's side.
     readonly property bool rightHanded: NavHandedness.rightHanded
@@ -126,9 +134,10 @@ Item {
                 DraftDecisionRow {
                     objectName: "draftDecision"
                     Layout.fillWidth: true
-                    onConfirmTapped: root.st.confirmDraft()
+                    // The pressed button goes with the draft: the keys go back to the input.
+                    onConfirmTapped: { root.st.confirmDraft(); root.focusInput() }
                     onEditTapped: root.st.editDraft()
-                    onCancelTapped: root.st.cancelDraft()
+                    onCancelTapped: { root.st.cancelDraft(); root.focusInput() }
                 }
             }
         }
@@ -304,6 +313,7 @@ Item {
                         TextArea {
                             id: field
                             objectName: "assistantField"
+                            onEnabledChanged: if (enabled && root.focusInputPending) { root.focusInputPending = false; forceActiveFocus(Qt.TabFocusReason) }
                             Accessible.name: placeholderText
                             readonly property real lineHeightPx: TextStyles.lineHeightPx("body") > 0 ? TextStyles.lineHeightPx("body") : 20
                             text: root.st.inputText
@@ -316,6 +326,12 @@ Item {
                             font: TextStyles.font("body")
                             background: null
                             topPadding: 12; bottomPadding: 12; leftPadding: 0; rightPadding: 0
+                            // A narrow window wraps the hint onto a second line rather than cut it.
+                            Component.onCompleted: {
+                                for (let i = 0; i < children.length; ++i)
+                                    if (children[i].toString().startsWith("QQuickPlaceholderText"))
+                                        children[i].wrapMode = Text.Wrap
+                            }
                             Keys.onPressed: (event) => {
                                 if (vm.keyPressed(event.key, event.modifiers, event.isAutoRepeat))
                                     event.accepted = true

@@ -33,7 +33,8 @@ SurfaceCard {
                 }
                 Icon { anchors.centerIn: parent; name: "sparkles"; size: 19; colour: "white" }
             }
-            KitText { Layout.fillWidth: true; role: "heading"; maximumLineCount: 1; text: "Новый заказ" }
+            // Two lines where the tag leaves no room for one: never cut to «Новый …».
+            KitText { objectName: "draftTitle"; Layout.fillWidth: true; role: "heading"; wrapMode: Text.Wrap; maximumLineCount: 2; text: "Новый заказ" }
             ColorTag { text: "ЧЕРНОВИК"; colour: ResultColours.amber; dot: true }
         }
         KitText {

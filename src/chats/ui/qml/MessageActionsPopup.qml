@@ -28,6 +28,8 @@ Popup {
     background: DialogPanel { radius: 16 }
     contentItem: Column {
         spacing: 6
+        Accessible.role: Accessible.PopupMenu
+        Accessible.name: "Меню сообщения"
         Row {
             width: parent.width
             Repeater {
@@ -38,6 +40,9 @@ Popup {
                     width: parent.width / 6; height: 40
                     Rectangle {
                         objectName: "menuReaction"
+                        Accessible.role: Accessible.MenuItem
+                        Accessible.name: "Реакция " + ChatTexts.glyph(parent.modelData)
+                        Accessible.onPressAction: { const id = root.message.id; root.close(); root.reactionChosen(id, parent.modelData) }
                         anchors.centerIn: parent
                         width: 36; height: 36; radius: 18
                         color: root.hoveredReaction === parent.index ? Theme.alpha(Theme.accentColor, 0.16) : "transparent"
@@ -56,6 +61,9 @@ Popup {
         Rectangle { width: parent.width; height: 1; color: Theme.hairline }
         Rectangle {
             objectName: "menuCopy"
+            Accessible.role: Accessible.MenuItem
+            Accessible.name: "Копировать текст"
+            Accessible.onPressAction: { ChatTexts.copyText(root.message.content || ""); Overlay.showToast("Скопировано"); root.close() }
             width: parent.width; height: 36; radius: 10
             color: root.copyHovered ? Theme.alpha(Theme.accentColor, 0.16) : "transparent"
             Row {

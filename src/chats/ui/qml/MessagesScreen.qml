@@ -31,7 +31,7 @@ Item {
             else if (e.key === "read") vm.markRead(item.id)
             else deleteDialog.ask(item.id, vm.deleteQuestion(item.title))
         } }))
-        Overlay.showContextMenu(at, items)
+        Overlay.showContextMenu(at, items, "Меню чата")
     }
 
     BusyIndicator { anchors.centerIn: parent; running: vm.loading; visible: running }

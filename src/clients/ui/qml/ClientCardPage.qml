@@ -96,6 +96,8 @@ Item {
                         KitText { objectName: "fillAction"; role: "label"; colour: Theme.accentColor; text: "Заполнить" }
                     }
                 }
+                // Below 1000 px the money card comes right after the missing-data card.
+                ColumnLayout { id: narrowMoneySlot; objectName: "narrowMoneySlot"; Layout.fillWidth: true; spacing: 0; visible: children.length > 0 }
                 SurfaceCard {
                     Layout.fillWidth: true
                     ColumnLayout {
@@ -153,7 +155,10 @@ Item {
             ColumnLayout {
                 Layout.fillWidth: true; Layout.preferredWidth: 6; Layout.alignment: Qt.AlignTop
                 spacing: 14
+                ColumnLayout { id: wideMoneySlot; Layout.fillWidth: true; spacing: 0; visible: children.length > 0 }
                 SurfaceCard {
+                    objectName: "moneyCard"
+                    parent: body.columns === 2 ? wideMoneySlot : narrowMoneySlot
                     Layout.fillWidth: true
                     ColumnLayout {
                         width: parent.width

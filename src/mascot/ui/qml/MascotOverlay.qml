@@ -22,12 +22,27 @@ Item {
         transformOrigin: Item.TopLeft
         onWidthChanged: cat.setWindowSize(width, height)
         onHeightChanged: cat.setWindowSize(width, height)
-        Component.onCompleted: cat.setWindowSize(width, height)
+        Component.onCompleted: { cat.keepClearIn(layer, scaled); cat.setWindowSize(width, height) }
+
+        // Below every modal layer (a dialog's or a menu's barrier): the cat steps
+        // out while one is up, and keeps clear of the controls under it at rest.
+        property bool modalUp: false
+        Timer {
+            interval: 400
+            repeat: true
+            running: cat.enabled && cat.placed && !layer.covered && layer.visible
+            onTriggered: {
+                scaled.modalUp = Overlay.menuOpen || cat.modalShown(layer)
+                if (!scaled.modalUp && ++ticks % 3 === 0)
+                    cat.stepAsideIfCovering()
+            }
+            property int ticks: 0
+        }
 
         Item {
             id: column
             objectName: "mascotColumn"
-            visible: cat.enabled && cat.placed
+            visible: cat.enabled && cat.placed && !scaled.modalUp && !Overlay.menuOpen
             x: cat.shownX
             y: cat.shownY - cat.hopLift
             width: 104

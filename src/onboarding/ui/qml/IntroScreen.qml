@@ -126,6 +126,8 @@ FocusScope {
         PressScale {
             id: mainButton
             objectName: "introNext"
+            // It holds the focus Enter presses, so the keyboard sees where it is.
+            focus: true
             Layout.fillWidth: true
             Layout.leftMargin: 24; Layout.rightMargin: 24
             Layout.preferredHeight: 54

@@ -15,6 +15,10 @@ Item {
     signal submitted()
     readonly property color tone: input.activeFocus ? "#6E59F0" : Theme.alpha(Theme.textSecondary, 0.55)
     implicitHeight: 52
+    // A screen reader drops the name of a password field: the box around it carries it.
+    Accessible.role: obscure ? Accessible.Grouping : Accessible.NoRole
+    Accessible.name: obscure ? label : ""
+    Accessible.ignored: !obscure
     Rectangle {
         anchors.fill: parent
         radius: 20
@@ -40,6 +44,7 @@ Item {
         font: TextStyles.font("body")
         placeholderText: root.label
         Accessible.name: root.label
+        Accessible.description: root.label
         placeholderTextColor: Theme.alpha(Theme.textSecondary, 0.55)
         echoMode: root.obscure ? TextInput.Password : TextInput.Normal
         passwordCharacter: "•"

@@ -468,6 +468,19 @@ Item {
             id: wheel
             implicitWidth: 64; implicitHeight: 150
             visibleItemCount: 5
+            activeFocusOnTab: true
+            // One notch of the wheel moves one step; a touchpad's small deltas add up to a notch.
+            property real wheelRest: 0
+            function step(n) { currentIndex = ((currentIndex + n) % count + count) % count }
+            WheelHandler {
+                onWheel: (event) => {
+                    wheel.wheelRest += event.angleDelta.y
+                    while (Math.abs(wheel.wheelRest) >= 120) {
+                        wheel.step(wheel.wheelRest > 0 ? -1 : 1)
+                        wheel.wheelRest -= wheel.wheelRest > 0 ? 120 : -120
+                    }
+                }
+            }
             // Spelled out: Qt 6.4 does not wrap a delegate of an inline component itself.
             delegate: Component {
                 KitText {
@@ -477,6 +490,8 @@ Item {
                     role: "headingLarge"
                     colour: index === wheel.currentIndex ? Theme.textPrimary : Theme.alpha(Theme.textSecondary, 0.55)
                     text: String(modelData).padStart(2, "0")
+                    // A click on a figure picks it, as a drag to it does.
+                    TapHandler { onTapped: wheel.currentIndex = index }
                 }
             }
         }
@@ -486,9 +501,9 @@ Item {
             Row {
                 Layout.alignment: Qt.AlignHCenter
                 spacing: 6
-                TimeWheel { id: hours; objectName: "startHours"; model: 24 }
+                TimeWheel { id: hours; objectName: "startHours"; model: 24; Accessible.name: "Часы" }
                 KitText { anchors.verticalCenter: parent.verticalCenter; role: "headingLarge"; text: ":" }
-                TimeWheel { id: minutes; objectName: "startMinutes"; model: 60 }
+                TimeWheel { id: minutes; objectName: "startMinutes"; model: 60; Accessible.name: "Минуты" }
             }
             RowLayout {
                 Layout.fillWidth: true
@@ -655,7 +670,8 @@ Item {
                         // Tab, Space or Enter and a screen reader run it as the tap does.
                         activeFocusOnTab: card.canEditFinances
                         Accessible.role: Accessible.Button
-                        Accessible.name: card.editorTitle("amount")
+                        // The sum itself, as it is said, after what it is.
+                        Accessible.name: card.amountSet ? card.editorTitle("amount") + " " + card.amountText : card.editorTitle("amount")
                         Accessible.onPressAction: if (card.canEditFinances) textEditor.edit("amount", card.editorTitle("amount"), card.order.amount || "")
                         Keys.onSpacePressed: if (card.canEditFinances) textEditor.edit("amount", card.editorTitle("amount"), card.order.amount || "")
                         Keys.onReturnPressed: if (card.canEditFinances) textEditor.edit("amount", card.editorTitle("amount"), card.order.amount || "")
@@ -679,7 +695,7 @@ Item {
                         // Tab, Space or Enter and a screen reader run it as the tap does.
                         activeFocusOnTab: card.canEditFinances
                         Accessible.role: Accessible.Button
-                        Accessible.name: card.editorTitle("fee")
+                        Accessible.name: ((card.feeLine.label || "") + " " + (card.feeLine.feeText || "")).trim() || card.editorTitle("fee")
                         Accessible.onPressAction: if (card.canEditFinances) textEditor.edit("fee", card.editorTitle("fee"), card.order.fee || "")
                         Keys.onSpacePressed: if (card.canEditFinances) textEditor.edit("fee", card.editorTitle("fee"), card.order.fee || "")
                         Keys.onReturnPressed: if (card.canEditFinances) textEditor.edit("fee", card.editorTitle("fee"), card.order.fee || "")
@@ -1014,9 +1030,12 @@ Item {
                         Icon { anchors.centerIn: parent; visible: modelData.done; name: "check"; size: 13; colour: "white" }
                         // Tab, Space or Enter and a screen reader run it as the tap does.
                         activeFocusOnTab: !card.stagesReadOnly
-                        Accessible.role: Accessible.Button
+                        Accessible.role: Accessible.CheckBox
+                        Accessible.checkable: true
+                        Accessible.checked: modelData.done === true
                         Accessible.name: modelData.shownText
                         Accessible.onPressAction: if (!card.stagesReadOnly) card.stageToggle(index)
+                        Accessible.onToggleAction: if (!card.stagesReadOnly) card.stageToggle(index)
                         Keys.onSpacePressed: if (!card.stagesReadOnly) card.stageToggle(index)
                         Keys.onReturnPressed: if (!card.stagesReadOnly) card.stageToggle(index)
                         Keys.onEnterPressed: if (!card.stagesReadOnly) card.stageToggle(index)
@@ -1148,7 +1167,7 @@ Item {
                     // Tab, Space or Enter and a screen reader run it as the tap does.
                     activeFocusOnTab: true
                     Accessible.role: Accessible.Button
-                    Accessible.name: payRow.view.kindLabel
+                    Accessible.name: payRow.view.kindLabel + " " + payRow.view.amountText
                     Accessible.onPressAction: if (card.payments.canEdit === true) paymentEditor.openFor(payRow.row, payRow.view)
                     Keys.onSpacePressed: if (card.payments.canEdit === true) paymentEditor.openFor(payRow.row, payRow.view)
                     Keys.onReturnPressed: if (card.payments.canEdit === true) paymentEditor.openFor(payRow.row, payRow.view)

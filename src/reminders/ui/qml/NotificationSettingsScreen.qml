@@ -124,7 +124,8 @@ Item {
                             objectName: "toastsLine"
                             visible: screen.windowsToastsOff
                             icon: "triangle-alert"; tone: Theme.dangerColor
-                            text: "Windows выключил уведомления для всех программ — системные всплывашки не придут. Плашки ТАРВОЛЕНА ниже работают всё равно."
+                            // On Linux the switch is the desktop's «Не беспокоить», said of the desktop.
+                            text: "На рабочем столе включён режим «Не беспокоить» — системные всплывашки не придут. Плашки ТАРВОЛЕНА ниже работают всё равно."
                         }
                         AccentButton {
                             objectName: "testButton"

@@ -72,6 +72,7 @@ Rectangle {
             spacing: 10
             PressScale {
                 objectName: "panelCancel"
+                accessibleName: "Отмена"
                 Layout.fillWidth: true; implicitHeight: 44
                 tappable: true
                 onTapped: root.voice.panelCancel()
@@ -80,6 +81,7 @@ Rectangle {
             }
             PressScale {
                 objectName: "panelDone"
+                accessibleName: "Готово"
                 Layout.fillWidth: true; implicitHeight: 44
                 tappable: true
                 onTapped: root.voice.panelDone()

@@ -86,6 +86,7 @@ Item {
                 spacing: 10
                 PressScale {
                     objectName: "overlayCancel"
+                    accessibleName: "Отмена"
                     Layout.fillWidth: true; Layout.preferredWidth: 1; implicitHeight: 48
                     tappable: true
                     onTapped: root.cancelTapped()
@@ -94,6 +95,7 @@ Item {
                 }
                 PressScale {
                     objectName: "overlayDone"
+                    accessibleName: "Готово"
                     Layout.fillWidth: true; Layout.preferredWidth: 1; implicitHeight: 48
                     tappable: true
                     onTapped: root.finishTapped()
