@@ -1,4 +1,5 @@
 #include "wipeservice.h"
+#include "workspacekind.h"
 
 #include "databaseservice.h"
 #include "datachange.h"
@@ -138,6 +139,10 @@ int mergeDuplicateClients(Database &db)
 
 int deleteOrphanExpenses(Database &db)
 {
+    // In a team's base the order may still be on its way from another
+    // member, and the deletion would reach every device.
+    if (sharedBaseOpen())
+        return 0;
     QSet<qint64> ids;
     for (const Row &r : db.rawQuery(QStringLiteral("SELECT id FROM notes")))
         ids.insert(r.value(QStringLiteral("id")).toLongLong());

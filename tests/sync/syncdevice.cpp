@@ -10,6 +10,7 @@
 #include "data/recordid.h"
 #include "data/schema.h"
 #include "diagnostics/log/detached.h"
+#include "orders/financeright.h"
 #include "platform/clock.h"
 #include "platform/keychainstore.h"
 #include "platform/prefs.h"
@@ -370,6 +371,8 @@ int main(int argc, char **argv)
         return 2;
     }
     QStandardPaths::setTestModeEnabled(true);
+    // As the app wires it.
+    financeRightCheck() = [] { return TeamService::instance().canEditFinances(); };
     AppPaths::setAppDataDirOverride(args[1]);
     Prefs::setInstance(new Prefs(args[1] + QStringLiteral("/prefs.ini")));
     auto *keyring = new KeychainSecureStore(args[2]);

@@ -21,6 +21,7 @@
 #include "orderdraft.h"
 #include "ordercreation.h"
 #include "orders/checklist.h"
+#include "orders/financeright.h"
 #include "orders/orderstore.h"
 #include "orders/steptime.h"
 #include "pipeline.h"
@@ -507,6 +508,11 @@ QCoro::Task<void> createOrderFromDraft(AssistantScreenState &state, QVariantMap 
         co_return;
     co_await announceCreatedOrder(state, w, draft, silent);
     if (!guard || silent)
+        co_return;
+    // The order went in without the sums the brief named: say why.
+    if (!hasFinanceRight() && !(draftValue(draft, "amount").isEmpty() && draftValue(draft, "fee").isEmpty()))
+        co_await state.reply(kFinanceRefusalText + QStringLiteral(": заказ создан без суммы."));
+    if (!guard)
         co_return;
     mascotCheer(QStringLiteral("Заказ «") + w.title + QStringLiteral("» в деле."));
     // The creation's offer stands in for the expenses' one: the latest wins.
