@@ -22,7 +22,7 @@ AS $$
     SELECT p_table IN ('payments', 'expenses', 'order_money', 'member_rates', 'assignee_pay')
 $$;
 REVOKE ALL ON FUNCTION private.sync_table_is_money(text) FROM PUBLIC, anon, authenticated;
-GRANT EXECUTE ON FUNCTION private.sync_table_is_money(text) TO authenticated, service_role;
+GRANT EXECUTE ON FUNCTION private.sync_table_is_money(text) TO service_role;
 
 -- The rule of 0013 over the longer list; the policies and the guard call it.
 CREATE OR REPLACE FUNCTION private.sync_row_writable(p_team uuid, p_table text)
@@ -65,3 +65,32 @@ DROP TRIGGER IF EXISTS sync_metadata_author ON public.sync_metadata;
 CREATE TRIGGER sync_metadata_author
     BEFORE INSERT OR UPDATE ON public.sync_metadata
     FOR EACH ROW EXECUTE FUNCTION private.sync_metadata_author();
+
+-- An order, person or assignment whose money record is live is erased only
+-- by those with the right: the tombstone would take the money with it.
+CREATE OR REPLACE FUNCTION private.sync_metadata_money_erase()
+RETURNS trigger
+LANGUAGE plpgsql
+SECURITY DEFINER
+SET search_path = ''
+AS $$
+DECLARE
+    _kind text := CASE NEW.table_name WHEN 'notes' THEN 'order_money' WHEN 'team_members' THEN 'member_rates'
+                                      WHEN 'task_assignees' THEN 'assignee_pay' END;
+BEGIN
+    IF NEW.deleted AND _kind IS NOT NULL AND NEW.team_id IS NOT NULL AND auth.uid() IS NOT NULL
+       AND private.is_team_member(NEW.team_id) AND NOT private.sync_row_writable(NEW.team_id, _kind)
+       AND EXISTS (SELECT 1 FROM public.sync_metadata m
+                    WHERE m.scope_id = 'team_' || NEW.team_id::text AND m.table_name = _kind
+                      AND m.record_id = NEW.record_id AND NOT m.deleted) THEN
+        RAISE EXCEPTION 'finance right required' USING ERRCODE = 'P0001';
+    END IF;
+    RETURN NEW;
+END
+$$;
+REVOKE ALL ON FUNCTION private.sync_metadata_money_erase() FROM PUBLIC, anon, authenticated;
+
+DROP TRIGGER IF EXISTS sync_metadata_money_erase ON public.sync_metadata;
+CREATE TRIGGER sync_metadata_money_erase
+    BEFORE INSERT OR UPDATE ON public.sync_metadata
+    FOR EACH ROW EXECUTE FUNCTION private.sync_metadata_money_erase();

@@ -17,6 +17,7 @@
 #include "platform/random.h"
 #include "remoteconfig.h"
 #include "syncconflict.h"
+#include "teammoney.h"
 #include "sync/cloud/cloudbackend.h"
 #include "sync/cloud/realtime.h"
 #include "team/teamservice.h"
@@ -673,6 +674,8 @@ SyncEngine::Applied SyncEngine::writeRow(Database &db, const QVariantMap &raw, P
             return Applied::Poison;
         }
     }
+    if (r.teamId && !admitTeamRow(db, r.table, r.recordId, r.deleted, raw, &map))
+        return Applied::Skipped; // a team's money by an author without the right
     // The server's rule: the higher version, at equal ones the larger device id.
     if (state) {
         // The origin decides only a tie; it is read only then.
@@ -1018,6 +1021,7 @@ QCoro::Task<int> SyncEngine::pushChanges()
     }
     if (m_deviceId.isEmpty())
         m_deviceId = co_await ensureDeviceId();
+    co_await prepareMoneyPush();
     int count = 0;
     QString afterAt;
     QString afterTable;

@@ -146,6 +146,8 @@ QCoro::Task<bool> loadWorkspaceSnapshot(const QString &scope)
             }
             throw;
         }
+        // A snapshot older than the money records holds the money in its records only.
+        schema::backfillMoneyParts(txn);
         txn.execute(QStringLiteral("UPDATE sync_ctl SET v = 0 WHERE k = 'suppress'"));
     });
     co_return true;

@@ -278,8 +278,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("role");
         QTest::addColumn<QString>("workspace");
         QTest::addColumn<QString>("dirty");
-        const QString all = QStringLiteral("clients expenses notes payments task_assignees team_members");
-        const QString member = QStringLiteral("clients notes team_members");
+        const QString all = QStringLiteral("assignee_pay clients expenses member_rates notes order_money payments task_assignees team_members");
+        const QString member = QStringLiteral("clients notes task_assignees team_members");
         for (const char *role : {"owner", "admin", "editor", "viewer"})
             for (const char *ws : {"own", "team"}) {
                 const bool right = QLatin1String(ws) == QLatin1String("own") || QLatin1String(role) == QLatin1String("owner")
@@ -294,7 +294,8 @@ private Q_SLOTS:
         QFETCH(QString, dirty);
         TeamFixture f;
         f.db->rawDelete(QStringLiteral("DELETE FROM sync_state"));
-        for (const char *t : {"notes", "clients", "payments", "expenses", "task_assignees", "team_members"})
+        for (const char *t : {"notes", "clients", "payments", "expenses", "task_assignees", "team_members", "order_money", "member_rates",
+                              "assignee_pay"})
             f.db->rawInsert(QStringLiteral("INSERT INTO sync_state (tableName, recordId, version, dirty) VALUES (?, 1, 3, 0)"),
                             {QString::fromLatin1(t)});
         TeamService::State s;
