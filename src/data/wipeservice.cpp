@@ -39,8 +39,13 @@ QCoro::Task<int> wipeBusinessData()
     auto db = co_await DatabaseService::instance().getDatabase();
     int count = 0;
     db->transaction([&count](Database &txn) {
-        for (const QString &table : syncedTables())
-            count += txn.rawDelete(QStringLiteral("DELETE FROM ") + table);
+        QSet<QString> moneyRecords; // a part of their records, not records of their own to the user
+        for (const MoneyPart &p : moneyParts())
+            moneyRecords.insert(p.kind);
+        for (const QString &table : syncedTables()) {
+            const int n = txn.rawDelete(QStringLiteral("DELETE FROM ") + table);
+            count += moneyRecords.contains(table) ? 0 : n;
+        }
         for (const char *local : {"income_entries", "chat_messages"}) {
             try {
                 txn.rawDelete(QStringLiteral("DELETE FROM ") + QLatin1String(local));
