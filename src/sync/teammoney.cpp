@@ -81,6 +81,24 @@ bool admitTeamRow(Database &db, const QString &table, qint64 id, bool deleted, c
         return right || money.isEmpty();
     if (!map || !*map)
         return true;
+    // A record an owner or admin sent with other sums than its money record:
+    // sent by an older build that keeps no money records. A device with the
+    // right takes those sums and sends them as the money record, so every
+    // device comes to them; the others keep to the money record meanwhile.
+    const bool stamped = !raw.value(QStringLiteral("author_role")).toString().isEmpty();
+    if (!money.isEmpty() && right && stamped && hasFinanceRight()) {
+        bool differs = false;
+        for (const QString &c : part->columns)
+            differs = differs || ((*map)->contains(c) && (*map)->value(c).toString() != money.first().value(c).toString());
+        if (differs) {
+            db.rawInsert(QStringLiteral("INSERT INTO sync_state (tableName, recordId, version, dirty, deleted, updatedAt) "
+                                        "VALUES (?, ?, 1, 1, 0, strftime('%Y-%m-%dT%H:%M:%fZ', 'now')) "
+                                        "ON CONFLICT(tableName, recordId) DO UPDATE SET version = version + 1, dirty = 1, deleted = 0, "
+                                        "updatedAt = excluded.updatedAt"),
+                         {part->kind, id});
+            return true;
+        }
+    }
     for (const QString &c : part->columns) {
         if (!money.isEmpty())
             (*map)->insert(c, money.first().value(c));

@@ -54,6 +54,9 @@ class TestTeamMoneyApply : public QObject
     }
 
 private Q_SLOTS:
+    void initTestCase() { financeRightCheck() = [] { return TeamService::instance().canEditFinances(); }; }
+    void cleanupTestCase() { grantOwnWorkspaceFinanceRight(); }
+
     void init()
     {
         env.emplace();
@@ -87,24 +90,30 @@ private Q_SLOTS:
         QTest::addColumn<QString>("what");
         QTest::addColumn<QString>("role");
         QTest::addColumn<bool>("companion"); // the order's money record is here
+        QTest::addColumn<QString>("device"); // the role of this device's user
         QTest::addColumn<QString>("expected");
+        for (const char *dev : {"owner", "editor"})
         for (const char *r : {"owner", "admin", "editor", "viewer", "client", "unstamped"}) {
             const QString role = QString::fromLatin1(r);
             const bool right = role == QLatin1String("owner") || role == QLatin1String("admin") || role == QLatin1String("unstamped");
+            const bool stampedRight = right && role != QLatin1String("unstamped");
+            const bool deviceRight = QLatin1String(dev) == QLatin1String("owner");
             const auto add = [&](const char *what, bool companion, const QString &expected) {
-                QTest::addRow("%s / %s%s", what, r, companion ? "" : " / no money record")
-                    << QString::fromLatin1(what) << role << companion << expected;
+                QTest::addRow("%s / %s%s / on %s's device", what, r, companion ? "" : " / no money record", dev)
+                    << QString::fromLatin1(what) << role << companion << QString::fromLatin1(dev) << expected;
             };
             add("payment", true, right ? QStringLiteral("9000.0") : QStringLiteral("-"));
             add("order money record", true, right ? QStringLiteral("1/40000") : QStringLiteral("50000/40000"));
-            // The title is every member's; the sums come from the money record.
-            add("order row", true, QStringLiteral("Новое 50000/40000"));
+            // The title is every member's; the sums come from the money record, except
+            // where an owner's or admin's older build sent others: a device with the
+            // right takes them up and sends them as the money record.
+            add("order row", true, stampedRight && deviceRight ? QStringLiteral("Новое 1/2") : QStringLiteral("Новое 50000/40000"));
             // An older team's order without a money record: the row's sums, from an author with the right.
             add("order row", false, right ? QStringLiteral("Новое 1/2") : QStringLiteral("Новое 50000/40000"));
             add("new order row", false, right ? QStringLiteral("Новый 7/") : QStringLiteral("Новый /"));
             add("order erased", true, right ? QStringLiteral("-") : QStringLiteral("Свадьба"));
             add("order erased", false, QStringLiteral("-"));
-            add("pay row", true, QStringLiteral("Бригадир 3000"));
+            add("pay row", true, stampedRight && deviceRight ? QStringLiteral("Бригадир 1") : QStringLiteral("Бригадир 3000"));
             add("pay record", true, right ? QStringLiteral("1") : QStringLiteral("3000"));
             add("rate record", true, right ? QStringLiteral("1") : QStringLiteral("2000"));
             add("person row", false, right ? QStringLiteral("Дмитрий 1") : QStringLiteral("Дмитрий 2000"));
@@ -115,7 +124,11 @@ private Q_SLOTS:
         QFETCH(QString, what);
         QFETCH(QString, role);
         QFETCH(bool, companion);
+        QFETCH(QString, device);
         QFETCH(QString, expected);
+        TeamService::State st = TeamService::instance().state();
+        st.teamRole = device;
+        TeamService::instance().setState(st);
         if (!companion)
             for (const char *t : {"order_money", "member_rates", "assignee_pay"})
                 db->execute(QStringLiteral("DELETE FROM ") + QString::fromLatin1(t));
@@ -159,8 +172,13 @@ private Q_SLOTS:
             got = value(QStringLiteral("team_members"), 5, QStringLiteral("name")) + u' ' + value(QStringLiteral("team_members"), 5, QStringLiteral("rateAmount"));
         }
         QCOMPARE(got, expected);
-        // Nothing applied from the server is queued to go back.
-        QCOMPARE(db->rawQuery(QStringLiteral("SELECT 1 AS x FROM sync_state WHERE dirty = 1")).size(), 0);
+        // Nothing applied from the server is queued to go back, but sums taken up from an older build.
+        Rows queued;
+        if (what == QLatin1String("order row") && companion && expected == QStringLiteral("Новое 1/2"))
+            queued << Row{{"tableName", "order_money"}};
+        if (what == QLatin1String("pay row") && expected == QStringLiteral("Бригадир 1"))
+            queued << Row{{"tableName", "assignee_pay"}};
+        QCOMPARE(db->rawQuery(QStringLiteral("SELECT tableName FROM sync_state WHERE dirty = 1")), queued);
     }
 };
 
