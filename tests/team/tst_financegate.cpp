@@ -4,7 +4,9 @@
 #include "home/paymentmark.h"
 #include "money/advisor.h"
 #include "money/expenses.h"
+#include "money/ui/moneyactions.h"
 #include "money/ui/moneystates.h"
+#include "ui/overlayhost.h"
 #include "orders/financeright.h"
 #include "orders/orderstore.h"
 #include "data/backupservice.h"
@@ -309,6 +311,36 @@ private Q_SLOTS:
         for (const Row &r : f.db->rawQuery(QStringLiteral("SELECT tableName FROM sync_state WHERE dirty = 1 ORDER BY tableName")))
             marked << r.value(QStringLiteral("tableName")).toString();
         QCOMPARE(marked.join(u' '), dirty);
+    }
+
+    // The money screens' "Добавить расход" and the advice's expense fix say
+    // why at the tap, before a dialog is filled in for nothing.
+    void moneyDialogsSayWhyBeforeTheyOpen_data()
+    {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<QString>("workspace");
+        QTest::addColumn<bool>("opens");
+        for (const char *role : {"owner", "admin", "editor", "viewer"})
+            for (const char *ws : {"own", "team"}) {
+                const bool right = QLatin1String(ws) == QLatin1String("own") || QLatin1String(role) == QLatin1String("owner")
+                                   || QLatin1String(role) == QLatin1String("admin");
+                QTest::addRow("%s / %s", role, ws) << QString::fromLatin1(role) << QString::fromLatin1(ws) << right;
+            }
+    }
+    void moneyDialogsSayWhyBeforeTheyOpen()
+    {
+        QFETCH(QString, role);
+        QFETCH(QString, workspace);
+        QFETCH(bool, opens);
+        TeamService::State s;
+        s.teamId = QStringLiteral("t1");
+        s.teamRole = role;
+        s.activeWorkspace = workspace;
+        TeamService::instance().setState(s);
+        OverlayHost::instance().hideSnack();
+        QCOMPARE(moneyChangeAllowed(), opens);
+        QCOMPARE(OverlayHost::instance().snackText(), opens ? QString() : financegate::kRefusal);
+        OverlayHost::instance().hideSnack();
     }
 
     // No wire is no right: a program that forgets it must not write money.
