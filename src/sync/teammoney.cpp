@@ -4,7 +4,6 @@
 #include "data/databaseservice.h"
 #include "data/schema.h"
 #include "diagnostics/log/logservice.h"
-#include "orders/financeright.h"
 #include "syncengine.h"
 #include "syncwire.h"
 #include "team/teamservice.h"
@@ -13,6 +12,10 @@ namespace tarvolen {
 
 namespace {
 const QString kMoneyTag = QStringLiteral("sync");
+
+// The team's rule itself, not the writers' wire: the sync sees the team, and
+// a wire missing here would put an owner's unsent sums back.
+bool holdsFinanceRight() { return TeamService::instance().canEditFinances(); }
 constexpr int kMoneyRequestMs = 30'000;
 
 QStringList moneyKinds()
@@ -59,7 +62,7 @@ bool isTeamMoneyTable(const QString &table) { return teamMoneyTables().contains(
 
 bool maySendInWorkspace(const QString &table)
 {
-    return !TeamService::instance().isTeamWorkspace() || !isTeamMoneyTable(table) || hasFinanceRight();
+    return !TeamService::instance().isTeamWorkspace() || !isTeamMoneyTable(table) || holdsFinanceRight();
 }
 
 bool authorHoldsFinanceRight(const QVariantMap &raw)
@@ -86,7 +89,7 @@ bool admitTeamRow(Database &db, const QString &table, qint64 id, bool deleted, c
     // right takes those sums and sends them as the money record, so every
     // device comes to them; the others keep to the money record meanwhile.
     const bool stamped = !raw.value(QStringLiteral("author_role")).toString().isEmpty();
-    if (!money.isEmpty() && right && stamped && hasFinanceRight()) {
+    if (!money.isEmpty() && right && stamped && holdsFinanceRight()) {
         bool differs = false;
         for (const QString &c : part->columns)
             differs = differs || ((*map)->contains(c) && (*map)->value(c).toString() != money.first().value(c).toString());
@@ -112,7 +115,7 @@ QCoro::Task<void> prepareMoneyPush()
 {
     TeamService &teams = TeamService::instance();
     const std::optional<QString> team = teams.activeTeamId();
-    if (!team || hasFinanceRight()) {
+    if (!team || holdsFinanceRight()) {
         auto db = co_await DatabaseService::instance().getDatabase();
         backfillSyncState(*db, moneyKinds());
         co_return;
