@@ -322,7 +322,7 @@ Item {
 
         function test_moneyTapsSayWhyAndOpenNothing_data() {
             return [{ tag: "sum", item: "amountText", fee: "" }, { tag: "no-fee notice", item: "feeNotice", fee: "" },
-                    { tag: "fee line", item: "feeLine", fee: "20000" }]
+                    { tag: "fee line", item: "feeLine", fee: "20000" }, { tag: "tax row", item: "detail_edit:taxPercent", fee: "" }]
         }
         function test_moneyTapsSayWhyAndOpenNothing(data) {
             const id = fixture.addOrder("Съёмка", "В работе", data.fee)
