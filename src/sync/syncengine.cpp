@@ -674,8 +674,6 @@ SyncEngine::Applied SyncEngine::writeRow(Database &db, const QVariantMap &raw, P
             return Applied::Poison;
         }
     }
-    if (r.teamId && !admitTeamRow(db, r.table, r.recordId, r.deleted, raw, &map))
-        return Applied::Skipped; // a team's money by an author without the right
     // The server's rule: the higher version, at equal ones the larger device id.
     if (state) {
         // The origin decides only a tie; it is read only then.
@@ -685,6 +683,8 @@ SyncEngine::Applied SyncEngine::writeRow(Database &db, const QVariantMap &raw, P
         if (!syncconflict::remoteWins(localVersion, origin, r.version, r.deviceId))
             return Applied::Skipped;
     }
+    if (r.teamId && !admitTeamRow(db, r.table, r.recordId, r.deleted, raw, &map))
+        return Applied::Skipped; // a team's money by an author without the right
     const bool localEditLost = state && state->value(QStringLiteral("dirty")).toInt() == 1;
     const qint64 lostVersion = localEditLost ? state->value(QStringLiteral("version")).toLongLong() : 0;
     if (localEditLost)
