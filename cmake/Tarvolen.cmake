@@ -147,7 +147,7 @@ function(tarvolen_add_test name)
         set_property(DIRECTORY APPEND PROPERTY TARVOLEN_SUITE_TESTS ${name})
         add_test(NAME ${name} COMMAND ${suite} ${name} ${ARG_ARGS})
     else()
-        add_executable(${name} ${ARG_SOURCES})
+        add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/tests/common/ownworkspacefinance.cpp)
         target_link_libraries(${name} PRIVATE Qt6::Test ${ARG_LIBS})
         tarvolen_target_defaults(${name})
         add_test(NAME ${name} COMMAND ${name} ${ARG_ARGS})
@@ -159,7 +159,8 @@ endfunction()
 # test after tarvolen_add_test (privately too) reach the link.
 function(_tarvolen_finish_suite suite)
     get_directory_property(tests TARVOLEN_SUITE_TESTS)
-    add_executable(${suite} ${PROJECT_SOURCE_DIR}/tests/common/suitemain.cpp)
+    add_executable(${suite} ${PROJECT_SOURCE_DIR}/tests/common/suitemain.cpp
+        ${PROJECT_SOURCE_DIR}/tests/common/ownworkspacefinance.cpp)
     tarvolen_target_defaults(${suite})
     # One small file free of Qt: the shared precompiled header would cost more than it saves.
     set_property(TARGET ${suite} PROPERTY TARVOLEN_OWN_TARGET OFF)

@@ -1,4 +1,5 @@
 #include "backupservice.h"
+#include "workspacekind.h"
 
 #include "databaseservice.h"
 #include "datachange.h"
@@ -315,6 +316,9 @@ BackupService::Validation BackupService::prepareCandidate(const QString &chosen,
 
 QCoro::Task<std::optional<QString>> BackupService::restoreBackup()
 {
+    // The file's records would go out as the team's on the next resend.
+    if (sharedBaseOpen())
+        co_return kRestoreInTeamText;
     std::optional<PickedFile> picked;
     std::optional<ErrorInfo> pickFailure;
     try {

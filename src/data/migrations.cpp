@@ -123,6 +123,13 @@ void upgradeSchema(Database &db, int stored)
         createActivitySpans(db);
     if (step(31))
         createWorkTimeIndex(db);
+    if (step(33)) {
+        createMoneyTables(db);
+        for (const MoneyPart &p : moneyParts())
+            createSyncTriggers(db, p.kind);
+        createMoneyMirrors(db);
+        backfillMoneyParts(db);
+    }
 }
 
 } // namespace tarvolen

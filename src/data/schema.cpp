@@ -12,9 +12,29 @@ const QStringList &syncedTables()
         QStringLiteral("notes"),          QStringLiteral("clients"),          QStringLiteral("expenses"),
         QStringLiteral("team_members"),   QStringLiteral("task_assignees"),   QStringLiteral("chats"),
         QStringLiteral("chat_participants"), QStringLiteral("messages"),      QStringLiteral("work_sessions"),
-        QStringLiteral("payments"),
+        QStringLiteral("payments"),       QStringLiteral("order_money"),      QStringLiteral("member_rates"),
+        QStringLiteral("assignee_pay"),
     };
     return tables;
+}
+
+const QList<MoneyPart> &moneyParts()
+{
+    static const QList<MoneyPart> parts{
+        {QStringLiteral("order_money"), QStringLiteral("notes"), {QStringLiteral("amount"), QStringLiteral("fee"), QStringLiteral("taxPercent")}},
+        {QStringLiteral("member_rates"), QStringLiteral("team_members"),
+         {QStringLiteral("rateKind"), QStringLiteral("rateAmount"), QStringLiteral("rateBase")}},
+        {QStringLiteral("assignee_pay"), QStringLiteral("task_assignees"), {QStringLiteral("amount")}},
+    };
+    return parts;
+}
+
+const MoneyPart *moneyPartOfBase(const QString &table)
+{
+    for (const MoneyPart &p : moneyParts())
+        if (p.base == table)
+            return &p;
+    return nullptr;
 }
 
 namespace schema {
@@ -171,6 +191,56 @@ void addMemberColumns(Database &db)
     addColumnIfMissing(db, QStringLiteral("work_sessions"), QStringLiteral("memberId"), QStringLiteral("INTEGER"));
 }
 
+namespace {
+QString joined(const QStringList &columns, const QString &form, const QString &sep)
+{
+    QStringList out;
+    for (const QString &c : columns)
+        out << QString(form).replace(QStringLiteral("%c"), c);
+    return out.join(sep);
+}
+} // namespace
+
+void createMoneyTables(Database &db)
+{
+    for (const MoneyPart &p : moneyParts())
+        db.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (id INTEGER PRIMARY KEY, %2)")
+                       .arg(p.kind, joined(p.columns, QStringLiteral("%c TEXT"), QStringLiteral(", "))));
+}
+
+void createMoneyMirrors(Database &db)
+{
+    for (const MoneyPart &p : moneyParts()) {
+        const QString cols = p.columns.join(QStringLiteral(", "));
+        const QString upsert = QStringLiteral("INSERT INTO %1 (id, %2) VALUES (NEW.id, %3) ON CONFLICT(id) DO UPDATE SET %4 WHERE %5; ")
+                                   .arg(p.kind, cols, joined(p.columns, QStringLiteral("NEW.%c"), QStringLiteral(", ")),
+                                        joined(p.columns, QStringLiteral("%c = excluded.%c"), QStringLiteral(", ")),
+                                        joined(p.columns, p.kind + QStringLiteral(".%c IS NOT excluded.%c"), QStringLiteral(" OR ")));
+        db.execute(QStringLiteral("CREATE TRIGGER IF NOT EXISTS trg_%1_from_record_ins AFTER INSERT ON %2 WHEN %3 BEGIN %4END")
+                       .arg(p.kind, p.base, joined(p.columns, QStringLiteral("coalesce(NEW.%c, '') <> ''"), QStringLiteral(" OR ")), upsert));
+        db.execute(QStringLiteral("CREATE TRIGGER IF NOT EXISTS trg_%1_from_record_upd AFTER UPDATE OF %2 ON %3 WHEN %4 BEGIN %5END")
+                       .arg(p.kind, cols, p.base, joined(p.columns, QStringLiteral("OLD.%c IS NOT NEW.%c"), QStringLiteral(" OR ")), upsert));
+        const QString apply = QStringLiteral("UPDATE %1 SET %2 WHERE id = NEW.id AND (%3); ")
+                                  .arg(p.base, joined(p.columns, QStringLiteral("%c = NEW.%c"), QStringLiteral(", ")),
+                                       joined(p.columns, QStringLiteral("%c IS NOT NEW.%c"), QStringLiteral(" OR ")));
+        for (const char *event : {"INSERT", "UPDATE"})
+            db.execute(QStringLiteral("CREATE TRIGGER IF NOT EXISTS trg_%1_to_record_%2 AFTER %3 ON %1 BEGIN %4END")
+                           .arg(p.kind, QString::fromLatin1(event).left(3).toLower(), QString::fromLatin1(event), apply));
+    }
+}
+
+void backfillMoneyParts(Database &db)
+{
+    const Rows was = db.rawQuery(QStringLiteral("SELECT v FROM sync_ctl WHERE k = 'suppress'"));
+    const QVariant before = was.isEmpty() ? QVariant(0) : was.first().value(QStringLiteral("v"));
+    db.execute(QStringLiteral("UPDATE sync_ctl SET v = 1 WHERE k = 'suppress'"));
+    for (const MoneyPart &p : moneyParts())
+        db.execute(QStringLiteral("INSERT INTO %1 (id, %2) SELECT id, %2 FROM %3 WHERE %4 ON CONFLICT(id) DO NOTHING")
+                       .arg(p.kind, p.columns.join(QStringLiteral(", ")), p.base,
+                            joined(p.columns, QStringLiteral("coalesce(%c, '') <> ''"), QStringLiteral(" OR "))));
+    db.rawUpdate(QStringLiteral("UPDATE sync_ctl SET v = ? WHERE k = 'suppress'"), {before});
+}
+
 } // namespace schema
 
 void createSchema(Database &db)
@@ -190,7 +260,9 @@ void createSchema(Database &db)
     createActivitySpans(db);
     addColumnIfMissing(db, QStringLiteral("task_assignees"), QStringLiteral("amount"), QStringLiteral("TEXT"));
     addMemberColumns(db);
+    createMoneyTables(db);
     createSyncTables(db, true);
+    createMoneyMirrors(db);
     createIndexes(db);
     createWorkTimeIndex(db);
 }

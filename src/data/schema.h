@@ -6,11 +6,26 @@
 
 namespace tarvolen {
 
-inline constexpr int kSchemaVersion = 31;
+inline constexpr int kSchemaVersion = 33;
 
-// The ten tables whose changes are captured for synchronisation, in the order
-// the triggers, the back-fill, the wipes and the sync walk them.
+// The thirteen tables whose changes are captured for synchronisation, in the
+// order the triggers, the back-fill, the wipes and the sync walk them.
 const QStringList &syncedTables();
+
+// The money inside a mixed record, kept beside it as a record of its own
+// kind under the same id, so that it syncs as money the server can gate: an
+// order's amount, fee and tax, a person's rates, a person's pay on an order.
+// Triggers keep the two in step both ways: a write of the money columns of
+// the record writes its money record, and a money record written (pulled)
+// sets them on the record.
+struct MoneyPart
+{
+    QString kind;
+    QString base;
+    QStringList columns;
+};
+const QList<MoneyPart> &moneyParts();
+const MoneyPart *moneyPartOfBase(const QString &table);
 
 namespace schema {
 
@@ -33,6 +48,13 @@ void createWorkTimeIndex(Database &db);
 void createSyncTables(Database &db, bool withTriggers);
 void createIndexes(Database &db);
 void addMemberColumns(Database &db);
+// The money record tables (before the capture triggers) and the triggers that
+// keep them in step with their records (after them).
+void createMoneyTables(Database &db);
+void createMoneyMirrors(Database &db);
+// Money records for every record holding money that has none yet, captured
+// for nothing: whoever may send money queues them.
+void backfillMoneyParts(Database &db);
 
 } // namespace schema
 

@@ -1,4 +1,5 @@
 #include "wipeservice.h"
+#include "workspacekind.h"
 
 #include "databaseservice.h"
 #include "datachange.h"
@@ -41,8 +42,13 @@ QCoro::Task<int> wipeBusinessData()
     auto db = co_await DatabaseService::instance().getDatabase();
     int count = 0;
     db->transaction([&count](Database &txn) {
-        for (const QString &table : syncedTables())
-            count += txn.rawDelete(QStringLiteral("DELETE FROM ") + table);
+        QSet<QString> moneyRecords; // a part of their records, not records of their own to the user
+        for (const MoneyPart &p : moneyParts())
+            moneyRecords.insert(p.kind);
+        for (const QString &table : syncedTables()) {
+            const int n = txn.rawDelete(QStringLiteral("DELETE FROM ") + table);
+            count += moneyRecords.contains(table) ? 0 : n;
+        }
         for (const char *local : {"income_entries", "chat_messages"}) {
             try {
                 txn.rawDelete(QStringLiteral("DELETE FROM ") + QLatin1String(local));
@@ -170,6 +176,10 @@ int mergeDuplicateClients(Database &db)
 
 int deleteOrphanExpenses(Database &db)
 {
+    // In a team's base the order may still be on its way from another
+    // member, and the deletion would reach every device.
+    if (sharedBaseOpen())
+        return 0;
     QSet<qint64> ids;
     for (const Row &r : db.rawQuery(QStringLiteral("SELECT id FROM notes")))
         ids.insert(r.value(QStringLiteral("id")).toLongLong());

@@ -34,6 +34,7 @@ void resetStartupHygieneForTest();
 // appended, its orders move over, and it goes to the trash (never a hard
 // delete, so it can be restored). Answers the number of merged duplicates.
 int mergeDuplicateClients(Database &db);
+// Deletes nothing while a team's base is open.
 int deleteOrphanExpenses(Database &db);
 
 QString clientPhoneKey(const QVariant &phone);

@@ -13,7 +13,12 @@ std::function<bool()> &financeRightCheck()
 bool hasFinanceRight()
 {
     const std::function<bool()> &check = financeRightCheck();
-    return !check || check();
+    return check && check();
+}
+
+void grantOwnWorkspaceFinanceRight()
+{
+    financeRightCheck() = [] { return true; };
 }
 
 void requireFinanceRight()

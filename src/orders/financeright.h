@@ -20,10 +20,12 @@ inline const QString kFinanceRightError = QStringLiteral("finance_right");
 inline const QString kFinanceRefusalText = QStringLiteral("Финансы правит только владелец базы");
 
 // Whether this user may change money; the app fills it at start from the team
-// workspace. Unset means yes: a program without the team (tools, unit tests)
-// only has the own workspace.
+// workspace. Unset means no: a missing wire must never grant the right, so a
+// program without the team (a tool) wires the own workspace's yes itself.
 std::function<bool()> &financeRightCheck();
 bool hasFinanceRight();
+// The wire of a program that only ever has the own workspace.
+void grantOwnWorkspaceFinanceRight();
 // Throws AppError kFinanceRightError without the right.
 void requireFinanceRight();
 // The refusal text when the exception is that refusal; empty otherwise.

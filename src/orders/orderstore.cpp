@@ -167,6 +167,10 @@ qint64 insertNote(Database &d, Row values)
     if (values.value(QStringLiteral("id")).isNull())
         values.insert(QStringLiteral("id"), newRecordId());
     requireColumns(d, kNotes, values);
+    // Anyone may create an order; its money is set by those with the right.
+    if (!hasFinanceRight())
+        for (const QString &c : orderMoneyColumns())
+            values.remove(c);
     d.insert(kNotes, values);
     return values.value(QStringLiteral("id")).toLongLong();
 }

@@ -44,7 +44,8 @@ NoteIdSets noteIdSets(Database &db);
 
 // Supplies `status` 'активна' when missing or empty and `id` from
 // newRecordId() when missing; the caller supplies `body` and `createdAt`.
-// Answers the new row's id.
+// Without the finance right the order is created without its money
+// (`amount`, `fee`, `taxPercent` left unset). Answers the new row's id.
 QCoro::Task<qint64> insertNote(Row values);
 // Updates the given columns (at least one) of the row, trashed rows too.
 QCoro::Task<int> updateNote(qint64 id, Row values);

@@ -18,6 +18,7 @@
 #include "platform/random.h"
 #include "remoteconfig.h"
 #include "syncconflict.h"
+#include "teammoney.h"
 #include "sync/cloud/cloudbackend.h"
 #include "sync/cloud/realtime.h"
 #include "team/teamservice.h"
@@ -691,6 +692,8 @@ SyncEngine::Applied SyncEngine::writeRow(Database &db, const QVariantMap &raw, P
         if (!syncconflict::remoteWins(localVersion, origin, r.version, r.deviceId))
             return Applied::Skipped;
     }
+    if (r.teamId && !admitTeamRow(db, r.table, r.recordId, r.deleted, raw, &map))
+        return Applied::Skipped; // a team's money by an author without the right
     const bool localEditLost = state && state->value(QStringLiteral("dirty")).toInt() == 1;
     const qint64 lostVersion = localEditLost ? state->value(QStringLiteral("version")).toLongLong() : 0;
     if (localEditLost)
@@ -1067,6 +1070,7 @@ QCoro::Task<int> SyncEngine::pushChanges()
     }
     if (m_deviceId.isEmpty())
         m_deviceId = co_await ensureDeviceId();
+    co_await prepareMoneyPush();
     int count = 0;
     QString afterAt;
     QString afterTable;

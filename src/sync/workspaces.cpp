@@ -11,6 +11,7 @@
 #include "platform/securestore.h"
 #include "syncengine.h"
 #include "syncwire.h"
+#include "teammoney.h"
 #include "team/teamservice.h"
 
 #include <QFileInfo>
@@ -145,6 +146,8 @@ QCoro::Task<bool> loadWorkspaceSnapshot(const QString &scope)
             }
             throw;
         }
+        // A snapshot older than the money records holds the money in its records only.
+        schema::backfillMoneyParts(txn);
         txn.execute(QStringLiteral("UPDATE sync_ctl SET v = 0 WHERE k = 'suppress'"));
     });
     co_return true;
@@ -173,7 +176,18 @@ QCoro::Task<void> raiseIdSequences()
 QCoro::Task<int> markAllDirty()
 {
     auto db = co_await DatabaseService::instance().getDatabase();
-    const int n = db->rawUpdate(QStringLiteral("UPDATE sync_state SET dirty = 1"));
+    // A member without the finance right resends what the team lets them
+    // write: money rows would be refused and wait for good.
+    QStringList kept;
+    QVariantList args;
+    for (const QString &t : teamMoneyTables())
+        if (!maySendInWorkspace(t)) {
+            kept << QStringLiteral("?");
+            args << t;
+        }
+    const QString sql = kept.isEmpty() ? QStringLiteral("UPDATE sync_state SET dirty = 1")
+                                       : QStringLiteral("UPDATE sync_state SET dirty = 1 WHERE tableName NOT IN (") + kept.join(u',') + u')';
+    const int n = db->rawUpdate(sql, args);
     co_return n;
 }
 

@@ -25,6 +25,7 @@ QCoro::Task<std::unique_ptr<Database>> openDatabaseReadOnly(const QString &path)
 // The cursor of the workspace active now, and the legacy one.
 QCoro::Task<void> resetPullCursor();
 QCoro::Task<void> raiseIdSequences();
+// Every row to send again; in a team without the finance right, the money rows stay as they are.
 QCoro::Task<int> markAllDirty();
 QCoro::Task<void> setTeamWorkspace(QString teamId, QString teamName, QString role, QString teamKey);
 QCoro::Task<void> clearTeamWorkspace();

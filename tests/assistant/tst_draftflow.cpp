@@ -13,6 +13,7 @@
 #include "assistant/understanding/draftflow.h"
 #include "assistant/understanding/pipeline.h"
 #include "diagnostics/telemetry.h"
+#include "orders/financeright.h"
 #include "platform/apperror.h"
 #include "platform/signalwait.h"
 
@@ -192,6 +193,25 @@ private Q_SLOTS:
         }());
         QTRY_COMPARE(rowsOf(QStringLiteral("notes")).first().value("fee").toString(), QString());
         QTRY_COMPARE(lastBot(), QStringLiteral("Вернул как было в «Съёмка каталога»."));
+    }
+
+    // A member without the finance right creates the order; its sums, tax
+    // and expenses are the owner's to set, and the assistant says so.
+    void aMemberCreatesTheOrderWithoutItsMoney()
+    {
+        pendingBrief();
+        financeRightCheck() = [] { return false; };
+        await(confirmPendingDraft(*m_state));
+        grantOwnWorkspaceFinanceRight();
+        QVERIFY(!m_state->draftPending());
+        const Rows orders = rowsOf(QStringLiteral("notes"));
+        QCOMPARE(orders.size(), 1);
+        QCOMPARE(orders.first().value("title").toString(), QStringLiteral("Съёмка каталога"));
+        for (const char *c : {"amount", "fee", "taxPercent"})
+            QVERIFY2(orders.first().value(c).toString().isEmpty(), c);
+        QCOMPARE(rowsOf(QStringLiteral("expenses")).size(), 0);
+        QCOMPARE(rowsOf(QStringLiteral("task_assignees")).size(), 2); // the role slots are every member's
+        QVERIFY(bots(8).contains(QStringLiteral("Финансы правит только владелец базы: заказ создан без сумм и расходов.")));
     }
 
     void placeAnswerUndone()

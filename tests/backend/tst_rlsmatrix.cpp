@@ -3,6 +3,8 @@
 #include "../common/testmain.h"
 #include "backendfixture.h"
 
+#include <algorithm>
+
 using namespace tarvolen::test;
 
 namespace {
@@ -330,9 +332,13 @@ private Q_SLOTS:
         // of request: members read all of it, write the records, and the
         // money only as owner or admin; nobody deletes or moves a team row.
         struct TeamTable { const char *table; int record; int rowsInT; };
-        for (const TeamTable &tt : {TeamTable{"notes", 1, 3}, TeamTable{"payments", 7, 1}, TeamTable{"expenses", 8, 1}}) {
+        // The money of orders, people and assignments is a kind of its own,
+        // gated as money; the records it belongs to stay every member's.
+        for (const TeamTable &tt : {TeamTable{"notes", 1, 3}, TeamTable{"payments", 7, 1}, TeamTable{"expenses", 8, 1},
+                                    TeamTable{"order_money", 21, 0}, TeamTable{"member_rates", 22, 0}, TeamTable{"assignee_pay", 23, 0},
+                                    TeamTable{"task_assignees", 24, 0}, TeamTable{"team_members", 25, 0}}) {
             const QString table = QString::fromLatin1(tt.table);
-            const bool money = table != QLatin1String("notes");
+            const bool money = !QStringList{QStringLiteral("notes"), QStringLiteral("task_assignees"), QStringLiteral("team_members")}.contains(table);
             const QString ofTable = QStringLiteral(" WHERE team_id = '%1' AND table_name = '%2'").arg(T, table);
             const auto name = [&](const QString &who, const char *what) {
                 return QStringLiteral("sync T %1 %2 %3").arg(table, who, QString::fromLatin1(what));
@@ -362,7 +368,7 @@ private Q_SLOTS:
                     << QVariantList{} << QStringLiteral("rows:%1").arg(writer ? tt.rowsInT : 0);
                 QTest::newRow(qPrintable(name(who, "moves out"))) << p.key
                     << QString(QStringLiteral("UPDATE public.sync_metadata SET team_id = NULL") + ofTable) << QVariantList{}
-                    << (writer ? QStringLiteral("msg:sync row identity is fixed") : QStringLiteral("rows:0"));
+                    << (writer && tt.rowsInT > 0 ? QStringLiteral("msg:sync row identity is fixed") : QStringLiteral("rows:0"));
                 QTest::newRow(qPrintable(name(who, "delete"))) << p.key
                     << QString(QStringLiteral("DELETE FROM public.sync_metadata") + ofTable) << QVariantList{} << QStringLiteral("rows:0");
                 // The own workspace holds every table for everyone.
@@ -521,6 +527,74 @@ private Q_SLOTS:
         QFETCH(QString, expected);
         const PgResult r = m_db.request(persona, sql, params);
         QCOMPARE(outcome(r, expected), expected);
+    }
+
+    // The server stamps the author's role in the team on every team row; a
+    // client cannot set it. Devices judge a team's money by it.
+    void theAuthorsRoleIsStamped_data()
+    {
+        QTest::addColumn<QString>("persona");
+        QTest::addColumn<QString>("role");
+        for (const Persona &p : personas())
+            if (p.member())
+                QTest::newRow(qPrintable(p.label())) << p.key << p.role;
+    }
+    void theAuthorsRoleIsStamped()
+    {
+        QFETCH(QString, persona);
+        QFETCH(QString, role);
+        const Persona &p = *std::find_if(personas().cbegin(), personas().cend(), [&](const Persona &x) { return x.key == persona; });
+        const QString push = QStringLiteral(
+            "WITH w AS (INSERT INTO public.sync_metadata (user_id, team_id, table_name, record_id, version, device_id, deleted, "
+            "encrypted_payload, updated_at) VALUES ($1, $2, 'notes', 300, 2, 'dev', false, 'p', now()) RETURNING author_role) "
+            "SELECT 1 FROM w WHERE author_role = $3");
+        QCOMPARE(outcome(m_db.request(persona, push, {p.uid, QString(uid::teamT), role}), QStringLiteral("rows:1")), QStringLiteral("rows:1"));
+        // The own workspace has no team role.
+        const QString own = QStringLiteral(
+            "WITH w AS (INSERT INTO public.sync_metadata (user_id, table_name, record_id, version, device_id, deleted, "
+            "encrypted_payload, updated_at) VALUES ($1, 'notes', 300, 2, 'dev', false, 'p', now()) RETURNING author_role) "
+            "SELECT 1 FROM w WHERE author_role IS NULL");
+        QCOMPARE(outcome(m_db.request(persona, own, {p.uid}), QStringLiteral("rows:1")), QStringLiteral("rows:1"));
+        const QString forged = QStringLiteral(
+            "INSERT INTO public.sync_metadata (user_id, team_id, table_name, record_id, version, device_id, deleted, "
+            "encrypted_payload, updated_at, author_role) VALUES ($1, $2, 'notes', 301, 2, 'dev', false, 'p', now(), 'owner')");
+        QCOMPARE(outcome(m_db.request(persona, forged, {p.uid, QString(uid::teamT)}), QStringLiteral("err:42501")), QStringLiteral("err:42501"));
+    }
+
+    // An order whose money record is live is erased only by those with the
+    // right; one without money by every member.
+    void aMembersTombstoneDoesNotTakeTheMoney_data()
+    {
+        QTest::addColumn<QString>("persona");
+        QTest::addColumn<int>("record");
+        QTest::addColumn<QString>("expected");
+        for (const Persona &p : personas()) {
+            if (!p.member())
+                continue;
+            QTest::newRow(qPrintable(p.label() + QStringLiteral(" / with money"))) << p.key << 400
+                << (p.financeRight() ? QStringLiteral("rows:1") : QStringLiteral("msg:finance right required"));
+            QTest::newRow(qPrintable(p.label() + QStringLiteral(" / without"))) << p.key << 401 << QStringLiteral("rows:1");
+        }
+    }
+    void aMembersTombstoneDoesNotTakeTheMoney()
+    {
+        QFETCH(QString, persona);
+        QFETCH(int, record);
+        QFETCH(QString, expected);
+        const PgResult seed = m_db.admin().exec(QStringLiteral(
+            "INSERT INTO public.sync_metadata (user_id, team_id, table_name, record_id, version, device_id, encrypted_payload) VALUES "
+            "('%1', '%2', 'notes', 400, 1, 'devA', 'n'), ('%1', '%2', 'order_money', 400, 1, 'devA', 'm'), "
+            "('%1', '%2', 'notes', 401, 1, 'devA', 'n') ON CONFLICT DO NOTHING").arg(uid::A, uid::teamT));
+        QVERIFY2(seed.ok, qPrintable(seed.message));
+        const Persona &p = *std::find_if(personas().cbegin(), personas().cend(), [&](const Persona &x) { return x.key == persona; });
+        const QString tombstone = QStringLiteral(
+            "UPDATE public.sync_metadata SET user_id = auth.uid(), deleted = true, encrypted_payload = NULL, version = version + 1 "
+            "WHERE team_id = $1 AND table_name = 'notes' AND record_id = $2");
+        QCOMPARE(outcome(m_db.request(p.key, tombstone, {QString(uid::teamT), record}), expected), expected);
+    }
+    void cleanupTestCase()
+    {
+        m_db.admin().exec(QStringLiteral("DELETE FROM public.sync_metadata WHERE record_id IN (400, 401)"));
     }
 };
 

@@ -25,6 +25,8 @@ public:
             {QStringLiteral("chat_participants"), 18}, {QStringLiteral("messages"), 18},
             {QStringLiteral("income_entries"), 19}, {QStringLiteral("work_sessions"), 24},
             {QStringLiteral("payments"), 27},      {QStringLiteral("activity_spans"), 30},
+            {QStringLiteral("order_money"), 33},   {QStringLiteral("member_rates"), 33},
+            {QStringLiteral("assignee_pay"), 33},
         };
         return m;
     }
@@ -69,7 +71,8 @@ public:
     {
         static const QStringList plain = {QStringLiteral("payments"), QStringLiteral("chats"),
                                           QStringLiteral("chat_participants"), QStringLiteral("messages"),
-                                          QStringLiteral("life_days")};
+                                          QStringLiteral("life_days"), QStringLiteral("order_money"),
+                                          QStringLiteral("member_rates"), QStringLiteral("assignee_pay")};
         return !plain.contains(table);
     }
 

@@ -70,6 +70,28 @@ private Q_SLOTS:
             QTest::newRow(qPrintable(QStringLiteral("v%1").arg(v))) << v;
     }
 
+    // The money of the records an older file holds gets its money records,
+    // captured for nothing: only a device with the finance right sends them.
+    void olderMoneyGetsItsMoneyRecordsUnsent()
+    {
+        TestEnv env;
+        buildOld(env, 31);
+        {
+            auto old = SqliteConnection::open(DatabaseService::instance().databasePath());
+            old->rawInsert(QStringLiteral("INSERT INTO notes (id, title, body, amount, fee, createdAt) VALUES (7, 'С деньгами', '', '50000', '40000', ?)"), {kCreated});
+            old->rawInsert(QStringLiteral("INSERT INTO notes (id, title, body, createdAt) VALUES (8, 'Без денег', '', ?)"), {kCreated});
+            old->rawInsert(QStringLiteral("INSERT INTO team_members (id, name, rateKind, rateAmount, createdAt) VALUES (3, 'Оля', 'shift', '2000', ?)"), {kCreated});
+            old->rawInsert(QStringLiteral("INSERT INTO task_assignees (id, taskId, memberId, amount, createdAt) VALUES (4, 7, 3, '3000', ?)"), {kCreated});
+        }
+        auto db = openDb();
+        QCOMPARE(db->rawQuery(QStringLiteral("SELECT id, amount, fee, taxPercent FROM order_money")),
+                 (Rows{Row{{"id", 7}, {"amount", "50000"}, {"fee", "40000"}, {"taxPercent", QVariant()}}}));
+        QCOMPARE(countRows(*db, QStringLiteral("member_rates")), 1);
+        QCOMPARE(countRows(*db, QStringLiteral("assignee_pay")), 1);
+        QCOMPARE(db->rawQuery(QStringLiteral("SELECT 1 AS x FROM sync_state WHERE tableName IN ('order_money', 'member_rates', 'assignee_pay')")).size(), 0);
+        QCOMPARE(firstValue(db->rawQuery(QStringLiteral("SELECT v FROM sync_ctl WHERE k = 'suppress'")), QStringLiteral("v")).toInt(), 0);
+    }
+
     void everyOldVersionReachesTheCurrentSchema()
     {
         QFETCH(int, version);
@@ -181,6 +203,32 @@ private Q_SLOTS:
         return {before, SchemaInfo::read(*db)};
     }
 
+    // What the money-records step adds: its tables, their capture and the triggers to and from their records.
+    static void dropMoneyRecords(SchemaInfo &s)
+    {
+        for (const MoneyPart &p : moneyParts()) {
+            s.columns.remove(p.kind);
+            const QSet<QString> all = s.triggers;
+            for (const QString &name : all)
+                if (name.startsWith(QStringLiteral("trg_") + p.kind + u'_'))
+                    s.triggers.remove(name);
+        }
+    }
+
+    void lastStepOnlyAddsTheMoneyRecords()
+    {
+        TestEnv env;
+        auto [before, after] = upgradedFrom(env, 31);
+        for (const MoneyPart &p : moneyParts()) {
+            QVERIFY(!before.columns.contains(p.kind));
+            QVERIFY(after.columns.contains(p.kind));
+        }
+        dropMoneyRecords(after);
+        QCOMPARE(after.columns, before.columns);
+        QCOMPARE(after.indexes, before.indexes);
+        QCOMPARE(after.triggers, before.triggers);
+    }
+
     void lastStepOnlyAddsActivitySpans()
     {
         TestEnv env;
@@ -193,6 +241,7 @@ private Q_SLOTS:
         after.indexes.remove(QStringLiteral("idx_activity_started"));
         after.indexes.remove(QStringLiteral("idx_activity_task"));
         after.indexes.remove(QStringLiteral("idx_work_sessions_time")); // the next step's
+        dropMoneyRecords(after);
         QCOMPARE(after.columns, before.columns);
         QCOMPARE(after.indexes, before.indexes);
         QCOMPARE(after.triggers, before.triggers);
@@ -205,6 +254,7 @@ private Q_SLOTS:
         QVERIFY(!before.indexes.contains(QStringLiteral("idx_work_sessions_time")));
         QCOMPARE(after.indexes.take(QStringLiteral("idx_work_sessions_time")),
                  QStringLiteral("work_sessions(taskId,endedAt,stageTitle,seconds)"));
+        dropMoneyRecords(after);
         QCOMPARE(after.columns, before.columns);
         QCOMPARE(after.indexes, before.indexes);
         QCOMPARE(after.triggers, before.triggers);

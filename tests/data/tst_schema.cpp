@@ -11,6 +11,10 @@ class TestSchema : public QObject
 {
     Q_OBJECT
 
+    static int countRows(Database &db, const QString &table)
+    {
+        return firstValue(db.rawQuery(QStringLiteral("SELECT COUNT(*) AS n FROM ") + table), QStringLiteral("n")).toInt();
+    }
     Rows syncRows(Database &db, const QString &table)
     {
         return db.rawQuery(QStringLiteral("SELECT * FROM sync_state WHERE tableName = ? ORDER BY recordId"), {table});
@@ -23,16 +27,20 @@ private Q_SLOTS:
         auto db = openDb();
         const SchemaInfo s = SchemaInfo::read(*db);
         const QStringList expectedTables = {
-            QStringLiteral("activity_spans"), QStringLiteral("chat_messages"), QStringLiteral("chat_participants"),
+            QStringLiteral("activity_spans"), QStringLiteral("assignee_pay"), QStringLiteral("chat_messages"), QStringLiteral("chat_participants"),
             QStringLiteral("chats"), QStringLiteral("clients"), QStringLiteral("expenses"),
-            QStringLiteral("income_entries"), QStringLiteral("life_days"), QStringLiteral("messages"),
-            QStringLiteral("notes"), QStringLiteral("payments"), QStringLiteral("sqlite_sequence"),
+            QStringLiteral("income_entries"), QStringLiteral("life_days"), QStringLiteral("member_rates"), QStringLiteral("messages"),
+            QStringLiteral("notes"), QStringLiteral("order_money"), QStringLiteral("payments"), QStringLiteral("sqlite_sequence"),
             QStringLiteral("sync_ctl"), QStringLiteral("sync_state"), QStringLiteral("task_assignees"),
             QStringLiteral("team_members"), QStringLiteral("work_sessions"),
         };
         QCOMPARE(s.columns.keys(), expectedTables);
-        QCOMPARE(s.userVersion, 31);
-        QCOMPARE(s.triggers.size(), 30);
+        QCOMPARE(s.userVersion, kSchemaVersion);
+        // Capture on the thirteen synced tables, and both ways between each money record and its record.
+        QCOMPARE(s.triggers.size(), 51);
+        for (const MoneyPart &p : moneyParts())
+            for (const char *k : {"from_record_ins", "from_record_upd", "to_record_ins", "to_record_upd"})
+                QVERIFY2(s.triggers.contains(QStringLiteral("trg_%1_%2").arg(p.kind, QLatin1String(k))), qPrintable(p.kind));
         for (const QString &t : syncedTables()) {
             for (const char *k : {"ins", "upd", "del"})
                 QVERIFY2(s.triggers.contains(QStringLiteral("trg_%1_sync_%2").arg(t, QLatin1String(k))), qPrintable(t));
@@ -187,6 +195,46 @@ private Q_SLOTS:
         QVERIFY(db->rawQuery(QStringLiteral("SELECT * FROM sync_state")).isEmpty());
     }
 
+    // A write of a record's money writes its money record (captured, to be
+    // sent); a money record written with capture off (a pulled one) sets the
+    // record's money without capturing the record.
+    void moneyRecordsFollowTheirRecords()
+    {
+        TestEnv env;
+        auto db = openDb();
+        const QString now = QStringLiteral("2026-01-01T10:00:00.000");
+        const auto version = [&](const QString &table, qint64 id) {
+            return firstValue(db->rawQuery(QStringLiteral("SELECT version FROM sync_state WHERE tableName = ? AND recordId = ?"), {table, id}),
+                              QStringLiteral("version")).toInt();
+        };
+        db->insert(QStringLiteral("notes"), {{"id", 5}, {"type", "задача"}, {"title", "А"}, {"body", ""}, {"createdAt", now}});
+        QCOMPARE(countRows(*db, QStringLiteral("order_money")), 0); // no money, no record of it
+        db->update(QStringLiteral("notes"), {{"title", "Б"}}, QStringLiteral("id = 5"));
+        QCOMPARE(countRows(*db, QStringLiteral("order_money")), 0);
+        db->update(QStringLiteral("notes"), {{"amount", "1000"}, {"fee", "200"}}, QStringLiteral("id = 5"));
+        QCOMPARE(db->rawQuery(QStringLiteral("SELECT amount, fee, taxPercent FROM order_money WHERE id = 5")),
+                 (Rows{Row{{"amount", "1000"}, {"fee", "200"}, {"taxPercent", QVariant()}}}));
+        QCOMPARE(version(QStringLiteral("order_money"), 5), 1);
+        db->update(QStringLiteral("notes"), {{"title", "В"}, {"amount", "1000"}}, QStringLiteral("id = 5"));
+        QCOMPARE(version(QStringLiteral("order_money"), 5), 1); // the same money: nothing to send
+        db->update(QStringLiteral("notes"), {{"taxPercent", "6"}}, QStringLiteral("id = 5"));
+        QCOMPARE(version(QStringLiteral("order_money"), 5), 2);
+
+        const int notesVersion = version(QStringLiteral("notes"), 5);
+        db->execute(QStringLiteral("UPDATE sync_ctl SET v = 1 WHERE k = 'suppress'"));
+        db->rawUpdate(QStringLiteral("UPDATE order_money SET amount = '9000' WHERE id = 5"));
+        db->rawInsert(QStringLiteral("INSERT INTO assignee_pay (id, amount) VALUES (11, '3000')"));
+        db->execute(QStringLiteral("UPDATE sync_ctl SET v = 0 WHERE k = 'suppress'"));
+        QCOMPARE(db->rawQuery(QStringLiteral("SELECT amount, fee, taxPercent FROM notes WHERE id = 5")),
+                 (Rows{Row{{"amount", "9000"}, {"fee", "200"}, {"taxPercent", "6"}}}));
+        QCOMPARE(version(QStringLiteral("notes"), 5), notesVersion);
+        // The pay arrived before its assignment: the assignment takes it when it comes.
+        db->rawInsert(QStringLiteral("INSERT INTO task_assignees (id, taskId, memberId, amount, createdAt) VALUES (11, 5, 1, '3000', ?)"), {now});
+        QCOMPARE(version(QStringLiteral("assignee_pay"), 11), 0);
+        db->update(QStringLiteral("team_members"), {{"rateAmount", "1"}}, QStringLiteral("id = 1")); // no such person: nothing
+        QCOMPARE(countRows(*db, QStringLiteral("member_rates")), 0);
+    }
+
     void triggersAndBackfillAreIdempotent()
     {
         TestEnv env;
@@ -194,7 +242,7 @@ private Q_SLOTS:
         db->insert(QStringLiteral("clients"), {{QStringLiteral("name"), QStringLiteral("Иван")}, {QStringLiteral("createdAt"), QStringLiteral("2026-01-01T10:00:00.000")}});
         db->execute(QStringLiteral("DELETE FROM sync_state"));
         createSyncTriggers(*db, QStringLiteral("clients"));
-        QCOMPARE(SchemaInfo::read(*db).triggers.size(), 30);
+        QCOMPARE(SchemaInfo::read(*db).triggers.size(), 51);
         backfillSyncState(*db);
         backfillSyncState(*db);
         const Rows s = syncRows(*db, QStringLiteral("clients"));

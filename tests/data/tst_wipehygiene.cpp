@@ -104,6 +104,8 @@ private Q_SLOTS:
         db->insert(QStringLiteral("expenses"), {{QStringLiteral("taskId"), order}, {QStringLiteral("amount"), QStringLiteral("500")}, {QStringLiteral("createdAt"), kCreated}});
         db->insert(QStringLiteral("chat_messages"), {{QStringLiteral("role"), QStringLiteral("user")}, {QStringLiteral("text"), QStringLiteral("привет")}, {QStringLiteral("createdAt"), kCreated}});
         db->insert(QStringLiteral("life_days"), {{QStringLiteral("date"), QStringLiteral("2026-01-01")}});
+        // The order's sum goes with it: counted as part of the order, not as a record.
+        db->rawUpdate(QStringLiteral("UPDATE notes SET amount = '1000' WHERE id = ?"), {order});
         db->rawUpdate(QStringLiteral("UPDATE sync_state SET dirty = 0"));
 
         QCOMPARE(await(confirmWipeBusinessData(dismissed)), std::optional<QString>());
@@ -117,7 +119,7 @@ private Q_SLOTS:
             QCOMPARE(countRows(*db, t), 0);
         QCOMPARE(countRows(*db, QStringLiteral("chat_messages")), 0);
         QCOMPARE(countRows(*db, QStringLiteral("life_days")), 1); // personal days stay
-        QCOMPARE(firstValue(db->rawQuery(QStringLiteral("SELECT COUNT(*) AS n FROM sync_state WHERE deleted = 1 AND dirty = 1")), QStringLiteral("n")).toInt(), 11);
+        QCOMPARE(firstValue(db->rawQuery(QStringLiteral("SELECT COUNT(*) AS n FROM sync_state WHERE deleted = 1 AND dirty = 1")), QStringLiteral("n")).toInt(), 12);
         QCOMPARE(await(confirmWipeBusinessData(yes)), std::optional<QString>(QStringLiteral("Данных дела и не было — база уже чистая")));
     }
 

@@ -561,6 +561,16 @@ private Q_SLOTS:
         QCOMPARE(snack.value(0).value(0).toString(), QStringLiteral("Финансы правит только владелец базы"));
         QVERIFY(await(card.editOrderTextField(QStringLiteral("title"), QStringLiteral("Новое"))));
         QCOMPARE(storedRow(id).value(QStringLiteral("title")).toString(), QStringLiteral("Новое"));
+        // At the tap already: the money rows open no editor, the others do.
+        snack.clear();
+        for (const char *column : {"amount", "fee", "taxPercent"}) {
+            QVERIFY(!card.mayEdit(QString::fromLatin1(column)));
+            QCOMPARE(snack.takeFirst().value(0).toString(), QStringLiteral("Финансы правит только владелец базы"));
+        }
+        QVERIFY(card.mayEdit(QStringLiteral("title")));
+        QVERIFY(snack.isEmpty());
+        card.setProperty("canEditFinances", true);
+        QVERIFY(card.mayEdit(QStringLiteral("taxPercent")));
     }
 
     void cardStagesAddToggleRemove()

@@ -10,6 +10,7 @@
 #include "data/recordid.h"
 #include "data/schema.h"
 #include "diagnostics/log/detached.h"
+#include "orders/financeright.h"
 #include "platform/clock.h"
 #include "platform/keychainstore.h"
 #include "platform/prefs.h"
@@ -314,6 +315,13 @@ QCoro::Task<QString> run(QStringList a)
         notifyDataChanged();
         co_return n == 1 ? QStringLiteral("ok") : QStringLiteral("err no row");
     }
+    if (cmd == QLatin1String("raw")) {
+        // raw <sql...>: the database edited directly, past every check of the app
+        const QString sql = a.mid(1).join(QLatin1Char(' '));
+        db->execute(sql);
+        notifyDataChanged();
+        co_return QStringLiteral("ok");
+    }
     if (cmd == QLatin1String("get")) {
         // get <table> <id> <column>: "-" for no such row
         const Rows r = db->query(a.value(1), {a.value(3)}, QStringLiteral("id = ?"), {a.value(2).toLongLong()});
@@ -370,6 +378,8 @@ int main(int argc, char **argv)
         return 2;
     }
     QStandardPaths::setTestModeEnabled(true);
+    // As the app wires it.
+    financeRightCheck() = [] { return TeamService::instance().canEditFinances(); };
     AppPaths::setAppDataDirOverride(args[1]);
     Prefs::setInstance(new Prefs(args[1] + QStringLiteral("/prefs.ini")));
     auto *keyring = new KeychainSecureStore(args[2]);

@@ -4,9 +4,17 @@
 #include "home/paymentmark.h"
 #include "money/advisor.h"
 #include "money/expenses.h"
+#include "money/ui/moneyactions.h"
 #include "money/ui/moneystates.h"
+#include "ui/overlayhost.h"
 #include "orders/financeright.h"
 #include "orders/orderstore.h"
+#include "data/backupservice.h"
+#include "data/wipeservice.h"
+#include "data/workspacekind.h"
+#include "personal/trash/trash.h"
+#include "platform/prefs.h"
+#include "sync/workspaces.h"
 #include "team/payouts.h"
 #include "team/teamservice.h"
 
@@ -76,6 +84,8 @@ struct WriterCase
     const char *name;
     bool money;
     Writer run;
+    // Refused in a team's base whatever the role: it would reach every member.
+    bool sharedBase = false;
 };
 
 QList<WriterCase> writers()
@@ -119,6 +129,22 @@ QList<WriterCase> writers()
         {"new person with a rate", true, [](TeamFixture &) { return runTask(insertTeamMember(Row{{"name", "Оля"}, {"rateKind", "shift"}, {"rateAmount", "3000"}, {"createdAt", "2026-03-10T10:00:00.000"}})); }},
         {"pay on an order", true, [](TeamFixture &) { return runTask(updateAssignment(100, {{"amount", "5000"}})); }},
         {"person with pay off the order", true, [](TeamFixture &) { return runTask(deleteAssignment(100)); }},
+        {"order erased for good with its money", true, [](TeamFixture &) { return runTask(deleteOrderForever(10)); }},
+        {"trashed order erased for good", true, [](TeamFixture &) { return runTask(deleteOrderForever(13)); }},
+        {"trash emptied with an order of money in it", true, [](TeamFixture &) { return runTask(emptyTrash()); }},
+        {"order with its money in one transaction (assistant)", true, [](TeamFixture &f) {
+             qint64 id = 0;
+             f.db->transaction([&](Database &t) { id = insertNote(t, Row{{"type", "задача"}, {"title", "Бриф"}, {"body", ""}, {"amount", "90000"},
+                                                                        {"fee", "50000"}, {"taxPercent", "6"}, {"createdAt", "2026-03-10T10:00:00.000"}}); });
+             // The order itself stands either way; whether its money went in is the question.
+             const Row r = f.db->rawQuery(QStringLiteral("SELECT amount, fee, taxPercent FROM notes WHERE id = ?"), {id}).value(0);
+             if (r.value("amount").toString().isEmpty() && r.value("fee").toString().isEmpty() && r.value("taxPercent").toString().isEmpty()) {
+                 f.db->rawDelete(QStringLiteral("DELETE FROM notes WHERE id = ?"), {id});
+                 return Outcome::Refused;
+             }
+             return Outcome::Done; }},
+        {"start-up hygiene: expense of an order not here yet", true, [](TeamFixture &f) {
+             return deleteOrphanExpenses(*f.db) > 0 ? Outcome::Done : Outcome::Refused; }, true},
         {"payout", true, [](TeamFixture &) {
              return await(recordMemberPayout(5, 10, QStringLiteral("Дима"))).status == PayoutResult::Forbidden ? Outcome::Refused
                                                                                                               : Outcome::Done; }},
@@ -128,6 +154,9 @@ QList<WriterCase> writers()
         {"person card without a rate change", false, [](TeamFixture &) { return runTask(updateTeamMember(5, {{"name", "Дмитрий"}, {"rateKind", "shift"}, {"rateAmount", "2000"}, {"rateBase", ""}})); }},
         {"new person without a rate", false, [](TeamFixture &) { return runTask(insertTeamMember(Row{{"name", "Оля"}, {"rateAmount", ""}, {"createdAt", "2026-03-10T10:00:00.000"}})); }},
         {"person without pay off the order", false, [](TeamFixture &) { return runTask(deleteAssignment(101)); }},
+        {"order without money erased for good", false, [](TeamFixture &) { return runTask(deleteOrderForever(14)); }},
+        {"order created without money", false, [](TeamFixture &) { return runTask(insertNote(Row{{"type", "задача"}, {"title", "Новый"}, {"body", ""},
+                                                                                                    {"amount", ""}, {"createdAt", "2026-03-10T10:00:00.000"}})); }},
     };
 }
 
@@ -143,7 +172,7 @@ private Q_SLOTS:
         // As the app wires it.
         financeRightCheck() = [] { return TeamService::instance().canEditFinances(); };
     }
-    void cleanupTestCase() { financeRightCheck() = nullptr; }
+    void cleanupTestCase() { grantOwnWorkspaceFinanceRight(); }
     void cleanup() { TeamService::instance().resetForTest(); }
 
     void everyWriterFollowsTheRight_data()
@@ -158,8 +187,9 @@ private Q_SLOTS:
                 for (const char *ws : {"own", "team"}) {
                     const bool right = QLatin1String(ws) == QLatin1String("own") || QLatin1String(role) == QLatin1String("owner") ||
                                        QLatin1String(role) == QLatin1String("admin");
+                    const bool allowed = all[w].sharedBase ? QLatin1String(ws) == QLatin1String("own") : (right || !all[w].money);
                     QTest::addRow("%s / %s / %s", all[w].name, role, ws)
-                        << w << QString::fromLatin1(role) << QString::fromLatin1(ws) << (right || !all[w].money);
+                        << w << QString::fromLatin1(role) << QString::fromLatin1(ws) << allowed;
                 }
     }
     void everyWriterFollowsTheRight()
@@ -183,6 +213,13 @@ private Q_SLOTS:
         f.db->rawInsert(QStringLiteral("UPDATE team_members SET rateKind = 'shift', rateAmount = '2000' WHERE id = 5"), {});
         f.addSlot(100, 10, 5, QStringLiteral("Дима"), QString(), QStringLiteral("3000"));
         f.addSlot(101, 10, 6, QStringLiteral("Оля"), QString());
+        f.addOrder(13, QStringLiteral("Корпоратив"), QStringLiteral("Новые"), {}, {}, QStringLiteral("2026-03-09T10:00:00.000"),
+                   QStringLiteral("70000"), QStringLiteral("20000"));
+        f.addOrder(14, QStringLiteral("Черновик"), QStringLiteral("Новые"), {}, {}, QStringLiteral("2026-03-09T11:00:00.000"));
+        // An expense whose order has not arrived from another device yet.
+        f.addExpense(201, 999, 0, QStringLiteral("800"));
+        Prefs::instance().setValue(QStringLiteral("team_id"), QStringLiteral("t1"));
+        Prefs::instance().setValue(QStringLiteral("active_workspace"), workspace);
         TeamService::State s;
         s.teamId = QStringLiteral("t1");
         s.teamName = QStringLiteral("Команда");
@@ -201,6 +238,119 @@ private Q_SLOTS:
             QCOMPARE(outcome, financegate::Outcome::Refused);
             QCOMPARE(after, before);
         }
+    }
+
+    // A backup put back into a team's base would go out as the team's records.
+    void restoreIsRefusedInATeamBase_data()
+    {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<QString>("workspace");
+        for (const char *role : {"owner", "admin", "editor", "viewer"})
+            for (const char *ws : {"own", "team"})
+                QTest::addRow("%s / %s", role, ws) << QString::fromLatin1(role) << QString::fromLatin1(ws);
+    }
+    void restoreIsRefusedInATeamBase()
+    {
+        QFETCH(QString, role);
+        QFETCH(QString, workspace);
+        TeamFixture f;
+        Prefs::instance().setValue(QStringLiteral("team_id"), QStringLiteral("t1"));
+        Prefs::instance().setValue(QStringLiteral("team_role"), role);
+        Prefs::instance().setValue(QStringLiteral("active_workspace"), workspace);
+        bool asked = false;
+        BackupService::instance().setFilePicker([&asked](const QStringList &) -> QCoro::Task<std::optional<PickedFile>> {
+            asked = true;
+            co_return std::nullopt;
+        });
+        const std::optional<QString> answer = await(BackupService::instance().restoreBackup());
+        BackupService::instance().setFilePicker({});
+        if (workspace == QLatin1String("team")) {
+            QCOMPARE(answer, std::optional<QString>(kRestoreInTeamText));
+            QVERIFY(!asked);
+        } else {
+            QCOMPARE(answer, std::optional<QString>(QString())); // the picker's cancel
+            QVERIFY(asked);
+        }
+    }
+
+    // "Переотправить всё": rows the server refuses to a member stay unsent
+    // rather than waiting for good.
+    void resendLeavesMoneyToThoseWithTheRight_data()
+    {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<QString>("workspace");
+        QTest::addColumn<QString>("dirty");
+        const QString all = QStringLiteral("assignee_pay clients expenses member_rates notes order_money payments task_assignees team_members");
+        const QString member = QStringLiteral("clients notes task_assignees team_members");
+        for (const char *role : {"owner", "admin", "editor", "viewer"})
+            for (const char *ws : {"own", "team"}) {
+                const bool right = QLatin1String(ws) == QLatin1String("own") || QLatin1String(role) == QLatin1String("owner")
+                                   || QLatin1String(role) == QLatin1String("admin");
+                QTest::addRow("%s / %s", role, ws) << QString::fromLatin1(role) << QString::fromLatin1(ws) << (right ? all : member);
+            }
+    }
+    void resendLeavesMoneyToThoseWithTheRight()
+    {
+        QFETCH(QString, role);
+        QFETCH(QString, workspace);
+        QFETCH(QString, dirty);
+        TeamFixture f;
+        f.db->rawDelete(QStringLiteral("DELETE FROM sync_state"));
+        for (const char *t : {"notes", "clients", "payments", "expenses", "task_assignees", "team_members", "order_money", "member_rates",
+                              "assignee_pay"})
+            f.db->rawInsert(QStringLiteral("INSERT INTO sync_state (tableName, recordId, version, dirty) VALUES (?, 1, 3, 0)"),
+                            {QString::fromLatin1(t)});
+        TeamService::State s;
+        s.teamId = QStringLiteral("t1");
+        s.teamRole = role;
+        s.teamKey = QStringLiteral("a2V5");
+        s.activeWorkspace = workspace;
+        TeamService::instance().setState(s);
+        await(markAllDirty());
+        QStringList marked;
+        for (const Row &r : f.db->rawQuery(QStringLiteral("SELECT tableName FROM sync_state WHERE dirty = 1 ORDER BY tableName")))
+            marked << r.value(QStringLiteral("tableName")).toString();
+        QCOMPARE(marked.join(u' '), dirty);
+    }
+
+    // The money screens' "Добавить расход" and the advice's expense fix say
+    // why at the tap, before a dialog is filled in for nothing.
+    void moneyDialogsSayWhyBeforeTheyOpen_data()
+    {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<QString>("workspace");
+        QTest::addColumn<bool>("opens");
+        for (const char *role : {"owner", "admin", "editor", "viewer"})
+            for (const char *ws : {"own", "team"}) {
+                const bool right = QLatin1String(ws) == QLatin1String("own") || QLatin1String(role) == QLatin1String("owner")
+                                   || QLatin1String(role) == QLatin1String("admin");
+                QTest::addRow("%s / %s", role, ws) << QString::fromLatin1(role) << QString::fromLatin1(ws) << right;
+            }
+    }
+    void moneyDialogsSayWhyBeforeTheyOpen()
+    {
+        QFETCH(QString, role);
+        QFETCH(QString, workspace);
+        QFETCH(bool, opens);
+        TeamService::State s;
+        s.teamId = QStringLiteral("t1");
+        s.teamRole = role;
+        s.activeWorkspace = workspace;
+        TeamService::instance().setState(s);
+        OverlayHost::instance().hideSnack();
+        QCOMPARE(moneyChangeAllowed(), opens);
+        QCOMPARE(OverlayHost::instance().snackText(), opens ? QString() : financegate::kRefusal);
+        OverlayHost::instance().hideSnack();
+    }
+
+    // No wire is no right: a program that forgets it must not write money.
+    void anUnwiredRightRefuses()
+    {
+        const std::function<bool()> wired = financeRightCheck();
+        financeRightCheck() = nullptr;
+        const bool unwired = hasFinanceRight();
+        financeRightCheck() = wired;
+        QVERIFY(!unwired);
     }
 
     void refusalIsTheRightsText()

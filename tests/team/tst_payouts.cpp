@@ -165,7 +165,8 @@ private Q_SLOTS:
         TeamService::instance().setState(st);
         QVERIFY(await(applyFindingFix(finding, markPaid)) != QStringLiteral("Финансы правит только владелец базы"));
         QCOMPARE(f.count("payments"), 1);
-        financeRightCheck() = nullptr;
+        TeamService::instance().resetForTest();
+        grantOwnWorkspaceFinanceRight();
     }
 
     void moneyAgreesWithTheSettlements_data()

@@ -14,6 +14,7 @@
 #include "demobusiness.h"
 #include "largebusiness.h"
 #include "diagnostics/log/logservice.h"
+#include "orders/financeright.h"
 #include "orders/orderstore.h"
 #include "platform/isotime.h"
 #include "platform/keychainstore.h"
@@ -110,6 +111,8 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tarvolen"));
+    // Demo data is written into the own workspace, where the money is the user's.
+    grantOwnWorkspaceFinanceRight();
     int orders = 40, clients = 15, dueIn = -1, business = -1, team = 0;
     quint32 seedValue = 1;
     std::optional<QString> appPassword;

@@ -22,6 +22,7 @@
 // Run it under `xvfb-run -a` (Mesa) so shaders draw; QT_QPA_PLATFORM=offscreen works
 // for everything but the shader backdrops.
 
+#include "orders/financeright.h"
 #include "../../tests/common/testenv.h"
 #include "app/composition.h"
 #include "app/screens.h"
@@ -98,6 +99,8 @@ int showInShell(QApplication &app, const QCommandLineParser &cli, QSize size, bo
     Prefs::instance().setValue(QStringLiteral("nameFirst"), QStringLiteral("Анна"));
     WindowControl::setInstance(new FakeWindowControl);
     Motion::instance().setDisabledForTest(true);
+    // The demo business is the own workspace's, written before the app's wiring.
+    grantOwnWorkspaceFinanceRight();
     if (!cli.isSet("fresh"))
         test::await(seedDemoBusiness(Clock::instance().now()));
     else // the welcome would fill the empty conversation

@@ -22,6 +22,7 @@
 #include "orderdraft.h"
 #include "ordercreation.h"
 #include "orders/checklist.h"
+#include "orders/financeright.h"
 #include "orders/orderstore.h"
 #include "orders/steptime.h"
 #include "pipeline.h"
@@ -168,6 +169,9 @@ OrderWrite writeDraftOrder(Database &db, const QVariantMap &draft, const ClientP
     for (const QString &label : expandSalaryRoles(namedRoles(w.roles)))
         ensureRoleSlot(db, w.orderId, label, &written);
     w.expenses = draftMaps(draft, QStringLiteral("expenses"));
+    // Without the finance right the order is created; its expenses are the owner's to add.
+    if (!hasFinanceRight())
+        w.expenses.clear();
     insertDraftExpenses(db, w.orderId, w.expenses, written);
     // After the slots: the people already on the order join the chat.
     written.chatIds << createProjectChat(db, w.orderId, w.title);
@@ -568,6 +572,16 @@ QCoro::Task<void> createOrderFromDraft(AssistantScreenState &state, QVariantMap 
         co_return;
     co_await announceCreatedOrder(state, w, draft, silent);
     if (!guard || silent)
+        co_return;
+    // The order went in without the sums the brief named: say why.
+    if (!hasFinanceRight()) {
+        const bool sums = !(draftValue(draft, "amount").isEmpty() && draftValue(draft, "fee").isEmpty());
+        const bool expenses = !draftMaps(draft, QStringLiteral("expenses")).isEmpty();
+        if (sums || expenses)
+            co_await state.reply(kFinanceRefusalText + (expenses ? QStringLiteral(": заказ создан без сумм и расходов.")
+                                                                 : QStringLiteral(": заказ создан без суммы.")));
+    }
+    if (!guard)
         co_return;
     mascotCheer(QStringLiteral("Заказ «") + w.title + QStringLiteral("» в деле."));
     // The creation's offer stands in for the expenses' one: the latest wins.

@@ -83,6 +83,14 @@ void MoneyTabRequest::setValue(int v)
 
 // ---------------------------------------------------------------- actions
 
+bool moneyChangeAllowed()
+{
+    if (hasFinanceRight())
+        return true;
+    OverlayHost::instance().showToast(kFinanceRefusalText);
+    return false;
+}
+
 QCoro::Task<QString> storeBusinessExpense(QString category, QString title, QString amountText)
 {
     const auto amount = readAmountField(amountText);
@@ -157,7 +165,8 @@ void FindingActionsBase::runAction(int index, const QString &actionId, const QSt
         return;
     }
     if (actionId == QLatin1String("add_expense")) {
-        Q_EMIT addExpenseRequested();
+        if (moneyChangeAllowed())
+            Q_EMIT addExpenseRequested();
         return;
     }
     FindingAction a;

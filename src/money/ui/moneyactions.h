@@ -55,6 +55,10 @@ QCoro::Task<QString> applyFeeInput(qint64 orderId, QString text);
 QCoro::Task<QString> runFindingAction(AdvisorFinding finding, FindingAction action, QString input,
                                       std::function<void()> onChanged);
 
+// Whether a money control may open its dialog; without the finance right the
+// notice is shown instead (at the tap, not after the form is filled).
+bool moneyChangeAllowed();
+
 // Shared by the wide tab and the narrow page: a finding's actions by index.
 class FindingActionsBase : public QObject
 {
@@ -64,6 +68,8 @@ public:
     // Runs the action; "open" and "add_expense" are signalled for the view.
     Q_INVOKABLE void runAction(int findingIndex, const QString &actionId, const QString &input = {});
     Q_INVOKABLE void hide(int findingIndex);
+    // Before a money dialog opens: without the finance right the notice, no dialog.
+    Q_INVOKABLE bool mayChangeMoney() const { return moneyChangeAllowed(); }
 Q_SIGNALS:
     void openOrderRequested(qint64 orderId);
     void addExpenseRequested();

@@ -2,6 +2,7 @@
 
 #include "money/advisor.h"
 #include "money/moneypulse.h"
+#include "money/ui/moneyactions.h"
 #include "orders/ui/rowlistmodel.h"
 #include "tax/taxsettings.h"
 
@@ -52,6 +53,7 @@ public:
     Q_INVOKABLE void saveBusinessExpense(const QString &category, const QString &title, const QString &amountText);
     Q_INVOKABLE void deleteBusinessExpense(double id);
     Q_INVOKABLE QStringList businessCategories() const;
+    Q_INVOKABLE bool mayChangeMoney() const { return moneyChangeAllowed(); }
     QCoro::Task<void> loadMoneyPageRows();
     const std::optional<MoneyPulse> &pulse() const { return m_pulse; }
 

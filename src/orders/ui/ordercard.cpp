@@ -188,6 +188,14 @@ void OrderCardState::say(const QString &text)
 
 void OrderCardState::financeOnly() { say(kFinanceOnly); }
 
+bool OrderCardState::mayEdit(const QString &column)
+{
+    if (!OrderCardDetails::requiresFinanceRight(column) || m_canEditFinances)
+        return true;
+    financeOnly();
+    return false;
+}
+
 void OrderCardState::setColumn(const QString &column, const QVariant &value)
 {
     m_order.insert(column, value);

@@ -137,6 +137,9 @@ public:
 
     // --- QML entries: the same, started and left to run ---
     Q_INVOKABLE bool requiresFinanceRight(const QString &column) const { return OrderCardDetails::requiresFinanceRight(column); }
+    // Whether the column's editor may open; a money column without the
+    // finance right shows the notice at the tap instead.
+    Q_INVOKABLE bool mayEdit(const QString &column);
     Q_INVOKABLE QString editorTitle(const QString &column) const { return OrderCardDetails::editorTitle(column); }
     Q_INVOKABLE bool editorMultiLine(const QString &column) const { return OrderCardDetails::isMultiLineColumn(column); }
     Q_INVOKABLE void editField(const QString &column, const QString &text);

@@ -2,6 +2,8 @@
 
 #include "data/databaseservice.h"
 #include "data/datachange.h"
+#include "orders/financeright.h"
+#include "platform/apperror.h"
 #include "platform/isotime.h"
 
 namespace tarvolen {
@@ -16,6 +18,26 @@ const QString kTrashed = QStringLiteral("deletedAt IS NOT NULL");
 int setDeletedAt(Database &db, const QString &table, qint64 id, const QVariant &value)
 {
     return db.update(table, {{kDeletedAt, value}}, kById, {id});
+}
+
+// Erasing an order for good erases its money with it: its amount, fee and
+// tax, its expenses and the pay of its people.
+bool orderCarriesMoney(Database &db, qint64 id)
+{
+    const Rows money = db.rawQuery(
+        QStringLiteral("SELECT 1 AS x FROM notes WHERE id = ? AND (coalesce(amount, '') <> '' OR coalesce(fee, '') <> '' "
+                       "OR coalesce(taxPercent, '') <> '') "
+                       "UNION ALL SELECT 1 FROM expenses WHERE taskId = ? "
+                       "UNION ALL SELECT 1 FROM task_assignees WHERE taskId = ? AND coalesce(amount, '') NOT IN ('', '0', '0.0') "
+                       "LIMIT 1"),
+        {id, id, id});
+    return !money.isEmpty();
+}
+
+void requireEraseRight(Database &db, qint64 id)
+{
+    if (!hasFinanceRight() && orderCarriesMoney(db, id))
+        throw AppError(kFinanceRightError);
 }
 
 qint64 countTrashed(Database &db, const QString &table)
@@ -38,6 +60,7 @@ qint64 trashCount(Database &db) { return countTrashed(db, kNotes) + countTrashed
 int deleteOrderForever(Database &db, qint64 id)
 {
     int deleted = 0;
+    requireEraseRight(db, id);
     db.transaction([&](Database &txn) {
         const QString byTask = QStringLiteral("taskId = ?");
         txn.remove(QStringLiteral("expenses"), byTask, {id});
@@ -81,6 +104,9 @@ QCoro::Task<void> emptyTrash()
 {
     std::shared_ptr<Database> db = co_await DatabaseService::instance().getDatabase();
     const Rows ids = db->query(kNotes, {QStringLiteral("id")}, kTrashed);
+    // Refused as a whole before anything is erased.
+    for (const Row &r : ids)
+        requireEraseRight(*db, r.value(QStringLiteral("id")).toLongLong());
     for (const Row &r : ids)
         deleteOrderForever(*db, r.value(QStringLiteral("id")).toLongLong());
     db->remove(kClients, kTrashed);

@@ -25,12 +25,14 @@ QCoro::Task<qint64> trashCount();
 
 // Deletes the order's expenses, assignments and work sessions, then the row,
 // in one transaction: a failure leaves the order whole. Payments stay.
-// Answers the notes rows deleted. Does not check `deletedAt`.
+// Answers the notes rows deleted. Does not check `deletedAt`. An order that
+// carries money (amount, fee, tax, expenses, pay) needs the finance right.
 QCoro::Task<int> deleteOrderForever(qint64 id);
 QCoro::Task<int> deleteClientForever(qint64 id);
 // Every trashed note through deleteOrderForever, one committed at a time,
 // then every trashed client. A failure stops there: the notes before it stay
-// erased, the failing one stays whole in the trash.
+// erased, the failing one stays whole in the trash. Without the finance right
+// a trash holding an order that carries money is refused before any erase.
 QCoro::Task<void> emptyTrash();
 
 // The same on an open handle.

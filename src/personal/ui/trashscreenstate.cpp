@@ -3,6 +3,7 @@
 #include "data/datachange.h"
 #include "diagnostics/log/detached.h"
 #include "personal/personaltexts.h"
+#include "orders/financeright.h"
 #include "personal/trash/trash.h"
 #include "ui/format/moneyformat.h"
 
@@ -93,12 +94,17 @@ QCoro::Task<void> TrashScreenState::restore(bool client, qint64 id)
 QCoro::Task<void> TrashScreenState::erase(bool client, qint64 id)
 {
     QPointer<TrashScreenState> self(this);
+    QString refused;
     if (client)
         co_await deleteClientForever(id);
     else
-        co_await deleteOrderForever(id);
+        refused = co_await financeRefusalOf(deleteOrderForever(id));
     if (!self)
         co_return;
+    if (!refused.isEmpty()) {
+        Q_EMIT self->toast(refused);
+        co_return;
+    }
     co_await self->loadTrash();
     if (self)
         Q_EMIT self->toast(QStringLiteral("Удалён навсегда"));
@@ -107,9 +113,13 @@ QCoro::Task<void> TrashScreenState::erase(bool client, qint64 id)
 QCoro::Task<void> TrashScreenState::emptyTrashNow()
 {
     QPointer<TrashScreenState> self(this);
-    co_await emptyTrash();
+    const QString refused = co_await financeRefusalOf(emptyTrash());
     if (!self)
         co_return;
+    if (!refused.isEmpty()) {
+        Q_EMIT self->toast(refused);
+        co_return;
+    }
     co_await self->loadTrash();
     if (self)
         Q_EMIT self->toast(QStringLiteral("Корзина очищена"));

@@ -310,6 +310,43 @@ Item {
         }
     }
 
+    // Without the finance right a tap on the sum, the fee line, the no-fee
+    // notice or the tax row answers with the notice and opens no editor.
+    TestCase {
+        name: "OrderCardMoneyRight"
+        when: windowShown
+
+        function init() { fixture.reset() }
+
+        SignalSpy { id: snacks; signalName: "snack" }
+
+        function test_moneyTapsSayWhyAndOpenNothing_data() {
+            return [{ tag: "sum", item: "amountText", fee: "" }, { tag: "no-fee notice", item: "feeNotice", fee: "" },
+                    { tag: "fee line", item: "feeLine", fee: "20000" }, { tag: "tax row", item: "detail_edit:taxPercent", fee: "" }]
+        }
+        function test_moneyTapsSayWhyAndOpenNothing(data) {
+            const id = fixture.addOrder("Съёмка", "В работе", data.fee)
+            fixture.setFields(id, { amount: "30000" })
+            const card = createTemporaryObject(cardComponent, top, { order: fixture.orderRow(id) })
+            tryVerify(() => !card.state.loading)
+            card.state.canEditFinances = false
+            snacks.target = card.state
+            snacks.clear()
+            const target = findChild(card, data.item)
+            tryVerify(() => target.visible)
+            mouseClick(target)
+            tryCompare(snacks, "count", 1)
+            compare(snacks.signalArguments[0][0], "Финансы правит только владелец базы")
+            wait(50)
+            verify(!findChild(card, "textEditor").opened)
+            // With the right the same tap opens the editor.
+            card.state.canEditFinances = true
+            mouseClick(target)
+            tryVerify(() => findChild(card, "textEditor").opened)
+            findChild(card, "textEditor").close()
+        }
+    }
+
     TestCase {
         name: "ClientsSearch"
         when: windowShown

@@ -77,8 +77,8 @@ Item {
             sourceComponent: vm.tab === 1 ? expensesTab : vm.tab === 2 ? taxTab : vm.tab === 3 ? checkTab : overviewTab
         }
     }
-    Component { id: overviewTab; OverviewTab { state: vm; onAddExpense: expenseDialog.open(); onOpenOrder: (id) => root.orderRequested(id) } }
-    Component { id: expensesTab; ExpensesTab { state: vm; onAddExpense: expenseDialog.open(); onOpenOrder: (id) => root.orderRequested(id) } }
+    Component { id: overviewTab; OverviewTab { state: vm; onAddExpense: if (vm.mayChangeMoney()) expenseDialog.open(); onOpenOrder: (id) => root.orderRequested(id) } }
+    Component { id: expensesTab; ExpensesTab { state: vm; onAddExpense: if (vm.mayChangeMoney()) expenseDialog.open(); onOpenOrder: (id) => root.orderRequested(id) } }
     Component { id: taxTab; TaxTab { state: vm; onOpenScheme: root.schemeRequested() } }
     Component { id: checkTab; CheckTab { state: vm } }
 

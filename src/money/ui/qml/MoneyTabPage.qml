@@ -268,7 +268,7 @@ Item {
         Repeater { model: vm.businessExpenses
             LabelRow { required property var row; readonly property var modelData: row; label: modelData.title + "\n" + modelData.subtitle; value: modelData.amountText
                 TapHandler { onLongPressed: vm.deleteBusinessExpense(modelData.id) } } }
-        AccentButton { icon: "plus"; label: "Добавить расход"; onTapped: businessDialog.open() } }
+        AccentButton { icon: "plus"; label: "Добавить расход"; onTapped: if (vm.mayChangeMoney()) businessDialog.open() } }
     MoneySheet { id: explain; kicker: "КАК СЧИТАЮТСЯ ДЕНЬГИ"; heading: "Ваши деньги и чужие"
         footnote: "Складываются только платежи с датой: полученные и обещанные. Средние за прошлые месяцы сюда не входят — из-за них карточка обещала вдвое больше, чем месяц способен принести. Просроченные обещания стоят отдельной строкой и в эту сумму не включены."
         KitText { width: parent.width; wrapMode: Text.Wrap; text: "БЮДЖЕТ КЛИЕНТА — вся сумма, которую он переводит. ГОНОРАР — ваша работа в этой сумме. Разница между ними ТРАНЗИТ: деньги на площадку, технику, подрядчиков. Транзит проходит через ваш счёт, но доходом не является и в налог не попадает." }

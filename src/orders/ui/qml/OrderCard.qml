@@ -54,9 +54,16 @@ Item {
         optionSheet.column = column
         optionSheet.show(picker)
     }
+    // A money field without the finance right answers with the notice, no editor.
+    function editMoney(column) {
+        if (card.mayEdit(column))
+            textEditor.edit(column, card.editorTitle(column), card.order[column] || "")
+    }
     function runDetail(item, action, label, value, missing) {
-        if (action.startsWith("edit:"))
-            textEditor.edit(action.substring(5), card.editorTitle(action.substring(5)), missing ? "" : value)
+        if (action.startsWith("edit:")) {
+            if (card.mayEdit(action.substring(5)))
+                textEditor.edit(action.substring(5), card.editorTitle(action.substring(5)), missing ? "" : value)
+        }
         else if (action === "client")
             card.loadClientChoices()
         else
@@ -668,16 +675,16 @@ Item {
                         colour: card.amountSet ? Theme.textPrimary : Theme.alpha(Theme.textSecondary, 0.55)
                         text: card.amountText
                         // Tab, Space or Enter and a screen reader run it as the tap does.
-                        activeFocusOnTab: card.canEditFinances
+                        activeFocusOnTab: true
                         Accessible.role: Accessible.Button
                         // The sum itself, as it is said, after what it is.
                         Accessible.name: card.amountSet ? card.editorTitle("amount") + " " + card.amountText : card.editorTitle("amount")
-                        Accessible.onPressAction: if (card.canEditFinances) textEditor.edit("amount", card.editorTitle("amount"), card.order.amount || "")
-                        Keys.onSpacePressed: if (card.canEditFinances) textEditor.edit("amount", card.editorTitle("amount"), card.order.amount || "")
-                        Keys.onReturnPressed: if (card.canEditFinances) textEditor.edit("amount", card.editorTitle("amount"), card.order.amount || "")
-                        Keys.onEnterPressed: if (card.canEditFinances) textEditor.edit("amount", card.editorTitle("amount"), card.order.amount || "")
+                        Accessible.onPressAction: root.editMoney("amount")
+                        Keys.onSpacePressed: root.editMoney("amount")
+                        Keys.onReturnPressed: root.editMoney("amount")
+                        Keys.onEnterPressed: root.editMoney("amount")
                         FocusRing { }
-                        TapHandler { enabled: card.canEditFinances; onTapped: textEditor.edit("amount", card.editorTitle("amount"), card.order.amount || "") }
+                        TapHandler { onTapped: root.editMoney("amount") }
                     }
                     // "Наш гонорар  " with the fee in bold accent and the transit after it.
                     Flow {
@@ -693,14 +700,14 @@ Item {
                             text: (card.feeLine.transitLabel || "") + (card.feeLine.transitText || "")
                         }
                         // Tab, Space or Enter and a screen reader run it as the tap does.
-                        activeFocusOnTab: card.canEditFinances
+                        activeFocusOnTab: true
                         Accessible.role: Accessible.Button
                         Accessible.name: ((card.feeLine.label || "") + " " + (card.feeLine.feeText || "")).trim() || card.editorTitle("fee")
-                        Accessible.onPressAction: if (card.canEditFinances) textEditor.edit("fee", card.editorTitle("fee"), card.order.fee || "")
-                        Keys.onSpacePressed: if (card.canEditFinances) textEditor.edit("fee", card.editorTitle("fee"), card.order.fee || "")
-                        Keys.onReturnPressed: if (card.canEditFinances) textEditor.edit("fee", card.editorTitle("fee"), card.order.fee || "")
-                        Keys.onEnterPressed: if (card.canEditFinances) textEditor.edit("fee", card.editorTitle("fee"), card.order.fee || "")
-                        TapHandler { enabled: card.canEditFinances; onTapped: textEditor.edit("fee", card.editorTitle("fee"), card.order.fee || "") }
+                        Accessible.onPressAction: root.editMoney("fee")
+                        Keys.onSpacePressed: root.editMoney("fee")
+                        Keys.onReturnPressed: root.editMoney("fee")
+                        Keys.onEnterPressed: root.editMoney("fee")
+                        TapHandler { onTapped: root.editMoney("fee") }
                     }
                     // The amber notice when the whole sum counts as income.
                     Rectangle {
@@ -719,15 +726,15 @@ Item {
                             KitText { Layout.fillWidth: true; wrapMode: Text.Wrap; role: "caption"; colour: Theme.textPrimary; text: card.feeLine.text || "" }
                         }
                         // Tab, Space or Enter and a screen reader run it as the tap does.
-                        activeFocusOnTab: card.canEditFinances
+                        activeFocusOnTab: true
                         Accessible.role: Accessible.Button
                         Accessible.name: card.editorTitle("fee")
-                        Accessible.onPressAction: if (card.canEditFinances) textEditor.edit("fee", card.editorTitle("fee"), card.order.fee || "")
-                        Keys.onSpacePressed: if (card.canEditFinances) textEditor.edit("fee", card.editorTitle("fee"), card.order.fee || "")
-                        Keys.onReturnPressed: if (card.canEditFinances) textEditor.edit("fee", card.editorTitle("fee"), card.order.fee || "")
-                        Keys.onEnterPressed: if (card.canEditFinances) textEditor.edit("fee", card.editorTitle("fee"), card.order.fee || "")
+                        Accessible.onPressAction: root.editMoney("fee")
+                        Keys.onSpacePressed: root.editMoney("fee")
+                        Keys.onReturnPressed: root.editMoney("fee")
+                        Keys.onEnterPressed: root.editMoney("fee")
                         FocusRing { }
-                        TapHandler { enabled: card.canEditFinances; onTapped: textEditor.edit("fee", card.editorTitle("fee"), card.order.fee || "") }
+                        TapHandler { onTapped: root.editMoney("fee") }
                     }
                 }
                 ColorTag {
