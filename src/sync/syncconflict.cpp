@@ -25,6 +25,41 @@ const QString kCreateOriginTable = QStringLiteral(
     "PRIMARY KEY (tableName, recordId))");
 const bool kOriginShapeRegistered = registerOwnedSchema(QStringLiteral("sync_origin"), {kCreateOriginTable});
 
+const QString kCreateBaseTable = QStringLiteral(
+    "CREATE TABLE IF NOT EXISTS sync_base (tableName TEXT NOT NULL, recordId INTEGER NOT NULL, version INTEGER NOT NULL, "
+    "PRIMARY KEY (tableName, recordId))");
+const bool kBaseShapeRegistered = registerOwnedSchema(QStringLiteral("sync_base"), {kCreateBaseTable});
+
+const QString kCreateLostTable = QStringLiteral(
+    "CREATE TABLE IF NOT EXISTS sync_lost (tableName TEXT NOT NULL, recordId INTEGER NOT NULL, version INTEGER NOT NULL, "
+    "localDeleted INTEGER NOT NULL DEFAULT 0, remoteDeleted INTEGER NOT NULL DEFAULT 0, unreadable INTEGER NOT NULL DEFAULT 0, "
+    "label TEXT NOT NULL DEFAULT '', seenAt TEXT NOT NULL, published INTEGER NOT NULL DEFAULT 0, "
+    "PRIMARY KEY (tableName, recordId, version))");
+const bool kLostShapeRegistered = registerOwnedSchema(QStringLiteral("sync_lost"), {kCreateLostTable});
+
+LostEdit lostEditOf(const Row &r)
+{
+    LostEdit l;
+    l.table = r.value(QStringLiteral("tableName")).toString();
+    l.id = r.value(QStringLiteral("recordId")).toLongLong();
+    l.version = r.value(QStringLiteral("version")).toLongLong();
+    l.localDeleted = r.value(QStringLiteral("localDeleted")).toInt() == 1;
+    l.remoteDeleted = r.value(QStringLiteral("remoteDeleted")).toInt() == 1;
+    l.unreadable = r.value(QStringLiteral("unreadable")).toInt() == 1;
+    l.label = r.value(QStringLiteral("label")).toString();
+    l.seenAt = r.value(QStringLiteral("seenAt")).toString();
+    return l;
+}
+
+QList<LostEdit> lostEditsOf(const Rows &rows)
+{
+    QList<LostEdit> out;
+    out.reserve(rows.size());
+    for (const Row &r : rows)
+        out.append(lostEditOf(r));
+    return out;
+}
+
 } // namespace
 
 std::optional<QString> localOrigin(Database &db, const QString &table, qint64 id, const Row &state, const QString &ownDevice)
@@ -43,6 +78,8 @@ void ensureOriginTable(Database &db)
     // Asked every time: a restored or switched file may lack it again.
     Q_UNUSED(kOriginShapeRegistered);
     db.execute(kCreateOriginTable);
+    ensureBaseTable(db);
+    ensureLostTable(db);
 }
 
 void setOrigin(Database &db, const QString &table, qint64 id, const QString &device)
@@ -50,6 +87,62 @@ void setOrigin(Database &db, const QString &table, qint64 id, const QString &dev
     db.rawInsert(QStringLiteral("INSERT INTO sync_origin (tableName, recordId, device) VALUES (?, ?, ?) "
                                 "ON CONFLICT (tableName, recordId) DO UPDATE SET device = excluded.device"),
                  {table, id, device});
+}
+
+void ensureBaseTable(Database &db)
+{
+    Q_UNUSED(kBaseShapeRegistered);
+    db.execute(kCreateBaseTable);
+}
+
+std::optional<qint64> baseVersion(Database &db, const QString &table, qint64 id)
+{
+    const Rows r = db.rawQuery(QStringLiteral("SELECT version FROM sync_base WHERE tableName = ? AND recordId = ?"), {table, id});
+    if (r.isEmpty())
+        return std::nullopt;
+    return r.first().value(QStringLiteral("version")).toLongLong();
+}
+
+void setBase(Database &db, const QString &table, qint64 id, qint64 version)
+{
+    db.rawInsert(QStringLiteral("INSERT INTO sync_base (tableName, recordId, version) VALUES (?, ?, ?) "
+                                "ON CONFLICT (tableName, recordId) DO UPDATE SET version = excluded.version"),
+                 {table, id, version});
+}
+
+void ensureLostTable(Database &db)
+{
+    Q_UNUSED(kLostShapeRegistered);
+    db.execute(kCreateLostTable);
+}
+
+bool keepLostEdit(Database &db, const LostEdit &l)
+{
+    return db.rawInsert(QStringLiteral("INSERT OR IGNORE INTO sync_lost (tableName, recordId, version, localDeleted, remoteDeleted, "
+                                       "unreadable, label, seenAt, published) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0)"),
+                        {l.table, l.id, l.version, l.localDeleted ? 1 : 0, l.remoteDeleted ? 1 : 0, l.unreadable ? 1 : 0, l.label,
+                         l.seenAt})
+        > 0;
+}
+
+QList<LostEdit> unpublishedLostEdits(Database &db)
+{
+    return lostEditsOf(db.rawQuery(QStringLiteral("SELECT * FROM sync_lost WHERE published = 0 ORDER BY seenAt, tableName, recordId, version")));
+}
+
+void markLostEditsPublished(Database &db, const QList<LostEdit> &edits)
+{
+    db.transaction([&](Database &txn) {
+        for (const LostEdit &l : edits)
+            txn.rawUpdate(QStringLiteral("UPDATE sync_lost SET published = 1 WHERE tableName = ? AND recordId = ? AND version = ?"),
+                          {l.table, l.id, l.version});
+    });
+}
+
+QList<LostEdit> lostEditsSince(Database &db, const QString &sinceUtc)
+{
+    return lostEditsOf(db.rawQuery(QStringLiteral("SELECT * FROM sync_lost WHERE seenAt >= ? ORDER BY seenAt, tableName, recordId, version"),
+                                   {sinceUtc}));
 }
 
 QString recordName(const QString &table, qint64 id)

@@ -186,8 +186,9 @@ void SyncEngine::resetForTest()
     m_poisonReason.clear();
     m_appVersionOverride.clear();
     m_keyMismatch = false;
-    m_lostPending.clear();
     m_lostShown.clear();
+    m_publishingLost = false;
+    m_publishLostAgain = false;
     m_pullAfterLoss = false;
     m_deviceId.clear();
     m_started = false;
@@ -351,6 +352,8 @@ QCoro::Task<void> SyncEngine::startSync()
         }
     }
     runDetached([this]() -> QCoro::Task<void> { co_await refreshPendingCount(); }, kSyncTag);
+    // Replaced writes kept before a stop: on the page again, and in the feed if they were not yet.
+    runDetached([this]() -> QCoro::Task<void> { co_await publishLostEdits(); }, kSyncTag);
     if (!CloudBackend::instance().isCloudEnabled()) {
         setPhase(Phase::Off);
         co_return;
@@ -489,23 +492,25 @@ void SyncEngine::cycleEnded(quint64 generation, int startVersion)
         scheduleSync();
 }
 
-void SyncEngine::noteLostEdit(const QString &table, qint64 id, qint64 version)
+void SyncEngine::noteLostEdit(Database &txn, syncconflict::LostEdit l)
 {
-    // One local edit is one notice, whether the push learns it lost or a
-    // pulled or realtime row replaces it first (both can meet one edit).
-    const auto same = [&](const LostEdit &l) { return l.table == table && l.id == id && l.version == version; };
-    if (std::any_of(m_lostPending.cbegin(), m_lostPending.cend(), same) || std::any_of(m_lostShown.cbegin(), m_lostShown.cend(), same))
+    // One write is one notice, whether the push learns it lost or a pulled
+    // or realtime row replaces it first (both can meet one write).
+    syncconflict::ensureLostTable(txn);
+    if (l.label.isEmpty())
+        l.label = syncconflict::recordName(l.table, l.id);
+    l.seenAt = syncUtcNow();
+    if (!syncconflict::keepLostEdit(txn, l))
         return;
-    logWarn(kSyncTag, QStringLiteral("правка заменена версией другого устройства: ") + table + QLatin1Char(' ')
-                          + QString::number(id) + QStringLiteral(" v") + QString::number(version));
-    m_lostPending.append({table, id, version});
+    logWarn(kSyncTag, QStringLiteral("правка заменена версией другого устройства: ") + l.table + QLatin1Char(' ')
+                          + QString::number(l.id) + QStringLiteral(" v") + QString::number(l.version));
 }
 
 QString SyncEngine::lostEditsText() const
 {
     QStringList names;
-    for (const LostEdit &l : m_lostShown) {
-        const QString name = syncconflict::recordName(l.table, l.id);
+    for (const syncconflict::LostEdit &l : m_lostShown) {
+        const QString name = l.label.isEmpty() ? syncconflict::recordName(l.table, l.id) : l.label;
         if (!names.contains(name))
             names.append(name);
     }
@@ -521,25 +526,47 @@ QString SyncEngine::lostEditsText() const
 
 QCoro::Task<void> SyncEngine::publishLostEdits()
 {
-    const QList<LostEdit> fresh = std::exchange(m_lostPending, {});
-    if (fresh.isEmpty())
+    // One publisher at a time: a second caller's rows are taken by the first's next round.
+    if (m_publishingLost) {
+        m_publishLostAgain = true;
         co_return;
-    m_lostShown += fresh;
-    Q_EMIT lostEditsChanged();
-    if (!m_hooks.recordLostEdit)
-        co_return;
-    for (const LostEdit &l : fresh) {
-        const bool order = l.table == QLatin1String("notes");
-        const QString name = syncconflict::recordName(l.table, l.id);
-        const QString key = QStringLiteral("lost-") + l.table + u'-' + QString::number(l.id) + u'-' + QString::number(l.version);
-        const QString title = QStringLiteral("Изменено на другом устройстве");
-        const QString body = syncconflict::lostEditsLine({name});
-        const QString refType = order ? QStringLiteral("task") : QStringLiteral("sync");
-        try {
-            co_await m_hooks.recordLostEdit(title, body, refType, order ? l.id : 0, key);
-        } catch (...) {
-        }
     }
+    m_publishingLost = true;
+    try {
+        do {
+            m_publishLostAgain = false;
+            auto db = co_await DatabaseService::instance().getDatabase();
+            syncconflict::ensureLostTable(*db);
+            const QList<syncconflict::LostEdit> fresh = syncconflict::unpublishedLostEdits(*db);
+            // The page names what was replaced in the last week, across restarts.
+            const QList<syncconflict::LostEdit> shown =
+                syncconflict::lostEditsSince(*db, toIsoUtc(Clock::instance().now().addDays(-kLostShownDays)));
+            const bool changed = shown.size() != m_lostShown.size() || !fresh.isEmpty();
+            m_lostShown = shown;
+            if (changed)
+                Q_EMIT lostEditsChanged();
+            if (fresh.isEmpty())
+                break;
+            if (m_hooks.recordLostEdit) {
+                for (const syncconflict::LostEdit &l : fresh) {
+                    const bool order = l.table == QLatin1String("notes");
+                    const QString key = QStringLiteral("lost-") + l.table + u'-' + QString::number(l.id) + u'-' + QString::number(l.version);
+                    const QString title = QStringLiteral("Изменено на другом устройстве");
+                    const QString body = syncconflict::lostEditsLine({l.label});
+                    const QString refType = order ? QStringLiteral("task") : QStringLiteral("sync");
+                    try {
+                        co_await m_hooks.recordLostEdit(title, body, refType, order ? l.id : 0, key);
+                    } catch (...) {
+                    }
+                }
+            }
+            syncconflict::markLostEditsPublished(*db, fresh);
+        } while (m_publishLostAgain);
+    } catch (...) {
+        m_publishingLost = false;
+        throw;
+    }
+    m_publishingLost = false;
 }
 
 QCoro::Task<void> SyncEngine::holdForSwitch()
@@ -626,6 +653,39 @@ QCoro::Task<bool> SyncEngine::applyRemoteRecord(QVariantMap row)
     co_return a == Applied::Changed;
 }
 
+SyncMeta SyncEngine::deletionMeta(const RemoteSyncRow &r) const
+{
+    // A deletion's payload carries only the meta; one that does not read is none.
+    if (!r.payload)
+        return {};
+    const QString key = r.teamId ? TeamService::instance().state().teamKey : PayloadCipher::instance().ownKeyBase64();
+    const std::optional<QString> plain = PayloadCipher::instance().decryptPayload(*r.payload, key);
+    std::optional<Row> map = plain ? syncRowFromJson(*plain) : std::nullopt;
+    return map ? takeSyncMeta(&*map) : SyncMeta{};
+}
+
+std::optional<syncconflict::LostEdit> SyncEngine::replacedWrite(Database &db, const RemoteSyncRow &r, const SyncMeta &meta,
+                                                                const std::optional<Row> &state) const
+{
+    if (!state)
+        return std::nullopt;
+    const qint64 localVersion = state->value(QStringLiteral("version")).toLongLong();
+    const bool dirty = state->value(QStringLiteral("dirty")).toInt() == 1;
+    // A write of this device already accepted, which the winning version was
+    // not made from: replaced as surely as one still waiting to be sent.
+    const bool unseen = !dirty && r.deviceId != m_deviceId && meta.base && *meta.base < localVersion
+        && syncconflict::localOrigin(db, r.table, r.recordId, *state, m_deviceId) == m_deviceId;
+    if (!dirty && !unseen)
+        return std::nullopt;
+    syncconflict::LostEdit l;
+    l.table = r.table;
+    l.id = r.recordId;
+    l.version = localVersion;
+    l.localDeleted = state->value(QStringLiteral("deleted")).toInt() == 1;
+    l.remoteDeleted = r.deleted;
+    return l;
+}
+
 SyncEngine::Applied SyncEngine::writeRow(Database &db, const QVariantMap &raw, PullStats *stats, std::optional<RowEvent> *event)
 {
     QString why;
@@ -673,6 +733,7 @@ SyncEngine::Applied SyncEngine::writeRow(Database &db, const QVariantMap &raw, P
             return Applied::Poison;
         }
     }
+    const SyncMeta meta = map ? takeSyncMeta(&*map) : deletionMeta(r);
     // The server's rule: the higher version, at equal ones the larger device id.
     if (state) {
         // The origin decides only a tie; it is read only then.
@@ -682,9 +743,8 @@ SyncEngine::Applied SyncEngine::writeRow(Database &db, const QVariantMap &raw, P
         if (!syncconflict::remoteWins(localVersion, origin, r.version, r.deviceId))
             return Applied::Skipped;
     }
-    const bool localEditLost = state && state->value(QStringLiteral("dirty")).toInt() == 1;
-    const qint64 lostVersion = localEditLost ? state->value(QStringLiteral("version")).toLongLong() : 0;
-    if (localEditLost)
+    const std::optional<syncconflict::LostEdit> lost = replacedWrite(db, r, meta, state);
+    if (lost)
         logWarn(kSyncTag, QStringLiteral("конфликт: ") + r.table + QLatin1Char(' ') + QString::number(r.recordId)
                               + QStringLiteral(" локальная v") + state->value(QStringLiteral("version")).toString()
                               + QStringLiteral(", облако v") + QString::number(r.version));
@@ -705,8 +765,9 @@ SyncEngine::Applied SyncEngine::writeRow(Database &db, const QVariantMap &raw, P
         return Applied::Poison;
     }
     syncconflict::setOrigin(db, r.table, r.recordId, r.deviceId);
-    if (localEditLost)
-        noteLostEdit(r.table, r.recordId, lostVersion);
+    syncconflict::setBase(db, r.table, r.recordId, r.version);
+    if (lost)
+        noteLostEdit(db, *lost);
     if (map)
         *event = RowEvent{r.table, *map, previousOrder};
     return Applied::Changed;
@@ -1024,6 +1085,7 @@ QCoro::Task<int> SyncEngine::pushChanges()
     qint64 afterId = std::numeric_limits<qint64>::min();
     for (;;) {
         auto db = co_await DatabaseService::instance().getDatabase();
+        syncconflict::ensureOriginTable(*db);
         const Rows states = syncdb::dirtySyncStatesAfter(*db, afterAt, afterTable, afterId, kPushBatchRows);
         if (states.isEmpty())
             break;
@@ -1035,14 +1097,22 @@ QCoro::Task<int> SyncEngine::pushChanges()
             const qint64 version = s.value(QStringLiteral("version")).toLongLong();
             const bool deleted = s.value(QStringLiteral("deleted")).toInt() == 1;
             QString payload;
+            SyncMeta sync;
+            // Rows of a build before bases were kept name none: they decide by version alone.
+            sync.base = syncconflict::baseVersion(*db, table, id);
+            if (!sync.base && version == 1 && !syncconflict::localOrigin(*db, table, id, Row{}, m_deviceId))
+                sync.base = 0; // made here and never sent: from nothing
             if (!deleted) {
                 const std::optional<Row> record = syncdb::loadSyncedRecord(*db, table, id);
                 if (!record)
                     continue; // an orphan stays dirty and is paged past
-                payload = PayloadCipher::instance().encryptPayload(syncRowJson(*record), key);
-                if (payload.isNull())
-                    throw AppError(QStringLiteral("push: шифрование не удалось"));
+                payload = PayloadCipher::instance().encryptPayload(syncPayloadJson(*record, sync), key);
+            } else {
+                // A deletion carries only the meta, so the version it was made from is known too.
+                payload = PayloadCipher::instance().encryptPayload(syncPayloadJson(Row{}, sync), key);
             }
+            if (payload.isNull())
+                throw AppError(QStringLiteral("push: шифрование не удалось"));
             objects.append(syncUpsertObject(uid, team, table, id, version, m_deviceId, deleted, payload, syncUtcNow()));
             meta.append({table, id, version, deleted});
         }
@@ -1058,6 +1128,16 @@ QCoro::Task<int> SyncEngine::pushChanges()
                 for (const Pushed &p : sent) {
                     syncdb::clearDirty(txn, p.table, p.id, p.version);
                     syncconflict::setOrigin(txn, p.table, p.id, m_deviceId);
+                    if (p.lost) {
+                        syncconflict::LostEdit l;
+                        l.table = p.table;
+                        l.id = p.id;
+                        l.version = p.version;
+                        l.localDeleted = p.deleted;
+                        noteLostEdit(txn, l);
+                    } else {
+                        syncconflict::setBase(txn, p.table, p.id, p.version);
+                    }
                 }
             });
             const qsizetype refused = m_refusedPushes.size();
@@ -1065,12 +1145,8 @@ QCoro::Task<int> SyncEngine::pushChanges()
                 m_refusedPushes.remove(p.table + QLatin1Char(' ') + QString::number(p.id));
             if (m_refusedPushes.size() != refused)
                 Q_EMIT skippedCountChanged();
-            for (const Pushed &p : sent) {
-                if (p.lost) {
-                    noteLostEdit(p.table, p.id, p.version);
-                    m_pullAfterLoss = true;
-                }
-            }
+            if (std::any_of(sent.cbegin(), sent.cend(), [](const Pushed &p) { return p.lost; }))
+                m_pullAfterLoss = true;
             count += int(std::count_if(sent.cbegin(), sent.cend(), [](const Pushed &p) { return !p.deleted; }));
         }
         if (states.size() < kPushBatchRows)

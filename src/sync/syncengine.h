@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/database.h"
+#include "syncconflict.h"
 #include "syncwire.h"
 
 #include <QCoroTask>
@@ -174,6 +175,10 @@ private:
         std::optional<Row> previousOrder;
     };
     Applied writeRow(Database &db, const QVariantMap &raw, PullStats *stats, std::optional<RowEvent> *event);
+    SyncMeta deletionMeta(const RemoteSyncRow &r) const;
+    // The write of this device a received winning row replaces, if any.
+    std::optional<syncconflict::LostEdit> replacedWrite(Database &db, const RemoteSyncRow &r, const SyncMeta &meta,
+                                                        const std::optional<Row> &state) const;
     // writeRow, and the row's poison entry kept, superseded or cleared.
     Applied applyOne(Database &db, const QVariantMap &raw, PullStats *stats, std::optional<RowEvent> *event);
     QCoro::Task<void> runRowEvent(RowEvent e);
@@ -188,17 +193,13 @@ private:
     };
     QCoro::Task<QList<Pushed>> sendBatch(QList<QJsonObject> objects, QList<Pushed> meta);
     void cycleEnded(quint64 generation, int startVersion);
-    // A lost local edit is kept until its transaction commits, then shown.
-    void noteLostEdit(const QString &table, qint64 id, qint64 version);
+    // A replaced write is kept in the caller's transaction, shown after it commits.
+    void noteLostEdit(Database &txn, syncconflict::LostEdit l);
     QCoro::Task<void> publishLostEdits();
-    struct LostEdit
-    {
-        QString table;
-        qint64 id = 0;
-        qint64 version = 0;
-    };
-    QList<LostEdit> m_lostPending;
-    QList<LostEdit> m_lostShown;
+    QList<syncconflict::LostEdit> m_lostShown; // those the sync page names
+    bool m_publishingLost = false;
+    bool m_publishLostAgain = false;
+    static constexpr int kLostShownDays = 7;
     bool m_pullAfterLoss = false;
 
     Phase m_phase = Phase::Off;

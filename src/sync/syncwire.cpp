@@ -129,9 +129,35 @@ QJsonObject syncUpsertObject(const QString &userId, const std::optional<QString>
     o.insert(QStringLiteral("version"), version);
     o.insert(QStringLiteral("device_id"), deviceId);
     o.insert(QStringLiteral("deleted"), deleted);
-    o.insert(QStringLiteral("encrypted_payload"), deleted || payload.isNull() ? QJsonValue(QJsonValue::Null) : QJsonValue(payload));
+    o.insert(QStringLiteral("encrypted_payload"), payload.isNull() ? QJsonValue(QJsonValue::Null) : QJsonValue(payload));
     o.insert(QStringLiteral("updated_at"), updatedAt);
     return o;
+}
+
+QString syncPayloadJson(const Row &row, const SyncMeta &meta)
+{
+    JsonObjectWriter w;
+    for (auto it = row.constBegin(); it != row.constEnd(); ++it)
+        if (it.key() != kSyncMetaKey)
+            w.addVariant(it.key(), it.value());
+    JsonObjectWriter m;
+    if (meta.base)
+        m.addVariant(QStringLiteral("base"), *meta.base);
+    w.addRaw(kSyncMetaKey, m.toJson());
+    return w.toJson();
+}
+
+SyncMeta takeSyncMeta(Row *row)
+{
+    SyncMeta meta;
+    const QVariant v = row->take(kSyncMetaKey);
+    if (v.typeId() != QMetaType::QVariantMap)
+        return meta;
+    const QVariantMap m = v.toMap();
+    const std::optional<qint64> base = integerOf(m.value(QStringLiteral("base")));
+    if (base && *base >= 0 && *base <= kMaxSyncVersion)
+        meta.base = *base;
+    return meta;
 }
 
 QString syncRowJson(const Row &row)

@@ -20,6 +20,23 @@ inline constexpr int kPullPageRows = 500;
 // The backend refuses larger payloads; a received one above this is bad input.
 inline constexpr int kMaxPayloadChars = 262144;
 
+// Highest record version a device takes or sends: a version that only a
+// faulty server could set is an unreadable row, and local edits always
+// have room to count up.
+inline constexpr qint64 kMaxSyncVersion = 9007199254740991; // 2^53 - 1, exact in every JSON reader
+
+// What a payload carries besides the record, under a key no column has (a
+// build that does not know it drops it with the other unknown keys).
+inline const QString kSyncMetaKey = QStringLiteral("~sync");
+struct SyncMeta
+{
+    std::optional<qint64> base; // the server version the write was made from
+};
+// The payload plaintext: the row and the meta.
+QString syncPayloadJson(const Row &row, const SyncMeta &meta);
+// Removes the meta from a decrypted row; a malformed meta counts as none.
+SyncMeta takeSyncMeta(Row *row);
+
 bool isSyncedTable(const QString &table);
 
 // One sync_metadata row as received, checked field by field.

@@ -24,6 +24,7 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QSocketNotifier>
@@ -314,6 +315,27 @@ QCoro::Task<QString> run(QStringList a)
         notifyDataChanged();
         co_return n == 1 ? QStringLiteral("ok") : QStringLiteral("err no row");
     }
+    if (cmd == QLatin1String("setall")) {
+        // setall <prefix> <id,...>: each client's name becomes prefix-id, one transaction
+        const QString prefix = a.value(1);
+        int n = 0;
+        db->transaction([&](Database &txn) {
+            for (const QString &id : a.value(2).split(QLatin1Char(','), Qt::SkipEmptyParts))
+                n += txn.update(QStringLiteral("clients"), Row{{QStringLiteral("name"), QString(prefix + QLatin1Char('-') + id)}},
+                                QStringLiteral("id = ?"), {id.toLongLong()});
+        });
+        notifyDataChanged();
+        co_return QStringLiteral("ok ") + QString::number(n);
+    }
+    if (cmd == QLatin1String("names")) {
+        // names <id,...>: each client's name in that order, "-" for none
+        QStringList out;
+        for (const QString &id : a.value(1).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            const Rows r = db->query(QStringLiteral("clients"), {QStringLiteral("name")}, QStringLiteral("id = ?"), {id.toLongLong()});
+            out << (r.isEmpty() ? QStringLiteral("-") : r.first().value(QStringLiteral("name")).toString());
+        }
+        co_return QStringLiteral("ok ") + out.join(QLatin1Char(','));
+    }
     if (cmd == QLatin1String("get")) {
         // get <table> <id> <column>: "-" for no such row
         const Rows r = db->query(a.value(1), {a.value(3)}, QStringLiteral("id = ?"), {a.value(2).toLongLong()});
@@ -354,6 +376,33 @@ QCoro::Task<QString> run(QStringList a)
             names << r.value(QStringLiteral("name")).toString();
         co_return QStringLiteral("ok ") + digest(*db) + QLatin1Char(' ') + QString::number(names.size()) + QLatin1Char(' ') + names.join(QLatin1Char(','));
     }
+    if (cmd == QLatin1String("lost")) {
+        // The replaced writes that reached the important feed, across restarts:
+        // "ok n t:id:v,..." (sorted), then the sync page's line after "|".
+        QFile f(AppPaths::filePath(QStringLiteral("lost.txt")));
+        QStringList out;
+        if (f.open(QIODevice::ReadOnly))
+            for (const QByteArray &line : f.readAll().split('\n'))
+                if (!line.isEmpty())
+                    out << QString::fromUtf8(line);
+        out.sort();
+        co_return QStringLiteral("ok ") + QString::number(out.size()) + QLatin1Char(' ') + (out.isEmpty() ? QStringLiteral("-") : out.join(QLatin1Char(',')))
+            + QLatin1Char('|') + SyncEngine::instance().lostEditsText();
+    }
+    if (cmd == QLatin1String("states")) {
+        // What this device holds in step with the server, "t:id:v:d" sorted, and the records it keeps unapplied.
+        QStringList out;
+        for (const Row &r : db->rawQuery(QStringLiteral("SELECT tableName, recordId, version, deleted FROM sync_state WHERE dirty = 0")))
+            out << r.value(QStringLiteral("tableName")).toString() + QLatin1Char(':') + r.value(QStringLiteral("recordId")).toString()
+                    + QLatin1Char(':') + r.value(QStringLiteral("version")).toString() + QLatin1Char(':') + r.value(QStringLiteral("deleted")).toString();
+        out.sort();
+        syncdb::ensurePoisonTable(*db);
+        QStringList poison;
+        for (const Row &r : syncdb::poisonRows(*db, workspaceScope()))
+            poison << r.value(QStringLiteral("tableName")).toString() + QLatin1Char(':') + r.value(QStringLiteral("recordId")).toString();
+        co_return QStringLiteral("ok ") + (out.isEmpty() ? QStringLiteral("-") : out.join(QLatin1Char(','))) + QLatin1Char(' ')
+            + (poison.isEmpty() ? QStringLiteral("-") : poison.join(QLatin1Char(',')));
+    }
     if (cmd == QLatin1String("pending"))
         co_return QStringLiteral("ok ") + QString::number(syncdb::countPending(*db));
     co_return QStringLiteral("err unknown ") + cmd;
@@ -389,6 +438,19 @@ int main(int argc, char **argv)
     QCoro::waitFor(TeamService::instance().loadTeamWorkspace());
     QCoro::waitFor(DatabaseService::instance().getDatabase());
 
+    // Each replaced write the engine puts in the important feed, kept in a file of the profile.
+    SyncEventHooks hooks;
+    hooks.recordLostEdit = [](QString, QString, QString, qint64, QString key) -> QCoro::Task<void> {
+        QFile f(AppPaths::filePath(QStringLiteral("lost.txt")));
+        if (f.open(QIODevice::Append)) {
+            const QStringList k = key.split(QLatin1Char('-')); // lost-table-id-version
+            f.write((k.value(1) + QLatin1Char(':') + k.value(2) + QLatin1Char(':') + k.value(3) + QLatin1Char('\n')).toUtf8());
+            f.flush();
+            ::fsync(f.handle());
+        }
+        co_return;
+    };
+    SyncEngine::instance().setEventHooks(std::move(hooks));
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
     QByteArray buffer;
     bool busy = false;

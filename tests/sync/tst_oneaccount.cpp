@@ -48,6 +48,8 @@ private Q_SLOTS:
     }
     void cleanupTestCase()
     {
+        qInfo("replaced writes: %d, named on their device: %d, named nowhere: %d", replacedWrites, namedWrites,
+              replacedWrites - namedWrites);
         devices.clear();
         proxies.clear();
         gw.stop();
@@ -202,7 +204,123 @@ private Q_SLOTS:
             QCOMPARE(d(i).call(QStringLiteral("unapplied")), QStringLiteral("ok %1").arg(poisonSerial));
     }
 
+    // Devices at one version; one goes offline and saves a client ten times,
+    // another saves it once online and is accepted: whichever value stays,
+    // the device whose write it replaced names it.
+    void manyOfflineSavesAgainstOneOnline()
+    {
+        const QString id = field(d(0).call(QStringLiteral("add 1 many-vs-one")), 1);
+        QVERIFY(converge());
+        proxies[0]->cut();
+        for (int k = 1; k <= 10; ++k)
+            QCOMPARE(d(0).call(QStringLiteral("set clients %1 name offline-%2").arg(id).arg(k)), QStringLiteral("ok"));
+        QCOMPARE(d(1).call(QStringLiteral("set clients ") + id + QStringLiteral(" name online")), QStringLiteral("ok"));
+        QCOMPARE(d(1).call(QStringLiteral("sync")), QStringLiteral("ok 1"));
+        proxies[0]->restore();
+        QVERIFY(converge());
+        const QString final = field(d(0).call(QStringLiteral("get clients ") + id + QStringLiteral(" name")), 1);
+        checkNamed({{0, QStringLiteral("offline-10")}, {1, QStringLiteral("online")}}, id, final);
+        checkDevicesEqualServer();
+    }
+
+    // A deletion pushed by one device, two saves of the record offline on
+    // another: whichever stays, the other device names what it lost.
+    void aDeleteAgainstAnOfflineEdit()
+    {
+        const QString id = field(d(0).call(QStringLiteral("add 1 delete-vs-edit")), 1);
+        QVERIFY(converge());
+        proxies[0]->cut();
+        QCOMPARE(d(1).call(QStringLiteral("del clients ") + id), QStringLiteral("ok"));
+        QCOMPARE(d(1).call(QStringLiteral("sync")), QStringLiteral("ok 1"));
+        QCOMPARE(d(0).call(QStringLiteral("set clients ") + id + QStringLiteral(" name kept-1")), QStringLiteral("ok"));
+        QCOMPARE(d(0).call(QStringLiteral("set clients ") + id + QStringLiteral(" name kept-2")), QStringLiteral("ok"));
+        proxies[0]->restore();
+        QVERIFY(converge());
+        const QString final = field(d(0).call(QStringLiteral("get clients ") + id + QStringLiteral(" name")), 1);
+        checkNamed({{0, QStringLiteral("kept-2")}, {1, QStringLiteral("-")}}, id, final);
+        checkDevicesEqualServer();
+    }
+
+    // A pull that replaces 200 local edits, the device killed while it runs:
+    // after the restart every replaced edit is named.
+    void aKillDuringAPullThatReplacesEditsLosesNoNotice_data()
+    {
+        QTest::addColumn<int>("delayMs");
+        for (const int ms : {97, 180, 385})
+            QTest::addRow("%d ms", ms) << ms;
+    }
+    void aKillDuringAPullThatReplacesEditsLosesNoNotice()
+    {
+        QFETCH(int, delayMs);
+        const QString ids = field(d(0).call(QStringLiteral("add 200 noticed")), 1);
+        QVERIFY(converge());
+        proxies[2]->cut();
+        QCOMPARE(d(2).call(QStringLiteral("setall a3 ") + ids), QStringLiteral("ok 200"));
+        QCOMPARE(d(0).call(QStringLiteral("setall a1x ") + ids), QStringLiteral("ok 200"));
+        QCOMPARE(d(0).call(QStringLiteral("setall a1 ") + ids), QStringLiteral("ok 200"));
+        QCOMPARE(d(0).call(QStringLiteral("sync")), QStringLiteral("ok 1"));
+        proxies[2]->restore();
+        d(2).send(QStringLiteral("sync"));
+        QTest::qWait(delayMs);
+        d(2).kill();
+        QVERIFY(bringUp(2));
+        QVERIFY(converge());
+        const QStringList finals = field(d(0).call(QStringLiteral("names ") + ids), 1).split(QLatin1Char(','));
+        const QStringList idList = ids.split(QLatin1Char(','));
+        QCOMPARE(finals.size(), idList.size());
+        for (int k = 0; k < idList.size(); ++k)
+            checkNamed({{0, QStringLiteral("a1-") + idList[k]}, {2, QStringLiteral("a3-") + idList[k]}}, idList[k], finals[k]);
+        // The sync page still says so after the restart.
+        QVERIFY(!d(2).call(QStringLiteral("lost")).section(QLatin1Char('|'), 1).isEmpty());
+        checkDevicesEqualServer();
+    }
+
 private:
+    // Each write whose value is not the one that stayed was replaced: its
+    // device must name the record.
+    void checkNamed(const QList<QPair<int, QString>> &writes, const QString &id, const QString &final)
+    {
+        for (const auto &[device, value] : writes) {
+            if (value == final)
+                continue;
+            ++replacedWrites;
+            const QString lost = d(device).call(QStringLiteral("lost"));
+            if (lost.contains(QStringLiteral("clients:") + id + QLatin1Char(':')))
+                ++namedWrites;
+            else
+                QFAIL(qPrintable(d(device).name() + QStringLiteral(": replaced write to ") + id + QStringLiteral(" (") + value
+                                 + QStringLiteral(" -> ") + final + QStringLiteral(") is named nowhere")));
+        }
+    }
+    // Every record a device holds in step is the server's version, and every
+    // server row is on the device or kept there as not applied.
+    void checkDevicesEqualServer()
+    {
+        QSet<QString> server;
+        for (const QVariantMap &r : gw.sql(QStringLiteral("select table_name || ':' || record_id || ':' || version || ':' || "
+                                                          "(case when deleted then 1 else 0 end) as s from public.sync_metadata "
+                                                          "where user_id = $1::uuid and team_id is null"),
+                                           {userId}))
+            server.insert(r.value(QStringLiteral("s")).toString());
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(d(i).call(QStringLiteral("pending")), QStringLiteral("ok 0"));
+            const QString out = d(i).call(QStringLiteral("states"));
+            QVERIFY2(out.startsWith(QLatin1String("ok ")), qPrintable(out));
+            QSet<QString> held;
+            for (const QString &st : field(out, 1).split(QLatin1Char(','), Qt::SkipEmptyParts))
+                if (st != QLatin1String("-"))
+                    held.insert(st);
+            QSet<QString> poison;
+            for (const QString &p : field(out, 2).split(QLatin1Char(','), Qt::SkipEmptyParts))
+                poison.insert(p);
+            for (const QString &st : std::as_const(held))
+                QVERIFY2(server.contains(st), qPrintable(d(i).name() + QStringLiteral(" holds ") + st + QStringLiteral(", the server another version")));
+            for (const QString &st : std::as_const(server))
+                QVERIFY2(held.contains(st) || poison.contains(st.section(QLatin1Char(':'), 0, 1)),
+                         qPrintable(d(i).name() + QStringLiteral(" lacks the server's ") + st));
+        }
+    }
+
     Device &d(int i) { return *devices[size_t(i)]; }
     bool bringUp(int i)
     {
@@ -264,6 +382,8 @@ private:
     QString userId, ownKey;
     QSet<QString> created, deleted;
     int poisonSerial = 0;
+    int replacedWrites = 0;
+    int namedWrites = 0;
 };
 
 TARVOLEN_TEST_GUILESS_MAIN(TestOneAccount)

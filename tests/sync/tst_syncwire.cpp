@@ -107,10 +107,10 @@ private Q_SLOTS:
     void theUpsertObjectCarriesAllNineColumns()
     {
         const QJsonObject own = syncUpsertObject(QStringLiteral("u"), std::nullopt, QStringLiteral("clients"), 9, 2,
-                                                 QStringLiteral("d"), true, QStringLiteral("x.y"), QStringLiteral("t"));
+                                                 QStringLiteral("d"), true, QString(), QStringLiteral("t"));
         QCOMPARE(own.size(), 9);
         QVERIFY(own.value(QStringLiteral("team_id")).isNull());
-        QVERIFY(own.value(QStringLiteral("encrypted_payload")).isNull()); // a deletion has no payload
+        QVERIFY(own.value(QStringLiteral("encrypted_payload")).isNull()); // no payload text: JSON null
         QCOMPARE(own.value(QStringLiteral("deleted")).toBool(), true);
         const QJsonObject team = syncUpsertObject(QStringLiteral("u"), QStringLiteral("T"), QStringLiteral("clients"), 9, 2,
                                                   QStringLiteral("d"), false, QStringLiteral("x.y"), QStringLiteral("t"));
