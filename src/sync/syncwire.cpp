@@ -84,6 +84,8 @@ std::optional<RemoteSyncRow> readRemoteSyncRow(const QVariantMap &row, QString *
         const std::optional<qint64> version = integerOf(row.value(QStringLiteral("version")));
         if (!version)
             return fail(QStringLiteral("version не число"));
+        if (*version < 0 || *version > kMaxSyncVersion)
+            return fail(QStringLiteral("version вне допустимого"));
         out.version = *version;
     }
     const QVariant deleted = row.value(QStringLiteral("deleted"));

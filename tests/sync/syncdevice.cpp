@@ -403,6 +403,13 @@ QCoro::Task<QString> run(QStringList a)
         co_return QStringLiteral("ok ") + (out.isEmpty() ? QStringLiteral("-") : out.join(QLatin1Char(','))) + QLatin1Char(' ')
             + (poison.isEmpty() ? QStringLiteral("-") : poison.join(QLatin1Char(',')));
     }
+    if (cmd == QLatin1String("version")) {
+        // version <table> <id>: the local version and its storage type, "-" for none
+        const Rows r = db->rawQuery(QStringLiteral("SELECT version, typeof(version) AS t FROM sync_state WHERE tableName = ? AND recordId = ?"),
+                                    {a.value(1), a.value(2).toLongLong()});
+        co_return r.isEmpty() ? QStringLiteral("ok -") : QStringLiteral("ok ") + r.first().value(QStringLiteral("t")).toString() + QLatin1Char(' ')
+                                                          + r.first().value(QStringLiteral("version")).toString();
+    }
     if (cmd == QLatin1String("pending"))
         co_return QStringLiteral("ok ") + QString::number(syncdb::countPending(*db));
     co_return QStringLiteral("err unknown ") + cmd;

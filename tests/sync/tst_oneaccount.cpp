@@ -275,6 +275,38 @@ private Q_SLOTS:
         checkDevicesEqualServer();
     }
 
+    // A server that sets a record's version to the top of the range: every
+    // device refuses that version as an unreadable row, keeps counting its
+    // own versions as integers, and the rest of the data goes on syncing.
+    void aVersionAtTheTopOfTheRangeIsRefused()
+    {
+        QVERIFY(converge());
+        const QString id = field(d(0).call(QStringLiteral("add 1 topped")), 1);
+        QVERIFY(converge());
+        int before[3];
+        for (int i = 0; i < 3; ++i)
+            before[i] = field(d(i).call(QStringLiteral("unapplied")), 1).toInt();
+        // As a faulty server would, past the rules of its own trigger.
+        gw.sql(QStringLiteral("do $$ begin perform set_config('session_replication_role', 'replica', true); "
+                              "update public.sync_metadata set version = 9223372036854775807, device_id = 'faulty', "
+                              "updated_at = clock_timestamp() + interval '1 second' where record_id = %1; end $$").arg(id));
+        QTest::qWait(1100);
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(d(i).call(QStringLiteral("sync")), QStringLiteral("ok 1"));
+        QCOMPARE(d(1).call(QStringLiteral("set clients ") + id + QStringLiteral(" name after-top")), QStringLiteral("ok"));
+        const QString work = d(2).call(QStringLiteral("work 4242 6 a3"));
+        record(work);
+        for (int i = 0; i < 3; ++i)
+            d(i).call(QStringLiteral("sync"));
+        for (int i = 0; i < 3; ++i) {
+            const QString v = d(i).call(QStringLiteral("version clients ") + id);
+            QVERIFY2(v.startsWith(QLatin1String("ok integer ")), qPrintable(d(i).name() + QStringLiteral(": ") + v));
+            QVERIFY2(field(v, 2).toLongLong() <= 9007199254740991LL, qPrintable(d(i).name() + QStringLiteral(": ") + v));
+            QCOMPARE(field(d(i).call(QStringLiteral("unapplied")), 1).toInt(), before[i] + 1);
+        }
+        checkNothingLostNothingBack();
+    }
+
 private:
     // Each write whose value is not the one that stayed was replaced: its
     // device must name the record.

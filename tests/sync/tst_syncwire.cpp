@@ -66,6 +66,9 @@ private Q_SLOTS:
         QTest::newRow("record id text") << with(g, QStringLiteral("record_id"), QStringLiteral("42"));
         QTest::newRow("record id fraction") << with(g, QStringLiteral("record_id"), 4.5);
         QTest::newRow("version text") << with(g, QStringLiteral("version"), QStringLiteral("3"));
+        QTest::newRow("version at the top of the range") << with(g, QStringLiteral("version"), qint64(9223372036854775807LL));
+        QTest::newRow("version above the bound") << with(g, QStringLiteral("version"), qint64(9007199254740992LL));
+        QTest::newRow("version below zero") << with(g, QStringLiteral("version"), qint64(-1));
         QTest::newRow("team id a number") << with(g, QStringLiteral("team_id"), 7);
         QTest::newRow("payload a number") << with(g, QStringLiteral("encrypted_payload"), 7);
         QTest::newRow("payload one part") << with(g, QStringLiteral("encrypted_payload"), QStringLiteral("AAAA"));
@@ -82,6 +85,41 @@ private Q_SLOTS:
         QString why;
         QVERIFY(!readRemoteSyncRow(row, &why));
         QVERIFY(!why.isEmpty());
+    }
+
+    void theHighestVersionAllowedIsRead()
+    {
+        const auto r = readRemoteSyncRow(with(goodRow(), QStringLiteral("version"), qint64(9007199254740991LL)));
+        QVERIFY(r);
+        QCOMPARE(r->version, 9007199254740991LL);
+    }
+
+    // The meta rides in the payload beside the row and leaves it when read;
+    // a malformed one counts as none, the row is read all the same.
+    void theMetaTravelsBesideTheRow_data()
+    {
+        QTest::addColumn<QString>("json");
+        QTest::addColumn<qint64>("base"); // -1: none
+        QTest::newRow("a base") << R"({"name":"a","~sync":{"base":7}})" << qint64(7);
+        QTest::newRow("no meta") << R"({"name":"a"})" << qint64(-1);
+        QTest::newRow("meta not an object") << R"({"name":"a","~sync":5})" << qint64(-1);
+        QTest::newRow("base text") << R"({"name":"a","~sync":{"base":"7"}})" << qint64(-1);
+        QTest::newRow("base above the bound") << R"({"name":"a","~sync":{"base":9223372036854775807}})" << qint64(-1);
+    }
+    void theMetaTravelsBesideTheRow()
+    {
+        QFETCH(QString, json);
+        QFETCH(qint64, base);
+        std::optional<Row> row = syncRowFromJson(json);
+        QVERIFY(row);
+        const SyncMeta meta = takeSyncMeta(&*row);
+        QCOMPARE(meta.base.value_or(-1), base);
+        QCOMPARE(row->keys(), QStringList{QStringLiteral("name")});
+        // And back: the payload text carries both.
+        std::optional<Row> again = syncRowFromJson(syncPayloadJson(*row, SyncMeta{qint64(3)}));
+        QVERIFY(again);
+        QCOMPARE(takeSyncMeta(&*again).base.value_or(-1), 3);
+        QCOMPARE(again->value(QStringLiteral("name")).toString(), QStringLiteral("a"));
     }
 
     void looseButValidFieldsAreRead()
