@@ -1,8 +1,9 @@
 -- Versions stay within what every device takes: at most 2^53 - 1, exact in
 -- every JSON reader, with room for a device's own edits to count up. A
 -- device refuses a higher version as an unreadable row, so the server never
--- stores one: a write above the bound is stored at the bound. The rest of
--- the rule is that of 0017.
+-- stores one: a write above the bound is stored at the bound, and a row
+-- stored above it before (which no device could replace) takes the next
+-- write. The rest of the rule is that of 0017.
 CREATE OR REPLACE FUNCTION private.sync_metadata_order()
 RETURNS trigger
 LANGUAGE plpgsql
@@ -21,12 +22,15 @@ DECLARE
 BEGIN
     PERFORM pg_advisory_xact_lock(hashtextextended('sync_metadata:' || _scope, 0));
     IF TG_OP = 'UPDATE' THEN
-        _sent := least(NEW.version::numeric, OLD.version::numeric + _step, _top)::bigint;
-        _new_dev := convert_to(coalesce(NEW.device_id, ''), 'UTF8');
-        _old_dev := convert_to(coalesce(OLD.device_id, ''), 'UTF8');
-        -- A stored version above the bound (written before it) counts as the bound.
-        IF _sent < least(OLD.version::numeric, _top) OR (_sent = least(OLD.version::numeric, _top) AND _new_dev < _old_dev) THEN
-            RETURN NULL; -- the stored row stays, its place in the pull order too
+        _sent := least(NEW.version::numeric, _top)::bigint;
+        -- A stored version above the bound no device can take: any write mends it.
+        IF OLD.version <= _top THEN
+            _sent := least(_sent::numeric, OLD.version::numeric + _step)::bigint;
+            _new_dev := convert_to(coalesce(NEW.device_id, ''), 'UTF8');
+            _old_dev := convert_to(coalesce(OLD.device_id, ''), 'UTF8');
+            IF _sent < OLD.version OR (_sent = OLD.version AND _new_dev < _old_dev) THEN
+                RETURN NULL; -- the stored row stays, its place in the pull order too
+            END IF;
         END IF;
         NEW.version := _sent;
     ELSE

@@ -170,4 +170,12 @@ QString lostEditsLine(const QStringList &names)
            + QStringLiteral(". Ваша правка здесь заменена более новой версией.");
 }
 
+QString unreadableKeptLine(const QStringList &names)
+{
+    if (names.isEmpty())
+        return {};
+    return QStringLiteral("Версия с другого устройства здесь не читается: ") + names.join(QStringLiteral(", "))
+           + QStringLiteral(". Сохранена ваша правка.");
+}
+
 } // namespace tarvolen::syncconflict

@@ -60,6 +60,9 @@ QString recordName(const QString &table, qint64 id);
 // The line on the sync page and in the important feed for local edits that
 // another device's newer version replaced.
 QString lostEditsLine(const QStringList &names);
+// The line for edits of this device sent again above a version of another
+// device that cannot be read here.
+QString unreadableKeptLine(const QStringList &names);
 
 } // namespace syncconflict
 

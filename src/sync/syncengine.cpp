@@ -508,20 +508,27 @@ void SyncEngine::noteLostEdit(Database &txn, syncconflict::LostEdit l)
 
 QString SyncEngine::lostEditsText() const
 {
-    QStringList names;
+    QStringList names, unreadable;
     for (const syncconflict::LostEdit &l : m_lostShown) {
+        QStringList &into = l.unreadable ? unreadable : names;
         const QString name = l.label.isEmpty() ? syncconflict::recordName(l.table, l.id) : l.label;
-        if (!names.contains(name))
-            names.append(name);
+        if (!into.contains(name))
+            into.append(name);
     }
-    // The page keeps to one short line: the first five, then how many more.
+    // The page keeps to short lines: the first five, then how many more.
     constexpr int kNamed = 5;
-    if (names.size() > kNamed) {
-        const qsizetype more = names.size() - kNamed;
-        names = names.mid(0, kNamed);
-        names.append(QStringLiteral("и ещё ") + QString::number(more));
+    for (QStringList *list : {&names, &unreadable}) {
+        if (list->size() > kNamed) {
+            const qsizetype more = list->size() - kNamed;
+            *list = list->mid(0, kNamed);
+            list->append(QStringLiteral("и ещё ") + QString::number(more));
+        }
     }
-    return syncconflict::lostEditsLine(names);
+    const QString replaced = syncconflict::lostEditsLine(names);
+    const QString kept = syncconflict::unreadableKeptLine(unreadable);
+    if (replaced.isEmpty() || kept.isEmpty())
+        return replaced + kept;
+    return replaced + QLatin1Char(' ') + kept;
 }
 
 QCoro::Task<void> SyncEngine::publishLostEdits()
@@ -552,7 +559,7 @@ QCoro::Task<void> SyncEngine::publishLostEdits()
                     const bool order = l.table == QLatin1String("notes");
                     const QString key = QStringLiteral("lost-") + l.table + u'-' + QString::number(l.id) + u'-' + QString::number(l.version);
                     const QString title = QStringLiteral("Изменено на другом устройстве");
-                    const QString body = syncconflict::lostEditsLine({l.label});
+                    const QString body = l.unreadable ? syncconflict::unreadableKeptLine({l.label}) : syncconflict::lostEditsLine({l.label});
                     const QString refType = order ? QStringLiteral("task") : QStringLiteral("sync");
                     try {
                         co_await m_hooks.recordLostEdit(title, body, refType, order ? l.id : 0, key);
@@ -1083,6 +1090,8 @@ QCoro::Task<int> SyncEngine::pushChanges()
     QString afterAt;
     QString afterTable;
     qint64 afterId = std::numeric_limits<qint64>::min();
+    bool resend = false;
+    bool resent = false;
     for (;;) {
         auto db = co_await DatabaseService::instance().getDatabase();
         syncconflict::ensureOriginTable(*db);
@@ -1124,22 +1133,28 @@ QCoro::Task<int> SyncEngine::pushChanges()
             const QList<Pushed> sent = co_await sendBatch(objects, meta);
             auto after = co_await DatabaseService::instance().getDatabase();
             syncconflict::ensureOriginTable(*after);
-            after->transaction([this, &sent](Database &txn) {
+            const QString scope = workspaceScope();
+            after->transaction([&](Database &txn) {
+                syncdb::ensurePoisonTable(txn);
                 for (const Pushed &p : sent) {
+                    if (p.lost) {
+                        // The server kept another version: this write stays
+                        // pending until the winner is pulled here, or, when
+                        // the winner is one this device cannot read, goes
+                        // again above it, so no device keeps a value the
+                        // others lack while all say they are in step.
+                        if (resendAbove(txn, scope, p))
+                            resend = true;
+                        continue;
+                    }
                     syncdb::clearDirty(txn, p.table, p.id, p.version);
                     syncconflict::setOrigin(txn, p.table, p.id, m_deviceId);
-                    if (p.lost) {
-                        syncconflict::LostEdit l;
-                        l.table = p.table;
-                        l.id = p.id;
-                        l.version = p.version;
-                        l.localDeleted = p.deleted;
-                        noteLostEdit(txn, l);
-                    } else {
-                        syncconflict::setBase(txn, p.table, p.id, p.version);
-                    }
+                    syncconflict::setBase(txn, p.table, p.id, p.version);
+                    if (m_poisonKept || m_poisonCount > 0)
+                        syncdb::clearPoisonUpTo(txn, scope, p.table, p.id, p.version);
                 }
             });
+            countPoison(*after);
             const qsizetype refused = m_refusedPushes.size();
             for (const Pushed &p : sent)
                 m_refusedPushes.remove(p.table + QLatin1Char(' ') + QString::number(p.id));
@@ -1149,11 +1164,44 @@ QCoro::Task<int> SyncEngine::pushChanges()
                 m_pullAfterLoss = true;
             count += int(std::count_if(sent.cbegin(), sent.cend(), [](const Pushed &p) { return !p.deleted; }));
         }
-        if (states.size() < kPushBatchRows)
+        if (states.size() >= kPushBatchRows)
+            continue;
+        // Writes raised above an unreadable version go once more, in this push.
+        if (!std::exchange(resend, false) || resent)
             break;
+        resent = true;
+        afterAt.clear();
+        afterTable.clear();
+        afterId = std::numeric_limits<qint64>::min();
     }
     co_await purgeOwnCloudRows();
     co_return qMax(count, 0);
+}
+
+bool SyncEngine::resendAbove(Database &txn, const QString &scope, const Pushed &p)
+{
+    const Rows kept = txn.rawQuery(QStringLiteral("SELECT version FROM sync_poison WHERE scope = ? AND tableName = ? AND recordId = ?"),
+                                   {scope, p.table, p.id});
+    if (kept.isEmpty())
+        return false;
+    const qint64 unreadable = kept.first().value(QStringLiteral("version")).toLongLong();
+    if (unreadable < p.version || unreadable >= kMaxSyncVersion)
+        return false;
+    // Only the version pushed is raised: an edit made since keeps its own count.
+    if (txn.rawUpdate(QStringLiteral("UPDATE sync_state SET version = ? WHERE tableName = ? AND recordId = ? AND version = ? AND dirty = 1"),
+                      {unreadable + 1, p.table, p.id, p.version})
+        == 0)
+        return false;
+    logWarn(kSyncTag, QStringLiteral("версия на сервере не читается здесь, отправляю правку поверх: ") + p.table + QLatin1Char(' ')
+                          + QString::number(p.id) + QStringLiteral(" v") + QString::number(unreadable + 1));
+    syncconflict::LostEdit l;
+    l.table = p.table;
+    l.id = p.id;
+    l.version = unreadable;
+    l.unreadable = true;
+    l.label = syncconflict::recordName(p.table, p.id);
+    noteLostEdit(txn, l);
+    return true;
 }
 
 QCoro::Task<void> SyncEngine::purgeOwnCloudRows()
@@ -1299,8 +1347,9 @@ void keepPoisonRow(Database &db, const QString &scope, const QString &table, qin
 
 void clearPoisonUpTo(Database &db, const QString &scope, const QString &table, qint64 id, qint64 version)
 {
-    db.rawDelete(QStringLiteral("DELETE FROM sync_poison WHERE scope = ? AND tableName = ? AND recordId = ? AND version <= ?"),
-                 {scope, table, id, version});
+    // A version above the bound is never the newer one: any applied version supersedes it.
+    db.rawDelete(QStringLiteral("DELETE FROM sync_poison WHERE scope = ? AND tableName = ? AND recordId = ? AND (version <= ? OR version > ?)"),
+                 {scope, table, id, version, kMaxSyncVersion});
 }
 
 int countPoisonRows(Database &db, const QString &scope, const QString &reason)

@@ -55,6 +55,7 @@ class SyncEngine : public QObject
     Q_PROPERTY(QDateTime lastOkAt READ lastOkAt NOTIFY lastOkAtChanged)
     Q_PROPERTY(int pendingCount READ pendingCount NOTIFY pendingCountChanged)
     Q_PROPERTY(int skippedCount READ skippedCount NOTIFY skippedCountChanged)
+    Q_PROPERTY(int refusedCount READ refusedCount NOTIFY skippedCountChanged)
     Q_PROPERTY(bool keyMismatch READ keyMismatch NOTIFY keyMismatchChanged)
     Q_PROPERTY(QString pullProgress READ pullProgress NOTIFY pullProgressChanged)
     Q_PROPERTY(QString lostEditsText READ lostEditsText NOTIFY lostEditsChanged)
@@ -78,9 +79,10 @@ public:
     Phase phase() const { return m_phase; }
     QDateTime lastOkAt() const { return m_lastOkAt; }
     int pendingCount() const { return m_pendingCount; }
-    // Poison rows kept in the local database until they apply, and rows the
-    // backend refused in this run, each counted once.
-    int skippedCount() const { return m_poisonCount + int(m_refusedPushes.size()); }
+    // Rows received and kept in the local database until they apply, each counted once.
+    int skippedCount() const { return m_poisonCount; }
+    // This device's own rows the backend refused in this run (a note too long for it).
+    int refusedCount() const { return int(m_refusedPushes.size()); }
     // The own key reads none of a sample of the account's rows: pushing stops
     // until it changes or a row of another device reads.
     bool keyMismatch() const { return m_keyMismatch; }
@@ -192,6 +194,8 @@ private:
         bool lost = false; // the server kept another device's version
     };
     QCoro::Task<QList<Pushed>> sendBatch(QList<QJsonObject> objects, QList<Pushed> meta);
+    // A write the server refused for a version kept here as unreadable: raised above it, true.
+    bool resendAbove(Database &txn, const QString &scope, const Pushed &p);
     void cycleEnded(quint64 generation, int startVersion);
     // A replaced write is kept in the caller's transaction, shown after it commits.
     void noteLostEdit(Database &txn, syncconflict::LostEdit l);

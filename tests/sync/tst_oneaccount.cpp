@@ -291,20 +291,49 @@ private Q_SLOTS:
                               "update public.sync_metadata set version = 9223372036854775807, device_id = 'faulty', "
                               "updated_at = clock_timestamp() + interval '1 second' where record_id = %1; end $$").arg(id));
         QTest::qWait(1100);
-        for (int i = 0; i < 3; ++i)
+        for (int i = 0; i < 3; ++i) {
             QCOMPARE(d(i).call(QStringLiteral("sync")), QStringLiteral("ok 1"));
+            QCOMPARE(field(d(i).call(QStringLiteral("unapplied")), 1).toInt(), before[i] + 1);
+        }
+        // The next edit mends the record: the server takes it, every device applies it.
         QCOMPARE(d(1).call(QStringLiteral("set clients ") + id + QStringLiteral(" name after-top")), QStringLiteral("ok"));
         const QString work = d(2).call(QStringLiteral("work 4242 6 a3"));
         record(work);
-        for (int i = 0; i < 3; ++i)
-            d(i).call(QStringLiteral("sync"));
+        QVERIFY(converge());
         for (int i = 0; i < 3; ++i) {
             const QString v = d(i).call(QStringLiteral("version clients ") + id);
             QVERIFY2(v.startsWith(QLatin1String("ok integer ")), qPrintable(d(i).name() + QStringLiteral(": ") + v));
             QVERIFY2(field(v, 2).toLongLong() <= 9007199254740991LL, qPrintable(d(i).name() + QStringLiteral(": ") + v));
-            QCOMPARE(field(d(i).call(QStringLiteral("unapplied")), 1).toInt(), before[i] + 1);
+            QCOMPARE(d(i).call(QStringLiteral("get clients ") + id + QStringLiteral(" name")), QStringLiteral("ok after-top"));
+            QCOMPARE(field(d(i).call(QStringLiteral("unapplied")), 1).toInt(), before[i]);
         }
         checkNothingLostNothingBack();
+        checkDevicesEqualServer();
+    }
+
+    // The newest version of a record is one no device can read; a device
+    // then edits the record. Its push must not end with the devices holding
+    // different values while all of them say they are in step.
+    void anUnreadableNewestVersionDoesNotSplitTheDevices()
+    {
+        const QString id = field(d(0).call(QStringLiteral("add 1 unreadable-newest")), 1);
+        QVERIFY(converge());
+        const QString foreign = PayloadCipher::instance().encryptPayload(QStringLiteral("{\"name\":\"x\",\"createdAt\":\"x\"}"),
+                                                                         PayloadCipher::randomKeyBase64());
+        gw.sql(QStringLiteral("update public.sync_metadata set version = 5, device_id = 'elsewhere', encrypted_payload = $1 "
+                              "where user_id = $2::uuid and record_id = $3::bigint"),
+               {foreign, userId, id});
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(d(i).call(QStringLiteral("sync")), QStringLiteral("ok 1"));
+        QCOMPARE(d(1).call(QStringLiteral("set clients ") + id + QStringLiteral(" name over-unreadable")), QStringLiteral("ok"));
+        QCOMPARE(d(1).call(QStringLiteral("sync")), QStringLiteral("ok 1"));
+        QVERIFY(converge());
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(d(i).call(QStringLiteral("get clients ") + id + QStringLiteral(" name")), QStringLiteral("ok over-unreadable"));
+        // No false "replaced by a newer version": the page says the other version does not read here.
+        const QString line = d(1).call(QStringLiteral("lost")).section(QLatin1Char('|'), 1);
+        QVERIFY2(line.contains(QStringLiteral("не читается")), qPrintable(line));
+        checkDevicesEqualServer();
     }
 
 private:

@@ -203,10 +203,12 @@ private Q_SLOTS:
         QCOMPARE(server.value(QStringLiteral("version")).toLongLong(), 3);
         QCOMPARE(server.value(QStringLiteral("device_id")).toString(), kOtherDevice);
         QCOMPARE(remoteName(server), QStringLiteral("Там"));
-        QCOMPARE(syncdb::countPending(*db), 0);
+        // Not in step until the winner is here: the write stays pending.
+        QCOMPARE(syncdb::countPending(*db), 1);
         // The next cycle brings the winner here, and the page says which record.
         QVERIFY(await(e.runSyncCycle()));
         QCOMPARE(localName(id), QStringLiteral("Там"));
+        QCOMPARE(syncdb::countPending(*db), 0);
         QCOMPARE(e.lostEditsText(),
                  QStringLiteral("Изменено на другом устройстве: клиент №%1. Ваша правка здесь заменена более новой версией.").arg(id));
         QTRY_COMPARE(lostEvents.size(), 1);

@@ -123,6 +123,10 @@ bool SyncSettingsState::showSkipped() const { return SyncEngine::instance().skip
 
 QString SyncSettingsState::skippedText() const { return QString::number(SyncEngine::instance().skippedCount()) + QStringLiteral(" зап."); }
 
+bool SyncSettingsState::showRefused() const { return SyncEngine::instance().refusedCount() > 0; }
+
+QString SyncSettingsState::refusedText() const { return QString::number(SyncEngine::instance().refusedCount()) + QStringLiteral(" зап."); }
+
 void SyncSettingsState::say(const QString &text, int durationMs)
 {
     OverlayHost::Snack snack;

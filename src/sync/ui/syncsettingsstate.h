@@ -29,6 +29,9 @@ class SyncSettingsState : public QObject
     Q_PROPERTY(QString pendingText READ pendingText NOTIFY pendingChanged)
     Q_PROPERTY(bool showSkipped READ showSkipped NOTIFY skippedChanged)
     Q_PROPERTY(QString skippedText READ skippedText NOTIFY skippedChanged)
+    // This device's own records the server refused, apart from those received.
+    Q_PROPERTY(bool showRefused READ showRefused NOTIFY skippedChanged)
+    Q_PROPERTY(QString refusedText READ refusedText NOTIFY skippedChanged)
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
     // "получено N" while a pull runs, empty otherwise.
     Q_PROPERTY(QString pullProgress READ pullProgress NOTIFY pullProgressChanged)
@@ -49,6 +52,8 @@ public:
     QString pendingText() const;
     bool showSkipped() const;
     QString skippedText() const;
+    bool showRefused() const;
+    QString refusedText() const;
     bool busy() const { return m_busy; }
     QString pullProgress() const;
     QString lostEditsText() const;
