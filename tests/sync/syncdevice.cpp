@@ -191,6 +191,11 @@ QCoro::Task<QString> run(QStringList a)
         const bool ok = co_await SyncEngine::instance().runSyncCycle();
         co_return QStringLiteral("ok ") + (ok ? QStringLiteral("1") : QStringLiteral("0"));
     }
+    if (cmd == QLatin1String("bgstart")) {
+        // The start-up's sync left running while the next command comes in.
+        runDetached([]() -> QCoro::Task<void> { co_await SyncEngine::instance().startSync(); }, QStringLiteral("device"));
+        co_return QStringLiteral("ok");
+    }
     if (cmd == QLatin1String("bgsync")) {
         // A cycle left running while the next command comes in.
         runDetached([]() -> QCoro::Task<void> { co_await SyncEngine::instance().runSyncCycle(); }, QStringLiteral("device"));

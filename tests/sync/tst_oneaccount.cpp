@@ -336,6 +336,48 @@ private Q_SLOTS:
         checkDevicesEqualServer();
     }
 
+    // A sign-in with the account key while the start-up's first session
+    // request is still on the way (a slow link): once it says it succeeded,
+    // the device is on the key's account, and stays there.
+    void anAccountKeySignInDuringStartUpEndsOnTheKeysAccount()
+    {
+        QCOMPARE(d(0).call(QStringLiteral("setprofile Ирина Лофт 4321")), QStringLiteral("ok"));
+        const QString exported = d(0).call(QStringLiteral("exportkey"));
+        QVERIFY2(exported.startsWith(QLatin1String("ok TRVKEY1.")), qPrintable(exported.left(80)));
+        const QString key = field(exported, 1);
+        const QString account = field(d(0).call(QStringLiteral("whoami")), 1);
+        QVERIFY(!account.isEmpty());
+        const QString marker = field(d(0).call(QStringLiteral("add 1 before-fresh")), 1);
+        QCOMPARE(d(0).call(QStringLiteral("sync")), QStringLiteral("ok 1"));
+
+        proxies.push_back(std::make_unique<CuttableProxy>(quint16(gw.url().port())));
+        CuttableProxy &slow = *proxies.back();
+        const QString dir = root.filePath(QStringLiteral("fresh"));
+        QDir().mkpath(dir);
+        Device fresh(QStringLiteral("fresh"), dir, 0, slow.url(), gw.anonKey());
+        QVERIFY(fresh.start());
+        // The start-up's anonymous sign-up is answered only later.
+        slow.holdRepliesTo("/auth/v1/signup");
+        QCOMPARE(fresh.call(QStringLiteral("bgstart")), QStringLiteral("ok"));
+        QTest::qWait(100);
+        fresh.send(QStringLiteral("keysignin ") + key);
+        QTest::qWait(1500);
+        slow.releaseReplies();
+        const QString signedIn = fresh.readLine(90000);
+        QTest::qWait(500);
+        QCOMPARE(fresh.call(QStringLiteral("idle")), QStringLiteral("ok"));
+        const QString now = field(fresh.call(QStringLiteral("whoami")), 1);
+        if (signedIn.startsWith(QLatin1String("ok ")))
+            QCOMPARE(now, account);
+        else
+            QVERIFY2(signedIn.startsWith(QLatin1String("err ")), qPrintable(signedIn));
+        QCOMPARE(now, account); // this sign-in can succeed: it must
+        QCOMPARE(fresh.call(QStringLiteral("sync")), QStringLiteral("ok 1"));
+        QCOMPARE(fresh.call(QStringLiteral("get clients ") + marker + QStringLiteral(" name")), QStringLiteral("ok before-fresh-1"));
+        QCOMPARE(field(fresh.call(QStringLiteral("whoami")), 1), account);
+        fresh.kill();
+    }
+
 private:
     // Each write whose value is not the one that stayed was replaced: its
     // device must name the record.
