@@ -3,6 +3,12 @@
 #include "data/schema.h"
 
 #include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSet>
+
+#include "platform/net/jsonwriter.h"
 
 namespace tarvolen::syncconflict {
 
@@ -27,7 +33,7 @@ const bool kOriginShapeRegistered = registerOwnedSchema(QStringLiteral("sync_ori
 
 const QString kCreateBaseTable = QStringLiteral(
     "CREATE TABLE IF NOT EXISTS sync_base (tableName TEXT NOT NULL, recordId INTEGER NOT NULL, version INTEGER NOT NULL, "
-    "PRIMARY KEY (tableName, recordId))");
+    "clocks TEXT NOT NULL DEFAULT '', replaced TEXT NOT NULL DEFAULT '', PRIMARY KEY (tableName, recordId))");
 const bool kBaseShapeRegistered = registerOwnedSchema(QStringLiteral("sync_base"), {kCreateBaseTable});
 
 const QString kCreateLostTable = QStringLiteral(
@@ -95,6 +101,21 @@ void ensureBaseTable(Database &db)
     db.execute(kCreateBaseTable);
 }
 
+std::optional<Base> baseOf(Database &db, const QString &table, qint64 id)
+{
+    const Rows r = db.rawQuery(QStringLiteral("SELECT version, clocks, replaced FROM sync_base WHERE tableName = ? AND recordId = ?"), {table, id});
+    if (r.isEmpty())
+        return std::nullopt;
+    Base b;
+    b.version = r.first().value(QStringLiteral("version")).toLongLong();
+    b.clocks = clocksFromJson(r.first().value(QStringLiteral("clocks")).toString());
+    const QJsonArray replaced = QJsonDocument::fromJson(r.first().value(QStringLiteral("replaced")).toString().toUtf8()).array();
+    for (const QJsonValue &v : replaced)
+        if (v.isArray() && v.toArray().size() == 2)
+            b.replaced.append({v.toArray().at(0).toString(), qint64(v.toArray().at(1).toDouble())});
+    return b;
+}
+
 std::optional<qint64> baseVersion(Database &db, const QString &table, qint64 id)
 {
     const Rows r = db.rawQuery(QStringLiteral("SELECT version FROM sync_base WHERE tableName = ? AND recordId = ?"), {table, id});
@@ -103,11 +124,161 @@ std::optional<qint64> baseVersion(Database &db, const QString &table, qint64 id)
     return r.first().value(QStringLiteral("version")).toLongLong();
 }
 
+void setBase(Database &db, const QString &table, qint64 id, const Base &base)
+{
+    QJsonArray replaced;
+    for (const auto &[device, version] : base.replaced)
+        replaced.append(QJsonArray{device, double(version)});
+    db.rawInsert(QStringLiteral("INSERT INTO sync_base (tableName, recordId, version, clocks, replaced) VALUES (?, ?, ?, ?, ?) "
+                                "ON CONFLICT (tableName, recordId) DO UPDATE SET version = excluded.version, clocks = excluded.clocks, "
+                                "replaced = excluded.replaced"),
+                 {table, id, base.version, clocksJson(base.clocks),
+                  replaced.isEmpty() ? QString() : QString::fromUtf8(QJsonDocument(replaced).toJson(QJsonDocument::Compact))});
+}
+
 void setBase(Database &db, const QString &table, qint64 id, qint64 version)
 {
     db.rawInsert(QStringLiteral("INSERT INTO sync_base (tableName, recordId, version) VALUES (?, ?, ?) "
                                 "ON CONFLICT (tableName, recordId) DO UPDATE SET version = excluded.version"),
                  {table, id, version});
+}
+
+quint64 valueHash(const QVariant &value)
+{
+    // FNV-1a over the value's JSON text: the same on every device and build.
+    const QByteArray text = jsonValueText(value).toUtf8();
+    quint64 h = 1469598103934665603ULL;
+    for (const char c : text) {
+        h ^= quint8(c);
+        h *= 1099511628211ULL;
+    }
+    return h;
+}
+
+QString clocksJson(const FieldClocks &clocks)
+{
+    // "field": [at, hash as hex]
+    QJsonObject o;
+    for (auto it = clocks.constBegin(); it != clocks.constEnd(); ++it)
+        o.insert(it.key(), QJsonArray{double(it->at), QString::number(it->hash, 16)});
+    return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
+}
+
+FieldClocks clocksFromJson(const QString &json)
+{
+    FieldClocks out;
+    if (json.isEmpty())
+        return out;
+    const QJsonObject o = QJsonDocument::fromJson(json.toUtf8()).object();
+    for (auto it = o.constBegin(); it != o.constEnd(); ++it) {
+        const QJsonArray a = it.value().toArray();
+        if (a.size() != 2)
+            continue;
+        out.insert(it.key(), {qint64(a.at(0).toDouble()), a.at(1).toString().toULongLong(nullptr, 16)});
+    }
+    return out;
+}
+
+FieldClocks clocksOfRow(const Row &row, const QHash<QString, qint64> &at, qint64 writeAt)
+{
+    FieldClocks out;
+    for (auto it = row.constBegin(); it != row.constEnd(); ++it)
+        out.insert(it.key(), {at.value(it.key(), 0), valueHash(it.value())});
+    out.insert(kWriteClock, {writeAt, 0});
+    return out;
+}
+
+FieldClocks clocksAfterEdit(const std::optional<Row> &row, const FieldClocks &stored, qint64 editAt)
+{
+    FieldClocks out;
+    if (row) {
+        for (auto it = row->constBegin(); it != row->constEnd(); ++it) {
+            const quint64 h = valueHash(it.value());
+            const auto was = stored.constFind(it.key());
+            out.insert(it.key(), was != stored.constEnd() && was->hash == h ? *was : FieldClock{editAt, h});
+        }
+    }
+    out.insert(kWriteClock, {editAt, 0});
+    return out;
+}
+
+qint64 latestClock(const FieldClocks &clocks)
+{
+    qint64 latest = 0;
+    for (const FieldClock &c : clocks)
+        latest = qMax(latest, c.at);
+    return latest;
+}
+
+namespace {
+
+// The later of two changes; equal times go to the larger device id.
+bool remoteLater(qint64 localAt, const QString &localDevice, qint64 remoteAt, const QString &remoteDevice)
+{
+    if (remoteAt != localAt)
+        return remoteAt > localAt;
+    return remoteDevice.toUtf8() > localDevice.toUtf8();
+}
+
+} // namespace
+
+Merged mergeWrites(const std::optional<Row> &local, const FieldClocks &localClocks, const QString &localDevice,
+                   const std::optional<Row> &remote, const FieldClocks &remoteClocks, const QString &remoteDevice)
+{
+    Merged m;
+    const qint64 localAt = localClocks.value(kWriteClock).at;
+    const qint64 remoteAt = remoteClocks.value(kWriteClock).at;
+    if (!local || !remote) {
+        // A deletion against an edit, or two deletions: the later write decides the whole record.
+        if (!local && !remote) {
+            m.deleted = true;
+            m.clocks = remoteClocks;
+            return m;
+        }
+        const bool remoteWins = remoteLater(localAt, localDevice, remoteAt, remoteDevice);
+        m.deleted = remoteWins ? !remote : !local;
+        if (!m.deleted)
+            m.row = remoteWins ? *remote : *local;
+        m.clocks = remoteWins ? remoteClocks : localClocks;
+        m.localLost = remoteWins;
+        m.remoteLost = !remoteWins;
+        m.localKept = !remoteWins;
+        return m;
+    }
+    QSet<QString> fields;
+    for (auto it = local->constBegin(); it != local->constEnd(); ++it)
+        fields.insert(it.key());
+    for (auto it = remote->constBegin(); it != remote->constEnd(); ++it)
+        fields.insert(it.key());
+    for (const QString &f : std::as_const(fields)) {
+        const bool inLocal = local->contains(f), inRemote = remote->contains(f);
+        const FieldClock lc = localClocks.value(f), rc = remoteClocks.value(f);
+        bool takeRemote;
+        if (!inLocal || !inRemote)
+            takeRemote = inRemote; // a column one side's build lacks
+        else
+            takeRemote = remoteLater(lc.at, localDevice, rc.at, remoteDevice);
+        const QVariant lv = local->value(f), rv = remote->value(f);
+        // A side changed the field in its write when the field carries the write's time.
+        const bool localChanged = localAt > 0 && lc.at == localAt;
+        const bool remoteChanged = remoteAt > 0 && rc.at == remoteAt;
+        const bool differ = jsonValueText(lv) != jsonValueText(rv);
+        if (takeRemote) {
+            m.row.insert(f, rv);
+            m.clocks.insert(f, {rc.at, valueHash(rv)});
+            if (inLocal && localChanged && differ)
+                m.localLost = true;
+        } else {
+            m.row.insert(f, lv);
+            m.clocks.insert(f, {lc.at, valueHash(lv)});
+            if (inRemote && remoteChanged && differ)
+                m.remoteLost = true;
+            if (inRemote && differ)
+                m.localKept = true;
+        }
+    }
+    m.clocks.insert(kWriteClock, {qMax(localAt, remoteAt), 0});
+    return m;
 }
 
 void ensureLostTable(Database &db)

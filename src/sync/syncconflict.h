@@ -2,6 +2,9 @@
 
 #include "data/database.h"
 
+#include <QHash>
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <optional>
 
@@ -27,10 +30,56 @@ std::optional<QString> localOrigin(Database &db, const QString &table, qint64 id
 void ensureOriginTable(Database &db);
 void setOrigin(Database &db, const QString &table, qint64 id, const QString &device);
 
-// The server version each record was last in step at on this device: the
-// version a local edit is made from, sent with it.
+// When each field of a record was last changed, on a clock every device
+// reads alike (milliseconds since the epoch, times 1000, plus a counter), and
+// a hash of the value it was changed to: a field whose value no longer has
+// that hash was changed here since.
+struct FieldClock
+{
+    qint64 at = 0; // 0: not known (a row of an older build)
+    quint64 hash = 0;
+};
+using FieldClocks = QHash<QString, FieldClock>;
+inline const QString kWriteClock = QStringLiteral("~at"); // the write as a whole (a deletion has only this)
+quint64 valueHash(const QVariant &value);
+QString clocksJson(const FieldClocks &clocks);
+FieldClocks clocksFromJson(const QString &json);
+// The clocks of a row received with per-field times `at` (missing: 0).
+FieldClocks clocksOfRow(const Row &row, const QHash<QString, qint64> &at, qint64 writeAt);
+// The clocks of the local row now: a field changed since `stored` takes `editAt`.
+FieldClocks clocksAfterEdit(const std::optional<Row> &row, const FieldClocks &stored, qint64 editAt);
+// The latest time among the clocks.
+qint64 latestClock(const FieldClocks &clocks);
+
+// Two writes of one record neither was made from: fields changed by only one
+// side keep that change; a field both changed keeps the later change (equal
+// times: the larger device id, as the version rule breaks ties).
+struct Merged
+{
+    Row row;
+    FieldClocks clocks;
+    bool deleted = false;
+    bool localLost = false; // a change of this device gave way
+    bool remoteLost = false; // a change of the other device gave way
+    bool localKept = false; // the result is not the other device's write: it must be sent
+};
+Merged mergeWrites(const std::optional<Row> &local, const FieldClocks &localClocks, const QString &localDevice,
+                   const std::optional<Row> &remote, const FieldClocks &remoteClocks, const QString &remoteDevice);
+
+// The server version each record was last in step at on this device (the
+// version a local edit is made from, sent with it), the clocks of the
+// record's fields as this device holds them, and the writes of other
+// devices a merge here replaced, to be named with the next push.
+struct Base
+{
+    qint64 version = 0;
+    FieldClocks clocks;
+    QList<QPair<QString, qint64>> replaced; // device, version
+};
 void ensureBaseTable(Database &db);
+std::optional<Base> baseOf(Database &db, const QString &table, qint64 id);
 std::optional<qint64> baseVersion(Database &db, const QString &table, qint64 id);
+void setBase(Database &db, const QString &table, qint64 id, const Base &base);
 void setBase(Database &db, const QString &table, qint64 id, qint64 version);
 
 // A write of this device that another device's version replaced, kept in

@@ -40,6 +40,8 @@ const QString kReadOwnKeyPref = QStringLiteral("sync_own_key_read");
 const QString kPoisonRetryPref = QStringLiteral("sync_poison_retry");
 
 const QString kPoisonUndecryptable = QStringLiteral("не расшифровано");
+// How far this device's clock is behind the server's, in ms, as last measured.
+const QString kClockOffsetPref = QStringLiteral("sync_clock_offset_ms");
 
 const QString kCreatePoisonTable = QStringLiteral(
     "CREATE TABLE IF NOT EXISTS sync_poison ("
@@ -187,6 +189,7 @@ void SyncEngine::resetForTest()
     m_appVersionOverride.clear();
     m_keyMismatch = false;
     m_lostShown.clear();
+    m_clockOffsetMs = 0;
     m_publishingLost = false;
     m_publishLostAgain = false;
     m_pullAfterLoss = false;
@@ -359,6 +362,7 @@ QCoro::Task<void> SyncEngine::startSync()
         co_return;
     }
     m_deviceId = co_await ensureDeviceId();
+    m_clockOffsetMs = Prefs::instance().string(kClockOffsetPref).toLongLong();
     if (!m_listening) {
         m_listening = true;
         connect(&DataVersion::instance(), &DataVersion::changed, this, [this] { scheduleSync(); });
@@ -693,6 +697,112 @@ std::optional<syncconflict::LostEdit> SyncEngine::replacedWrite(Database &db, co
     return l;
 }
 
+qint64 SyncEngine::editClock(const QString &updatedAtUtc, const syncconflict::FieldClocks &stored) const
+{
+    // The edit's time on the server's clock: a device whose clock runs ahead
+    // or behind wins no conflict by it. Never before what the edit was made from.
+    const QDateTime at = parseIsoDateTime(updatedAtUtc);
+    const qint64 ms = (at.isValid() ? at.toMSecsSinceEpoch() : QDateTime::currentMSecsSinceEpoch()) + m_clockOffsetMs;
+    return qMax(qMax<qint64>(ms, 0) * 1000, syncconflict::latestClock(stored) + 1);
+}
+
+void SyncEngine::keepReceivedBase(Database &db, const RemoteSyncRow &r, const SyncMeta &meta, const std::optional<Row> &map)
+{
+    syncconflict::Base b;
+    b.version = r.version;
+    b.clocks = syncconflict::clocksOfRow(map.value_or(Row{}), meta.fieldAt, meta.at.value_or(0));
+    syncconflict::setBase(db, r.table, r.recordId, b);
+    // A merge on another device that gave way to this device's write names it here.
+    for (const auto &[device, version] : meta.replaced) {
+        if (device != m_deviceId)
+            continue;
+        syncconflict::LostEdit l;
+        l.table = r.table;
+        l.id = r.recordId;
+        l.version = version;
+        l.remoteDeleted = r.deleted;
+        noteLostEdit(db, l);
+    }
+}
+
+std::optional<SyncEngine::Applied> SyncEngine::applyByFieldRule(Database &db, const RemoteSyncRow &r, const SyncMeta &meta,
+                                                                 const std::optional<Row> &map, const Row &state,
+                                                                 std::optional<RowEvent> *event)
+{
+    const qint64 localVersion = state.value(QStringLiteral("version")).toLongLong();
+    const bool dirty = state.value(QStringLiteral("dirty")).toInt() == 1;
+    const std::optional<syncconflict::Base> base = syncconflict::baseOf(db, r.table, r.recordId);
+    if (!base)
+        return std::nullopt; // a record of a build before bases: the version decides
+    if (dirty) {
+        // An edit waiting here was made from the base: a row at or below it is old news.
+        if (r.version <= base->version)
+            return Applied::Skipped;
+    } else {
+        // This device's accepted write, which the row was not made from.
+        if (r.version <= localVersion || !meta.base || *meta.base >= localVersion
+            || syncconflict::localOrigin(db, r.table, r.recordId, state, m_deviceId) != m_deviceId)
+            return std::nullopt;
+    }
+    const std::optional<Row> local = syncdb::loadSyncedRecord(db, r.table, r.recordId);
+    const bool localDeleted = state.value(QStringLiteral("deleted")).toInt() == 1;
+    if (!local && !localDeleted)
+        return std::nullopt;
+    const syncconflict::FieldClocks localClocks = dirty
+        ? syncconflict::clocksAfterEdit(local, base->clocks, editClock(state.value(QStringLiteral("updatedAt")).toString(), base->clocks))
+        : base->clocks;
+    const syncconflict::FieldClocks remoteClocks = syncconflict::clocksOfRow(map.value_or(Row{}), meta.fieldAt, *meta.at);
+    const syncconflict::Merged m = syncconflict::mergeWrites(local, localClocks, m_deviceId, r.deleted ? std::nullopt : map,
+                                                             remoteClocks, r.deviceId);
+    const qint64 next = qMax(localVersion, r.version) + 1;
+    if (m.localKept && next > kMaxSyncVersion)
+        return std::nullopt;
+    logInfo(kSyncTag, QStringLiteral("конфликт: ") + r.table + QLatin1Char(' ') + QString::number(r.recordId) + QStringLiteral(" локальная v")
+                          + QString::number(localVersion) + QStringLiteral(", облако v") + QString::number(r.version)
+                          + (m.localKept ? QStringLiteral(": сведено, отправлю") : QStringLiteral(": принята версия облака")));
+    syncconflict::LostEdit lost;
+    lost.table = r.table;
+    lost.id = r.recordId;
+    lost.version = localVersion;
+    lost.localDeleted = localDeleted;
+    lost.remoteDeleted = m.deleted;
+    if (!m.localKept) {
+        // The other write holds every change that counts: taken as it came.
+        syncdb::writeRemoteRecordIn(db, r.table, r.recordId, map, r.deleted, r.version);
+        syncconflict::setOrigin(db, r.table, r.recordId, r.deviceId);
+        keepReceivedBase(db, r, meta, map);
+        if (m.localLost)
+            noteLostEdit(db, lost);
+        if (map)
+            *event = RowEvent{r.table, *map, std::nullopt};
+        return Applied::Changed;
+    }
+    // The merge holds changes of this device: kept here and sent above both versions.
+    std::optional<Row> row;
+    if (!m.deleted)
+        row = m.row;
+    syncdb::writeRemoteRecordIn(db, r.table, r.recordId, row, m.deleted, next);
+    db.rawUpdate(QStringLiteral("UPDATE sync_state SET dirty = 1 WHERE tableName = ? AND recordId = ?"), {r.table, r.recordId});
+    syncconflict::setOrigin(db, r.table, r.recordId, m_deviceId);
+    syncconflict::Base b;
+    b.version = r.version;
+    b.clocks = m.clocks;
+    b.replaced = base->replaced;
+    if (m.remoteLost)
+        b.replaced.append({r.deviceId, r.version});
+    syncconflict::setBase(db, r.table, r.recordId, b);
+    for (const auto &[device, version] : meta.replaced) {
+        if (device == m_deviceId) {
+            syncconflict::LostEdit named = lost;
+            named.version = version;
+            noteLostEdit(db, named);
+        }
+    }
+    if (m.localLost)
+        noteLostEdit(db, lost);
+    return Applied::Changed;
+}
+
 SyncEngine::Applied SyncEngine::writeRow(Database &db, const QVariantMap &raw, PullStats *stats, std::optional<RowEvent> *event)
 {
     QString why;
@@ -741,6 +851,11 @@ SyncEngine::Applied SyncEngine::writeRow(Database &db, const QVariantMap &raw, P
         }
     }
     const SyncMeta meta = map ? takeSyncMeta(&*map) : deletionMeta(r);
+    // Two writes neither was made from: merged field by field.
+    if (state && fromOtherDevice && meta.at) {
+        if (const std::optional<Applied> merged = applyByFieldRule(db, r, meta, map, *state, event))
+            return *merged;
+    }
     // The server's rule: the higher version, at equal ones the larger device id.
     if (state) {
         // The origin decides only a tie; it is read only then.
@@ -772,7 +887,7 @@ SyncEngine::Applied SyncEngine::writeRow(Database &db, const QVariantMap &raw, P
         return Applied::Poison;
     }
     syncconflict::setOrigin(db, r.table, r.recordId, r.deviceId);
-    syncconflict::setBase(db, r.table, r.recordId, r.version);
+    keepReceivedBase(db, r, meta, map);
     if (lost)
         noteLostEdit(db, *lost);
     if (map)
@@ -1029,9 +1144,11 @@ QCoro::Task<QList<SyncEngine::Pushed>> SyncEngine::sendBatch(QList<QJsonObject> 
         body.append(o);
     try {
         CloudQuery q = client->from(kSyncTable);
-        q.upsert(body, kSyncOnConflict).returning(QStringLiteral("table_name,record_id"));
+        q.upsert(body, kSyncOnConflict).returning(QStringLiteral("table_name,record_id,updated_at"));
         std::function<QCoro::Task<CloudRows>()> run = [client, q]() { return client->execute(q); };
+        const qint64 sentAt = QDateTime::currentMSecsSinceEpoch();
         const CloudRows written = co_await cloud.fetchWithTimeout<CloudRows>(run, std::chrono::milliseconds(kRequestTimeoutMs));
+        learnServerClock(written, sentAt, QDateTime::currentMSecsSinceEpoch());
         // The server skips a write that loses to its stored version: a row
         // missing from the answer lost.
         QSet<QString> kept;
@@ -1058,6 +1175,26 @@ QCoro::Task<QList<SyncEngine::Pushed>> SyncEngine::sendBatch(QList<QJsonObject> 
     const QList<Pushed> rest = co_await sendBatch(objects.mid(half), meta.mid(half));
     sent += rest;
     co_return sent;
+}
+
+void SyncEngine::learnServerClock(const CloudRows &written, qint64 sentAtMs, qint64 answeredAtMs)
+{
+    // The server stamps each written row with its own time: the midpoint of
+    // the request against it tells how far this device's clock is off.
+    qint64 server = 0;
+    for (const QVariantMap &w : written) {
+        const QDateTime at = parseIsoDateTime(w.value(QStringLiteral("updated_at")).toString());
+        if (at.isValid())
+            server = qMax(server, at.toMSecsSinceEpoch());
+    }
+    if (server == 0)
+        return;
+    constexpr qint64 kMaxOffsetMs = 7LL * 24 * 3600 * 1000;
+    const qint64 offset = qBound(-kMaxOffsetMs, server - (sentAtMs + answeredAtMs) / 2, kMaxOffsetMs);
+    if (qAbs(offset - m_clockOffsetMs) < 1000)
+        return; // within what the round trip blurs: not stored again
+    m_clockOffsetMs = offset;
+    Prefs::instance().setValue(kClockOffsetPref, QString::number(offset));
 }
 
 QCoro::Task<int> SyncEngine::pushChanges()
@@ -1108,13 +1245,27 @@ QCoro::Task<int> SyncEngine::pushChanges()
             QString payload;
             SyncMeta sync;
             // Rows of a build before bases were kept name none: they decide by version alone.
-            sync.base = syncconflict::baseVersion(*db, table, id);
-            if (!sync.base && version == 1 && !syncconflict::localOrigin(*db, table, id, Row{}, m_deviceId))
+            const std::optional<syncconflict::Base> base = syncconflict::baseOf(*db, table, id);
+            if (base)
+                sync.base = base->version;
+            else if (version == 1 && !syncconflict::localOrigin(*db, table, id, Row{}, m_deviceId))
                 sync.base = 0; // made here and never sent: from nothing
+            const syncconflict::FieldClocks stored = base ? base->clocks : syncconflict::FieldClocks{};
+            const qint64 at = editClock(s.value(QStringLiteral("updatedAt")).toString(), stored);
+            std::optional<Row> record;
             if (!deleted) {
-                const std::optional<Row> record = syncdb::loadSyncedRecord(*db, table, id);
+                record = syncdb::loadSyncedRecord(*db, table, id);
                 if (!record)
                     continue; // an orphan stays dirty and is paged past
+            }
+            const syncconflict::FieldClocks clocks = syncconflict::clocksAfterEdit(record, stored, at);
+            sync.at = clocks.value(syncconflict::kWriteClock).at;
+            for (auto it = clocks.constBegin(); it != clocks.constEnd(); ++it)
+                if (it.key() != syncconflict::kWriteClock)
+                    sync.fieldAt.insert(it.key(), it->at);
+            if (base)
+                sync.replaced = base->replaced;
+            if (!deleted) {
                 payload = PayloadCipher::instance().encryptPayload(syncPayloadJson(*record, sync), key);
             } else {
                 // A deletion carries only the meta, so the version it was made from is known too.
@@ -1123,7 +1274,7 @@ QCoro::Task<int> SyncEngine::pushChanges()
             if (payload.isNull())
                 throw AppError(QStringLiteral("push: шифрование не удалось"));
             objects.append(syncUpsertObject(uid, team, table, id, version, m_deviceId, deleted, payload, syncUtcNow()));
-            meta.append({table, id, version, deleted});
+            meta.append({table, id, version, deleted, false, clocks});
         }
         const Row &last = states.last();
         afterAt = last.value(QStringLiteral("updatedAt")).toString();
@@ -1149,7 +1300,11 @@ QCoro::Task<int> SyncEngine::pushChanges()
                     }
                     syncdb::clearDirty(txn, p.table, p.id, p.version);
                     syncconflict::setOrigin(txn, p.table, p.id, m_deviceId);
-                    syncconflict::setBase(txn, p.table, p.id, p.version);
+                    // An edit made since the push keeps its changes against these clocks.
+                    syncconflict::Base b;
+                    b.version = p.version;
+                    b.clocks = p.clocks;
+                    syncconflict::setBase(txn, p.table, p.id, b);
                     if (m_poisonKept || m_poisonCount > 0)
                         syncdb::clearPoisonUpTo(txn, scope, p.table, p.id, p.version);
                 }

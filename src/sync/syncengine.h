@@ -178,6 +178,13 @@ private:
     };
     Applied writeRow(Database &db, const QVariantMap &raw, PullStats *stats, std::optional<RowEvent> *event);
     SyncMeta deletionMeta(const RemoteSyncRow &r) const;
+    // When an edit stamped `updatedAtUtc` here was made, on the server's clock.
+    qint64 editClock(const QString &updatedAtUtc, const syncconflict::FieldClocks &stored) const;
+    // A received row's version and clocks as the base of edits here; names this device's writes it replaced.
+    void keepReceivedBase(Database &db, const RemoteSyncRow &r, const SyncMeta &meta, const std::optional<Row> &map);
+    // The conflict rule of rows that carry clocks; nothing when the version rule decides.
+    std::optional<Applied> applyByFieldRule(Database &db, const RemoteSyncRow &r, const SyncMeta &meta, const std::optional<Row> &map,
+                                            const Row &state, std::optional<RowEvent> *event);
     // The write of this device a received winning row replaces, if any.
     std::optional<syncconflict::LostEdit> replacedWrite(Database &db, const RemoteSyncRow &r, const SyncMeta &meta,
                                                         const std::optional<Row> &state) const;
@@ -192,7 +199,9 @@ private:
         qint64 version = 0;
         bool deleted = false;
         bool lost = false; // the server kept another device's version
+        syncconflict::FieldClocks clocks; // of the write sent
     };
+    void learnServerClock(const QList<QVariantMap> &written, qint64 sentAtMs, qint64 answeredAtMs);
     QCoro::Task<QList<Pushed>> sendBatch(QList<QJsonObject> objects, QList<Pushed> meta);
     // A write the server refused for a version kept here as unreadable: raised above it, true.
     bool resendAbove(Database &txn, const QString &scope, const Pushed &p);
@@ -201,6 +210,7 @@ private:
     void noteLostEdit(Database &txn, syncconflict::LostEdit l);
     QCoro::Task<void> publishLostEdits();
     QList<syncconflict::LostEdit> m_lostShown; // those the sync page names
+    qint64 m_clockOffsetMs = 0;
     bool m_publishingLost = false;
     bool m_publishLostAgain = false;
     static constexpr int kLostShownDays = 7;

@@ -145,6 +145,20 @@ QString syncPayloadJson(const Row &row, const SyncMeta &meta)
     JsonObjectWriter m;
     if (meta.base)
         m.addVariant(QStringLiteral("base"), *meta.base);
+    if (meta.at)
+        m.addVariant(QStringLiteral("at"), *meta.at);
+    if (!meta.fieldAt.isEmpty()) {
+        JsonObjectWriter c;
+        for (auto it = meta.fieldAt.constBegin(); it != meta.fieldAt.constEnd(); ++it)
+            c.addVariant(it.key(), it.value());
+        m.addRaw(QStringLiteral("c"), c.toJson());
+    }
+    if (!meta.replaced.isEmpty()) {
+        QStringList items;
+        for (const auto &[device, version] : meta.replaced)
+            items << jsonArrayText({jsonValueText(device), QString::number(version)});
+        m.addRaw(QStringLiteral("r"), jsonArrayText(items));
+    }
     w.addRaw(kSyncMetaKey, m.toJson());
     return w.toJson();
 }
@@ -156,9 +170,22 @@ SyncMeta takeSyncMeta(Row *row)
     if (v.typeId() != QMetaType::QVariantMap)
         return meta;
     const QVariantMap m = v.toMap();
-    const std::optional<qint64> base = integerOf(m.value(QStringLiteral("base")));
-    if (base && *base >= 0 && *base <= kMaxSyncVersion)
-        meta.base = *base;
+    const auto bounded = [](const QVariant &v) -> std::optional<qint64> {
+        const std::optional<qint64> n = integerOf(v);
+        return n && *n >= 0 && *n <= kMaxSyncVersion ? n : std::nullopt;
+    };
+    meta.base = bounded(m.value(QStringLiteral("base")));
+    meta.at = bounded(m.value(QStringLiteral("at")));
+    const QVariantMap c = m.value(QStringLiteral("c")).toMap();
+    for (auto it = c.constBegin(); it != c.constEnd(); ++it)
+        if (const std::optional<qint64> at = bounded(it.value()))
+            meta.fieldAt.insert(it.key(), *at);
+    for (const QVariant &item : m.value(QStringLiteral("r")).toList()) {
+        const QVariantList pair = item.toList();
+        if (pair.size() == 2 && pair.at(0).typeId() == QMetaType::QString)
+            if (const std::optional<qint64> v = bounded(pair.at(1)))
+                meta.replaced.append({pair.at(0).toString(), *v});
+    }
     return meta;
 }
 

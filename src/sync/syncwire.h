@@ -2,7 +2,10 @@
 
 #include "data/database.h"
 
+#include <QHash>
 #include <QJsonObject>
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <optional>
 
@@ -31,6 +34,9 @@ inline const QString kSyncMetaKey = QStringLiteral("~sync");
 struct SyncMeta
 {
     std::optional<qint64> base; // the server version the write was made from
+    std::optional<qint64> at; // when the write was made (a clock every device reads alike)
+    QHash<QString, qint64> fieldAt; // when each field was last changed
+    QList<QPair<QString, qint64>> replaced; // writes (device, version) this one replaced in a merge
 };
 // The payload plaintext: the row and the meta.
 QString syncPayloadJson(const Row &row, const SyncMeta &meta);

@@ -84,33 +84,97 @@ private Q_SLOTS:
         checkNothingLostNothingBack();
     }
 
-    // Two devices edit one row apart; the one that changed it more often has
-    // the higher version and wins on all three, whichever pushes last.
-    void conflictingEditsKeepTheHigherVersion_data()
+    // Two devices edit one field apart: the later edit stays on all three,
+    // however often the other saved and whichever pushes last.
+    void conflictingEditsKeepTheLaterEdit_data()
     {
-        QTest::addColumn<bool>("lowerPushesLast");
-        QTest::newRow("higher pushes last") << false;
-        QTest::newRow("lower pushes last") << true;
+        QTest::addColumn<bool>("laterPushesFirst");
+        QTest::newRow("later pushes first") << true;
+        QTest::newRow("later pushes last") << false;
     }
-    void conflictingEditsKeepTheHigherVersion()
+    void conflictingEditsKeepTheLaterEdit()
     {
-        QFETCH(bool, lowerPushesLast);
+        QFETCH(bool, laterPushesFirst);
         const QString id = field(d(0).call(QStringLiteral("add 1 contested")), 1);
         QVERIFY(converge());
         proxies[0]->cut();
         proxies[2]->cut();
         QCOMPARE(d(2).call(QStringLiteral("set clients ") + id + QStringLiteral(" name first")), QStringLiteral("ok"));
         QCOMPARE(d(2).call(QStringLiteral("set clients ") + id + QStringLiteral(" name twice-edited")), QStringLiteral("ok"));
+        QTest::qWait(20);
         QCOMPARE(d(0).call(QStringLiteral("set clients ") + id + QStringLiteral(" name once-edited")), QStringLiteral("ok"));
-        const int first = lowerPushesLast ? 2 : 0;
-        const int second = lowerPushesLast ? 0 : 2;
+        const int first = laterPushesFirst ? 0 : 2;
+        const int second = laterPushesFirst ? 2 : 0;
         proxies[size_t(first)]->restore();
         QCOMPARE(d(first).call(QStringLiteral("sync")), QStringLiteral("ok 1"));
         proxies[size_t(second)]->restore();
         QCOMPARE(d(second).call(QStringLiteral("sync")), QStringLiteral("ok 1"));
         QVERIFY(converge());
         for (int i = 0; i < 3; ++i)
-            QCOMPARE(d(i).call(QStringLiteral("get clients ") + id + QStringLiteral(" name")), QStringLiteral("ok twice-edited"));
+            QCOMPARE(d(i).call(QStringLiteral("get clients ") + id + QStringLiteral(" name")), QStringLiteral("ok once-edited"));
+        checkNamed({{2, QStringLiteral("twice-edited")}, {0, QStringLiteral("once-edited")}}, id, QStringLiteral("once-edited"));
+        checkDevicesEqualServer();
+    }
+
+    // Ten saves offline against one online: not the count but the time
+    // decides; the device whose edit gave way names it.
+    void manySavesDoNotBeatALaterEdit_data()
+    {
+        QTest::addColumn<bool>("offlineFirst");
+        QTest::newRow("ten offline saves, then one online") << true;
+        QTest::newRow("one online save, then ten offline") << false;
+    }
+    void manySavesDoNotBeatALaterEdit()
+    {
+        QFETCH(bool, offlineFirst);
+        const QString id = field(d(0).call(QStringLiteral("add 1 time-decides")), 1);
+        QVERIFY(converge());
+        proxies[0]->cut();
+        auto offline = [&] {
+            for (int k = 1; k <= 10; ++k)
+                QCOMPARE(d(0).call(QStringLiteral("set clients %1 name offline-%2").arg(id).arg(k)), QStringLiteral("ok"));
+        };
+        auto online = [&] {
+            QCOMPARE(d(1).call(QStringLiteral("set clients ") + id + QStringLiteral(" name online")), QStringLiteral("ok"));
+            QCOMPARE(d(1).call(QStringLiteral("sync")), QStringLiteral("ok 1"));
+        };
+        if (offlineFirst) {
+            offline();
+            QTest::qWait(20);
+            online();
+        } else {
+            online();
+            QTest::qWait(20);
+            offline();
+        }
+        proxies[0]->restore();
+        QVERIFY(converge());
+        const QString expected = offlineFirst ? QStringLiteral("online") : QStringLiteral("offline-10");
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(d(i).call(QStringLiteral("get clients ") + id + QStringLiteral(" name")), QStringLiteral("ok ") + expected);
+        checkNamed({{0, QStringLiteral("offline-10")}, {1, QStringLiteral("online")}}, id, expected);
+        checkDevicesEqualServer();
+    }
+
+    // One device changes the phone offline, another the name online: both
+    // changes stay, and nobody is told of a replaced edit.
+    void editsOfDifferentFieldsAreMerged()
+    {
+        const QString id = field(d(0).call(QStringLiteral("add 1 two-fields")), 1);
+        QVERIFY(converge());
+        proxies[0]->cut();
+        QCOMPARE(d(0).call(QStringLiteral("set clients ") + id + QStringLiteral(" phone 89001234567")), QStringLiteral("ok"));
+        QCOMPARE(d(1).call(QStringLiteral("set clients ") + id + QStringLiteral(" name renamed")), QStringLiteral("ok"));
+        QCOMPARE(d(1).call(QStringLiteral("sync")), QStringLiteral("ok 1"));
+        proxies[0]->restore();
+        QVERIFY(converge());
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(d(i).call(QStringLiteral("get clients ") + id + QStringLiteral(" name")), QStringLiteral("ok renamed"));
+            QCOMPARE(d(i).call(QStringLiteral("get clients ") + id + QStringLiteral(" phone")), QStringLiteral("ok 89001234567"));
+            QVERIFY2(!d(i).call(QStringLiteral("lost")).contains(QStringLiteral("clients:") + id + QLatin1Char(':')),
+                     qPrintable(d(i).name() + QStringLiteral(" names a merged edit as replaced")));
+        }
+        checkDevicesEqualServer();
     }
 
     // A row deleted after more changes than an offline device made to it

@@ -1,5 +1,6 @@
 #include "../common/testenv.h"
 #include "../common/testmain.h"
+#include "sync/syncconflict.h"
 #include "sync/syncwire.h"
 
 #include <QTest>
@@ -120,6 +121,55 @@ private Q_SLOTS:
         QVERIFY(again);
         QCOMPARE(takeSyncMeta(&*again).base.value_or(-1), 3);
         QCOMPARE(again->value(QStringLiteral("name")).toString(), QStringLiteral("a"));
+    }
+
+    // Two writes of one record made from the same base (name "A", phone "1",
+    // both set at time 10): what the merge keeps and who is told.
+    void theMergeKeepsTheLaterChangeOfEachField_data()
+    {
+        QTest::addColumn<QString>("local"); // name,phone,time of the write; "-" a deletion
+        QTest::addColumn<QString>("remote");
+        QTest::addColumn<QString>("kept"); // name,phone; "-" deleted
+        QTest::addColumn<bool>("localLost");
+        QTest::addColumn<bool>("remoteLost");
+        QTest::addColumn<bool>("localKept");
+        QTest::newRow("different fields") << "B,1,20" << "A,2,30" << "B,2" << false << false << true;
+        QTest::newRow("same field, remote later") << "B,1,20" << "C,1,30" << "C,1" << true << false << false;
+        QTest::newRow("same field, local later") << "B,1,40" << "C,1,30" << "B,1" << false << true << true;
+        QTest::newRow("same field, same time: larger device") << "B,1,30" << "C,1,30" << "C,1" << true << false << false;
+        QTest::newRow("only remote changed") << "A,1,11" << "C,1,30" << "C,1" << false << false << false;
+        QTest::newRow("local delete later than the edit") << "-,-,40" << "C,1,30" << "-" << false << true << true;
+        QTest::newRow("remote delete later than the edit") << "B,1,20" << "-,-,30" << "-" << true << false << false;
+        QTest::newRow("an edit later than the delete") << "B,1,40" << "-,-,30" << "B,1" << false << true << true;
+    }
+    void theMergeKeepsTheLaterChangeOfEachField()
+    {
+        QFETCH(QString, local);
+        QFETCH(QString, remote);
+        QFETCH(QString, kept);
+        QFETCH(bool, localLost);
+        QFETCH(bool, remoteLost);
+        QFETCH(bool, localKept);
+        using namespace syncconflict;
+        const Row base{{QStringLiteral("name"), QStringLiteral("A")}, {QStringLiteral("phone"), QStringLiteral("1")}};
+        const FieldClocks baseClocks = clocksOfRow(base, {{QStringLiteral("name"), 10}, {QStringLiteral("phone"), 10}}, 10);
+        auto side = [&](const QString &spec) -> std::pair<std::optional<Row>, FieldClocks> {
+            const QStringList p = spec.split(QLatin1Char(','));
+            const qint64 at = p[2].toLongLong();
+            if (p[0] == QLatin1String("-"))
+                return {std::nullopt, clocksAfterEdit(std::nullopt, baseClocks, at)};
+            const Row row{{QStringLiteral("name"), p[0]}, {QStringLiteral("phone"), p[1]}};
+            return {row, clocksAfterEdit(row, baseClocks, at)};
+        };
+        const auto [l, lc] = side(local);
+        const auto [r, rc] = side(remote);
+        const Merged m = mergeWrites(l, lc, QStringLiteral("a-device"), r, rc, QStringLiteral("b-device"));
+        QCOMPARE(m.deleted ? QStringLiteral("-")
+                           : m.row.value(QStringLiteral("name")).toString() + QLatin1Char(',') + m.row.value(QStringLiteral("phone")).toString(),
+                 kept);
+        QCOMPARE(m.localLost, localLost);
+        QCOMPARE(m.remoteLost, remoteLost);
+        QCOMPARE(m.localKept, localKept);
     }
 
     void looseButValidFieldsAreRead()
