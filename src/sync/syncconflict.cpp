@@ -108,7 +108,7 @@ std::optional<Base> baseOf(Database &db, const QString &table, qint64 id)
         return std::nullopt;
     Base b;
     b.version = r.first().value(QStringLiteral("version")).toLongLong();
-    b.clocks = clocksFromJson(r.first().value(QStringLiteral("clocks")).toString());
+    b.clocks = clocksFromText(r.first().value(QStringLiteral("clocks")).toString());
     const QJsonArray replaced = QJsonDocument::fromJson(r.first().value(QStringLiteral("replaced")).toString().toUtf8()).array();
     for (const QJsonValue &v : replaced)
         if (v.isArray() && v.toArray().size() == 2)
@@ -132,49 +132,95 @@ void setBase(Database &db, const QString &table, qint64 id, const Base &base)
     db.rawInsert(QStringLiteral("INSERT INTO sync_base (tableName, recordId, version, clocks, replaced) VALUES (?, ?, ?, ?, ?) "
                                 "ON CONFLICT (tableName, recordId) DO UPDATE SET version = excluded.version, clocks = excluded.clocks, "
                                 "replaced = excluded.replaced"),
-                 {table, id, base.version, clocksJson(base.clocks),
+                 {table, id, base.version, clocksText(base.clocks),
                   replaced.isEmpty() ? QString() : QString::fromUtf8(QJsonDocument(replaced).toJson(QJsonDocument::Compact))});
 }
 
 void setBase(Database &db, const QString &table, qint64 id, qint64 version)
 {
-    db.rawInsert(QStringLiteral("INSERT INTO sync_base (tableName, recordId, version) VALUES (?, ?, ?) "
-                                "ON CONFLICT (tableName, recordId) DO UPDATE SET version = excluded.version"),
+    db.rawInsert(QStringLiteral("INSERT INTO sync_base (tableName, recordId, version, clocks, replaced) VALUES (?, ?, ?, '', '') "
+                                "ON CONFLICT (tableName, recordId) DO UPDATE SET version = excluded.version, clocks = '', replaced = ''"),
                  {table, id, version});
 }
 
-quint64 valueHash(const QVariant &value)
+namespace {
+
+quint64 fnv(quint64 h, const void *data, qsizetype bytes)
 {
-    // FNV-1a over the value's JSON text: the same on every device and build.
-    const QByteArray text = jsonValueText(value).toUtf8();
-    quint64 h = 1469598103934665603ULL;
-    for (const char c : text) {
-        h ^= quint8(c);
+    const auto *p = static_cast<const quint8 *>(data);
+    for (qsizetype i = 0; i < bytes; ++i) {
+        h ^= p[i];
         h *= 1099511628211ULL;
     }
     return h;
 }
 
-QString clocksJson(const FieldClocks &clocks)
+} // namespace
+
+quint64 valueHash(const QVariant &value)
 {
-    // "field": [at, hash as hex]
-    QJsonObject o;
-    for (auto it = clocks.constBegin(); it != clocks.constEnd(); ++it)
-        o.insert(it.key(), QJsonArray{double(it->at), QString::number(it->hash, 16)});
-    return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
+    // FNV-1a over a kind tag and the value's text: the same on every device
+    // and build, and a number reads alike stored as an integer or as a real.
+    quint64 h = 1469598103934665603ULL;
+    if (value.isNull() || !value.isValid())
+        return fnv(h, "0", 1);
+    switch (value.typeId()) {
+    case QMetaType::QString: {
+        const QString text = value.toString();
+        h = fnv(h, "s", 1);
+        return fnv(h, text.constData(), text.size() * qsizetype(sizeof(QChar)));
+    }
+    case QMetaType::Double: {
+        const double d = value.toDouble();
+        const QString text = d == double(qint64(d)) && qAbs(d) < 9.0e15 ? QString::number(qint64(d)) : QString::number(d, 'g', 17);
+        h = fnv(h, "n", 1);
+        return fnv(h, text.constData(), text.size() * qsizetype(sizeof(QChar)));
+    }
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+    case QMetaType::ULongLong:
+    case QMetaType::UInt:
+    case QMetaType::Bool: {
+        const QString text = value.typeId() == QMetaType::Bool ? QString::number(value.toBool() ? 1 : 0) : value.toString();
+        h = fnv(h, "n", 1);
+        return fnv(h, text.constData(), text.size() * qsizetype(sizeof(QChar)));
+    }
+    default: {
+        const QString text = jsonValueText(value);
+        h = fnv(h, "j", 1);
+        return fnv(h, text.constData(), text.size() * qsizetype(sizeof(QChar)));
+    }
+    }
 }
 
-FieldClocks clocksFromJson(const QString &json)
+QString clocksText(const FieldClocks &clocks)
+{
+    // "field:at:hash" joined by ","; field names are column names (and "~at").
+    QString out;
+    out.reserve(int(clocks.size()) * 40);
+    for (auto it = clocks.constBegin(); it != clocks.constEnd(); ++it) {
+        if (!out.isEmpty())
+            out += QLatin1Char(',');
+        out += it.key();
+        out += QLatin1Char(':');
+        out += QString::number(it->at);
+        out += QLatin1Char(':');
+        out += QString::number(it->hash, 16);
+    }
+    return out;
+}
+
+FieldClocks clocksFromText(const QString &json)
 {
     FieldClocks out;
     if (json.isEmpty())
         return out;
-    const QJsonObject o = QJsonDocument::fromJson(json.toUtf8()).object();
-    for (auto it = o.constBegin(); it != o.constEnd(); ++it) {
-        const QJsonArray a = it.value().toArray();
-        if (a.size() != 2)
+    for (const QStringView item : QStringView(json).split(QLatin1Char(','))) {
+        const qsizetype a = item.indexOf(QLatin1Char(':'));
+        const qsizetype b = a < 0 ? -1 : item.indexOf(QLatin1Char(':'), a + 1);
+        if (b < 0)
             continue;
-        out.insert(it.key(), {qint64(a.at(0).toDouble()), a.at(1).toString().toULongLong(nullptr, 16)});
+        out.insert(item.left(a).toString(), {item.mid(a + 1, b - a - 1).toLongLong(), item.mid(b + 1).toULongLong(nullptr, 16)});
     }
     return out;
 }

@@ -42,8 +42,8 @@ struct FieldClock
 using FieldClocks = QHash<QString, FieldClock>;
 inline const QString kWriteClock = QStringLiteral("~at"); // the write as a whole (a deletion has only this)
 quint64 valueHash(const QVariant &value);
-QString clocksJson(const FieldClocks &clocks);
-FieldClocks clocksFromJson(const QString &json);
+QString clocksText(const FieldClocks &clocks);
+FieldClocks clocksFromText(const QString &json);
 // The clocks of a row received with per-field times `at` (missing: 0).
 FieldClocks clocksOfRow(const Row &row, const QHash<QString, qint64> &at, qint64 writeAt);
 // The clocks of the local row now: a field changed since `stored` takes `editAt`.

@@ -708,10 +708,15 @@ qint64 SyncEngine::editClock(const QString &updatedAtUtc, const syncconflict::Fi
 
 void SyncEngine::keepReceivedBase(Database &db, const RemoteSyncRow &r, const SyncMeta &meta, const std::optional<Row> &map)
 {
-    syncconflict::Base b;
-    b.version = r.version;
-    b.clocks = syncconflict::clocksOfRow(map.value_or(Row{}), meta.fieldAt, meta.at.value_or(0));
-    syncconflict::setBase(db, r.table, r.recordId, b);
+    // A row of an older build has no clocks: the version rule decides its conflicts.
+    if (!meta.at) {
+        syncconflict::setBase(db, r.table, r.recordId, r.version);
+    } else {
+        syncconflict::Base b;
+        b.version = r.version;
+        b.clocks = syncconflict::clocksOfRow(map.value_or(Row{}), meta.fieldAt, *meta.at);
+        syncconflict::setBase(db, r.table, r.recordId, b);
+    }
     // A merge on another device that gave way to this device's write names it here.
     for (const auto &[device, version] : meta.replaced) {
         if (device != m_deviceId)
@@ -732,8 +737,8 @@ std::optional<SyncEngine::Applied> SyncEngine::applyByFieldRule(Database &db, co
     const qint64 localVersion = state.value(QStringLiteral("version")).toLongLong();
     const bool dirty = state.value(QStringLiteral("dirty")).toInt() == 1;
     const std::optional<syncconflict::Base> base = syncconflict::baseOf(db, r.table, r.recordId);
-    if (!base)
-        return std::nullopt; // a record of a build before bases: the version decides
+    if (!base || base->clocks.isEmpty())
+        return std::nullopt; // a record of a build before clocks: the version decides
     if (dirty) {
         // An edit waiting here was made from the base: a row at or below it is old news.
         if (r.version <= base->version)
