@@ -379,6 +379,96 @@ QString recordName(const QString &table, qint64 id)
     return names.value(table, QStringLiteral("запись")) + QStringLiteral(" №") + QString::number(id);
 }
 
+namespace {
+
+QString quoted(const QString &text)
+{
+    QString t = text.simplified();
+    if (t.size() > 40)
+        t = t.left(39) + QChar(0x2026);
+    return QStringLiteral("«") + t + QStringLiteral("»");
+}
+
+// "14.03" of an ISO date text, empty when it is none.
+QString dayMonth(const QVariant &iso)
+{
+    const QString t = iso.toString();
+    if (t.size() < 10 || t.at(4) != QLatin1Char('-') || t.at(7) != QLatin1Char('-'))
+        return {};
+    return t.mid(8, 2) + QLatin1Char('.') + t.mid(5, 2);
+}
+
+QString amountText(const QVariant &amount)
+{
+    const QString t = amount.toString().trimmed();
+    return t.isEmpty() ? QString() : t + QStringLiteral(" ₽");
+}
+
+} // namespace
+
+QString recordLabel(const QString &table, qint64 id, const std::optional<Row> &row)
+{
+    if (!row)
+        return recordName(table, id);
+    const QString kind = recordName(table, id).section(QStringLiteral(" №"), 0, 0);
+    const auto text = [&](const char *column) { return row->value(QString::fromLatin1(column)).toString().trimmed(); };
+    QString name;
+    QStringList details;
+    if (table == QLatin1String("clients") || table == QLatin1String("team_members")) {
+        name = text("name");
+    } else if (table == QLatin1String("notes") || table == QLatin1String("chats")) {
+        name = text("title");
+    } else if (table == QLatin1String("expenses")) {
+        name = text("title");
+        if (name.isEmpty())
+            name = text("category");
+        details << amountText(row->value(QStringLiteral("amount"))) << dayMonth(row->value(QStringLiteral("createdAt")));
+    } else if (table == QLatin1String("payments")) {
+        const QVariant when = !text("paidAt").isEmpty() ? row->value(QStringLiteral("paidAt"))
+                            : !text("plannedAt").isEmpty() ? row->value(QStringLiteral("plannedAt"))
+                                                            : row->value(QStringLiteral("createdAt"));
+        details << amountText(row->value(QStringLiteral("amount"))) << dayMonth(when);
+    } else if (table == QLatin1String("messages")) {
+        name = text("content");
+    } else if (table == QLatin1String("work_sessions")) {
+        name = text("stageTitle");
+        details << dayMonth(row->value(QStringLiteral("startedAt")));
+    }
+    details.removeAll(QString());
+    if (name.isEmpty() && details.isEmpty())
+        return recordName(table, id);
+    QString label = kind;
+    if (!name.isEmpty())
+        label += QLatin1Char(' ') + quoted(name);
+    if (!details.isEmpty())
+        label += (name.isEmpty() ? QStringLiteral(" ") : QStringLiteral(" — ")) + details.join(QStringLiteral(", "));
+    return label;
+}
+
+QString lostEditsText(const QList<LostEdit> &edits)
+{
+    QStringList names, unreadable;
+    for (const LostEdit &l : edits) {
+        QStringList &into = l.unreadable ? unreadable : names;
+        const QString name = l.label.isEmpty() ? recordName(l.table, l.id) : l.label;
+        if (!into.contains(name))
+            into.append(name);
+    }
+    constexpr int kNamed = 5;
+    for (QStringList *list : {&names, &unreadable}) {
+        if (list->size() > kNamed) {
+            const qsizetype more = list->size() - kNamed;
+            *list = list->mid(0, kNamed);
+            list->append(QStringLiteral("и ещё ") + QString::number(more));
+        }
+    }
+    const QString replaced = lostEditsLine(names);
+    const QString kept = unreadableKeptLine(unreadable);
+    if (replaced.isEmpty() || kept.isEmpty())
+        return replaced + kept;
+    return replaced + QLatin1Char(' ') + kept;
+}
+
 QString lostEditsLine(const QStringList &names)
 {
     if (names.isEmpty())

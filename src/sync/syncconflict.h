@@ -106,6 +106,13 @@ QList<LostEdit> lostEditsSince(Database &db, const QString &sinceUtc);
 
 // "клиент №12": what the user calls a record of a synced table.
 QString recordName(const QString &table, qint64 id);
+// The record as its screens name it ("клиент «Иван Петров»", "расход «Бензин»
+// — 1500 ₽, 14.03"); recordName when the row says nothing of itself.
+QString recordLabel(const QString &table, qint64 id, const std::optional<Row> &row);
+// The sync page's and the important feed's text for replaced writes: those
+// replaced, then those sent above a version that does not read here; each
+// list the first five names, then how many more.
+QString lostEditsText(const QList<LostEdit> &edits);
 // The line on the sync page and in the important feed for local edits that
 // another device's newer version replaced.
 QString lostEditsLine(const QStringList &names);

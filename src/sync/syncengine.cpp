@@ -510,30 +510,7 @@ void SyncEngine::noteLostEdit(Database &txn, syncconflict::LostEdit l)
                           + QString::number(l.id) + QStringLiteral(" v") + QString::number(l.version));
 }
 
-QString SyncEngine::lostEditsText() const
-{
-    QStringList names, unreadable;
-    for (const syncconflict::LostEdit &l : m_lostShown) {
-        QStringList &into = l.unreadable ? unreadable : names;
-        const QString name = l.label.isEmpty() ? syncconflict::recordName(l.table, l.id) : l.label;
-        if (!into.contains(name))
-            into.append(name);
-    }
-    // The page keeps to short lines: the first five, then how many more.
-    constexpr int kNamed = 5;
-    for (QStringList *list : {&names, &unreadable}) {
-        if (list->size() > kNamed) {
-            const qsizetype more = list->size() - kNamed;
-            *list = list->mid(0, kNamed);
-            list->append(QStringLiteral("и ещё ") + QString::number(more));
-        }
-    }
-    const QString replaced = syncconflict::lostEditsLine(names);
-    const QString kept = syncconflict::unreadableKeptLine(unreadable);
-    if (replaced.isEmpty() || kept.isEmpty())
-        return replaced + kept;
-    return replaced + QLatin1Char(' ') + kept;
-}
+QString SyncEngine::lostEditsText() const { return syncconflict::lostEditsText(m_lostShown); }
 
 QCoro::Task<void> SyncEngine::publishLostEdits()
 {
@@ -559,16 +536,19 @@ QCoro::Task<void> SyncEngine::publishLostEdits()
             if (fresh.isEmpty())
                 break;
             if (m_hooks.recordLostEdit) {
-                for (const syncconflict::LostEdit &l : fresh) {
-                    const bool order = l.table == QLatin1String("notes");
-                    const QString key = QStringLiteral("lost-") + l.table + u'-' + QString::number(l.id) + u'-' + QString::number(l.version);
-                    const QString title = QStringLiteral("Изменено на другом устройстве");
-                    const QString body = l.unreadable ? syncconflict::unreadableKeptLine({l.label}) : syncconflict::lostEditsLine({l.label});
-                    const QString refType = order ? QStringLiteral("task") : QStringLiteral("sync");
-                    try {
-                        co_await m_hooks.recordLostEdit(title, body, refType, order ? l.id : 0, key);
-                    } catch (...) {
-                    }
+                // One entry for what one pull (or push) replaced: one order
+                // opens its card, anything else the sync page that lists it.
+                const syncconflict::LostEdit &first = fresh.first();
+                const bool oneOrder = fresh.size() == 1 && first.table == QLatin1String("notes") && !first.remoteDeleted;
+                QString key = QStringLiteral("lost-") + first.table + u'-' + QString::number(first.id) + u'-' + QString::number(first.version);
+                if (fresh.size() > 1)
+                    key += QStringLiteral("+") + QString::number(fresh.size() - 1);
+                const QString title = fresh.size() == 1 ? QStringLiteral("Изменено на другом устройстве")
+                                                        : QStringLiteral("Изменено на другом устройстве: %1 зап.").arg(fresh.size());
+                try {
+                    co_await m_hooks.recordLostEdit(title, syncconflict::lostEditsText(fresh), oneOrder ? QStringLiteral("task") : QStringLiteral("sync"),
+                                                    oneOrder ? first.id : 0, key);
+                } catch (...) {
                 }
             }
             syncconflict::markLostEditsPublished(*db, fresh);
@@ -694,6 +674,8 @@ std::optional<syncconflict::LostEdit> SyncEngine::replacedWrite(Database &db, co
     l.version = localVersion;
     l.localDeleted = state->value(QStringLiteral("deleted")).toInt() == 1;
     l.remoteDeleted = r.deleted;
+    // Named by this device's version, the one replaced.
+    l.label = syncconflict::recordLabel(r.table, r.recordId, syncdb::loadSyncedRecord(db, r.table, r.recordId));
     return l;
 }
 
@@ -726,6 +708,7 @@ void SyncEngine::keepReceivedBase(Database &db, const RemoteSyncRow &r, const Sy
         l.id = r.recordId;
         l.version = version;
         l.remoteDeleted = r.deleted;
+        l.label = syncconflict::recordLabel(r.table, r.recordId, map);
         noteLostEdit(db, l);
     }
 }
@@ -771,6 +754,7 @@ std::optional<SyncEngine::Applied> SyncEngine::applyByFieldRule(Database &db, co
     lost.version = localVersion;
     lost.localDeleted = localDeleted;
     lost.remoteDeleted = m.deleted;
+    lost.label = syncconflict::recordLabel(r.table, r.recordId, local ? local : map);
     if (!m.localKept) {
         // The other write holds every change that counts: taken as it came.
         syncdb::writeRemoteRecordIn(db, r.table, r.recordId, map, r.deleted, r.version);
@@ -1359,7 +1343,7 @@ bool SyncEngine::resendAbove(Database &txn, const QString &scope, const Pushed &
     l.id = p.id;
     l.version = unreadable;
     l.unreadable = true;
-    l.label = syncconflict::recordName(p.table, p.id);
+    l.label = syncconflict::recordLabel(p.table, p.id, syncdb::loadSyncedRecord(txn, p.table, p.id));
     noteLostEdit(txn, l);
     return true;
 }

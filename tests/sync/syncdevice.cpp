@@ -17,6 +17,7 @@
 #include "platform/apppaths.h"
 #include "sync/cloud/cloudbackend.h"
 #include "sync/payloadcipher.h"
+#include "sync/syncconflict.h"
 #include "sync/syncengine.h"
 #include "sync/workspaces.h"
 #include "team/base/teambase.h"
@@ -382,17 +383,25 @@ QCoro::Task<QString> run(QStringList a)
         co_return QStringLiteral("ok ") + digest(*db) + QLatin1Char(' ') + QString::number(names.size()) + QLatin1Char(' ') + names.join(QLatin1Char(','));
     }
     if (cmd == QLatin1String("lost")) {
-        // The replaced writes that reached the important feed, across restarts:
-        // "ok n t:id:v,..." (sorted), then the sync page's line after "|".
-        QFile f(AppPaths::filePath(QStringLiteral("lost.txt")));
+        // The replaced writes this device keeps, across restarts: "ok n t:id:v,..."
+        // (sorted), then the sync page's line after "|".
+        syncconflict::ensureOriginTable(*db);
         QStringList out;
-        if (f.open(QIODevice::ReadOnly))
-            for (const QByteArray &line : f.readAll().split('\n'))
-                if (!line.isEmpty())
-                    out << QString::fromUtf8(line);
+        for (const syncconflict::LostEdit &l : syncconflict::lostEditsSince(*db, QString()))
+            out << l.table + QLatin1Char(':') + QString::number(l.id) + QLatin1Char(':') + QString::number(l.version);
         out.sort();
         co_return QStringLiteral("ok ") + QString::number(out.size()) + QLatin1Char(' ') + (out.isEmpty() ? QStringLiteral("-") : out.join(QLatin1Char(',')))
             + QLatin1Char('|') + SyncEngine::instance().lostEditsText();
+    }
+    if (cmd == QLatin1String("feed")) {
+        // The entries the engine put in the important feed: "ok n|title|body" of the last.
+        QFile f(AppPaths::filePath(QStringLiteral("feed.txt")));
+        QStringList lines;
+        if (f.open(QIODevice::ReadOnly))
+            for (const QByteArray &line : f.readAll().split('\n'))
+                if (!line.isEmpty())
+                    lines << QString::fromUtf8(line);
+        co_return QStringLiteral("ok ") + QString::number(lines.size()) + QLatin1Char('|') + (lines.isEmpty() ? QString() : lines.last());
     }
     if (cmd == QLatin1String("states")) {
         // What this device holds in step with the server, "t:id:v:d" sorted, and the records it keeps unapplied.
@@ -450,13 +459,12 @@ int main(int argc, char **argv)
     QCoro::waitFor(TeamService::instance().loadTeamWorkspace());
     QCoro::waitFor(DatabaseService::instance().getDatabase());
 
-    // Each replaced write the engine puts in the important feed, kept in a file of the profile.
+    // Each entry the engine puts in the important feed, kept in a file of the profile.
     SyncEventHooks hooks;
-    hooks.recordLostEdit = [](QString, QString, QString, qint64, QString key) -> QCoro::Task<void> {
-        QFile f(AppPaths::filePath(QStringLiteral("lost.txt")));
+    hooks.recordLostEdit = [](QString title, QString body, QString, qint64, QString) -> QCoro::Task<void> {
+        QFile f(AppPaths::filePath(QStringLiteral("feed.txt")));
         if (f.open(QIODevice::Append)) {
-            const QStringList k = key.split(QLatin1Char('-')); // lost-table-id-version
-            f.write((k.value(1) + QLatin1Char(':') + k.value(2) + QLatin1Char(':') + k.value(3) + QLatin1Char('\n')).toUtf8());
+            f.write(QString(title + QLatin1Char('|') + body).simplified().toUtf8() + '\n');
             f.flush();
             ::fsync(f.handle());
         }

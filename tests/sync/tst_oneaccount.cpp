@@ -158,6 +158,29 @@ private Q_SLOTS:
 
     // One device changes the phone offline, another the name online: both
     // changes stay, and nobody is told of a replaced edit.
+    // A pull that replaces a hundred edits puts one entry in "Важное",
+    // naming the records by their names, not a hundred.
+    void onePullsNoticesAreOneImportantEntry()
+    {
+        const QString ids = field(d(0).call(QStringLiteral("add 100 folded")), 1);
+        QVERIFY(converge());
+        const int before = field(d(1).call(QStringLiteral("feed")).section(QLatin1Char('|'), 0, 0), 1).toInt();
+        proxies[1]->cut();
+        QCOMPARE(d(1).call(QStringLiteral("setall mine ") + ids), QStringLiteral("ok 100"));
+        QTest::qWait(20);
+        QCOMPARE(d(0).call(QStringLiteral("setall theirs ") + ids), QStringLiteral("ok 100"));
+        QCOMPARE(d(0).call(QStringLiteral("sync")), QStringLiteral("ok 1"));
+        proxies[1]->restore();
+        QCOMPARE(d(1).call(QStringLiteral("sync")), QStringLiteral("ok 1"));
+        QTRY_VERIFY_WITH_TIMEOUT(field(d(1).call(QStringLiteral("feed")).section(QLatin1Char('|'), 0, 0), 1).toInt() > before, 5000);
+        const QString feed = d(1).call(QStringLiteral("feed"));
+        QCOMPARE(field(feed.section(QLatin1Char('|'), 0, 0), 1).toInt(), before + 1);
+        QVERIFY2(feed.contains(QStringLiteral("100 зап.")) && feed.contains(QStringLiteral("клиент «mine-"))
+                     && feed.contains(QStringLiteral("и ещё 95")),
+                 qPrintable(feed));
+        QVERIFY(converge());
+    }
+
     void editsOfDifferentFieldsAreMerged()
     {
         const QString id = field(d(0).call(QStringLiteral("add 1 two-fields")), 1);
@@ -334,8 +357,9 @@ private Q_SLOTS:
         QCOMPARE(finals.size(), idList.size());
         for (int k = 0; k < idList.size(); ++k)
             checkNamed({{0, QStringLiteral("a1-") + idList[k]}, {2, QStringLiteral("a3-") + idList[k]}}, idList[k], finals[k]);
-        // The sync page still says so after the restart.
-        QVERIFY(!d(2).call(QStringLiteral("lost")).section(QLatin1Char('|'), 1).isEmpty());
+        // The sync page still says so after the restart, naming clients as their screens do.
+        const QString line = d(2).call(QStringLiteral("lost")).section(QLatin1Char('|'), 1);
+        QVERIFY2(line.contains(QStringLiteral("клиент «a3-")) && !line.contains(QStringLiteral("№")), qPrintable(line));
         checkDevicesEqualServer();
     }
 
@@ -447,6 +471,8 @@ private:
     // device must name the record.
     void checkNamed(const QList<QPair<int, QString>> &writes, const QString &id, const QString &final)
     {
+        if (QTest::currentTestFailed())
+            return; // the first record named nowhere says it
         for (const auto &[device, value] : writes) {
             if (value == final)
                 continue;

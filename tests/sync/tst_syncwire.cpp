@@ -172,6 +172,32 @@ private Q_SLOTS:
         QCOMPARE(m.localKept, localKept);
     }
 
+    void aRecordIsNamedAsItsScreensNameIt_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QVariantMap>("row");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("client") << "clients" << QVariantMap{{"name", "Иван Петров"}} << "клиент «Иван Петров»";
+        QTest::newRow("order") << "notes" << QVariantMap{{"title", "Сайт для пекарни"}} << "заказ «Сайт для пекарни»";
+        QTest::newRow("expense") << "expenses" << QVariantMap{{"title", "Бензин"}, {"amount", "1500"}, {"createdAt", "2026-03-14T09:00:00.000"}}
+                                 << "расход «Бензин» — 1500 ₽, 14.03";
+        QTest::newRow("expense without a title") << "expenses" << QVariantMap{{"category", "Транспорт"}, {"amount", "200"}}
+                                                 << "расход «Транспорт» — 200 ₽";
+        QTest::newRow("payment") << "payments" << QVariantMap{{"amount", "5000"}, {"paidAt", "2026-04-01"}, {"createdAt", "2026-03-01"}}
+                                 << "платёж 5000 ₽, 01.04";
+        QTest::newRow("a long message") << "messages" << QVariantMap{{"content", QString(50, QLatin1Char('a'))}}
+                                        << QStringLiteral("сообщение «") + QString(39, QLatin1Char('a')) + QChar(0x2026) + QStringLiteral("»");
+        QTest::newRow("nothing to name it by") << "clients" << QVariantMap{{"name", "  "}} << "клиент №7";
+    }
+    void aRecordIsNamedAsItsScreensNameIt()
+    {
+        QFETCH(QString, table);
+        QFETCH(QVariantMap, row);
+        QFETCH(QString, label);
+        QCOMPARE(syncconflict::recordLabel(table, 7, row), label);
+        QCOMPARE(syncconflict::recordLabel(table, 7, std::nullopt), syncconflict::recordName(table, 7));
+    }
+
     void looseButValidFieldsAreRead()
     {
         QVariantMap row = goodRow();
