@@ -1073,6 +1073,7 @@ QCoro::Task<void> SyncEngine::pullChanges()
             keepCursor();
         countPoison(*db);
         received += int(rows.size());
+        m_pullingMany = m_pullingMany || rows.size() >= kPullPageRows;
         setPullProgress(pullProgressText(received, std::nullopt)); // the answer carries no total
         if (pageChanged)
             notifyDataChanged();
@@ -1118,6 +1119,8 @@ QString SyncEngine::pullProgressText(int received, std::optional<int> total)
 
 void SyncEngine::setPullProgress(const QString &text)
 {
+    if (text.isEmpty())
+        m_pullingMany = false;
     if (text == m_pullProgress)
         return;
     m_pullProgress = text;

@@ -58,6 +58,7 @@ class SyncEngine : public QObject
     Q_PROPERTY(int refusedCount READ refusedCount NOTIFY skippedCountChanged)
     Q_PROPERTY(bool keyMismatch READ keyMismatch NOTIFY keyMismatchChanged)
     Q_PROPERTY(QString pullProgress READ pullProgress NOTIFY pullProgressChanged)
+    Q_PROPERTY(bool pullingMany READ pullingMany NOTIFY pullProgressChanged)
     Q_PROPERTY(QString lostEditsText READ lostEditsText NOTIFY lostEditsChanged)
 public:
     enum class Phase { Off, Idle, Syncing, Error };
@@ -92,6 +93,8 @@ public:
     static constexpr int kKeySampleRows = 100;
     // Rows received so far by a running pull ("получено N из M"); empty when none runs.
     QString pullProgress() const { return m_pullProgress; }
+    // A running pull past its first full page: a long job (the first pull of a device).
+    bool pullingMany() const { return m_pullingMany; }
     static QString pullProgressText(int received, std::optional<int> total);
     // The local edits of this run that another device's version replaced; empty when none.
     QString lostEditsText() const;
@@ -226,6 +229,7 @@ private:
     QString m_appVersionOverride;
     bool m_keyMismatch = false;
     QString m_pullProgress;
+    bool m_pullingMany = false;
     QString m_deviceId;
     bool m_started = false;
     bool m_cycleRunning = false;

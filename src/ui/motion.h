@@ -57,6 +57,10 @@ class Motion : public QObject
     Q_PROPERTY(bool reducedMotion READ reducedMotion NOTIFY activeChanged)
     Q_PROPERTY(bool animationsDisabled READ animationsDisabled NOTIFY activeChanged)
     Q_PROPERTY(bool windowShown READ windowShown NOTIFY activeChanged)
+    // Decorative backgrounds (code rain, stars) move only while nothing long
+    // runs on the GUI thread: a full-window shader redrawn every frame on a
+    // software renderer would take the time of the job.
+    Q_PROPERTY(bool ambient READ ambient NOTIFY activeChanged)
 public:
     static Motion &instance();
     static Motion *create(QQmlEngine *, QJSEngine *);
@@ -65,6 +69,9 @@ public:
     bool reducedMotion() const;
     bool animationsDisabled() const;
     bool windowShown() const { return m_windowShown; }
+    bool ambient() const { return active() && !m_ambientHeld; }
+    // Held while a long job runs (the first pull of the cloud data).
+    void setAmbientHeld(bool held);
 
     Q_INVOKABLE void setDisabledForTest(bool disabled);
 
@@ -79,6 +86,7 @@ private:
     void recheckWindows();
     bool m_windowShown = true;
     bool m_forcedOff = false;
+    bool m_ambientHeld = false;
 };
 
 } // namespace tarvolen

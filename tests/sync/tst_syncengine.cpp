@@ -621,16 +621,22 @@ private Q_SLOTS:
                {uid, kOtherDevice});
         QList<int> seen;
         QStringList progress;
+        QList<bool> many;
         const QMetaObject::Connection c = connect(&DataVersion::instance(), &DataVersion::changed, this, [&] {
             seen.append(firstValue(db->rawQuery(QStringLiteral("SELECT count(*) AS n FROM sync_state WHERE tableName = 'notes'")),
                                    QStringLiteral("n")).toInt());
             progress.append(SyncEngine::instance().pullProgress());
         });
+        const QMetaObject::Connection m = connect(&SyncEngine::instance(), &SyncEngine::pullProgressChanged, this,
+                                                  [&] { many.append(SyncEngine::instance().pullingMany()); });
         await(SyncEngine::instance().pullChanges());
         disconnect(c);
+        disconnect(m);
         QCOMPARE(seen, (QList<int>{500, 1000}));
         QCOMPARE(progress, (QStringList{QStringLiteral("получено 500"), QStringLiteral("получено 1000")}));
         QVERIFY(SyncEngine::instance().pullProgress().isEmpty());
+        // Long from its first full page on (the backgrounds stand still), over when it ends.
+        QCOMPARE(many, (QList<bool>{false, true, true, false}));
     }
 
     void aPoisonRowInsideAPageLeavesTheOthersApplied()

@@ -117,6 +117,8 @@ QString SyncSettingsState::pendingText() const { return pendingText(SyncEngine::
 
 QString SyncSettingsState::pullProgress() const { return SyncEngine::instance().pullProgress(); }
 
+bool SyncSettingsState::longPull() const { return SyncEngine::instance().pullingMany(); }
+
 QString SyncSettingsState::lostEditsText() const { return SyncEngine::instance().lostEditsText(); }
 
 bool SyncSettingsState::showSkipped() const { return SyncEngine::instance().skippedCount() > 0; }

@@ -35,6 +35,8 @@ class SyncSettingsState : public QObject
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
     // "получено N" while a pull runs, empty otherwise.
     Q_PROPERTY(QString pullProgress READ pullProgress NOTIFY pullProgressChanged)
+    // A long pull runs (past its first page): worth a line outside the page too.
+    Q_PROPERTY(bool longPull READ longPull NOTIFY pullProgressChanged)
     // Which records another device's version replaced here; empty when none.
     Q_PROPERTY(QString lostEditsText READ lostEditsText NOTIFY lostEditsChanged)
 public:
@@ -56,6 +58,7 @@ public:
     QString refusedText() const;
     bool busy() const { return m_busy; }
     QString pullProgress() const;
+    bool longPull() const;
     QString lostEditsText() const;
 
     Q_INVOKABLE void syncNow();
