@@ -82,6 +82,7 @@ private Q_SLOTS:
             proxies[2]->restore();
         QVERIFY(converge());
         checkNothingLostNothingBack();
+        checkDevicesEqualServer();
     }
 
     // Two devices edit one field apart: the later edit stays on all three,
@@ -246,6 +247,7 @@ private Q_SLOTS:
         QVERIFY(bringUp(victim));
         QVERIFY(converge());
         checkNothingLostNothingBack();
+        checkDevicesEqualServer();
     }
 
     // Rows no device can apply, of every kind, arriving while the devices are
