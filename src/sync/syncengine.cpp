@@ -713,19 +713,39 @@ void SyncEngine::keepReceivedBase(Database &db, const RemoteSyncRow &r, const Sy
     }
 }
 
-std::optional<SyncEngine::Applied> SyncEngine::applyByFieldRule(Database &db, const RemoteSyncRow &r, const SyncMeta &meta,
-                                                                 const std::optional<Row> &map, const Row &state,
-                                                                 std::optional<RowEvent> *event)
+void SyncEngine::keepMerged(Database &db, const RemoteSyncRow &r, const SyncMeta &meta, const FieldPlan &plan)
+{
+    // Written as received, then waiting to be sent as this device's write.
+    db.rawUpdate(QStringLiteral("UPDATE sync_state SET dirty = 1 WHERE tableName = ? AND recordId = ?"), {r.table, r.recordId});
+    syncconflict::setOrigin(db, r.table, r.recordId, m_deviceId);
+    syncconflict::setBase(db, r.table, r.recordId, plan.base);
+    for (const auto &[device, version] : meta.replaced) {
+        if (device != m_deviceId)
+            continue;
+        syncconflict::LostEdit named;
+        named.table = r.table;
+        named.id = r.recordId;
+        named.version = version;
+        named.label = syncconflict::recordLabel(r.table, r.recordId, plan.row);
+        noteLostEdit(db, named);
+    }
+}
+
+std::optional<SyncEngine::FieldPlan> SyncEngine::planByFieldRule(Database &db, const RemoteSyncRow &r, const SyncMeta &meta,
+                                                                  const std::optional<Row> &map, const Row &state)
 {
     const qint64 localVersion = state.value(QStringLiteral("version")).toLongLong();
     const bool dirty = state.value(QStringLiteral("dirty")).toInt() == 1;
     const std::optional<syncconflict::Base> base = syncconflict::baseOf(db, r.table, r.recordId);
     if (!base || base->clocks.isEmpty())
         return std::nullopt; // a record of a build before clocks: the version decides
+    FieldPlan plan;
     if (dirty) {
         // An edit waiting here was made from the base: a row at or below it is old news.
-        if (r.version <= base->version)
-            return Applied::Skipped;
+        if (r.version <= base->version) {
+            plan.skip = true;
+            return plan;
+        }
     } else {
         // This device's accepted write, which the row was not made from.
         if (r.version <= localVersion || !meta.base || *meta.base >= localVersion
@@ -748,48 +768,35 @@ std::optional<SyncEngine::Applied> SyncEngine::applyByFieldRule(Database &db, co
     logInfo(kSyncTag, QStringLiteral("конфликт: ") + r.table + QLatin1Char(' ') + QString::number(r.recordId) + QStringLiteral(" локальная v")
                           + QString::number(localVersion) + QStringLiteral(", облако v") + QString::number(r.version)
                           + (m.localKept ? QStringLiteral(": сведено, отправлю") : QStringLiteral(": принята версия облака")));
-    syncconflict::LostEdit lost;
-    lost.table = r.table;
-    lost.id = r.recordId;
-    lost.version = localVersion;
-    lost.localDeleted = localDeleted;
-    lost.remoteDeleted = m.deleted;
-    lost.label = syncconflict::recordLabel(r.table, r.recordId, local ? local : map);
+    if (m.localLost) {
+        syncconflict::LostEdit lost;
+        lost.table = r.table;
+        lost.id = r.recordId;
+        lost.version = localVersion;
+        lost.localDeleted = localDeleted;
+        lost.remoteDeleted = m.deleted;
+        lost.label = syncconflict::recordLabel(r.table, r.recordId, local ? local : map);
+        plan.lost = lost;
+    }
     if (!m.localKept) {
         // The other write holds every change that counts: taken as it came.
-        syncdb::writeRemoteRecordIn(db, r.table, r.recordId, map, r.deleted, r.version);
-        syncconflict::setOrigin(db, r.table, r.recordId, r.deviceId);
-        keepReceivedBase(db, r, meta, map);
-        if (m.localLost)
-            noteLostEdit(db, lost);
-        if (map)
-            *event = RowEvent{r.table, *map, std::nullopt};
-        return Applied::Changed;
+        plan.row = map;
+        plan.deleted = r.deleted;
+        plan.version = r.version;
+        return plan;
     }
     // The merge holds changes of this device: kept here and sent above both versions.
-    std::optional<Row> row;
+    plan.merged = true;
     if (!m.deleted)
-        row = m.row;
-    syncdb::writeRemoteRecordIn(db, r.table, r.recordId, row, m.deleted, next);
-    db.rawUpdate(QStringLiteral("UPDATE sync_state SET dirty = 1 WHERE tableName = ? AND recordId = ?"), {r.table, r.recordId});
-    syncconflict::setOrigin(db, r.table, r.recordId, m_deviceId);
-    syncconflict::Base b;
-    b.version = r.version;
-    b.clocks = m.clocks;
-    b.replaced = base->replaced;
+        plan.row = m.row;
+    plan.deleted = m.deleted;
+    plan.version = next;
+    plan.base.version = r.version;
+    plan.base.clocks = m.clocks;
+    plan.base.replaced = base->replaced;
     if (m.remoteLost)
-        b.replaced.append({r.deviceId, r.version});
-    syncconflict::setBase(db, r.table, r.recordId, b);
-    for (const auto &[device, version] : meta.replaced) {
-        if (device == m_deviceId) {
-            syncconflict::LostEdit named = lost;
-            named.version = version;
-            noteLostEdit(db, named);
-        }
-    }
-    if (m.localLost)
-        noteLostEdit(db, lost);
-    return Applied::Changed;
+        plan.base.replaced.append({r.deviceId, r.version});
+    return plan;
 }
 
 SyncEngine::Applied SyncEngine::writeRow(Database &db, const QVariantMap &raw, PullStats *stats, std::optional<RowEvent> *event)
@@ -841,12 +848,11 @@ SyncEngine::Applied SyncEngine::writeRow(Database &db, const QVariantMap &raw, P
     }
     const SyncMeta meta = map ? takeSyncMeta(&*map) : deletionMeta(r);
     // Two writes neither was made from: merged field by field.
-    if (state && fromOtherDevice && meta.at) {
-        if (const std::optional<Applied> merged = applyByFieldRule(db, r, meta, map, *state, event))
-            return *merged;
-    }
+    const std::optional<FieldPlan> plan = state && fromOtherDevice && meta.at ? planByFieldRule(db, r, meta, map, *state) : std::nullopt;
+    if (plan && plan->skip)
+        return Applied::Skipped;
     // The server's rule: the higher version, at equal ones the larger device id.
-    if (state) {
+    if (state && !plan) {
         // The origin decides only a tie; it is read only then.
         const qint64 localVersion = state->value(QStringLiteral("version")).toLongLong();
         const std::optional<QString> origin =
@@ -854,8 +860,8 @@ SyncEngine::Applied SyncEngine::writeRow(Database &db, const QVariantMap &raw, P
         if (!syncconflict::remoteWins(localVersion, origin, r.version, r.deviceId))
             return Applied::Skipped;
     }
-    const std::optional<syncconflict::LostEdit> lost = replacedWrite(db, r, meta, state);
-    if (lost)
+    const std::optional<syncconflict::LostEdit> lost = plan ? plan->lost : replacedWrite(db, r, meta, state);
+    if (lost && !plan)
         logWarn(kSyncTag, QStringLiteral("конфликт: ") + r.table + QLatin1Char(' ') + QString::number(r.recordId)
                               + QStringLiteral(" локальная v") + state->value(QStringLiteral("version")).toString()
                               + QStringLiteral(", облако v") + QString::number(r.version));
@@ -867,7 +873,10 @@ SyncEngine::Applied SyncEngine::writeRow(Database &db, const QVariantMap &raw, P
         }
     }
     try {
-        syncdb::writeRemoteRecordIn(db, r.table, r.recordId, map, r.deleted, r.version);
+        if (plan)
+            syncdb::writeRemoteRecordIn(db, r.table, r.recordId, plan->row, plan->deleted, plan->version);
+        else
+            syncdb::writeRemoteRecordIn(db, r.table, r.recordId, map, r.deleted, r.version);
     } catch (const DbError &e) {
         if (!isConstraintFailure(e))
             throw; // I/O, a busy file: the cycle fails and tries again
@@ -875,11 +884,15 @@ SyncEngine::Applied SyncEngine::writeRow(Database &db, const QVariantMap &raw, P
         m_poisonReason = QStringLiteral("ограничение базы");
         return Applied::Poison;
     }
-    syncconflict::setOrigin(db, r.table, r.recordId, r.deviceId);
-    keepReceivedBase(db, r, meta, map);
+    if (plan && plan->merged)
+        keepMerged(db, r, meta, *plan);
+    else {
+        syncconflict::setOrigin(db, r.table, r.recordId, r.deviceId);
+        keepReceivedBase(db, r, meta, map);
+    }
     if (lost)
         noteLostEdit(db, *lost);
-    if (map)
+    if (map && !(plan && plan->merged))
         *event = RowEvent{r.table, *map, previousOrder};
     return Applied::Changed;
 }

@@ -185,9 +185,21 @@ private:
     qint64 editClock(const QString &updatedAtUtc, const syncconflict::FieldClocks &stored) const;
     // A received row's version and clocks as the base of edits here; names this device's writes it replaced.
     void keepReceivedBase(Database &db, const RemoteSyncRow &r, const SyncMeta &meta, const std::optional<Row> &map);
-    // The conflict rule of rows that carry clocks; nothing when the version rule decides.
-    std::optional<Applied> applyByFieldRule(Database &db, const RemoteSyncRow &r, const SyncMeta &meta, const std::optional<Row> &map,
-                                            const Row &state, std::optional<RowEvent> *event);
+    // What the conflict rule of rows that carry clocks makes of a received
+    // row; nothing when the version rule decides. writeRow writes it.
+    struct FieldPlan
+    {
+        bool skip = false; // older than what a waiting edit was made from
+        bool merged = false; // holds changes of this device: written, then sent
+        std::optional<Row> row;
+        bool deleted = false;
+        qint64 version = 0;
+        syncconflict::Base base; // of a merge
+        std::optional<syncconflict::LostEdit> lost;
+    };
+    std::optional<FieldPlan> planByFieldRule(Database &db, const RemoteSyncRow &r, const SyncMeta &meta, const std::optional<Row> &map,
+                                             const Row &state);
+    void keepMerged(Database &db, const RemoteSyncRow &r, const SyncMeta &meta, const FieldPlan &plan);
     // The write of this device a received winning row replaces, if any.
     std::optional<syncconflict::LostEdit> replacedWrite(Database &db, const RemoteSyncRow &r, const SyncMeta &meta,
                                                         const std::optional<Row> &state) const;
