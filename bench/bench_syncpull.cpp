@@ -53,8 +53,11 @@ int main(int argc, char **argv)
     // Another device's 20,000 clients on the server, as its pushes leave them.
     QList<QJsonObject> objects;
     for (int i = 1; i <= kRows; ++i) {
+        // As the current build sends them: the record and when each field was changed.
         const QString json = QStringLiteral("{\"id\":%1,\"name\":\"Клиент %1\",\"phone\":\"+7 900 000-%2\",\"note\":\"постоянный, звонить после обеда\","
-                                            "\"createdAt\":\"2026-03-14T09:00:00.000\"}")
+                                            "\"createdAt\":\"2026-03-14T09:00:00.000\",\"~sync\":{\"base\":0,\"at\":1773478800000000,"
+                                            "\"c\":{\"id\":1773478800000000,\"name\":1773478800000000,\"phone\":1773478800000000,"
+                                            "\"note\":1773478800000000,\"createdAt\":1773478800000000}}}")
                                  .arg(i)
                                  .arg(i, 5, 10, QLatin1Char('0'));
         objects.append(syncUpsertObject(uid, std::nullopt, QStringLiteral("clients"), i, 1, QStringLiteral("bench-other"), false,

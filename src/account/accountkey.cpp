@@ -331,6 +331,13 @@ QCoro::Task<AccountKeyResult> AccountKeyService::signInWithAccountKey(QString te
     // The engine pushes nothing between the new session and the new key.
     SyncEngine &engine = SyncEngine::instance();
     co_await engine.holdForSwitch();
+    // The start-up's own session request may still be on the way: its answer
+    // would replace this sign-in's session. It ends first.
+    if (!co_await backend.settleSessionRequest(std::chrono::milliseconds(SyncEngine::kSessionWaitMs + 5000))) {
+        engine.releaseHold();
+        logError(kBackendTag, QStringLiteral("вход по Ключу аккаунта не удался: вход при старте ещё не ответил"));
+        co_return AccountKeyResult{false, {}, kSignInFailed};
+    }
     const std::optional<QString> uid = co_await signInWithKeyCredentials(textMember(m, "e"), textMember(m, "p"));
     if (!uid) {
         engine.releaseHold();
@@ -358,6 +365,13 @@ QCoro::Task<AccountKeyResult> AccountKeyService::signInWithAccountKey(QString te
         if (isText(m, "kt") && isText(m, "tid")) {
             const QString role = textMember(m, "tr").isEmpty() ? QStringLiteral("editor") : textMember(m, "tr");
             co_await setTeamWorkspace(textMember(m, "tid"), textMember(m, "tn"), role, textMember(m, "kt"));
+        }
+        if (backend.currentUserId() != *uid) {
+            // Something replaced the session meanwhile: not the key's account,
+            // not a success, and the local data stay as they were.
+            logError(kBackendTag, QStringLiteral("вход по Ключу аккаунта не удался: сессия сменилась во время входа"));
+            engine.releaseHold();
+            co_return AccountKeyResult{false, {}, kSignInFailed};
         }
         co_await DatabaseService::instance().wipeSyncedTables();
         co_await resetPullCursor();

@@ -30,6 +30,7 @@
 #include "integrations/signinproviders.h"
 #include "sync/remoteconfig.h"
 #include "sync/syncengine.h"
+#include "ui/motion.h"
 
 #include "money/advisor.h"
 #include "money/moneypulse.h"
@@ -404,6 +405,9 @@ void wireSync()
         co_await ImportantEventsService::instance().addImportantEvent(QStringLiteral("sync_conflict"), title, body, refType, refId, key);
     };
     SyncEngine::instance().setEventHooks(std::move(hooks));
+    // A long pull runs on the GUI thread: the decorative backgrounds stand still meanwhile.
+    QObject::connect(&SyncEngine::instance(), &SyncEngine::pullProgressChanged, &Motion::instance(),
+                     [] { Motion::instance().setAmbientHeld(SyncEngine::instance().pullingMany()); });
     ProfileSources &src = ProfileSources::instance();
     src.syncPhase = [] { return syncPhaseName(SyncEngine::instance().phase()).mid(QStringLiteral("SyncPhase.").size()); };
     src.pendingCount = [] { return SyncEngine::instance().pendingCount(); };

@@ -42,6 +42,8 @@ const QString kReadOwnKeyPref = QStringLiteral("sync_own_key_read");
 const QString kPoisonRetryPref = QStringLiteral("sync_poison_retry");
 
 const QString kPoisonUndecryptable = QStringLiteral("не расшифровано");
+// How far this device's clock is behind the server's, in ms, as last measured.
+const QString kClockOffsetPref = QStringLiteral("sync_clock_offset_ms");
 
 const QString kCreatePoisonTable = QStringLiteral(
     "CREATE TABLE IF NOT EXISTS sync_poison ("
@@ -196,8 +198,10 @@ void SyncEngine::resetForTest()
     m_poisonReason.clear();
     m_appVersionOverride.clear();
     m_keyMismatch = false;
-    m_lostPending.clear();
     m_lostShown.clear();
+    m_clockOffsetMs = 0;
+    m_publishingLost = false;
+    m_publishLostAgain = false;
     m_pullAfterLoss = false;
     m_deviceId.clear();
     m_started = false;
@@ -361,11 +365,14 @@ QCoro::Task<void> SyncEngine::startSync()
         }
     }
     runDetached([this]() -> QCoro::Task<void> { co_await refreshPendingCount(); }, kSyncTag);
+    // Replaced writes kept before a stop: on the page again, and in the feed if they were not yet.
+    runDetached([this]() -> QCoro::Task<void> { co_await publishLostEdits(); }, kSyncTag);
     if (!CloudBackend::instance().isCloudEnabled()) {
         setPhase(Phase::Off);
         co_return;
     }
     m_deviceId = co_await ensureDeviceId();
+    m_clockOffsetMs = Prefs::instance().string(kClockOffsetPref).toLongLong();
     if (!m_listening) {
         m_listening = true;
         connect(&DataVersion::instance(), &DataVersion::changed, this, [this] { scheduleSync(); });
@@ -499,57 +506,68 @@ void SyncEngine::cycleEnded(quint64 generation, int startVersion)
         scheduleSync();
 }
 
-void SyncEngine::noteLostEdit(const QString &table, qint64 id, qint64 version)
+void SyncEngine::noteLostEdit(Database &txn, syncconflict::LostEdit l)
 {
-    // One local edit is one notice, whether the push learns it lost or a
-    // pulled or realtime row replaces it first (both can meet one edit).
-    const auto same = [&](const LostEdit &l) { return l.table == table && l.id == id && l.version == version; };
-    if (std::any_of(m_lostPending.cbegin(), m_lostPending.cend(), same) || std::any_of(m_lostShown.cbegin(), m_lostShown.cend(), same))
+    // One write is one notice, whether the push learns it lost or a pulled
+    // or realtime row replaces it first (both can meet one write).
+    syncconflict::ensureLostTable(txn);
+    if (l.label.isEmpty())
+        l.label = syncconflict::recordName(l.table, l.id);
+    l.seenAt = syncUtcNow();
+    if (!syncconflict::keepLostEdit(txn, l))
         return;
-    logWarn(kSyncTag, QStringLiteral("правка заменена версией другого устройства: ") + table + QLatin1Char(' ')
-                          + QString::number(id) + QStringLiteral(" v") + QString::number(version));
-    m_lostPending.append({table, id, version});
+    logWarn(kSyncTag, QStringLiteral("правка заменена версией другого устройства: ") + l.table + QLatin1Char(' ')
+                          + QString::number(l.id) + QStringLiteral(" v") + QString::number(l.version));
 }
 
-QString SyncEngine::lostEditsText() const
-{
-    QStringList names;
-    for (const LostEdit &l : m_lostShown) {
-        const QString name = syncconflict::recordName(l.table, l.id);
-        if (!names.contains(name))
-            names.append(name);
-    }
-    // The page keeps to one short line: the first five, then how many more.
-    constexpr int kNamed = 5;
-    if (names.size() > kNamed) {
-        const qsizetype more = names.size() - kNamed;
-        names = names.mid(0, kNamed);
-        names.append(QStringLiteral("и ещё ") + QString::number(more));
-    }
-    return syncconflict::lostEditsLine(names);
-}
+QString SyncEngine::lostEditsText() const { return syncconflict::lostEditsText(m_lostShown); }
 
 QCoro::Task<void> SyncEngine::publishLostEdits()
 {
-    const QList<LostEdit> fresh = std::exchange(m_lostPending, {});
-    if (fresh.isEmpty())
+    // One publisher at a time: a second caller's rows are taken by the first's next round.
+    if (m_publishingLost) {
+        m_publishLostAgain = true;
         co_return;
-    m_lostShown += fresh;
-    Q_EMIT lostEditsChanged();
-    if (!m_hooks.recordLostEdit)
-        co_return;
-    for (const LostEdit &l : fresh) {
-        const bool order = l.table == QLatin1String("notes");
-        const QString name = syncconflict::recordName(l.table, l.id);
-        const QString key = QStringLiteral("lost-") + l.table + u'-' + QString::number(l.id) + u'-' + QString::number(l.version);
-        const QString title = QStringLiteral("Изменено на другом устройстве");
-        const QString body = syncconflict::lostEditsLine({name});
-        const QString refType = order ? QStringLiteral("task") : QStringLiteral("sync");
-        try {
-            co_await m_hooks.recordLostEdit(title, body, refType, order ? l.id : 0, key);
-        } catch (...) {
-        }
     }
+    m_publishingLost = true;
+    try {
+        do {
+            m_publishLostAgain = false;
+            auto db = co_await DatabaseService::instance().getDatabase();
+            syncconflict::ensureLostTable(*db);
+            const QList<syncconflict::LostEdit> fresh = syncconflict::unpublishedLostEdits(*db);
+            // The page names what was replaced in the last week, across restarts.
+            const QList<syncconflict::LostEdit> shown =
+                syncconflict::lostEditsSince(*db, toIsoUtc(Clock::instance().now().addDays(-kLostShownDays)));
+            const bool changed = shown.size() != m_lostShown.size() || !fresh.isEmpty();
+            m_lostShown = shown;
+            if (changed)
+                Q_EMIT lostEditsChanged();
+            if (fresh.isEmpty())
+                break;
+            if (m_hooks.recordLostEdit) {
+                // One entry for what one pull (or push) replaced: one order
+                // opens its card, anything else the sync page that lists it.
+                const syncconflict::LostEdit &first = fresh.first();
+                const bool oneOrder = fresh.size() == 1 && first.table == QLatin1String("notes") && !first.remoteDeleted;
+                QString key = QStringLiteral("lost-") + first.table + u'-' + QString::number(first.id) + u'-' + QString::number(first.version);
+                if (fresh.size() > 1)
+                    key += QStringLiteral("+") + QString::number(fresh.size() - 1);
+                const QString title = fresh.size() == 1 ? QStringLiteral("Изменено на другом устройстве")
+                                                        : QStringLiteral("Изменено на другом устройстве: %1 зап.").arg(fresh.size());
+                try {
+                    co_await m_hooks.recordLostEdit(title, syncconflict::lostEditsText(fresh), oneOrder ? QStringLiteral("task") : QStringLiteral("sync"),
+                                                    oneOrder ? first.id : 0, key);
+                } catch (...) {
+                }
+            }
+            syncconflict::markLostEditsPublished(*db, fresh);
+        } while (m_publishLostAgain);
+    } catch (...) {
+        m_publishingLost = false;
+        throw;
+    }
+    m_publishingLost = false;
 }
 
 QCoro::Task<void> SyncEngine::holdForSwitch()
@@ -636,6 +654,161 @@ QCoro::Task<bool> SyncEngine::applyRemoteRecord(QVariantMap row)
     co_return a == Applied::Changed;
 }
 
+SyncMeta SyncEngine::deletionMeta(const RemoteSyncRow &r) const
+{
+    // A deletion's payload carries only the meta; one that does not read is none.
+    if (!r.payload)
+        return {};
+    const QString key = r.teamId ? TeamService::instance().state().teamKey : PayloadCipher::instance().ownKeyBase64();
+    const std::optional<QString> plain = PayloadCipher::instance().decryptPayload(*r.payload, key);
+    std::optional<Row> map = plain ? syncRowFromJson(*plain) : std::nullopt;
+    return map ? takeSyncMeta(&*map) : SyncMeta{};
+}
+
+std::optional<syncconflict::LostEdit> SyncEngine::replacedWrite(Database &db, const RemoteSyncRow &r, const SyncMeta &meta,
+                                                                const std::optional<Row> &state) const
+{
+    if (!state)
+        return std::nullopt;
+    const qint64 localVersion = state->value(QStringLiteral("version")).toLongLong();
+    const bool dirty = state->value(QStringLiteral("dirty")).toInt() == 1;
+    // A write of this device already accepted, which the winning version was
+    // not made from: replaced as surely as one still waiting to be sent.
+    const bool unseen = !dirty && r.deviceId != m_deviceId && meta.base && *meta.base < localVersion
+        && syncconflict::localOrigin(db, r.table, r.recordId, *state, m_deviceId) == m_deviceId;
+    if (!dirty && !unseen)
+        return std::nullopt;
+    syncconflict::LostEdit l;
+    l.table = r.table;
+    l.id = r.recordId;
+    l.version = localVersion;
+    l.localDeleted = state->value(QStringLiteral("deleted")).toInt() == 1;
+    l.remoteDeleted = r.deleted;
+    // Named by this device's version, the one replaced.
+    l.label = syncconflict::recordLabel(r.table, r.recordId, syncdb::loadSyncedRecord(db, r.table, r.recordId));
+    return l;
+}
+
+qint64 SyncEngine::editClock(const QString &updatedAtUtc, const syncconflict::FieldClocks &stored) const
+{
+    // The edit's time on the server's clock: a device whose clock runs ahead
+    // or behind wins no conflict by it. Never before what the edit was made from.
+    const QDateTime at = parseIsoDateTime(updatedAtUtc);
+    const qint64 ms = (at.isValid() ? at.toMSecsSinceEpoch() : QDateTime::currentMSecsSinceEpoch()) + m_clockOffsetMs;
+    return qMax(qMax<qint64>(ms, 0) * 1000, syncconflict::latestClock(stored) + 1);
+}
+
+void SyncEngine::keepReceivedBase(Database &db, const RemoteSyncRow &r, const SyncMeta &meta, const std::optional<Row> &map)
+{
+    // A row of an older build has no clocks: the version rule decides its conflicts.
+    if (!meta.at) {
+        syncconflict::setBase(db, r.table, r.recordId, r.version);
+    } else {
+        syncconflict::Base b;
+        b.version = r.version;
+        b.clocks = syncconflict::clocksOfRow(map.value_or(Row{}), meta.fieldAt, *meta.at);
+        syncconflict::setBase(db, r.table, r.recordId, b);
+    }
+    // A merge on another device that gave way to this device's write names it here.
+    for (const auto &[device, version] : meta.replaced) {
+        if (device != m_deviceId)
+            continue;
+        syncconflict::LostEdit l;
+        l.table = r.table;
+        l.id = r.recordId;
+        l.version = version;
+        l.remoteDeleted = r.deleted;
+        l.label = syncconflict::recordLabel(r.table, r.recordId, map);
+        noteLostEdit(db, l);
+    }
+}
+
+void SyncEngine::keepMerged(Database &db, const RemoteSyncRow &r, const SyncMeta &meta, const FieldPlan &plan)
+{
+    // Written as received, then waiting to be sent as this device's write.
+    db.rawUpdate(QStringLiteral("UPDATE sync_state SET dirty = 1 WHERE tableName = ? AND recordId = ?"), {r.table, r.recordId});
+    syncconflict::setOrigin(db, r.table, r.recordId, m_deviceId);
+    syncconflict::setBase(db, r.table, r.recordId, plan.base);
+    for (const auto &[device, version] : meta.replaced) {
+        if (device != m_deviceId)
+            continue;
+        syncconflict::LostEdit named;
+        named.table = r.table;
+        named.id = r.recordId;
+        named.version = version;
+        named.label = syncconflict::recordLabel(r.table, r.recordId, plan.row);
+        noteLostEdit(db, named);
+    }
+}
+
+std::optional<SyncEngine::FieldPlan> SyncEngine::planByFieldRule(Database &db, const RemoteSyncRow &r, const SyncMeta &meta,
+                                                                  const std::optional<Row> &map, const Row &state)
+{
+    const qint64 localVersion = state.value(QStringLiteral("version")).toLongLong();
+    const bool dirty = state.value(QStringLiteral("dirty")).toInt() == 1;
+    const std::optional<syncconflict::Base> base = syncconflict::baseOf(db, r.table, r.recordId);
+    if (!base || base->clocks.isEmpty())
+        return std::nullopt; // a record of a build before clocks: the version decides
+    FieldPlan plan;
+    if (dirty) {
+        // An edit waiting here was made from the base: a row at or below it is old news.
+        if (r.version <= base->version) {
+            plan.skip = true;
+            return plan;
+        }
+    } else {
+        // This device's accepted write, which the row was not made from.
+        if (r.version <= localVersion || !meta.base || *meta.base >= localVersion
+            || syncconflict::localOrigin(db, r.table, r.recordId, state, m_deviceId) != m_deviceId)
+            return std::nullopt;
+    }
+    const std::optional<Row> local = syncdb::loadSyncedRecord(db, r.table, r.recordId);
+    const bool localDeleted = state.value(QStringLiteral("deleted")).toInt() == 1;
+    if (!local && !localDeleted)
+        return std::nullopt;
+    const syncconflict::FieldClocks localClocks = dirty
+        ? syncconflict::clocksAfterEdit(local, base->clocks, editClock(state.value(QStringLiteral("updatedAt")).toString(), base->clocks))
+        : base->clocks;
+    const syncconflict::FieldClocks remoteClocks = syncconflict::clocksOfRow(map.value_or(Row{}), meta.fieldAt, *meta.at);
+    const syncconflict::Merged m = syncconflict::mergeWrites(local, localClocks, m_deviceId, r.deleted ? std::nullopt : map,
+                                                             remoteClocks, r.deviceId);
+    const qint64 next = qMax(localVersion, r.version) + 1;
+    if (m.localKept && next > kMaxSyncVersion)
+        return std::nullopt;
+    logInfo(kSyncTag, QStringLiteral("конфликт: ") + r.table + QLatin1Char(' ') + QString::number(r.recordId) + QStringLiteral(" локальная v")
+                          + QString::number(localVersion) + QStringLiteral(", облако v") + QString::number(r.version)
+                          + (m.localKept ? QStringLiteral(": сведено, отправлю") : QStringLiteral(": принята версия облака")));
+    if (m.localLost) {
+        syncconflict::LostEdit lost;
+        lost.table = r.table;
+        lost.id = r.recordId;
+        lost.version = localVersion;
+        lost.localDeleted = localDeleted;
+        lost.remoteDeleted = m.deleted;
+        lost.label = syncconflict::recordLabel(r.table, r.recordId, local ? local : map);
+        plan.lost = lost;
+    }
+    if (!m.localKept) {
+        // The other write holds every change that counts: taken as it came.
+        plan.row = map;
+        plan.deleted = r.deleted;
+        plan.version = r.version;
+        return plan;
+    }
+    // The merge holds changes of this device: kept here and sent above both versions.
+    plan.merged = true;
+    if (!m.deleted)
+        plan.row = m.row;
+    plan.deleted = m.deleted;
+    plan.version = next;
+    plan.base.version = r.version;
+    plan.base.clocks = m.clocks;
+    plan.base.replaced = base->replaced;
+    if (m.remoteLost)
+        plan.base.replaced.append({r.deviceId, r.version});
+    return plan;
+}
+
 SyncEngine::Applied SyncEngine::writeRow(Database &db, const QVariantMap &raw, PullStats *stats, std::optional<RowEvent> *event)
 {
     QString why;
@@ -683,8 +856,13 @@ SyncEngine::Applied SyncEngine::writeRow(Database &db, const QVariantMap &raw, P
             return Applied::Poison;
         }
     }
+    const SyncMeta meta = map ? takeSyncMeta(&*map) : deletionMeta(r);
+    // Two writes neither was made from: merged field by field.
+    std::optional<FieldPlan> plan = state && fromOtherDevice && meta.at ? planByFieldRule(db, r, meta, map, *state) : std::nullopt;
+    if (plan && plan->skip)
+        return Applied::Skipped;
     // The server's rule: the higher version, at equal ones the larger device id.
-    if (state) {
+    if (state && !plan) {
         // The origin decides only a tie; it is read only then.
         const qint64 localVersion = state->value(QStringLiteral("version")).toLongLong();
         const std::optional<QString> origin =
@@ -692,11 +870,12 @@ SyncEngine::Applied SyncEngine::writeRow(Database &db, const QVariantMap &raw, P
         if (!syncconflict::remoteWins(localVersion, origin, r.version, r.deviceId))
             return Applied::Skipped;
     }
-    if (r.teamId && !admitTeamRow(db, r.table, r.recordId, r.deleted, raw, &map))
-        return Applied::Skipped; // a team's money by an author without the right
-    const bool localEditLost = state && state->value(QStringLiteral("dirty")).toInt() == 1;
-    const qint64 lostVersion = localEditLost ? state->value(QStringLiteral("version")).toLongLong() : 0;
-    if (localEditLost)
+    // A team's money by an author without the right is left out of what is written.
+    std::optional<Row> &written = plan ? plan->row : map;
+    if (r.teamId && !admitTeamRow(db, r.table, r.recordId, plan ? plan->deleted : r.deleted, raw, &written))
+        return Applied::Skipped;
+    const std::optional<syncconflict::LostEdit> lost = plan ? plan->lost : replacedWrite(db, r, meta, state);
+    if (lost && !plan)
         logWarn(kSyncTag, QStringLiteral("конфликт: ") + r.table + QLatin1Char(' ') + QString::number(r.recordId)
                               + QStringLiteral(" локальная v") + state->value(QStringLiteral("version")).toString()
                               + QStringLiteral(", облако v") + QString::number(r.version));
@@ -708,7 +887,10 @@ SyncEngine::Applied SyncEngine::writeRow(Database &db, const QVariantMap &raw, P
         }
     }
     try {
-        syncdb::writeRemoteRecordIn(db, r.table, r.recordId, map, r.deleted, r.version);
+        if (plan)
+            syncdb::writeRemoteRecordIn(db, r.table, r.recordId, plan->row, plan->deleted, plan->version);
+        else
+            syncdb::writeRemoteRecordIn(db, r.table, r.recordId, map, r.deleted, r.version);
     } catch (const DbError &e) {
         if (!isConstraintFailure(e))
             throw; // I/O, a busy file: the cycle fails and tries again
@@ -716,10 +898,15 @@ SyncEngine::Applied SyncEngine::writeRow(Database &db, const QVariantMap &raw, P
         m_poisonReason = QStringLiteral("ограничение базы");
         return Applied::Poison;
     }
-    syncconflict::setOrigin(db, r.table, r.recordId, r.deviceId);
-    if (localEditLost)
-        noteLostEdit(r.table, r.recordId, lostVersion);
-    if (map)
+    if (plan && plan->merged)
+        keepMerged(db, r, meta, *plan);
+    else {
+        syncconflict::setOrigin(db, r.table, r.recordId, r.deviceId);
+        keepReceivedBase(db, r, meta, map);
+    }
+    if (lost)
+        noteLostEdit(db, *lost);
+    if (map && !(plan && plan->merged))
         *event = RowEvent{r.table, *map, previousOrder};
     return Applied::Changed;
 }
@@ -953,6 +1140,7 @@ QCoro::Task<void> SyncEngine::pullChanges()
             keepCursor();
         countPoison(*db);
         received += int(rows.size());
+        m_pullingMany = m_pullingMany || rows.size() >= kPullPageRows;
         setPullProgress(pullProgressText(received, std::nullopt)); // the answer carries no total
         if (pageChanged)
             notifyDataChanged();
@@ -998,6 +1186,8 @@ QString SyncEngine::pullProgressText(int received, std::optional<int> total)
 
 void SyncEngine::setPullProgress(const QString &text)
 {
+    if (text.isEmpty())
+        m_pullingMany = false;
     if (text == m_pullProgress)
         return;
     m_pullProgress = text;
@@ -1013,9 +1203,11 @@ QCoro::Task<QList<SyncEngine::Pushed>> SyncEngine::sendBatch(QList<QJsonObject> 
         body.append(o);
     try {
         CloudQuery q = client->from(kSyncTable);
-        q.upsert(body, kSyncOnConflict).returning(QStringLiteral("table_name,record_id"));
+        q.upsert(body, kSyncOnConflict).returning(QStringLiteral("table_name,record_id,updated_at"));
         std::function<QCoro::Task<CloudRows>()> run = [client, q]() { return client->execute(q); };
+        const qint64 sentAt = QDateTime::currentMSecsSinceEpoch();
         const CloudRows written = co_await cloud.fetchWithTimeout<CloudRows>(run, std::chrono::milliseconds(kRequestTimeoutMs));
+        learnServerClock(written, sentAt, QDateTime::currentMSecsSinceEpoch());
         // The server skips a write that loses to its stored version: a row
         // missing from the answer lost.
         QSet<QString> kept;
@@ -1042,6 +1234,26 @@ QCoro::Task<QList<SyncEngine::Pushed>> SyncEngine::sendBatch(QList<QJsonObject> 
     const QList<Pushed> rest = co_await sendBatch(objects.mid(half), meta.mid(half));
     sent += rest;
     co_return sent;
+}
+
+void SyncEngine::learnServerClock(const CloudRows &written, qint64 sentAtMs, qint64 answeredAtMs)
+{
+    // The server stamps each written row with its own time: the midpoint of
+    // the request against it tells how far this device's clock is off.
+    qint64 server = 0;
+    for (const QVariantMap &w : written) {
+        const QDateTime at = parseIsoDateTime(w.value(QStringLiteral("updated_at")).toString());
+        if (at.isValid())
+            server = qMax(server, at.toMSecsSinceEpoch());
+    }
+    if (server == 0)
+        return;
+    constexpr qint64 kMaxOffsetMs = 7LL * 24 * 3600 * 1000;
+    const qint64 offset = qBound(-kMaxOffsetMs, server - (sentAtMs + answeredAtMs) / 2, kMaxOffsetMs);
+    if (qAbs(offset - m_clockOffsetMs) < 1000)
+        return; // within what the round trip blurs: not stored again
+    m_clockOffsetMs = offset;
+    Prefs::instance().setValue(kClockOffsetPref, QString::number(offset));
 }
 
 QCoro::Task<int> SyncEngine::pushChanges()
@@ -1075,8 +1287,11 @@ QCoro::Task<int> SyncEngine::pushChanges()
     QString afterAt;
     QString afterTable;
     qint64 afterId = std::numeric_limits<qint64>::min();
+    bool resend = false;
+    bool resent = false;
     for (;;) {
         auto db = co_await DatabaseService::instance().getDatabase();
+        syncconflict::ensureOriginTable(*db);
         const Rows states = syncdb::dirtySyncStatesAfter(*db, afterAt, afterTable, afterId, kPushBatchRows);
         if (states.isEmpty())
             break;
@@ -1088,16 +1303,38 @@ QCoro::Task<int> SyncEngine::pushChanges()
             const qint64 version = s.value(QStringLiteral("version")).toLongLong();
             const bool deleted = s.value(QStringLiteral("deleted")).toInt() == 1;
             QString payload;
+            SyncMeta sync;
+            // Rows of a build before bases were kept name none: they decide by version alone.
+            const std::optional<syncconflict::Base> base = syncconflict::baseOf(*db, table, id);
+            if (base)
+                sync.base = base->version;
+            else if (version == 1 && !syncconflict::localOrigin(*db, table, id, Row{}, m_deviceId))
+                sync.base = 0; // made here and never sent: from nothing
+            const syncconflict::FieldClocks stored = base ? base->clocks : syncconflict::FieldClocks{};
+            const qint64 at = editClock(s.value(QStringLiteral("updatedAt")).toString(), stored);
+            std::optional<Row> record;
             if (!deleted) {
-                const std::optional<Row> record = syncdb::loadSyncedRecord(*db, table, id);
+                record = syncdb::loadSyncedRecord(*db, table, id);
                 if (!record)
                     continue; // an orphan stays dirty and is paged past
-                payload = PayloadCipher::instance().encryptPayload(syncRowJson(*record), key);
-                if (payload.isNull())
-                    throw AppError(QStringLiteral("push: шифрование не удалось"));
             }
+            const syncconflict::FieldClocks clocks = syncconflict::clocksAfterEdit(record, stored, at);
+            sync.at = clocks.value(syncconflict::kWriteClock).at;
+            for (auto it = clocks.constBegin(); it != clocks.constEnd(); ++it)
+                if (it.key() != syncconflict::kWriteClock)
+                    sync.fieldAt.insert(it.key(), it->at);
+            if (base)
+                sync.replaced = base->replaced;
+            if (!deleted) {
+                payload = PayloadCipher::instance().encryptPayload(syncPayloadJson(*record, sync), key);
+            } else {
+                // A deletion carries only the meta, so the version it was made from is known too.
+                payload = PayloadCipher::instance().encryptPayload(syncPayloadJson(Row{}, sync), key);
+            }
+            if (payload.isNull())
+                throw AppError(QStringLiteral("push: шифрование не удалось"));
             objects.append(syncUpsertObject(uid, team, table, id, version, m_deviceId, deleted, payload, syncUtcNow()));
-            meta.append({table, id, version, deleted});
+            meta.append({table, id, version, deleted, false, clocks});
         }
         const Row &last = states.last();
         afterAt = last.value(QStringLiteral("updatedAt")).toString();
@@ -1107,30 +1344,79 @@ QCoro::Task<int> SyncEngine::pushChanges()
             const QList<Pushed> sent = co_await sendBatch(objects, meta);
             auto after = co_await DatabaseService::instance().getDatabase();
             syncconflict::ensureOriginTable(*after);
-            after->transaction([this, &sent](Database &txn) {
+            const QString scope = workspaceScope();
+            after->transaction([&](Database &txn) {
+                syncdb::ensurePoisonTable(txn);
                 for (const Pushed &p : sent) {
+                    if (p.lost) {
+                        // The server kept another version: this write stays
+                        // pending until the winner is pulled here, or, when
+                        // the winner is one this device cannot read, goes
+                        // again above it, so no device keeps a value the
+                        // others lack while all say they are in step.
+                        if (resendAbove(txn, scope, p))
+                            resend = true;
+                        continue;
+                    }
                     syncdb::clearDirty(txn, p.table, p.id, p.version);
                     syncconflict::setOrigin(txn, p.table, p.id, m_deviceId);
+                    // An edit made since the push keeps its changes against these clocks.
+                    syncconflict::Base b;
+                    b.version = p.version;
+                    b.clocks = p.clocks;
+                    syncconflict::setBase(txn, p.table, p.id, b);
+                    if (m_poisonKept || m_poisonCount > 0)
+                        syncdb::clearPoisonUpTo(txn, scope, p.table, p.id, p.version);
                 }
             });
+            countPoison(*after);
             const qsizetype refused = m_refusedPushes.size();
             for (const Pushed &p : sent)
                 m_refusedPushes.remove(p.table + QLatin1Char(' ') + QString::number(p.id));
             if (m_refusedPushes.size() != refused)
                 Q_EMIT skippedCountChanged();
-            for (const Pushed &p : sent) {
-                if (p.lost) {
-                    noteLostEdit(p.table, p.id, p.version);
-                    m_pullAfterLoss = true;
-                }
-            }
+            if (std::any_of(sent.cbegin(), sent.cend(), [](const Pushed &p) { return p.lost; }))
+                m_pullAfterLoss = true;
             count += int(std::count_if(sent.cbegin(), sent.cend(), [](const Pushed &p) { return !p.deleted; }));
         }
-        if (states.size() < kPushBatchRows)
+        if (states.size() >= kPushBatchRows)
+            continue;
+        // Writes raised above an unreadable version go once more, in this push.
+        if (!std::exchange(resend, false) || resent)
             break;
+        resent = true;
+        afterAt.clear();
+        afterTable.clear();
+        afterId = std::numeric_limits<qint64>::min();
     }
     co_await purgeOwnCloudRows();
     co_return qMax(count, 0);
+}
+
+bool SyncEngine::resendAbove(Database &txn, const QString &scope, const Pushed &p)
+{
+    const Rows kept = txn.rawQuery(QStringLiteral("SELECT version FROM sync_poison WHERE scope = ? AND tableName = ? AND recordId = ?"),
+                                   {scope, p.table, p.id});
+    if (kept.isEmpty())
+        return false;
+    const qint64 unreadable = kept.first().value(QStringLiteral("version")).toLongLong();
+    if (unreadable < p.version || unreadable >= kMaxSyncVersion)
+        return false;
+    // Only the version pushed is raised: an edit made since keeps its own count.
+    if (txn.rawUpdate(QStringLiteral("UPDATE sync_state SET version = ? WHERE tableName = ? AND recordId = ? AND version = ? AND dirty = 1"),
+                      {unreadable + 1, p.table, p.id, p.version})
+        == 0)
+        return false;
+    logWarn(kSyncTag, QStringLiteral("версия на сервере не читается здесь, отправляю правку поверх: ") + p.table + QLatin1Char(' ')
+                          + QString::number(p.id) + QStringLiteral(" v") + QString::number(unreadable + 1));
+    syncconflict::LostEdit l;
+    l.table = p.table;
+    l.id = p.id;
+    l.version = unreadable;
+    l.unreadable = true;
+    l.label = syncconflict::recordLabel(p.table, p.id, syncdb::loadSyncedRecord(txn, p.table, p.id));
+    noteLostEdit(txn, l);
+    return true;
 }
 
 QCoro::Task<void> SyncEngine::purgeOwnCloudRows()
@@ -1276,8 +1562,9 @@ void keepPoisonRow(Database &db, const QString &scope, const QString &table, qin
 
 void clearPoisonUpTo(Database &db, const QString &scope, const QString &table, qint64 id, qint64 version)
 {
-    db.rawDelete(QStringLiteral("DELETE FROM sync_poison WHERE scope = ? AND tableName = ? AND recordId = ? AND version <= ?"),
-                 {scope, table, id, version});
+    // A version above the bound is never the newer one: any applied version supersedes it.
+    db.rawDelete(QStringLiteral("DELETE FROM sync_poison WHERE scope = ? AND tableName = ? AND recordId = ? AND (version <= ? OR version > ?)"),
+                 {scope, table, id, version, kMaxSyncVersion});
 }
 
 int countPoisonRows(Database &db, const QString &scope, const QString &reason)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/database.h"
+#include "syncconflict.h"
 #include "syncwire.h"
 
 #include <QCoroTask>
@@ -54,8 +55,10 @@ class SyncEngine : public QObject
     Q_PROPERTY(QDateTime lastOkAt READ lastOkAt NOTIFY lastOkAtChanged)
     Q_PROPERTY(int pendingCount READ pendingCount NOTIFY pendingCountChanged)
     Q_PROPERTY(int skippedCount READ skippedCount NOTIFY skippedCountChanged)
+    Q_PROPERTY(int refusedCount READ refusedCount NOTIFY skippedCountChanged)
     Q_PROPERTY(bool keyMismatch READ keyMismatch NOTIFY keyMismatchChanged)
     Q_PROPERTY(QString pullProgress READ pullProgress NOTIFY pullProgressChanged)
+    Q_PROPERTY(bool pullingMany READ pullingMany NOTIFY pullProgressChanged)
     Q_PROPERTY(QString lostEditsText READ lostEditsText NOTIFY lostEditsChanged)
 public:
     enum class Phase { Off, Idle, Syncing, Error };
@@ -77,9 +80,10 @@ public:
     Phase phase() const { return m_phase; }
     QDateTime lastOkAt() const { return m_lastOkAt; }
     int pendingCount() const { return m_pendingCount; }
-    // Poison rows kept in the local database until they apply, and rows the
-    // backend refused in this run, each counted once.
-    int skippedCount() const { return m_poisonCount + int(m_refusedPushes.size()); }
+    // Rows received and kept in the local database until they apply, each counted once.
+    int skippedCount() const { return m_poisonCount; }
+    // This device's own rows the backend refused in this run (a note too long for it).
+    int refusedCount() const { return int(m_refusedPushes.size()); }
     // The own key reads none of a sample of the account's rows: pushing stops
     // until it changes or a row of another device reads.
     bool keyMismatch() const { return m_keyMismatch; }
@@ -89,6 +93,8 @@ public:
     static constexpr int kKeySampleRows = 100;
     // Rows received so far by a running pull ("получено N из M"); empty when none runs.
     QString pullProgress() const { return m_pullProgress; }
+    // A running pull past its first full page: a long job (the first pull of a device).
+    bool pullingMany() const { return m_pullingMany; }
     static QString pullProgressText(int received, std::optional<int> total);
     // The local edits of this run that another device's version replaced; empty when none.
     QString lostEditsText() const;
@@ -177,6 +183,29 @@ private:
         std::optional<Row> previousOrder;
     };
     Applied writeRow(Database &db, const QVariantMap &raw, PullStats *stats, std::optional<RowEvent> *event);
+    SyncMeta deletionMeta(const RemoteSyncRow &r) const;
+    // When an edit stamped `updatedAtUtc` here was made, on the server's clock.
+    qint64 editClock(const QString &updatedAtUtc, const syncconflict::FieldClocks &stored) const;
+    // A received row's version and clocks as the base of edits here; names this device's writes it replaced.
+    void keepReceivedBase(Database &db, const RemoteSyncRow &r, const SyncMeta &meta, const std::optional<Row> &map);
+    // What the conflict rule of rows that carry clocks makes of a received
+    // row; nothing when the version rule decides. writeRow writes it.
+    struct FieldPlan
+    {
+        bool skip = false; // older than what a waiting edit was made from
+        bool merged = false; // holds changes of this device: written, then sent
+        std::optional<Row> row;
+        bool deleted = false;
+        qint64 version = 0;
+        syncconflict::Base base; // of a merge
+        std::optional<syncconflict::LostEdit> lost;
+    };
+    std::optional<FieldPlan> planByFieldRule(Database &db, const RemoteSyncRow &r, const SyncMeta &meta, const std::optional<Row> &map,
+                                             const Row &state);
+    void keepMerged(Database &db, const RemoteSyncRow &r, const SyncMeta &meta, const FieldPlan &plan);
+    // The write of this device a received winning row replaces, if any.
+    std::optional<syncconflict::LostEdit> replacedWrite(Database &db, const RemoteSyncRow &r, const SyncMeta &meta,
+                                                        const std::optional<Row> &state) const;
     // writeRow, and the row's poison entry kept, superseded or cleared.
     Applied applyOne(Database &db, const QVariantMap &raw, PullStats *stats, std::optional<RowEvent> *event);
     QCoro::Task<void> runRowEvent(RowEvent e);
@@ -188,20 +217,21 @@ private:
         qint64 version = 0;
         bool deleted = false;
         bool lost = false; // the server kept another device's version
+        syncconflict::FieldClocks clocks; // of the write sent
     };
+    void learnServerClock(const QList<QVariantMap> &written, qint64 sentAtMs, qint64 answeredAtMs);
     QCoro::Task<QList<Pushed>> sendBatch(QList<QJsonObject> objects, QList<Pushed> meta);
+    // A write the server refused for a version kept here as unreadable: raised above it, true.
+    bool resendAbove(Database &txn, const QString &scope, const Pushed &p);
     void cycleEnded(quint64 generation, int startVersion);
-    // A lost local edit is kept until its transaction commits, then shown.
-    void noteLostEdit(const QString &table, qint64 id, qint64 version);
+    // A replaced write is kept in the caller's transaction, shown after it commits.
+    void noteLostEdit(Database &txn, syncconflict::LostEdit l);
     QCoro::Task<void> publishLostEdits();
-    struct LostEdit
-    {
-        QString table;
-        qint64 id = 0;
-        qint64 version = 0;
-    };
-    QList<LostEdit> m_lostPending;
-    QList<LostEdit> m_lostShown;
+    QList<syncconflict::LostEdit> m_lostShown; // those the sync page names
+    qint64 m_clockOffsetMs = 0;
+    bool m_publishingLost = false;
+    bool m_publishLostAgain = false;
+    static constexpr int kLostShownDays = 7;
     bool m_pullAfterLoss = false;
 
     Phase m_phase = Phase::Off;
@@ -214,6 +244,7 @@ private:
     QString m_appVersionOverride;
     bool m_keyMismatch = false;
     QString m_pullProgress;
+    bool m_pullingMany = false;
     QString m_deviceId;
     bool m_started = false;
     bool m_cycleRunning = false;

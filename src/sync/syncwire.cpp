@@ -84,6 +84,8 @@ std::optional<RemoteSyncRow> readRemoteSyncRow(const QVariantMap &row, QString *
         const std::optional<qint64> version = integerOf(row.value(QStringLiteral("version")));
         if (!version)
             return fail(QStringLiteral("version не число"));
+        if (*version < 0 || *version > kMaxSyncVersion)
+            return fail(QStringLiteral("version вне допустимого"));
         out.version = *version;
     }
     const QVariant deleted = row.value(QStringLiteral("deleted"));
@@ -129,9 +131,62 @@ QJsonObject syncUpsertObject(const QString &userId, const std::optional<QString>
     o.insert(QStringLiteral("version"), version);
     o.insert(QStringLiteral("device_id"), deviceId);
     o.insert(QStringLiteral("deleted"), deleted);
-    o.insert(QStringLiteral("encrypted_payload"), deleted || payload.isNull() ? QJsonValue(QJsonValue::Null) : QJsonValue(payload));
+    o.insert(QStringLiteral("encrypted_payload"), payload.isNull() ? QJsonValue(QJsonValue::Null) : QJsonValue(payload));
     o.insert(QStringLiteral("updated_at"), updatedAt);
     return o;
+}
+
+QString syncPayloadJson(const Row &row, const SyncMeta &meta)
+{
+    JsonObjectWriter w;
+    for (auto it = row.constBegin(); it != row.constEnd(); ++it)
+        if (it.key() != kSyncMetaKey)
+            w.addVariant(it.key(), it.value());
+    JsonObjectWriter m;
+    if (meta.base)
+        m.addVariant(QStringLiteral("base"), *meta.base);
+    if (meta.at)
+        m.addVariant(QStringLiteral("at"), *meta.at);
+    if (!meta.fieldAt.isEmpty()) {
+        JsonObjectWriter c;
+        for (auto it = meta.fieldAt.constBegin(); it != meta.fieldAt.constEnd(); ++it)
+            c.addVariant(it.key(), it.value());
+        m.addRaw(QStringLiteral("c"), c.toJson());
+    }
+    if (!meta.replaced.isEmpty()) {
+        QStringList items;
+        for (const auto &[device, version] : meta.replaced)
+            items << jsonArrayText({jsonValueText(device), QString::number(version)});
+        m.addRaw(QStringLiteral("r"), jsonArrayText(items));
+    }
+    w.addRaw(kSyncMetaKey, m.toJson());
+    return w.toJson();
+}
+
+SyncMeta takeSyncMeta(Row *row)
+{
+    SyncMeta meta;
+    const QVariant v = row->take(kSyncMetaKey);
+    if (v.typeId() != QMetaType::QVariantMap)
+        return meta;
+    const QVariantMap m = v.toMap();
+    const auto bounded = [](const QVariant &v) -> std::optional<qint64> {
+        const std::optional<qint64> n = integerOf(v);
+        return n && *n >= 0 && *n <= kMaxSyncVersion ? n : std::nullopt;
+    };
+    meta.base = bounded(m.value(QStringLiteral("base")));
+    meta.at = bounded(m.value(QStringLiteral("at")));
+    const QVariantMap c = m.value(QStringLiteral("c")).toMap();
+    for (auto it = c.constBegin(); it != c.constEnd(); ++it)
+        if (const std::optional<qint64> at = bounded(it.value()))
+            meta.fieldAt.insert(it.key(), *at);
+    for (const QVariant &item : m.value(QStringLiteral("r")).toList()) {
+        const QVariantList pair = item.toList();
+        if (pair.size() == 2 && pair.at(0).typeId() == QMetaType::QString)
+            if (const std::optional<qint64> v = bounded(pair.at(1)))
+                meta.replaced.append({pair.at(0).toString(), *v});
+    }
+    return meta;
 }
 
 QString syncRowJson(const Row &row)

@@ -2,7 +2,10 @@
 
 #include "data/database.h"
 
+#include <QHash>
 #include <QJsonObject>
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <optional>
 
@@ -19,6 +22,26 @@ inline constexpr int kPushBatchRows = 300;
 inline constexpr int kPullPageRows = 500;
 // The backend refuses larger payloads; a received one above this is bad input.
 inline constexpr int kMaxPayloadChars = 262144;
+
+// Highest record version a device takes or sends: a version that only a
+// faulty server could set is an unreadable row, and local edits always
+// have room to count up.
+inline constexpr qint64 kMaxSyncVersion = 9007199254740991; // 2^53 - 1, exact in every JSON reader
+
+// What a payload carries besides the record, under a key no column has (a
+// build that does not know it drops it with the other unknown keys).
+inline const QString kSyncMetaKey = QStringLiteral("~sync");
+struct SyncMeta
+{
+    std::optional<qint64> base; // the server version the write was made from
+    std::optional<qint64> at; // when the write was made (a clock every device reads alike)
+    QHash<QString, qint64> fieldAt; // when each field was last changed
+    QList<QPair<QString, qint64>> replaced; // writes (device, version) this one replaced in a merge
+};
+// The payload plaintext: the row and the meta.
+QString syncPayloadJson(const Row &row, const SyncMeta &meta);
+// Removes the meta from a decrypted row; a malformed meta counts as none.
+SyncMeta takeSyncMeta(Row *row);
 
 bool isSyncedTable(const QString &table);
 

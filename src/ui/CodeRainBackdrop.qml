@@ -2,10 +2,10 @@ import QtQuick
 import Tarvolen.Ui
 
 // Falling code glyphs, drawn by one shader from the clock and the glyph atlas.
-// Stands still (one frame) when motion is off or the window is hidden.
+// Stands still (one frame) when motion is off, the window is hidden or a long job runs.
 ShaderEffect {
     id: root
-    property bool still: !Motion.active
+    property bool still: !Motion.ambient
     property real clock: 0.12
     readonly property real time: clock * 120
     readonly property real boxWidth: width

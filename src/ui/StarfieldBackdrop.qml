@@ -1,10 +1,10 @@
 import QtQuick
 import Tarvolen.Ui
 
-// Slowly falling, twinkling stars; one shader, still when motion is off.
+// Slowly falling, twinkling stars; one shader, still when motion is off or a long job runs.
 ShaderEffect {
     id: root
-    property bool still: !Motion.active
+    property bool still: !Motion.ambient
     property real clock: 0.2
     readonly property real time: clock * 120
     readonly property real boxWidth: width

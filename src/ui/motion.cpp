@@ -169,6 +169,14 @@ void Motion::setDisabledForTest(bool disabled)
     Q_EMIT activeChanged();
 }
 
+void Motion::setAmbientHeld(bool held)
+{
+    if (held == m_ambientHeld)
+        return;
+    m_ambientHeld = held;
+    Q_EMIT activeChanged();
+}
+
 bool Motion::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {

@@ -58,6 +58,10 @@ class Motion : public QObject
     Q_PROPERTY(bool animationsDisabled READ animationsDisabled NOTIFY activeChanged)
     Q_PROPERTY(bool windowShown READ windowShown NOTIFY activeChanged)
     Q_PROPERTY(bool onScreen READ onScreen NOTIFY activeChanged)
+    // Decorative backgrounds (code rain, stars) move only while nothing long
+    // runs on the GUI thread: a full-window shader redrawn every frame on a
+    // software renderer would take the time of the job.
+    Q_PROPERTY(bool ambient READ ambient NOTIFY activeChanged)
 public:
     static Motion &instance();
     static Motion *create(QQmlEngine *, QJSEngine *);
@@ -71,6 +75,9 @@ public:
     bool desktopLocked() const { return m_desktopLocked; }
     // Told by the app's wiring, from the session's lock and the desktop's screensaver.
     void setDesktopLocked(bool locked);
+    bool ambient() const { return active() && !m_ambientHeld; }
+    // Held while a long job runs (the first pull of the cloud data).
+    void setAmbientHeld(bool held);
 
     Q_INVOKABLE void setDisabledForTest(bool disabled);
 
@@ -86,6 +93,7 @@ private:
     bool m_windowShown = true;
     bool m_desktopLocked = false;
     bool m_forcedOff = false;
+    bool m_ambientHeld = false;
 };
 
 } // namespace tarvolen

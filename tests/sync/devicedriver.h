@@ -40,13 +40,19 @@ public:
                 }
                 auto *out = new QTcpSocket(in);
                 out->connectToHost(QHostAddress::LocalHost, m_target);
-                connect(in, &QTcpSocket::readyRead, out, [in, out] {
+                auto forward = [this, in, out] {
+                    const QByteArray data = in->readAll();
+                    if (!m_holdMatch.isEmpty() && data.contains(m_holdMatch))
+                        out->setProperty("held", true);
+                    out->write(data);
+                };
+                connect(in, &QTcpSocket::readyRead, out, [in, out, forward] {
                     if (out->state() == QAbstractSocket::ConnectedState)
-                        out->write(in->readAll());
+                        forward();
                 });
-                connect(out, &QTcpSocket::connected, in, [in, out] { out->write(in->readAll()); });
+                connect(out, &QTcpSocket::connected, in, forward);
                 connect(out, &QTcpSocket::readyRead, in, [this, in, out] {
-                    if (!m_holding)
+                    if (!m_holding && !out->property("held").toBool())
                         in->write(out->readAll());
                 });
                 connect(in, &QTcpSocket::disconnected, out, [out] { out->disconnectFromHost(); });
@@ -71,9 +77,15 @@ public:
     // The gateway's answers (realtime included) wait in the proxy until
     // releaseReplies(); requests still go through.
     void holdReplies() { m_holding = true; }
+    // Only the answers to requests that contain `match` wait, until releaseReplies().
+    void holdRepliesTo(const QByteArray &match) { m_holdMatch = match; }
     void releaseReplies()
     {
         m_holding = false;
+        m_holdMatch.clear();
+        for (const QPointer<QTcpSocket> &out : std::as_const(m_outs))
+            if (out)
+                out->setProperty("held", false);
         for (const QPointer<QTcpSocket> &out : std::as_const(m_outs))
             if (out && out->bytesAvailable() > 0)
                 if (auto *in = qobject_cast<QTcpSocket *>(out->parent()))
@@ -85,6 +97,7 @@ private:
     QTcpServer m_server;
     bool m_cut = false;
     bool m_holding = false;
+    QByteArray m_holdMatch;
     QList<QPointer<QTcpSocket>> m_pairs;
     QList<QPointer<QTcpSocket>> m_outs;
 };

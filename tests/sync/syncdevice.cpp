@@ -18,6 +18,7 @@
 #include "platform/apppaths.h"
 #include "sync/cloud/cloudbackend.h"
 #include "sync/payloadcipher.h"
+#include "sync/syncconflict.h"
 #include "sync/syncengine.h"
 #include "sync/workspaces.h"
 #include "team/base/teambase.h"
@@ -25,6 +26,7 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QSocketNotifier>
@@ -191,6 +193,11 @@ QCoro::Task<QString> run(QStringList a)
         const bool ok = co_await SyncEngine::instance().runSyncCycle();
         co_return QStringLiteral("ok ") + (ok ? QStringLiteral("1") : QStringLiteral("0"));
     }
+    if (cmd == QLatin1String("bgstart")) {
+        // The start-up's sync left running while the next command comes in.
+        runDetached([]() -> QCoro::Task<void> { co_await SyncEngine::instance().startSync(); }, QStringLiteral("device"));
+        co_return QStringLiteral("ok");
+    }
     if (cmd == QLatin1String("bgsync")) {
         // A cycle left running while the next command comes in.
         runDetached([]() -> QCoro::Task<void> { co_await SyncEngine::instance().runSyncCycle(); }, QStringLiteral("device"));
@@ -322,6 +329,27 @@ QCoro::Task<QString> run(QStringList a)
         notifyDataChanged();
         co_return QStringLiteral("ok");
     }
+    if (cmd == QLatin1String("setall")) {
+        // setall <prefix> <id,...>: each client's name becomes prefix-id, one transaction
+        const QString prefix = a.value(1);
+        int n = 0;
+        db->transaction([&](Database &txn) {
+            for (const QString &id : a.value(2).split(QLatin1Char(','), Qt::SkipEmptyParts))
+                n += txn.update(QStringLiteral("clients"), Row{{QStringLiteral("name"), QString(prefix + QLatin1Char('-') + id)}},
+                                QStringLiteral("id = ?"), {id.toLongLong()});
+        });
+        notifyDataChanged();
+        co_return QStringLiteral("ok ") + QString::number(n);
+    }
+    if (cmd == QLatin1String("names")) {
+        // names <id,...>: each client's name in that order, "-" for none
+        QStringList out;
+        for (const QString &id : a.value(1).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            const Rows r = db->query(QStringLiteral("clients"), {QStringLiteral("name")}, QStringLiteral("id = ?"), {id.toLongLong()});
+            out << (r.isEmpty() ? QStringLiteral("-") : r.first().value(QStringLiteral("name")).toString());
+        }
+        co_return QStringLiteral("ok ") + out.join(QLatin1Char(','));
+    }
     if (cmd == QLatin1String("get")) {
         // get <table> <id> <column>: "-" for no such row
         const Rows r = db->query(a.value(1), {a.value(3)}, QStringLiteral("id = ?"), {a.value(2).toLongLong()});
@@ -362,6 +390,48 @@ QCoro::Task<QString> run(QStringList a)
             names << r.value(QStringLiteral("name")).toString();
         co_return QStringLiteral("ok ") + digest(*db) + QLatin1Char(' ') + QString::number(names.size()) + QLatin1Char(' ') + names.join(QLatin1Char(','));
     }
+    if (cmd == QLatin1String("lost")) {
+        // The replaced writes this device keeps, across restarts: "ok n t:id:v,..."
+        // (sorted), then the sync page's line after "|".
+        syncconflict::ensureOriginTable(*db);
+        QStringList out;
+        for (const syncconflict::LostEdit &l : syncconflict::lostEditsSince(*db, QString()))
+            out << l.table + QLatin1Char(':') + QString::number(l.id) + QLatin1Char(':') + QString::number(l.version);
+        out.sort();
+        co_return QStringLiteral("ok ") + QString::number(out.size()) + QLatin1Char(' ') + (out.isEmpty() ? QStringLiteral("-") : out.join(QLatin1Char(',')))
+            + QLatin1Char('|') + SyncEngine::instance().lostEditsText();
+    }
+    if (cmd == QLatin1String("feed")) {
+        // The entries the engine put in the important feed: "ok n|title|body" of the last.
+        QFile f(AppPaths::filePath(QStringLiteral("feed.txt")));
+        QStringList lines;
+        if (f.open(QIODevice::ReadOnly))
+            for (const QByteArray &line : f.readAll().split('\n'))
+                if (!line.isEmpty())
+                    lines << QString::fromUtf8(line);
+        co_return QStringLiteral("ok ") + QString::number(lines.size()) + QLatin1Char('|') + (lines.isEmpty() ? QString() : lines.last());
+    }
+    if (cmd == QLatin1String("states")) {
+        // What this device holds in step with the server, "t:id:v:d" sorted, and the records it keeps unapplied.
+        QStringList out;
+        for (const Row &r : db->rawQuery(QStringLiteral("SELECT tableName, recordId, version, deleted FROM sync_state WHERE dirty = 0")))
+            out << r.value(QStringLiteral("tableName")).toString() + QLatin1Char(':') + r.value(QStringLiteral("recordId")).toString()
+                    + QLatin1Char(':') + r.value(QStringLiteral("version")).toString() + QLatin1Char(':') + r.value(QStringLiteral("deleted")).toString();
+        out.sort();
+        syncdb::ensurePoisonTable(*db);
+        QStringList poison;
+        for (const Row &r : syncdb::poisonRows(*db, workspaceScope()))
+            poison << r.value(QStringLiteral("tableName")).toString() + QLatin1Char(':') + r.value(QStringLiteral("recordId")).toString();
+        co_return QStringLiteral("ok ") + (out.isEmpty() ? QStringLiteral("-") : out.join(QLatin1Char(','))) + QLatin1Char(' ')
+            + (poison.isEmpty() ? QStringLiteral("-") : poison.join(QLatin1Char(',')));
+    }
+    if (cmd == QLatin1String("version")) {
+        // version <table> <id>: the local version and its storage type, "-" for none
+        const Rows r = db->rawQuery(QStringLiteral("SELECT version, typeof(version) AS t FROM sync_state WHERE tableName = ? AND recordId = ?"),
+                                    {a.value(1), a.value(2).toLongLong()});
+        co_return r.isEmpty() ? QStringLiteral("ok -") : QStringLiteral("ok ") + r.first().value(QStringLiteral("t")).toString() + QLatin1Char(' ')
+                                                          + r.first().value(QStringLiteral("version")).toString();
+    }
     if (cmd == QLatin1String("pending"))
         co_return QStringLiteral("ok ") + QString::number(syncdb::countPending(*db));
     co_return QStringLiteral("err unknown ") + cmd;
@@ -399,6 +469,18 @@ int main(int argc, char **argv)
     QCoro::waitFor(TeamService::instance().loadTeamWorkspace());
     QCoro::waitFor(DatabaseService::instance().getDatabase());
 
+    // Each entry the engine puts in the important feed, kept in a file of the profile.
+    SyncEventHooks hooks;
+    hooks.recordLostEdit = [](QString title, QString body, QString, qint64, QString) -> QCoro::Task<void> {
+        QFile f(AppPaths::filePath(QStringLiteral("feed.txt")));
+        if (f.open(QIODevice::Append)) {
+            f.write(QString(title + QLatin1Char('|') + body).simplified().toUtf8() + '\n');
+            f.flush();
+            ::fsync(f.handle());
+        }
+        co_return;
+    };
+    SyncEngine::instance().setEventHooks(std::move(hooks));
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
     QByteArray buffer;
     bool busy = false;

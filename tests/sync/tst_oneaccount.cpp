@@ -48,6 +48,8 @@ private Q_SLOTS:
     }
     void cleanupTestCase()
     {
+        qInfo("replaced writes: %d, named on their device: %d, named nowhere: %d", replacedWrites, namedWrites,
+              replacedWrites - namedWrites);
         devices.clear();
         proxies.clear();
         gw.stop();
@@ -80,35 +82,123 @@ private Q_SLOTS:
             proxies[2]->restore();
         QVERIFY(converge());
         checkNothingLostNothingBack();
+        checkDevicesEqualServer();
     }
 
-    // Two devices edit one row apart; the one that changed it more often has
-    // the higher version and wins on all three, whichever pushes last.
-    void conflictingEditsKeepTheHigherVersion_data()
+    // Two devices edit one field apart: the later edit stays on all three,
+    // however often the other saved and whichever pushes last.
+    void conflictingEditsKeepTheLaterEdit_data()
     {
-        QTest::addColumn<bool>("lowerPushesLast");
-        QTest::newRow("higher pushes last") << false;
-        QTest::newRow("lower pushes last") << true;
+        QTest::addColumn<bool>("laterPushesFirst");
+        QTest::newRow("later pushes first") << true;
+        QTest::newRow("later pushes last") << false;
     }
-    void conflictingEditsKeepTheHigherVersion()
+    void conflictingEditsKeepTheLaterEdit()
     {
-        QFETCH(bool, lowerPushesLast);
+        QFETCH(bool, laterPushesFirst);
         const QString id = field(d(0).call(QStringLiteral("add 1 contested")), 1);
         QVERIFY(converge());
         proxies[0]->cut();
         proxies[2]->cut();
         QCOMPARE(d(2).call(QStringLiteral("set clients ") + id + QStringLiteral(" name first")), QStringLiteral("ok"));
         QCOMPARE(d(2).call(QStringLiteral("set clients ") + id + QStringLiteral(" name twice-edited")), QStringLiteral("ok"));
+        QTest::qWait(20);
         QCOMPARE(d(0).call(QStringLiteral("set clients ") + id + QStringLiteral(" name once-edited")), QStringLiteral("ok"));
-        const int first = lowerPushesLast ? 2 : 0;
-        const int second = lowerPushesLast ? 0 : 2;
+        const int first = laterPushesFirst ? 0 : 2;
+        const int second = laterPushesFirst ? 2 : 0;
         proxies[size_t(first)]->restore();
         QCOMPARE(d(first).call(QStringLiteral("sync")), QStringLiteral("ok 1"));
         proxies[size_t(second)]->restore();
         QCOMPARE(d(second).call(QStringLiteral("sync")), QStringLiteral("ok 1"));
         QVERIFY(converge());
         for (int i = 0; i < 3; ++i)
-            QCOMPARE(d(i).call(QStringLiteral("get clients ") + id + QStringLiteral(" name")), QStringLiteral("ok twice-edited"));
+            QCOMPARE(d(i).call(QStringLiteral("get clients ") + id + QStringLiteral(" name")), QStringLiteral("ok once-edited"));
+        checkNamed({{2, QStringLiteral("twice-edited")}, {0, QStringLiteral("once-edited")}}, id, QStringLiteral("once-edited"));
+        checkDevicesEqualServer();
+    }
+
+    // Ten saves offline against one online: not the count but the time
+    // decides; the device whose edit gave way names it.
+    void manySavesDoNotBeatALaterEdit_data()
+    {
+        QTest::addColumn<bool>("offlineFirst");
+        QTest::newRow("ten offline saves, then one online") << true;
+        QTest::newRow("one online save, then ten offline") << false;
+    }
+    void manySavesDoNotBeatALaterEdit()
+    {
+        QFETCH(bool, offlineFirst);
+        const QString id = field(d(0).call(QStringLiteral("add 1 time-decides")), 1);
+        QVERIFY(converge());
+        proxies[0]->cut();
+        auto offline = [&] {
+            for (int k = 1; k <= 10; ++k)
+                QCOMPARE(d(0).call(QStringLiteral("set clients %1 name offline-%2").arg(id).arg(k)), QStringLiteral("ok"));
+        };
+        auto online = [&] {
+            QCOMPARE(d(1).call(QStringLiteral("set clients ") + id + QStringLiteral(" name online")), QStringLiteral("ok"));
+            QCOMPARE(d(1).call(QStringLiteral("sync")), QStringLiteral("ok 1"));
+        };
+        if (offlineFirst) {
+            offline();
+            QTest::qWait(20);
+            online();
+        } else {
+            online();
+            QTest::qWait(20);
+            offline();
+        }
+        proxies[0]->restore();
+        QVERIFY(converge());
+        const QString expected = offlineFirst ? QStringLiteral("online") : QStringLiteral("offline-10");
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(d(i).call(QStringLiteral("get clients ") + id + QStringLiteral(" name")), QStringLiteral("ok ") + expected);
+        checkNamed({{0, QStringLiteral("offline-10")}, {1, QStringLiteral("online")}}, id, expected);
+        checkDevicesEqualServer();
+    }
+
+    // One device changes the phone offline, another the name online: both
+    // changes stay, and nobody is told of a replaced edit.
+    // A pull that replaces a hundred edits puts one entry in "Важное",
+    // naming the records by their names, not a hundred.
+    void onePullsNoticesAreOneImportantEntry()
+    {
+        const QString ids = field(d(0).call(QStringLiteral("add 100 folded")), 1);
+        QVERIFY(converge());
+        const int before = field(d(1).call(QStringLiteral("feed")).section(QLatin1Char('|'), 0, 0), 1).toInt();
+        proxies[1]->cut();
+        QCOMPARE(d(1).call(QStringLiteral("setall mine ") + ids), QStringLiteral("ok 100"));
+        QTest::qWait(20);
+        QCOMPARE(d(0).call(QStringLiteral("setall theirs ") + ids), QStringLiteral("ok 100"));
+        QCOMPARE(d(0).call(QStringLiteral("sync")), QStringLiteral("ok 1"));
+        proxies[1]->restore();
+        QCOMPARE(d(1).call(QStringLiteral("sync")), QStringLiteral("ok 1"));
+        QTRY_VERIFY_WITH_TIMEOUT(field(d(1).call(QStringLiteral("feed")).section(QLatin1Char('|'), 0, 0), 1).toInt() > before, 5000);
+        const QString feed = d(1).call(QStringLiteral("feed"));
+        QCOMPARE(field(feed.section(QLatin1Char('|'), 0, 0), 1).toInt(), before + 1);
+        QVERIFY2(feed.contains(QStringLiteral("100 зап.")) && feed.contains(QStringLiteral("клиент «mine-"))
+                     && feed.contains(QStringLiteral("и ещё 95")),
+                 qPrintable(feed));
+        QVERIFY(converge());
+    }
+
+    void editsOfDifferentFieldsAreMerged()
+    {
+        const QString id = field(d(0).call(QStringLiteral("add 1 two-fields")), 1);
+        QVERIFY(converge());
+        proxies[0]->cut();
+        QCOMPARE(d(0).call(QStringLiteral("set clients ") + id + QStringLiteral(" phone 89001234567")), QStringLiteral("ok"));
+        QCOMPARE(d(1).call(QStringLiteral("set clients ") + id + QStringLiteral(" name renamed")), QStringLiteral("ok"));
+        QCOMPARE(d(1).call(QStringLiteral("sync")), QStringLiteral("ok 1"));
+        proxies[0]->restore();
+        QVERIFY(converge());
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(d(i).call(QStringLiteral("get clients ") + id + QStringLiteral(" name")), QStringLiteral("ok renamed"));
+            QCOMPARE(d(i).call(QStringLiteral("get clients ") + id + QStringLiteral(" phone")), QStringLiteral("ok 89001234567"));
+            QVERIFY2(!d(i).call(QStringLiteral("lost")).contains(QStringLiteral("clients:") + id + QLatin1Char(':')),
+                     qPrintable(d(i).name() + QStringLiteral(" names a merged edit as replaced")));
+        }
+        checkDevicesEqualServer();
     }
 
     // A row deleted after more changes than an offline device made to it
@@ -157,6 +247,7 @@ private Q_SLOTS:
         QVERIFY(bringUp(victim));
         QVERIFY(converge());
         checkNothingLostNothingBack();
+        checkDevicesEqualServer();
     }
 
     // Rows no device can apply, of every kind, arriving while the devices are
@@ -202,7 +293,229 @@ private Q_SLOTS:
             QCOMPARE(d(i).call(QStringLiteral("unapplied")), QStringLiteral("ok %1").arg(poisonSerial));
     }
 
+    // Devices at one version; one goes offline and saves a client ten times,
+    // another saves it once online and is accepted: whichever value stays,
+    // the device whose write it replaced names it.
+    void manyOfflineSavesAgainstOneOnline()
+    {
+        const QString id = field(d(0).call(QStringLiteral("add 1 many-vs-one")), 1);
+        QVERIFY(converge());
+        proxies[0]->cut();
+        for (int k = 1; k <= 10; ++k)
+            QCOMPARE(d(0).call(QStringLiteral("set clients %1 name offline-%2").arg(id).arg(k)), QStringLiteral("ok"));
+        QCOMPARE(d(1).call(QStringLiteral("set clients ") + id + QStringLiteral(" name online")), QStringLiteral("ok"));
+        QCOMPARE(d(1).call(QStringLiteral("sync")), QStringLiteral("ok 1"));
+        proxies[0]->restore();
+        QVERIFY(converge());
+        const QString final = field(d(0).call(QStringLiteral("get clients ") + id + QStringLiteral(" name")), 1);
+        checkNamed({{0, QStringLiteral("offline-10")}, {1, QStringLiteral("online")}}, id, final);
+        checkDevicesEqualServer();
+    }
+
+    // A deletion pushed by one device, two saves of the record offline on
+    // another: whichever stays, the other device names what it lost.
+    void aDeleteAgainstAnOfflineEdit()
+    {
+        const QString id = field(d(0).call(QStringLiteral("add 1 delete-vs-edit")), 1);
+        QVERIFY(converge());
+        proxies[0]->cut();
+        QCOMPARE(d(1).call(QStringLiteral("del clients ") + id), QStringLiteral("ok"));
+        QCOMPARE(d(1).call(QStringLiteral("sync")), QStringLiteral("ok 1"));
+        QCOMPARE(d(0).call(QStringLiteral("set clients ") + id + QStringLiteral(" name kept-1")), QStringLiteral("ok"));
+        QCOMPARE(d(0).call(QStringLiteral("set clients ") + id + QStringLiteral(" name kept-2")), QStringLiteral("ok"));
+        proxies[0]->restore();
+        QVERIFY(converge());
+        const QString final = field(d(0).call(QStringLiteral("get clients ") + id + QStringLiteral(" name")), 1);
+        checkNamed({{0, QStringLiteral("kept-2")}, {1, QStringLiteral("-")}}, id, final);
+        checkDevicesEqualServer();
+    }
+
+    // A pull that replaces 200 local edits, the device killed while it runs:
+    // after the restart every replaced edit is named.
+    void aKillDuringAPullThatReplacesEditsLosesNoNotice_data()
+    {
+        QTest::addColumn<int>("delayMs");
+        for (const int ms : {97, 180, 385})
+            QTest::addRow("%d ms", ms) << ms;
+    }
+    void aKillDuringAPullThatReplacesEditsLosesNoNotice()
+    {
+        QFETCH(int, delayMs);
+        const QString ids = field(d(0).call(QStringLiteral("add 200 noticed")), 1);
+        QVERIFY(converge());
+        proxies[2]->cut();
+        QCOMPARE(d(2).call(QStringLiteral("setall a3 ") + ids), QStringLiteral("ok 200"));
+        QCOMPARE(d(0).call(QStringLiteral("setall a1x ") + ids), QStringLiteral("ok 200"));
+        QCOMPARE(d(0).call(QStringLiteral("setall a1 ") + ids), QStringLiteral("ok 200"));
+        QCOMPARE(d(0).call(QStringLiteral("sync")), QStringLiteral("ok 1"));
+        proxies[2]->restore();
+        d(2).send(QStringLiteral("sync"));
+        QTest::qWait(delayMs);
+        d(2).kill();
+        QVERIFY(bringUp(2));
+        QVERIFY(converge());
+        const QStringList finals = field(d(0).call(QStringLiteral("names ") + ids), 1).split(QLatin1Char(','));
+        const QStringList idList = ids.split(QLatin1Char(','));
+        QCOMPARE(finals.size(), idList.size());
+        for (int k = 0; k < idList.size(); ++k)
+            checkNamed({{0, QStringLiteral("a1-") + idList[k]}, {2, QStringLiteral("a3-") + idList[k]}}, idList[k], finals[k]);
+        // The sync page still says so after the restart, naming clients as their screens do.
+        const QString line = d(2).call(QStringLiteral("lost")).section(QLatin1Char('|'), 1);
+        QVERIFY2(line.contains(QStringLiteral("клиент «a3-")) && !line.contains(QStringLiteral("№")), qPrintable(line));
+        checkDevicesEqualServer();
+    }
+
+    // A server that sets a record's version to the top of the range: every
+    // device refuses that version as an unreadable row, keeps counting its
+    // own versions as integers, and the rest of the data goes on syncing.
+    void aVersionAtTheTopOfTheRangeIsRefused()
+    {
+        QVERIFY(converge());
+        const QString id = field(d(0).call(QStringLiteral("add 1 topped")), 1);
+        QVERIFY(converge());
+        int before[3];
+        for (int i = 0; i < 3; ++i)
+            before[i] = field(d(i).call(QStringLiteral("unapplied")), 1).toInt();
+        // As a faulty server would, past the rules of its own trigger.
+        gw.sql(QStringLiteral("do $$ begin perform set_config('session_replication_role', 'replica', true); "
+                              "update public.sync_metadata set version = 9223372036854775807, device_id = 'faulty', "
+                              "updated_at = clock_timestamp() + interval '1 second' where record_id = %1; end $$").arg(id));
+        QTest::qWait(1100);
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(d(i).call(QStringLiteral("sync")), QStringLiteral("ok 1"));
+            QCOMPARE(field(d(i).call(QStringLiteral("unapplied")), 1).toInt(), before[i] + 1);
+        }
+        // The next edit mends the record: the server takes it, every device applies it.
+        QCOMPARE(d(1).call(QStringLiteral("set clients ") + id + QStringLiteral(" name after-top")), QStringLiteral("ok"));
+        const QString work = d(2).call(QStringLiteral("work 4242 6 a3"));
+        record(work);
+        QVERIFY(converge());
+        for (int i = 0; i < 3; ++i) {
+            const QString v = d(i).call(QStringLiteral("version clients ") + id);
+            QVERIFY2(v.startsWith(QLatin1String("ok integer ")), qPrintable(d(i).name() + QStringLiteral(": ") + v));
+            QVERIFY2(field(v, 2).toLongLong() <= 9007199254740991LL, qPrintable(d(i).name() + QStringLiteral(": ") + v));
+            QCOMPARE(d(i).call(QStringLiteral("get clients ") + id + QStringLiteral(" name")), QStringLiteral("ok after-top"));
+            QCOMPARE(field(d(i).call(QStringLiteral("unapplied")), 1).toInt(), before[i]);
+        }
+        checkNothingLostNothingBack();
+        checkDevicesEqualServer();
+    }
+
+    // The newest version of a record is one no device can read; a device
+    // then edits the record. Its push must not end with the devices holding
+    // different values while all of them say they are in step.
+    void anUnreadableNewestVersionDoesNotSplitTheDevices()
+    {
+        const QString id = field(d(0).call(QStringLiteral("add 1 unreadable-newest")), 1);
+        QVERIFY(converge());
+        const QString foreign = PayloadCipher::instance().encryptPayload(QStringLiteral("{\"name\":\"x\",\"createdAt\":\"x\"}"),
+                                                                         PayloadCipher::randomKeyBase64());
+        gw.sql(QStringLiteral("update public.sync_metadata set version = 5, device_id = 'elsewhere', encrypted_payload = $1 "
+                              "where user_id = $2::uuid and record_id = $3::bigint"),
+               {foreign, userId, id});
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(d(i).call(QStringLiteral("sync")), QStringLiteral("ok 1"));
+        QCOMPARE(d(1).call(QStringLiteral("set clients ") + id + QStringLiteral(" name over-unreadable")), QStringLiteral("ok"));
+        QCOMPARE(d(1).call(QStringLiteral("sync")), QStringLiteral("ok 1"));
+        QVERIFY(converge());
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(d(i).call(QStringLiteral("get clients ") + id + QStringLiteral(" name")), QStringLiteral("ok over-unreadable"));
+        // No false "replaced by a newer version": the page says the other version does not read here.
+        const QString line = d(1).call(QStringLiteral("lost")).section(QLatin1Char('|'), 1);
+        QVERIFY2(line.contains(QStringLiteral("не читается")), qPrintable(line));
+        checkDevicesEqualServer();
+    }
+
+    // A sign-in with the account key while the start-up's first session
+    // request is still on the way (a slow link): once it says it succeeded,
+    // the device is on the key's account, and stays there.
+    void anAccountKeySignInDuringStartUpEndsOnTheKeysAccount()
+    {
+        QCOMPARE(d(0).call(QStringLiteral("setprofile Ирина Лофт 4321")), QStringLiteral("ok"));
+        const QString exported = d(0).call(QStringLiteral("exportkey"));
+        QVERIFY2(exported.startsWith(QLatin1String("ok TRVKEY1.")), qPrintable(exported.left(80)));
+        const QString key = field(exported, 1);
+        const QString account = field(d(0).call(QStringLiteral("whoami")), 1);
+        QVERIFY(!account.isEmpty());
+        const QString marker = field(d(0).call(QStringLiteral("add 1 before-fresh")), 1);
+        QCOMPARE(d(0).call(QStringLiteral("sync")), QStringLiteral("ok 1"));
+
+        proxies.push_back(std::make_unique<CuttableProxy>(quint16(gw.url().port())));
+        CuttableProxy &slow = *proxies.back();
+        const QString dir = root.filePath(QStringLiteral("fresh"));
+        QDir().mkpath(dir);
+        Device fresh(QStringLiteral("fresh"), dir, 0, slow.url(), gw.anonKey());
+        QVERIFY(fresh.start());
+        // The start-up's anonymous sign-up is answered only later.
+        slow.holdRepliesTo("/auth/v1/signup");
+        QCOMPARE(fresh.call(QStringLiteral("bgstart")), QStringLiteral("ok"));
+        QTest::qWait(100);
+        fresh.send(QStringLiteral("keysignin ") + key);
+        QTest::qWait(1500);
+        slow.releaseReplies();
+        const QString signedIn = fresh.readLine(90000);
+        QTest::qWait(500);
+        QCOMPARE(fresh.call(QStringLiteral("idle")), QStringLiteral("ok"));
+        const QString now = field(fresh.call(QStringLiteral("whoami")), 1);
+        if (signedIn.startsWith(QLatin1String("ok ")))
+            QCOMPARE(now, account);
+        else
+            QVERIFY2(signedIn.startsWith(QLatin1String("err ")), qPrintable(signedIn));
+        QCOMPARE(now, account); // this sign-in can succeed: it must
+        QCOMPARE(fresh.call(QStringLiteral("sync")), QStringLiteral("ok 1"));
+        QCOMPARE(fresh.call(QStringLiteral("get clients ") + marker + QStringLiteral(" name")), QStringLiteral("ok before-fresh-1"));
+        QCOMPARE(field(fresh.call(QStringLiteral("whoami")), 1), account);
+        fresh.kill();
+    }
+
 private:
+    // Each write whose value is not the one that stayed was replaced: its
+    // device must name the record.
+    void checkNamed(const QList<QPair<int, QString>> &writes, const QString &id, const QString &final)
+    {
+        if (QTest::currentTestFailed())
+            return; // the first record named nowhere says it
+        for (const auto &[device, value] : writes) {
+            if (value == final)
+                continue;
+            ++replacedWrites;
+            const QString lost = d(device).call(QStringLiteral("lost"));
+            if (lost.contains(QStringLiteral("clients:") + id + QLatin1Char(':')))
+                ++namedWrites;
+            else
+                QFAIL(qPrintable(d(device).name() + QStringLiteral(": replaced write to ") + id + QStringLiteral(" (") + value
+                                 + QStringLiteral(" -> ") + final + QStringLiteral(") is named nowhere")));
+        }
+    }
+    // Every record a device holds in step is the server's version, and every
+    // server row is on the device or kept there as not applied.
+    void checkDevicesEqualServer()
+    {
+        QSet<QString> server;
+        for (const QVariantMap &r : gw.sql(QStringLiteral("select table_name || ':' || record_id || ':' || version || ':' || "
+                                                          "(case when deleted then 1 else 0 end) as s from public.sync_metadata "
+                                                          "where user_id = $1::uuid and team_id is null"),
+                                           {userId}))
+            server.insert(r.value(QStringLiteral("s")).toString());
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(d(i).call(QStringLiteral("pending")), QStringLiteral("ok 0"));
+            const QString out = d(i).call(QStringLiteral("states"));
+            QVERIFY2(out.startsWith(QLatin1String("ok ")), qPrintable(out));
+            QSet<QString> held;
+            for (const QString &st : field(out, 1).split(QLatin1Char(','), Qt::SkipEmptyParts))
+                if (st != QLatin1String("-"))
+                    held.insert(st);
+            QSet<QString> poison;
+            for (const QString &p : field(out, 2).split(QLatin1Char(','), Qt::SkipEmptyParts))
+                poison.insert(p);
+            for (const QString &st : std::as_const(held))
+                QVERIFY2(server.contains(st), qPrintable(d(i).name() + QStringLiteral(" holds ") + st + QStringLiteral(", the server another version")));
+            for (const QString &st : std::as_const(server))
+                QVERIFY2(held.contains(st) || poison.contains(st.section(QLatin1Char(':'), 0, 1)),
+                         qPrintable(d(i).name() + QStringLiteral(" lacks the server's ") + st));
+        }
+    }
+
     Device &d(int i) { return *devices[size_t(i)]; }
     bool bringUp(int i)
     {
@@ -264,6 +577,8 @@ private:
     QString userId, ownKey;
     QSet<QString> created, deleted;
     int poisonSerial = 0;
+    int replacedWrites = 0;
+    int namedWrites = 0;
 };
 
 TARVOLEN_TEST_GUILESS_MAIN(TestOneAccount)

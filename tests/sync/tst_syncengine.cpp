@@ -167,8 +167,9 @@ private Q_SLOTS:
         QVERIFY(countLogLines(QStringLiteral("конфликт: clients %1 локальная v1, облако v5").arg(id)) == 1);
         // The replaced edit is not silent: the page and the feed name the record.
         QTRY_COMPARE(shown.size(), 1);
+        // Named as its screens name it, by the value this device held.
         QCOMPARE(SyncEngine::instance().lostEditsText(),
-                 QStringLiteral("Изменено на другом устройстве: клиент №%1. Ваша правка здесь заменена более новой версией.").arg(id));
+                 QStringLiteral("Изменено на другом устройстве: клиент «Локальный». Ваша правка здесь заменена более новой версией."));
         QCOMPARE(lostEvents.size(), 1);
         // Keyed by the local edit it replaced, as the push names it.
         QCOMPARE(lostEvents[0], QStringLiteral("sync|0|lost-clients-%1-1").arg(id));
@@ -183,12 +184,14 @@ private Q_SLOTS:
                         QStringLiteral("{\"id\":%1,\"name\":\"Облако\",\"createdAt\":\"x\"}").arg(ids.last()));
         }
         QVERIFY(await(SyncEngine::instance().runSyncCycle()));
-        QStringList named;
-        for (int i = 0; i < 5; ++i)
-            named.append(QStringLiteral("клиент №%1").arg(ids[i]));
-        QCOMPARE(SyncEngine::instance().lostEditsText(), QStringLiteral("Изменено на другом устройстве: ") + named.join(QStringLiteral(", "))
-                                                             + QStringLiteral(", и ещё 2. Ваша правка здесь заменена более новой версией."));
-        QTRY_COMPARE(lostEvents.size(), 7);
+        const QString line = SyncEngine::instance().lostEditsText();
+        QVERIFY2(line.startsWith(QStringLiteral("Изменено на другом устройстве: клиент «Локальный ")), qPrintable(line));
+        QVERIFY2(line.endsWith(QStringLiteral(", и ещё 2. Ваша правка здесь заменена более новой версией.")), qPrintable(line));
+        QCOMPARE(line.count(QStringLiteral("клиент «")), 5);
+        // One pull's notices are one entry in the feed, which opens the sync page.
+        QTRY_COMPARE(lostEvents.size(), 1);
+        QVERIFY2(lostEvents[0].startsWith(QStringLiteral("sync|0|lost-clients-")) && lostEvents[0].endsWith(QStringLiteral("+6")),
+                 qPrintable(lostEvents[0]));
     }
 
     // Two devices edit one record offline; the one with the lower version
@@ -207,12 +210,14 @@ private Q_SLOTS:
         QCOMPARE(server.value(QStringLiteral("version")).toLongLong(), 3);
         QCOMPARE(server.value(QStringLiteral("device_id")).toString(), kOtherDevice);
         QCOMPARE(remoteName(server), QStringLiteral("Там"));
-        QCOMPARE(syncdb::countPending(*db), 0);
+        // Not in step until the winner is here: the write stays pending.
+        QCOMPARE(syncdb::countPending(*db), 1);
         // The next cycle brings the winner here, and the page says which record.
         QVERIFY(await(e.runSyncCycle()));
         QCOMPARE(localName(id), QStringLiteral("Там"));
+        QCOMPARE(syncdb::countPending(*db), 0);
         QCOMPARE(e.lostEditsText(),
-                 QStringLiteral("Изменено на другом устройстве: клиент №%1. Ваша правка здесь заменена более новой версией.").arg(id));
+                 QStringLiteral("Изменено на другом устройстве: клиент «Здесь». Ваша правка здесь заменена более новой версией."));
         QTRY_COMPARE(lostEvents.size(), 1);
         QVERIFY(countLogLines(QStringLiteral("правка заменена версией другого устройства: clients %1 v2").arg(id)) == 1);
     }
@@ -691,16 +696,22 @@ private Q_SLOTS:
                {uid, kOtherDevice});
         QList<int> seen;
         QStringList progress;
+        QList<bool> many;
         const QMetaObject::Connection c = connect(&DataVersion::instance(), &DataVersion::changed, this, [&] {
             seen.append(firstValue(db->rawQuery(QStringLiteral("SELECT count(*) AS n FROM sync_state WHERE tableName = 'notes'")),
                                    QStringLiteral("n")).toInt());
             progress.append(SyncEngine::instance().pullProgress());
         });
+        const QMetaObject::Connection m = connect(&SyncEngine::instance(), &SyncEngine::pullProgressChanged, this,
+                                                  [&] { many.append(SyncEngine::instance().pullingMany()); });
         await(SyncEngine::instance().pullChanges());
         disconnect(c);
+        disconnect(m);
         QCOMPARE(seen, (QList<int>{500, 1000}));
         QCOMPARE(progress, (QStringList{QStringLiteral("получено 500"), QStringLiteral("получено 1000")}));
         QVERIFY(SyncEngine::instance().pullProgress().isEmpty());
+        // Long from its first full page on (the backgrounds stand still), over when it ends.
+        QCOMPARE(many, (QList<bool>{false, true, true, false}));
     }
 
     void aPoisonRowInsideAPageLeavesTheOthersApplied()

@@ -1,5 +1,6 @@
 #include "../common/testenv.h"
 #include "../common/testmain.h"
+#include "sync/syncconflict.h"
 #include "sync/syncwire.h"
 
 #include <QTest>
@@ -66,6 +67,9 @@ private Q_SLOTS:
         QTest::newRow("record id text") << with(g, QStringLiteral("record_id"), QStringLiteral("42"));
         QTest::newRow("record id fraction") << with(g, QStringLiteral("record_id"), 4.5);
         QTest::newRow("version text") << with(g, QStringLiteral("version"), QStringLiteral("3"));
+        QTest::newRow("version at the top of the range") << with(g, QStringLiteral("version"), qint64(9223372036854775807LL));
+        QTest::newRow("version above the bound") << with(g, QStringLiteral("version"), qint64(9007199254740992LL));
+        QTest::newRow("version below zero") << with(g, QStringLiteral("version"), qint64(-1));
         QTest::newRow("team id a number") << with(g, QStringLiteral("team_id"), 7);
         QTest::newRow("payload a number") << with(g, QStringLiteral("encrypted_payload"), 7);
         QTest::newRow("payload one part") << with(g, QStringLiteral("encrypted_payload"), QStringLiteral("AAAA"));
@@ -82,6 +86,116 @@ private Q_SLOTS:
         QString why;
         QVERIFY(!readRemoteSyncRow(row, &why));
         QVERIFY(!why.isEmpty());
+    }
+
+    void theHighestVersionAllowedIsRead()
+    {
+        const auto r = readRemoteSyncRow(with(goodRow(), QStringLiteral("version"), qint64(9007199254740991LL)));
+        QVERIFY(r);
+        QCOMPARE(r->version, 9007199254740991LL);
+    }
+
+    // The meta rides in the payload beside the row and leaves it when read;
+    // a malformed one counts as none, the row is read all the same.
+    void theMetaTravelsBesideTheRow_data()
+    {
+        QTest::addColumn<QString>("json");
+        QTest::addColumn<qint64>("base"); // -1: none
+        QTest::newRow("a base") << R"({"name":"a","~sync":{"base":7}})" << qint64(7);
+        QTest::newRow("no meta") << R"({"name":"a"})" << qint64(-1);
+        QTest::newRow("meta not an object") << R"({"name":"a","~sync":5})" << qint64(-1);
+        QTest::newRow("base text") << R"({"name":"a","~sync":{"base":"7"}})" << qint64(-1);
+        QTest::newRow("base above the bound") << R"({"name":"a","~sync":{"base":9223372036854775807}})" << qint64(-1);
+    }
+    void theMetaTravelsBesideTheRow()
+    {
+        QFETCH(QString, json);
+        QFETCH(qint64, base);
+        std::optional<Row> row = syncRowFromJson(json);
+        QVERIFY(row);
+        const SyncMeta meta = takeSyncMeta(&*row);
+        QCOMPARE(meta.base.value_or(-1), base);
+        QCOMPARE(row->keys(), QStringList{QStringLiteral("name")});
+        // And back: the payload text carries both.
+        std::optional<Row> again = syncRowFromJson(syncPayloadJson(*row, SyncMeta{qint64(3)}));
+        QVERIFY(again);
+        QCOMPARE(takeSyncMeta(&*again).base.value_or(-1), 3);
+        QCOMPARE(again->value(QStringLiteral("name")).toString(), QStringLiteral("a"));
+    }
+
+    // Two writes of one record made from the same base (name "A", phone "1",
+    // both set at time 10): what the merge keeps and who is told.
+    void theMergeKeepsTheLaterChangeOfEachField_data()
+    {
+        QTest::addColumn<QString>("local"); // name,phone,time of the write; "-" a deletion
+        QTest::addColumn<QString>("remote");
+        QTest::addColumn<QString>("kept"); // name,phone; "-" deleted
+        QTest::addColumn<bool>("localLost");
+        QTest::addColumn<bool>("remoteLost");
+        QTest::addColumn<bool>("localKept");
+        QTest::newRow("different fields") << "B,1,20" << "A,2,30" << "B,2" << false << false << true;
+        QTest::newRow("same field, remote later") << "B,1,20" << "C,1,30" << "C,1" << true << false << false;
+        QTest::newRow("same field, local later") << "B,1,40" << "C,1,30" << "B,1" << false << true << true;
+        QTest::newRow("same field, same time: larger device") << "B,1,30" << "C,1,30" << "C,1" << true << false << false;
+        QTest::newRow("only remote changed") << "A,1,11" << "C,1,30" << "C,1" << false << false << false;
+        QTest::newRow("local delete later than the edit") << "-,-,40" << "C,1,30" << "-" << false << true << true;
+        QTest::newRow("remote delete later than the edit") << "B,1,20" << "-,-,30" << "-" << true << false << false;
+        QTest::newRow("an edit later than the delete") << "B,1,40" << "-,-,30" << "B,1" << false << true << true;
+    }
+    void theMergeKeepsTheLaterChangeOfEachField()
+    {
+        QFETCH(QString, local);
+        QFETCH(QString, remote);
+        QFETCH(QString, kept);
+        QFETCH(bool, localLost);
+        QFETCH(bool, remoteLost);
+        QFETCH(bool, localKept);
+        using namespace syncconflict;
+        const Row base{{QStringLiteral("name"), QStringLiteral("A")}, {QStringLiteral("phone"), QStringLiteral("1")}};
+        const FieldClocks baseClocks = clocksOfRow(base, {{QStringLiteral("name"), 10}, {QStringLiteral("phone"), 10}}, 10);
+        auto side = [&](const QString &spec) -> std::pair<std::optional<Row>, FieldClocks> {
+            const QStringList p = spec.split(QLatin1Char(','));
+            const qint64 at = p[2].toLongLong();
+            if (p[0] == QLatin1String("-"))
+                return {std::nullopt, clocksAfterEdit(std::nullopt, baseClocks, at)};
+            const Row row{{QStringLiteral("name"), p[0]}, {QStringLiteral("phone"), p[1]}};
+            return {row, clocksAfterEdit(row, baseClocks, at)};
+        };
+        const auto [l, lc] = side(local);
+        const auto [r, rc] = side(remote);
+        const Merged m = mergeWrites(l, lc, QStringLiteral("a-device"), r, rc, QStringLiteral("b-device"));
+        QCOMPARE(m.deleted ? QStringLiteral("-")
+                           : m.row.value(QStringLiteral("name")).toString() + QLatin1Char(',') + m.row.value(QStringLiteral("phone")).toString(),
+                 kept);
+        QCOMPARE(m.localLost, localLost);
+        QCOMPARE(m.remoteLost, remoteLost);
+        QCOMPARE(m.localKept, localKept);
+    }
+
+    void aRecordIsNamedAsItsScreensNameIt_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QVariantMap>("row");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("client") << "clients" << QVariantMap{{"name", "Иван Петров"}} << "клиент «Иван Петров»";
+        QTest::newRow("order") << "notes" << QVariantMap{{"title", "Сайт для пекарни"}} << "заказ «Сайт для пекарни»";
+        QTest::newRow("expense") << "expenses" << QVariantMap{{"title", "Бензин"}, {"amount", "1500"}, {"createdAt", "2026-03-14T09:00:00.000"}}
+                                 << "расход «Бензин» — 1500 ₽, 14.03";
+        QTest::newRow("expense without a title") << "expenses" << QVariantMap{{"category", "Транспорт"}, {"amount", "200"}}
+                                                 << "расход «Транспорт» — 200 ₽";
+        QTest::newRow("payment") << "payments" << QVariantMap{{"amount", "5000"}, {"paidAt", "2026-04-01"}, {"createdAt", "2026-03-01"}}
+                                 << "платёж 5000 ₽, 01.04";
+        QTest::newRow("a long message") << "messages" << QVariantMap{{"content", QString(50, QLatin1Char('a'))}}
+                                        << QStringLiteral("сообщение «") + QString(39, QLatin1Char('a')) + QChar(0x2026) + QStringLiteral("»");
+        QTest::newRow("nothing to name it by") << "clients" << QVariantMap{{"name", "  "}} << "клиент №7";
+    }
+    void aRecordIsNamedAsItsScreensNameIt()
+    {
+        QFETCH(QString, table);
+        QFETCH(QVariantMap, row);
+        QFETCH(QString, label);
+        QCOMPARE(syncconflict::recordLabel(table, 7, row), label);
+        QCOMPARE(syncconflict::recordLabel(table, 7, std::nullopt), syncconflict::recordName(table, 7));
     }
 
     void looseButValidFieldsAreRead()
@@ -107,10 +221,10 @@ private Q_SLOTS:
     void theUpsertObjectCarriesAllNineColumns()
     {
         const QJsonObject own = syncUpsertObject(QStringLiteral("u"), std::nullopt, QStringLiteral("clients"), 9, 2,
-                                                 QStringLiteral("d"), true, QStringLiteral("x.y"), QStringLiteral("t"));
+                                                 QStringLiteral("d"), true, QString(), QStringLiteral("t"));
         QCOMPARE(own.size(), 9);
         QVERIFY(own.value(QStringLiteral("team_id")).isNull());
-        QVERIFY(own.value(QStringLiteral("encrypted_payload")).isNull()); // a deletion has no payload
+        QVERIFY(own.value(QStringLiteral("encrypted_payload")).isNull()); // no payload text: JSON null
         QCOMPARE(own.value(QStringLiteral("deleted")).toBool(), true);
         const QJsonObject team = syncUpsertObject(QStringLiteral("u"), QStringLiteral("T"), QStringLiteral("clients"), 9, 2,
                                                   QStringLiteral("d"), false, QStringLiteral("x.y"), QStringLiteral("t"));

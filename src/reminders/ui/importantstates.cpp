@@ -98,6 +98,8 @@ void ImportantScreenState::openEvent(int index)
         Q_EMIT pageRequested(QStringLiteral("developer"), {});
     else if (refType == QLatin1String("task") && refId > 0)
         openOrderWith(refId, false);
+    else if (refType == QLatin1String("sync"))
+        Q_EMIT pageRequested(QStringLiteral("sync"), {}); // the page names the records
 }
 
 void ImportantScreenState::orderCardClosed()

@@ -77,6 +77,13 @@ QCoro::Task<bool> CloudBackend::ensureCloudSession()
     co_return ok;
 }
 
+QCoro::Task<bool> CloudBackend::settleSessionRequest(std::chrono::milliseconds limit)
+{
+    if (m_signUp.running())
+        co_await waitForSignal(&m_signUp, &SharedRun::settled, limit);
+    co_return !m_signUp.running();
+}
+
 QCoro::Task<bool> CloudBackend::signUpShared()
 {
     CloudClient *client = cloudClient();

@@ -44,6 +44,10 @@ public:
     // instead of signing up: a pinned account never becomes a new anonymous one.
     QCoro::Task<bool> ensureCloudSession();
     QCoro::Task<CloudClient *> requireCloudClient();
+    // Waits for a session request under way (the start-up's sign-up) to
+    // end, at most `limit`; false when it is still running then. A sign-in
+    // that comes after it is the session that stays.
+    QCoro::Task<bool> settleSessionRequest(std::chrono::milliseconds limit);
 
     // The query's answer, or CloudError (Timeout) when `limit` passes first;
     // the late answer is dropped.

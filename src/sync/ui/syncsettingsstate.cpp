@@ -117,11 +117,17 @@ QString SyncSettingsState::pendingText() const { return pendingText(SyncEngine::
 
 QString SyncSettingsState::pullProgress() const { return SyncEngine::instance().pullProgress(); }
 
+bool SyncSettingsState::longPull() const { return SyncEngine::instance().pullingMany(); }
+
 QString SyncSettingsState::lostEditsText() const { return SyncEngine::instance().lostEditsText(); }
 
 bool SyncSettingsState::showSkipped() const { return SyncEngine::instance().skippedCount() > 0; }
 
 QString SyncSettingsState::skippedText() const { return QString::number(SyncEngine::instance().skippedCount()) + QStringLiteral(" зап."); }
+
+bool SyncSettingsState::showRefused() const { return SyncEngine::instance().refusedCount() > 0; }
+
+QString SyncSettingsState::refusedText() const { return QString::number(SyncEngine::instance().refusedCount()) + QStringLiteral(" зап."); }
 
 void SyncSettingsState::say(const QString &text, int durationMs)
 {

@@ -29,9 +29,14 @@ class SyncSettingsState : public QObject
     Q_PROPERTY(QString pendingText READ pendingText NOTIFY pendingChanged)
     Q_PROPERTY(bool showSkipped READ showSkipped NOTIFY skippedChanged)
     Q_PROPERTY(QString skippedText READ skippedText NOTIFY skippedChanged)
+    // This device's own records the server refused, apart from those received.
+    Q_PROPERTY(bool showRefused READ showRefused NOTIFY skippedChanged)
+    Q_PROPERTY(QString refusedText READ refusedText NOTIFY skippedChanged)
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
     // "получено N" while a pull runs, empty otherwise.
     Q_PROPERTY(QString pullProgress READ pullProgress NOTIFY pullProgressChanged)
+    // A long pull runs (past its first page): worth a line outside the page too.
+    Q_PROPERTY(bool longPull READ longPull NOTIFY pullProgressChanged)
     // Which records another device's version replaced here; empty when none.
     Q_PROPERTY(QString lostEditsText READ lostEditsText NOTIFY lostEditsChanged)
 public:
@@ -49,8 +54,11 @@ public:
     QString pendingText() const;
     bool showSkipped() const;
     QString skippedText() const;
+    bool showRefused() const;
+    QString refusedText() const;
     bool busy() const { return m_busy; }
     QString pullProgress() const;
+    bool longPull() const;
     QString lostEditsText() const;
 
     Q_INVOKABLE void syncNow();

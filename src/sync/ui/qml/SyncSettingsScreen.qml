@@ -65,6 +65,8 @@ Item {
                     LabelValue { objectName: "pullProgressRow"; visible: vm.pullProgress.length > 0; width: parent.width; label: "Приём"; value: vm.pullProgress }
                     SettingsDivider { width: parent.width; visible: vm.showSkipped }
                     LabelValue { objectName: "skippedRow"; visible: vm.showSkipped; width: parent.width; label: "Не применено"; value: vm.skippedText }
+                    SettingsDivider { width: parent.width; visible: vm.showRefused }
+                    LabelValue { objectName: "refusedRow"; visible: vm.showRefused; width: parent.width; label: "Не принято сервером"; value: vm.refusedText }
                     SettingsDivider { width: parent.width; visible: vm.lostEditsText.length > 0 }
                     KitText { objectName: "lostEditsLine"; visible: vm.lostEditsText.length > 0; role: "caption"; colour: Theme.warningInk; width: parent.width; wrapMode: Text.Wrap; text: vm.lostEditsText }
                 }
