@@ -123,7 +123,7 @@ void upgradeSchema(Database &db, int stored)
         createActivitySpans(db);
     if (step(31))
         createWorkTimeIndex(db);
-    if (step(33)) {
+    if (step(32)) {
         createMoneyTables(db);
         for (const MoneyPart &p : moneyParts())
             createSyncTriggers(db, p.kind);

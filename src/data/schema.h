@@ -6,7 +6,7 @@
 
 namespace tarvolen {
 
-inline constexpr int kSchemaVersion = 33;
+inline constexpr int kSchemaVersion = 32;
 
 // The thirteen tables whose changes are captured for synchronisation, in the
 // order the triggers, the back-fill, the wipes and the sync walk them.

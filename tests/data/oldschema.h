@@ -25,8 +25,8 @@ public:
             {QStringLiteral("chat_participants"), 18}, {QStringLiteral("messages"), 18},
             {QStringLiteral("income_entries"), 19}, {QStringLiteral("work_sessions"), 24},
             {QStringLiteral("payments"), 27},      {QStringLiteral("activity_spans"), 30},
-            {QStringLiteral("order_money"), 33},   {QStringLiteral("member_rates"), 33},
-            {QStringLiteral("assignee_pay"), 33},
+            {QStringLiteral("order_money"), 32},   {QStringLiteral("member_rates"), 32},
+            {QStringLiteral("assignee_pay"), 32},
         };
         return m;
     }
