@@ -23,21 +23,23 @@ const QString kPromised = QStringLiteral("обещал\\p{L}*|заплатит|�
                                          "должн\\p{L}*\\s+(?:заплатить|оплатить|перевести)");
 
 // Kinds of payment by their words; the first that matches.
-const QList<std::pair<QString, QString>> &paymentKinds()
+using WordTable = QList<std::pair<QRegularExpression, QString>>;
+
+const WordTable &paymentKinds()
 {
-    static const QList<std::pair<QString, QString>> kinds{
-        {QStringLiteral("предоплат|аванс|задат"), QStringLiteral("prepay")},
-        {QStringLiteral("остат|доплат|финальн|целиком|полностью|всю\\s+сумму"), QStringLiteral("final")}};
+    static const WordTable kinds{
+        {moneyRe(QStringLiteral("предоплат|аванс|задат")), QStringLiteral("prepay")},
+        {moneyRe(QStringLiteral("остат|доплат|финальн|целиком|полностью|всю\\s+сумму")), QStringLiteral("final")}};
     return kinds;
 }
 
 // Expense categories by their words; anything else is «Прочее».
-const QList<std::pair<QString, QString>> &expenseCategories()
+const WordTable &expenseCategories()
 {
-    static const QList<std::pair<QString, QString>> categories{
-        {QStringLiteral("аренд"), QStringLiteral("Аренда")},
-        {QStringLiteral("такси|бензин|топлив|проезд|билет|парковк|транспорт|каршеринг|электричк|метро"), QStringLiteral("Транспорт")},
-        {QStringLiteral("налог"), QStringLiteral("Налоги")}};
+    static const WordTable categories{
+        {moneyRe(QStringLiteral("аренд")), QStringLiteral("Аренда")},
+        {moneyRe(QStringLiteral("такси|бензин|топлив|проезд|билет|парковк|транспорт|каршеринг|электричк|метро")), QStringLiteral("Транспорт")},
+        {moneyRe(QStringLiteral("налог")), QStringLiteral("Налоги")}};
     return categories;
 }
 
@@ -45,10 +47,10 @@ const QList<std::pair<QString, QString>> &expenseCategories()
 const QString kBusinessWords = QStringLiteral("в\\s+месяц|ежемесячн|каждый\\s+месяц|в\\s+год|ежегодн|подписк|хостинг|домен|бухгалтер|"
                                               "софт|лицензи|интернет|связь|офис");
 
-QString firstMatch(const QList<std::pair<QString, QString>> &table, const QString &text, const QString &fallback)
+QString firstMatch(const WordTable &table, const QString &text, const QString &fallback)
 {
     for (const auto &[words, value] : table)
-        if (moneyRe(words).match(text).hasMatch())
+        if (words.match(text).hasMatch())
             return value;
     return fallback;
 }
@@ -73,7 +75,8 @@ std::optional<JsonNode> readPaymentIntent(const QString &message, const LocalCon
     if (m.hasMatch()) {
         subject = m.captured(2);
         verb = m.captured(3).toLower();
-        const bool byClient = moneyRe(QStringLiteral("^(?:") + kClientPaid + QStringLiteral(")$")).match(verb).hasMatch();
+        static const QRegularExpression clientVerb = moneyRe(QStringLiteral("^(?:") + kClientPaid + QStringLiteral(")$"));
+        const bool byClient = clientVerb.match(verb).hasMatch();
         // «Заплатил за аренду» with no one named is our own spending.
         if (byClient && subject.isEmpty() && m.captured(1).isEmpty())
             return std::nullopt;
@@ -82,12 +85,14 @@ std::optional<JsonNode> readPaymentIntent(const QString &message, const LocalCon
     } else {
         return std::nullopt;
     }
-    const bool promised = moneyRe(QStringLiteral("^(?:") + kPromised + QStringLiteral(")$")).match(verb).hasMatch();
+    static const QRegularExpression promiseVerb = moneyRe(QStringLiteral("^(?:") + kPromised + QStringLiteral(")$"));
+    const bool promised = promiseVerb.match(verb).hasMatch();
     LocalIntent intent(QStringLiteral("add_payment"));
     const double amount = localAmount(t);
     if (amount > 0)
         intent.set(QStringLiteral("amount"), formatAmountPlain(amount));
-    else if (moneyRe(QStringLiteral("целиком|полностью|всю\\s+сумму|весь\\s+остаток|остаток")).match(t).hasMatch())
+    else if (static const QRegularExpression whole = moneyRe(QStringLiteral("целиком|полностью|всю\\s+сумму|весь\\s+остаток|остаток"));
+             whole.match(t).hasMatch())
         intent.set(QStringLiteral("whole"), QStringLiteral("true"));
     intent.set(QStringLiteral("paid"), promised ? QStringLiteral("false") : QStringLiteral("true"));
     intent.set(QStringLiteral("kind"), firstMatch(paymentKinds(), t, QStringLiteral("payment")));
@@ -168,7 +173,8 @@ std::optional<JsonNode> readExpenseIntent(const QString &message, const LocalCon
     LocalIntent intent(QStringLiteral("expense"));
     intent.setJson(QStringLiteral("items"), jsonArrayText({item.toJson()}));
     intent.set(QStringLiteral("taskRef"), ref);
-    if (ref.isEmpty() && moneyRe(kBusinessWords).match(t).hasMatch())
+    static const QRegularExpression business = moneyRe(kBusinessWords);
+    if (ref.isEmpty() && business.match(t).hasMatch())
         intent.set(QStringLiteral("business"), QStringLiteral("true"));
     return intent.node();
 }

@@ -17,11 +17,11 @@ QRegularExpression recordRe(const QString &pattern)
 }
 
 // Where a record goes by the user's own words; without them it is work.
-const QList<std::pair<QString, QString>> &noteCategories()
+const QList<std::pair<QRegularExpression, QString>> &noteCategories()
 {
-    static const QList<std::pair<QString, QString>> categories{
-        {QStringLiteral("личн|себе|для\\s+себя"), QStringLiteral("личное")},
-        {QStringLiteral("по\\s+дому|бытов|домашн"), QStringLiteral("бытовое")}};
+    static const QList<std::pair<QRegularExpression, QString>> categories{
+        {recordRe(QStringLiteral("личн|себе|для\\s+себя")), QStringLiteral("личное")},
+        {recordRe(QStringLiteral("по\\s+дому|бытов|домашн")), QStringLiteral("бытовое")}};
     return categories;
 }
 
@@ -102,7 +102,7 @@ std::optional<JsonNode> readReminderIntent(const QString &message, const LocalCo
     intent.set(QStringLiteral("type"), l.captured(1).isEmpty() ? QStringLiteral("задача") : QStringLiteral("напоминание"));
     QString category = QStringLiteral("рабочее");
     for (const auto &[words, value] : noteCategories())
-        if (recordRe(words).match(message).hasMatch()) {
+        if (words.match(message).hasMatch()) {
             category = value;
             break;
         }
