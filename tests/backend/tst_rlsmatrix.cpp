@@ -559,6 +559,8 @@ private Q_SLOTS:
             "INSERT INTO public.sync_metadata (user_id, team_id, table_name, record_id, version, device_id, deleted, "
             "encrypted_payload, updated_at, author_role) VALUES ($1, $2, 'notes', 301, 2, 'dev', false, 'p', now(), 'owner')");
         QCOMPARE(outcome(m_db.request(persona, forged, {p.uid, QString(uid::teamT)}), QStringLiteral("err:42501")), QStringLiteral("err:42501"));
+        const QString restamped = QStringLiteral("UPDATE public.sync_metadata SET author_role = 'owner' WHERE team_id = $1");
+        QCOMPARE(outcome(m_db.request(persona, restamped, {QString(uid::teamT)}), QStringLiteral("err:42501")), QStringLiteral("err:42501"));
     }
 
     // An order whose money record is live is erased only by those with the
