@@ -209,7 +209,7 @@ void SyncEngine::resetForTest()
     });
 }
 
-void SyncEngine::setStateForTest(Phase phase, const QDateTime &lastOkAt, int pending, int skipped, bool keyMismatch)
+void SyncEngine::setStateForTest(Phase phase, const QDateTime &lastOkAt, int pending, int skipped, bool keyMismatch, int refused)
 {
     m_lastOkAt = lastOkAt;
     Q_EMIT lastOkAtChanged();
@@ -217,6 +217,8 @@ void SyncEngine::setStateForTest(Phase phase, const QDateTime &lastOkAt, int pen
     Q_EMIT pendingCountChanged();
     m_poisonCount = skipped;
     m_refusedPushes.clear();
+    for (int i = 1; i <= refused; ++i)
+        m_refusedPushes.insert(QStringLiteral("notes ") + QString::number(i));
     Q_EMIT skippedCountChanged();
     setKeyMismatch(keyMismatch);
     setPhase(phase);
