@@ -33,7 +33,8 @@ const bool kOriginShapeRegistered = registerOwnedSchema(QStringLiteral("sync_ori
 
 const QString kCreateBaseTable = QStringLiteral(
     "CREATE TABLE IF NOT EXISTS sync_base (tableName TEXT NOT NULL, recordId INTEGER NOT NULL, version INTEGER NOT NULL, "
-    "clocks TEXT NOT NULL DEFAULT '', replaced TEXT NOT NULL DEFAULT '', PRIMARY KEY (tableName, recordId))");
+    "clocks TEXT NOT NULL DEFAULT '', replaced TEXT NOT NULL DEFAULT '', device TEXT NOT NULL DEFAULT '', "
+    "PRIMARY KEY (tableName, recordId)) WITHOUT ROWID");
 const bool kBaseShapeRegistered = registerOwnedSchema(QStringLiteral("sync_base"), {kCreateBaseTable});
 
 const QString kCreateLostTable = QStringLiteral(
@@ -72,6 +73,10 @@ std::optional<QString> localOrigin(Database &db, const QString &table, qint64 id
 {
     if (state.value(QStringLiteral("dirty")).toInt() == 1)
         return ownDevice;
+    // Kept with the base since bases exist; before them in sync_origin.
+    const Rows b = db.rawQuery(QStringLiteral("SELECT device FROM sync_base WHERE tableName = ? AND recordId = ? AND device <> ''"), {table, id});
+    if (!b.isEmpty())
+        return b.first().value(QStringLiteral("device")).toString();
     const Rows r = db.rawQuery(QStringLiteral("SELECT device FROM sync_origin WHERE tableName = ? AND recordId = ?"),
                                {table, id});
     if (r.isEmpty())
@@ -129,18 +134,19 @@ void setBase(Database &db, const QString &table, qint64 id, const Base &base)
     QJsonArray replaced;
     for (const auto &[device, version] : base.replaced)
         replaced.append(QJsonArray{device, double(version)});
-    db.rawInsert(QStringLiteral("INSERT INTO sync_base (tableName, recordId, version, clocks, replaced) VALUES (?, ?, ?, ?, ?) "
+    db.rawInsert(QStringLiteral("INSERT INTO sync_base (tableName, recordId, version, clocks, replaced, device) VALUES (?, ?, ?, ?, ?, ?) "
                                 "ON CONFLICT (tableName, recordId) DO UPDATE SET version = excluded.version, clocks = excluded.clocks, "
-                                "replaced = excluded.replaced"),
+                                "replaced = excluded.replaced, device = excluded.device"),
                  {table, id, base.version, clocksText(base.clocks),
-                  replaced.isEmpty() ? QString() : QString::fromUtf8(QJsonDocument(replaced).toJson(QJsonDocument::Compact))});
+                  replaced.isEmpty() ? QString() : QString::fromUtf8(QJsonDocument(replaced).toJson(QJsonDocument::Compact)), base.device});
 }
 
-void setBase(Database &db, const QString &table, qint64 id, qint64 version)
+void setBase(Database &db, const QString &table, qint64 id, qint64 version, const QString &device)
 {
-    db.rawInsert(QStringLiteral("INSERT INTO sync_base (tableName, recordId, version, clocks, replaced) VALUES (?, ?, ?, '', '') "
-                                "ON CONFLICT (tableName, recordId) DO UPDATE SET version = excluded.version, clocks = '', replaced = ''"),
-                 {table, id, version});
+    db.rawInsert(QStringLiteral("INSERT INTO sync_base (tableName, recordId, version, clocks, replaced, device) VALUES (?, ?, ?, '', '', ?) "
+                                "ON CONFLICT (tableName, recordId) DO UPDATE SET version = excluded.version, clocks = '', replaced = '', "
+                                "device = excluded.device"),
+                 {table, id, version, device});
 }
 
 namespace {

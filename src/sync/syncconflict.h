@@ -75,12 +75,13 @@ struct Base
     qint64 version = 0;
     FieldClocks clocks;
     QList<QPair<QString, qint64>> replaced; // device, version
+    QString device; // whose write this device holds (the tie rule's origin)
 };
 void ensureBaseTable(Database &db);
 std::optional<Base> baseOf(Database &db, const QString &table, qint64 id);
 std::optional<qint64> baseVersion(Database &db, const QString &table, qint64 id);
 void setBase(Database &db, const QString &table, qint64 id, const Base &base);
-void setBase(Database &db, const QString &table, qint64 id, qint64 version);
+void setBase(Database &db, const QString &table, qint64 id, qint64 version, const QString &device);
 
 // A write of this device that another device's version replaced, kept in
 // the transaction of the rows that replaced it, so a stop loses none.

@@ -219,7 +219,7 @@ void SyncEngine::resetForTest()
     });
 }
 
-void SyncEngine::setStateForTest(Phase phase, const QDateTime &lastOkAt, int pending, int skipped, bool keyMismatch)
+void SyncEngine::setStateForTest(Phase phase, const QDateTime &lastOkAt, int pending, int skipped, bool keyMismatch, int refused)
 {
     m_lastOkAt = lastOkAt;
     Q_EMIT lastOkAtChanged();
@@ -227,6 +227,8 @@ void SyncEngine::setStateForTest(Phase phase, const QDateTime &lastOkAt, int pen
     Q_EMIT pendingCountChanged();
     m_poisonCount = skipped;
     m_refusedPushes.clear();
+    for (int i = 1; i <= refused; ++i)
+        m_refusedPushes.insert(QStringLiteral("notes ") + QString::number(i));
     Q_EMIT skippedCountChanged();
     setKeyMismatch(keyMismatch);
     setPhase(phase);
@@ -702,11 +704,12 @@ void SyncEngine::keepReceivedBase(Database &db, const RemoteSyncRow &r, const Sy
 {
     // A row of an older build has no clocks: the version rule decides its conflicts.
     if (!meta.at) {
-        syncconflict::setBase(db, r.table, r.recordId, r.version);
+        syncconflict::setBase(db, r.table, r.recordId, r.version, r.deviceId);
     } else {
         syncconflict::Base b;
         b.version = r.version;
         b.clocks = syncconflict::clocksOfRow(map.value_or(Row{}), meta.fieldAt, *meta.at);
+        b.device = r.deviceId;
         syncconflict::setBase(db, r.table, r.recordId, b);
     }
     // A merge on another device that gave way to this device's write names it here.
@@ -727,8 +730,9 @@ void SyncEngine::keepMerged(Database &db, const RemoteSyncRow &r, const SyncMeta
 {
     // Written as received, then waiting to be sent as this device's write.
     db.rawUpdate(QStringLiteral("UPDATE sync_state SET dirty = 1 WHERE tableName = ? AND recordId = ?"), {r.table, r.recordId});
-    syncconflict::setOrigin(db, r.table, r.recordId, m_deviceId);
-    syncconflict::setBase(db, r.table, r.recordId, plan.base);
+    syncconflict::Base b = plan.base;
+    b.device = m_deviceId;
+    syncconflict::setBase(db, r.table, r.recordId, b);
     for (const auto &[device, version] : meta.replaced) {
         if (device != m_deviceId)
             continue;
@@ -900,10 +904,8 @@ SyncEngine::Applied SyncEngine::writeRow(Database &db, const QVariantMap &raw, P
     }
     if (plan && plan->merged)
         keepMerged(db, r, meta, *plan);
-    else {
-        syncconflict::setOrigin(db, r.table, r.recordId, r.deviceId);
-        keepReceivedBase(db, r, meta, map);
-    }
+    else
+        keepReceivedBase(db, r, meta, map); // the origin too
     if (lost)
         noteLostEdit(db, *lost);
     if (map && !(plan && plan->merged))
@@ -1359,11 +1361,11 @@ QCoro::Task<int> SyncEngine::pushChanges()
                         continue;
                     }
                     syncdb::clearDirty(txn, p.table, p.id, p.version);
-                    syncconflict::setOrigin(txn, p.table, p.id, m_deviceId);
                     // An edit made since the push keeps its changes against these clocks.
                     syncconflict::Base b;
                     b.version = p.version;
                     b.clocks = p.clocks;
+                    b.device = m_deviceId;
                     syncconflict::setBase(txn, p.table, p.id, b);
                     if (m_poisonKept || m_poisonCount > 0)
                         syncdb::clearPoisonUpTo(txn, scope, p.table, p.id, p.version);

@@ -135,7 +135,7 @@ public:
     void setMonotonicClockForTest(std::function<qint64()> nowMs) { m_monotonicMs = std::move(nowMs); }
     void resetForTest();
     // Screens' tests: the notifiers as a cycle would leave them.
-    void setStateForTest(Phase phase, const QDateTime &lastOkAt, int pending, int skipped, bool keyMismatch);
+    void setStateForTest(Phase phase, const QDateTime &lastOkAt, int pending, int skipped, bool keyMismatch, int refused = 0);
     // The version whose change retries the poison rows; empty: the build's own.
     void setAppVersionForTest(const QString &version) { m_appVersionOverride = version; }
 

@@ -28,14 +28,14 @@ public:
         db->execute(QStringLiteral("DELETE FROM sync_state"));
     }
     // phase: off, idle, syncing, error; lastOk: "" or "yyyy-MM-ddTHH:mm" local.
-    Q_INVOKABLE void setEngine(const QString &phase, const QString &lastOk, int pending, int skipped, bool mismatch)
+    Q_INVOKABLE void setEngine(const QString &phase, const QString &lastOk, int pending, int skipped, bool mismatch, int refused = 0)
     {
         const SyncEngine::Phase p = phase == QLatin1String("idle") ? SyncEngine::Phase::Idle
             : phase == QLatin1String("syncing")                    ? SyncEngine::Phase::Syncing
             : phase == QLatin1String("error")                      ? SyncEngine::Phase::Error
                                                                    : SyncEngine::Phase::Off;
         const QDateTime at = lastOk.isEmpty() ? QDateTime() : QDateTime::fromString(lastOk, QStringLiteral("yyyy-MM-ddTHH:mm"));
-        SyncEngine::instance().setStateForTest(p, at, pending, skipped, mismatch);
+        SyncEngine::instance().setStateForTest(p, at, pending, skipped, mismatch, refused);
     }
     // Tracked records, all in step with the cloud.
     Q_INVOKABLE void trackRecords(int n)

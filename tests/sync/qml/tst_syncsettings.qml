@@ -80,16 +80,23 @@ Item {
                 { tag: "nothing yet", lastOk: "", pending: 0, skipped: 0, last: "ещё не было", waiting: "всё в облаке" },
                 { tag: "today", lastOk: "2026-03-14T14:30", pending: 3, skipped: 0, last: "сегодня в 14:30", waiting: "3 зап." },
                 { tag: "yesterday", lastOk: "2026-03-13T09:05", pending: 0, skipped: 2, last: "13.03 в 09:05", waiting: "всё в облаке" },
+                // Received rows not applied and this device's rows the server refused, apart.
+                { tag: "refused apart", lastOk: "", pending: 1, skipped: 2, refused: 1, last: "ещё не было", waiting: "1 зап." },
+                { tag: "only refused", lastOk: "", pending: 1, skipped: 0, refused: 1, last: "ещё не было", waiting: "1 зап." },
             ]
         }
         function test_rows(data) {
-            fixture.setEngine("idle", data.lastOk, data.pending, data.skipped, false)
+            const refused = data.refused || 0
+            fixture.setEngine("idle", data.lastOk, data.pending, data.skipped, false, refused)
             const screen = make()
             compare(find(screen, "lastExchangeRow").value, data.last)
             compare(find(screen, "pendingRow").value, data.waiting)
             compare(shownAt(find(screen, "skippedRow")), data.skipped > 0)
             if (data.skipped > 0)
                 compare(find(screen, "skippedRow").value, data.skipped + " зап.")
+            compare(shownAt(find(screen, "refusedRow")), refused > 0)
+            if (refused > 0)
+                compare(find(screen, "refusedRow").value, refused + " зап.")
         }
 
         function test_resendAsksThenQueuesEverything() {
