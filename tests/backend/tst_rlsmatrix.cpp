@@ -546,7 +546,7 @@ private Q_SLOTS:
         const Persona &p = *std::find_if(personas().cbegin(), personas().cend(), [&](const Persona &x) { return x.key == persona; });
         const QString push = QStringLiteral(
             "WITH w AS (INSERT INTO public.sync_metadata (user_id, team_id, table_name, record_id, version, device_id, deleted, "
-            "encrypted_payload, updated_at) VALUES ($1, $2, 'notes', 300, 2, 'dev', false, 'p', now()) RETURNING author_role) "
+            "encrypted_payload, updated_at) VALUES ($1, $2, 'notes', 300, 2, '0123456789abcdef' || substr(md5(coalesce(auth.uid()::text, '')), 1, 11), false, 'p', now()) RETURNING author_role) "
             "SELECT 1 FROM w WHERE author_role = $3");
         QCOMPARE(outcome(m_db.request(persona, push, {p.uid, QString(uid::teamT), role}), QStringLiteral("rows:1")), QStringLiteral("rows:1"));
         // The own workspace has no team role.
@@ -557,7 +557,7 @@ private Q_SLOTS:
         QCOMPARE(outcome(m_db.request(persona, own, {p.uid}), QStringLiteral("rows:1")), QStringLiteral("rows:1"));
         const QString forged = QStringLiteral(
             "INSERT INTO public.sync_metadata (user_id, team_id, table_name, record_id, version, device_id, deleted, "
-            "encrypted_payload, updated_at, author_role) VALUES ($1, $2, 'notes', 301, 2, 'dev', false, 'p', now(), 'owner')");
+            "encrypted_payload, updated_at, author_role) VALUES ($1, $2, 'notes', 301, 2, '0123456789abcdef' || substr(md5(coalesce(auth.uid()::text, '')), 1, 11), false, 'p', now(), 'owner')");
         QCOMPARE(outcome(m_db.request(persona, forged, {p.uid, QString(uid::teamT)}), QStringLiteral("err:42501")), QStringLiteral("err:42501"));
         const QString restamped = QStringLiteral("UPDATE public.sync_metadata SET author_role = 'owner' WHERE team_id = $1");
         QCOMPARE(outcome(m_db.request(persona, restamped, {QString(uid::teamT)}), QStringLiteral("err:42501")), QStringLiteral("err:42501"));
@@ -590,8 +590,8 @@ private Q_SLOTS:
         QVERIFY2(seed.ok, qPrintable(seed.message));
         const Persona &p = *std::find_if(personas().cbegin(), personas().cend(), [&](const Persona &x) { return x.key == persona; });
         const QString tombstone = QStringLiteral(
-            "UPDATE public.sync_metadata SET user_id = auth.uid(), deleted = true, encrypted_payload = NULL, version = version + 1 "
-            "WHERE team_id = $1 AND table_name = 'notes' AND record_id = $2");
+            "UPDATE public.sync_metadata SET user_id = auth.uid(), deleted = true, encrypted_payload = NULL, version = version + 1, "
+            "device_id = '0123456789abcdef' || substr(md5(coalesce(auth.uid()::text, '')), 1, 11) WHERE team_id = $1 AND table_name = 'notes' AND record_id = $2");
         QCOMPARE(outcome(m_db.request(p.key, tombstone, {QString(uid::teamT), record}), expected), expected);
     }
     void cleanupTestCase()

@@ -198,7 +198,8 @@ private Q_SLOTS:
     }
 
     // A row stored at the top of bigint before the bound (the frozen
-    // payment) takes writes again instead of failing with an overflow.
+    // payment), which no device can take, is mended by the next write; what
+    // follows counts up from there within the bound.
     void aRowAtTheTopStillTakesWrites()
     {
         BackendDb db;
@@ -211,14 +212,12 @@ private Q_SLOTS:
                                                "VALUES ($1::uuid, $2::uuid, 'payments', 6, 9223372036854775807)"),
                                 {uid::A, uid::teamT}).ok);
         QVERIFY(db.admin().exec(QStringLiteral("SET session_replication_role = origin")).ok);
-        for (const qint64 v : {qint64(5), std::numeric_limits<qint64>::max()}) {
-            const PgResult r = db.request(QStringLiteral("D"), kUpsert, {uid::D, uid::teamT, QStringLiteral("payments"), 6, v,
+        const QList<QPair<qint64, qint64>> pushes = {{5, 5}, {std::numeric_limits<qint64>::max(), 5 + 1'000'000}};
+        for (const auto &[sent, kept] : pushes) {
+            const PgResult r = db.request(QStringLiteral("D"), kUpsert, {uid::D, uid::teamT, QStringLiteral("payments"), 6, sent,
                                                                         QStringLiteral("2026-01-01T00:00:00Z")}, true);
             QVERIFY2(r.ok, qPrintable(r.message));
-            // The lower one is refused (the row stays A's), the equal one from another device is written.
-            const QString writer = v == 5 ? uid::A : uid::D;
-            QCOMPARE(stored(db, writer, uid::teamT, QStringLiteral("payments"), 6).value(QStringLiteral("version")).toLongLong(),
-                     std::numeric_limits<qint64>::max());
+            QCOMPARE(stored(db, uid::D, uid::teamT, QStringLiteral("payments"), 6).value(QStringLiteral("version")).toLongLong(), kept);
         }
     }
 };
