@@ -279,6 +279,13 @@ private Q_SLOTS:
         QVERIFY(app().waitForItem(QStringLiteral("phoneField")));
         QVERIFY(app().type(app().findItem(QStringLiteral("phoneField")), QStringLiteral("+7 900 123-45-67")));
         app().shot(QStringLiteral("client-edit"));
+        // At 1280 × 800 and 125 % «Сохранить» is in sight without scrolling the dialog.
+        {
+            QQuickItem *save = app().findItem(QStringLiteral("saveButton"));
+            QVERIFY(save);
+            const QRectF r = save->mapRectToScene(QRectF(0, 0, save->width(), save->height()));
+            QVERIFY2(r.bottom() <= app().window()->height() - 12 && r.top() >= 0, qPrintable(QStringLiteral("«Сохранить» at y %1").arg(r.top())));
+        }
         QVERIFY(app().clickName(QStringLiteral("saveButton")));
         QVERIFY(app().waitUntil([&] {
             return app().rows(QStringLiteral("SELECT phone FROM clients WHERE id = ?"), {clientId}).first().value(QStringLiteral("phone")).toString().contains(QStringLiteral("900"));
