@@ -42,6 +42,7 @@
 #include "time/ui/pomodoropanelstate.h"
 #include "time/ui/screensaveroverlaystate.h"
 #include "ui/appearance.h"
+#include "ui/keyfocus.h"
 #include "ui/motion.h"
 #include "updates/updateservice.h"
 
@@ -84,6 +85,9 @@ void composeApp(AppPlatform platform, SingleInstance *instance)
     TelemetryService::instance().installErrorSink();
     installToolkitErrorHook();
     loadAppearance();
+    // Watching the keys from the first press: made on demand by a focus ring,
+    // it would miss the Tab that first moves the focus (no ring, no scroll to it).
+    KeyFocus::instance();
 
     if (desktop) {
         WindowControl::setInstance(new QtWindowControl);

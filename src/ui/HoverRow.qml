@@ -19,8 +19,8 @@ Rectangle {
     Accessible.role: tappable ? Accessible.Button : Accessible.NoRole
     Accessible.name: accessibleName
     Accessible.description: tappable && textsSettled ? KitAccess.descriptionOf(inner) : ""
-    // Not a control when it takes no tap: no press offered to a screen reader.
-    Accessible.ignored: !tappable
+    // Not a control when it takes no tap (unless its user made it one): no press offered to a screen reader.
+    Accessible.ignored: !tappable && Accessible.role === Accessible.NoRole
     Accessible.focusable: tappable
     Accessible.onPressAction: if (tappable) tapped()
     Keys.onPressed: (event) => { if (root.tappable && (event.key === Qt.Key_Space || event.key === Qt.Key_Return || event.key === Qt.Key_Enter)) { event.accepted = true; root.tapped() } }

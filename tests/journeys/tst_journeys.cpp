@@ -437,6 +437,13 @@ private Q_SLOTS:
         QVERIFY(app().waitForItem(QStringLiteral("phoneField")));
         QVERIFY(app().type(app().findItem(QStringLiteral("phoneField")), QStringLiteral("+7 900 123-45-67")));
         app().shot(QStringLiteral("client-edit"));
+        // At 1280 × 800 and 125 % «Сохранить» is in sight without scrolling the dialog.
+        {
+            QQuickItem *save = app().findItem(QStringLiteral("saveButton"));
+            QVERIFY(save);
+            const QRectF r = save->mapRectToScene(QRectF(0, 0, save->width(), save->height()));
+            QVERIFY2(r.bottom() <= app().window()->height() - 12 && r.top() >= 0, qPrintable(QStringLiteral("«Сохранить» at y %1").arg(r.top())));
+        }
         QVERIFY(app().clickName(QStringLiteral("saveButton")));
         QVERIFY(app().waitUntil([&] {
             return app().rows(QStringLiteral("SELECT phone FROM clients WHERE id = ?"), {clientId}).first().value(QStringLiteral("phone")).toString().contains(QStringLiteral("900"));
@@ -821,6 +828,35 @@ private Q_SLOTS:
         QVERIFY2(app().waitUntil([&] { return !app().findItem("mascotColumn")->isVisible(); }, 2000), "the cat shows over the menu");
         app().key(Qt::Key_Escape);
         QVERIFY2(app().waitUntil([&] { return app().findItem("mascotColumn")->isVisible(); }, 3000), "the cat comes back");
+    }
+
+    // The narrow setup by keys: from the first Tab the focused control shows its
+    // ring and stands inside the window, down to «Создать аккаунт».
+    void theNarrowSetupFollowsTheFocus()
+    {
+        m_app = std::make_unique<JourneyApp>(QSize(420, 800), 1.0);
+        QVERIFY2(app().start(JourneyApp::Profile::FirstSetup), qPrintable(app().failure()));
+        QStringList walked;
+        bool created = false;
+        for (int i = 0; i < 16 && !created; ++i) {
+            app().key(Qt::Key_Tab);
+            QQuickItem *f = app().focused();
+            QVERIFY2(f, qPrintable(QStringLiteral("no focus after Tab %1").arg(i + 1)));
+            walked << f->objectName();
+            const QRectF r = f->mapRectToScene(QRectF(0, 0, f->width(), f->height()));
+            QVERIFY2(r.top() >= 0 && r.bottom() <= app().window()->height(),
+                     qPrintable(QStringLiteral("Tab %1: %2 at y %3..%4 is off screen").arg(i + 1).arg(f->objectName()).arg(r.top()).arg(r.bottom())));
+            // A control drawn by the kit shows its ring; a text field shows its caret and outline.
+            if (!f->inherits("QQuickTextInput") && !f->inherits("QQuickTextEdit")) {
+                QQuickItem *ring = nullptr;
+                for (QQuickItem *c : f->childItems())
+                    if (c->objectName() == QLatin1String("focusRing"))
+                        ring = c;
+                QVERIFY2(ring && ring->isVisible(), qPrintable(QStringLiteral("Tab %1: %2 shows no ring").arg(i + 1).arg(f->objectName())));
+            }
+            created = f->objectName() == QLatin1String("setupCreate");
+        }
+        QVERIFY2(created, qPrintable(walked.join(QLatin1Char(' '))));
     }
 
     void theNarrowPulseShowsItsFigures()

@@ -911,6 +911,22 @@ Item {
                 verify(findChild(editor, f).required, f)
             verify(!findChild(editor, "companyField").required)
         }
+
+        // In a dialog lower than the form (1280 × 800 at 125 %: 640 px) the
+        // fields scroll and «Сохранить» stays inside the given height.
+        function test_saveStaysInSightInALowDialog() {
+            const editor = createTemporaryObject(clientEditorComponent, top, { client: { id: 1, name: "Иван" }, maxHeight: 360 })
+            const save = findChild(editor, "saveButton")
+            verify(save && save.visible)
+            const fields = findChild(editor, "editorFields")
+            // Laid out: the five fields are far taller than the room left for them.
+            tryVerify(() => fields.contentHeight > 300, 2000, "fields laid out: " + fields.contentHeight)
+            editor.height = editor.implicitHeight
+            verify(editor.implicitHeight <= 360 + 1, "the editor keeps to its height: " + editor.implicitHeight)
+            const bottom = save.mapToItem(editor, 0, save.height).y
+            verify(bottom <= 360 + 1, "«Сохранить» ends at " + bottom)
+            verify(fields.contentHeight > fields.height, "the fields scroll: " + fields.contentHeight + " in " + fields.height + ", editor " + editor.implicitHeight)
+        }
     }
 
     TestCase {

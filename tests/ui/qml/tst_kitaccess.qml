@@ -45,6 +45,9 @@ Item {
         Row { KitText { text: "Анна Соколова" } Figure { objectName: "fig"; text: "9 500 ₽" } } } }
     Component { id: plainCard; SectionCard { y: 50; width: 300; height: 100
         KitText { text: "Просто текст" } } }
+    // A card whose user makes it a button of its own (a tap handler inside).
+    Component { id: ownButtonCard; PanelCard { y: 50; width: 300; height: 60
+        Accessible.role: Accessible.Button; Accessible.name: "Анна Соколова"; Accessible.onPressAction: {} } }
 
     TestCase {
         name: "KitAccess"
@@ -148,6 +151,14 @@ Item {
             const c = createTemporaryObject(plainCard, root)
             verify(c.Accessible.ignored)
             compare(c.Accessible.name, "")
+        }
+
+        // A card made a button by its user stays one for a screen reader.
+        function test_aCardMadeAButtonIsKept() {
+            const c = createTemporaryObject(ownButtonCard, root)
+            verify(!c.Accessible.ignored)
+            compare(c.Accessible.role, Accessible.Button)
+            compare(c.Accessible.name, "Анна Соколова")
         }
 
         // A button that cannot be tapped is not in the Tab order.

@@ -324,20 +324,14 @@ Item {
         x: (parent.width - width) / 2; y: (parent.height - height) / 2
         padding: 22
         background: DialogPanel { }
-        contentItem: Flickable {
-            implicitHeight: editLoader.implicitHeight
-            contentHeight: editLoader.implicitHeight
-            clip: true
-            boundsBehavior: Flickable.StopAtBounds
-            ScrollBar.vertical: ScrollBar { }
-            Loader {
-                id: editLoader
-                width: parent.width
-                active: editPopup.visible
-                sourceComponent: ClientEditor {
-                    client: page.client
-                    onDone: (saved) => { editPopup.close(); if (saved) page.refreshClient() }
-                }
+        // The fields scroll inside the editor; «Сохранить» stays in sight.
+        contentItem: Loader {
+            id: editLoader
+            active: editPopup.visible
+            sourceComponent: ClientEditor {
+                client: page.client
+                maxHeight: editPopup.parent.height - 24 - editPopup.topPadding - editPopup.bottomPadding
+                onDone: (saved) => { editPopup.close(); if (saved) page.refreshClient() }
             }
         }
     }

@@ -55,7 +55,8 @@ Item {
                     tappable: true
                     onTapped: explain.open()
                     RowLayout { width: parent.width
-                        KitText { Layout.fillWidth: true; role: "kicker"; colour: Theme.textSecondary; text: "ЧИСТЫМИ ЗА ВСЁ ВРЕМЯ" }
+                        // Two lines beside a wide margin tag rather than «ЧИСТЫМИ ЗА ВСЁ ВР…».
+                        KitText { Layout.fillWidth: true; role: "kicker"; colour: Theme.textSecondary; wrapMode: Text.Wrap; maximumLineCount: 2; text: "ЧИСТЫМИ ЗА ВСЁ ВРЕМЯ" }
                         ColorTag { visible: root.pg.marginShown === true; text: root.pg.marginText || ""; colour: Tones.of(root.pg.netTone) } }
                     AnimatedMoneyText { objectName: "netFigure"; width: parent.width; role: "displayLarge"; styleWeight: 800; colour: Tones.of(root.pg.netTone || "green"); amount: root.pg.net || 0 }
                     KitText { role: "caption"; colour: Theme.textSecondary; text: "доход − расход по всем заказам" }
