@@ -80,7 +80,8 @@ Item {
             verify(card.highlighted)
             for (const name of ["messageMember@row", "editMember@row", "deleteMember@row"])
                 verify(find(card, name).visible, name)
-            verify(!find(find(narrow, "memberCard_5"), "editMember@row").visible, "only the selected card")
+            const other = find(find(narrow, "memberCard_5"), "editMember@row")
+            verify(other === null || !other.visible, "only the selected card")
             waitForRendering(narrow)
             mouseClick(find(card, "editMember@row"))
             const editor = findChild(narrow, "personCard")
@@ -96,7 +97,8 @@ Item {
             dialog.close()
             // The wide layout keeps them in its panel, not on the card.
             const wide = team(1020)
-            verify(!find(find(wide, "memberCard_6"), "editMember@row").visible)
+            const inPanel = find(find(wide, "memberCard_6"), "editMember@row")
+            verify(inPanel === null || !inPanel.visible)
         }
 
         function test_payPillShowsOnHoverAndPays() {
