@@ -167,6 +167,23 @@ Item {
             tryVerify(() => find(s, "position_0") !== null && find(s, "position_0").visible)
         }
 
+        // The narrow layout's «Подрядчики» page lists the same thousand payable rows: only those on screen are made.
+        function test_contractorsMakeOnlyThePayableRowsOnScreen() {
+            fixture.addMember(5, "Аня", "contractor", false)
+            fixture.addDeliveredPositions(5, 600)
+            const c = createTemporaryObject(contractorsC, top, { width: 900 })
+            tryVerify(() => !c.state.loading, 5000)
+            tryVerify(() => find(c, "payableRows") !== null && find(c, "payableRows").count === 600, 5000)
+            tryVerify(() => find(c, "position_0") !== null)
+            const made = countNamed(c, "position_")
+            verify(made > 0 && made <= 20, "rows made: " + made)
+            const page = find(c, "contractorsPage")
+            const list = find(c, "payableRows")
+            page.contentY = list.mapToItem(page.contentItem, 0, 0).y + 300 * 56
+            tryVerify(() => find(c, "position_300") !== null && find(c, "position_300").visible)
+            verify(countNamed(c, "position_") <= 20)
+        }
+
         function test_contractorsColumns() {
             owedPair()
             for (const [w, cols] of [[900, 1], [912, 2]]) {
