@@ -236,6 +236,25 @@ int runSections(int orders, int rounds)
         }
         titles[key] = app.topTitle();
         std::printf("first_%s %.3f\n", qPrintable(key), ms);
+        // TARVOLEN_BENCH_ITEMS=1: what the screen is made of, to find what a visit builds.
+        if (qEnvironmentVariableIntValue("TARVOLEN_BENCH_ITEMS") > 0) {
+            std::map<std::string, int> kinds;
+            std::function<void(QQuickItem *)> tally = [&](QQuickItem *i) {
+                ++kinds[QByteArray(i->metaObject()->className()).split('_').first().toStdString()];
+                for (QQuickItem *c : i->childItems())
+                    tally(c);
+            };
+            if (QQuickItem *screen = rig.screenOf())
+                tally(screen);
+            int total = 0;
+            for (const auto &[kind, n] : kinds)
+                total += n;
+            std::fprintf(stderr, "items of %s: %d;", qPrintable(key), total);
+            for (const auto &[kind, n] : kinds)
+                if (n >= 20)
+                    std::fprintf(stderr, " %s %d", kind.c_str(), n);
+            std::fprintf(stderr, "\n");
+        }
         app.settle(250);
     }
     app.settle(1000);
@@ -442,13 +461,17 @@ bool checkSection(const char *what, double l, double e)
 }
 
 // No figure grows worse than linearly from 5,000 to 20,000 orders: its excess
-// over empty at most 4.4x the 5,000-order one (whose excess counts at least `floor`).
-bool checkGrowth(const char *what, double big, double five, double empty, double floor)
+// over its own run's empty profile at most 4.4x the 5,000-order one (whose
+// excess counts at least `floor`: two frames, a few megabytes).
+bool checkGrowth(const char *what, double big, double bigEmpty, double five, double empty, double floor)
 {
     char line[120];
     std::snprintf(line, sizeof line, "20,000 / 5,000 orders, excess over empty: %s", what);
+    if (big < 0 || bigEmpty < 0 || five < 0 || empty < 0)
+        return bench::checkRatio(line, -1, 4.4);
     const double excess5 = std::max(floor, five - empty);
-    return bench::checkRatio(line, big >= 0 && five >= 0 && empty >= 0 ? std::max(0.0, big - empty) / excess5 : -1, 4.4);
+    // No excess at all is as good as it gets (the ratio check counts 0 as missing).
+    return bench::checkRatio(line, std::max(0.01, big - bigEmpty) / excess5, 4.4);
 }
 
 int runParent()
@@ -549,14 +572,16 @@ int runParent()
         std::printf("\n%d orders with a team, one run (| its empty run; %d orders: medians):\n", bigOrders, orders);
         std::printf("  start      %8.1f ms | %8.1f ms; %d orders %8.1f ms | %8.1f ms\n", med(big, "start"), med(bigEmpty, "start"), orders,
                     med(large, "start"), med(empty, "start"));
-        ok &= checkGrowth("start", med(big, "start"), med(large, "start"), med(empty, "start"), 34);
+        ok &= checkGrowth("start", med(big, "start"), med(bigEmpty, "start"), med(large, "start"), med(empty, "start"), 34);
         for (const QString &key : kSections) {
             const std::string k = "first_" + key.toStdString();
             std::printf("  %-10s %8.1f ms | %8.1f ms\n", qPrintable(key), med(big, k), med(bigEmpty, k));
-            ok &= checkGrowth(qPrintable(QStringLiteral("section %1, first visit").arg(key)), med(big, k), med(large, k), med(empty, k), 34);
+            ok &= checkGrowth(qPrintable(QStringLiteral("section %1, first visit").arg(key)), med(big, k), med(bigEmpty, k), med(large, k),
+                              med(empty, k), 34);
         }
         std::printf("  RSS after a round %.0f MB | %.0f MB\n", med(big, "rss_first") / 1024, med(bigEmpty, "rss_first") / 1024);
-        ok &= checkGrowth("RSS after a round", med(big, "rss_first"), med(large, "rss_first"), med(empty, "rss_first"), 10 * 1024);
+        ok &= checkGrowth("RSS after a round", med(big, "rss_first"), med(bigEmpty, "rss_first"), med(large, "rss_first"),
+                          med(empty, "rss_first"), 10 * 1024);
     }
     std::printf("%s\n", ok ? "all within target" : "SOME BEYOND TARGET");
     return ok ? 0 : 1;

@@ -80,7 +80,8 @@ Item {
             verify(card.highlighted)
             for (const name of ["messageMember@row", "editMember@row", "deleteMember@row"])
                 verify(find(card, name).visible, name)
-            verify(!find(find(narrow, "memberCard_5"), "editMember@row").visible, "only the selected card")
+            const other = find(find(narrow, "memberCard_5"), "editMember@row")
+            verify(other === null || !other.visible, "only the selected card")
             waitForRendering(narrow)
             mouseClick(find(card, "editMember@row"))
             const editor = findChild(narrow, "personCard")
@@ -96,7 +97,8 @@ Item {
             dialog.close()
             // The wide layout keeps them in its panel, not on the card.
             const wide = team(1020)
-            verify(!find(find(wide, "memberCard_6"), "editMember@row").visible)
+            const inPanel = find(find(wide, "memberCard_6"), "editMember@row")
+            verify(inPanel === null || !inPanel.visible)
         }
 
         function test_payPillShowsOnHoverAndPays() {
@@ -163,6 +165,23 @@ Item {
             // Back at the top the first rows are made again.
             page.contentY = 0
             tryVerify(() => find(s, "position_0") !== null && find(s, "position_0").visible)
+        }
+
+        // The narrow layout's «Подрядчики» page lists the same thousand payable rows: only those on screen are made.
+        function test_contractorsMakeOnlyThePayableRowsOnScreen() {
+            fixture.addMember(5, "Аня", "contractor", false)
+            fixture.addDeliveredPositions(5, 600)
+            const c = createTemporaryObject(contractorsC, top, { width: 900 })
+            tryVerify(() => !c.state.loading, 5000)
+            tryVerify(() => find(c, "payableRows") !== null && find(c, "payableRows").count === 600, 5000)
+            tryVerify(() => find(c, "position_0") !== null)
+            const made = countNamed(c, "position_")
+            verify(made > 0 && made <= 20, "rows made: " + made)
+            const page = find(c, "contractorsPage")
+            const list = find(c, "payableRows")
+            page.contentY = list.mapToItem(page.contentItem, 0, 0).y + 300 * 56
+            tryVerify(() => find(c, "position_300") !== null && find(c, "position_300").visible)
+            verify(countNamed(c, "position_") <= 20)
         }
 
         function test_contractorsColumns() {

@@ -57,6 +57,7 @@ Item {
         }
 
         Flickable {
+            id: contractorsFlick
             objectName: "contractorsPage"
             visible: !vm.loading && vm.hasMembers
             anchors.fill: parent
@@ -86,12 +87,17 @@ Item {
                             id: pcol
                             width: parent.width
                             spacing: 8
-                            Repeater {
+                            // A studio has a thousand of them: only those on screen are made.
+                            WindowedList {
+                                objectName: "payableRows"
+                                page: contractorsFlick
                                 model: payableBlock.p.rows || []
-                                Rectangle {
+                                rowHeight: 48
+                                rowSpacing: 8
+                                delegate: Rectangle {
                                     required property var modelData
                                     objectName: "position_" + modelData.index
-                                    width: pcol.width; implicitHeight: 48; color: "transparent"
+                                    width: ListView.view ? ListView.view.width : 0; height: 48; color: "transparent"
                                     TapArea { anchors.fill: parent; onActivated: Screens.openPage("orderCard", { orderId: modelData.taskId }) }
                                     RowLayout {
                                         anchors.fill: parent

@@ -259,15 +259,19 @@ Item {
                 KitText { Layout.alignment: Qt.AlignRight; role: "caption"; colour: Theme.alpha(Theme.textSecondary, 0.55); text: card.moneyCaption }
             }
         }
-        RowLayout {
-            visible: memberCard.showActions
+        // Made only on the card that shows them: every card carrying three hidden buttons slowed each visit.
+        Loader {
+            active: memberCard.showActions
+            visible: active
             anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
             height: 36
-            spacing: 4
-            TextButton { objectName: "messageMember@row"; icon: "message-circle"; label: "Написать"; framed: false; onTapped: memberChat.openMemberChat(memberCard.card.id, memberCard.card.name || "") }
-            TextButton { objectName: "editMember@row"; icon: "pencil"; label: "Править"; framed: false; onTapped: personCard.openFor(vm.personCardInputs(memberCard.card.id)) }
-            Item { Layout.fillWidth: true }
-            TextButton { objectName: "deleteMember@row"; icon: "trash-2"; label: "Удалить"; colour: TeamPalette.red; framed: false; onTapped: deleteDialog.ask(memberCard.card.id) }
+            sourceComponent: RowLayout {
+                spacing: 4
+                TextButton { objectName: "messageMember@row"; icon: "message-circle"; label: "Написать"; framed: false; onTapped: memberChat.openMemberChat(memberCard.card.id, memberCard.card.name || "") }
+                TextButton { objectName: "editMember@row"; icon: "pencil"; label: "Править"; framed: false; onTapped: personCard.openFor(vm.personCardInputs(memberCard.card.id)) }
+                Item { Layout.fillWidth: true }
+                TextButton { objectName: "deleteMember@row"; icon: "trash-2"; label: "Удалить"; colour: TeamPalette.red; framed: false; onTapped: deleteDialog.ask(memberCard.card.id) }
+            }
         }
     }
 
