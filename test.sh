@@ -9,11 +9,11 @@ cmake --build "$BUILD_DIR"
 export QT_QPA_PLATFORM=offscreen
 # Most tests spend their time waiting (frames, timers, child processes), so
 # twice as many run as there are cores.
-# TARVOLEN_SANITIZERS=1 adds the data, sync and assistant tests under ASan
-# and UBSan (scripts/sanitizers.sh), in build-asan/: off by default, since a
-# cold run of it alone takes about as long again as the rest.
+# TARVOLEN_SANITIZERS=1 adds the whole suite again under ASan and UBSan
+# (scripts/sanitizers.sh), in build-asan/: off by default, since a cold build
+# and run of it alone takes longer than all the rest.
 export TARVOLEN_SANITIZERS="${TARVOLEN_SANITIZERS:-0}" SANITIZERS_SCRIPT="$here/scripts/sanitizers.sh"
-exec dbus-run-session -- bash -c '
+exec dbus-run-session -- env TARVOLEN_PRIVATE_BUS=1 bash -c '
     echo -n test | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1 || true
     ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$(( $(nproc) * 2 ))"
     status=$?

@@ -1,5 +1,6 @@
 #include "random.h"
 
+#include <openssl/crypto.h>
 #include <openssl/rand.h>
 #include <cstring>
 #include <limits>
@@ -8,6 +9,11 @@
 namespace tarvolen {
 
 namespace {
+// OpenSSL frees its state in an exit handler of its own, and a thread still
+// running then (a pool thread that ends later) would use freed state or leave
+// its own per-thread state behind. Asked before main and before any thread:
+// the state stays until the process ends, each thread's going with it.
+[[maybe_unused]] const bool g_openSslKeptToTheEnd = OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr) == 1;
 SecureRandom g_secure;
 std::unique_ptr<Random> g_ownedRandom;
 Random *g_random = &g_secure;

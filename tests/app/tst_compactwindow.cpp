@@ -11,6 +11,9 @@
 #include "ui/motion.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -18,6 +21,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
+#include <dlfcn.h>
 
 Q_IMPORT_QML_PLUGIN(Tarvolen_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Tarvolen_ShellPlugin)
@@ -103,8 +107,24 @@ private Q_SLOTS:
     }
 };
 
+// Mesa unloads its GL driver at exit while what the driver allocated is
+// still held by its globals: LeakSanitizer then reports it as leaks of no
+// module. Loaded here once more and never unloaded, it stays reachable.
+static void keepGlDriverMapped()
+{
+    QStringList dirs = qEnvironmentVariable("LIBGL_DRIVERS_PATH").split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    for (const QString &lib : QDir(QStringLiteral("/usr/lib")).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        dirs << QStringLiteral("/usr/lib/") + lib + QStringLiteral("/dri");
+    for (const QString &dir : std::as_const(dirs)) {
+        const QString driver = dir + QStringLiteral("/swrast_dri.so");
+        if (QFileInfo::exists(driver) && dlopen(QFile::encodeName(driver).constData(), RTLD_LAZY | RTLD_LOCAL | RTLD_NODELETE))
+            return;
+    }
+}
+
 int main(int argc, char **argv)
 {
+    keepGlDriverMapped();
     tarvolen::test::XvfbServer server;
     if (!server.ok()) {
         std::fprintf(stderr, "SKIP: Xvfb did not start\n");

@@ -137,7 +137,9 @@ private Q_SLOTS:
         // The speech library where the installed program looks for it, with
         // its runtime found beside it.
         const QString speech = work.filePath(QStringLiteral("root" TARVOLEN_INSTALLED_LIBDIR "/libsherpa-onnx-c-api.so"));
-        void *handle = dlopen(QFile::encodeName(speech).constData(), RTLD_NOW | RTLD_LOCAL);
+        // Kept mapped after dlclose: what its runtime allocated when loaded
+        // stays reachable from its globals, not a leak at exit without symbols.
+        void *handle = dlopen(QFile::encodeName(speech).constData(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
         QVERIFY2(handle, dlerror());
         QVERIFY(dlsym(handle, "SherpaOnnxCreateOnlineRecognizer"));
         dlclose(handle);
