@@ -125,15 +125,28 @@ option(TARVOLEN_TEST_UNITY "The tests of one such executable compile as one tran
 function(tarvolen_add_test name)
     cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;LABELS;ARGS" ${ARGN})
     set(shared OFF)
+    set(own_main OFF)
     if(TARVOLEN_TEST_SUITES)
         list(GET ARG_SOURCES 0 first)
         file(READ "${CMAKE_CURRENT_SOURCE_DIR}/${first}" text)
+        get_filename_component(stem "${first}" NAME_WE)
+        set(cpps ${ARG_SOURCES})
+        list(FILTER cpps INCLUDE REGEX "\\.cpp$")
+        list(LENGTH cpps ncpp)
         if(text MATCHES "\nTARVOLEN_TEST_(GUILESS_)?MAIN\\(" AND NOT text MATCHES "applicationFilePath")
             set(shared ON)
+        elseif(TARVOLEN_TEST_UNITY AND text MATCHES "\n(QUICK_TEST_MAIN(_WITH_SETUP)?\\(|int main\\()" AND stem STREQUAL name
+               AND ncpp EQUAL 1 AND NOT text MATCHES "\nnamespace tarvolen|applicationFilePath")
+            # A test with a main of its own (Qt Quick Test's, say) joins its
+            # folder's unit too, where that main, inside the test's
+            # namespace, is registered under the test's name.
+            set(shared ON)
+            set(own_main ON)
         endif()
     endif()
     if(shared)
         add_library(${name} OBJECT ${ARG_SOURCES})
+        set_property(TARGET ${name} PROPERTY TARVOLEN_OWN_MAIN ${own_main})
         target_link_libraries(${name} PUBLIC Qt6::Test ${ARG_LIBS})
         target_compile_definitions(${name} PRIVATE TARVOLEN_TEST_SUITE TARVOLEN_TEST_NAME="${name}")
         tarvolen_target_defaults(${name})
@@ -187,6 +200,7 @@ endfunction()
 function(_tarvolen_suite_unity suite tests out)
     set(alone)
     set(kinds)
+    set(solo)
     set(guiless)
     set(def_names)
     get_directory_property(dir_opts COMPILE_OPTIONS)
@@ -219,6 +233,15 @@ function(_tarvolen_suite_unity suite tests out)
         # Names of its own in the project's namespace would be named from
         # inside the wrapping one (a type's name in a log line, say).
         file(READ "${CMAKE_CURRENT_SOURCE_DIR}/${first}" text)
+        get_target_property(own_main ${t} TARVOLEN_OWN_MAIN)
+        if(own_main AND (opts OR clash))
+            # Its main is not Qt Test's: it compiles as a unit of its own, with its flags.
+            list(APPEND solo ${t})
+            list(APPEND tests_${t} ${t})
+            set(defs_${t} ${defs})
+            set(opts_${t} ${opts})
+            continue()
+        endif()
         if(NOT stem STREQUAL t OR opts OR ncpp GREATER 1 OR clash OR text MATCHES "\nnamespace tarvolen")
             list(APPEND alone ${t})
             continue()
@@ -230,8 +253,9 @@ function(_tarvolen_suite_unity suite tests out)
         endforeach()
         set(defs_${t} ${defs})
         # Only Qt Test's own main picks the application from the modules
-        # linked; a test that names a core application runs the same anywhere.
-        if(text MATCHES "\nTARVOLEN_TEST_GUILESS_MAIN\\(")
+        # linked; a test that names a core application, or makes its own in
+        # its main, runs the same anywhere.
+        if(own_main OR text MATCHES "\nTARVOLEN_TEST_GUILESS_MAIN\\(")
             list(APPEND guiless ${t})
             continue()
         endif()
@@ -260,9 +284,14 @@ function(_tarvolen_suite_unity suite tests out)
     if(NOT largest IN_LIST kinds)
         list(APPEND kinds ${largest})
     endif()
+    list(APPEND kinds ${solo})
     foreach(kind IN LISTS kinds)
         list(LENGTH tests_${kind} n)
-        if(n LESS 2)
+        set(own_main OFF)
+        if(n EQUAL 1)
+            get_target_property(own_main ${tests_${kind}} TARVOLEN_OWN_MAIN)
+        endif()
+        if(n LESS 2 AND NOT own_main)
             list(APPEND alone ${tests_${kind}})
             continue()
         endif()
@@ -335,8 +364,22 @@ ${import_text}
         # object between folders. The tests stay sources of the unit for
         # AUTOMOC, which makes their .moc files, but only the unit compiles.
         set(unit_file "${CMAKE_CURRENT_BINARY_DIR}/${unity}_unity.cpp")
-        set(unit_text "// Generated: the tests of ${suite} (${kind}), one translation unit.\n#include \"${unity}_prelude.h\"\n")
+        file(RELATIVE_PATH registry "${CMAKE_CURRENT_BINARY_DIR}" "${PROJECT_SOURCE_DIR}/tests/common/suiteregistry.h")
+        set(unit_text "// Generated: the tests of ${suite} (${kind}), one translation unit.\n#include \"${unity}_prelude.h\"\n#include \"${registry}\"\n")
         set(test_sources)
+        set(main_sources)
+        foreach(t IN LISTS tests_${kind})
+            get_target_property(own_main ${t} TARVOLEN_OWN_MAIN)
+            if(own_main)
+                get_target_property(sources ${t} SOURCES)
+                list(GET sources 0 first)
+                get_filename_component(first "${first}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+                list(APPEND main_sources "${first}")
+                file(RELATIVE_PATH id_path "${CMAKE_SOURCE_DIR}" "${first}")
+                string(MD5 id "${id_path}")
+                set(main_name_${id} ${t})
+            endif()
+        endforeach()
         foreach(src IN LISTS all_sources)
             if(NOT src MATCHES "\\.cpp$")
                 continue()
@@ -352,6 +395,12 @@ namespace TARVOLEN_UNITY_ID {
 } // namespace TARVOLEN_UNITY_ID
 #undef TARVOLEN_UNITY_ID
 ")
+            if(src IN_LIST main_sources)
+                # The test's own main, defined inside its namespace.
+                string(APPEND unit_text "[[maybe_unused]] static const bool registered_${id} =
+    ::tarvolen::test::registerSuiteTest(\"${main_name_${id}}\", &unity_${id}::main);
+")
+            endif()
         endforeach()
         file(CONFIGURE OUTPUT "${unit_file}" CONTENT "${unit_text}")
         set_source_files_properties(${test_sources} PROPERTIES HEADER_FILE_ONLY ON)
@@ -362,6 +411,9 @@ namespace TARVOLEN_UNITY_ID {
         target_compile_definitions(${unity} PRIVATE TARVOLEN_TEST_SUITE ${all_defs})
         target_include_directories(${unity} PRIVATE ${all_dirs})
         tarvolen_target_defaults(${unity})
+        if(opts_${kind})
+            target_compile_options(${unity} PRIVATE ${opts_${kind}})
+        endif()
         # A class of a test that holds one of the file's own (anonymous
         # namespace) types is file-local all the same; GCC warns because the
         # file is included, not compiled.
