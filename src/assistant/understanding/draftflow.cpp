@@ -22,6 +22,7 @@
 #include "orderdraft.h"
 #include "ordercreation.h"
 #include "orders/checklist.h"
+#include "orders/financeright.h"
 #include "orders/orderstore.h"
 #include "orders/steptime.h"
 #include "pipeline.h"
@@ -169,6 +170,15 @@ OrderWrite writeDraftOrder(Database &db, const QVariantMap &draft, const ClientP
         ensureRoleSlot(db, w.orderId, label, &written);
     w.expenses = draftMaps(draft, QStringLiteral("expenses"));
     insertDraftExpenses(db, w.orderId, w.expenses, written);
+    // The prepayment said in the brief: received now, or waited for without a date.
+    // A member without the finance right gets the order without it, as without its sums.
+    if (const double prepay = draftPrepayAmount(draft); prepay > 0 && hasFinanceRight()) {
+        PaymentFields fields;
+        fields.kind = QStringLiteral("prepay");
+        if (draftPrepayPaid(draft))
+            fields.paidAt = Clock::instance().now();
+        written.paymentIds << insertPayment(db, w.orderId, prepay, fields);
+    }
     // After the slots: the people already on the order join the chat.
     written.chatIds << createProjectChat(db, w.orderId, w.title);
     return w;
