@@ -13,6 +13,7 @@
 #include "assistant/understanding/navigation.h"
 #include "assistant/understanding/orderedit.h"
 #include "assistant/understanding/pipeline.h"
+#include "data/databaseservice.h"
 #include "diagnostics/telemetry.h"
 #include "platform/prefs.h"
 #include "personal/personaltasks.h"
@@ -213,6 +214,29 @@ private Q_SLOTS:
         QCOMPARE(m_server->requests().size(), 0);
         undo();
         QCOMPARE(rowsOf(QStringLiteral("payments")).size(), 0);
+    }
+
+    // The screen goes while its confirm waits for the database (held by an
+    // encryption switch, say): the confirm ends without touching the gone
+    // screen, nothing is written, and the draft waits for the next screen.
+    void aConfirmWhoseScreenWentWritesNothingAndKeepsTheDraft()
+    {
+        noBackend();
+        send(QStringLiteral("Новый заказ: логотип для кофейни «Зерно», клиент Мария Петрова, +7 916 555-12-34, сарафан. "
+                            "Сумма 45 000, сдать к 20-му"));
+        QVERIFY2(m_state->draftPending(), qPrintable(lastBot()));
+        await(DatabaseService::instance().beginMaintenance());
+        m_state->confirmDraft();
+        QTest::qWait(20);
+        m_state.reset();
+        DatabaseService::instance().endMaintenance();
+        QTest::qWait(100);
+        QCOMPARE(rowsOf(QStringLiteral("notes")).size(), 0);
+        newState();
+        m_state->start();
+        QTRY_VERIFY(m_state->draftPending());
+        await(confirmPendingDraft(*m_state));
+        QCOMPARE(rowsOf(QStringLiteral("notes")).size(), 1);
     }
 
     // A second brief while the first waits for its fields starts its own

@@ -537,7 +537,12 @@ QCoro::Task<void> createClientAndOrder(AssistantScreenState &state, QVariantMap 
         co_return;
     }
     // Read and route first; the rows are written by the creation or the append.
+    QPointer<AssistantScreenState> guard(&state);
     auto db = co_await draftDb();
+    // The database may have kept us waiting (an encryption switch, a reopen) while
+    // the screen went: nothing is written, and the stored draft waits for the next screen.
+    if (!guard)
+        co_return;
     const ClientPlan plan = planDraftClient(listClients(*db), draft);
     const Rows open = listOpenOrdersOfClient(*db, plan.name);
     if (!open.isEmpty()) {
@@ -591,7 +596,8 @@ QCoro::Task<void> appendDraftToOrder(AssistantScreenState &state, qint64 orderId
     auto db = co_await draftDb();
     const std::optional<Row> order = getOrder(*db, orderId);
     if (!order) {
-        co_await state.reply(QStringLiteral("Заказ не найден, возможно удалён."));
+        if (guard) // the screen may have gone while the database kept us waiting
+            co_await guard->reply(QStringLiteral("Заказ не найден, возможно удалён."));
         co_return;
     }
     Row changes;
