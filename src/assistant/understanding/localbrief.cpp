@@ -558,10 +558,11 @@ LocalBrief readBriefLocally(const QString &typed, const QDate &today)
     }
     // A prepayment or money already received is not the order's sum: it is the order's first payment.
     static const QRegularExpression prepaid = briefRe(
-        QStringLiteral("(?:предоплат\\p{L}*|аванс\\p{L}*|задат\\p{L}*)\\s*[:—–-]?\\s*(?:(\\d{1,3})\\s*%|(") + briefNumber()
-        + QStringLiteral(")\\s*(?:₽|руб\\p{L}*|р\\.)?)(\\s*(?:уже\\s+)?(?:пришл|получ|оплач|внес|переве)\\p{L}*)?"
+        QStringLiteral("(?:предоплат\\p{L}*|аванс\\p{L}*|задат\\p{L}*)\\s*[:—–-]?\\s*(?:(\\d{1,3})\\s*(?:%|процент\\p{L}*)|(")
+        + briefNumber()
+        + QStringLiteral(")\\s*(?:₽|руб\\p{L}*|р\\.)?)(\\s*(?:уже\\s+)?(?:пришл|пришё|прише|получ|оплач|внес|переве)\\p{L}*)?"
                          "|(?<![\\d.,])(") + briefNumber()
-        + QStringLiteral(")\\s*(?:₽|руб\\p{L}*|р\\.)?\\s*(?:уже\\s+)(?:пришл|получ|оплач|внес|переве)\\p{L}*"));
+        + QStringLiteral(")\\s*(?:₽|руб\\p{L}*|р\\.)?\\s*(?:уже\\s+)(?:пришл|пришё|прише|получ|оплач|внес|переве)\\p{L}*"));
     if (const QRegularExpressionMatch m = prepaid.match(briefBlanked(text, taken)); m.hasMatch()) {
         taken << BriefSpan{m.capturedStart(0), m.capturedEnd(0)};
         const int percent = m.captured(1).toInt();
