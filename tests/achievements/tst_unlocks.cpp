@@ -200,6 +200,38 @@ private Q_SLOTS:
         QCOMPARE(toasts, 1);
     }
 
+    // Checks asked for while one runs wait their turn; the one that ends hands
+    // the turn on from the event loop, never from inside its own release (the
+    // waiters are resumed later, not while the ending check unwinds).
+    void queuedChecksTakeTheirTurnAfterTheReleaseReturns()
+    {
+        TestEnv env;
+        FakeData data;
+        data.now = {"first_project"};
+        QVERIFY(check().isEmpty());
+        data.now = {"first_project", "first_client"};
+        data.delayMs = 20;
+        const int before = data.evaluations;
+        std::vector<QCoro::Task<QList<Achievement>>> checks;
+        for (int i = 0; i < 4; ++i)
+            checks.push_back(AchievementService::instance().checkNewlyUnlocked());
+        QCOMPARE(data.evaluations, before + 1); // one runs, three wait
+        QList<int> atRelease;
+        // Connected after the waiters: a waiter resumed inside the emit would have evaluated by now.
+        const QMetaObject::Connection seen = connect(&AchievementService::instance(), &AchievementService::checkFinished, this,
+                                                     [&] { atRelease << data.evaluations - before; }, Qt::DirectConnection);
+        QStringList found;
+        for (auto &c : checks)
+            found << idsOf(await(std::move(c)));
+        disconnect(seen);
+        QCOMPARE(atRelease, (QList<int>{1, 2, 3, 4}));
+        QCOMPARE(data.evaluations, before + 4);
+        QCOMPARE(found, QStringList{"first_client"}); // the first finds it, the others nothing new
+        // The turn is free again.
+        data.delayMs = 0;
+        QVERIFY(check().isEmpty());
+    }
+
     void announcingSwallowsFailuresAndLeavesTheList()
     {
         TestEnv env;

@@ -82,6 +82,32 @@ QString isoOf(const char *date)
     return d.contains(u'T') ? d + QStringLiteral(":00.000") : d + QStringLiteral("T00:00:00.000");
 }
 
+// Prepayments as people mention them in a brief: the sum or the share, and
+// whether it is already in. Written before the reader was, never tuned to.
+struct HeldOutPrepay
+{
+    const char *brief;
+    const char *amount;  // the order's sum
+    const char *prepay;  // a sum in digits
+    const char *percent; // or a share
+    bool paid;
+};
+
+// clang-format off
+const HeldOutPrepay kPrepays[] = {
+    {"Свадебная съёмка для Ирины, 15 августа, 80 000 ₽, предоплата 30%", "80000", "", "30", false},
+    {"Сайт для ООО «Кедр», 150 000, предоплата 50 процентов, до 1 марта", "150000", "", "50", false},
+    {"Ролик для Антона, 40 000, аванс 20 000 уже перевёл", "40000", "20000", "", true},
+    {"Фотосессия для Веры Котовой, 12 000, задаток 3000 получила", "12000", "3000", "", true},
+    {"Дизайн упаковки для ИП Орлов, 60 тысяч, предоплата половина", "60000", "", "50", false},
+    {"Монтаж для Кати, 15 000, 5 тысяч уже скинула", "15000", "5000", "", true},
+    {"Логотип для Олега Кима, 25 000, аванс 10 000 пришёл вчера", "25000", "10000", "", true},
+    {"Банкет для Светланы Юрьевой на 30 человек, 90 000, предоплата 30 000 до пятницы", "90000", "30000", "", false},
+    {"Сайт-визитка для Марины, 35 000, предоплата 100%", "35000", "", "100", false},
+    {"Съёмка выпускного для школы №5, 50 000, аванс 25%", "50000", "", "25", false},
+};
+// clang-format on
+
 } // namespace
 
 class TestHeldOutBriefs : public QObject
@@ -117,6 +143,28 @@ private Q_SLOTS:
         }
         const int total = int(std::size(kBriefs));
         std::printf("held-out briefs read right offline: %d of %d\n", right, total);
+        for (const QString &m : misses)
+            std::printf("  - %s\n", qPrintable(m));
+        std::fflush(stdout);
+    }
+
+    void heldOutPrepaymentsAreRead()
+    {
+        int right = 0;
+        QStringList misses;
+        for (const HeldOutPrepay &h : kPrepays) {
+            const QString text = QString::fromUtf8(h.brief);
+            const LocalBrief b = readBriefLocally(text, kToday);
+            const bool ok = b.amount == QString::fromUtf8(h.amount) && b.prepay == QString::fromUtf8(h.prepay)
+                         && b.prepayPercent == QString::fromUtf8(h.percent) && b.prepayPaid == h.paid;
+            if (ok)
+                ++right;
+            else
+                misses << text + QStringLiteral("\n      sum «") + b.amount + QStringLiteral("», prepay «") + b.prepay
+                              + QStringLiteral("», share «") + b.prepayPercent + QStringLiteral("», in ")
+                              + (b.prepayPaid ? QStringLiteral("yes") : QStringLiteral("no"));
+        }
+        std::printf("held-out prepayments read right offline: %d of %d\n", right, int(std::size(kPrepays)));
         for (const QString &m : misses)
             std::printf("  - %s\n", qPrintable(m));
         std::fflush(stdout);

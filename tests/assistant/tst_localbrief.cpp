@@ -147,23 +147,54 @@ private Q_SLOTS:
         QCOMPARE(numbered.deadline, QString()); // the stages' dates are not the order's
     }
 
-    // A prepayment said in the brief goes to the order's details, not its sum.
-    void keepsThePrepaymentInTheDetails_data()
+    // A prepayment said in the brief is the order's planned or received
+    // payment, never its sum, and no longer a line of its details.
+    void readsThePrepayment_data()
     {
         QTest::addColumn<QString>("brief");
         QTest::addColumn<QString>("amount");
-        QTest::addColumn<QString>("details");
-        QTest::newRow("a share") << "Логотип для Марии Петровой, 45 000, предоплата 50%, сдать к 20-му" << "45000" << "Предоплата 50%.";
+        QTest::addColumn<QString>("prepay");
+        QTest::addColumn<QString>("percent");
+        QTest::addColumn<bool>("paid");
+        QTest::newRow("a share") << "Логотип для Марии Петровой, 45 000, предоплата 50%, сдать к 20-му" << "45000" << "" << "50" << false;
+        QTest::newRow("an advance as a share") << "Свадебная съёмка для Ирины, 15 августа, 80 000 ₽, аванс 30%" << "80000" << ""
+                                               << "30" << false;
+        QTest::newRow("a share with a space") << "Сайт для ООО «Вектор», 120 000, предоплата 40 %" << "120000" << "" << "40" << false;
         QTest::newRow("money already in") << "Упаковка для чая, клиент ИП Смирнов, двадцать пять тысяч, предоплата 10 тысяч уже пришла"
-                                          << "25000" << "Предоплата 10 тысяч уже пришла.";
-        QTest::newRow("none") << "Логотип для Марии Петровой, 45 000" << "45000" << "";
+                                          << "25000" << "10000" << "" << true;
+        QTest::newRow("money in without the word") << "Баннер для Олега Кима, 9 000, 3 000 уже пришли" << "9000" << "3000" << ""
+                                                   << true;
+        QTest::newRow("a sum still to come") << "Сайт для ООО «Вектор», 120 000, предоплата 40 000" << "120000" << "40000" << ""
+                                             << false;
+        QTest::newRow("a share received") << "Фотосессия для Анны Ким, 20 000, аванс 50% получил" << "20000" << "" << "50" << true;
+        QTest::newRow("a deposit paid in") << "Банкет для Ольги Смирновой, 60 000, задаток 10 000 внесла" << "60000" << "10000" << ""
+                                           << true;
+        QTest::newRow("a short thousand") << "Лендинг для Пети, 30к, аванс 10к" << "30000" << "10000" << "" << false;
+        QTest::newRow("a share in a word") << "Сайт для Анны Ким, 100 000, аванс 40 процентов" << "100000" << "" << "40" << false;
+        QTest::newRow("a sum in, the verb with ё") << "Логотип для Ивана Орлова, 30 000, задаток 5 000 пришёл" << "30000" << "5000"
+                                                  << "" << true;
+        QTest::newRow("none") << "Логотип для Марии Петровой, 45 000" << "45000" << "" << "" << false;
+        QTest::newRow("no share above the whole") << "Логотип для Марии Петровой, 45 000, предоплата 150%" << "45000" << "" << ""
+                                                  << false;
     }
-    void keepsThePrepaymentInTheDetails()
+    void readsThePrepayment()
     {
         QFETCH(QString, brief);
+        QFETCH(QString, prepay);
+        QFETCH(QString, percent);
+        QFETCH(bool, paid);
         const LocalBrief b = readBriefLocally(brief, kToday);
         QTEST(b.amount, "amount");
-        QTEST(b.details, "details");
+        QCOMPARE(b.prepay, prepay);
+        QCOMPARE(b.prepayPercent, percent);
+        QCOMPARE(b.prepayPaid, paid);
+        QCOMPARE(b.details, QString());
+        // The intent carries it in the add_payment words: the sum or the share, and whether it is in.
+        const JsonNode intent = localTaskIntent(b);
+        QCOMPARE(fieldText(intent, QStringLiteral("prepay")), prepay);
+        QCOMPARE(fieldText(intent, QStringLiteral("prepayPercent")), percent);
+        QCOMPARE(fieldText(intent, QStringLiteral("prepayPaid")),
+                 prepay.isEmpty() && percent.isEmpty() ? QString() : QString(paid ? "true" : "false"));
     }
 
     void spellsMoneyWords_data()

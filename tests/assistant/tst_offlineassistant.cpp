@@ -13,12 +13,15 @@
 #include "assistant/understanding/navigation.h"
 #include "assistant/understanding/orderedit.h"
 #include "assistant/understanding/pipeline.h"
+#include "data/databaseservice.h"
 #include "diagnostics/telemetry.h"
 #include "platform/prefs.h"
 #include "personal/personaltasks.h"
 #include "assistant/conversation/jsonloose.h"
 #include "ui/format/moneyformat.h"
+#include "orders/financeright.h"
 
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace tarvolen;
@@ -157,6 +160,83 @@ private Q_SLOTS:
         send(QStringLiteral("гонорар 30000"));
         QCOMPARE(rowsOf(QStringLiteral("notes")).first().value("fee").toString(), QStringLiteral("30000"));
         QCOMPARE(m_server->requests().size(), 0);
+    }
+
+    // A prepayment said in a brief is shown on the draft card and written with
+    // the order as its payment: a share waited for, or money already in; the
+    // undo takes it back, and without the finance right the order goes in alone.
+    void aPrepaymentInTheBriefIsTheOrdersPayment_data()
+    {
+        QTest::addColumn<QString>("brief");
+        QTest::addColumn<bool>("financeRight");
+        QTest::addColumn<QString>("card");
+        QTest::addColumn<QString>("amount"); // of the payment row, empty for none
+        QTest::addColumn<bool>("paid");
+        QTest::newRow("a share waited for")
+            << "Новый заказ: логотип для кофейни «Зерно», клиент Мария Петрова, +7 916 555-12-34, сарафан. Сумма 45 000, "
+               "предоплата 50%, сдать к 20-му"
+            << true << formatMoney(22500) + QStringLiteral(" (50%), ждём") << "22500.0" << false;
+        QTest::newRow("money already in")
+            << "Упаковка для чая, клиент Олег Смирнов, +7 900 222-33-44, Avito, двадцать пять тысяч, предоплата 10 тысяч уже "
+               "пришла, сдать 30.12"
+            << true << formatMoney(10000) + QStringLiteral(", получена") << "10000.0" << true;
+        QTest::newRow("a member without the finance right")
+            << "Новый заказ: логотип для кофейни «Зерно», клиент Мария Петрова, +7 916 555-12-34, сарафан. Сумма 45 000, "
+               "предоплата 50%, сдать к 20-му"
+            << false << formatMoney(22500) + QStringLiteral(" (50%), ждём") << "" << false;
+    }
+    void aPrepaymentInTheBriefIsTheOrdersPayment()
+    {
+        QFETCH(QString, brief);
+        QFETCH(bool, financeRight);
+        QFETCH(QString, amount);
+        QFETCH(bool, paid);
+        noBackend();
+        send(brief);
+        QVERIFY2(m_state->draftPending(), qPrintable(lastBot()));
+        QTEST(m_state->draftCard().value("prepay").toString(), "card");
+        if (!financeRight)
+            financeRightCheck() = [] { return false; };
+        const auto restore = qScopeGuard([] { financeRightCheck() = nullptr; });
+        await(confirmPendingDraft(*m_state));
+        const Rows orders = rowsOf(QStringLiteral("notes"));
+        QCOMPARE(orders.size(), 1);
+        QCOMPARE(orders.first().value("orderDetails").toString(), QString());
+        const Rows payments = rowsOf(QStringLiteral("payments"));
+        QCOMPARE(payments.size(), amount.isEmpty() ? 0 : 1);
+        if (amount.isEmpty())
+            return;
+        const Row &p = payments.first();
+        QCOMPARE(p.value("taskId").toLongLong(), orders.first().value("id").toLongLong());
+        QCOMPARE(p.value("amount").toString(), amount);
+        QCOMPARE(p.value("kind").toString(), QStringLiteral("prepay"));
+        QCOMPARE(p.value("paidAt").isNull(), !paid);
+        QCOMPARE(m_server->requests().size(), 0);
+        undo();
+        QCOMPARE(rowsOf(QStringLiteral("payments")).size(), 0);
+    }
+
+    // The screen goes while its confirm waits for the database (held by an
+    // encryption switch, say): the confirm ends without touching the gone
+    // screen, nothing is written, and the draft waits for the next screen.
+    void aConfirmWhoseScreenWentWritesNothingAndKeepsTheDraft()
+    {
+        noBackend();
+        send(QStringLiteral("Новый заказ: логотип для кофейни «Зерно», клиент Мария Петрова, +7 916 555-12-34, сарафан. "
+                            "Сумма 45 000, сдать к 20-му"));
+        QVERIFY2(m_state->draftPending(), qPrintable(lastBot()));
+        await(DatabaseService::instance().beginMaintenance());
+        m_state->confirmDraft();
+        QTest::qWait(20);
+        m_state.reset();
+        DatabaseService::instance().endMaintenance();
+        QTest::qWait(100);
+        QCOMPARE(rowsOf(QStringLiteral("notes")).size(), 0);
+        newState();
+        m_state->start();
+        QTRY_VERIFY(m_state->draftPending());
+        await(confirmPendingDraft(*m_state));
+        QCOMPARE(rowsOf(QStringLiteral("notes")).size(), 1);
     }
 
     // A second brief while the first waits for its fields starts its own

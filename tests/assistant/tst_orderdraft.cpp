@@ -7,6 +7,8 @@
 #include "assistant/understanding/ordercreation.h"
 #include "assistant/understanding/orderdraft.h"
 
+#include "ui/format/moneyformat.h"
+
 #include <QTest>
 
 using namespace tarvolen;
@@ -228,6 +230,45 @@ private Q_SLOTS:
         QCOMPARE(values.at(5), QStringLiteral("6% (посчитается от суммы)"));
         d.remove("fee");
         QVERIFY(draftSheetRows(d).at(1).value("label") == QStringLiteral("Сумма"));
+    }
+
+    // The prepayment of a draft: a share of the sum or a sum, waited for or
+    // already in, read from the intent and shown as the sum it comes to.
+    void prepayment_data()
+    {
+        QTest::addColumn<QString>("json");
+        QTest::addColumn<double>("sum");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("a share of the sum") << R"({"intent":"task","amount":"45000","prepayPercent":"50"})" << 22500.0
+                                            << formatMoney(22500) + QStringLiteral(" (50%), ждём");
+        QTest::newRow("a share before the sum is known") << R"({"intent":"task","prepayPercent":"30"})" << 0.0
+                                                         << QStringLiteral("30% от суммы, ждём");
+        QTest::newRow("a sum already in") << R"({"intent":"task","amount":"25000","prepay":"10000","prepayPaid":"true"})"
+                                          << 10000.0 << formatMoney(10000) + QStringLiteral(", получена");
+        QTest::newRow("a sum said in thousands") << R"({"intent":"task","amount":"25000","prepay":"10"})" << 10000.0
+                                                 << formatMoney(10000) + QStringLiteral(", ждём");
+        QTest::newRow("a share as a number") << R"({"intent":"task","amount":"80000","prepayPercent":30})" << 24000.0
+                                             << formatMoney(24000) + QStringLiteral(" (30%), ждём");
+        QTest::newRow("no share above the whole") << R"({"intent":"task","amount":"45000","prepayPercent":"150"})" << 0.0
+                                                  << QString();
+        QTest::newRow("none") << R"({"intent":"task","amount":"45000"})" << 0.0 << QString();
+    }
+    void prepayment()
+    {
+        QFETCH(QString, json);
+        QFETCH(double, sum);
+        QFETCH(QString, shown);
+        const QVariantMap d = draftFromTaskIntent(intentOf(json), QStringLiteral("бриф"));
+        QCOMPARE(draftPrepayAmount(d), sum);
+        QCOMPARE(draftPrepayText(d), shown);
+        QString row;
+        for (const QVariantMap &r : draftSheetRows(d))
+            if (r.value("label") == QStringLiteral("Предоплата"))
+                row = r.value("value").toString();
+        QCOMPARE(row, shown);
+        // The prepayment alone is no draft.
+        QVariantMap only{{"prepayPercent", "50"}};
+        QVERIFY(isDraftEmpty(only));
     }
 
     void roles_data()

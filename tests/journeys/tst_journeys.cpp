@@ -4,6 +4,7 @@
 
 #include "../common/testmain.h"
 #include "../../tools/demodata/demobusiness.h"
+#include "achievements/ui/achievementsstates.h"
 #include "clients/clientstore.h"
 #include "documents/requisites.h"
 #include "orders/orderstore.h"
@@ -366,6 +367,53 @@ private Q_SLOTS:
         QVERIFY(app().openSection(QStringLiteral("work")));
         QVERIFY(app().openSection(QStringLiteral("assistant")));
         QVERIFY(app().waitForItem(QStringLiteral("assistantField")));
+    }
+
+    // «Подтвердить заказ» and at once another section, or the window made
+    // narrow (the shell is built again, the assistant's screen with it): the
+    // screen goes while the confirm and the first order's burst of
+    // achievements still run; they finish into the stored conversation.
+    void aConfirmOutlivesItsScreen_data()
+    {
+        QTest::addColumn<bool>("narrow");
+        QTest::addColumn<int>("leaveAfterMs");
+        QTest::newRow("another section at once") << false << 0;
+        QTest::newRow("another section while the toast plays") << false << 400;
+        QTest::newRow("narrow at once") << true << 0;
+        QTest::newRow("narrow while announcing") << true << 30;
+        QTest::newRow("narrow while the toast plays") << true << 400;
+    }
+    void aConfirmOutlivesItsScreen()
+    {
+        QFETCH(bool, narrow);
+        QFETCH(int, leaveAfterMs);
+        m_app = std::make_unique<JourneyApp>();
+        QVERIFY2(app().start(), qPrintable(app().failure()));
+        QVERIFY(app().openSection(QStringLiteral("assistant")));
+        QVERIFY(app().waitForItem(QStringLiteral("assistantField")));
+        QVERIFY(app().say(QStringLiteral("Новый заказ: логотип для кофейни «Зерно», клиент Мария Петрова, +7 916 555-12-34. "
+                                         "Сумма 45 000, предоплата 50%, сдать к 20-му")));
+        QVERIFY(app().waitForText(QStringLiteral("не хватает")));
+        QVERIFY(app().say(QStringLiteral("Сарафан")));
+        QVERIFY2(app().waitForItem(QStringLiteral("draftConfirm")), qPrintable(app().visibleTexts().join(QLatin1Char('|'))));
+        QPointer<QQuickItem> field = app().findItem(QStringLiteral("assistantField"));
+        QVERIFY(app().clickName(QStringLiteral("draftConfirm")));
+        if (leaveAfterMs > 0)
+            QTest::qWait(leaveAfterMs);
+        if (narrow)
+            app().window()->resize(QSize(420, 800));
+        else
+            QVERIFY(app().openSection(QStringLiteral("work")));
+        QVERIFY(app().waitUntil([&] { return app().rows(QStringLiteral("SELECT id FROM notes WHERE type = 'задача'")).size() == 1; }));
+        QVERIFY(app().waitUntil([&] {
+            return !app().rows(QStringLiteral("SELECT id FROM chat_messages WHERE text LIKE '%достижени%'")).isEmpty();
+        }));
+        // Past the toast's exit (2.9 s with motion), so its end and the queue's next turn run too.
+        app().settle(3500);
+        QVERIFY(!AchievementToasts::instance().showing());
+        if (narrow)
+            QVERIFY(app().waitUntil([&] { return field.isNull(); })); // the screen that confirmed is gone
+        QCOMPARE(app().rows(QStringLiteral("SELECT id FROM payments")).size(), 1);
     }
 
     // A column of many orders opens with the cards in its view and no more:

@@ -260,6 +260,7 @@ QVariantMap AssistantScreenState::draftCard() const
             {QStringLiteral("amount"), formatMoney(amount)},
             {QStringLiteral("start"), text("datetime")},
             {QStringLiteral("deadline"), text("deadline")},
+            {QStringLiteral("prepay"), draftPrepayText(m_pendingDraft)},
             {QStringLiteral("note"), text("readLocally") == QLatin1String("1")
                                          ? QStringLiteral("Прочитал без языковой модели — проверьте поля.")
                                          : QString()}};

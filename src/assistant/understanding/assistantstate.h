@@ -70,7 +70,7 @@ class AssistantScreenState : public QObject, public VoiceHost
     Q_PROPERTY(QString inputText READ inputText WRITE setInputFieldText NOTIFY inputTextChanged)
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
     Q_PROPERTY(bool draftPending READ draftPending NOTIFY draftPendingChanged)
-    // The draft card's client, formatted amount, start and deadline.
+    // The draft card's client, formatted amount, start, deadline and prepayment.
     Q_PROPERTY(QVariantMap draftCard READ draftCard NOTIFY draftPendingChanged)
     // The details sheet's rows {label, value}.
     Q_PROPERTY(QVariantList draftSheetRows READ draftSheetRows NOTIFY draftPendingChanged)

@@ -173,6 +173,15 @@ OrderWrite writeDraftOrder(Database &db, const QVariantMap &draft, const ClientP
     if (!hasFinanceRight())
         w.expenses.clear();
     insertDraftExpenses(db, w.orderId, w.expenses, written);
+    // The prepayment said in the brief: received now, or waited for without a date.
+    // A member without the finance right gets the order without it, as without its sums.
+    if (const double prepay = draftPrepayAmount(draft); prepay > 0 && hasFinanceRight()) {
+        PaymentFields fields;
+        fields.kind = QStringLiteral("prepay");
+        if (draftPrepayPaid(draft))
+            fields.paidAt = Clock::instance().now();
+        written.paymentIds << insertPayment(db, w.orderId, prepay, fields);
+    }
     // After the slots: the people already on the order join the chat.
     written.chatIds << createProjectChat(db, w.orderId, w.title);
     return w;
@@ -531,7 +540,12 @@ QCoro::Task<void> createClientAndOrder(AssistantScreenState &state, QVariantMap 
         co_return;
     }
     // Read and route first; the rows are written by the creation or the append.
+    QPointer<AssistantScreenState> guard(&state);
     auto db = co_await draftDb();
+    // The database may have kept us waiting (an encryption switch, a reopen) while
+    // the screen went: nothing is written, and the stored draft waits for the next screen.
+    if (!guard)
+        co_return;
     const ClientPlan plan = planDraftClient(listClients(*db), draft);
     const Rows open = listOpenOrdersOfClient(*db, plan.name);
     if (!open.isEmpty()) {
@@ -595,7 +609,8 @@ QCoro::Task<void> appendDraftToOrder(AssistantScreenState &state, qint64 orderId
     auto db = co_await draftDb();
     const std::optional<Row> order = getOrder(*db, orderId);
     if (!order) {
-        co_await state.reply(QStringLiteral("Заказ не найден, возможно удалён."));
+        if (guard) // the screen may have gone while the database kept us waiting
+            co_await guard->reply(QStringLiteral("Заказ не найден, возможно удалён."));
         co_return;
     }
     Row changes;

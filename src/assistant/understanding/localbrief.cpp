@@ -556,20 +556,23 @@ LocalBrief readBriefLocally(const QString &typed, const QDate &today)
         out.phone = p->phone;
         taken << BriefSpan{p->start, p->start + p->length};
     }
-    // A prepayment or money already received is not the order's sum.
+    // A prepayment or money already received is not the order's sum: it is the order's first payment.
     static const QRegularExpression prepaid = briefRe(
-        QStringLiteral("(?:предоплат\\p{L}*|аванс\\p{L}*|задат\\p{L}*)\\s*[:—–-]?\\s*(?:\\d{1,3}\\s*%|") + briefNumber()
-        + QStringLiteral("\\s*(?:₽|руб\\p{L}*|р\\.)?)(?:\\s*(?:уже\\s+)?(?:пришл|получ|оплач|внес|переве)\\p{L}*)?"
-                         "|(?<![\\d.,])") + briefNumber()
-        + QStringLiteral("\\s*(?:₽|руб\\p{L}*|р\\.)?\\s*(?:уже\\s+)(?:пришл|получ|оплач|внес|переве)\\p{L}*"));
-    QStringList paidWords;
-    for (auto it = prepaid.globalMatch(briefBlanked(text, taken)); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
+        QStringLiteral("(?:предоплат\\p{L}*|аванс\\p{L}*|задат\\p{L}*)\\s*[:—–-]?\\s*(?:(\\d{1,3})\\s*(?:%|процент\\p{L}*)|(")
+        + briefNumber()
+        + QStringLiteral(")\\s*(?:₽|руб\\p{L}*|р\\.)?)(\\s*(?:уже\\s+)?(?:пришл|пришё|прише|получ|оплач|внес|переве)\\p{L}*)?"
+                         "|(?<![\\d.,])(") + briefNumber()
+        + QStringLiteral(")\\s*(?:₽|руб\\p{L}*|р\\.)?\\s*(?:уже\\s+)(?:пришл|пришё|прише|получ|оплач|внес|переве)\\p{L}*"));
+    if (const QRegularExpressionMatch m = prepaid.match(briefBlanked(text, taken)); m.hasMatch()) {
         taken << BriefSpan{m.capturedStart(0), m.capturedEnd(0)};
-        paidWords << text.mid(m.capturedStart(0), m.capturedLength(0)).simplified();
+        const int percent = m.captured(1).toInt();
+        const double sum = readAmountAnswer(m.captured(2).isEmpty() ? m.captured(4) : m.captured(2));
+        if (percent > 0 && percent <= 100)
+            out.prepayPercent = QString::number(percent);
+        else if (sum > 0)
+            out.prepay = formatAmountPlain(sum);
+        out.prepayPaid = (!out.prepay.isEmpty() || !out.prepayPercent.isEmpty()) && (m.capturedLength(3) > 0 || m.capturedLength(4) > 0);
     }
-    if (!paidWords.isEmpty())
-        out.details = capitalizeFirst(paidWords.join(QStringLiteral(", "))) + QLatin1Char('.');
     const auto [fee, feeSpan] = briefFee(briefBlanked(text, taken));
     if (!fee.isEmpty()) {
         out.fee = fee;
@@ -613,6 +616,10 @@ JsonNode localTaskIntent(const LocalBrief &brief)
     briefMember(intent, QStringLiteral("source"), brief.source);
     briefMember(intent, QStringLiteral("clientEmail"), brief.email);
     briefMember(intent, QStringLiteral("orderDetails"), brief.details);
+    briefMember(intent, QStringLiteral("prepay"), brief.prepay);
+    briefMember(intent, QStringLiteral("prepayPercent"), brief.prepayPercent);
+    if (!brief.prepay.isEmpty() || !brief.prepayPercent.isEmpty())
+        briefMember(intent, QStringLiteral("prepayPaid"), brief.prepayPaid ? QStringLiteral("true") : QStringLiteral("false"));
     if (!brief.stages.isEmpty()) {
         JsonNode list;
         list.kind = JsonNode::Array;

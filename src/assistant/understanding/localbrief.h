@@ -24,7 +24,11 @@ struct LocalBrief
     QString datetime;
     QString deadline;
     QString email;
-    QString details; // what is said of a prepayment or money already in («предоплата 50%»), for the order's details
+    QString details;
+    // A prepayment: a sum in digits or a share in percent, and whether it is in («уже пришла»).
+    QString prepay;
+    QString prepayPercent;
+    bool prepayPaid = false;
     struct Stage
     {
         QString title;

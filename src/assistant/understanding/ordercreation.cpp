@@ -232,7 +232,7 @@ ClientPlan planDraftClient(const Rows &clients, const QVariantMap &draft, bool c
 bool WrittenRows::isEmpty() const
 {
     return orderIds.isEmpty() && clientIds.isEmpty() && expenseIds.isEmpty() && slotIds.isEmpty() && chatIds.isEmpty()
-           && clientsBefore.isEmpty() && ordersBefore.isEmpty();
+           && paymentIds.isEmpty() && clientsBefore.isEmpty() && ordersBefore.isEmpty();
 }
 
 qint64 applyClientPlan(Database &db, const ClientPlan &plan, WrittenRows &written)
@@ -308,6 +308,8 @@ QList<qint64> insertDraftExpenses(Database &db, qint64 orderId, const QList<QVar
 
 void undoWrittenRows(Database &db, const WrittenRows &written)
 {
+    for (qint64 id : written.paymentIds)
+        deletePayment(db, id);
     for (qint64 id : written.expenseIds)
         deleteExpense(db, id);
     for (qint64 id : written.slotIds)

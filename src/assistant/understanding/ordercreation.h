@@ -60,6 +60,7 @@ struct WrittenRows
     QList<qint64> expenseIds;
     QList<qint64> slotIds;
     QList<qint64> chatIds;
+    QList<qint64> paymentIds;
     QList<QPair<qint64, Row>> clientsBefore; // old values of changed client columns
     QList<QPair<qint64, Row>> ordersBefore;  // old values of changed order columns
     bool isEmpty() const;

@@ -5,6 +5,7 @@
 #include "intentfields.h"
 #include "stageintents.h"
 #include "orderrefs.h"
+#include "moneyintents.h"
 #include "money/orderfinance.h"
 #include "platform/net/jsonwriter.h"
 #include "ui/format/moneyformat.h"
@@ -92,7 +93,8 @@ const QStringList &draftKeys()
         QStringLiteral("priority"),      QStringLiteral("title"),       QStringLiteral("taxPercent"),
         QStringLiteral("expenses"),      QStringLiteral("salaryRoles"), QStringLiteral("subtasks"),
         QStringLiteral("clientCompany"), QStringLiteral("clientEmail"), QStringLiteral("clientPerson"),
-        QStringLiteral("clientFacts"),   QStringLiteral("raw"),         QStringLiteral("noClient")};
+        QStringLiteral("clientFacts"),   QStringLiteral("raw"),         QStringLiteral("noClient"),
+        QStringLiteral("prepay"),        QStringLiteral("prepayPercent"), QStringLiteral("prepayPaid")};
     return keys;
 }
 
@@ -141,6 +143,9 @@ QVariantMap draftFromTaskIntent(const JsonNode &intent, const QString &message)
     d.insert(QStringLiteral("clientEmail"), f("clientEmail"));
     d.insert(QStringLiteral("clientPerson"), f("clientPerson"));
     d.insert(QStringLiteral("clientFacts"), QVariant(parseTextList(field(intent, QStringLiteral("clientFacts")))).toList());
+    d.insert(QStringLiteral("prepay"), amountOrEmpty(f("prepay")));
+    d.insert(QStringLiteral("prepayPercent"), f("prepayPercent"));
+    d.insert(QStringLiteral("prepayPaid"), f("prepayPaid").toLower() == QLatin1String("true") ? QStringLiteral("true") : QString());
     d.insert(QStringLiteral("raw"), message);
     return d;
 }
@@ -438,6 +443,47 @@ QStringList draftTexts(const QVariantMap &draft, const QString &key)
     return out;
 }
 
+namespace {
+
+// A share of the whole, above 0 and at most all of it; 0 otherwise.
+double draftPrepayShare(const QVariantMap &draft)
+{
+    const double percent = parseAmount(draftText(draft, QStringLiteral("prepayPercent")));
+    return percent > 0 && percent <= 100 ? percent : 0;
+}
+
+} // namespace
+
+bool draftPrepayPaid(const QVariantMap &draft) { return draftText(draft, QStringLiteral("prepayPaid")) == QLatin1String("true"); }
+
+double draftPrepayAmount(const QVariantMap &draft)
+{
+    const double whole = parseAmount(draftText(draft, QStringLiteral("amount")));
+    const double sum = parseAmount(draftText(draft, QStringLiteral("prepay")));
+    if (sum > 0 && std::isfinite(sum))
+        return applyPaymentThousands(sum, whole, 0);
+    const double share = draftPrepayShare(draft);
+    if (share > 0 && whole > 0 && std::isfinite(whole))
+        return std::round(whole * share) / 100.0;
+    return 0;
+}
+
+QString draftPrepayText(const QVariantMap &draft)
+{
+    const double sum = draftPrepayAmount(draft);
+    const double share = draftPrepayShare(draft);
+    QString text;
+    if (sum > 0)
+        text = formatMoney(sum);
+    if (share > 0 && parseAmount(draftText(draft, QStringLiteral("prepay"))) <= 0) {
+        const QString percent = QString::number(share, 'g', 15) + u'%';
+        text = sum > 0 ? QString(text + QStringLiteral(" (") + percent + u')') : QString(percent + QStringLiteral(" от суммы"));
+    }
+    if (text.isEmpty())
+        return {};
+    return text + (draftPrepayPaid(draft) ? QStringLiteral(", получена") : QStringLiteral(", ждём"));
+}
+
 QList<QVariantMap> draftSheetRows(const QVariantMap &draft)
 {
     QList<QVariantMap> rows;
@@ -464,6 +510,7 @@ QList<QVariantMap> draftSheetRows(const QVariantMap &draft)
     const double tax = parseAmount(text("taxPercent"));
     if (tax > 0)
         add(QStringLiteral("Налог"), QString::number(qint64(std::trunc(tax))) + QStringLiteral("% (посчитается от суммы)"));
+    add(QStringLiteral("Предоплата"), draftPrepayText(draft));
     add(QStringLiteral("Детали"), text("details"));
     QStringList expenses;
     for (const QVariantMap &e : draftMaps(draft, QStringLiteral("expenses")))

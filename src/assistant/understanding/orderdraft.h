@@ -59,6 +59,13 @@ QString formatDraftDate(const QString &iso);
 // The details sheet's rows {label, value}, in their order, empty values left out.
 QList<QVariantMap> draftSheetRows(const QVariantMap &draft);
 
+// The draft's prepayment in roubles: its sum (a short one in thousands) or its
+// share of the order's sum; 0 when none is said or the sum is not known yet.
+double draftPrepayAmount(const QVariantMap &draft);
+// The prepayment as the card shows it («22 500 ₽ (50%), ждём»); empty for none.
+QString draftPrepayText(const QVariantMap &draft);
+bool draftPrepayPaid(const QVariantMap &draft);
+
 // Draft lists read back as the parsers give them.
 QList<QVariantMap> draftMaps(const QVariantMap &draft, const QString &key);
 QStringList draftTexts(const QVariantMap &draft, const QString &key);

@@ -128,6 +128,7 @@ Item {
                     amount: root.st.draftCard.amount || ""
                     start: root.st.draftCard.start || ""
                     deadline: root.st.draftCard.deadline || ""
+                    prepay: root.st.draftCard.prepay || ""
                     note: root.st.draftCard.note || ""
                     TapHandler { onTapped: root.st.showDraftDetails() }
                 }

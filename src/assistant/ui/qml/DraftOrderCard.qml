@@ -10,6 +10,7 @@ SurfaceCard {
     property string deadline
     property string amount
     property string note
+    property string prepay
     readonly property string startText: start.length > 0 ? Fmt.dateTimeLong(start) : ""
     readonly property string deadlineText: deadline.length > 0 ? Fmt.dateTimeLong(deadline) : ""
     radius: 20
@@ -51,6 +52,7 @@ SurfaceCard {
         DraftRow { objectName: "draftClient"; label: "Клиент"; value: root.client.length > 0 ? root.client : "Без клиента" }
         DraftRow { objectName: "draftStart"; visible: root.startText.length > 0; label: "Срок"; value: root.startText }
         DraftRow { objectName: "draftDeadline"; visible: root.deadlineText.length > 0; label: "Сдача"; value: root.deadlineText }
+        DraftRow { objectName: "draftPrepay"; visible: root.prepay.length > 0; label: "Предоплата"; value: root.prepay }
         RowLayout {
             objectName: "draftAmount"
             Layout.fillWidth: true

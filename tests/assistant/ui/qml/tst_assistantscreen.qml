@@ -129,6 +129,11 @@ Item {
             compare(named(s, "draftClient").value, "Олег")
             verify(shown(s, "draftStart"))
             verify(!shown(s, "draftDeadline"))
+            verify(!shown(s, "draftPrepay"))
+            // The prepayment of the brief shows as the sum it comes to.
+            Helper.setDraft(s.model, { fio: "Олег", amount: "50000", prepayPercent: "30", raw: "бриф" })
+            tryVerify(() => shown(s, "draftPrepay"))
+            compare(named(s, "draftPrepay").value, "15 000 ₽ (30%), ждём")
             Helper.setBusy(s.model, true)
             verify(!shown(s, "draftStrip"))
             Helper.setBusy(s.model, false)
