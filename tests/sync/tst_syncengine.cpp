@@ -197,7 +197,9 @@ private Q_SLOTS:
         SyncEngine &e = SyncEngine::instance();
         const qint64 id = addClient(*db, QStringLiteral("Общий"));
         QVERIFY(await(e.runSyncCycle()));
-        // Offline here: one edit (v2). The other device made two (v3) and pushed first.
+        // Offline here: one edit (v2). The other device made two (v3) and pushed first,
+        // unheard here, so no realtime row brings the winner before this push.
+        leaveRealtime();
         db->update(QStringLiteral("clients"), {{QStringLiteral("name"), QStringLiteral("Здесь")}}, QStringLiteral("id = ?"), {id});
         updateRemote(QStringLiteral("clients"), id, 3, kOtherDevice,
                      QStringLiteral("{\"id\":%1,\"name\":\"Там\",\"createdAt\":\"x\"}").arg(id));
@@ -845,6 +847,14 @@ private:
         SyncEngine::instance().resetForTest();
         SyncEngine::instance().setTimersForTest(&debounce, &retry);
         db = openDb();
+    }
+    // Offline for the realtime channel: rows others push are not delivered
+    // until the next cycle pulls them (and joins the channel again).
+    void leaveRealtime()
+    {
+        RealtimeClient &rt = CloudBackend::instance().cloudClient()->realtime();
+        for (RealtimeChannel *c : rt.findChildren<RealtimeChannel *>())
+            rt.removeChannel(c);
     }
     int remoteCount(const QString &where)
     {
