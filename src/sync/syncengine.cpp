@@ -1252,7 +1252,10 @@ void SyncEngine::learnServerClock(const CloudRows &written, qint64 sentAtMs, qin
         return;
     constexpr qint64 kMaxOffsetMs = 7LL * 24 * 3600 * 1000;
     const qint64 offset = qBound(-kMaxOffsetMs, server - (sentAtMs + answeredAtMs) / 2, kMaxOffsetMs);
-    if (qAbs(offset - m_clockOffsetMs) < 1000)
+    // One answer tells the offset only to within half its round trip: a slow
+    // one must not move it, or this device's edits would be stamped off by it.
+    const qint64 blur = qMax<qint64>(1000, (answeredAtMs - sentAtMs) / 2 + 1);
+    if (qAbs(offset - m_clockOffsetMs) < blur)
         return; // within what the round trip blurs: not stored again
     m_clockOffsetMs = offset;
     Prefs::instance().setValue(kClockOffsetPref, QString::number(offset));

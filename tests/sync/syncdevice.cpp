@@ -394,6 +394,13 @@ QCoro::Task<QString> run(QStringList a)
         // The replaced writes this device keeps, across restarts: "ok n t:id:v,..."
         // (sorted), then the sync page's line after "|".
         syncconflict::ensureOriginTable(*db);
+        // The page's line follows the kept notices once the engine has
+        // published them, a step it runs after each cycle: wait for that.
+        syncconflict::ensureLostTable(*db);
+        QElapsedTimer waited;
+        waited.start();
+        while (!syncconflict::unpublishedLostEdits(*db).isEmpty() && waited.elapsed() < 10'000)
+            co_await waitForSignal(&SyncEngine::instance(), &SyncEngine::lostEditsChanged, std::chrono::milliseconds(100));
         QStringList out;
         for (const syncconflict::LostEdit &l : syncconflict::lostEditsSince(*db, QString()))
             out << l.table + QLatin1Char(':') + QString::number(l.id) + QLatin1Char(':') + QString::number(l.version);

@@ -1,6 +1,7 @@
 // The engine against the backend stand-in: a second device of the same user
 // is played by rows the test writes into sync_metadata itself.
 #include "../common/cloudgwfixture.h"
+#include "devicedriver.h"
 #include "../common/fakeclock.h"
 #include "../common/loglines.h"
 #include "../common/testenv.h"
@@ -201,7 +202,9 @@ private Q_SLOTS:
         SyncEngine &e = SyncEngine::instance();
         const qint64 id = addClient(*db, QStringLiteral("Общий"));
         QVERIFY(await(e.runSyncCycle()));
-        // Offline here: one edit (v2). The other device made two (v3) and pushed first.
+        // Offline here: one edit (v2). The other device made two (v3) and pushed first,
+        // unheard here, so no realtime row brings the winner before this push.
+        leaveRealtime();
         db->update(QStringLiteral("clients"), {{QStringLiteral("name"), QStringLiteral("Здесь")}}, QStringLiteral("id = ?"), {id});
         updateRemote(QStringLiteral("clients"), id, 3, kOtherDevice,
                      QStringLiteral("{\"id\":%1,\"name\":\"Там\",\"createdAt\":\"x\"}").arg(id));
@@ -220,6 +223,24 @@ private Q_SLOTS:
                  QStringLiteral("Изменено на другом устройстве: клиент «Здесь». Ваша правка здесь заменена более новой версией."));
         QTRY_COMPARE(lostEvents.size(), 1);
         QVERIFY(countLogLines(QStringLiteral("правка заменена версией другого устройства: clients %1 v2").arg(id)) == 1);
+    }
+
+    // An answer that comes back slowly (its request went straight through)
+    // says nothing about this device's clock: the offset its edits are
+    // stamped with stays, so a slow link decides no conflict.
+    void aSlowAnswerMovesNoClockOffset()
+    {
+        CuttableProxy proxy(quint16(gw.url().port()));
+        CloudBackend::instance().resetForTest();
+        CloudBackend::instance().setSettingsForTest({proxy.url(), gw.anonKey()});
+        await(CloudBackend::instance().initBackend());
+        QVERIFY(await(CloudBackend::instance().ensureCloudSession()));
+        addClient(*db, QStringLiteral("медленно"));
+        proxy.holdRepliesTo("on_conflict");
+        QTimer::singleShot(2600, &proxy, [&proxy] { proxy.releaseReplies(); });
+        QVERIFY(await(SyncEngine::instance().runSyncCycle()));
+        QCOMPARE(syncdb::countPending(*db), 0);
+        QCOMPARE(Prefs::instance().string(QStringLiteral("sync_clock_offset_ms")).toLongLong(), 0);
     }
 
     // Equal versions from two devices: the server and this device keep the
@@ -920,6 +941,14 @@ private:
         SyncEngine::instance().resetForTest();
         SyncEngine::instance().setTimersForTest(&debounce, &retry);
         db = openDb();
+    }
+    // Offline for the realtime channel: rows others push are not delivered
+    // until the next cycle pulls them (and joins the channel again).
+    void leaveRealtime()
+    {
+        RealtimeClient &rt = CloudBackend::instance().cloudClient()->realtime();
+        for (RealtimeChannel *c : rt.findChildren<RealtimeChannel *>())
+            rt.removeChannel(c);
     }
     int remoteCount(const QString &where)
     {
