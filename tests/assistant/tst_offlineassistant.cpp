@@ -195,9 +195,10 @@ private Q_SLOTS:
         send(brief);
         QVERIFY2(m_state->draftPending(), qPrintable(lastBot()));
         QTEST(m_state->draftCard().value("prepay").toString(), "card");
+        // The wire goes back to what the program started with: an empty one refuses.
+        const auto restore = qScopeGuard([previous = financeRightCheck()] { financeRightCheck() = previous; });
         if (!financeRight)
             financeRightCheck() = [] { return false; };
-        const auto restore = qScopeGuard([] { financeRightCheck() = nullptr; });
         await(confirmPendingDraft(*m_state));
         const Rows orders = rowsOf(QStringLiteral("notes"));
         QCOMPARE(orders.size(), 1);
