@@ -50,43 +50,18 @@ int main(int argc, char **argv)
     bench::ThreadedStandIn standIn;
     if (!standIn.startAndSignIn())
         return 2;
-    test::CloudGwFixture &gw = standIn.gw();
-    const QString uid = CloudBackend::instance().currentUserId();
-    const QString key = PayloadCipher::instance().ownKeyBase64();
-    const QString token = CloudBackend::instance().cloudClient()->session()->accessToken;
     auto db = openDb();
 
     // Another device's 20,000 clients, as the current build pushes them.
-    QList<QJsonObject> objects;
-    for (int i = 1; i <= kRows; ++i) {
-        const QString json = QStringLiteral("{\"id\":%1,\"name\":\"Клиент %1\",\"phone\":\"+7 900 000-%2\",\"createdAt\":\"2026-03-14T09:00:00.000\","
+    const bool seeded = standIn.seedOtherDevice(QStringLiteral("clients"), kRows, [](int i) {
+        return QString(QStringLiteral("{\"id\":%1,\"name\":\"Клиент %1\",\"phone\":\"+7 900 000-%2\",\"createdAt\":\"2026-03-14T09:00:00.000\","
                                             "\"~sync\":{\"base\":0,\"at\":1773478800000000,\"c\":{\"id\":1773478800000000,"
                                             "\"name\":1773478800000000,\"phone\":1773478800000000,\"createdAt\":1773478800000000}}}")
                                  .arg(i)
-                                 .arg(i, 5, 10, QLatin1Char('0'));
-        objects.append(syncUpsertObject(uid, std::nullopt, QStringLiteral("clients"), i, 1, QStringLiteral("bench-other"), false,
-                                        PayloadCipher::instance().encryptPayload(json, key), syncUtcNow()));
-    }
-    QNetworkAccessManager nam;
-    for (qsizetype at = 0; at < objects.size(); at += kPushBatchRows) {
-        QJsonArray batch;
-        for (qsizetype i = at; i < qMin(objects.size(), at + kPushBatchRows); ++i)
-            batch.append(objects[i]);
-        QNetworkRequest req(QUrl(gw.url().toString() + QStringLiteral("/rest/v1/sync_metadata?on_conflict=scope_id,table_name,record_id")));
-        req.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-        req.setRawHeader("apikey", gw.anonKey().toUtf8());
-        req.setRawHeader("Authorization", "Bearer " + token.toUtf8());
-        req.setRawHeader("Prefer", "resolution=merge-duplicates,return=minimal");
-        QNetworkReply *reply = nam.post(req, QJsonDocument(batch).toJson(QJsonDocument::Compact));
-        QEventLoop loop;
-        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-        loop.exec();
-        if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() >= 300) {
-            std::fprintf(stderr, "seeding refused: %s\n", reply->readAll().constData());
-            return 2;
-        }
-        reply->deleteLater();
-    }
+                                 .arg(i, 5, 10, QLatin1Char('0')));
+    });
+    if (!seeded)
+        return 2;
 
     // The first screen as the gate shows it: the backdrop fills the window.
     QQmlApplicationEngine engine;
