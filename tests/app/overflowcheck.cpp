@@ -10,6 +10,7 @@
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QRegularExpression>
 #include <QUrl>
 
@@ -434,6 +435,66 @@ void OverflowWalker::checkSqueezed(QQuickItem *item, const QString &path, bool l
                   {declaringFile(item)}});
 }
 
+namespace {
+
+bool pressable(const QQuickItem *item)
+{
+    const QMetaObject *mo = item->metaObject();
+    return mo->indexOfSignal("tapped()") >= 0 || mo->indexOfSignal("clicked()") >= 0;
+}
+
+QString buttonText(const QQuickItem *item)
+{
+    for (const char *p : {"label", "text", "title"}) {
+        const QString t = item->property(p).toString();
+        if (!t.trimmed().isEmpty())
+            return t;
+    }
+    return item->objectName();
+}
+
+void collectButtons(QQuickItem *item, QList<QQuickItem *> &out)
+{
+    if (!shown(item) || item->inherits("QQuickItemView"))
+        return; // a list's rows scroll by design
+    if (pressable(item) && item->width() > kOverlapSlack && item->height() > kOverlapSlack) {
+        out << item;
+        return;
+    }
+    for (QQuickItem *c : item->childItems())
+        collectButtons(c, out);
+}
+
+} // namespace
+
+QList<OverflowFinding> dialogActionsOutOfSight(QQuickItem *popupItem, const QString &label)
+{
+    QList<OverflowFinding> out;
+    if (!popupItem || !popupItem->window())
+        return out;
+    const QQuickWindow *w = popupItem->window();
+    QList<QQuickItem *> buttons;
+    for (QQuickItem *c : popupItem->childItems())
+        collectButtons(c, buttons);
+    for (QQuickItem *b : std::as_const(buttons)) {
+        if (clipState(b, b->boundingRect()).hidden)
+            continue; // a collapsed part
+        // The part of the dialog a person sees: the dialog, the window, and
+        // every clipper or scrolling body between it and the button.
+        QRectF seen = popupItem->mapRectToScene(popupItem->boundingRect()) & QRectF(0, 0, w->width(), w->height());
+        for (const QQuickItem *a = b->parentItem(); a && a != popupItem; a = a->parentItem())
+            if (a->clip() || isFlickable(a))
+                seen &= a->mapRectToScene(a->boundingRect());
+        const QRectF r = b->mapRectToScene(b->boundingRect());
+        if (seen.adjusted(-kClipSlack, -kClipSlack, kClipSlack, kClipSlack).contains(r))
+            continue;
+        out.append({QStringLiteral("dialog-fold"), label + QLatin1Char(':') + segment(b),
+                    QStringLiteral("«%1» at %2 lies outside the dialog's visible %3").arg(shortText(buttonText(b)), rectText(r), rectText(seen)),
+                    {declaringFile(b)}});
+    }
+    return out;
+}
+
 bool AllowList::load(const QString &file, const QString &module, QString *error)
 {
     m_module = module;
@@ -445,7 +506,8 @@ bool AllowList::load(const QString &file, const QString &module, QString *error)
     static const QStringList kinds = {QStringLiteral("text-overflow"), QStringLiteral("text-clip"),
                                       QStringLiteral("text-outside"), QStringLiteral("overlap"),
                                       QStringLiteral("font-fallback"), QStringLiteral("warning"),
-                                      QStringLiteral("squeezed"), QStringLiteral("action-missing")};
+                                      QStringLiteral("squeezed"), QStringLiteral("action-missing"),
+                                      QStringLiteral("dialog-fold")};
     int n = 0;
     while (!f.atEnd()) {
         ++n;

@@ -14,7 +14,7 @@ namespace tarvolen::test {
 struct OverflowFinding
 {
     QString kind;       // text-overflow, text-clip, text-outside, overlap, font-fallback, warning, squeezed,
-                        // action-missing
+                        // action-missing, dialog-fold
     QString path;       // "WorkBoard.qml:Flickable/Row/Text[1]"; two siblings as "Row/a&b" (boxes
                         // overlap) or "Row/a>b" (text of a drawn over b); a warning "File.qml:line"
     QString detail;     // the figures that failed
@@ -68,6 +68,12 @@ private:
     QSet<const QQuickItem *> m_skipped;
     QList<OverflowFinding> m_out;
 };
+
+// dialog-fold: a pressable of an open dialog (outside a list's rows) that
+// lies, wholly or in part, outside what the dialog shows: past the window,
+// the dialog's own box, or below the fold of a body that scrolls. A dialog's
+// actions are in sight as it opens. `popupItem` is the dialog's own item.
+QList<OverflowFinding> dialogActionsOutOfSight(QQuickItem *popupItem, const QString &label);
 
 // The type a person reads in QML for an item: "Text", "RowLayout", "BoardCard".
 QString qmlTypeName(const QQuickItem *item);

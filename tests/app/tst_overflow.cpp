@@ -29,6 +29,7 @@
 
 #include <QApplication>
 #include <QDirIterator>
+#include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -195,6 +196,43 @@ class TestOverflow : public QObject
         for (const QString &m : std::as_const(m_loose))
             out.append({QStringLiteral("warning"), QStringLiteral("(no file)"), m, {}});
         m_loose.clear();
+    }
+
+    // Opens every modal dialog a view holds, one by one, and fails on a button
+    // of it out of sight (below its fold, past the window).
+    void checkDialogs(QQuickItem *screen, const QString &key)
+    {
+        QList<QObject *> dialogs;
+        for (QObject *o : screen->findChildren<QObject *>())
+            if (o->inherits("QQuickPopup") && !o->inherits("QQuickMenu") && !o->inherits("QQuickToolTip")
+                && !o->inherits("QQuickDrawer") && o->property("modal").toBool())
+                dialogs << o;
+        QStringList failures;
+        for (QObject *d : std::as_const(dialogs)) {
+            if (d->property("visible").toBool())
+                continue;
+            QVERIFY(QMetaObject::invokeMethod(d, "open"));
+            m_stage->settle();
+            QQuickItem *item = d->property("contentItem").value<QQuickItem *>();
+            while (item && !item->inherits("QQuickPopupItem"))
+                item = item->parentItem();
+            const QQmlContext *ctx = qmlContext(d);
+            const QString file = ctx ? ctx->baseUrl().toString() : QString();
+            const QString name = d->objectName().isEmpty() ? QString::fromLatin1(d->metaObject()->className()).section(QLatin1Char('_'), 0, 0)
+                                                           : d->objectName();
+            const QString label = key + QStringLiteral(" dialog ") + name;
+            if (item && d->property("visible").toBool()) {
+                for (const OverflowFinding &f : dialogActionsOutOfSight(item, QUrl(file).fileName() + QLatin1Char('#') + name))
+                    if (!allowed(f, file))
+                        failures << QStringLiteral("[%1] %2 at %3: %4 — %5").arg(f.kind, label, g_config.tag(), f.path, f.detail);
+            }
+            QMetaObject::invokeMethod(d, "close");
+            m_stage->settle();
+        }
+        for (const QString &line : std::as_const(failures))
+            qInfo().noquote() << line;
+        QVERIFY2(failures.isEmpty(), qPrintable(QStringLiteral("%1 dialog button(s) out of sight in %2 at %3, listed above")
+                                                    .arg(failures.size()).arg(key, g_config.tag())));
     }
 
     // Walks the shown view (and the shell around it) and fails on what is not allowed.
@@ -524,6 +562,8 @@ private Q_SLOTS:
                 m_stage->settle();
             }
         }
+        // Each modal dialog of the view, opened: its buttons are in sight without scrolling it.
+        checkDialogs(screen, key);
         // A draft waiting for its answer: its card, its three buttons and the input's hint.
         if (key == QLatin1String("assistant"))
             if (auto *model = qobject_cast<AssistantScreenModel *>(screen->property("model").value<QObject *>())) {

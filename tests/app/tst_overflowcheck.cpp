@@ -204,6 +204,63 @@ private Q_SLOTS:
         QVERIFY(all[0].detail.contains(QStringLiteral("20.0 × 20.0")));
     }
 
+    // A dialog opened in a 400 × 300 window: which of its buttons are out of sight.
+    void dialogs_data()
+    {
+        QTest::addColumn<QByteArray>("qml");
+        QTest::addColumn<QStringList>("out");
+        QTest::newRow("button under the fields, all in sight")
+            << QByteArray("width: 300; height: 200; contentItem: Column { Text { text: \"Имя\" } Button { text: \"Сохранить\" } }")
+            << QStringList{};
+        QTest::newRow("button below the fold of a scrolling body")
+            << QByteArray("width: 300; height: 200; contentItem: Flickable { clip: true; contentHeight: 500\n"
+                          "  Column { Rectangle { width: 10; height: 400 } Button { text: \"Сохранить\" } } }")
+            << QStringList{"Сохранить"};
+        QTest::newRow("button pinned below a scrolling body")
+            << QByteArray("width: 300; height: 200; contentItem: ColumnLayout {\n"
+                          "  Flickable { Layout.fillWidth: true; Layout.fillHeight: true; clip: true; contentHeight: 500 }\n"
+                          "  Button { text: \"Сохранить\" } }")
+            << QStringList{};
+        QTest::newRow("dialog taller than the window")
+            << QByteArray("width: 300; height: 420; contentItem: Item { Button { y: 340; text: \"Готово\" } }")
+            << QStringList{"Готово"};
+        QTest::newRow("rows of a list scroll by design")
+            << QByteArray("width: 300; height: 200; contentItem: ListView { clip: true; model: 20\n"
+                          "  delegate: Button { text: \"Строка \" + index } }")
+            << QStringList{};
+    }
+    void dialogs()
+    {
+        QFETCH(QByteArray, qml);
+        QFETCH(QStringList, out);
+        QQmlEngine engine;
+        QQmlComponent c(&engine);
+        c.setData("import QtQuick\nimport QtQuick.Controls.Basic\nimport QtQuick.Layouts\nItem { width: 400; height: 300\n"
+                  "property alias dialog: d\nDialog { id: d; objectName: \"probe\"; modal: true; padding: 10\n" + qml + "\n} }",
+                  QUrl(QStringLiteral("qrc:/qt/qml/Tarvolen/Probe/Scene.qml")));
+        std::unique_ptr<QQuickItem> root(qobject_cast<QQuickItem *>(c.create()));
+        QVERIFY2(root, qPrintable(c.errorString()));
+        QQuickWindow window;
+        window.resize(400, 300);
+        root->setParentItem(window.contentItem());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QObject *d = root->property("dialog").value<QObject *>();
+        QVERIFY(QMetaObject::invokeMethod(d, "open"));
+        QTRY_VERIFY(d->property("opened").toBool());
+        QTest::qWait(50);
+        QQuickItem *item = d->property("contentItem").value<QQuickItem *>();
+        while (item && !item->inherits("QQuickPopupItem"))
+            item = item->parentItem();
+        QVERIFY(item);
+        QStringList found;
+        for (const OverflowFinding &f : dialogActionsOutOfSight(item, QStringLiteral("Scene.qml#probe"))) {
+            QCOMPARE(f.kind, QStringLiteral("dialog-fold"));
+            found << f.detail.section(QChar(0x00BB), 0, 0).section(QChar(0x00AB), 1);
+        }
+        QCOMPARE(found, out);
+    }
+
     void allowList()
     {
         QTemporaryDir dir;

@@ -14,7 +14,9 @@ Popup {
     parent: T.Overlay.overlay
     width: parent ? Math.min(parent.width, 520) : 420
     x: parent ? (parent.width - width) / 2 : 0
-    y: parent ? parent.height - height : 0
+    // By its implicit height: placed by its height, the sheet was fitted to where
+    // its first, lower layout put it and cut its button off.
+    y: parent ? parent.height - implicitHeight : 0
     padding: 20
     background: Rectangle {
         color: Theme.surface

@@ -16,7 +16,7 @@ Popup {
     function refuse(message) { error = message }
     modal: true
     anchors.centerIn: parent
-    width: 468
+    width: Math.min(468, parent ? parent.width - 24 : 468)
     padding: 24
     onOpened: { error = ""; nameField.text = ""; amountField.text = ""; categoryBox.currentIndex = 0 }
     background: Rectangle { radius: 20; color: Theme.surfaceRaised; border.width: 1; border.color: Theme.glassEdge }

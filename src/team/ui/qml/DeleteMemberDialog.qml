@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
+import QtQuick.Templates as T
 import Tarvolen.Ui
 
 // "Удалить участника": only "Удалить" answers true; any other close is false.
@@ -11,8 +12,12 @@ Popup {
     signal confirmed(double memberId)
     function ask(id) { memberId = id; open() }
     modal: true
-    anchors.centerIn: Overlay.overlay
-    width: 380
+    // On the window's overlay, centred in the window: centred on its own parent it
+    // opened wherever the section had scrolled to, below the fold.
+    parent: T.Overlay.overlay
+    x: parent ? (parent.width - width) / 2 : 0
+    y: parent ? (parent.height - height) / 2 : 0
+    width: Math.min(380, parent ? parent.width - 24 : 380)
     padding: 20
     background: DialogPanel { radius: 24 }
     contentItem: ColumnLayout {

@@ -47,11 +47,13 @@ Popup {
         Item { width: 1; height: 12 }
         KitText { objectName: "inviteNote"; role: "body"; colour: Theme.textSecondary; width: parent.width; wrapMode: Text.Wrap; text: dialog.note }
         Item { width: 1; height: 20 }
-        Row {
+        // On one line at the right where both fit; on a narrow window they wrap.
+        Flow {
             anchors.right: parent.right
+            width: Math.min(parent.width, shareButton.width + copyButton.width + spacing)
             spacing: 10
-            OutlineActionButton { objectName: "shareButton"; icon: "share-2"; label: "Поделиться"; onTapped: dialog.shareRequested(dialog.code) }
-            AccentButton { objectName: "copyButton"; icon: "copy"; label: "Копировать"
+            OutlineActionButton { id: shareButton; objectName: "shareButton"; icon: "share-2"; label: "Поделиться"; onTapped: dialog.shareRequested(dialog.code) }
+            AccentButton { id: copyButton; objectName: "copyButton"; icon: "copy"; label: "Копировать"
                            onTapped: { const c = dialog.code; dialog.close(); dialog.copyRequested(c) } }
         }
     }

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
+import QtQuick.Templates as T
 import Tarvolen.Ui
 import Tarvolen.Team
 
@@ -24,8 +25,12 @@ SurfaceCard {
         property string title
         function ask(row) { rowId = row.id; title = "Что сделал " + row.memberName; field.text = row.note; open() }
         modal: true
-        anchors.centerIn: Overlay.overlay
-        width: 420
+        // On the window's overlay, centred in the window: centred on its own parent it
+        // opened wherever the section had scrolled to, below the fold.
+        parent: T.Overlay.overlay
+        x: parent ? (parent.width - width) / 2 : 0
+        y: parent ? (parent.height - height) / 2 : 0
+        width: Math.min(420, parent ? parent.width - 24 : 420)
         padding: 20
         background: DialogPanel { radius: 24 }
         contentItem: ColumnLayout {

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
+import QtQuick.Templates as T
 import Tarvolen.Ui
 import Tarvolen.Team
 
@@ -18,7 +19,11 @@ Popup {
         open()
     }
     modal: true
-    anchors.centerIn: Overlay.overlay
+    // On the window's overlay, centred in the window: centred on its own parent it
+    // opened wherever the section had scrolled to, below the fold.
+    parent: T.Overlay.overlay
+    x: parent ? (parent.width - width) / 2 : 0
+    y: parent ? (parent.height - height) / 2 : 0
     width: Math.min(430, parent ? parent.width - 24 : 430)
     height: Math.min(implicitHeight, parent ? parent.height - 40 : 700)
     padding: 20
