@@ -1339,7 +1339,7 @@ QCoro::Task<int> SyncEngine::pushChanges()
             if (payload.isNull())
                 throw AppError(QStringLiteral("push: шифрование не удалось"));
             objects.append(syncUpsertObject(uid, team, table, id, version, m_deviceId, deleted, payload, syncUtcNow()));
-            meta.append({table, id, version, deleted, false, clocks});
+            meta.append({table, id, version, deleted, false, clocks, base ? std::optional<qint64>(base->version) : std::nullopt});
         }
         const Row &last = states.last();
         afterAt = last.value(QStringLiteral("updatedAt")).toString();
@@ -1364,12 +1364,17 @@ QCoro::Task<int> SyncEngine::pushChanges()
                         continue;
                     }
                     syncdb::clearDirty(txn, p.table, p.id, p.version);
-                    // An edit made since the push keeps its changes against these clocks.
-                    syncconflict::Base b;
-                    b.version = p.version;
-                    b.clocks = p.clocks;
-                    b.device = m_deviceId;
-                    syncconflict::setBase(txn, p.table, p.id, b);
+                    // An edit made since the push keeps its changes against
+                    // these clocks; but a row received while the push was on
+                    // its way (realtime) is newer, and stays what edits here
+                    // are made from.
+                    if (syncconflict::baseVersion(txn, p.table, p.id) == p.baseRead) {
+                        syncconflict::Base b;
+                        b.version = p.version;
+                        b.clocks = p.clocks;
+                        b.device = m_deviceId;
+                        syncconflict::setBase(txn, p.table, p.id, b);
+                    }
                     if (m_poisonKept || m_poisonCount > 0)
                         syncdb::clearPoisonUpTo(txn, scope, p.table, p.id, p.version);
                 }

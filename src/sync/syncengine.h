@@ -218,6 +218,7 @@ private:
         bool deleted = false;
         bool lost = false; // the server kept another device's version
         syncconflict::FieldClocks clocks; // of the write sent
+        std::optional<qint64> baseRead; // the record's base when the write was read
     };
     void learnServerClock(const QList<QVariantMap> &written, qint64 sentAtMs, qint64 answeredAtMs);
     QCoro::Task<QList<Pushed>> sendBatch(QList<QJsonObject> objects, QList<Pushed> meta);

@@ -243,6 +243,73 @@ private Q_SLOTS:
         QCOMPARE(Prefs::instance().string(QStringLiteral("sync_clock_offset_ms")).toLongLong(), 0);
     }
 
+    // Another device takes this device's write, renames the record and its
+    // row arrives by realtime while the push of that write still waits for
+    // its answer. What the next edit here is made from is that row, not the
+    // write the answer confirms: a third device's later rename then still
+    // wins over a name this device never touched, and a deletion here says
+    // it was made from the rename, so that device is told of no replaced edit.
+    void aRowArrivingWhileThePushWaitsStaysTheBase_data()
+    {
+        QTest::addColumn<bool>("deleteAfter");
+        QTest::newRow("then a third device renames, an e-mail changes here") << false;
+        QTest::newRow("then the record is deleted here") << true;
+    }
+    void aRowArrivingWhileThePushWaitsStaysTheBase()
+    {
+        QFETCH(bool, deleteAfter);
+        CuttableProxy proxy(quint16(gw.url().port()));
+        CloudBackend::instance().resetForTest();
+        CloudBackend::instance().setSettingsForTest({proxy.url(), gw.anonKey()});
+        await(CloudBackend::instance().initBackend());
+        QVERIFY(await(CloudBackend::instance().ensureCloudSession()));
+        uid = CloudBackend::instance().currentUserId();
+        SyncEngine &e = SyncEngine::instance();
+        const qint64 id = addClient(*db, QStringLiteral("Общий"));
+        QVERIFY(await(e.runSyncCycle()));
+        leaveRealtime(); // the other devices' rows come only as this test hands them over
+        db->update(QStringLiteral("clients"), {{QStringLiteral("phone"), QStringLiteral("111")}}, QStringLiteral("id = ?"), {id});
+        proxy.holdRepliesTo("on_conflict");
+        QCoro::Task<int> push = e.pushChanges();
+        QTRY_COMPARE(remoteRow(QStringLiteral("clients"), id).value(QStringLiteral("version")).toLongLong(), 2);
+        // Made from the v2 just stored: its clocks, the name renamed a moment later.
+        Row row;
+        SyncMeta meta;
+        QVERIFY(readRemote(QStringLiteral("clients"), id, &row, &meta));
+        QVERIFY(meta.at);
+        const qint64 madeAt = *meta.at;
+        const QString renamed = withEdit(row, meta, 2, madeAt + 1000, QStringLiteral("name"), QStringLiteral("Переименован"));
+        updateRemote(QStringLiteral("clients"), id, 3, kOtherDevice, renamed);
+        await(e.onRealtimeChange(remoteRowMap(QStringLiteral("clients"), id, 3, renamed)));
+        QCOMPARE(localName(id), QStringLiteral("Переименован"));
+        proxy.releaseReplies();
+        QCOMPARE(await(std::move(push)), 1);
+        QCOMPARE(syncconflict::baseVersion(*db, QStringLiteral("clients"), id).value_or(-1), 3);
+        if (deleteAfter) {
+            db->remove(QStringLiteral("clients"), QStringLiteral("id = ?"), {id});
+            QVERIFY(await(e.runSyncCycle()));
+            const QVariantMap gone = remoteRow(QStringLiteral("clients"), id);
+            QVERIFY(gone.value(QStringLiteral("deleted")).toBool());
+            QVERIFY(readRemote(QStringLiteral("clients"), id, &row, &meta));
+            QCOMPARE(meta.base.value_or(-1), 3);
+            return;
+        }
+        // Offline here, the e-mail changes; a third device renames again from v3, before that.
+        QVERIFY(readRemote(QStringLiteral("clients"), id, &row, &meta));
+        const QString again = withEdit(row, meta, 3, madeAt + 2000, QStringLiteral("name"), QStringLiteral("Ещё раз"));
+        updateRemote(QStringLiteral("clients"), id, 4, QStringLiteral("fedcba9876543210fedcba98765"), again);
+        QTest::qWait(5);
+        db->update(QStringLiteral("clients"), {{QStringLiteral("email"), QStringLiteral("a@b.c")}}, QStringLiteral("id = ?"), {id});
+        QVERIFY(await(e.runSyncCycle()));
+        QCOMPARE(localName(id), QStringLiteral("Ещё раз"));
+        QCOMPARE(remoteName(remoteRow(QStringLiteral("clients"), id)), QStringLiteral("Ещё раз"));
+        QCOMPARE(db->query(QStringLiteral("clients"), {}, QStringLiteral("id = ?"), {id}).value(0).value(QStringLiteral("email")).toString(),
+                 QStringLiteral("a@b.c"));
+        QVERIFY(readRemote(QStringLiteral("clients"), id, &row, &meta));
+        QVERIFY2(meta.replaced.isEmpty(), "the third device's rename is named as replaced");
+        QCOMPARE(e.lostEditsText(), QString());
+    }
+
     // Equal versions from two devices: the server and this device keep the
     // same one, the larger device id, whichever pushes last.
     void equalVersionsTieBreakAlikeOnServerAndDevice_data()
@@ -985,6 +1052,28 @@ private:
     {
         const auto plain = PayloadCipher::instance().decryptPayload(row.value(QStringLiteral("encrypted_payload")).toString(), key);
         return plain ? syncRowFromJson(*plain)->value(QStringLiteral("name")).toString() : QString();
+    }
+    // The server's row of a record as its row and meta.
+    bool readRemote(const QString &table, qint64 id, Row *row, SyncMeta *meta)
+    {
+        const auto plain = PayloadCipher::instance().decryptPayload(remoteRow(table, id).value(QStringLiteral("encrypted_payload")).toString(), key);
+        std::optional<Row> r = plain ? syncRowFromJson(*plain) : std::nullopt;
+        if (!r)
+            return false;
+        *meta = takeSyncMeta(&*r);
+        *row = *r;
+        return true;
+    }
+    // The plaintext another device sends when it changes one field of the
+    // version `base` it holds at `at`, keeping the clocks of the others.
+    static QString withEdit(Row row, SyncMeta meta, qint64 base, qint64 at, const QString &column, const QVariant &value)
+    {
+        row.insert(column, value);
+        meta.base = base;
+        meta.at = at;
+        meta.fieldAt.insert(column, at);
+        meta.replaced.clear();
+        return syncPayloadJson(row, meta);
     }
     QString localName(qint64 id)
     {
