@@ -44,6 +44,10 @@ const QString kPoisonRetryPref = QStringLiteral("sync_poison_retry");
 const QString kPoisonUndecryptable = QStringLiteral("не расшифровано");
 // How far this device's clock is behind the server's, in ms, as last measured.
 const QString kClockOffsetPref = QStringLiteral("sync_clock_offset_ms");
+// Half the window that offset was measured within, in ms.
+const QString kClockBlurPref = QStringLiteral("sync_clock_offset_blur_ms");
+// What an offset not yet measured within a narrower window is taken to be good for.
+constexpr qint64 kClockBlurUnknownMs = 1000;
 
 const QString kCreatePoisonTable = QStringLiteral(
     "CREATE TABLE IF NOT EXISTS sync_poison ("
@@ -124,6 +128,18 @@ qint64 steadyNowMs()
     return since.elapsed();
 }
 
+// This device's wall clock: the process clock, which a test sets off.
+qint64 deviceNowMs() { return Clock::instance().microsSinceEpoch() / 1000; }
+
+// SQLite stamps every sync_state.updatedAt with the system's clock; read on
+// the device's own, an edit carries the time a machine whose clock is off
+// would give it. In whole seconds, so two reads a moment apart agree.
+qint64 onDeviceClock(qint64 sqliteMs)
+{
+    const qint64 d = deviceNowMs() - QDateTime::currentMSecsSinceEpoch();
+    return sqliteMs + (d >= 0 ? d + 500 : d - 500) / 1000 * 1000;
+}
+
 bool isConstraintFailure(const DbError &e) { return e.primaryCode() == 19; } // SQLITE_CONSTRAINT
 
 int refusedStatus(const CloudError &e)
@@ -200,6 +216,7 @@ void SyncEngine::resetForTest()
     m_keyMismatch = false;
     m_lostShown.clear();
     m_clockOffsetMs = 0;
+    m_clockBlurMs = kClockBlurUnknownMs;
     m_publishingLost = false;
     m_publishLostAgain = false;
     m_pullAfterLoss = false;
@@ -375,6 +392,10 @@ QCoro::Task<void> SyncEngine::startSync()
     }
     m_deviceId = co_await ensureDeviceId();
     m_clockOffsetMs = Prefs::instance().string(kClockOffsetPref).toLongLong();
+    bool blurKnown = false;
+    m_clockBlurMs = Prefs::instance().string(kClockBlurPref).toLongLong(&blurKnown);
+    if (!blurKnown || m_clockBlurMs <= 0)
+        m_clockBlurMs = kClockBlurUnknownMs;
     if (!m_listening) {
         m_listening = true;
         connect(&DataVersion::instance(), &DataVersion::changed, this, [this] { scheduleSync(); });
@@ -696,7 +717,7 @@ qint64 SyncEngine::editClock(const QString &updatedAtUtc, const syncconflict::Fi
     // The edit's time on the server's clock: a device whose clock runs ahead
     // or behind wins no conflict by it. Never before what the edit was made from.
     const QDateTime at = parseIsoDateTime(updatedAtUtc);
-    const qint64 ms = (at.isValid() ? at.toMSecsSinceEpoch() : QDateTime::currentMSecsSinceEpoch()) + m_clockOffsetMs;
+    const qint64 ms = (at.isValid() ? onDeviceClock(at.toMSecsSinceEpoch()) : deviceNowMs()) + m_clockOffsetMs;
     return qMax(qMax<qint64>(ms, 0) * 1000, syncconflict::latestClock(stored) + 1);
 }
 
@@ -1207,9 +1228,9 @@ QCoro::Task<QList<SyncEngine::Pushed>> SyncEngine::sendBatch(QList<QJsonObject> 
         CloudQuery q = client->from(kSyncTable);
         q.upsert(body, kSyncOnConflict).returning(QStringLiteral("table_name,record_id,updated_at"));
         std::function<QCoro::Task<CloudRows>()> run = [client, q]() { return client->execute(q); };
-        const qint64 sentAt = QDateTime::currentMSecsSinceEpoch();
+        const qint64 sentAt = deviceNowMs();
         const CloudRows written = co_await cloud.fetchWithTimeout<CloudRows>(run, std::chrono::milliseconds(kRequestTimeoutMs));
-        learnServerClock(written, sentAt, QDateTime::currentMSecsSinceEpoch());
+        learnServerClock(written, sentAt, deviceNowMs());
         // The server skips a write that loses to its stored version: a row
         // missing from the answer lost.
         QSet<QString> kept;
@@ -1240,25 +1261,35 @@ QCoro::Task<QList<SyncEngine::Pushed>> SyncEngine::sendBatch(QList<QJsonObject> 
 
 void SyncEngine::learnServerClock(const CloudRows &written, qint64 sentAtMs, qint64 answeredAtMs)
 {
-    // The server stamps each written row with its own time: the midpoint of
-    // the request against it tells how far this device's clock is off.
-    qint64 server = 0;
+    // The server stamps each written row with its own time between the
+    // request's leaving and its answer, so the offset lies within
+    // [latest stamp - answered, earliest stamp - sent]. The narrowest window
+    // seen is kept; a wider one (a slow answer) moves the offset only when
+    // the offset lies outside it (the clock was set meanwhile). A window of a
+    // second or so would order two edits a moment apart by its error.
+    qint64 earliest = std::numeric_limits<qint64>::max();
+    qint64 latest = 0;
     for (const QVariantMap &w : written) {
         const QDateTime at = parseIsoDateTime(w.value(QStringLiteral("updated_at")).toString());
-        if (at.isValid())
-            server = qMax(server, at.toMSecsSinceEpoch());
+        if (at.isValid()) {
+            earliest = qMin(earliest, at.toMSecsSinceEpoch());
+            latest = qMax(latest, at.toMSecsSinceEpoch());
+        }
     }
-    if (server == 0)
+    if (latest == 0)
         return;
+    const qint64 lo = qMin(latest - answeredAtMs, earliest - sentAtMs);
+    const qint64 hi = qMax(latest - answeredAtMs, earliest - sentAtMs);
     constexpr qint64 kMaxOffsetMs = 7LL * 24 * 3600 * 1000;
-    const qint64 offset = qBound(-kMaxOffsetMs, server - (sentAtMs + answeredAtMs) / 2, kMaxOffsetMs);
-    // One answer tells the offset only to within half its round trip: a slow
-    // one must not move it, or this device's edits would be stamped off by it.
-    const qint64 blur = qMax<qint64>(1000, (answeredAtMs - sentAtMs) / 2 + 1);
-    if (qAbs(offset - m_clockOffsetMs) < blur)
-        return; // within what the round trip blurs: not stored again
+    const qint64 offset = qBound(-kMaxOffsetMs, lo + (hi - lo) / 2, kMaxOffsetMs);
+    const qint64 blur = (hi - lo) / 2 + 1;
+    const bool outside = m_clockOffsetMs < lo || m_clockOffsetMs > hi;
+    if (!outside && blur >= m_clockBlurMs)
+        return;
     m_clockOffsetMs = offset;
+    m_clockBlurMs = blur;
     Prefs::instance().setValue(kClockOffsetPref, QString::number(offset));
+    Prefs::instance().setValue(kClockBlurPref, QString::number(blur));
 }
 
 QCoro::Task<int> SyncEngine::pushChanges()
@@ -1492,14 +1523,11 @@ void writeRemoteRecordIn(Database &db, const QString &table, qint64 id, const st
                 txn.insert(table, values, Conflict::Abort);
             }
         }
-        txn.insert(QStringLiteral("sync_state"),
-                   {{QStringLiteral("tableName"), table},
-                    {QStringLiteral("recordId"), id},
-                    {QStringLiteral("version"), version},
-                    {QStringLiteral("dirty"), 0},
-                    {QStringLiteral("deleted"), deleted ? 1 : 0},
-                    {QStringLiteral("updatedAt"), syncUtcNow()}},
-                   Conflict::Replace);
+        // Stamped by SQLite's clock, as the capture triggers stamp local edits:
+        // a merge kept here is sent with it as its edit time.
+        txn.rawInsert(QStringLiteral("INSERT OR REPLACE INTO sync_state (tableName, recordId, version, dirty, deleted, updatedAt) "
+                                     "VALUES (?, ?, ?, 0, ?, strftime('%Y-%m-%dT%H:%M:%fZ', 'now'))"),
+                      {table, id, version, deleted ? 1 : 0});
     });
 }
 

@@ -28,6 +28,11 @@ class TestOneAccount : public QObject
 {
     Q_OBJECT
 
+    // Two edits on devices whose clocks are set off, this far apart, are
+    // ordered by when they were made: well beyond how far off each device's
+    // learned offset may be.
+    static constexpr int kApartMs = 300;
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -102,7 +107,7 @@ private Q_SLOTS:
         proxies[2]->cut();
         QCOMPARE(d(2).call(QStringLiteral("set clients ") + id + QStringLiteral(" name first")), QStringLiteral("ok"));
         QCOMPARE(d(2).call(QStringLiteral("set clients ") + id + QStringLiteral(" name twice-edited")), QStringLiteral("ok"));
-        QTest::qWait(20);
+        QTest::qWait(kApartMs);
         QCOMPARE(d(0).call(QStringLiteral("set clients ") + id + QStringLiteral(" name once-edited")), QStringLiteral("ok"));
         const int first = laterPushesFirst ? 0 : 2;
         const int second = laterPushesFirst ? 2 : 0;
@@ -141,11 +146,11 @@ private Q_SLOTS:
         };
         if (offlineFirst) {
             offline();
-            QTest::qWait(20);
+            QTest::qWait(kApartMs);
             online();
         } else {
             online();
-            QTest::qWait(20);
+            QTest::qWait(kApartMs);
             offline();
         }
         proxies[0]->restore();
@@ -154,6 +159,68 @@ private Q_SLOTS:
         for (int i = 0; i < 3; ++i)
             QCOMPARE(d(i).call(QStringLiteral("get clients ") + id + QStringLiteral(" name")), QStringLiteral("ok ") + expected);
         checkNamed({{0, QStringLiteral("offline-10")}, {1, QStringLiteral("online")}}, id, expected);
+        checkDevicesEqualServer();
+    }
+
+    // Devices whose clocks are off (a1 two hours ahead, a3 five minutes
+    // behind, a2 right) edit one client while both are cut off: on one field
+    // the edit made later stays on all three, whatever the clocks say, and
+    // the device whose edit gave way names it; edits of two fields both stay
+    // and nobody is told of a replaced edit.
+    void skewedClocksDoNotDecideAConflict_data()
+    {
+        QTest::addColumn<int>("first");
+        QTest::addColumn<QString>("firstField");
+        QTest::addColumn<int>("second");
+        QTest::addColumn<QString>("secondField");
+        QTest::newRow("ahead first, right later, one field") << 0 << "name" << 1 << "name";
+        QTest::newRow("right first, ahead later, one field") << 1 << "name" << 0 << "name";
+        QTest::newRow("right first, behind later, one field") << 1 << "name" << 2 << "name";
+        QTest::newRow("behind first, right later, one field") << 2 << "name" << 1 << "name";
+        QTest::newRow("ahead first, behind later, one field") << 0 << "name" << 2 << "name";
+        QTest::newRow("behind first, ahead later, one field") << 2 << "name" << 0 << "name";
+        QTest::newRow("ahead and behind, two fields") << 0 << "phone" << 2 << "name";
+        QTest::newRow("behind and right, two fields") << 2 << "phone" << 1 << "name";
+    }
+    void skewedClocksDoNotDecideAConflict()
+    {
+        QFETCH(int, first);
+        QFETCH(QString, firstField);
+        QFETCH(int, second);
+        QFETCH(QString, secondField);
+        // Each device has pushed once and learned how far off its clock is.
+        for (const int i : {first, second})
+            QVERIFY(field(d(i).call(QStringLiteral("add 1 clock-") + d(i).name()), 1).toLongLong() > 0);
+        QVERIFY(converge());
+        const QString id = field(d(0).call(QStringLiteral("add 1 skewed")), 1);
+        QVERIFY(converge());
+        proxies[size_t(first)]->cut();
+        proxies[size_t(second)]->cut();
+        const QString firstValue = QStringLiteral("first-") + d(first).name();
+        const QString secondValue = QStringLiteral("second-") + d(second).name();
+        QCOMPARE(d(first).call(QStringLiteral("set clients %1 %2 %3").arg(id, firstField, firstValue)), QStringLiteral("ok"));
+        QTest::qWait(kApartMs);
+        QCOMPARE(d(second).call(QStringLiteral("set clients %1 %2 %3").arg(id, secondField, secondValue)), QStringLiteral("ok"));
+        // The later edit reaches the server first: the earlier one comes after it.
+        proxies[size_t(second)]->restore();
+        QCOMPARE(d(second).call(QStringLiteral("sync")), QStringLiteral("ok 1"));
+        proxies[size_t(first)]->restore();
+        QVERIFY(converge());
+        const bool oneField = firstField == secondField;
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(d(i).call(QStringLiteral("get clients %1 %2").arg(id, secondField)), QStringLiteral("ok ") + secondValue);
+            if (!oneField)
+                QCOMPARE(d(i).call(QStringLiteral("get clients %1 %2").arg(id, firstField)), QStringLiteral("ok ") + firstValue);
+        }
+        if (oneField) {
+            checkNamed({{first, firstValue}, {second, secondValue}}, id, secondValue);
+            QVERIFY2(!d(second).call(QStringLiteral("lost")).contains(QStringLiteral("clients:") + id + QLatin1Char(':')),
+                     qPrintable(d(second).name() + QStringLiteral(" names the edit that stayed as replaced")));
+        } else {
+            for (int i = 0; i < 3; ++i)
+                QVERIFY2(!d(i).call(QStringLiteral("lost")).contains(QStringLiteral("clients:") + id + QLatin1Char(':')),
+                         qPrintable(d(i).name() + QStringLiteral(" names a merged edit as replaced")));
+        }
         checkDevicesEqualServer();
     }
 
@@ -168,7 +235,7 @@ private Q_SLOTS:
         const int before = field(d(1).call(QStringLiteral("feed")).section(QLatin1Char('|'), 0, 0), 1).toInt();
         proxies[1]->cut();
         QCOMPARE(d(1).call(QStringLiteral("setall mine ") + ids), QStringLiteral("ok 100"));
-        QTest::qWait(20);
+        QTest::qWait(kApartMs);
         QCOMPARE(d(0).call(QStringLiteral("setall theirs ") + ids), QStringLiteral("ok 100"));
         QCOMPARE(d(0).call(QStringLiteral("sync")), QStringLiteral("ok 1"));
         proxies[1]->restore();
@@ -209,6 +276,7 @@ private Q_SLOTS:
         QVERIFY(converge());
         proxies[2]->cut();
         QCOMPARE(d(2).call(QStringLiteral("set clients ") + id + QStringLiteral(" name stale")), QStringLiteral("ok"));
+        QTest::qWait(kApartMs);
         QCOMPARE(d(1).call(QStringLiteral("set clients ") + id + QStringLiteral(" name about-to-go")), QStringLiteral("ok"));
         QCOMPARE(d(1).call(QStringLiteral("del clients ") + id), QStringLiteral("ok"));
         QCOMPARE(d(1).call(QStringLiteral("sync")), QStringLiteral("ok 1"));
@@ -345,6 +413,7 @@ private Q_SLOTS:
         QVERIFY(converge());
         proxies[2]->cut();
         QCOMPARE(d(2).call(QStringLiteral("setall a3 ") + ids), QStringLiteral("ok 200"));
+        QTest::qWait(kApartMs);
         QCOMPARE(d(0).call(QStringLiteral("setall a1x ") + ids), QStringLiteral("ok 200"));
         QCOMPARE(d(0).call(QStringLiteral("setall a1 ") + ids), QStringLiteral("ok 200"));
         QCOMPARE(d(0).call(QStringLiteral("sync")), QStringLiteral("ok 1"));
