@@ -217,6 +217,7 @@ void SyncEngine::resetForTest()
     m_lostShown.clear();
     m_clockOffsetMs = 0;
     m_clockBlurMs = kClockBlurUnknownMs;
+    m_offsetJumped = false;
     m_publishingLost = false;
     m_publishLostAgain = false;
     m_pullAfterLoss = false;
@@ -1286,6 +1287,9 @@ void SyncEngine::learnServerClock(const CloudRows &written, qint64 sentAtMs, qin
     const bool outside = m_clockOffsetMs < lo || m_clockOffsetMs > hi;
     if (!outside && blur >= m_clockBlurMs)
         return;
+    // Stamps made under an offset this far off are sent again (pushChanges).
+    if (qAbs(offset - m_clockOffsetMs) > kClockBlurUnknownMs)
+        m_offsetJumped = true;
     m_clockOffsetMs = offset;
     m_clockBlurMs = blur;
     Prefs::instance().setValue(kClockOffsetPref, QString::number(offset));
@@ -1377,7 +1381,13 @@ QCoro::Task<int> SyncEngine::pushChanges()
         afterTable = last.value(QStringLiteral("tableName")).toString();
         afterId = last.value(QStringLiteral("recordId")).toLongLong();
         if (!objects.isEmpty()) {
+            m_offsetJumped = false;
             const QList<Pushed> sent = co_await sendBatch(objects, meta);
+            // The answer showed this device's clock far off what its edits
+            // were stamped with (the first push of a computer whose clock is
+            // set wrong): each accepted write goes once more above itself,
+            // stamped right, before its times decide anything.
+            const bool restamp = std::exchange(m_offsetJumped, false) && !resent;
             auto after = co_await DatabaseService::instance().getDatabase();
             syncconflict::ensureOriginTable(*after);
             const QString scope = workspaceScope();
@@ -1392,6 +1402,19 @@ QCoro::Task<int> SyncEngine::pushChanges()
                         // others lack while all say they are in step.
                         if (resendAbove(txn, scope, p))
                             resend = true;
+                        continue;
+                    }
+                    if (restamp && syncconflict::baseVersion(txn, p.table, p.id) == p.baseRead && p.version < kMaxSyncVersion
+                        && txn.rawUpdate(QStringLiteral("UPDATE sync_state SET version = version + 1, dirty = 1 "
+                                                        "WHERE tableName = ? AND recordId = ? AND version = ?"),
+                                         {p.table, p.id, p.version})
+                               > 0) {
+                        // Made from the write just accepted, with the clocks from before it.
+                        syncconflict::Base b = syncconflict::baseOf(txn, p.table, p.id).value_or(syncconflict::Base{});
+                        b.version = p.version;
+                        b.device = m_deviceId;
+                        syncconflict::setBase(txn, p.table, p.id, b);
+                        resend = true;
                         continue;
                     }
                     syncdb::clearDirty(txn, p.table, p.id, p.version);

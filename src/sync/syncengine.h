@@ -231,6 +231,7 @@ private:
     QList<syncconflict::LostEdit> m_lostShown; // those the sync page names
     qint64 m_clockOffsetMs = 0;
     qint64 m_clockBlurMs = 1000; // how far m_clockOffsetMs may be off
+    bool m_offsetJumped = false; // the last answer moved m_clockOffsetMs by more than a second
     bool m_publishingLost = false;
     bool m_publishLostAgain = false;
     static constexpr int kLostShownDays = 7;

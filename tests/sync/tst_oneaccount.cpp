@@ -224,6 +224,55 @@ private Q_SLOTS:
         checkDevicesEqualServer();
     }
 
+    // A new computer whose clock is ten minutes ahead creates two clients
+    // before it has ever sent anything, so before it knows how far off its
+    // clock is. Later their names are edited there and on a2 while the two
+    // are apart, one client's first there, the other's first on a2: on each
+    // the edit made later stays, and the device whose edit gave way names it.
+    void aNewDevicesClockAheadDecidesNothing()
+    {
+        proxies.push_back(std::make_unique<CuttableProxy>(quint16(gw.url().port())));
+        CuttableProxy &link = *proxies.back();
+        const QString dir = root.filePath(QStringLiteral("ahead"));
+        QDir().mkpath(dir);
+        Device ahead(QStringLiteral("ahead"), dir, 600, link.url(), gw.anonKey());
+        QVERIFY(ahead.start());
+        QVERIFY(ahead.call(QStringLiteral("signin many@example.test secret-pass")).startsWith(QLatin1String("ok")));
+        QCOMPARE(ahead.call(QStringLiteral("ownkey ") + ownKey), QStringLiteral("ok"));
+        QCOMPARE(ahead.call(QStringLiteral("start")), QStringLiteral("ok"));
+        const QStringList ids = field(ahead.call(QStringLiteral("add 2 made-ahead")), 1).split(QLatin1Char(','));
+        QCOMPARE(ids.size(), 2);
+        QCOMPARE(ahead.call(QStringLiteral("sync")), QStringLiteral("ok 1"));
+        QVERIFY(converge());
+        QCOMPARE(ahead.call(QStringLiteral("sync")), QStringLiteral("ok 1"));
+        link.cut();
+        proxies[1]->cut();
+        auto edit = [](Device &dev, const QString &id, const QString &value) {
+            return dev.call(QStringLiteral("set clients %1 name %2").arg(id, value)) == QLatin1String("ok");
+        };
+        QVERIFY(edit(ahead, ids[0], QStringLiteral("earlier")));
+        QVERIFY(edit(d(1), ids[1], QStringLiteral("earlier")));
+        QTest::qWait(kApartMs);
+        QVERIFY(edit(d(1), ids[0], QStringLiteral("later")));
+        QVERIFY(edit(ahead, ids[1], QStringLiteral("later")));
+        link.restore();
+        proxies[1]->restore();
+        for (int round = 0; round < 2; ++round) {
+            QCOMPARE(ahead.call(QStringLiteral("sync")), QStringLiteral("ok 1"));
+            QVERIFY(converge());
+        }
+        for (const QString &id : ids) {
+            QCOMPARE(ahead.call(QStringLiteral("get clients %1 name").arg(id)), QStringLiteral("ok later"));
+            for (int i = 0; i < 3; ++i)
+                QCOMPARE(d(i).call(QStringLiteral("get clients %1 name").arg(id)), QStringLiteral("ok later"));
+        }
+        QVERIFY2(ahead.call(QStringLiteral("lost")).contains(QStringLiteral("clients:") + ids[0] + QLatin1Char(':')),
+                 "ahead: the edit that gave way is named nowhere");
+        QVERIFY2(d(1).call(QStringLiteral("lost")).contains(QStringLiteral("clients:") + ids[1] + QLatin1Char(':')),
+                 "a2: the edit that gave way is named nowhere");
+        ahead.kill();
+    }
+
     // One device changes the phone offline, another the name online: both
     // changes stay, and nobody is told of a replaced edit.
     // A pull that replaces a hundred edits puts one entry in "Важное",
