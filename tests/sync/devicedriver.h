@@ -5,6 +5,7 @@
 // gateway through a loopback proxy the test can cut.
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -16,9 +17,12 @@
 #include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTimer>
+#include <QUrl>
 #include <csignal>
 #include <memory>
+#include <vector>
 
 namespace tarvolen::test {
 
@@ -171,6 +175,53 @@ private:
     QString m_url, m_anon;
     std::unique_ptr<QProcess> m_proc;
     QByteArray m_buffer;
+};
+
+// The devices of one run: each on a profile folder of its own under one
+// temporary root, behind a proxy of its own in front of the gateway.
+class DeviceRig
+{
+public:
+    void setGateway(const QUrl &url, const QString &anonKey)
+    {
+        m_port = quint16(url.port());
+        m_anon = anonKey;
+    }
+    // A new device, not started: its clock `clockOffsetS` off, its profile in
+    // `folder` under the root (its name when empty).
+    Device &add(const QString &name, qint64 clockOffsetS = 0, const QString &folder = {})
+    {
+        m_proxies.push_back(std::make_unique<CuttableProxy>(m_port));
+        const QString dir = m_root.filePath(folder.isEmpty() ? name : folder);
+        QDir().mkpath(dir);
+        m_devices.push_back(std::make_unique<Device>(name, dir, clockOffsetS, m_proxies.back()->url(), m_anon));
+        return *m_devices.back();
+    }
+    // Started, signed in with the account's password (and given the account's
+    // own key when one is named), its sync started.
+    static bool bringUp(Device &dev, const QString &email, const QString &ownKey = {})
+    {
+        return dev.start() && dev.call(QStringLiteral("signin ") + email + QStringLiteral(" secret-pass")).startsWith(QLatin1String("ok"))
+            && (ownKey.isEmpty() || dev.call(QStringLiteral("ownkey ") + ownKey) == QLatin1String("ok"))
+            && dev.call(QStringLiteral("start")) == QLatin1String("ok");
+    }
+    Device &device(int i) { return *m_devices.at(size_t(i)); }
+    // The proxy in front of device i (of the i-th added).
+    CuttableProxy &proxy(int i) { return *m_proxies.at(size_t(i)); }
+    CuttableProxy &lastProxy() { return *m_proxies.back(); }
+    QString path(const QString &relative) const { return m_root.filePath(relative); }
+    void clear()
+    {
+        m_devices.clear();
+        m_proxies.clear();
+    }
+
+private:
+    QTemporaryDir m_root;
+    quint16 m_port = 0;
+    QString m_anon;
+    std::vector<std::unique_ptr<CuttableProxy>> m_proxies;
+    std::vector<std::unique_ptr<Device>> m_devices;
 };
 
 // A new account on the gateway, as the app signs up: the HTTP status, 0 for

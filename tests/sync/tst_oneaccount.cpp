@@ -38,16 +38,13 @@ private Q_SLOTS:
     {
         QString err;
         QVERIFY2(gw.start(&err), qPrintable(err));
-        const quint16 port = quint16(gw.url().port());
+        rig.setGateway(gw.url(), gw.anonKey());
         signUp(QStringLiteral("many@example.test"));
         userId = gw.sql(QStringLiteral("select id::text as id from auth.users where email = 'many@example.test'")).value(0).value(QStringLiteral("id")).toString();
         ownKey = PayloadCipher::randomKeyBase64();
         const qint64 offsets[3] = {2 * 3600, 0, -300}; // one clock two hours ahead
         for (int i = 0; i < 3; ++i) {
-            proxies.push_back(std::make_unique<CuttableProxy>(port));
-            const QString name = QStringLiteral("a%1").arg(i + 1);
-            QDir().mkpath(root.filePath(name));
-            devices.push_back(std::make_unique<Device>(name, root.filePath(name), offsets[i], proxies[size_t(i)]->url(), gw.anonKey()));
+            rig.add(QStringLiteral("a%1").arg(i + 1), offsets[i]);
             QVERIFY(bringUp(i));
         }
     }
@@ -55,8 +52,7 @@ private Q_SLOTS:
     {
         qInfo("replaced writes: %d, named on their device: %d, named nowhere: %d", replacedWrites, namedWrites,
               replacedWrites - namedWrites);
-        devices.clear();
-        proxies.clear();
+        rig.clear();
         gw.stop();
     }
 
@@ -73,7 +69,7 @@ private Q_SLOTS:
         QFETCH(quint32, seed);
         QFETCH(bool, partitioned);
         if (partitioned)
-            proxies[2]->cut();
+            rig.proxy(2).cut();
         for (int round = 0; round < 3; ++round) {
             for (int i = 0; i < 3; ++i) {
                 const QString out = d(i).call(QStringLiteral("work %1 25 %2").arg(seed * 10 + uint(round)).arg(d(i).name()));
@@ -84,7 +80,7 @@ private Q_SLOTS:
             }
         }
         if (partitioned)
-            proxies[2]->restore();
+            rig.proxy(2).restore();
         QVERIFY(converge());
         checkNothingLostNothingBack();
         checkDevicesEqualServer();
@@ -103,17 +99,17 @@ private Q_SLOTS:
         QFETCH(bool, laterPushesFirst);
         const QString id = field(d(0).call(QStringLiteral("add 1 contested")), 1);
         QVERIFY(converge());
-        proxies[0]->cut();
-        proxies[2]->cut();
+        rig.proxy(0).cut();
+        rig.proxy(2).cut();
         QCOMPARE(d(2).call(QStringLiteral("set clients ") + id + QStringLiteral(" name first")), QStringLiteral("ok"));
         QCOMPARE(d(2).call(QStringLiteral("set clients ") + id + QStringLiteral(" name twice-edited")), QStringLiteral("ok"));
         QTest::qWait(kApartMs);
         QCOMPARE(d(0).call(QStringLiteral("set clients ") + id + QStringLiteral(" name once-edited")), QStringLiteral("ok"));
         const int first = laterPushesFirst ? 0 : 2;
         const int second = laterPushesFirst ? 2 : 0;
-        proxies[size_t(first)]->restore();
+        rig.proxy(first).restore();
         QCOMPARE(d(first).call(QStringLiteral("sync")), QStringLiteral("ok 1"));
-        proxies[size_t(second)]->restore();
+        rig.proxy(second).restore();
         QCOMPARE(d(second).call(QStringLiteral("sync")), QStringLiteral("ok 1"));
         QVERIFY(converge());
         for (int i = 0; i < 3; ++i)
@@ -135,7 +131,7 @@ private Q_SLOTS:
         QFETCH(bool, offlineFirst);
         const QString id = field(d(0).call(QStringLiteral("add 1 time-decides")), 1);
         QVERIFY(converge());
-        proxies[0]->cut();
+        rig.proxy(0).cut();
         auto offline = [&] {
             for (int k = 1; k <= 10; ++k)
                 QCOMPARE(d(0).call(QStringLiteral("set clients %1 name offline-%2").arg(id).arg(k)), QStringLiteral("ok"));
@@ -153,7 +149,7 @@ private Q_SLOTS:
             QTest::qWait(kApartMs);
             offline();
         }
-        proxies[0]->restore();
+        rig.proxy(0).restore();
         QVERIFY(converge());
         const QString expected = offlineFirst ? QStringLiteral("online") : QStringLiteral("offline-10");
         for (int i = 0; i < 3; ++i)
@@ -194,17 +190,17 @@ private Q_SLOTS:
         QVERIFY(converge());
         const QString id = field(d(0).call(QStringLiteral("add 1 skewed")), 1);
         QVERIFY(converge());
-        proxies[size_t(first)]->cut();
-        proxies[size_t(second)]->cut();
+        rig.proxy(first).cut();
+        rig.proxy(second).cut();
         const QString firstValue = QStringLiteral("first-") + d(first).name();
         const QString secondValue = QStringLiteral("second-") + d(second).name();
         QCOMPARE(d(first).call(QStringLiteral("set clients %1 %2 %3").arg(id, firstField, firstValue)), QStringLiteral("ok"));
         QTest::qWait(kApartMs);
         QCOMPARE(d(second).call(QStringLiteral("set clients %1 %2 %3").arg(id, secondField, secondValue)), QStringLiteral("ok"));
         // The later edit reaches the server first: the earlier one comes after it.
-        proxies[size_t(second)]->restore();
+        rig.proxy(second).restore();
         QCOMPARE(d(second).call(QStringLiteral("sync")), QStringLiteral("ok 1"));
-        proxies[size_t(first)]->restore();
+        rig.proxy(first).restore();
         QVERIFY(converge());
         const bool oneField = firstField == secondField;
         for (int i = 0; i < 3; ++i) {
@@ -231,22 +227,16 @@ private Q_SLOTS:
     // the edit made later stays, and the device whose edit gave way names it.
     void aNewDevicesClockAheadDecidesNothing()
     {
-        proxies.push_back(std::make_unique<CuttableProxy>(quint16(gw.url().port())));
-        CuttableProxy &link = *proxies.back();
-        const QString dir = root.filePath(QStringLiteral("ahead"));
-        QDir().mkpath(dir);
-        Device ahead(QStringLiteral("ahead"), dir, 600, link.url(), gw.anonKey());
-        QVERIFY(ahead.start());
-        QVERIFY(ahead.call(QStringLiteral("signin many@example.test secret-pass")).startsWith(QLatin1String("ok")));
-        QCOMPARE(ahead.call(QStringLiteral("ownkey ") + ownKey), QStringLiteral("ok"));
-        QCOMPARE(ahead.call(QStringLiteral("start")), QStringLiteral("ok"));
+        Device &ahead = rig.add(QStringLiteral("ahead"), 600);
+        CuttableProxy &link = rig.lastProxy();
+        QVERIFY(DeviceRig::bringUp(ahead, QStringLiteral("many@example.test"), ownKey));
         const QStringList ids = field(ahead.call(QStringLiteral("add 2 made-ahead")), 1).split(QLatin1Char(','));
         QCOMPARE(ids.size(), 2);
         QCOMPARE(ahead.call(QStringLiteral("sync")), QStringLiteral("ok 1"));
         QVERIFY(converge());
         QCOMPARE(ahead.call(QStringLiteral("sync")), QStringLiteral("ok 1"));
         link.cut();
-        proxies[1]->cut();
+        rig.proxy(1).cut();
         auto edit = [](Device &dev, const QString &id, const QString &value) {
             return dev.call(QStringLiteral("set clients %1 name %2").arg(id, value)) == QLatin1String("ok");
         };
@@ -256,7 +246,7 @@ private Q_SLOTS:
         QVERIFY(edit(d(1), ids[0], QStringLiteral("later")));
         QVERIFY(edit(ahead, ids[1], QStringLiteral("later")));
         link.restore();
-        proxies[1]->restore();
+        rig.proxy(1).restore();
         for (int round = 0; round < 2; ++round) {
             QCOMPARE(ahead.call(QStringLiteral("sync")), QStringLiteral("ok 1"));
             QVERIFY(converge());
@@ -282,12 +272,12 @@ private Q_SLOTS:
         const QString ids = field(d(0).call(QStringLiteral("add 100 folded")), 1);
         QVERIFY(converge());
         const int before = field(d(1).call(QStringLiteral("feed")).section(QLatin1Char('|'), 0, 0), 1).toInt();
-        proxies[1]->cut();
+        rig.proxy(1).cut();
         QCOMPARE(d(1).call(QStringLiteral("setall mine ") + ids), QStringLiteral("ok 100"));
         QTest::qWait(kApartMs);
         QCOMPARE(d(0).call(QStringLiteral("setall theirs ") + ids), QStringLiteral("ok 100"));
         QCOMPARE(d(0).call(QStringLiteral("sync")), QStringLiteral("ok 1"));
-        proxies[1]->restore();
+        rig.proxy(1).restore();
         QCOMPARE(d(1).call(QStringLiteral("sync")), QStringLiteral("ok 1"));
         QTRY_VERIFY_WITH_TIMEOUT(field(d(1).call(QStringLiteral("feed")).section(QLatin1Char('|'), 0, 0), 1).toInt() > before, 5000);
         const QString feed = d(1).call(QStringLiteral("feed"));
@@ -302,11 +292,11 @@ private Q_SLOTS:
     {
         const QString id = field(d(0).call(QStringLiteral("add 1 two-fields")), 1);
         QVERIFY(converge());
-        proxies[0]->cut();
+        rig.proxy(0).cut();
         QCOMPARE(d(0).call(QStringLiteral("set clients ") + id + QStringLiteral(" phone 89001234567")), QStringLiteral("ok"));
         QCOMPARE(d(1).call(QStringLiteral("set clients ") + id + QStringLiteral(" name renamed")), QStringLiteral("ok"));
         QCOMPARE(d(1).call(QStringLiteral("sync")), QStringLiteral("ok 1"));
-        proxies[0]->restore();
+        rig.proxy(0).restore();
         QVERIFY(converge());
         for (int i = 0; i < 3; ++i) {
             QCOMPARE(d(i).call(QStringLiteral("get clients ") + id + QStringLiteral(" name")), QStringLiteral("ok renamed"));
@@ -323,13 +313,13 @@ private Q_SLOTS:
     {
         const QString id = field(d(0).call(QStringLiteral("add 1 doomed")), 1);
         QVERIFY(converge());
-        proxies[2]->cut();
+        rig.proxy(2).cut();
         QCOMPARE(d(2).call(QStringLiteral("set clients ") + id + QStringLiteral(" name stale")), QStringLiteral("ok"));
         QTest::qWait(kApartMs);
         QCOMPARE(d(1).call(QStringLiteral("set clients ") + id + QStringLiteral(" name about-to-go")), QStringLiteral("ok"));
         QCOMPARE(d(1).call(QStringLiteral("del clients ") + id), QStringLiteral("ok"));
         QCOMPARE(d(1).call(QStringLiteral("sync")), QStringLiteral("ok 1"));
-        proxies[2]->restore();
+        rig.proxy(2).restore();
         QVERIFY(converge());
         for (int i = 0; i < 3; ++i)
             QCOMPARE(d(i).call(QStringLiteral("get clients ") + id + QStringLiteral(" name")), QStringLiteral("ok -"));
@@ -417,12 +407,12 @@ private Q_SLOTS:
     {
         const QString id = field(d(0).call(QStringLiteral("add 1 many-vs-one")), 1);
         QVERIFY(converge());
-        proxies[0]->cut();
+        rig.proxy(0).cut();
         for (int k = 1; k <= 10; ++k)
             QCOMPARE(d(0).call(QStringLiteral("set clients %1 name offline-%2").arg(id).arg(k)), QStringLiteral("ok"));
         QCOMPARE(d(1).call(QStringLiteral("set clients ") + id + QStringLiteral(" name online")), QStringLiteral("ok"));
         QCOMPARE(d(1).call(QStringLiteral("sync")), QStringLiteral("ok 1"));
-        proxies[0]->restore();
+        rig.proxy(0).restore();
         QVERIFY(converge());
         const QString final = field(d(0).call(QStringLiteral("get clients ") + id + QStringLiteral(" name")), 1);
         checkNamed({{0, QStringLiteral("offline-10")}, {1, QStringLiteral("online")}}, id, final);
@@ -435,12 +425,12 @@ private Q_SLOTS:
     {
         const QString id = field(d(0).call(QStringLiteral("add 1 delete-vs-edit")), 1);
         QVERIFY(converge());
-        proxies[0]->cut();
+        rig.proxy(0).cut();
         QCOMPARE(d(1).call(QStringLiteral("del clients ") + id), QStringLiteral("ok"));
         QCOMPARE(d(1).call(QStringLiteral("sync")), QStringLiteral("ok 1"));
         QCOMPARE(d(0).call(QStringLiteral("set clients ") + id + QStringLiteral(" name kept-1")), QStringLiteral("ok"));
         QCOMPARE(d(0).call(QStringLiteral("set clients ") + id + QStringLiteral(" name kept-2")), QStringLiteral("ok"));
-        proxies[0]->restore();
+        rig.proxy(0).restore();
         QVERIFY(converge());
         const QString final = field(d(0).call(QStringLiteral("get clients ") + id + QStringLiteral(" name")), 1);
         checkNamed({{0, QStringLiteral("kept-2")}, {1, QStringLiteral("-")}}, id, final);
@@ -460,13 +450,13 @@ private Q_SLOTS:
         QFETCH(int, delayMs);
         const QString ids = field(d(0).call(QStringLiteral("add 200 noticed")), 1);
         QVERIFY(converge());
-        proxies[2]->cut();
+        rig.proxy(2).cut();
         QCOMPARE(d(2).call(QStringLiteral("setall a3 ") + ids), QStringLiteral("ok 200"));
         QTest::qWait(kApartMs);
         QCOMPARE(d(0).call(QStringLiteral("setall a1x ") + ids), QStringLiteral("ok 200"));
         QCOMPARE(d(0).call(QStringLiteral("setall a1 ") + ids), QStringLiteral("ok 200"));
         QCOMPARE(d(0).call(QStringLiteral("sync")), QStringLiteral("ok 1"));
-        proxies[2]->restore();
+        rig.proxy(2).restore();
         d(2).send(QStringLiteral("sync"));
         QTest::qWait(delayMs);
         d(2).kill();
@@ -558,11 +548,8 @@ private Q_SLOTS:
         const QString marker = field(d(0).call(QStringLiteral("add 1 before-fresh")), 1);
         QCOMPARE(d(0).call(QStringLiteral("sync")), QStringLiteral("ok 1"));
 
-        proxies.push_back(std::make_unique<CuttableProxy>(quint16(gw.url().port())));
-        CuttableProxy &slow = *proxies.back();
-        const QString dir = root.filePath(QStringLiteral("fresh"));
-        QDir().mkpath(dir);
-        Device fresh(QStringLiteral("fresh"), dir, 0, slow.url(), gw.anonKey());
+        Device &fresh = rig.add(QStringLiteral("fresh"));
+        CuttableProxy &slow = rig.lastProxy();
         QVERIFY(fresh.start());
         // The start-up's anonymous sign-up is answered only later.
         slow.holdRepliesTo("/auth/v1/signup");
@@ -634,13 +621,8 @@ private:
         }
     }
 
-    Device &d(int i) { return *devices[size_t(i)]; }
-    bool bringUp(int i)
-    {
-        Device &dev = d(i);
-        return dev.start() && dev.call(QStringLiteral("signin many@example.test secret-pass")).startsWith(QLatin1String("ok"))
-            && dev.call(QStringLiteral("ownkey ") + ownKey) == QLatin1String("ok") && dev.call(QStringLiteral("start")) == QLatin1String("ok");
-    }
+    Device &d(int i) { return rig.device(i); }
+    bool bringUp(int i) { return DeviceRig::bringUp(d(i), QStringLiteral("many@example.test"), ownKey); }
     void record(const QString &workAnswer)
     {
         for (const QString &ref : field(workAnswer, 1).split(QLatin1Char(','), Qt::SkipEmptyParts))
@@ -688,10 +670,8 @@ private:
     }
     void signUp(const QString &email) { QCOMPARE(signUpOnGateway(gw.url().toString(), gw.anonKey(), email), 200); }
 
-    QTemporaryDir root;
     CloudGwFixture gw;
-    std::vector<std::unique_ptr<CuttableProxy>> proxies;
-    std::vector<std::unique_ptr<Device>> devices;
+    DeviceRig rig;
     QString userId, ownKey;
     QSet<QString> created, deleted;
     int poisonSerial = 0;

@@ -27,25 +27,18 @@ private Q_SLOTS:
     {
         QString err;
         QVERIFY2(gw.start(&err), qPrintable(err));
-        const quint16 port = quint16(gw.url().port());
+        rig.setGateway(gw.url(), gw.anonKey());
         for (int i = 0; i < 2; ++i) {
-            proxies.push_back(std::make_unique<CuttableProxy>(port));
             const QString email = QStringLiteral("dev%1@example.test").arg(i + 1);
             signUp(email);
-            const QString dir = root.filePath(QStringLiteral("d%1").arg(i + 1));
-            QDir().mkpath(dir);
-            devices.push_back(std::make_unique<Device>(QStringLiteral("t%1").arg(i + 1), dir, 0, proxies[size_t(i)]->url(), gw.anonKey()));
-            QVERIFY(d(i).start());
-            QVERIFY(d(i).call(QStringLiteral("signin ") + email + QStringLiteral(" secret-pass")).startsWith(QLatin1String("ok")));
-            QCOMPARE(d(i).call(QStringLiteral("start")), QStringLiteral("ok"));
+            QVERIFY(DeviceRig::bringUp(rig.add(QStringLiteral("t%1").arg(i + 1), 0, QStringLiteral("d%1").arg(i + 1)), email));
         }
         uid2 = field(d(1).call(QStringLiteral("whoami")), 1);
         QVERIFY(!uid2.isEmpty());
     }
     void cleanupTestCase()
     {
-        devices.clear();
-        proxies.clear();
+        rig.clear();
         gw.stop();
     }
 
@@ -114,8 +107,8 @@ private Q_SLOTS:
         QCOMPARE(d(1).call(QStringLiteral("teamstate")), QStringLiteral("ok - - own"));
         QCOMPARE(names(1), (QStringList{QStringLiteral("later-1"), QStringLiteral("own-1")}));
         QCOMPARE(d(1).call(QStringLiteral("titles")), QStringLiteral("ok Свой-заказ -"));
-        QVERIFY(!QFileInfo::exists(root.filePath(QStringLiteral("d2/tarvolen.ws_own.db"))));
-        QVERIFY(!QFileInfo::exists(root.filePath(QStringLiteral("d2/tarvolen.ws_team_") + teamId + QStringLiteral(".db"))));
+        QVERIFY(!QFileInfo::exists(rig.path(QStringLiteral("d2/tarvolen.ws_own.db"))));
+        QVERIFY(!QFileInfo::exists(rig.path(QStringLiteral("d2/tarvolen.ws_team_") + teamId + QStringLiteral(".db"))));
     }
 
     void anOlderBackendStillListsTheMembers()
@@ -125,7 +118,7 @@ private Q_SLOTS:
     }
 
 private:
-    Device &d(int i) { return *devices[size_t(i)]; }
+    Device &d(int i) { return rig.device(i); }
     QStringList names(int i) { return field(d(i).call(QStringLiteral("dump")), 3).split(QLatin1Char(','), Qt::SkipEmptyParts); }
     int teamRows(const QString &user = {})
     {
@@ -136,10 +129,8 @@ private:
     }
     void signUp(const QString &email) { QCOMPARE(signUpOnGateway(gw.url().toString(), gw.anonKey(), email), 200); }
 
-    QTemporaryDir root;
     CloudGwFixture gw;
-    std::vector<std::unique_ptr<CuttableProxy>> proxies;
-    std::vector<std::unique_ptr<Device>> devices;
+    DeviceRig rig;
     QString teamId, uid2;
 };
 

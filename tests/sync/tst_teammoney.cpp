@@ -23,23 +23,16 @@ private Q_SLOTS:
     {
         QString err;
         QVERIFY2(gw.start(&err), qPrintable(err));
-        const quint16 port = quint16(gw.url().port());
+        rig.setGateway(gw.url(), gw.anonKey());
         for (int i = 0; i < 3; ++i) {
-            proxies.push_back(std::make_unique<CuttableProxy>(port));
             const QString email = QStringLiteral("money%1@example.test").arg(i + 1);
             QCOMPARE(signUpOnGateway(gw.url().toString(), gw.anonKey(), email), 200);
-            const QString dir = root.filePath(QStringLiteral("m%1").arg(i + 1));
-            QDir().mkpath(dir);
-            devices.push_back(std::make_unique<Device>(QStringLiteral("m%1").arg(i + 1), dir, 0, proxies[size_t(i)]->url(), gw.anonKey()));
-            QVERIFY(d(i).start());
-            QVERIFY(d(i).call(QStringLiteral("signin ") + email + QStringLiteral(" secret-pass")).startsWith(QLatin1String("ok")));
-            QCOMPARE(d(i).call(QStringLiteral("start")), QStringLiteral("ok"));
+            QVERIFY(DeviceRig::bringUp(rig.add(QStringLiteral("m%1").arg(i + 1)), email));
         }
     }
     void cleanupTestCase()
     {
-        devices.clear();
-        proxies.clear();
+        rig.clear();
         gw.stop();
     }
 
@@ -110,7 +103,7 @@ private Q_SLOTS:
     }
 
 private:
-    Device &d(int i) { return *devices[size_t(i)]; }
+    Device &d(int i) { return rig.device(i); }
     QString money(int i)
     {
         return field(d(i).call(QStringLiteral("get notes ") + orderId + QStringLiteral(" amount")), 1) + u'/'
@@ -125,10 +118,8 @@ private:
         QCOMPARE(d(i).call(QStringLiteral("sync")), QStringLiteral("ok 1"));
     }
 
-    QTemporaryDir root;
     CloudGwFixture gw;
-    std::vector<std::unique_ptr<CuttableProxy>> proxies;
-    std::vector<std::unique_ptr<Device>> devices;
+    DeviceRig rig;
     QString orderId;
 };
 
