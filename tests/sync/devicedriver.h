@@ -177,53 +177,6 @@ private:
     QByteArray m_buffer;
 };
 
-// The devices of one run: each on a profile folder of its own under one
-// temporary root, behind a proxy of its own in front of the gateway.
-class DeviceRig
-{
-public:
-    void setGateway(const QUrl &url, const QString &anonKey)
-    {
-        m_port = quint16(url.port());
-        m_anon = anonKey;
-    }
-    // A new device, not started: its clock `clockOffsetS` off, its profile in
-    // `folder` under the root (its name when empty).
-    Device &add(const QString &name, qint64 clockOffsetS = 0, const QString &folder = {})
-    {
-        m_proxies.push_back(std::make_unique<CuttableProxy>(m_port));
-        const QString dir = m_root.filePath(folder.isEmpty() ? name : folder);
-        QDir().mkpath(dir);
-        m_devices.push_back(std::make_unique<Device>(name, dir, clockOffsetS, m_proxies.back()->url(), m_anon));
-        return *m_devices.back();
-    }
-    // Started, signed in with the account's password (and given the account's
-    // own key when one is named), its sync started.
-    static bool bringUp(Device &dev, const QString &email, const QString &ownKey = {})
-    {
-        return dev.start() && dev.call(QStringLiteral("signin ") + email + QStringLiteral(" secret-pass")).startsWith(QLatin1String("ok"))
-            && (ownKey.isEmpty() || dev.call(QStringLiteral("ownkey ") + ownKey) == QLatin1String("ok"))
-            && dev.call(QStringLiteral("start")) == QLatin1String("ok");
-    }
-    Device &device(int i) { return *m_devices.at(size_t(i)); }
-    // The proxy in front of device i (of the i-th added).
-    CuttableProxy &proxy(int i) { return *m_proxies.at(size_t(i)); }
-    CuttableProxy &lastProxy() { return *m_proxies.back(); }
-    QString path(const QString &relative) const { return m_root.filePath(relative); }
-    void clear()
-    {
-        m_devices.clear();
-        m_proxies.clear();
-    }
-
-private:
-    QTemporaryDir m_root;
-    quint16 m_port = 0;
-    QString m_anon;
-    std::vector<std::unique_ptr<CuttableProxy>> m_proxies;
-    std::vector<std::unique_ptr<Device>> m_devices;
-};
-
 // A new account on the gateway, as the app signs up: the HTTP status, 0 for
 // no answer within 20 s.
 inline int signUpOnGateway(const QString &gatewayUrl, const QString &anonKey, const QString &email,
@@ -245,6 +198,60 @@ inline int signUpOnGateway(const QString &gatewayUrl, const QString &anonKey, co
     }
     return reply->isFinished() ? reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() : 0;
 }
+
+// The devices of one run: each on a profile folder of its own under one
+// temporary root, behind a proxy of its own in front of the gateway.
+class DeviceRig
+{
+public:
+    void setGateway(const QUrl &url, const QString &anonKey)
+    {
+        m_url = url.toString();
+        m_port = quint16(url.port());
+        m_anon = anonKey;
+    }
+    // A new device, not started: its clock `clockOffsetS` off, its profile in
+    // `folder` under the root (its name when empty).
+    Device &add(const QString &name, qint64 clockOffsetS = 0, const QString &folder = {})
+    {
+        m_proxies.push_back(std::make_unique<CuttableProxy>(m_port));
+        const QString dir = m_root.filePath(folder.isEmpty() ? name : folder);
+        QDir().mkpath(dir);
+        m_devices.push_back(std::make_unique<Device>(name, dir, clockOffsetS, m_proxies.back()->url(), m_anon));
+        return *m_devices.back();
+    }
+    // Started, signed in with the account's password (and given the account's
+    // own key when one is named), its sync started.
+    static bool bringUp(Device &dev, const QString &email, const QString &ownKey = {})
+    {
+        return dev.start() && dev.call(QStringLiteral("signin ") + email + QStringLiteral(" secret-pass")).startsWith(QLatin1String("ok"))
+            && (ownKey.isEmpty() || dev.call(QStringLiteral("ownkey ") + ownKey) == QLatin1String("ok"))
+            && dev.call(QStringLiteral("start")) == QLatin1String("ok");
+    }
+    // A device of a new account of its own, signed up on the gateway, brought up.
+    bool addWithAccount(const QString &name, const QString &email, const QString &folder = {})
+    {
+        return signUpOnGateway(m_url, m_anon, email) == 200 && bringUp(add(name, 0, folder), email);
+    }
+    Device &device(int i) { return *m_devices.at(size_t(i)); }
+    // The proxy in front of device i (of the i-th added).
+    CuttableProxy &proxy(int i) { return *m_proxies.at(size_t(i)); }
+    CuttableProxy &lastProxy() { return *m_proxies.back(); }
+    QString path(const QString &relative) const { return m_root.filePath(relative); }
+    void clear()
+    {
+        m_devices.clear();
+        m_proxies.clear();
+    }
+
+private:
+    QTemporaryDir m_root;
+    QString m_url;
+    quint16 m_port = 0;
+    QString m_anon;
+    std::vector<std::unique_ptr<CuttableProxy>> m_proxies;
+    std::vector<std::unique_ptr<Device>> m_devices;
+};
 
 inline QString field(const QString &answer, int i) { return answer.section(QLatin1Char(' '), i, i); }
 

@@ -28,11 +28,8 @@ private Q_SLOTS:
         QString err;
         QVERIFY2(gw.start(&err), qPrintable(err));
         rig.setGateway(gw.url(), gw.anonKey());
-        for (int i = 0; i < 2; ++i) {
-            const QString email = QStringLiteral("dev%1@example.test").arg(i + 1);
-            signUp(email);
-            QVERIFY(DeviceRig::bringUp(rig.add(QStringLiteral("t%1").arg(i + 1), 0, QStringLiteral("d%1").arg(i + 1)), email));
-        }
+        for (int i = 0; i < 2; ++i)
+            QVERIFY(rig.addWithAccount(QStringLiteral("t%1").arg(i + 1), QStringLiteral("dev%1@example.test").arg(i + 1), QStringLiteral("d%1").arg(i + 1)));
         uid2 = field(d(1).call(QStringLiteral("whoami")), 1);
         QVERIFY(!uid2.isEmpty());
     }
@@ -127,7 +124,6 @@ private:
             : gw.sql(QStringLiteral("select count(*)::int as n from public.sync_metadata where team_id = $1::uuid and user_id = $2::uuid"), {teamId, user});
         return rows.value(0).value(QStringLiteral("n")).toInt();
     }
-    void signUp(const QString &email) { QCOMPARE(signUpOnGateway(gw.url().toString(), gw.anonKey(), email), 200); }
 
     CloudGwFixture gw;
     DeviceRig rig;

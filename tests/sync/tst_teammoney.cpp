@@ -24,11 +24,8 @@ private Q_SLOTS:
         QString err;
         QVERIFY2(gw.start(&err), qPrintable(err));
         rig.setGateway(gw.url(), gw.anonKey());
-        for (int i = 0; i < 3; ++i) {
-            const QString email = QStringLiteral("money%1@example.test").arg(i + 1);
-            QCOMPARE(signUpOnGateway(gw.url().toString(), gw.anonKey(), email), 200);
-            QVERIFY(DeviceRig::bringUp(rig.add(QStringLiteral("m%1").arg(i + 1)), email));
-        }
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(rig.addWithAccount(QStringLiteral("m%1").arg(i + 1), QStringLiteral("money%1@example.test").arg(i + 1)));
     }
     void cleanupTestCase()
     {
