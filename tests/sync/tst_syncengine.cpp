@@ -310,6 +310,33 @@ private Q_SLOTS:
         QCOMPARE(e.lostEditsText(), QString());
     }
 
+    // A clock two hours ahead: a slow first answer tells the offset only
+    // roughly, a quick one after it tells it closely, and the close one is
+    // kept, so two edits a moment apart are not ordered by the rough one.
+    void aQuickAnswerTellsTheOffsetCloserThanASlowOne()
+    {
+        class AheadClock final : public Clock
+        {
+        public:
+            QDateTime now() const override { return QDateTime::currentDateTime().addSecs(7200); }
+            qint64 microsSinceEpoch() const override { return (QDateTime::currentMSecsSinceEpoch() + 7'200'000) * 1000; }
+        };
+        useClock<AheadClock>();
+        CuttableProxy proxy(quint16(gw.url().port()));
+        CloudBackend::instance().resetForTest();
+        CloudBackend::instance().setSettingsForTest({proxy.url(), gw.anonKey()});
+        await(CloudBackend::instance().initBackend());
+        QVERIFY(await(CloudBackend::instance().ensureCloudSession()));
+        const qint64 id = addClient(*db, QStringLiteral("часы"));
+        proxy.holdRepliesTo("on_conflict");
+        QTimer::singleShot(1800, &proxy, [&proxy] { proxy.releaseReplies(); });
+        QVERIFY(await(SyncEngine::instance().runSyncCycle()));
+        db->update(QStringLiteral("clients"), {{QStringLiteral("phone"), QStringLiteral("1")}}, QStringLiteral("id = ?"), {id});
+        QVERIFY(await(SyncEngine::instance().runSyncCycle()));
+        const qint64 offset = Prefs::instance().string(QStringLiteral("sync_clock_offset_ms")).toLongLong();
+        QVERIFY2(qAbs(offset + 7'200'000) < 300, qPrintable(QString::number(offset)));
+    }
+
     // Equal versions from two devices: the server and this device keep the
     // same one, the larger device id, whichever pushes last.
     void equalVersionsTieBreakAlikeOnServerAndDevice_data()
