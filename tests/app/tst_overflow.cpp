@@ -269,6 +269,9 @@ class TestOverflow : public QObject
         walker.setSkipped(others);
         // From the window's own content: the toolkit's pop-ups live beside the shell.
         findings += walker.walk(m_stage->window().contentItem(), QStringLiteral("shell"));
+        // The narrow shell's menu handle stays pinned over the pages: nothing of a page lies under it.
+        if (QQuickItem *handle = shownItem(m_stage->window().contentItem(), QStringLiteral("menuHandle")))
+            findings += contentUnderPinned(handle, QStringLiteral("NarrowShell.qml#menuHandle"));
 
         QStringList failures;
         for (const OverflowFinding &f : std::as_const(findings)) {

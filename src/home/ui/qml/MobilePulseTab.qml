@@ -179,7 +179,7 @@ Item {
                         ColumnLayout {
                             width: unpaidCard.width - 2 * unpaidCard.padding
                             spacing: 6
-                            KitText { role: "kicker"; colour: Theme.textSecondary; text: "ЖДУТ ОПЛАТЫ" }
+                            KitText { Layout.fillWidth: true; wrapMode: Text.WordWrap; role: "kicker"; colour: Theme.textSecondary; text: "ЖДУТ ОПЛАТЫ" }
                             Figure { text: root.v.unpaid ? root.v.unpaid.amount : ""; size: 18; colour: "#F5A623"; maxWidth: unpaidCard.width - 2 * unpaidCard.padding }
                             KitText { objectName: "tabUnpaidCaption"; Layout.fillWidth: true; role: "caption"; colour: root.dim; text: root.v.unpaid ? root.v.unpaid.caption : "" }
                             RowLayout {
@@ -242,7 +242,8 @@ Item {
                                                 spacing: 1
                                                 RowLayout {
                                                     Layout.fillWidth: true
-                                                    KitText { Layout.fillWidth: true; role: "label"; text: prow.p.name; maximumLineCount: 1 }
+                                                    // A long name takes a second line rather than losing its end.
+                                                    KitText { Layout.fillWidth: true; role: "label"; text: prow.p.name; wrapMode: Text.Wrap; maximumLineCount: 2 }
                                                     Figure { text: prow.p.amount; size: 14 }
                                                 }
                                                 KitText { objectName: "tabPaymentCaption"; Layout.fillWidth: true; role: "caption"; colour: Tones.of(prow.p.tone); text: prow.p.caption; maximumLineCount: 1 }
@@ -268,7 +269,8 @@ Item {
                     width: parent.width
                     ColumnLayout {
                         width: rhythmCard.width - 2 * rhythmCard.padding
-                        RowLayout {
+                        // Placed by hand at 3 : 5 : 3: a caption that wraps does not move the columns.
+                        Row {
                             id: rhythmRow
                             visible: !!(root.v.rhythm && root.v.rhythm.shown === true)
                             Layout.fillWidth: true
@@ -277,7 +279,7 @@ Item {
                                 model: root.v.rhythm ? [[root.v.rhythm.worked, "наработано", false, 3], [root.v.rhythm.rate, "ставка часа · медиана", root.v.rhythm.rateFaded, 5], [root.v.rhythm.share, "оплачиваемых", root.v.rhythm.shareFaded, 3]] : []
                                 ColumnLayout {
                                     required property var modelData
-                                    Layout.preferredWidth: (rhythmRow.width - 20) * modelData[3] / 11; Layout.alignment: Qt.AlignTop
+                                    width: (rhythmRow.width - 20) * modelData[3] / 11
                                     spacing: 2
                                     Figure { text: parent.modelData[0]; size: 17; maxWidth: (rhythmRow.width - 20) * parent.modelData[3] / 11; colour: parent.modelData[2] ? root.dim : Theme.textPrimary }
                                     KitText { Layout.fillWidth: true; role: "caption"; colour: root.dim; text: parent.modelData[1]; wrapMode: Text.Wrap; maximumLineCount: 4 }
