@@ -585,6 +585,38 @@ private Q_SLOTS:
                 model->state().setPendingDraft({});
                 m_stage->settle();
             }
+        // The order just created: its three actions in a row that scrolls sideways.
+        // A pill past the row's edge is announced by the cue at that edge.
+        if (key == QLatin1String("assistant"))
+            if (auto *model = qobject_cast<AssistantScreenModel *>(screen->property("model").value<QObject *>())) {
+                model->state().setCreatedOrder(CreatedOrder{1, QStringLiteral("Баннеры для соцсетей")});
+                m_stage->settle();
+                auto *actions = host->findChild<QQuickItem *>(QStringLiteral("createdOrderActions"));
+                QVERIFY2(actions && actions->isVisible(), "the created order shows no actions");
+                // The part that scrolls, where the actions keep one.
+                auto *row = actions->findChild<QQuickItem *>(QStringLiteral("createdOrderRow"));
+                row = row ? row : actions;
+                findings.clear();
+                takeWarnings(findings);
+                check(host, QStringLiteral("assistant created order"), findings);
+                QStringList past;
+                for (const char *name : {"createdOpen", "createdSend", "createdExpense"}) {
+                    auto *pill = row->findChild<QQuickItem *>(QLatin1String(name));
+                    if (!pill || !pill->isVisible())
+                        continue;
+                    const QRectF r = pill->mapRectToItem(row, pill->boundingRect());
+                    if (r.left() < -0.5 || r.right() > row->width() + 0.5)
+                        past << QLatin1String(name);
+                }
+                const auto cue = [&](const char *name) {
+                    auto *c = host->findChild<QQuickItem *>(QLatin1String(name));
+                    return c && c->isVisible();
+                };
+                QVERIFY2(past.isEmpty() || cue("createdMoreRight") || cue("createdMoreLeft"),
+                         qPrintable(QStringLiteral("past the row's edge with nothing saying it scrolls: ") + past.join(QStringLiteral(", "))));
+                model->state().setCreatedOrder(std::nullopt);
+                m_stage->settle();
+            }
         // The demo's conversation hides the home: emptied, the briefing over the demo money shows.
         if (key == QLatin1String("assistant"))
             if (auto *model = qobject_cast<AssistantScreenModel *>(screen->property("model").value<QObject *>())) {

@@ -12,7 +12,7 @@ Item {
     // The stored hand: the menu and its handle follow it live.
     readonly property bool rightHanded: NavHandedness.rightHanded
     NarrowShellState { id: shellState }
-    readonly property real handleRoom: menuHandle.width - 10
+    readonly property real handleRoom: menuHandle.width
 
     StackView {
         id: stack
@@ -49,8 +49,8 @@ Item {
                 objectName: "pager"
                 anchors.top: updateBanner.bottom; anchors.bottom: parent.bottom
                 anchors.left: parent.left; anchors.right: parent.right
-                // The handle keeps its room at its edge: a page's cards end before it,
-                // it lies only over the page's own side margin (12 px or more).
+                // The handle keeps its strip at its edge: nothing of a page lies under it,
+                // a row that runs to the page's edge neither.
                 anchors.leftMargin: root.rightHanded ? 0 : root.handleRoom
                 anchors.rightMargin: root.rightHanded ? root.handleRoom : 0
                 currentIndex: shellState.currentPage

@@ -161,7 +161,7 @@ Item {
                             RowLayout {
                                 Layout.fillWidth: true
                                 KitText { role: "kicker"; colour: Theme.textSecondary; text: "ЗАКАЗЫ" }
-                                KitText { Layout.fillWidth: true; horizontalAlignment: Text.AlignRight; role: "caption"; colour: Theme.textSecondary; text: root.v.orders ? root.v.orders.active : "" }
+                                KitText { Layout.fillWidth: true; horizontalAlignment: Text.AlignRight; wrapMode: Text.WordWrap; maximumLineCount: 2; role: "caption"; colour: Theme.textSecondary; text: root.v.orders ? root.v.orders.active : "" }
                             }
                             StackedBar { Layout.fillWidth: true; barHeight: 6; showLegend: false; bar: root.v.orders ? root.v.orders.bar : ({}) }
                             KitText { Layout.fillWidth: true; role: "heading"; text: root.v.orders ? root.v.orders.inWork : "" }
