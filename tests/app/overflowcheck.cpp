@@ -523,7 +523,7 @@ void collectUnder(QQuickItem *item, const QQuickItem *pinned, const QRectF &over
     if (!what.isEmpty()) {
         const QRectF both = seenRect(item, box) & over;
         if (both.width() > kOverlapSlack && both.height() > kOverlapSlack) {
-            out.append({QStringLiteral("handle-over"), path,
+            out.append({QStringLiteral("covered"), path,
                         QStringLiteral("%1 at %2 lies %3 × %4 px under it").arg(what, rectText(item->mapRectToScene(box))).arg(both.width(), 0, 'f', 1).arg(both.height(), 0, 'f', 1),
                         {declaringFile(item)}});
             return; // what the card holds is under it too
@@ -568,7 +568,7 @@ bool AllowList::load(const QString &file, const QString &module, QString *error)
                                       QStringLiteral("font-fallback"), QStringLiteral("warning"),
                                       QStringLiteral("squeezed"), QStringLiteral("action-missing"),
                                       QStringLiteral("dialog-fold"), QStringLiteral("text-stub"),
-                                      QStringLiteral("handle-over")};
+                                      QStringLiteral("covered")};
     int n = 0;
     while (!f.atEnd()) {
         ++n;

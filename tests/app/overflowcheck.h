@@ -14,7 +14,7 @@ namespace tarvolen::test {
 struct OverflowFinding
 {
     QString kind;       // text-overflow, text-clip, text-outside, overlap, font-fallback, warning, squeezed,
-                        // action-missing, dialog-fold, text-stub, handle-over
+                        // action-missing, dialog-fold, text-stub, covered
     QString path;       // "WorkBoard.qml:Flickable/Row/Text[1]"; two siblings as "Row/a&b" (boxes
                         // overlap) or "Row/a>b" (text of a drawn over b); a warning "File.qml:line"
     QString detail;     // the figures that failed
@@ -75,9 +75,10 @@ private:
 // actions are in sight as it opens. `popupItem` is the dialog's own item.
 QList<OverflowFinding> dialogActionsOutOfSight(QQuickItem *popupItem, const QString &label);
 
-// handle-over: a piece pinned over the page (the narrow shell's menu handle)
-// that lies on a text, a control or a card of the view under it, as the view
-// is laid out. Backdrops as wide as the window are no content.
+// covered: a piece pinned over the page (the narrow shell's menu handle, a
+// fade over the foot of a scrolling body) that lies on a text, a control or
+// a card drawn before it, as the view is laid out. Backdrops as wide as the
+// window are no content.
 QList<OverflowFinding> contentUnderPinned(QQuickItem *pinned, const QString &label);
 
 // The type a person reads in QML for an item: "Text", "RowLayout", "BoardCard".

@@ -457,6 +457,9 @@ private Q_SLOTS:
             QVERIFY2(hidden.isEmpty(), qPrintable(QStringLiteral("buttons out of sight: ") + hidden.join(QStringLiteral(", "))));
         } else {
             takeWarnings(findings);
+            // The welcome opens whole: no card of it under the fade that says more is below.
+            if (QQuickItem *fade = shownItem(m_stage->window().contentItem(), QStringLiteral("tourWelcomeFade")))
+                findings += contentUnderPinned(fade, QStringLiteral("TourWelcomeView.qml#fade"));
             check(nullptr, QStringLiteral("tour ") + part, findings);
         }
         state->close();
