@@ -405,6 +405,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("part");
         QTest::newRow("welcome") << QStringLiteral("welcome");
+        // With motion on, as a user meets it: the breathing mark in place of the still one.
+        QTest::newRow("welcome moving") << QStringLiteral("welcome moving");
         QTest::newRow("menu") << QStringLiteral("menu");
         QTest::newRow("steps") << QStringLiteral("steps");
     }
@@ -417,11 +419,17 @@ private Q_SLOTS:
         m_stage->settle();
         const QString layout = m_stage->layout() == QLatin1String("desktop") ? QStringLiteral("desktop") : QStringLiteral("narrow");
         TourService &tour = TourService::instance();
-        if (part == QLatin1String("welcome"))
+        const bool moving = part == QLatin1String("welcome moving");
+        if (moving)
+            Motion::instance().setDisabledForTest(false);
+        if (part.startsWith(QLatin1String("welcome")))
             tour.showTourWelcome(layout);
         else
             tour.showTourMenu(layout);
-        m_stage->settle();
+        if (moving)
+            m_stage->settle(1200);
+        else
+            m_stage->settle();
         QVERIFY(tour.shown());
         TourOverlayState *state = tour.overlay();
         if (part == QLatin1String("steps")) {
@@ -463,6 +471,7 @@ private Q_SLOTS:
             check(nullptr, QStringLiteral("tour ") + part, findings);
         }
         state->close();
+        Motion::instance().setDisabledForTest(true);
         m_stage->settle();
         QVERIFY(!tour.shown());
     }

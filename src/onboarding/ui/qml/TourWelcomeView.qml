@@ -48,13 +48,15 @@ Item {
             width: Math.min(720, root.width - 40)
             x: (root.width - width) / 2
             y: root.groupTop
+            // The mark takes its own size in the column; its breathing glow, twice as
+            // wide, spills into the space around it and pushes nothing down.
             Item {
                 visible: root.showMark
-                width: parent.width; height: mark.height
+                width: parent.width; height: root.compact ? 72 : 104
                 readonly property real e: root.animated ? Kit.ease([0.23, 1, 0.32, 1, 1, 1], root.t) : 1
                 Loader {
                     id: mark
-                    anchors.horizontalCenter: parent.horizontalCenter
+                    anchors.centerIn: parent
                     opacity: parent.e
                     scale: 0.6 + 0.4 * parent.e
                     sourceComponent: root.animated ? breathing : still
