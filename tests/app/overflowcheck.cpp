@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QFontMetricsF>
 #include <QRawFont>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -289,6 +290,28 @@ void OverflowWalker::checkText(QQuickItem *item, const QString &path)
                           QStringLiteral("\"%1\" keeps about %2 of %3 characters").arg(shortText(text)).arg(kept).arg(text.size()),
                           {declaringFile(item)}});
     }
+    // A word broken across two lines («продик / туйте»): a text that may wrap
+    // anywhere, given less room than its longest word.
+    constexpr int kWrapAnywhere = 3, kWrap = 4; // Text.WrapAnywhere, Text.Wrap
+    const int wrapMode = item->property("wrapMode").toInt();
+    if ((wrapMode == kWrap || wrapMode == kWrapAnywhere) && item->property("lineCount").toInt() > 1
+        && (item->property("textFormat").toInt() == Qt::PlainText || !text.contains(QLatin1Char('<')))) {
+        const QFontMetricsF fm(item->property("font").value<QFont>());
+        QString longest;
+        qreal widest = 0;
+        static const QRegularExpression spaces(QStringLiteral("\\s+"));
+        for (const QString &word : text.split(spaces, Qt::SkipEmptyParts)) {
+            const qreal w = fm.horizontalAdvance(word);
+            if (w > widest) {
+                widest = w;
+                longest = word;
+            }
+        }
+        if (widest > item->width() + kClipSlack)
+            m_out.append({QStringLiteral("text-broken"), path,
+                          QStringLiteral("«%1» needs %2 px, the line has %3").arg(shortText(longest)).arg(widest, 0, 'f', 1).arg(item->width(), 0, 'f', 1),
+                          {declaringFile(item)}});
+    }
     // The card it sits on: the nearest painted Rectangle at least a line high.
     bool scrollX = false, scrollY = false;
     const QQuickItem *below = item;
@@ -568,7 +591,7 @@ bool AllowList::load(const QString &file, const QString &module, QString *error)
                                       QStringLiteral("font-fallback"), QStringLiteral("warning"),
                                       QStringLiteral("squeezed"), QStringLiteral("action-missing"),
                                       QStringLiteral("dialog-fold"), QStringLiteral("text-stub"),
-                                      QStringLiteral("covered")};
+                                      QStringLiteral("covered"), QStringLiteral("text-broken")};
     int n = 0;
     while (!f.atEnd()) {
         ++n;

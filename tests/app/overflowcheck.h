@@ -14,7 +14,7 @@ namespace tarvolen::test {
 struct OverflowFinding
 {
     QString kind;       // text-overflow, text-clip, text-outside, overlap, font-fallback, warning, squeezed,
-                        // action-missing, dialog-fold, text-stub, covered
+                        // action-missing, dialog-fold, text-stub, covered, text-broken
     QString path;       // "WorkBoard.qml:Flickable/Row/Text[1]"; two siblings as "Row/a&b" (boxes
                         // overlap) or "Row/a>b" (text of a drawn over b); a warning "File.qml:line"
     QString detail;     // the figures that failed
@@ -38,6 +38,8 @@ struct OverflowFinding
 //    implicit height whose content its clip cuts or its texts run past;
 //  - text-stub: a one-line text (a title, a caption, a field's hint) elided
 //    to fewer than 12 of its characters («Новый …», «обещал…»);
+//  - text-broken: a text wrapped anywhere that breaks a word across lines,
+//    its box narrower than its longest word («продик / туйте»);
 //  - font-fallback: a Text whose family is not installed, or whose letters,
 //    digits, punctuation or spaces are not all in its font (the line mixes
 //    two faces).

@@ -466,7 +466,11 @@ private Q_SLOTS:
         } else {
             takeWarnings(findings);
             // The welcome opens whole: no card of it under the fade that says more is below.
-            if (QQuickItem *fade = shownItem(m_stage->window().contentItem(), QStringLiteral("tourWelcomeFade")))
+            // A phone-sized layout (one card to a row, at most 700 px high) cannot hold
+            // the three cards: there the column scrolls under the fade.
+            QQuickItem *welcome = shownItem(m_stage->window().contentItem(), QStringLiteral("tourWelcome"));
+            const bool roomy = welcome && (welcome->width() >= 720 || welcome->height() > 700);
+            if (QQuickItem *fade = roomy ? shownItem(welcome, QStringLiteral("tourWelcomeFade")) : nullptr)
                 findings += contentUnderPinned(fade, QStringLiteral("TourWelcomeView.qml#fade"));
             check(nullptr, QStringLiteral("tour ") + part, findings);
         }
@@ -678,7 +682,7 @@ private Q_SLOTS:
         QVERIFY2(missed.isEmpty(), qPrintable(QStringLiteral("never shown at %1: %2").arg(g_config.tag(), missed.join(", "))));
         // Only a run that showed every view speaks for its size in the comparison.
         QDir().mkpath(actionsDir());
-        QFile out(actionsDir() + QStringLiteral("/%1x%2-%3.txt").arg(g_config.size.width()).arg(g_config.size.height()).arg(g_config.dark ? "dark" : "light"));
+        QFile out(actionsDir() + QStringLiteral("/%1x%2@%4-%3.txt").arg(g_config.size.width()).arg(g_config.size.height()).arg(g_config.dark ? "dark" : "light").arg(g_config.scale));
         QVERIFY2(out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text), qPrintable(out.fileName()));
         m_actions.sort();
         m_actions.removeDuplicates();

@@ -143,6 +143,11 @@ private Q_SLOTS:
             << QByteArray("Text { width: 150; elide: Text.ElideRight; text: \"обещали 3 дн назад · Съёмка каталога\" }") << none;
         QTest::newRow("a caption that wraps is no stub")
             << QByteArray("Text { width: 60; wrapMode: Text.Wrap; elide: Text.ElideRight; text: \"обещали 3 дн назад\" }") << none;
+        QTest::newRow("a word broken across lines")
+            << QByteArray("Text { width: 50; wrapMode: Text.Wrap; text: \"Напишите, вставьте или продиктуйте\" }")
+            << QStringList{"text-broken"};
+        QTest::newRow("words wrapped whole")
+            << QByteArray("Text { width: 120; wrapMode: Text.Wrap; text: \"Напишите, вставьте или продиктуйте\" }") << none;
         QTest::newRow("a Flow wraps") << QByteArray("Flow { width: 60; Text { text: \"1 114\" } Text { text: \" 700 ₽\" } }") << none;
     }
     void scenes()
