@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QFontMetricsF>
 #include <QRawFont>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -279,16 +280,36 @@ void OverflowWalker::checkText(QQuickItem *item, const QString &path)
                       QStringLiteral("\"%1\" needs %2 px, has %3").arg(shortText(text)).arg(natural, 0, 'f', 1).arg(item->width(), 0, 'f', 1),
                       {declaringFile(item)}});
     }
-    // Elided to a stub: a title or a field's hint on one line that keeps fewer
-    // than a few words of its text («Новый …», «Напишите,…»), which says nothing.
-    static const QStringList titleRoles{QStringLiteral("heading"), QStringLiteral("headingLarge"), QStringLiteral("title"),
-                                        QStringLiteral("titleLarge"), QStringLiteral("display"), QStringLiteral("displayLarge")};
-    const bool titleOrHint = item->inherits("QQuickPlaceholderText") || titleRoles.contains(item->property("role").toString());
-    if (titleOrHint && elides && truncated && item->property("lineCount").toInt() <= 1 && item->implicitWidth() > 0) {
+    // Elided to a stub: a line of text that keeps fewer than a few words of
+    // itself («Новый …», «Напишите,…», «обещал…»), which says nothing. Where
+    // a name in a long list may be cut so, its view's allow-list says so.
+    if (elides && truncated && item->property("lineCount").toInt() <= 1 && item->implicitWidth() > 0) {
         const int kept = int(text.size() * std::min(1.0, item->width() / item->implicitWidth()));
         if (kept < kStubChars && text.size() > kept + 2)
             m_out.append({QStringLiteral("text-stub"), path,
                           QStringLiteral("\"%1\" keeps about %2 of %3 characters").arg(shortText(text)).arg(kept).arg(text.size()),
+                          {declaringFile(item)}});
+    }
+    // A word broken across two lines («продик / туйте»): a text that may wrap
+    // anywhere, given less room than its longest word.
+    constexpr int kWrapAnywhere = 3, kWrap = 4; // Text.WrapAnywhere, Text.Wrap
+    const int wrapMode = item->property("wrapMode").toInt();
+    if ((wrapMode == kWrap || wrapMode == kWrapAnywhere) && item->property("lineCount").toInt() > 1
+        && (item->property("textFormat").toInt() == Qt::PlainText || !text.contains(QLatin1Char('<')))) {
+        const QFontMetricsF fm(item->property("font").value<QFont>());
+        QString longest;
+        qreal widest = 0;
+        static const QRegularExpression spaces(QStringLiteral("\\s+"));
+        for (const QString &word : text.split(spaces, Qt::SkipEmptyParts)) {
+            const qreal w = fm.horizontalAdvance(word);
+            if (w > widest) {
+                widest = w;
+                longest = word;
+            }
+        }
+        if (widest > item->width() + kClipSlack)
+            m_out.append({QStringLiteral("text-broken"), path,
+                          QStringLiteral("«%1» needs %2 px, the line has %3").arg(shortText(longest)).arg(widest, 0, 'f', 1).arg(item->width(), 0, 'f', 1),
                           {declaringFile(item)}});
     }
     // The card it sits on: the nearest painted Rectangle at least a line high.
@@ -495,6 +516,68 @@ QList<OverflowFinding> dialogActionsOutOfSight(QQuickItem *popupItem, const QStr
     return out;
 }
 
+namespace {
+
+// Where `item` is seen in the scene: its box cut by every clipper above it.
+QRectF seenRect(const QQuickItem *item, const QRectF &rect)
+{
+    QRectF r = item->mapRectToScene(rect);
+    for (const QQuickItem *a = item->parentItem(); a; a = a->parentItem())
+        if (a->clip())
+            r &= a->mapRectToScene(a->boundingRect());
+    return r;
+}
+
+void collectUnder(QQuickItem *item, const QQuickItem *pinned, const QRectF &over, qreal windowWidth, const QString &path,
+                  QList<OverflowFinding> &out)
+{
+    if (item == pinned || !shown(item))
+        return;
+    QString what;
+    QRectF box(0, 0, item->width(), item->height());
+    if (item->inherits("QQuickText") && !item->property("text").toString().trimmed().isEmpty()) {
+        what = QStringLiteral("text «%1»").arg(shortText(item->property("text").toString()));
+        box = textContentRect(item);
+    } else if (pressable(item) && item->width() > kOverlapSlack && item->height() > kOverlapSlack) {
+        what = QStringLiteral("control «%1»").arg(shortText(buttonText(item)));
+    } else if (isSurface(item) && item->mapRectToScene(box).width() < windowWidth - 1) {
+        what = QStringLiteral("card");
+    }
+    if (!what.isEmpty()) {
+        const QRectF both = seenRect(item, box) & over;
+        if (both.width() > kOverlapSlack && both.height() > kOverlapSlack) {
+            out.append({QStringLiteral("covered"), path,
+                        QStringLiteral("%1 at %2 lies %3 × %4 px under it").arg(what, rectText(item->mapRectToScene(box))).arg(both.width(), 0, 'f', 1).arg(both.height(), 0, 'f', 1),
+                        {declaringFile(item)}});
+            return; // what the card holds is under it too
+        }
+    }
+    for (QQuickItem *c : item->childItems())
+        collectUnder(c, pinned, over, windowWidth, path + QLatin1Char('/') + segment(c), out);
+}
+
+} // namespace
+
+QList<OverflowFinding> contentUnderPinned(QQuickItem *pinned, const QString &label)
+{
+    QList<OverflowFinding> out;
+    if (!pinned || !shown(pinned) || !pinned->window())
+        return out;
+    for (const QQuickItem *a = pinned->parentItem(); a; a = a->parentItem())
+        if (!shown(a))
+            return out;
+    const QRectF over = pinned->mapRectToScene(pinned->boundingRect());
+    // Only what is drawn before the handle lies under it: its parent's older
+    // children and what they hold (the page area), not the pop-ups over it.
+    const QQuickItem *parent = pinned->parentItem();
+    for (QQuickItem *c : parent->childItems()) {
+        if (c == pinned)
+            break;
+        collectUnder(c, pinned, over, pinned->window()->width(), label + QLatin1Char(':') + segment(c), out);
+    }
+    return out;
+}
+
 bool AllowList::load(const QString &file, const QString &module, QString *error)
 {
     m_module = module;
@@ -507,7 +590,8 @@ bool AllowList::load(const QString &file, const QString &module, QString *error)
                                       QStringLiteral("text-outside"), QStringLiteral("overlap"),
                                       QStringLiteral("font-fallback"), QStringLiteral("warning"),
                                       QStringLiteral("squeezed"), QStringLiteral("action-missing"),
-                                      QStringLiteral("dialog-fold")};
+                                      QStringLiteral("dialog-fold"), QStringLiteral("text-stub"),
+                                      QStringLiteral("covered"), QStringLiteral("text-broken")};
     int n = 0;
     while (!f.atEnd()) {
         ++n;

@@ -14,7 +14,7 @@ namespace tarvolen::test {
 struct OverflowFinding
 {
     QString kind;       // text-overflow, text-clip, text-outside, overlap, font-fallback, warning, squeezed,
-                        // action-missing, dialog-fold
+                        // action-missing, dialog-fold, text-stub, covered, text-broken
     QString path;       // "WorkBoard.qml:Flickable/Row/Text[1]"; two siblings as "Row/a&b" (boxes
                         // overlap) or "Row/a>b" (text of a drawn over b); a warning "File.qml:line"
     QString detail;     // the figures that failed
@@ -36,8 +36,10 @@ struct OverflowFinding
 //    box of the other;
 //  - squeezed: a layout, or a block a layout placed, lower than its
 //    implicit height whose content its clip cuts or its texts run past;
-//  - text-stub: a title (a heading or title role) or a field's hint elided on
-//    one line to fewer than 12 of its characters («Новый …», «Напишите,…»);
+//  - text-stub: a one-line text (a title, a caption, a field's hint) elided
+//    to fewer than 12 of its characters («Новый …», «обещал…»);
+//  - text-broken: a text wrapped anywhere that breaks a word across lines,
+//    its box narrower than its longest word («продик / туйте»);
 //  - font-fallback: a Text whose family is not installed, or whose letters,
 //    digits, punctuation or spaces are not all in its font (the line mixes
 //    two faces).
@@ -74,6 +76,12 @@ private:
 // the dialog's own box, or below the fold of a body that scrolls. A dialog's
 // actions are in sight as it opens. `popupItem` is the dialog's own item.
 QList<OverflowFinding> dialogActionsOutOfSight(QQuickItem *popupItem, const QString &label);
+
+// covered: a piece pinned over the page (the narrow shell's menu handle, a
+// fade over the foot of a scrolling body) that lies on a text, a control or
+// a card drawn before it, as the view is laid out. Backdrops as wide as the
+// window are no content.
+QList<OverflowFinding> contentUnderPinned(QQuickItem *pinned, const QString &label);
 
 // The type a person reads in QML for an item: "Text", "RowLayout", "BoardCard".
 QString qmlTypeName(const QQuickItem *item);

@@ -269,6 +269,9 @@ class TestOverflow : public QObject
         walker.setSkipped(others);
         // From the window's own content: the toolkit's pop-ups live beside the shell.
         findings += walker.walk(m_stage->window().contentItem(), QStringLiteral("shell"));
+        // The narrow shell's menu handle stays pinned over the pages: nothing of a page lies under it.
+        if (QQuickItem *handle = shownItem(m_stage->window().contentItem(), QStringLiteral("menuHandle")))
+            findings += contentUnderPinned(handle, QStringLiteral("NarrowShell.qml#menuHandle"));
 
         QStringList failures;
         for (const OverflowFinding &f : std::as_const(findings)) {
@@ -402,6 +405,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("part");
         QTest::newRow("welcome") << QStringLiteral("welcome");
+        // With motion on, as a user meets it: the breathing mark in place of the still one.
+        QTest::newRow("welcome moving") << QStringLiteral("welcome moving");
         QTest::newRow("menu") << QStringLiteral("menu");
         QTest::newRow("steps") << QStringLiteral("steps");
     }
@@ -414,11 +419,17 @@ private Q_SLOTS:
         m_stage->settle();
         const QString layout = m_stage->layout() == QLatin1String("desktop") ? QStringLiteral("desktop") : QStringLiteral("narrow");
         TourService &tour = TourService::instance();
-        if (part == QLatin1String("welcome"))
+        const bool moving = part == QLatin1String("welcome moving");
+        if (moving)
+            Motion::instance().setDisabledForTest(false);
+        if (part.startsWith(QLatin1String("welcome")))
             tour.showTourWelcome(layout);
         else
             tour.showTourMenu(layout);
-        m_stage->settle();
+        if (moving)
+            m_stage->settle(1200);
+        else
+            m_stage->settle();
         QVERIFY(tour.shown());
         TourOverlayState *state = tour.overlay();
         if (part == QLatin1String("steps")) {
@@ -454,9 +465,17 @@ private Q_SLOTS:
             QVERIFY2(hidden.isEmpty(), qPrintable(QStringLiteral("buttons out of sight: ") + hidden.join(QStringLiteral(", "))));
         } else {
             takeWarnings(findings);
+            // The welcome opens whole: no card of it under the fade that says more is below.
+            // A phone-sized layout (one card to a row, at most 700 px high) cannot hold
+            // the three cards: there the column scrolls under the fade.
+            QQuickItem *welcome = shownItem(m_stage->window().contentItem(), QStringLiteral("tourWelcome"));
+            const bool roomy = welcome && (welcome->width() >= 720 || welcome->height() > 700);
+            if (QQuickItem *fade = roomy ? shownItem(welcome, QStringLiteral("tourWelcomeFade")) : nullptr)
+                findings += contentUnderPinned(fade, QStringLiteral("TourWelcomeView.qml#fade"));
             check(nullptr, QStringLiteral("tour ") + part, findings);
         }
         state->close();
+        Motion::instance().setDisabledForTest(true);
         m_stage->settle();
         QVERIFY(!tour.shown());
     }
@@ -582,6 +601,38 @@ private Q_SLOTS:
                 model->state().setPendingDraft({});
                 m_stage->settle();
             }
+        // The order just created: its three actions in a row that scrolls sideways.
+        // A pill past the row's edge is announced by the cue at that edge.
+        if (key == QLatin1String("assistant"))
+            if (auto *model = qobject_cast<AssistantScreenModel *>(screen->property("model").value<QObject *>())) {
+                model->state().setCreatedOrder(CreatedOrder{1, QStringLiteral("Баннеры для соцсетей")});
+                m_stage->settle();
+                auto *actions = host->findChild<QQuickItem *>(QStringLiteral("createdOrderActions"));
+                QVERIFY2(actions && actions->isVisible(), "the created order shows no actions");
+                // The part that scrolls, where the actions keep one.
+                auto *row = actions->findChild<QQuickItem *>(QStringLiteral("createdOrderRow"));
+                row = row ? row : actions;
+                findings.clear();
+                takeWarnings(findings);
+                check(host, QStringLiteral("assistant created order"), findings);
+                QStringList past;
+                for (const char *name : {"createdOpen", "createdSend", "createdExpense"}) {
+                    auto *pill = row->findChild<QQuickItem *>(QLatin1String(name));
+                    if (!pill || !pill->isVisible())
+                        continue;
+                    const QRectF r = pill->mapRectToItem(row, pill->boundingRect());
+                    if (r.left() < -0.5 || r.right() > row->width() + 0.5)
+                        past << QLatin1String(name);
+                }
+                const auto cue = [&](const char *name) {
+                    auto *c = host->findChild<QQuickItem *>(QLatin1String(name));
+                    return c && c->isVisible();
+                };
+                QVERIFY2(past.isEmpty() || cue("createdMoreRight") || cue("createdMoreLeft"),
+                         qPrintable(QStringLiteral("past the row's edge with nothing saying it scrolls: ") + past.join(QStringLiteral(", "))));
+                model->state().setCreatedOrder(std::nullopt);
+                m_stage->settle();
+            }
         // The demo's conversation hides the home: emptied, the briefing over the demo money shows.
         if (key == QLatin1String("assistant"))
             if (auto *model = qobject_cast<AssistantScreenModel *>(screen->property("model").value<QObject *>())) {
@@ -631,7 +682,7 @@ private Q_SLOTS:
         QVERIFY2(missed.isEmpty(), qPrintable(QStringLiteral("never shown at %1: %2").arg(g_config.tag(), missed.join(", "))));
         // Only a run that showed every view speaks for its size in the comparison.
         QDir().mkpath(actionsDir());
-        QFile out(actionsDir() + QStringLiteral("/%1x%2-%3.txt").arg(g_config.size.width()).arg(g_config.size.height()).arg(g_config.dark ? "dark" : "light"));
+        QFile out(actionsDir() + QStringLiteral("/%1x%2@%4-%3.txt").arg(g_config.size.width()).arg(g_config.size.height()).arg(g_config.dark ? "dark" : "light").arg(g_config.scale));
         QVERIFY2(out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text), qPrintable(out.fileName()));
         m_actions.sort();
         m_actions.removeDuplicates();

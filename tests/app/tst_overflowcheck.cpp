@@ -62,7 +62,7 @@ private Q_SLOTS:
         const QStringList none;
         QTest::newRow("text wider than its box") << QByteArray("Text { width: 40; text: \"a line far wider than forty\" }")
                                                  << QStringList{"text-overflow"};
-        QTest::newRow("elided") << QByteArray("Text { width: 40; elide: Text.ElideRight; text: \"a line far wider than forty\" }") << none;
+        QTest::newRow("elided") << QByteArray("Text { width: 140; elide: Text.ElideRight; text: \"a line far wider than forty\" }") << none;
         QTest::newRow("wrapped") << QByteArray("Text { width: 60; wrapMode: Text.Wrap; text: \"a line far wider than forty\" }") << none;
         QTest::newRow("fits") << QByteArray("Text { text: \"short\" }") << none;
         QTest::newRow("transparent") << QByteArray("Text { opacity: 0; width: 40; text: \"a line far wider than forty\" }") << none;
@@ -134,8 +134,20 @@ private Q_SLOTS:
         QTest::newRow("title that keeps most of itself")
             << QByteArray("Text { property string role: \"heading\"; width: 180; elide: Text.ElideRight; text: \"Новый заказ от клиента Ивана\" }")
             << none;
-        QTest::newRow("a caption elided short is no title")
-            << QByteArray("Text { property string role: \"caption\"; width: 60; elide: Text.ElideRight; text: \"обещали 3 дн назад\" }") << none;
+        QTest::newRow("a caption elided to a stub")
+            << QByteArray("Text { property string role: \"caption\"; width: 60; elide: Text.ElideRight; text: \"обещали 3 дн назад\" }")
+            << QStringList{"text-stub"};
+        QTest::newRow("a short date that loses its month")
+            << QByteArray("Text { width: 40; elide: Text.ElideRight; text: \"19 марта\" }") << QStringList{"text-stub"};
+        QTest::newRow("a caption that keeps most of itself")
+            << QByteArray("Text { width: 150; elide: Text.ElideRight; text: \"обещали 3 дн назад · Съёмка каталога\" }") << none;
+        QTest::newRow("a caption that wraps is no stub")
+            << QByteArray("Text { width: 60; wrapMode: Text.Wrap; elide: Text.ElideRight; text: \"обещали 3 дн назад\" }") << none;
+        QTest::newRow("a word broken across lines")
+            << QByteArray("Text { width: 50; wrapMode: Text.Wrap; text: \"Напишите, вставьте или продиктуйте\" }")
+            << QStringList{"text-broken"};
+        QTest::newRow("words wrapped whole")
+            << QByteArray("Text { width: 120; wrapMode: Text.Wrap; text: \"Напишите, вставьте или продиктуйте\" }") << none;
         QTest::newRow("a Flow wraps") << QByteArray("Flow { width: 60; Text { text: \"1 114\" } Text { text: \" 700 ₽\" } }") << none;
     }
     void scenes()
@@ -150,6 +162,47 @@ private Q_SLOTS:
         for (const OverflowFinding &f : std::as_const(all))
             lines << f.kind + QLatin1Char(' ') + f.path + QStringLiteral(" — ") + f.detail;
         QVERIFY2(got == kinds, qPrintable(lines.join(QLatin1Char('\n'))));
+    }
+
+    // A piece pinned over the page: a text, a control or a card under it is
+    // covered; a backdrop as wide as the window, or a card beside it, is not.
+    void pinnedOverContent_data()
+    {
+        QTest::addColumn<QByteArray>("page");
+        QTest::addColumn<bool>("covered");
+        QTest::newRow("a card under the handle")
+            << QByteArray("Rectangle { x: 16; y: 150; width: 368; height: 100; color: \"grey\" }") << true;
+        QTest::newRow("a text under the handle") << QByteArray("Text { x: 300; y: 180; text: \"Ждут оплаты\" }") << true;
+        QTest::newRow("a button under the handle")
+            << QByteArray("MouseArea { x: 350; y: 160; width: 40; height: 40; signal clicked() }") << true;
+        QTest::newRow("a card that leaves the handle its room")
+            << QByteArray("Rectangle { x: 16; y: 150; width: 330; height: 100; color: \"grey\" }") << false;
+        QTest::newRow("the page's backdrop") << QByteArray("Rectangle { anchors.fill: parent; color: \"black\" }") << false;
+        QTest::newRow("a card scrolled out of sight")
+            << QByteArray("Item { clip: true; width: 400; height: 100\n Rectangle { y: 150; width: 400; height: 100; color: \"grey\" } }")
+            << false;
+    }
+    void pinnedOverContent()
+    {
+        QFETCH(QByteArray, page);
+        QFETCH(bool, covered);
+        QQmlEngine engine;
+        QQmlComponent c(&engine);
+        c.setData("import QtQuick\nItem { width: 400; height: 300\n" + page
+                      + "\nItem { objectName: \"handle\"; x: 366; y: 120; width: 34; height: 128 } }",
+                  QUrl(QStringLiteral("qrc:/qt/qml/Tarvolen/Probe/Scene.qml")));
+        std::unique_ptr<QQuickItem> root(qobject_cast<QQuickItem *>(c.create()));
+        QVERIFY2(root, qPrintable(c.errorString()));
+        QQuickWindow window;
+        window.resize(400, 300);
+        root->setParentItem(window.contentItem());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QList<OverflowFinding> found = contentUnderPinned(root->findChild<QQuickItem *>(QStringLiteral("handle")), QStringLiteral("Scene.qml"));
+        QStringList lines;
+        for (const OverflowFinding &f : found)
+            lines << f.kind + QLatin1Char(' ') + f.path + QStringLiteral(" — ") + f.detail;
+        QVERIFY2(!found.isEmpty() == covered, qPrintable(lines.join(QLatin1Char('\n'))));
     }
 
     // A line drawn in two faces: the family lost or missing from the machine,

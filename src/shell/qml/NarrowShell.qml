@@ -12,6 +12,7 @@ Item {
     // The stored hand: the menu and its handle follow it live.
     readonly property bool rightHanded: NavHandedness.rightHanded
     NarrowShellState { id: shellState }
+    readonly property real handleRoom: menuHandle.width
 
     StackView {
         id: stack
@@ -48,6 +49,10 @@ Item {
                 objectName: "pager"
                 anchors.top: updateBanner.bottom; anchors.bottom: parent.bottom
                 anchors.left: parent.left; anchors.right: parent.right
+                // The handle keeps its strip at its edge: nothing of a page lies under it,
+                // a row that runs to the page's edge neither.
+                anchors.leftMargin: root.rightHanded ? 0 : root.handleRoom
+                anchors.rightMargin: root.rightHanded ? root.handleRoom : 0
                 currentIndex: shellState.currentPage
                 clip: true
                 onCurrentIndexChanged: if (currentIndex !== shellState.currentPage) shellState.onSwiped(currentIndex)
@@ -70,6 +75,7 @@ Item {
             // The tour's mark of the page area.
             Item { objectName: "mtour_content"; x: pager.x; y: pager.y; width: pager.width; height: pager.height }
             MenuHandle {
+                id: menuHandle
                 objectName: "menuHandle"
                 Item { objectName: "mtour_menu"; anchors.fill: parent }
                 rightHanded: root.rightHanded

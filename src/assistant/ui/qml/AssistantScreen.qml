@@ -278,7 +278,9 @@ Item {
                 objectName: "wakeSlot"
                 Layout.alignment: Qt.AlignBottom
                 active: Screens.has("assistantWakeToggle")
-                visible: active
+                // A bar this narrow (the narrow shell only) leaves the ear to the assistant's «Ещё» menu, which has
+                // the same switch, so the field keeps room for its hint's words.
+                visible: active && parent.width >= 330
                 source: active ? Screens.urlFor("assistantWakeToggle") : ""
                 onLoaded: item.voice = Qt.binding(() => root.st.voice)
             }
@@ -331,7 +333,7 @@ Item {
                             Component.onCompleted: {
                                 for (let i = 0; i < children.length; ++i)
                                     if (children[i].toString().startsWith("QQuickPlaceholderText"))
-                                        children[i].wrapMode = Text.Wrap
+                                        children[i].wrapMode = Text.WordWrap
                             }
                             Keys.onPressed: (event) => {
                                 if (vm.keyPressed(event.key, event.modifiers, event.isAutoRepeat))

@@ -24,7 +24,7 @@ ResultCardShell {
                 KitText {
                     objectName: "clientCardName"
                     Layout.fillWidth: true
-                    role: "body"; maximumLineCount: 1
+                    role: "body"; wrapMode: Text.WordWrap; maximumLineCount: 2
                     text: root.name.length > 0 ? root.name : "Без имени"
                 }
                 KitText {

@@ -23,8 +23,12 @@ SurfaceCard {
         width: root.width - 2 * root.padding
         spacing: 0
         RowLayout {
+            id: draftHead
             Layout.fillWidth: true
             spacing: 12
+            // The tag goes under the title where beside it the title's words would break.
+            readonly property bool tagBelow: column.width < 38 + 12 + draftTitleMetrics.advanceWidth("заказ") * 1.2 + 12 + draftTag.implicitWidth
+            FontMetrics { id: draftTitleMetrics; font: draftTitleText.font }
             Rectangle {
                 implicitWidth: 38; implicitHeight: 38; radius: 12
                 gradient: Gradient {
@@ -35,9 +39,10 @@ SurfaceCard {
                 Icon { anchors.centerIn: parent; name: "sparkles"; size: 19; colour: "white" }
             }
             // Two lines where the tag leaves no room for one: never cut to «Новый …».
-            KitText { objectName: "draftTitle"; Layout.fillWidth: true; role: "heading"; wrapMode: Text.Wrap; maximumLineCount: 2; text: "Новый заказ" }
-            ColorTag { text: "ЧЕРНОВИК"; colour: ResultColours.amber; dot: true }
+            KitText { id: draftTitleText; objectName: "draftTitle"; Layout.fillWidth: true; role: "heading"; wrapMode: Text.WordWrap; maximumLineCount: 2; text: "Новый заказ" }
+            ColorTag { id: draftTag; visible: !draftHead.tagBelow; text: "ЧЕРНОВИК"; colour: ResultColours.amber; dot: true }
         }
+        ColorTag { visible: draftHead.tagBelow; Layout.topMargin: 6; Layout.leftMargin: 50; text: "ЧЕРНОВИК"; colour: ResultColours.amber; dot: true }
         KitText {
             objectName: "draftNote"
             visible: root.note.length > 0

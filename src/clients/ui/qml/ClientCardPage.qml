@@ -229,6 +229,7 @@ Item {
                                 required property double recordId
                                 required property var view
                                 objectName: "order_" + index
+                                readonly property bool narrow: width < 360
                                 Layout.fillWidth: true
                                 implicitHeight: Math.max(52, rowCol.implicitHeight + 16)
                                 radius: 12
@@ -253,10 +254,12 @@ Item {
                                     ColumnLayout {
                                         id: rowCol
                                         Layout.fillWidth: true; spacing: 2
-                                        KitText { Layout.fillWidth: true; role: "label"; wrapMode: Text.Wrap; maximumLineCount: 3; text: orderRow.view.title || "Без названия" }
+                                        KitText { Layout.fillWidth: true; role: "label"; wrapMode: Text.WordWrap; maximumLineCount: 3; text: orderRow.view.title || "Без названия" }
                                         KitText { visible: orderRow.view.details !== ""; Layout.fillWidth: true; role: "caption"; colour: Theme.textSecondary; text: orderRow.view.details }
+                                        // A narrow row puts the due date under the title, which keeps its words whole.
+                                        ColorTag { visible: orderRow.narrow && orderRow.view.dueText !== ""; text: orderRow.view.dueText; colour: orderRow.view.dueColour }
                                     }
-                                    ColorTag { visible: orderRow.view.dueText !== ""; text: orderRow.view.dueText; colour: orderRow.view.dueColour }
+                                    ColorTag { visible: !orderRow.narrow && orderRow.view.dueText !== ""; text: orderRow.view.dueText; colour: orderRow.view.dueColour }
                                     ColumnLayout {
                                         spacing: 0
                                         KitText { Layout.alignment: Qt.AlignRight; role: "label"; text: orderRow.view.incomeText }

@@ -161,7 +161,7 @@ Item {
                             RowLayout {
                                 Layout.fillWidth: true
                                 KitText { role: "kicker"; colour: Theme.textSecondary; text: "ЗАКАЗЫ" }
-                                KitText { Layout.fillWidth: true; horizontalAlignment: Text.AlignRight; role: "caption"; colour: Theme.textSecondary; text: root.v.orders ? root.v.orders.active : "" }
+                                KitText { Layout.fillWidth: true; horizontalAlignment: Text.AlignRight; wrapMode: Text.WordWrap; maximumLineCount: 2; role: "caption"; colour: Theme.textSecondary; text: root.v.orders ? root.v.orders.active : "" }
                             }
                             StackedBar { Layout.fillWidth: true; barHeight: 6; showLegend: false; bar: root.v.orders ? root.v.orders.bar : ({}) }
                             KitText { Layout.fillWidth: true; role: "heading"; text: root.v.orders ? root.v.orders.inWork : "" }
@@ -179,7 +179,7 @@ Item {
                         ColumnLayout {
                             width: unpaidCard.width - 2 * unpaidCard.padding
                             spacing: 6
-                            KitText { role: "kicker"; colour: Theme.textSecondary; text: "ЖДУТ ОПЛАТЫ" }
+                            KitText { Layout.fillWidth: true; wrapMode: Text.WordWrap; role: "kicker"; colour: Theme.textSecondary; text: "ЖДУТ ОПЛАТЫ" }
                             Figure { text: root.v.unpaid ? root.v.unpaid.amount : ""; size: 18; colour: "#F5A623"; maxWidth: unpaidCard.width - 2 * unpaidCard.padding }
                             KitText { objectName: "tabUnpaidCaption"; Layout.fillWidth: true; role: "caption"; colour: root.dim; text: root.v.unpaid ? root.v.unpaid.caption : "" }
                             RowLayout {
@@ -223,8 +223,10 @@ Item {
                                 Item {
                                     id: prow
                                     readonly property var p: parent.modelData
+                                    // A narrow row puts «Деньги пришли» under the texts, which keep the width.
+                                    readonly property bool pillBelow: width < 330
                                     Layout.fillWidth: true
-                                    implicitHeight: pcol.implicitHeight + 8
+                                    implicitHeight: pcol.implicitHeight + 8 + (pillBelow ? paidPill.height + 6 : 0)
                                     HoverRow {
                                         objectName: "tabPaymentRow"
                                         anchors.fill: parent
@@ -233,8 +235,9 @@ Item {
                                         onTapped: vm.openOrder(prow.p.orderId)
                                         RowLayout {
                                             id: pcol
-                                            anchors.left: parent.left; anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
-                                            anchors.rightMargin: paidPill.width + 8
+                                            anchors.left: parent.left; anchors.right: parent.right
+                                            y: prow.pillBelow ? 4 : (parent.height - height) / 2
+                                            anchors.rightMargin: prow.pillBelow ? 0 : paidPill.width + 8
                                             spacing: 8
                                             Rectangle { width: 7; height: 7; radius: 3.5; color: Tones.of(prow.p.tone) }
                                             ColumnLayout {
@@ -242,7 +245,8 @@ Item {
                                                 spacing: 1
                                                 RowLayout {
                                                     Layout.fillWidth: true
-                                                    KitText { Layout.fillWidth: true; role: "label"; text: prow.p.name; maximumLineCount: 1 }
+                                                    // A long name takes a second line rather than losing its end.
+                                                    KitText { Layout.fillWidth: true; role: "label"; text: prow.p.name; wrapMode: Text.WordWrap; maximumLineCount: 2 }
                                                     Figure { text: prow.p.amount; size: 14 }
                                                 }
                                                 KitText { objectName: "tabPaymentCaption"; Layout.fillWidth: true; role: "caption"; colour: Tones.of(prow.p.tone); text: prow.p.caption; maximumLineCount: 1 }
@@ -250,7 +254,8 @@ Item {
                                         }
                                     }
                                     // Over the row, so its own press reaches it.
-                                    HoverPillButton { id: paidPill; objectName: "tabPaidButton"; anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
+                                    HoverPillButton { id: paidPill; objectName: "tabPaidButton"; anchors.right: parent.right
+                                                      y: prow.pillBelow ? parent.height - height - 4 : (parent.height - height) / 2
                                                       label: "Деньги пришли"; onTapped: vm.markPaid(prow.p.paymentId) }
                                 }
                             }
@@ -268,18 +273,24 @@ Item {
                     width: parent.width
                     ColumnLayout {
                         width: rhythmCard.width - 2 * rhythmCard.padding
-                        RowLayout {
+                        // Placed by hand at 3 : 5 : 3: a caption that wraps does not move the columns.
+                        // Where a column is narrower than a caption's word, the three stand one
+                        // under another at full width, so no word breaks.
+                        Grid {
                             id: rhythmRow
                             visible: !!(root.v.rhythm && root.v.rhythm.shown === true)
                             Layout.fillWidth: true
-                            spacing: 10
+                            readonly property bool stacked: (width - 20) * 3 / 11 < rhythmWords.advanceWidth("оплачиваемых") + 2
+                            columns: stacked ? 1 : 3
+                            columnSpacing: 10; rowSpacing: 8
+                            FontMetrics { id: rhythmWords; font: TextStyles.font("caption") }
                             Repeater {
                                 model: root.v.rhythm ? [[root.v.rhythm.worked, "наработано", false, 3], [root.v.rhythm.rate, "ставка часа · медиана", root.v.rhythm.rateFaded, 5], [root.v.rhythm.share, "оплачиваемых", root.v.rhythm.shareFaded, 3]] : []
                                 ColumnLayout {
                                     required property var modelData
-                                    Layout.preferredWidth: (rhythmRow.width - 20) * modelData[3] / 11; Layout.alignment: Qt.AlignTop
+                                    width: rhythmRow.stacked ? rhythmRow.width : (rhythmRow.width - 20) * modelData[3] / 11
                                     spacing: 2
-                                    Figure { text: parent.modelData[0]; size: 17; maxWidth: (rhythmRow.width - 20) * parent.modelData[3] / 11; colour: parent.modelData[2] ? root.dim : Theme.textPrimary }
+                                    Figure { text: parent.modelData[0]; size: 17; maxWidth: parent.width; colour: parent.modelData[2] ? root.dim : Theme.textPrimary }
                                     KitText { Layout.fillWidth: true; role: "caption"; colour: root.dim; text: parent.modelData[1]; wrapMode: Text.Wrap; maximumLineCount: 4 }
                                 }
                             }

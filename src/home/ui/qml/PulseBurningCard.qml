@@ -50,10 +50,12 @@ SectionCard {
                     visible: nowRow.modelData.meta.length > 0 || nowRow.modelData.await.length > 0
                     Layout.fillWidth: true
                     spacing: 0
-                    KitText { objectName: "nowMeta"; Layout.fillWidth: nowRow.modelData.await.length === 0; Layout.maximumWidth: implicitWidth + 1
+                    // The sum awaited is read whole; the client before it gives way.
+                    KitText { objectName: "nowMeta"; Layout.fillWidth: true; Layout.maximumWidth: implicitWidth + 1
                               role: "caption"; colour: root.dim; text: nowRow.modelData.meta; maximumLineCount: 1 }
-                    KitText { objectName: "nowAwait"; visible: text.length > 0; Layout.fillWidth: true
+                    KitText { objectName: "nowAwait"; visible: text.length > 0; Layout.minimumWidth: implicitWidth; elide: Text.ElideNone
                               role: "caption"; colour: "#F5A623"; text: nowRow.modelData.await; maximumLineCount: 1 }
+                    Item { Layout.fillWidth: true }
                 }
             }
         }

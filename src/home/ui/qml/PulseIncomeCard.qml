@@ -128,7 +128,8 @@ SectionCard {
                         required property var item
                         readonly property var modelData: item
                         width: payments.width
-                        height: 46
+                        // A row whose caption takes two lines grows by one.
+                        height: Math.max(46, expectedTexts.implicitHeight + 10)
                         // The pill sits over the row, so its own press reaches it.
                         readonly property bool pointerIn: prow.hovered || paid.hovered
                         // A narrow row shows the pill in the amount's place instead of beside it.
@@ -144,14 +145,32 @@ SectionCard {
                                 spacing: 10
                                 Rectangle { width: 7; height: 7; radius: 3.5; color: Tones.of(pitem.modelData.tone) }
                                 ColumnLayout {
+                                    id: expectedTexts
                                     Layout.fillWidth: true
                                     spacing: 1
                                     KitText { Layout.fillWidth: true; role: "label"; text: pitem.modelData.name; maximumLineCount: 1 }
-                                    RowLayout {
+                                    // When it was promised is read whole; the order's title follows it on
+                                    // the line, or goes under it when the two do not fit side by side.
+                                    Item {
+                                        id: whenLine
                                         Layout.fillWidth: true
-                                        spacing: 0
-                                        KitText { objectName: "expectedWhen"; Layout.maximumWidth: implicitWidth; Layout.fillWidth: true; role: "caption"; maximumLineCount: 1; elide: Text.ElideRight; colour: Tones.of(pitem.modelData.tone); text: pitem.modelData.when }
-                                        KitText { Layout.fillWidth: true; role: "caption"; colour: Theme.alpha(Theme.textSecondary, 0.55); text: " · " + pitem.modelData.title; maximumLineCount: 1 }
+                                        readonly property string orderTitle: pitem.modelData.title || ""
+                                        readonly property bool oneLine: orderTitle.length === 0
+                                            || expectedWhenText.implicitWidth + titleMetrics.advanceWidth(" · " + orderTitle) <= width
+                                        implicitHeight: expectedWhenText.height + (oneLine || orderTitle.length === 0 ? 0 : expectedTitleText.implicitHeight)
+                                        FontMetrics { id: titleMetrics; font: expectedTitleText.font }
+                                        KitText { id: expectedWhenText; objectName: "expectedWhen"; width: Math.min(implicitWidth, parent.width); wrapMode: Text.WordWrap; elide: Text.ElideNone
+                                                  role: "caption"; colour: Tones.of(pitem.modelData.tone); text: pitem.modelData.when }
+                                        KitText {
+                                            id: expectedTitleText
+                                            objectName: "expectedTitle"
+                                            visible: whenLine.orderTitle.length > 0
+                                            x: whenLine.oneLine ? expectedWhenText.width : 0
+                                            y: whenLine.oneLine ? 0 : expectedWhenText.height
+                                            width: Math.max(0, whenLine.width - x)
+                                            role: "caption"; colour: Theme.alpha(Theme.textSecondary, 0.55); maximumLineCount: 1
+                                            text: (whenLine.oneLine ? " · " : "") + whenLine.orderTitle
+                                        }
                                     }
                                 }
                                 // A Row draws at its own size whatever width the layout gives it:
@@ -186,10 +205,21 @@ SectionCard {
                 x: expectedCol.width + 41
                 width: (lower.width - 41) * 0.4; height: lower.height
                 spacing: 8
-                RowLayout {
+                // The average goes under the title when the two do not fit on one line.
+                Item {
+                    id: monthlyHeader
                     Layout.fillWidth: true
-                    KitText { Layout.fillWidth: true; role: "label"; styleWeight: 700; text: "Доход по месяцам" }
-                    KitText { objectName: "monthlyAverage"; role: "caption"; colour: Theme.alpha(Theme.textSecondary, 0.55); text: root.mon.average || "" }
+                    readonly property bool oneLine: monthlyTitle.implicitWidth + 8 + monthlyAverage.implicitWidth <= width
+                    implicitHeight: oneLine ? monthlyTitle.implicitHeight : monthlyTitle.implicitHeight + 2 + monthlyAverage.implicitHeight
+                    KitText { id: monthlyTitle; width: Math.min(implicitWidth, parent.width); role: "label"; styleWeight: 700; text: "Доход по месяцам" }
+                    KitText {
+                        id: monthlyAverage
+                        objectName: "monthlyAverage"
+                        x: monthlyHeader.oneLine ? parent.width - width : 0
+                        y: monthlyHeader.oneLine ? monthlyTitle.baselineOffset - baselineOffset : monthlyTitle.implicitHeight + 2
+                        width: Math.min(implicitWidth, parent.width)
+                        role: "caption"; colour: Theme.alpha(Theme.textSecondary, 0.55); text: root.mon.average || ""
+                    }
                 }
                 Item {
                     Layout.fillWidth: true; Layout.fillHeight: true

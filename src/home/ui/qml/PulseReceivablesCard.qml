@@ -57,7 +57,7 @@ SectionCard {
                     spacing: 8
                     Rectangle { width: 8; height: 8; radius: 4; color: "#FF5A6A" }
                     KitText { role: "caption"; colour: Theme.textSecondary; text: "Просрочено" }
-                    KitText { objectName: "overdueNote"; Layout.fillWidth: true; role: "caption"; colour: root.dim; text: root.r.overdueNote || "" }
+                    KitText { objectName: "overdueNote"; Layout.fillWidth: true; wrapMode: Text.WordWrap; maximumLineCount: 2; role: "caption"; colour: root.dim; text: root.r.overdueNote || "" }
                     Figure { text: root.r.overdue || ""; size: 13; colour: root.r.overdueDim ? root.dim : Theme.textPrimary }
                 }
                 RowLayout {
@@ -65,7 +65,7 @@ SectionCard {
                     spacing: 8
                     Rectangle { width: 8; height: 8; radius: 4; color: "#7B6BFF" }
                     KitText { role: "caption"; colour: Theme.textSecondary; text: "Срок не наступил" }
-                    KitText { objectName: "notDueNote"; Layout.fillWidth: true; role: "caption"; colour: root.dim; text: root.r.notDueNote || "" }
+                    KitText { objectName: "notDueNote"; Layout.fillWidth: true; wrapMode: Text.WordWrap; maximumLineCount: 2; role: "caption"; colour: root.dim; text: root.r.notDueNote || "" }
                     Figure { objectName: "notDueAmount"; text: root.r.notDue || ""; size: 13; colour: root.r.notDueDim ? root.dim : Theme.textPrimary }
                 }
                 Rectangle { visible: (root.r.shown || []).length > 0; Layout.fillWidth: true; implicitHeight: 1; color: Theme.glassEdge }

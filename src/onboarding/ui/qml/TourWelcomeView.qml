@@ -19,9 +19,15 @@ Item {
 
     TourBackdrop { anchors.fill: parent }
 
-    // A short window (1280 × 800 at 1.25) gets a smaller mark and gaps.
-    readonly property bool compact: height < 760
+    // A short window (1280 × 800 at 1.25) or a narrow one gets a smaller mark and gaps.
+    readonly property bool compact: height < 760 || width < 600
     readonly property real actionsGap: compact ? 28 : 40
+    // The mark gives way before any card would go under the fade: what the
+    // column holds without it, against the window.
+    readonly property real markBlock: (compact ? 72 : 104) + (compact ? 18 : 30)
+    readonly property real restHeight: headline.implicitHeight + (compact ? 14 : 20) + sub.implicitHeight + (compact ? 24 : 38) + cards.height
+    readonly property bool showMark: markBlock + restHeight + actionsGap + actionsBar.height + 64 <= height
+        || restHeight + actionsGap + actionsBar.height + 64 > height
     // The content and the actions are centred together when they fit; else
     // the content scrolls above the actions, which stay at the window's foot.
     readonly property real groupHeight: column.implicitHeight + actionsGap + actionsBar.height
@@ -42,12 +48,15 @@ Item {
             width: Math.min(720, root.width - 40)
             x: (root.width - width) / 2
             y: root.groupTop
+            // The mark takes its own size in the column; its breathing glow, twice as
+            // wide, spills into the space around it and pushes nothing down.
             Item {
-                width: parent.width; height: mark.height
+                visible: root.showMark
+                width: parent.width; height: root.compact ? 72 : 104
                 readonly property real e: root.animated ? Kit.ease([0.23, 1, 0.32, 1, 1, 1], root.t) : 1
                 Loader {
                     id: mark
-                    anchors.horizontalCenter: parent.horizontalCenter
+                    anchors.centerIn: parent
                     opacity: parent.e
                     scale: 0.6 + 0.4 * parent.e
                     sourceComponent: root.animated ? breathing : still
@@ -55,7 +64,7 @@ Item {
                 Component { id: breathing; BreathingBrandMark { size: root.compact ? 72 : 104; glowColour: "#F5A623" } }
                 Component { id: still; BrandMark { size: root.compact ? 72 : 104 } }
             }
-            Item { width: 1; height: root.compact ? 18 : 30 }
+            Item { visible: root.showMark; width: 1; height: root.compact ? 18 : 30 }
             TourEntrance {
                 width: parent.width; height: headline.implicitHeight
                 t: root.t; order: 1; animated: root.animated
@@ -88,7 +97,7 @@ Item {
             Flow {
                 id: cards
                 readonly property int perRow: Math.max(1, Math.floor((parent.width + 12) / (205 + 12)))
-                width: Math.min(parent.width, perRow * 205 + (perRow - 1) * 12)
+                width: perRow === 1 ? parent.width : Math.min(parent.width, perRow * 205 + (perRow - 1) * 12)
                 anchors.horizontalCenter: parent.horizontalCenter
                 spacing: 12
                 Repeater {
@@ -96,9 +105,10 @@ Item {
                     TourEntrance {
                         required property var modelData
                         required property int index
-                        width: 205; height: card.height
+                        // One to a row: across the column, the icon beside the texts, so the three fit.
+                        width: cards.perRow === 1 ? cards.parent.width : 205; height: card.height
                         t: root.t; order: 3 + index; animated: root.animated
-                        IntroFeatureCard { id: card; icon: modelData.icon; title: modelData.title; text: modelData.text }
+                        IntroFeatureCard { id: card; width: parent.width; across: cards.perRow === 1; icon: modelData.icon; title: modelData.title; text: modelData.text }
                     }
                 }
             }

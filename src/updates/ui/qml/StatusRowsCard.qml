@@ -17,13 +17,13 @@ PanelCard {
                 Rectangle { visible: index > 0; width: parent.width; height: 1; color: Theme.hairline }
                 Item {
                     width: parent.width
-                    height: Math.max(44, valueText.implicitHeight + 16)
+                    height: Math.max(44, valueText.implicitHeight + 16, labelText.implicitHeight + 16)
                     Icon { id: rowIcon; name: modelData.icon; size: 16; colour: Theme.textSecondary; anchors.verticalCenter: parent.verticalCenter }
                     KitText {
                         id: labelText
                         x: 28; width: parent.width * 0.4 - 28
                         anchors.verticalCenter: parent.verticalCenter
-                        role: "label"; text: modelData.label; maximumLineCount: 1; elide: Text.ElideRight
+                        role: "label"; text: modelData.label; wrapMode: Text.WordWrap; maximumLineCount: 2; elide: Text.ElideRight
                     }
                     KitText {
                         id: valueText
