@@ -33,22 +33,6 @@ bool takesClicks(const QQuickItem *item)
     });
 }
 
-bool controlIn(const QQuickItem *item, const QQuickItem *overlay, QPointF scenePoint)
-{
-    if (item == overlay || !item->isVisible() || !item->isEnabled())
-        return false;
-    const QPointF local = item->mapFromScene(scenePoint);
-    const bool inside = item->contains(local);
-    if (item->clip() && !inside)
-        return false;
-    // Topmost first, as the window stacks them.
-    QList<QQuickItem *> children = item->childItems();
-    std::stable_sort(children.begin(), children.end(), [](const QQuickItem *a, const QQuickItem *b) { return a->z() < b->z(); });
-    for (auto it = children.crbegin(); it != children.crend(); ++it)
-        if (controlIn(*it, overlay, scenePoint))
-            return true;
-    return inside && !item->isAncestorOf(overlay) && takesClicks(item);
-}
 } // namespace
 
 namespace {
@@ -61,8 +45,10 @@ void collectControls(const QQuickItem *item, const QQuickItem *overlay, QRectF c
         clip = clip.intersected(r);
     if (clip.isEmpty())
         return;
-    // A page's own background press area is no control: only what is smaller than half the window.
-    if (!item->isAncestorOf(overlay) && takesClicks(item) && r.width() * r.height() < window.width() * window.height() / 2) {
+    // A page's own background press area is no control: only what is smaller
+    // than half the window. A text marked as being read counts at any size.
+    const bool read = item->property("mascotKeepsOff").toBool();
+    if (!item->isAncestorOf(overlay) && (read || (takesClicks(item) && r.width() * r.height() < window.width() * window.height() / 2))) {
         const QRectF shown = r.intersected(clip);
         if (!shown.isEmpty())
             out << shown;
@@ -118,12 +104,6 @@ bool modalLayerShown(const QQuickItem *overlay)
     return barrierIn(overlay->window()->contentItem(), overlay, overlay->window()->size());
 }
 
-bool controlBeneath(const QQuickItem *overlay, QPointF scenePoint)
-{
-    if (!overlay || !overlay->window())
-        return false;
-    return controlIn(overlay->window()->contentItem(), overlay, scenePoint);
-}
 
 namespace {
 double bezier(double x1, double y1, double x2, double y2, double t)
@@ -242,6 +222,9 @@ MascotOverlayState::MascotOverlayState(QObject *parent) : QObject(parent)
     m_timer.setSingleShot(true);
     m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, &MascotOverlayState::tick);
+    m_look.setSingleShot(true);
+    m_look.setInterval(kLookAfterFrameMs);
+    connect(&m_look, &QTimer::timeout, this, &MascotOverlayState::lookAround);
     computeFrame();
     rearm();
 }
@@ -400,15 +383,92 @@ QPointF MascotOverlayState::randomSpot()
         const double y = top + uniform() * (std::max(top, H - kBoxH - kBottom - 40) - top);
         spot = clampTo(QPointF(x, y), m_window);
         if (!coversControlAt(spot))
-            break;
+            return spot;
     }
-    return spot;
+    // Both sides are full (a side panel, a column of cards): the clearest spot of the window.
+    return m_clearOverlay && m_clearUnits ? clearestSpot(controlRects(m_clearOverlay)) : spot;
+}
+
+QPointF MascotOverlayState::clearestSpot(const QList<QRectF> &controls) const
+{
+    // Over the whole window, the least covered spot, the nearer among equals:
+    // a clear one wherever there is one.
+    const double W = m_window.width(), H = m_window.height();
+    QPointF best = m_position;
+    double bestArea = coveredArea(controls, sceneBoxAt(m_position));
+    double bestDistance = 0;
+    // A grid over the window, and the spots that touch a control's edge, so
+    // a gap as wide as the cat is found between a side panel and a page.
+    QList<double> xs, ys;
+    for (double x = kSide; x <= std::max(kSide, W - kBoxW - kSide); x += 26)
+        xs << x;
+    for (double y = kTop; y <= std::max(kTop, H - kBoxH - kBottom); y += 24)
+        ys << y;
+    if (m_clearUnits) {
+        const double bubble = m_line ? 48 : 0;
+        for (const QRectF &c : controls) {
+            const QRectF u = m_clearUnits->mapRectFromScene(c);
+            xs << std::ceil(u.right()) << std::floor(u.left() - kBoxW);
+            ys << std::ceil(u.bottom() + bubble) << std::floor(u.top() - kBoxH);
+        }
+    }
+    for (double x : std::as_const(xs))
+        for (double y : std::as_const(ys)) {
+            const QPointF p = clampTo(QPointF(x, y), m_window);
+            const double area = coveredArea(controls, sceneBoxAt(p));
+            const double distance = QLineF(p, m_position).length();
+            if (area < bestArea - 1 || (std::abs(area - bestArea) <= 1 && distance < bestDistance)) {
+                best = p;
+                bestArea = area;
+                bestDistance = distance;
+            }
+        }
+    return best;
 }
 
 void MascotOverlayState::keepClearIn(QQuickItem *overlay, QQuickItem *units)
 {
     m_clearOverlay = overlay;
     m_clearUnits = units;
+    if (overlay)
+        connect(overlay, &QQuickItem::windowChanged, this, &MascotOverlayState::watchWindow, Qt::UniqueConnection);
+    watchWindow();
+}
+
+void MascotOverlayState::watchWindow()
+{
+    disconnect(m_frames);
+    QQuickWindow *window = m_clearOverlay ? m_clearOverlay->window() : nullptr;
+    if (!window)
+        return;
+    // Swapped on the render thread; looked at on this one, a while after the
+    // frame, once for a run of frames.
+    m_frames = connect(
+        window, &QQuickWindow::frameSwapped, this,
+        [this] {
+            if (!m_look.isActive())
+                m_look.start();
+        },
+        Qt::QueuedConnection);
+    m_look.start();
+}
+
+void MascotOverlayState::lookAround()
+{
+    if (!m_clearOverlay)
+        return;
+    const bool modal = modalLayerShown(m_clearOverlay);
+    // Coming into sight (first, after a modal layer, back on screen), it is
+    // already where it covers nothing.
+    m_appearing = !m_looked || m_modalUp;
+    if (!modal)
+        stepAsideIfCovering();
+    m_appearing = false;
+    if (modal != m_modalUp || !m_looked) {
+        m_modalUp = modal;
+        m_looked = true;
+        Q_EMIT lookedChanged();
+    }
 }
 
 QRectF MascotOverlayState::sceneBoxAt(QPointF position) const
@@ -432,25 +492,19 @@ bool MascotOverlayState::stepAsideIfCovering()
     const QList<QRectF> controls = controlRects(m_clearOverlay);
     if (coveredArea(controls, sceneBoxAt(m_position)) <= 0)
         return false;
-    // Over the whole window, the least covered spot, the nearer among equals:
-    // a clear one wherever there is one.
-    const double W = m_window.width(), H = m_window.height();
-    QPointF best = m_position;
-    double bestArea = coveredArea(controls, sceneBoxAt(m_position));
-    double bestDistance = 0;
-    for (double x = kSide; x <= std::max(kSide, W - kBoxW - kSide); x += 26)
-        for (double y = kTop; y <= std::max(kTop, H - kBoxH - kBottom); y += 24) {
-            const QPointF p = clampTo(QPointF(x, y), m_window);
-            const double area = coveredArea(controls, sceneBoxAt(p));
-            const double distance = QLineF(p, m_position).length();
-            if (area < bestArea - 1 || (std::abs(area - bestArea) <= 1 && distance < bestDistance)) {
-                best = p;
-                bestArea = area;
-                bestDistance = distance;
-            }
-        }
+    const QPointF best = clearestSpot(controls);
     if (best == m_position)
         return false;
+    // Where it first appears, and with nobody acting, it is there at once:
+    // a walk would be drawn at the frame rate for seconds.
+    if (m_appearing || !attended()) {
+        m_walking = false;
+        m_walk.running = false;
+        m_position = best;
+        computeFrame();
+        rearm();
+        return true;
+    }
     walkTo(best);
     return true;
 }
@@ -733,6 +787,13 @@ void MascotOverlayState::setOnScreen(bool on)
         return;
     m_onScreen = on;
     Q_EMIT onScreenChanged();
+    // Back in sight (the tour or the screensaver gone): it looks before it shows.
+    if (on && m_looked && m_clearOverlay) {
+        m_looked = false;
+        Q_EMIT lookedChanged();
+        if (m_clearOverlay)
+            m_look.start();
+    }
     onSeenChanged();
 }
 
