@@ -301,6 +301,7 @@ void MascotOverlayState::setLine(std::optional<QString> line)
     if (line == m_line)
         return;
     m_line = std::move(line);
+    m_searchedControls.clear(); // the bubble is part of the cat's box
     Q_EMIT lineChanged();
 }
 
@@ -397,9 +398,10 @@ QPointF MascotOverlayState::clearestSpot(const QList<QRectF> &controls) const
     QPointF best = m_position;
     double bestArea = coveredArea(controls, sceneBoxAt(m_position));
     double bestDistance = 0;
-    // A grid over the window, and the spots that touch a control's edge, so
-    // a gap as wide as the cat is found between a side panel and a page.
-    QList<double> xs, ys;
+    // A grid over the window, and the spots that touch a control's edge on
+    // one axis (on the grid on the other), so a gap as wide as the cat is
+    // found between a side panel and a page.
+    QList<double> xs, ys, edgeXs, edgeYs;
     for (double x = kSide; x <= std::max(kSide, W - kBoxW - kSide); x += 26)
         xs << x;
     for (double y = kTop; y <= std::max(kTop, H - kBoxH - kBottom); y += 24)
@@ -408,21 +410,30 @@ QPointF MascotOverlayState::clearestSpot(const QList<QRectF> &controls) const
         const double bubble = m_line ? 48 : 0;
         for (const QRectF &c : controls) {
             const QRectF u = m_clearUnits->mapRectFromScene(c);
-            xs << std::ceil(u.right()) << std::floor(u.left() - kBoxW);
-            ys << std::ceil(u.bottom() + bubble) << std::floor(u.top() - kBoxH);
+            edgeXs << std::ceil(u.right()) << std::floor(u.left() - kBoxW);
+            edgeYs << std::ceil(u.bottom() + bubble) << std::floor(u.top() - kBoxH);
         }
     }
+    QList<QPointF> spots;
     for (double x : std::as_const(xs))
-        for (double y : std::as_const(ys)) {
-            const QPointF p = clampTo(QPointF(x, y), m_window);
-            const double area = coveredArea(controls, sceneBoxAt(p));
-            const double distance = QLineF(p, m_position).length();
-            if (area < bestArea - 1 || (std::abs(area - bestArea) <= 1 && distance < bestDistance)) {
-                best = p;
-                bestArea = area;
-                bestDistance = distance;
-            }
+        for (double y : std::as_const(ys))
+            spots << QPointF(x, y);
+    for (double x : std::as_const(edgeXs))
+        for (double y : std::as_const(ys))
+            spots << QPointF(x, y);
+    for (double x : std::as_const(xs))
+        for (double y : std::as_const(edgeYs))
+            spots << QPointF(x, y);
+    for (const QPointF &spot : std::as_const(spots)) {
+        const QPointF p = clampTo(spot, m_window);
+        const double area = coveredArea(controls, sceneBoxAt(p));
+        const double distance = QLineF(p, m_position).length();
+        if (area < bestArea - 1 || (std::abs(area - bestArea) <= 1 && distance < bestDistance)) {
+            best = p;
+            bestArea = area;
+            bestDistance = distance;
         }
+    }
     return best;
 }
 
@@ -492,7 +503,13 @@ bool MascotOverlayState::stepAsideIfCovering()
     const QList<QRectF> controls = controlRects(m_clearOverlay);
     if (coveredArea(controls, sceneBoxAt(m_position)) <= 0)
         return false;
+    // The same controls as at the last search, and it still stands where
+    // that left it: nothing clearer has come up.
+    if (controls == m_searchedControls && m_position == m_searchedFrom)
+        return false;
     const QPointF best = clearestSpot(controls);
+    m_searchedControls = controls;
+    m_searchedFrom = best;
     if (best == m_position)
         return false;
     // Where it first appears, and with nobody acting, it is there at once:

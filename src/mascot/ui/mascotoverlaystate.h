@@ -225,6 +225,8 @@ private:
     bool m_modalUp = false;
     bool m_looked = false;
     bool m_appearing = false;
+    QList<QRectF> m_searchedControls;
+    QPointF m_searchedFrom{-1, -1};
     void watchWindow();
     bool coversControlAt(QPointF position) const;
     QRectF sceneBoxAt(QPointF position) const;
