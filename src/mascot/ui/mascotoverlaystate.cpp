@@ -36,6 +36,28 @@ bool takesClicks(const QQuickItem *item)
 } // namespace
 
 namespace {
+// The part of a text item its text fills (a label is often as wide as its
+// column and holds a short word at one side).
+QRectF textBox(const QQuickItem *item)
+{
+    const QRectF b = item->boundingRect();
+    const double w = std::min(b.width(), item->property("contentWidth").toDouble());
+    const double h = std::min(b.height(), item->property("contentHeight").toDouble());
+    if (w <= 0 || h <= 0)
+        return {};
+    const int ha = item->property("effectiveHorizontalAlignment").toInt();
+    const int va = item->property("verticalAlignment").toInt();
+    const double x = (ha & Qt::AlignRight) ? b.width() - w : (ha & Qt::AlignHCenter) ? (b.width() - w) / 2 : 0;
+    const double y = (va & Qt::AlignBottom) ? b.height() - h : (va & Qt::AlignVCenter) ? (b.height() - h) / 2 : 0;
+    return item->mapRectToScene(QRectF(b.x() + x, b.y() + y, w, h));
+}
+
+bool isText(const QQuickItem *item)
+{
+    return (item->inherits("QQuickText") || item->inherits("QQuickTextEdit") || item->inherits("QQuickTextInput"))
+           && !item->property("text").toString().isEmpty();
+}
+
 void collectControls(const QQuickItem *item, const QQuickItem *overlay, QRectF clip, const QSizeF &window, QList<QRectF> &out)
 {
     if (item == overlay || !item->isVisible() || item->opacity() < 0.01 || !item->isEnabled())
@@ -45,13 +67,20 @@ void collectControls(const QQuickItem *item, const QQuickItem *overlay, QRectF c
         clip = clip.intersected(r);
     if (clip.isEmpty())
         return;
-    // A page's own background press area is no control: only what is smaller
-    // than half the window. A text marked as being read counts at any size.
-    const bool read = item->property("mascotKeepsOff").toBool();
-    if (!item->isAncestorOf(overlay) && (read || (takesClicks(item) && r.width() * r.height() < window.width() * window.height() / 2))) {
-        const QRectF shown = r.intersected(clip);
-        if (!shown.isEmpty())
-            out << shown;
+    if (!item->isAncestorOf(overlay)) {
+        // What the user reads or presses: a text, a control of a control's
+        // size (a whole pressable card counts by its texts and controls, its
+        // empty part is room), and an item marked as being read, at any size.
+        QRectF what;
+        if (item->property("mascotKeepsOff").toBool())
+            what = r;
+        else if (takesClicks(item) && r.width() * r.height() < window.width() * window.height() / 8)
+            what = r;
+        else if (isText(item))
+            what = textBox(item);
+        what = what.intersected(clip);
+        if (!what.isEmpty())
+            out << what;
     }
     for (const QQuickItem *c : item->childItems())
         collectControls(c, overlay, clip, window, out);
@@ -68,12 +97,14 @@ QList<QRectF> controlRects(const QQuickItem *overlay)
     return out;
 }
 
-double coveredArea(const QList<QRectF> &controls, const QRectF &box)
+double coveredArea(const QList<QRectF> &controls, const QRectF &box, double enough)
 {
     double area = 0;
     for (const QRectF &c : controls) {
         const QRectF hit = c.intersected(box);
         area += hit.width() * hit.height();
+        if (area > enough)
+            break;
     }
     return area;
 }
@@ -414,6 +445,11 @@ QPointF MascotOverlayState::clearestSpot(const QList<QRectF> &controls) const
             edgeYs << std::ceil(u.bottom() + bubble) << std::floor(u.top() - kBoxH);
         }
     }
+    // Texts in a column share their edges: each edge once.
+    for (QList<double> *edges : {&edgeXs, &edgeYs}) {
+        std::sort(edges->begin(), edges->end());
+        edges->erase(std::unique(edges->begin(), edges->end()), edges->end());
+    }
     QList<QPointF> spots;
     for (double x : std::as_const(xs))
         for (double y : std::as_const(ys))
@@ -426,7 +462,7 @@ QPointF MascotOverlayState::clearestSpot(const QList<QRectF> &controls) const
             spots << QPointF(x, y);
     for (const QPointF &spot : std::as_const(spots)) {
         const QPointF p = clampTo(spot, m_window);
-        const double area = coveredArea(controls, sceneBoxAt(p));
+        const double area = coveredArea(controls, sceneBoxAt(p), bestArea + 1);
         const double distance = QLineF(p, m_position).length();
         if (area < bestArea - 1 || (std::abs(area - bestArea) <= 1 && distance < bestDistance)) {
             best = p;

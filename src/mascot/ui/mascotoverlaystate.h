@@ -12,6 +12,7 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
+#include <limits>
 #include <optional>
 
 class QQuickItem;
@@ -20,11 +21,13 @@ namespace tarvolen {
 
 // Whether a control lies anywhere under a box of the scene (sampled on a grid).
 bool controlUnderBox(const QQuickItem *overlay, const QRectF &sceneBox);
-// The scene rectangles of the controls shown in the overlay's window (its own
-// layer left out), and of the texts being read: an item with a true
-// `mascotKeepsOff` property (the newest assistant messages, a draft card).
+// The scene rectangles of what the user reads or presses in the overlay's
+// window (its own layer left out): the controls of a control's size, the
+// texts, and the items marked as being read, with a true `mascotKeepsOff`
+// property (the newest assistant messages, a draft card).
 QList<QRectF> controlRects(const QQuickItem *overlay);
-double coveredArea(const QList<QRectF> &controls, const QRectF &box);
+// Past `enough` the sum stops counting (a search only needs to know it is worse).
+double coveredArea(const QList<QRectF> &controls, const QRectF &box, double enough = std::numeric_limits<double>::infinity());
 // Whether a modal layer (a dialog's or a menu's barrier over the whole window,
 // outside the cat's own layer) is up: the cat stays below it, out of sight.
 bool modalLayerShown(const QQuickItem *overlay);
