@@ -989,6 +989,54 @@ Item {
         Random::setInstance(nullptr);
     }
 
+    // A page of large pressable cards (Пульс): the empty room of a card is
+    // where the cat may sit; their texts are what it keeps off.
+    void onLargeCardsItKeepsOffTheirTextsOnly()
+    {
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQmlComponent component(&engine);
+        component.setData(R"(
+import QtQuick
+import Tarvolen.Mascot
+Item {
+    width: 1280; height: 800
+    MouseArea {
+        x: 20; y: 10; width: 600; height: 780; onClicked: {}
+        Text { objectName: "leftTitle"; x: 20; y: 20; width: 560; font.pixelSize: 28; text: "Доход за месяц" }
+    }
+    MouseArea {
+        x: 660; y: 10; width: 600; height: 780; onClicked: {}
+        Text { objectName: "rightTitle"; x: 20; y: 20; width: 560; font.pixelSize: 28; text: "Что горит" }
+    }
+    MascotOverlay { anchors.fill: parent; uiScale: 1 }
+}
+)",
+                          QUrl(QStringLiteral("qrc:/mascotcards.qml")));
+        std::unique_ptr<QObject> root(component.create());
+        auto *scene = qobject_cast<QQuickItem *>(root.get());
+        QVERIFY2(scene, qPrintable(component.errorString()));
+        QQuickWindow window;
+        window.resize(1280, 800);
+        scene->setParentItem(window.contentItem());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *column = scene->findChild<QQuickItem *>(QStringLiteral("mascotColumn"));
+        auto *cat = scene->findChild<QQuickItem *>(QStringLiteral("mascotOverlay"))->property("mascotState").value<MascotOverlayState *>();
+        QVERIFY(column && cat);
+        QTRY_VERIFY_WITH_TIMEOUT(column->isVisible(), 3000);
+        // First placed in the right card's empty room: it covers nothing there and stays.
+        QCOMPARE(cat->position(), QPointF(1150, 480));
+        QTest::qWait(1000);
+        QCOMPARE(cat->position(), QPointF(1150, 480));
+        // Set down on a title, it leaves the text for the room of the card.
+        auto *title = scene->findChild<QQuickItem *>(QStringLiteral("rightTitle"));
+        const QRectF text = title->mapRectToScene(QRectF(0, 0, title->property("contentWidth").toDouble(), title->property("contentHeight").toDouble()));
+        cat->walkTo(QPointF(text.left(), text.top()));
+        QTRY_VERIFY_WITH_TIMEOUT(!cat->walking() && !column->mapRectToScene(QRectF(0, 0, column->width(), column->height())).intersects(text), 12000);
+        QVERIFY(cat->position().x() >= 660);
+    }
+
     // A cat resting over a button walks off it to a clear spot, and steps out
     // of sight while a modal barrier covers the window.
     void keepsClearOfControlsAndBelowModals()
