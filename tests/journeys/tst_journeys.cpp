@@ -7,6 +7,7 @@
 #include "achievements/ui/achievementsstates.h"
 #include "clients/clientstore.h"
 #include "documents/requisites.h"
+#include "mascot/ui/mascotoverlaystate.h"
 #include "orders/orderstore.h"
 #include "personal/personaltasks.h"
 #include "platform/errortext.h"
@@ -53,6 +54,39 @@ class TestJourneys : public QObject
             qWarning() << "seed:" << errorText(e);
             return 0;
         }
+    }
+
+    // The cat of the running app; its column as drawn, in the scene.
+    MascotOverlayState *cat()
+    {
+        QQuickItem *layer = app().findItem(QStringLiteral("mascotOverlay"));
+        return layer ? layer->property("mascotState").value<MascotOverlayState *>() : nullptr;
+    }
+    static QRectF sceneRect(const QQuickItem *i) { return i->mapRectToScene(QRectF(0, 0, i->width(), i->height())); }
+    QRectF catRect()
+    {
+        QQuickItem *column = app().findItem(QStringLiteral("mascotColumn"));
+        return column && JourneyApp::isShown(column) ? sceneRect(column) : QRectF();
+    }
+    // Sets the cat down over an item, as a walk or an act may end there
+    // (journeys still the motion, so it is there at once).
+    void putCatOver(const QQuickItem *item)
+    {
+        const double units = app().findItem(QStringLiteral("mascotOverlay"))->property("uiScale").toDouble();
+        const QPointF centre = sceneRect(item).center() / units;
+        cat()->walkTo(centre - QPointF(MascotOverlayState::kBoxW / 2, MascotOverlayState::kBoxH / 2));
+    }
+    // The cat leaves the item within a second or two and stays off it.
+    bool catKeepsOff(const QQuickItem *item)
+    {
+        if (!app().waitUntil([&] { return !catRect().intersects(sceneRect(item)); }, 3000))
+            return false;
+        for (int i = 0; i < 15; ++i) {
+            app().settle(100);
+            if (catRect().intersects(sceneRect(item)))
+                return false;
+        }
+        return !catRect().isEmpty();
     }
 
 private Q_SLOTS:
@@ -876,6 +910,104 @@ private Q_SLOTS:
         QVERIFY2(app().waitUntil([&] { return !app().findItem("mascotColumn")->isVisible(); }, 2000), "the cat shows over the menu");
         app().key(Qt::Key_Escape);
         QVERIFY2(app().waitUntil([&] { return app().findItem("mascotColumn")->isVisible(); }, 3000), "the cat comes back");
+    }
+
+    // The assistant's greeting is read first: a cat set down on it (the
+    // empty conversation's greeting, or the newest of the welcome messages)
+    // leaves it, and it does not come back.
+    void theCatKeepsOffTheGreetingBeingRead_data()
+    {
+        QTest::addColumn<bool>("welcomed");
+        QTest::newRow("the empty conversation's greeting") << true;
+        QTest::newRow("the newest welcome message") << false;
+    }
+    void theCatKeepsOffTheGreetingBeingRead()
+    {
+        QFETCH(bool, welcomed);
+        m_app = std::make_unique<JourneyApp>();
+        QVERIFY2(app().start(JourneyApp::Profile::Returning, [&] { Prefs::instance().setValue(QStringLiteral("tutorial_welcomed"), welcomed); }),
+                 qPrintable(app().failure()));
+        QVERIFY(app().openSection(QStringLiteral("assistant")));
+        QVERIFY2(app().waitForItem(QStringLiteral("mascotColumn"), 10000), "the cat is shown");
+        QQuickItem *greeting = nullptr;
+        if (welcomed) {
+            QVERIFY2(app().waitForText(QStringLiteral("Что делегируем?")), qPrintable(app().visibleTexts().join(QLatin1Char('|'))));
+            greeting = app().findText(QStringLiteral("Что делегируем?"))->parentItem();
+        } else {
+            QVERIFY2(app().waitForItem(QStringLiteral("bubble")), qPrintable(app().visibleTexts().join(QLatin1Char('|'))));
+            // The newest message is the lowest of the list.
+            std::function<void(QQuickItem *)> look = [&](QQuickItem *i) {
+                if (i->objectName() == QLatin1String("bubble") && JourneyApp::isShown(i)
+                    && (!greeting || sceneRect(i).bottom() > sceneRect(greeting).bottom()))
+                    greeting = i;
+                for (QQuickItem *c : i->childItems())
+                    look(c);
+            };
+            look(app().root());
+        }
+        QVERIFY(greeting);
+        putCatOver(greeting);
+        QVERIFY2(catRect().intersects(sceneRect(greeting)), "set down over the greeting");
+        QVERIFY2(catKeepsOff(greeting), "the cat sits on the greeting");
+    }
+
+    // The draft card is read before it is confirmed: the cat keeps off its title.
+    void theCatKeepsOffTheDraftCard()
+    {
+        m_app = std::make_unique<JourneyApp>();
+        QVERIFY2(app().start(), qPrintable(app().failure()));
+        QVERIFY(app().openSection(QStringLiteral("assistant")));
+        QVERIFY(app().waitForItem(QStringLiteral("assistantField")));
+        QVERIFY(app().say(QStringLiteral("заказ для Ивана Петрова логотип 50000 до пятницы")));
+        if (!app().waitForItem(QStringLiteral("draftConfirm"), 4000)) {
+            QVERIFY(app().say(QStringLiteral("89991234567, по рекомендации")));
+            QVERIFY(app().waitForItem(QStringLiteral("draftConfirm")));
+        }
+        QVERIFY2(app().waitForItem(QStringLiteral("mascotColumn"), 10000), "the cat is shown");
+        QQuickItem *card = app().findItem(QStringLiteral("draftCard"));
+        QVERIFY(card);
+        putCatOver(card);
+        QVERIFY2(catKeepsOff(card), "the cat sits on the draft card");
+        QVERIFY2(catKeepsOff(app().findItem(QStringLiteral("draftConfirm"))), "the cat sits on the confirm button");
+    }
+
+    // Right after the setup the tour's welcome covers the window; the cat,
+    // left over «Деньги» in the side panel meanwhile, shows again only where
+    // it covers no item of the panel, from its first frame.
+    void afterTheSetupTheCatAppearsOffTheSidePanel()
+    {
+        m_app = std::make_unique<JourneyApp>();
+        QVERIFY2(app().start(JourneyApp::Profile::FirstSetup), qPrintable(app().failure()));
+        QVERIFY(app().tabTo("setupLogin_input"));
+        QVERIFY(app().type(app().focused(), "anna"));
+        QVERIFY(app().tabTo("setupName_input"));
+        QVERIFY(app().type(app().focused(), "Анна Петрова"));
+        QVERIFY(app().tabTo("setupConsentArea", 8));
+        app().key(Qt::Key_Space);
+        QVERIFY(app().tabTo("setupCreate"));
+        app().key(Qt::Key_Return);
+        QVERIFY2(app().waitForItem(QStringLiteral("tourWelcome"), 20000), "the tour welcomes the newcomer");
+        QVERIFY2(app().waitUntil([&] { return cat() && cat()->placed(); }), "the cat is placed");
+        QQuickItem *money = app().findItem(QStringLiteral("navItem_finance"));
+        QVERIFY(money);
+        putCatOver(money);
+        QVERIFY(app().clickName(QStringLiteral("tourSkipAll")));
+        QVERIFY2(app().waitUntil([&] { return !app().findItem(QStringLiteral("tourWelcome")); }), "the tour closes");
+        QStringList covered;
+        for (int i = 0; i < 150 && covered.isEmpty(); ++i) {
+            const QRectF at = catRect();
+            std::function<void(QQuickItem *)> look = [&](QQuickItem *item) {
+                if (item->objectName().startsWith(QLatin1String("navItem_")) && JourneyApp::isShown(item) && at.intersects(sceneRect(item)))
+                    covered << item->objectName();
+                for (QQuickItem *c : item->childItems())
+                    look(c);
+            };
+            if (!at.isEmpty())
+                look(app().findItem(QStringLiteral("sidePanelList")));
+            app().settle(20);
+        }
+        QVERIFY2(covered.isEmpty(), qPrintable(covered.join(QLatin1Char(' '))));
+        QVERIFY2(!catRect().isEmpty(), "the cat shows again");
     }
 
     // The narrow setup by keys: from the first Tab the focused control shows its

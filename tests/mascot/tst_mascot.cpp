@@ -631,6 +631,7 @@ private Q_SLOTS:
             shown = true;
         cat.state->setOnScreen(true);
         setMascotEnabled(true);
+        cat.state->notePresence(); // the user back at the window
         cat.state->tick();
         QCOMPARE(cat.state->blink(), 0.0);
         QCOMPARE(cat.state->frameIntervalMs(), MascotOverlayState::kRestFrameMs);
@@ -681,6 +682,23 @@ private Q_SLOTS:
         QCOMPARE(frames.count(), 1); // the doze, drawn once
     }
 
+    // A user reading a screen a dozen seconds after the last click: the
+    // resting cat draws nothing for the next minute (each frame of it redraws
+    // the whole window), and its life comes back with the next input.
+    void aReaderAfterTheLastClickSeesAStillCat()
+    {
+        Cat cat({39});
+        cat.advance(16000); // the first walk is over; the last input now
+        cat.present = false;
+        cat.run(12000);
+        QSignalSpy frames(cat.state.get(), &MascotOverlayState::frameChanged);
+        const Cat::Run r = cat.run(60000);
+        QCOMPARE(frames.count(), 0);
+        QCOMPARE(r.fullRateMs, 0);
+        cat.state->notePresence();
+        QCOMPARE(cat.state->frameIntervalMs(), MascotOverlayState::kRestFrameMs);
+    }
+
     // The desktop's lock hides the window from everybody: the cat draws nothing until it lifts.
     void underTheDesktopLockNothingIsDrawn()
     {
@@ -695,6 +713,7 @@ private Q_SLOTS:
         const Cat::Run r = cat.run(30000);
         QCOMPARE(r.fullRateMs, 0);
         Motion::instance().setDesktopLocked(false);
+        cat.state->notePresence(); // the user back at the window
         QCOMPARE(cat.state->frameIntervalMs(), MascotOverlayState::kRestFrameMs);
         QVERIFY(!cat.state->walking());
     }
@@ -858,43 +877,38 @@ private Q_SLOTS:
         QVERIFY(qAlpha(placed.pixel(40 + 104, 60 + 150)) > 200);
     }
 
-    // The cat stands at (1150, 480) in a 1280 × 800 window, its box 104 × 124.
-    // A click at the centre of a control it covers reaches the control; a
-    // tap on the cat where nothing lies beneath still opens the assistant.
-    void clickOverAControlReachesIt_data()
+    // On a board dense with controls the cat finds no clear spot and rests
+    // over them: a press on any part of it is still the cat's. A drag moves
+    // it (and hops it to a side), a tap opens the assistant, and the
+    // controls beneath get neither.
+    void aPressOnTheCatIsTheCatsOverControlsToo_data()
     {
-        QTest::addColumn<QString>("control");
-        QTest::newRow("a button's mouse area") << QStringLiteral("pressCount");
-        QTest::newRow("a tap handler") << QStringLiteral("tapCount");
-        QTest::newRow("a text field") << QStringLiteral("field");
+        QTest::addColumn<QString>("board");
+        QTest::newRow("buttons") << QStringLiteral("MouseArea { width: 80; height: 60; onPressed: root.presses++ }");
+        QTest::newRow("tap handlers") << QStringLiteral("Item { width: 80; height: 60; TapHandler { onPressedChanged: if (pressed) root.presses++ } }");
+        QTest::newRow("fields") << QStringLiteral("TextInput { width: 80; height: 60; text: \"x\"; onActiveFocusChanged: if (activeFocus) root.presses++ }");
     }
-    void clickOverAControlReachesIt()
+    void aPressOnTheCatIsTheCatsOverControlsToo()
     {
-        QFETCH(QString, control);
+        QFETCH(QString, board);
         int voiced = 0;
         ShellHooks::instance().startVoice.set(this, [&] { ++voiced; });
         QQmlEngine engine;
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         QQmlComponent component(&engine);
-        component.setData(R"(
+        component.setData(QStringLiteral(R"(
 import QtQuick
 import Tarvolen.Mascot
 Item {
+    id: root
     width: 1280; height: 800
-    property int pressCount: 0
-    property int tapCount: 0
-    // A scroll area under everything, as a section's page is.
+    property int presses: 0
     Flickable { anchors.fill: parent; contentHeight: 2000 }
-    MouseArea { objectName: "pressCount"; x: 1120; y: 500; width: 100; height: 40; onClicked: parent.pressCount++ }
-    Item {
-        objectName: "tapCount"; x: 1200; y: 556; width: 50; height: 40
-        TapHandler { onTapped: parent.parent.tapCount++ }
-    }
-    TextInput { objectName: "field"; x: 1160; y: 466; width: 80; height: 44; text: "x" }
+    Grid { columns: 16; Repeater { model: 16 * 14; %1 } }
     MascotOverlay { anchors.fill: parent; uiScale: 1 }
 }
-)",
-                          QUrl(QStringLiteral("qrc:/mascotover.qml")));
+)").arg(board).toUtf8(),
+                          QUrl(QStringLiteral("qrc:/mascotboard.qml")));
         std::unique_ptr<QObject> root(component.create());
         auto *scene = qobject_cast<QQuickItem *>(root.get());
         QVERIFY2(scene, qPrintable(component.errorString()));
@@ -904,28 +918,123 @@ Item {
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         auto *column = scene->findChild<QQuickItem *>(QStringLiteral("mascotColumn"));
-        QVERIFY(column && column->isVisible());
-        QCOMPARE(column->position(), QPointF(1150, 480));
+        QVERIFY(column);
+        QTRY_VERIFY_WITH_TIMEOUT(column->isVisible(), 3000);
+        const QPointF at = column->position();
+        const auto rectOf = [](QQuickItem *i) { return i->mapRectToScene(QRectF(0, 0, i->width(), i->height())); };
+        QVERIFY2(controlUnderBox(scene->findChild<QQuickItem *>(QStringLiteral("mascotOverlay")), rectOf(column)), "no spot is clear of the controls");
 
-        auto *target = scene->findChild<QQuickItem *>(control);
-        QVERIFY(target);
-        const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
-        QVERIFY2(column->contains(column->mapFromScene(centre)), "the cat covers the control's centre");
-        QTest::mouseClick(&window, Qt::LeftButton, {}, centre.toPoint());
-        if (control == QLatin1String("field"))
-            QVERIFY(target->hasActiveFocus());
-        else
-            QCOMPARE(scene->property(qPrintable(control)).toInt(), 1);
+        // A drag from its middle, over a control.
+        const QPoint grip = column->mapToScene(QPointF(52, 62)).toPoint();
+        QTest::mousePress(&window, Qt::LeftButton, {}, grip);
+        for (int dx = 20; dx <= 800; dx += 20)
+            QTest::mouseMove(&window, grip - QPoint(dx, 0));
+        QTest::mouseRelease(&window, Qt::LeftButton, {}, grip - QPoint(800, 0));
+        QTRY_VERIFY2_WITH_TIMEOUT(std::abs(column->x() - 26) < 1, qPrintable(QStringLiteral("at %1, %2").arg(column->x()).arg(column->y())), 3000); // dropped left of the middle: hops to the left side
+        QCOMPARE(column->y(), at.y());
+        QCOMPARE(scene->property("presses").toInt(), 0);
         QCOMPARE(voiced, 0);
 
-        // A part of the cat with only the scroll area beneath: a tap on the cat.
-        const QPoint free(1170, 580);
-        QVERIFY(column->contains(column->mapFromScene(free)));
-        QTest::mouseClick(&window, Qt::LeftButton, {}, free);
+        // A tap on it, over a control.
+        QTest::mouseClick(&window, Qt::LeftButton, {}, column->mapToScene(QPointF(52, 62)).toPoint());
         QCOMPARE(voiced, 1);
-        QCOMPARE(scene->property("pressCount").toInt(), control == QLatin1String("pressCount") ? 1 : 0);
-        QCOMPARE(scene->property("tapCount").toInt(), control == QLatin1String("tapCount") ? 1 : 0);
+        QCOMPARE(scene->property("presses").toInt(), 0);
         ShellHooks::instance().startVoice.clear();
+    }
+
+    // With nobody acting, a control that comes up under the resting cat (a
+    // late list, a card) makes it step aside in one frame, not a walk drawn
+    // at the frame rate; and it looks only after a frame, never on a poll.
+    void withNobodyActingItStepsAsideAtOnce()
+    {
+        auto *clock = new FakeClock;
+        Clock::setInstance(std::unique_ptr<Clock>(clock));
+        Random::setInstance(std::make_unique<ScriptedRandom>(QList<quint64>{39}));
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQmlComponent component(&engine);
+        component.setData(R"(
+import QtQuick
+import Tarvolen.Mascot
+Item {
+    width: 1280; height: 800
+    MouseArea { objectName: "card"; visible: false; x: 1100; y: 440; width: 180; height: 200; onClicked: {} }
+    MascotOverlay { anchors.fill: parent; uiScale: 1 }
+}
+)",
+                          QUrl(QStringLiteral("qrc:/mascotlate.qml")));
+        std::unique_ptr<QObject> root(component.create());
+        auto *scene = qobject_cast<QQuickItem *>(root.get());
+        QVERIFY2(scene, qPrintable(component.errorString()));
+        QQuickWindow window;
+        window.resize(1280, 800);
+        scene->setParentItem(window.contentItem());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *column = scene->findChild<QQuickItem *>(QStringLiteral("mascotColumn"));
+        auto *card = scene->findChild<QQuickItem *>(QStringLiteral("card"));
+        auto *cat = scene->findChild<QQuickItem *>(QStringLiteral("mascotOverlay"))->property("mascotState").value<MascotOverlayState *>();
+        QVERIFY(column && card && cat);
+        QTRY_VERIFY_WITH_TIMEOUT(column->isVisible(), 3000);
+        const QPointF at = cat->position();
+        clock->advanceMs(MascotOverlayState::kAwayAfterMs + 2000);
+        QVERIFY(!cat->attended());
+        card->setVisible(true);
+        const auto rectOf = [](QQuickItem *i) { return i->mapRectToScene(QRectF(0, 0, i->width(), i->height())); };
+        QTRY_VERIFY_WITH_TIMEOUT(cat->position() != at, 3000);
+        QVERIFY(!cat->walking());
+        QVERIFY(!rectOf(column).intersects(rectOf(card)));
+        root.reset();
+        Clock::setInstance(nullptr);
+        Random::setInstance(nullptr);
+    }
+
+    // A page of large pressable cards (Пульс): the empty room of a card is
+    // where the cat may sit; their texts are what it keeps off.
+    void onLargeCardsItKeepsOffTheirTextsOnly()
+    {
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQmlComponent component(&engine);
+        component.setData(R"(
+import QtQuick
+import Tarvolen.Mascot
+Item {
+    width: 1280; height: 800
+    MouseArea {
+        x: 20; y: 10; width: 600; height: 780; onClicked: {}
+        Text { objectName: "leftTitle"; x: 20; y: 20; width: 560; font.pixelSize: 28; text: "Доход за месяц" }
+    }
+    MouseArea {
+        x: 660; y: 10; width: 600; height: 780; onClicked: {}
+        Text { objectName: "rightTitle"; x: 20; y: 20; width: 560; font.pixelSize: 28; text: "Что горит" }
+    }
+    MascotOverlay { anchors.fill: parent; uiScale: 1 }
+}
+)",
+                          QUrl(QStringLiteral("qrc:/mascotcards.qml")));
+        std::unique_ptr<QObject> root(component.create());
+        auto *scene = qobject_cast<QQuickItem *>(root.get());
+        QVERIFY2(scene, qPrintable(component.errorString()));
+        QQuickWindow window;
+        window.resize(1280, 800);
+        scene->setParentItem(window.contentItem());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *column = scene->findChild<QQuickItem *>(QStringLiteral("mascotColumn"));
+        auto *cat = scene->findChild<QQuickItem *>(QStringLiteral("mascotOverlay"))->property("mascotState").value<MascotOverlayState *>();
+        QVERIFY(column && cat);
+        QTRY_VERIFY_WITH_TIMEOUT(column->isVisible(), 3000);
+        // First placed in the right card's empty room: it covers nothing there and stays.
+        QCOMPARE(cat->position(), QPointF(1150, 480));
+        QTest::qWait(1000);
+        QCOMPARE(cat->position(), QPointF(1150, 480));
+        // Set down on a title, it leaves the text for the room of the card.
+        auto *title = scene->findChild<QQuickItem *>(QStringLiteral("rightTitle"));
+        const QRectF text = title->mapRectToScene(QRectF(0, 0, title->property("contentWidth").toDouble(), title->property("contentHeight").toDouble()));
+        cat->walkTo(QPointF(text.left(), text.top()));
+        QTRY_VERIFY_WITH_TIMEOUT(!cat->walking() && !column->mapRectToScene(QRectF(0, 0, column->width(), column->height())).intersects(text), 12000);
+        QVERIFY(cat->position().x() >= 660);
     }
 
     // A cat resting over a button walks off it to a clear spot, and steps out

@@ -33,25 +33,31 @@ bool takesClicks(const QQuickItem *item)
     });
 }
 
-bool controlIn(const QQuickItem *item, const QQuickItem *overlay, QPointF scenePoint)
-{
-    if (item == overlay || !item->isVisible() || !item->isEnabled())
-        return false;
-    const QPointF local = item->mapFromScene(scenePoint);
-    const bool inside = item->contains(local);
-    if (item->clip() && !inside)
-        return false;
-    // Topmost first, as the window stacks them.
-    QList<QQuickItem *> children = item->childItems();
-    std::stable_sort(children.begin(), children.end(), [](const QQuickItem *a, const QQuickItem *b) { return a->z() < b->z(); });
-    for (auto it = children.crbegin(); it != children.crend(); ++it)
-        if (controlIn(*it, overlay, scenePoint))
-            return true;
-    return inside && !item->isAncestorOf(overlay) && takesClicks(item);
-}
 } // namespace
 
 namespace {
+// The part of a text item its text fills (a label is often as wide as its
+// column and holds a short word at one side).
+QRectF textBox(const QQuickItem *item)
+{
+    const QRectF b = item->boundingRect();
+    const double w = std::min(b.width(), item->property("contentWidth").toDouble());
+    const double h = std::min(b.height(), item->property("contentHeight").toDouble());
+    if (w <= 0 || h <= 0)
+        return {};
+    const int ha = item->property("effectiveHorizontalAlignment").toInt();
+    const int va = item->property("verticalAlignment").toInt();
+    const double x = (ha & Qt::AlignRight) ? b.width() - w : (ha & Qt::AlignHCenter) ? (b.width() - w) / 2 : 0;
+    const double y = (va & Qt::AlignBottom) ? b.height() - h : (va & Qt::AlignVCenter) ? (b.height() - h) / 2 : 0;
+    return item->mapRectToScene(QRectF(b.x() + x, b.y() + y, w, h));
+}
+
+bool isText(const QQuickItem *item)
+{
+    return (item->inherits("QQuickText") || item->inherits("QQuickTextEdit") || item->inherits("QQuickTextInput"))
+           && !item->property("text").toString().isEmpty();
+}
+
 void collectControls(const QQuickItem *item, const QQuickItem *overlay, QRectF clip, const QSizeF &window, QList<QRectF> &out)
 {
     if (item == overlay || !item->isVisible() || item->opacity() < 0.01 || !item->isEnabled())
@@ -61,11 +67,20 @@ void collectControls(const QQuickItem *item, const QQuickItem *overlay, QRectF c
         clip = clip.intersected(r);
     if (clip.isEmpty())
         return;
-    // A page's own background press area is no control: only what is smaller than half the window.
-    if (!item->isAncestorOf(overlay) && takesClicks(item) && r.width() * r.height() < window.width() * window.height() / 2) {
-        const QRectF shown = r.intersected(clip);
-        if (!shown.isEmpty())
-            out << shown;
+    if (!item->isAncestorOf(overlay)) {
+        // What the user reads or presses: a text, a control of a control's
+        // size (a whole pressable card counts by its texts and controls, its
+        // empty part is room), and an item marked as being read, at any size.
+        QRectF what;
+        if (item->property("mascotKeepsOff").toBool())
+            what = r;
+        else if (takesClicks(item) && r.width() * r.height() < window.width() * window.height() / 8)
+            what = r;
+        else if (isText(item))
+            what = textBox(item);
+        what = what.intersected(clip);
+        if (!what.isEmpty())
+            out << what;
     }
     for (const QQuickItem *c : item->childItems())
         collectControls(c, overlay, clip, window, out);
@@ -82,12 +97,14 @@ QList<QRectF> controlRects(const QQuickItem *overlay)
     return out;
 }
 
-double coveredArea(const QList<QRectF> &controls, const QRectF &box)
+double coveredArea(const QList<QRectF> &controls, const QRectF &box, double enough)
 {
     double area = 0;
     for (const QRectF &c : controls) {
         const QRectF hit = c.intersected(box);
         area += hit.width() * hit.height();
+        if (area > enough)
+            break;
     }
     return area;
 }
@@ -118,12 +135,6 @@ bool modalLayerShown(const QQuickItem *overlay)
     return barrierIn(overlay->window()->contentItem(), overlay, overlay->window()->size());
 }
 
-bool controlBeneath(const QQuickItem *overlay, QPointF scenePoint)
-{
-    if (!overlay || !overlay->window())
-        return false;
-    return controlIn(overlay->window()->contentItem(), overlay, scenePoint);
-}
 
 namespace {
 double bezier(double x1, double y1, double x2, double y2, double t)
@@ -242,6 +253,9 @@ MascotOverlayState::MascotOverlayState(QObject *parent) : QObject(parent)
     m_timer.setSingleShot(true);
     m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, &MascotOverlayState::tick);
+    m_look.setSingleShot(true);
+    m_look.setInterval(kLookAfterFrameMs);
+    connect(&m_look, &QTimer::timeout, this, &MascotOverlayState::lookAround);
     computeFrame();
     rearm();
 }
@@ -318,6 +332,7 @@ void MascotOverlayState::setLine(std::optional<QString> line)
     if (line == m_line)
         return;
     m_line = std::move(line);
+    m_searchedControls.clear(); // the bubble is part of the cat's box
     Q_EMIT lineChanged();
 }
 
@@ -400,15 +415,107 @@ QPointF MascotOverlayState::randomSpot()
         const double y = top + uniform() * (std::max(top, H - kBoxH - kBottom - 40) - top);
         spot = clampTo(QPointF(x, y), m_window);
         if (!coversControlAt(spot))
-            break;
+            return spot;
     }
-    return spot;
+    // Both sides are full (a side panel, a column of cards): the clearest spot of the window.
+    return m_clearOverlay && m_clearUnits ? clearestSpot(controlRects(m_clearOverlay)) : spot;
+}
+
+QPointF MascotOverlayState::clearestSpot(const QList<QRectF> &controls) const
+{
+    // Over the whole window, the least covered spot, the nearer among equals:
+    // a clear one wherever there is one.
+    const double W = m_window.width(), H = m_window.height();
+    QPointF best = m_position;
+    double bestArea = coveredArea(controls, sceneBoxAt(m_position));
+    double bestDistance = 0;
+    // A grid over the window, and the spots that touch a control's edge on
+    // one axis (on the grid on the other), so a gap as wide as the cat is
+    // found between a side panel and a page.
+    QList<double> xs, ys, edgeXs, edgeYs;
+    for (double x = kSide; x <= std::max(kSide, W - kBoxW - kSide); x += 26)
+        xs << x;
+    for (double y = kTop; y <= std::max(kTop, H - kBoxH - kBottom); y += 24)
+        ys << y;
+    if (m_clearUnits) {
+        const double bubble = m_line ? 48 : 0;
+        for (const QRectF &c : controls) {
+            const QRectF u = m_clearUnits->mapRectFromScene(c);
+            edgeXs << std::ceil(u.right()) << std::floor(u.left() - kBoxW);
+            edgeYs << std::ceil(u.bottom() + bubble) << std::floor(u.top() - kBoxH);
+        }
+    }
+    // Texts in a column share their edges: each edge once.
+    for (QList<double> *edges : {&edgeXs, &edgeYs}) {
+        std::sort(edges->begin(), edges->end());
+        edges->erase(std::unique(edges->begin(), edges->end()), edges->end());
+    }
+    QList<QPointF> spots;
+    for (double x : std::as_const(xs))
+        for (double y : std::as_const(ys))
+            spots << QPointF(x, y);
+    for (double x : std::as_const(edgeXs))
+        for (double y : std::as_const(ys))
+            spots << QPointF(x, y);
+    for (double x : std::as_const(xs))
+        for (double y : std::as_const(edgeYs))
+            spots << QPointF(x, y);
+    for (const QPointF &spot : std::as_const(spots)) {
+        const QPointF p = clampTo(spot, m_window);
+        const double area = coveredArea(controls, sceneBoxAt(p), bestArea + 1);
+        const double distance = QLineF(p, m_position).length();
+        if (area < bestArea - 1 || (std::abs(area - bestArea) <= 1 && distance < bestDistance)) {
+            best = p;
+            bestArea = area;
+            bestDistance = distance;
+        }
+    }
+    return best;
 }
 
 void MascotOverlayState::keepClearIn(QQuickItem *overlay, QQuickItem *units)
 {
     m_clearOverlay = overlay;
     m_clearUnits = units;
+    if (overlay)
+        connect(overlay, &QQuickItem::windowChanged, this, &MascotOverlayState::watchWindow, Qt::UniqueConnection);
+    watchWindow();
+}
+
+void MascotOverlayState::watchWindow()
+{
+    disconnect(m_frames);
+    QQuickWindow *window = m_clearOverlay ? m_clearOverlay->window() : nullptr;
+    if (!window)
+        return;
+    // Swapped on the render thread; looked at on this one, a while after the
+    // frame, once for a run of frames.
+    m_frames = connect(
+        window, &QQuickWindow::frameSwapped, this,
+        [this] {
+            if (!m_look.isActive())
+                m_look.start();
+        },
+        Qt::QueuedConnection);
+    m_look.start();
+}
+
+void MascotOverlayState::lookAround()
+{
+    if (!m_clearOverlay)
+        return;
+    const bool modal = modalLayerShown(m_clearOverlay);
+    // Coming into sight (first, after a modal layer, back on screen), it is
+    // already where it covers nothing.
+    m_appearing = !m_looked || m_modalUp;
+    if (!modal)
+        stepAsideIfCovering();
+    m_appearing = false;
+    if (modal != m_modalUp || !m_looked) {
+        m_modalUp = modal;
+        m_looked = true;
+        Q_EMIT lookedChanged();
+    }
 }
 
 QRectF MascotOverlayState::sceneBoxAt(QPointF position) const
@@ -432,25 +539,25 @@ bool MascotOverlayState::stepAsideIfCovering()
     const QList<QRectF> controls = controlRects(m_clearOverlay);
     if (coveredArea(controls, sceneBoxAt(m_position)) <= 0)
         return false;
-    // Over the whole window, the least covered spot, the nearer among equals:
-    // a clear one wherever there is one.
-    const double W = m_window.width(), H = m_window.height();
-    QPointF best = m_position;
-    double bestArea = coveredArea(controls, sceneBoxAt(m_position));
-    double bestDistance = 0;
-    for (double x = kSide; x <= std::max(kSide, W - kBoxW - kSide); x += 26)
-        for (double y = kTop; y <= std::max(kTop, H - kBoxH - kBottom); y += 24) {
-            const QPointF p = clampTo(QPointF(x, y), m_window);
-            const double area = coveredArea(controls, sceneBoxAt(p));
-            const double distance = QLineF(p, m_position).length();
-            if (area < bestArea - 1 || (std::abs(area - bestArea) <= 1 && distance < bestDistance)) {
-                best = p;
-                bestArea = area;
-                bestDistance = distance;
-            }
-        }
+    // The same controls as at the last search, and it still stands where
+    // that left it: nothing clearer has come up.
+    if (controls == m_searchedControls && m_position == m_searchedFrom)
+        return false;
+    const QPointF best = clearestSpot(controls);
+    m_searchedControls = controls;
+    m_searchedFrom = best;
     if (best == m_position)
         return false;
+    // Where it first appears, and with nobody acting, it is there at once:
+    // a walk would be drawn at the frame rate for seconds.
+    if (m_appearing || !attended()) {
+        m_walking = false;
+        m_walk.running = false;
+        m_position = best;
+        computeFrame();
+        rearm();
+        return true;
+    }
     walkTo(best);
     return true;
 }
@@ -733,6 +840,13 @@ void MascotOverlayState::setOnScreen(bool on)
         return;
     m_onScreen = on;
     Q_EMIT onScreenChanged();
+    // Back in sight (the tour or the screensaver gone): it looks before it shows.
+    if (on && m_looked && m_clearOverlay) {
+        m_looked = false;
+        Q_EMIT lookedChanged();
+        if (m_clearOverlay)
+            m_look.start();
+    }
     onSeenChanged();
 }
 

@@ -12,22 +12,22 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
+#include <limits>
 #include <optional>
 
 class QQuickItem;
 
 namespace tarvolen {
 
-// Whether a control that takes a click (a button, a field, a tap or drag
-// handler) lies under a scene point in the window of `overlay`, outside the
-// overlay itself. Scroll areas and the overlay's own ancestors do not count:
-// they are what the overlay stands on, not controls.
-bool controlBeneath(const QQuickItem *overlay, QPointF scenePoint);
 // Whether a control lies anywhere under a box of the scene (sampled on a grid).
 bool controlUnderBox(const QQuickItem *overlay, const QRectF &sceneBox);
-// The scene rectangles of the controls shown in the overlay's window (its own layer left out).
+// The scene rectangles of what the user reads or presses in the overlay's
+// window (its own layer left out): the controls of a control's size, the
+// texts, and the items marked as being read, with a true `mascotKeepsOff`
+// property (the newest assistant messages, a draft card).
 QList<QRectF> controlRects(const QQuickItem *overlay);
-double coveredArea(const QList<QRectF> &controls, const QRectF &box);
+// Past `enough` the sum stops counting (a search only needs to know it is worse).
+double coveredArea(const QList<QRectF> &controls, const QRectF &box, double enough = std::numeric_limits<double>::infinity());
 // Whether a modal layer (a dialog's or a menu's barrier over the whole window,
 // outside the cat's own layer) is up: the cat stays below it, out of sight.
 bool modalLayerShown(const QQuickItem *overlay);
@@ -61,6 +61,11 @@ class MascotOverlayState : public QObject
     Q_PROPERTY(bool hasLine READ hasLine NOTIFY lineChanged)
     // Whether the cat is on screen in its window (not covered, not stepped out).
     Q_PROPERTY(bool onScreen READ onScreen WRITE setOnScreen NOTIFY onScreenChanged)
+    // A modal layer is up: the cat keeps out of sight below it.
+    Q_PROPERTY(bool modalUp READ modalUp NOTIFY lookedChanged)
+    // The cat has looked at what lies under it at least once, so it first
+    // appears where it covers nothing.
+    Q_PROPERTY(bool looked READ looked NOTIFY lookedChanged)
 public:
     static constexpr double kBoxW = 104, kBoxH = 124;
     static constexpr double kSide = 26, kTop = 92, kBottom = 24;
@@ -72,10 +77,15 @@ public:
     // resting cat breathes in quarter-loop steps (2.4 s loop, 3 s apart: the
     // sway and the sleeper's letters still go forward) and blinks.
     static constexpr qint64 kRestFrameMs = 3000;
-    // With no input to the app this long the user is away: the resting cat
-    // stands still (no breath steps, no blinks, no idle acts), so the window
-    // draws nothing; the next input brings its life back.
-    static constexpr qint64 kAwayAfterMs = 20000;
+    // With no input to the app this long the user is reading, not acting:
+    // the resting cat stands still (no breath steps, no blinks, no idle acts)
+    // and steps off what comes up under it in one frame, not a walk, so the
+    // window draws nothing at rest; the next input brings its life back. Two
+    // blinks after the last input: every frame of the cat redraws the whole
+    // window, 45 ms of CPU on software GL.
+    static constexpr qint64 kAwayAfterMs = 10000;
+    // How soon after a frame the cat looks again at what lies under it.
+    static constexpr int kLookAfterFrameMs = 400;
     static constexpr double kDragThreshold = 6;
 
     struct MoodTiming
@@ -131,11 +141,6 @@ public:
     // A hover at a point of the figure's box; leave clears the gaze.
     Q_INVOKABLE void hovered(QPointF local);
     Q_INVOKABLE void hoverLeft();
-    // A press over a control under the cat belongs to that control.
-    Q_INVOKABLE bool passesThrough(QQuickItem *overlay, QPointF scenePoint) const
-    {
-        return controlBeneath(overlay, scenePoint);
-    }
 
     // Where the cat keeps clear of controls: its layer and the item its
     // positions are in. Spots it walks to are picked clear of them.
@@ -144,6 +149,10 @@ public:
     Q_INVOKABLE bool stepAsideIfCovering();
     Q_INVOKABLE bool modalShown(QQuickItem *overlay) const { return modalLayerShown(overlay); }
     Q_INVOKABLE bool coversControl() const { return coversControlAt(m_position); }
+    // Looks at the window now: a modal layer, what the cat covers.
+    Q_INVOKABLE void lookAround();
+    bool modalUp() const { return m_modalUp; }
+    bool looked() const { return m_looked; }
 
     void playMascotMood(MascotMood mood, std::optional<QString> text = std::nullopt);
     void walkTo(QPointF target);
@@ -173,6 +182,7 @@ Q_SIGNALS:
     void frameChanged();
     void lineChanged();
     void onScreenChanged();
+    void lookedChanged();
     // The short haptic tick of a tap (the desktop has none).
     void tapped();
 
@@ -192,6 +202,7 @@ private:
     void idleAct();
     void scheduleIdleAct();
     QPointF randomSpot();
+    QPointF clearestSpot(const QList<QRectF> &controls) const;
     double uniform();
     void computeFrame();
     // Nothing moves but the idle loop: it is drawn in rest steps.
@@ -211,6 +222,15 @@ private:
 
     QSizeF m_window;
     QPointer<QQuickItem> m_clearOverlay, m_clearUnits;
+    // The window changes only with a frame: the cat looks again after one, never on a poll.
+    QTimer m_look;
+    QMetaObject::Connection m_frames;
+    bool m_modalUp = false;
+    bool m_looked = false;
+    bool m_appearing = false;
+    QList<QRectF> m_searchedControls;
+    QPointF m_searchedFrom{-1, -1};
+    void watchWindow();
     bool coversControlAt(QPointF position) const;
     QRectF sceneBoxAt(QPointF position) const;
     QPointF m_position{-1, -1};

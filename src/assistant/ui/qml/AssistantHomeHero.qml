@@ -27,6 +27,8 @@ Flickable {
             width: parent.width; height: greeting.implicitHeight
             Column {
                 id: greeting
+                // The greeting is read first: the cat keeps off it.
+                readonly property bool mascotKeepsOff: true
                 width: parent.width
                 spacing: 8
                 KitText { anchors.horizontalCenter: parent.horizontalCenter; role: "title"; text: "Что делегируем?" }

@@ -110,6 +110,8 @@ Item {
 
         StaggeredEntrance {
             objectName: "draftStrip"
+            // The draft is read before it is confirmed: the cat keeps off the card and its buttons.
+            readonly property bool mascotKeepsOff: true
             visible: vm.showDraft
             Layout.fillWidth: true
             Layout.leftMargin: root.rightHanded ? 14 : 58

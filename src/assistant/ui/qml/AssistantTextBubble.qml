@@ -10,6 +10,8 @@ Item {
     id: root
     property string text
     property bool fromUser: false
+    // A message the user is reading: the cat keeps off the bubble.
+    property bool beingRead: false
     // The width of the list it sits in; the bubble keeps to 80 % of it and 760 px.
     property real listWidth: 400
     readonly property real maxBubble: Math.min(listWidth * 0.8, 760)
@@ -19,6 +21,7 @@ Item {
     Item {
         id: bubble
         objectName: "bubble"
+        readonly property bool mascotKeepsOff: root.beingRead
         y: 4
         x: root.fromUser ? root.width - width : 0
         width: Math.min(root.maxBubble, Math.ceil(AssistantKit.naturalWidth(root.text, body.font)) + 30 + 1)

@@ -11,6 +11,9 @@ Item {
     required property var card
     required property bool tappable
     required property var openId
+    required property int index
+    // The newest rows (the list runs from the bottom) are what the user reads: the cat keeps off them.
+    readonly property bool beingRead: index < 3
     property real listWidth: 400
     signal openOrder(var id)
     signal openClient(var id)
@@ -19,6 +22,7 @@ Item {
 
     Loader {
         id: loader
+        readonly property bool mascotKeepsOff: root.beingRead && root.cardKind.length > 0
         y: root.cardKind.length > 0 ? 4 : 0
         width: root.cardKind.length > 0 ? Math.min(root.listWidth * 0.9, 480) : root.listWidth
         sourceComponent: root.cardKind === "order" ? orderCard
@@ -27,7 +31,7 @@ Item {
     }
     Component {
         id: bubble
-        AssistantTextBubble { text: root.text; fromUser: root.fromUser; listWidth: root.listWidth }
+        AssistantTextBubble { text: root.text; fromUser: root.fromUser; listWidth: root.listWidth; beingRead: root.beingRead && !root.fromUser }
     }
     Component {
         id: orderCard

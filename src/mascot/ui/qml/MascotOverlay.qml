@@ -3,8 +3,7 @@ import Tarvolen.Ui
 import Tarvolen.Mascot
 
 // The cat over every section: one full-window item that takes input only
-// over the cat itself, laid out in the kit's scaled units. A press on a part
-// of the cat that stands over a control goes on to that control.
+// over the cat itself, laid out in the kit's scaled units.
 Item {
     id: layer
     objectName: "mascotOverlay"
@@ -26,23 +25,13 @@ Item {
 
         // Below every modal layer (a dialog's or a menu's barrier): the cat steps
         // out while one is up, and keeps clear of the controls under it at rest.
-        property bool modalUp: false
-        Timer {
-            interval: 400
-            repeat: true
-            running: cat.enabled && cat.placed && !layer.covered && layer.visible
-            onTriggered: {
-                scaled.modalUp = Overlay.menuOpen || cat.modalShown(layer)
-                if (!scaled.modalUp && ++ticks % 3 === 0)
-                    cat.stepAsideIfCovering()
-            }
-            property int ticks: 0
-        }
+        // It looks a while after each frame drawn: nothing changes without one.
+        readonly property bool modalUp: cat.modalUp
 
         Item {
             id: column
             objectName: "mascotColumn"
-            visible: cat.enabled && cat.placed && !scaled.modalUp && !Overlay.menuOpen
+            visible: cat.enabled && cat.placed && cat.looked && !scaled.modalUp && !Overlay.menuOpen
             x: cat.shownX
             y: cat.shownY - cat.hopLift
             width: 104
@@ -85,13 +74,9 @@ Item {
                     else
                         cat.hovered(Qt.point(mouse.x, mouse.y))
                 }
-                onPressed: (mouse) => {
-                    if (cat.passesThrough(layer, mapToItem(null, mouse.x, mouse.y))) {
-                        mouse.accepted = false
-                        return
-                    }
-                    cat.pointerPressed(mapToItem(scaled, mouse.x, mouse.y))
-                }
+                // Every press on the cat is the cat's, to drag it or tap it:
+                // it keeps off controls itself, and one dragged away frees them.
+                onPressed: (mouse) => cat.pointerPressed(mapToItem(scaled, mouse.x, mouse.y))
                 onReleased: cat.pointerReleased()
                 onCanceled: cat.pointerReleased()
                 onExited: cat.hoverLeft()
