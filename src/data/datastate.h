@@ -50,19 +50,20 @@ inline TablesStateKey currentTablesStateKey(std::initializer_list<QString> table
     return key;
 }
 
-// What was made of the rows at one data state, kept for the screens made
-// again at it; `reads` counts how often it had to be made (for tests).
-template <typename T>
+// What was made of the rows at one data state (or a narrower `Key`), kept
+// for the screens made again at it; `reads` counts how often it had to be
+// made (for tests).
+template <typename T, typename Key = DataStateKey>
 struct KeptAtDataState
 {
-    std::optional<DataStateKey> key;
+    std::optional<Key> key;
     T value{};
     int reads = 0;
 
     // The kept value when it was made at `state`, else null.
-    const T *at(const DataStateKey &state) const { return key && *key == state ? &value : nullptr; }
+    const T *at(const Key &state) const { return key && *key == state ? &value : nullptr; }
     // `state` is the key taken before the read: a write during it leaves what is kept stale.
-    void keep(const DataStateKey &state, T made)
+    void keep(const Key &state, T made)
     {
         ++reads;
         key = state;

@@ -110,8 +110,13 @@ Rows shareUnchanged(const Rows &fresh, const Rows &last)
     return out;
 }
 
-// A table no screen shows: its writes leave the data state where it was.
-bool isBookkeeping(const QString &table) { return table == QLatin1String("telemetry_queue"); }
+// Tables no figure worked out from the data reads (the telemetry queue, the
+// assistant's conversation): their writes leave the data state where it was,
+// so a chat message does not make the pulse and the findings be summed again.
+bool isBookkeeping(const QString &table)
+{
+    return table == QLatin1String("telemetry_queue") || table == QLatin1String("chat_messages");
+}
 
 bool heldElsewhere(const Rows &rows)
 {

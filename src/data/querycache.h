@@ -47,8 +47,9 @@ public:
     qint64 hits() const { return m_hits; }
     qint64 misses() const { return m_misses; }
     // Moves at every clear, so every write but to the app's own bookkeeping
-    // (the telemetry queue, which no screen shows): a result derived from
-    // cached rows is stale once it moved (an overflow does not move it).
+    // (the telemetry queue, the assistant's conversation, which no derived
+    // figure reads): a result derived from cached rows is stale once it
+    // moved (an overflow does not move it).
     quint64 generation() const { return m_dataGeneration; }
     // Moves at every write that may have changed `table`'s rows: a result
     // derived from that table alone is stale once it moved.

@@ -352,6 +352,12 @@ FindingsCache &findingsCache()
 }
 } // namespace
 
+bool advisorFindingsAreCurrent()
+{
+    const FindingsCache &cache = findingsCache();
+    return cache.key && *cache.key == currentFindingsKey();
+}
+
 QCoro::Task<AdvisorResult> loadAdvisorFindings(std::optional<MoneyPulse> pulse)
 {
     AdvisorResult result;

@@ -63,6 +63,8 @@ QSet<QString> loadHiddenFindings();
 // Reads the orders, clients and payments (and a pulse when none is given),
 // runs the checks and drops the hidden findings. Never throws.
 QCoro::Task<AdvisorResult> loadAdvisorFindings(std::optional<MoneyPulse> pulse = std::nullopt);
+// True when loadAdvisorFindings() would answer the findings it keeps for this data state.
+bool advisorFindingsAreCurrent();
 // How many findings the badges show: those of loadAdvisorFindings, 0 when the check failed.
 QCoro::Task<int> countAdvisorFindings();
 // Appends the key to `advisor_hidden` when new; signals a data change in every case.

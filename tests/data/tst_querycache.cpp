@@ -140,6 +140,7 @@ private Q_SLOTS:
         QTest::newRow("lower case, a subquery") << QStringLiteral("delete from clients where id in (select clientId from notes)") << true << false;
         QTest::newRow("a statement ahead of the delete") << QStringLiteral("WITH x AS (SELECT 1) DELETE FROM clients WHERE id = 999") << false << false;
         QTest::newRow("the telemetry queue") << QStringLiteral("DELETE FROM telemetry_queue WHERE id NOT IN (SELECT id FROM telemetry_queue ORDER BY id DESC LIMIT 5)") << true << true;
+        QTest::newRow("the assistant's conversation") << QStringLiteral("DELETE FROM chat_messages WHERE id = 999") << true << true;
         QTest::newRow("a table made if missing") << QStringLiteral("CREATE TABLE IF NOT EXISTS scratch (id INTEGER)") << true << true;
         QTest::newRow("an index made if missing") << QStringLiteral("CREATE INDEX IF NOT EXISTS idx_scratch ON clients(name)") << true << true;
         QTest::newRow("a table made") << QStringLiteral("CREATE TABLE scratch2 (id INTEGER)") << false << false;

@@ -216,11 +216,24 @@ QCoro::Task<void> ConversationStore::appendChatMessage(QString role, QString tex
 }
 
 namespace {
-// The last history read in this process: a screen made again at the same
-// data state shows it without reading; every message written moves the key.
-KeptAtDataState<QList<ChatMessage>> &keptHistory()
+// The last history read in this process: a screen made again with the same
+// messages shows it without reading. Its own table's writes move the key
+// (they leave the data state where it was), and so does an announced change.
+struct HistoryKey
 {
-    static KeptAtDataState<QList<ChatMessage>> kept;
+    int dataVersion = 0;
+    quint64 messages = 0;
+    bool operator==(const HistoryKey &) const = default;
+};
+
+HistoryKey currentHistoryKey()
+{
+    return {DataVersion::instance().value(), QueryCache::instance().tableGeneration(QStringLiteral("chat_messages"))};
+}
+
+KeptAtDataState<QList<ChatMessage>, HistoryKey> &keptHistory()
+{
+    static KeptAtDataState<QList<ChatMessage>, HistoryKey> kept;
     return kept;
 }
 } // namespace
@@ -232,7 +245,7 @@ QCoro::Task<bool> ConversationStore::loadConversation()
     QList<ChatMessage> list;
     bool ok = true;
     // Taken before the read: a message written during it leaves what is kept stale.
-    const DataStateKey key = currentDataStateKey();
+    const HistoryKey key = currentHistoryKey();
     try {
         if (const QList<ChatMessage> *kept = keptHistory().at(key)) {
             list = *kept;

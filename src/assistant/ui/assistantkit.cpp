@@ -8,27 +8,6 @@
 
 namespace tarvolen {
 
-QString AssistantKit::bubblePath(double w, double h, double radius, double tail, bool fromUser)
-{
-    const double limit = std::max(0.0, std::min(w, h) / 2);
-    const double r = std::clamp(radius, 0.0, limit);
-    const double t = std::clamp(tail, 0.0, limit);
-    const double br = fromUser ? t : r; // lower right
-    const double bl = fromUser ? r : t; // lower left
-    const auto n = [](double v) { return QString::number(v, 'f', 2); };
-    QString p;
-    p += QStringLiteral("M %1 0 ").arg(n(r));
-    p += QStringLiteral("L %1 0 ").arg(n(w - r));
-    p += QStringLiteral("Q %1 0 %1 %2 ").arg(n(w), n(r));
-    p += QStringLiteral("L %1 %2 ").arg(n(w), n(h - br));
-    p += QStringLiteral("Q %1 %2 %3 %2 ").arg(n(w), n(h), n(w - br));
-    p += QStringLiteral("L %1 %2 ").arg(n(bl), n(h));
-    p += QStringLiteral("Q 0 %1 0 %2 ").arg(n(h), n(h - bl));
-    p += QStringLiteral("L 0 %1 ").arg(n(r));
-    p += QStringLiteral("Q 0 0 %1 0 Z").arg(n(r));
-    return p;
-}
-
 double AssistantKit::naturalWidth(const QString &text, const QFont &font)
 {
     const QFontMetricsF metrics(font);

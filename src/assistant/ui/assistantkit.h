@@ -15,9 +15,6 @@ class AssistantKit : public QObject
     QML_SINGLETON
 public:
     using QObject::QObject;
-    // A bubble's outline: corners of `radius`, except the one by the sender
-    // (lower right for the user, lower left for the assistant) of `tail`.
-    Q_INVOKABLE static QString bubblePath(double w, double h, double radius, double tail, bool fromUser);
     // The width of the text's longest line in `font`, unwrapped.
     Q_INVOKABLE static double naturalWidth(const QString &text, const QFont &font);
     // No installed face has "ⓘ": a message naming it shows the icon font's

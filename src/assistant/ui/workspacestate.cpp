@@ -105,14 +105,20 @@ void AssistantWorkspaceState::dataChanged()
         return;
     // A burst of changes (a bulk write signals row by row) makes one load,
     // after what changed is on screen (the load sums the advisor's figures).
+    // Findings kept for this data state cost nothing: the column fills at
+    // once, not after the entrance (the first opening waited 400 ms for them).
     m_reloadQueued = true;
-    runAfterShown(this, [this] {
+    const auto load = [this] {
         m_reloadQueued = false;
         if (m_shown)
             reload();
         else
             m_stale = true;
-    });
+    };
+    if (advisorFindingsAreCurrent())
+        QMetaObject::invokeMethod(this, load, Qt::QueuedConnection);
+    else
+        runAfterShown(this, load);
 }
 
 void AssistantWorkspaceState::reload()

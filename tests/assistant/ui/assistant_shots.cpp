@@ -6,6 +6,7 @@
 #include "assistant/ui/assistantscreenmodel.h"
 #include "assistant/understanding/assistantstate.h"
 #include "demobusiness.h"
+#include "orders/financeright.h"
 #include "platform/appenv.h"
 #include "shell/screenregistry.h"
 #include "ui/appearance.h"
@@ -72,6 +73,7 @@ int main(int argc, char **argv)
     auto *clock = new FakeClock(QDateTime(QDate(2026, 3, 14), QTime(10, 30)));
     Clock::setInstance(std::unique_ptr<Clock>(clock));
     Motion::instance().setDisabledForTest(true);
+    grantOwnWorkspaceFinanceRight(); // the owner's own base, as the app wires it
     test::await(seedDemoBusiness(clock->now()));
     // The payment strip borrows the orders section's card, as the app registers it.
     ScreenRegistry::instance().registerScreen(QStringLiteral("orderPaymentPrompt"),

@@ -4,6 +4,7 @@
 #include "../../common/testenv.h"
 
 #include "../../common/testmain.h"
+#include "assistant/conversation/conversationstore.h"
 #include "assistant/ui/assistanthome.h"
 #include "assistant/ui/assistanthooks.h"
 #include "assistant/ui/workspacestate.h"
@@ -381,6 +382,25 @@ private Q_SLOTS:
         QTest::qWait(kAfterShownEntranceMs / 2);
         QCOMPARE(ws->loadsStarted(), before);
         QTRY_COMPARE(ws->loadsStarted(), before + 1);
+    }
+
+    // Findings already summed for this data state fill the side column at
+    // once, not after the entrance; a chat message written meanwhile (the
+    // welcome, a brief) changes nothing they read and keeps them.
+    void keptFindingsFillTheColumnAtOnce()
+    {
+        addOrder(QStringLiteral("Съёмка"), QStringLiteral("В работе"));
+        QQuickWindow window;
+        window.resize(200, 200);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        await(loadAdvisorFindings());
+        await(insertChatMessage(QStringLiteral("bot"), QStringLiteral("Привет!")));
+        QVERIFY(advisorFindingsAreCurrent());
+        auto *ws = new AssistantWorkspaceState(window.contentItem());
+        ws->setShown(true);
+        QTRY_VERIFY_WITH_TIMEOUT(ws->loaded(), kAfterShownEntranceMs / 2);
+        QCOMPARE(ws->orders().size(), 1);
     }
 
     void aFailedReadKeepsTheLists()

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import QtQuick.Shapes
 import Tarvolen.Ui
 import Tarvolen.Assistant
 
@@ -31,22 +30,14 @@ Item {
             visible: root.fromUser
             colour: Theme.alpha("#6457F5", 0.30); offsetY: 6; blur: 16; spreadPx: -6; radius: 20
         }
-        Shape {
+        BubbleFace {
             anchors.fill: parent
-            layer.enabled: true
-            layer.samples: 4
-            ShapePath {
-                strokeWidth: root.fromUser ? 0 : 0.6
-                strokeColor: root.fromUser ? "transparent" : Theme.hairline
-                fillGradient: LinearGradient {
-                    x1: 0; y1: 0; x2: bubble.width; y2: bubble.height
-                    GradientStop { position: 0; color: root.fromUser ? "#6457F5" : (Theme.dark ? "#1E1E2A" : Theme.surfaceRaised) }
-                    GradientStop { position: 1; color: root.fromUser ? "#9A5CF6" : (Theme.dark ? "#14141D" : Theme.surface) }
-                }
-                PathSvg {
-                    path: AssistantKit.bubblePath(bubble.width, bubble.height, 20, 7, root.fromUser)
-                }
-            }
+            fromUser: root.fromUser
+            radius: 20; tail: 7
+            borderWidth: root.fromUser ? 0 : 0.6
+            borderColor: root.fromUser ? "transparent" : Theme.hairline
+            startColor: root.fromUser ? "#6457F5" : (Theme.dark ? "#1E1E2A" : Theme.surfaceRaised)
+            endColor: root.fromUser ? "#9A5CF6" : (Theme.dark ? "#14141D" : Theme.surface)
         }
         TextEdit {
             id: body

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Shapes
 import Tarvolen.Ui
 import Tarvolen.Assistant
 
@@ -10,20 +9,13 @@ Item {
     implicitWidth: row.implicitWidth + 30
     implicitHeight: 42
     ThinkingClock { id: clock }
-    Shape {
+    BubbleFace {
         anchors.fill: parent
-        layer.enabled: true
-        layer.samples: 4
-        ShapePath {
-            strokeWidth: 0.6
-            strokeColor: Theme.hairline
-            fillGradient: LinearGradient {
-                x1: 0; y1: 0; x2: root.width; y2: root.height
-                GradientStop { position: 0; color: Theme.dark ? "#1E1E2A" : Theme.surfaceRaised }
-                GradientStop { position: 1; color: Theme.dark ? "#14141D" : Theme.surface }
-            }
-            PathSvg { path: AssistantKit.bubblePath(root.width, root.height, 20, 7, false) }
-        }
+        radius: 20; tail: 7
+        borderWidth: 0.6
+        borderColor: Theme.hairline
+        startColor: Theme.dark ? "#1E1E2A" : Theme.surfaceRaised
+        endColor: Theme.dark ? "#14141D" : Theme.surface
     }
     Row {
         id: row
