@@ -69,7 +69,9 @@ ClientMoney computeClientMoney(const Rows &orders, const PaymentsByOrder &paymen
     const QDateTime now = asInstant(nowIn.isValid() ? nowIn : Clock::instance().now());
     const QDate today = now.date();
     ClientMoney m;
-    Rows all;
+    // Each payment's dates are read once, into facts: copying every payment
+    // map to read its dates made the clients' first visit slow on a big business.
+    QList<PaymentFacts> all;
     for (const Row &order : orders) {
         const QVariant status = order.value(QStringLiteral("status"));
         if (isCancelledStatus(status))
@@ -80,13 +82,13 @@ ClientMoney computeClientMoney(const Rows &orders, const PaymentsByOrder &paymen
         const double income = computeOrderIncome(order);
         const double budget = getClientBudget(order);
         const auto id = integerId(order.value(QStringLiteral("id")));
-        const Rows rows = id ? withPaymentDatesRead(payments.value(*id)) : Rows{};
-        all += rows;
-        const double ours = computeReceivedIncome(done, rows, budget, income, now);
-        for (const Row &p : rows) {
-            if (isPaidPayment(p))
+        const QList<PaymentFacts> facts = id ? paymentFacts(payments.value(*id)) : QList<PaymentFacts>{};
+        all += facts;
+        const double ours = computeReceivedIncome(done, facts, budget, income, now);
+        for (const PaymentFacts &p : facts) {
+            if (p.paid())
                 continue;
-            const QDateTime planned = rowDate(p, QStringLiteral("plannedAt"));
+            const QDateTime &planned = p.plannedAt;
             if (planned.isValid())
                 m.maxOverdueDays = int(std::clamp<qint64>(planned.date().daysTo(today), m.maxOverdueDays, 100000));
         }

@@ -98,20 +98,33 @@ QList<UnmarkedWork> loadUnmarkedStageWork(Database &db)
                                 {QStringLiteral("id"), QStringLiteral("title"), QStringLiteral("checklist"),
                                  QStringLiteral("status")},
                                 QStringLiteral("deletedAt IS NULL"));
+    // Every order's time by stage and person in one read: a read per order
+    // made the screen's first visit grow with the whole business.
+    QHash<qint64, Rows> timeOf;
+    db.scan(QStringLiteral("SELECT taskId, COALESCE(NULLIF(stageTitle, ''), '') AS stage, COALESCE(NULLIF(memberName, ''), '') AS member, "
+                           "SUM(seconds) AS seconds FROM work_sessions WHERE taskId IS NOT NULL AND endedAt IS NOT NULL AND seconds > 0 "
+                           "GROUP BY taskId, stage, member ORDER BY taskId, seconds DESC"),
+            {}, [&](const RowCursor &r) {
+                const QString stage = r.value(1).toString();
+                if (stage.isEmpty())
+                    return;
+                timeOf[r.value(0).toLongLong()].append(
+                    Row{{QStringLiteral("stage"), stage}, {QStringLiteral("member"), r.value(2)}, {QStringLiteral("seconds"), r.value(3)}});
+            });
+    if (timeOf.isEmpty())
+        return out;
     for (const Row &n : notes) {
         const qint64 id = n.value(QStringLiteral("id")).toLongLong();
         if (id == 0 || orderFinishedForWork(n.value(QStringLiteral("status")).toString()))
             continue;
+        const auto time = timeOf.constFind(id);
+        if (time == timeOf.cend())
+            continue;
         const QSet<QString> done = doneStepTitles(n.value(QStringLiteral("checklist")));
         const QVariant title = n.value(QStringLiteral("title"));
-        const Rows time = db.rawQuery(
-            QStringLiteral("SELECT COALESCE(NULLIF(stageTitle, ''), '') AS stage, COALESCE(NULLIF(memberName, ''), '') AS member, "
-                           "SUM(seconds) AS seconds FROM work_sessions WHERE taskId = ? AND endedAt IS NOT NULL AND seconds > 0 "
-                           "GROUP BY stage, member ORDER BY seconds DESC"),
-            {id});
-        for (const Row &t : time) {
+        for (const Row &t : *time) {
             const QString stage = t.value(QStringLiteral("stage")).toString();
-            if (stage.isEmpty() || done.contains(stage.toLower()))
+            if (done.contains(stage.toLower()))
                 continue;
             UnmarkedWork w;
             w.taskId = id;

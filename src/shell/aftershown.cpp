@@ -5,6 +5,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTimer>
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -30,6 +31,7 @@ struct AfterShownWait
     std::function<void()> fn;
     QElapsedTimer since;
     int frames = 0;
+    int entranceMs = kAfterShownEntranceMs;
     bool done = false;
     QMetaObject::Connection swap, tick;
     QTimer timer;
@@ -37,7 +39,7 @@ struct AfterShownWait
     void runIfDue()
     {
         // A window that never draws (a broken renderer) still gets its page filled.
-        const bool shown = frames >= 1 && since.elapsed() >= kAfterShownEntranceMs;
+        const bool shown = frames >= 1 && since.elapsed() >= entranceMs;
         if (done || (!shown && since.elapsed() < kAfterShownLongestWaitMs))
             return;
         done = true;
@@ -52,11 +54,11 @@ struct AfterShownWait
 
 } // namespace
 
-void runAfterShown(QObject *context, std::function<void()> fn)
+static void runAfterFrames(QObject *context, std::function<void()> fn, int entranceMs)
 {
     // Queued: the parent is set only after the constructor that asks.
     QPointer<QObject> guard(context);
-    QMetaObject::invokeMethod(context, [guard, fn = std::move(fn)]() mutable {
+    QMetaObject::invokeMethod(context, [guard, fn = std::move(fn), entranceMs]() mutable {
         if (!guard)
             return;
         QQuickWindow *window = windowShowing(guard);
@@ -67,6 +69,7 @@ void runAfterShown(QObject *context, std::function<void()> fn)
         auto wait = std::make_shared<AfterShownWait>();
         wait->context = guard;
         wait->fn = std::move(fn);
+        wait->entranceMs = entranceMs;
         wait->since.start();
         // Frames are swapped on the render thread where there is one.
         wait->swap = QObject::connect(window, &QQuickWindow::frameSwapped, guard, [wait] {
@@ -75,11 +78,15 @@ void runAfterShown(QObject *context, std::function<void()> fn)
         }, Qt::QueuedConnection);
         // A window that draws nothing more once its page is on screen (no
         // animation running) still gets the work done when the time is up.
-        wait->timer.setInterval(kAfterShownEntranceMs / 4);
+        wait->timer.setInterval(std::max(16, entranceMs / 4));
         wait->tick = QObject::connect(&wait->timer, &QTimer::timeout, guard, [wait] { wait->runIfDue(); });
         wait->timer.start();
     }, Qt::QueuedConnection);
 }
+
+void runAfterShown(QObject *context, std::function<void()> fn) { runAfterFrames(context, std::move(fn), kAfterShownEntranceMs); }
+
+void runAfterFirstFrame(QObject *context, std::function<void()> fn) { runAfterFrames(context, std::move(fn), 0); }
 
 std::function<void()> afterShownOncePerBurst(QObject *context, std::function<void()> fn)
 {

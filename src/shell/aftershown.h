@@ -14,6 +14,9 @@ namespace tarvolen {
 inline constexpr int kAfterShownEntranceMs = 400;
 inline constexpr int kAfterShownLongestWaitMs = 2000;
 void runAfterShown(QObject *context, std::function<void()> fn);
+// The same once the first frame that shows `context` is on screen, with no
+// entrance to wait out: for a page whose content is hidden until the work is done.
+void runAfterFirstFrame(QObject *context, std::function<void()> fn);
 
 // A callable for a signal that comes in bursts (data changes): the first call
 // of a burst asks runAfterShown for `fn`, further calls before it runs add

@@ -9,6 +9,8 @@
 #include "orders/orderstore.h"
 #include "time/worksessions.h"
 
+#include <QSet>
+
 namespace tarvolen {
 
 TeamRows loadTeamRows(Database &db)
@@ -68,7 +70,7 @@ struct TeamScanColumns
 };
 } // namespace
 
-TeamData loadTeamData(Database &db)
+TeamData loadTeamData(Database &db, bool slotsOnly)
 {
     TeamData d;
     d.members = listTeamMembers(db);
@@ -89,18 +91,35 @@ TeamData loadTeamData(Database &db)
         if (m)
             d.sessions.append({m, teamIntField(r.value(ws.at(r, 1))), r.value(ws.at(r, 2)).toString()});
     });
+    // The screens read an order's columns only where someone has a slot on
+    // it, and its steps only where it has a checklist: for them the other
+    // orders (most of a big business) are passed over without being copied.
+    QSet<qint64> assigned;
+    for (const Row &a : std::as_const(d.assignments))
+        assigned.insert(teamIntField(a.value(QStringLiteral("taskId"))));
     TeamScanColumns nc{"id", "type", "title", "status", "deadline", "fee", "amount", "checklist", "deletedAt"};
-    db.scan(QStringLiteral("SELECT * FROM notes WHERE deletedAt IS NULL ORDER BY id DESC"), {}, [&](const RowCursor &r) {
-        TeamNoteSteps n;
+    db.scan(QStringLiteral("SELECT id, type, title, status, deadline, fee, amount, checklist, deletedAt FROM notes"
+                           " WHERE deletedAt IS NULL ORDER BY id DESC"),
+            {}, [&](const RowCursor &r) {
         const QVariant id = r.value(nc.at(r, 0));
-        n.id = teamIntField(id);
+        const qint64 noteId = teamIntField(id);
+        const bool hasSlot = !slotsOnly || assigned.contains(noteId);
+        QString checklist = r.value(nc.at(r, 7)).toString();
+        if (!hasSlot && checklist.trimmed().isEmpty())
+            return;
+        TeamNoteSteps n;
+        n.id = noteId;
         n.type = r.value(nc.at(r, 1)).toString();
         n.title = r.value(nc.at(r, 2));
         const QVariant status = r.value(nc.at(r, 3)), deadline = r.value(nc.at(r, 4));
         n.status = status.toString();
         n.deadline = deadline.toString();
-        n.checklist = r.value(nc.at(r, 7)).toString();
+        n.checklist = std::move(checklist);
         n.deleted = !r.value(nc.at(r, 8)).toString().trimmed().isEmpty();
+        if (!hasSlot) {
+            d.notes.append(std::move(n));
+            return;
+        }
         Row order;
         order.insert(kTeamLoadId, id);
         order.insert(kTeamLoadTitle, n.title);
@@ -114,10 +133,10 @@ TeamData loadTeamData(Database &db)
     return d;
 }
 
-QCoro::Task<TeamData> loadTeamData()
+QCoro::Task<TeamData> loadTeamData(bool slotsOnly)
 {
     std::shared_ptr<Database> db = co_await DatabaseService::instance().getDatabase();
-    TeamData d = loadTeamData(*db);
+    TeamData d = loadTeamData(*db, slotsOnly);
     co_return d;
 }
 
@@ -206,7 +225,7 @@ QCoro::Task<std::shared_ptr<const TeamSnapshot>> loadTeamSnapshot()
     const QDateTime now = Clock::instance().now();
     if (std::shared_ptr<const TeamSnapshot> s = currentTeamSnapshot())
         co_return s;
-    TeamData data = co_await loadTeamData();
+    TeamData data = co_await loadTeamData(true);
     auto snapshot = std::make_shared<const TeamSnapshot>(makeTeamSnapshot(data, now));
     keptTeamSnapshot().keep(key, snapshot);
     co_return snapshot;

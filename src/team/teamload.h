@@ -33,8 +33,10 @@ struct TeamData
     QList<TeamNoteSteps> notes;       // live rows of every type, by id descending
     QHash<qint64, Row> ordersById;    // the notes' id, title, status, deadline, fee and amount
 };
-QCoro::Task<TeamData> loadTeamData();
-TeamData loadTeamData(Database &db);
+// `slotsOnly`: the orders the screens' snapshot keeps, those with a slot (and
+// the steps of those with a checklist); the rest of a big business is passed over.
+QCoro::Task<TeamData> loadTeamData(bool slotsOnly = false);
+TeamData loadTeamData(Database &db, bool slotsOnly = false);
 // The same data taken from the row lists.
 TeamData teamDataOf(const TeamRows &rows);
 

@@ -65,6 +65,40 @@ struct Fixture
     }
 };
 
+// Forwards to a database and counts the statements that read.
+struct CountingDb : Database
+{
+    explicit CountingDb(Database &to) : d(to) {}
+    Database &d;
+    int reads = 0;
+    Rows query(const QString &t, const QStringList &c, const QString &w, const QVariantList &a, const QString &o, int l) override
+    {
+        ++reads;
+        return d.query(t, c, w, a, o, l);
+    }
+    Rows rawQuery(const QString &sql, const QVariantList &a) override
+    {
+        ++reads;
+        return d.rawQuery(sql, a);
+    }
+    void scan(const QString &sql, const QVariantList &a, const std::function<void(const RowCursor &)> &each) override
+    {
+        ++reads;
+        d.scan(sql, a, each);
+    }
+    void execute(const QString &sql) override { d.execute(sql); }
+    qint64 insert(const QString &t, const Row &v, Conflict c) override { return d.insert(t, v, c); }
+    int update(const QString &t, const Row &v, const QString &w, const QVariantList &a) override { return d.update(t, v, w, a); }
+    int remove(const QString &t, const QString &w, const QVariantList &a) override { return d.remove(t, w, a); }
+    qint64 rawInsert(const QString &sql, const QVariantList &a) override { return d.rawInsert(sql, a); }
+    int rawUpdate(const QString &sql, const QVariantList &a) override { return d.rawUpdate(sql, a); }
+    int rawDelete(const QString &sql, const QVariantList &a) override { return d.rawDelete(sql, a); }
+    void transaction(const std::function<void(Database &)> &action) override { d.transaction(action); }
+    void close() override { d.close(); }
+    bool isOpen() const override { return d.isOpen(); }
+    QString path() const override { return d.path(); }
+};
+
 Row feedRow(const QString &createdAt, const QString &type = QStringLiteral("reminder"))
 {
     return Row{{QStringLiteral("createdAt"), createdAt}, {QStringLiteral("type"), type},
@@ -152,6 +186,24 @@ private Q_SLOTS:
                         {{"memberName", QVariant()}}};
         QCOMPARE(joinMemberNames(rows), QStringLiteral("Ольга, Иван"));
         QCOMPARE(joinMemberNames({}), QString());
+    }
+
+    // The time of every order comes in one read, not one read per order: the
+    // screen's first visit stayed flat as the business grew.
+    void unmarkedStageWorkReadsOnceForAllOrders()
+    {
+        Fixture f;
+        for (qint64 id = 1; id <= 40; ++id) {
+            f.order(id, QStringLiteral("Заказ %1").arg(id), QStringLiteral("В работе"), {}, steps({{"Монтаж", id % 2 == 0}}));
+            f.worked(id, QStringLiteral("Монтаж"), QStringLiteral("Ольга"), 60 * id);
+        }
+        CountingDb counting(*f.db);
+        const QList<UnmarkedWork> rows = loadUnmarkedStageWork(counting);
+        QCOMPARE(rows.size(), 20);
+        QCOMPARE(rows.first().taskTitle, QStringLiteral("Заказ 39"));
+        QCOMPARE(rows.first().seconds, 60 * 39);
+        QCOMPARE(rows.last().taskTitle, QStringLiteral("Заказ 1"));
+        QVERIFY2(counting.reads <= 2, qPrintable(QString::number(counting.reads)));
     }
 
     void unmarkedStageWork()

@@ -224,6 +224,33 @@ private Q_SLOTS:
         QVERIFY(since.elapsed() >= kAfterShownEntranceMs);
     }
 
+    // A page whose content is hidden until its work is done has no entrance
+    // to wait out: the work runs once its first frame is on screen.
+    void workAfterTheFirstFrameDoesNotWaitForTheEntrance()
+    {
+        QQuickWindow window;
+        window.resize(320, 200);
+        auto *page = new QQuickItem(window.contentItem());
+        auto *state = new QObject(page);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        int frames = 0;
+        connect(&window, &QQuickWindow::frameSwapped, this, [&] { ++frames; }, Qt::QueuedConnection);
+        QElapsedTimer since;
+        since.start();
+        bool ran = false;
+        int framesWhenRan = -1;
+        runAfterFirstFrame(state, [&] {
+            ran = true;
+            framesWhenRan = frames;
+        });
+        QVERIFY(!ran);
+        window.update();
+        QTRY_VERIFY_WITH_TIMEOUT(ran, kAfterShownLongestWaitMs * 3);
+        QVERIFY2(since.elapsed() < kAfterShownEntranceMs, qPrintable(QString::number(since.elapsed())));
+        QVERIFY(framesWhenRan >= 1);
+    }
+
     void workAfterShownWithoutAWindowRunsOnTheNextTurn()
     {
         QObject state;

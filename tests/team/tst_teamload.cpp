@@ -124,6 +124,30 @@ private Q_SLOTS:
         QVERIFY(fromRows.contains(QStringLiteral("overdue")));
         QVERIFY(fromRows.contains(QStringLiteral("open ")));
     }
+    // The screens' snapshot keeps the orders with a slot and the steps of
+    // checklists: its read passes over the other orders and comes out the same.
+    void screensReadPassesOverOrdersWithoutSlotOrSteps()
+    {
+        TeamFixture f;
+        f.addMember(1, QStringLiteral("Анна"));
+        const QString list = QStringLiteral("[{\"text\":\"Монтаж — до 10.03\",\"memberId\":1}]");
+        f.addOrder(10, QStringLiteral("Логотип"), QStringLiteral("В работе"), QStringLiteral("2026-03-20T18:00:00.000"), {}, {},
+                   QStringLiteral("100000"), QStringLiteral("40000"));
+        f.addOrder(11, QStringLiteral("Сайт"), QStringLiteral("В работе"), QStringLiteral("2026-03-01"), list);
+        for (int id = 100; id < 160; ++id)
+            f.addOrder(id, QStringLiteral("Чужой %1").arg(id), QStringLiteral("В работе"), {}, id % 2 ? QStringLiteral("  ") : QString());
+        f.addSlot(1, 10, 1, QStringLiteral("Анна"), QStringLiteral("монтаж"), QStringLiteral("1500"));
+        f.addExpense(1, 10, 1, QStringLiteral("500"));
+
+        const TeamData whole = loadTeamData(*f.db);
+        const TeamData lean = loadTeamData(*f.db, true);
+        QCOMPARE(describe(makeTeamSnapshot(lean, kTeamNoon).figures), describe(makeTeamSnapshot(whole, kTeamNoon).figures));
+        QVERIFY(describe(makeTeamSnapshot(lean, kTeamNoon).figures).contains(QStringLiteral("open 1 Анна 10 Логотип")));
+        QVERIFY(describe(makeTeamSnapshot(lean, kTeamNoon).figures).contains(QStringLiteral("overdue 11")));
+        QCOMPARE(whole.notes.size(), 62);
+        QCOMPARE(lean.notes.size(), 2);
+        QCOMPARE(lean.ordersById.keys(), QList<qint64>{10});
+    }
 };
 
 TARVOLEN_TEST_GUILESS_MAIN(TestTeamLoad)

@@ -117,12 +117,14 @@ void PulseStateBase::reload()
 void PulseStateBase::startLoad()
 {
     // Computing reads every order and payment: the screen comes first with its
-    // loading state. A pulse already computed for this data is shown at once,
-    // not after the entrance (every visit waited 400 ms for figures it had).
+    // loading state, and the figures are computed right after that frame (the
+    // blocks stay hidden until they come, so there is no entrance to wait out:
+    // waiting for it held every figure back by 400 ms after any write). A pulse
+    // already computed for this data is shown at once.
     if (moneyPulseIsCurrent())
         QMetaObject::invokeMethod(this, [this] { reload(); }, Qt::QueuedConnection);
     else
-        runAfterShown(this, [this] { reload(); });
+        runAfterFirstFrame(this, [this] { reload(); });
 }
 
 QCoro::Task<void> PulseStateBase::load()

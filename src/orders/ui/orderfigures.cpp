@@ -28,14 +28,15 @@ QString orderTitleOrPlaceholder(const Row &order)
     return t.trimmed().isEmpty() ? QStringLiteral("Без названия") : t;
 }
 
-OrderBoardFigures boardFigures(const Row &order, const Rows &payments)
+OrderBoardFigures boardFigures(const Row &order, const Rows &payments, const QDateTime &nowOrNone)
 {
     OrderBoardFigures f;
+    const QDateTime now = nowOrNone.isValid() ? nowOrNone : Clock::instance().now();
     const QVariant status = order.value(QStringLiteral("status"));
     const bool done = isCompletedStatus(status);
     f.income = computeOrderIncome(order);
     f.withoutFee = isOrderWithoutFee(order);
-    f.received = computeReceivedIncome(done, payments, getClientBudget(order), f.income);
+    f.received = computeReceivedIncome(done, payments, getClientBudget(order), f.income, now);
     if (f.income > 0) {
         const double ratio = f.received / f.income;
         f.progress = std::isfinite(ratio) ? std::clamp(ratio, 0.0, 1.0) : 0.0;
@@ -50,8 +51,8 @@ OrderBoardFigures boardFigures(const Row &order, const Rows &payments)
     }
     if (!done) {
         const auto due = orderDeadline(order);
-        f.overdue = due && due->date() < Clock::instance().now().date();
-        if (auto chip = dueChipFor(due, 21)) {
+        f.overdue = due && due->date() < now.date();
+        if (auto chip = dueChipFor(due, 21, now)) {
             f.dueText = chip->text;
             f.dueColour = chip->colour;
         }

@@ -25,7 +25,8 @@ struct OrderBoardFigures
 };
 
 const Rows &paymentsOf(const PaymentsByOrder &payments, const Row &order);
-OrderBoardFigures boardFigures(const Row &order, const Rows &payments);
+// `now` read once by a caller that makes many (the clock is slow to read).
+OrderBoardFigures boardFigures(const Row &order, const Rows &payments, const QDateTime &now = {});
 // The delegate map of a board card.
 QVariantMap boardCardView(const Row &order, const Rows &payments);
 QVariantMap boardCardView(const Row &order, const OrderBoardFigures &figures);

@@ -223,7 +223,8 @@ QCoro::Task<void> WorkBoardState::loadChanges()
     co_await self->loadWorkBoard();
 }
 
-WorkBoardState::BoardOrder WorkBoardState::boardOrder(const Row &row, const Rows &payments, quint64 digest) const
+WorkBoardState::BoardOrder WorkBoardState::boardOrder(const Row &row, const Rows &payments, quint64 digest,
+                                                     const QDateTime &now) const
 {
     BoardOrder o;
     o.row = row;
@@ -234,7 +235,7 @@ WorkBoardState::BoardOrder WorkBoardState::boardOrder(const Row &row, const Rows
     if (o.cancelled)
         return o;
     o.completed = isCompletedStatus(st);
-    o.figures = boardFigures(row, payments);
+    o.figures = boardFigures(row, payments, now);
     o.column = int(boardStatuses().indexOf(canonicalStatus(st)));
     if (o.column >= 0)
         o.view = boardCardView(row, o.figures);
@@ -261,7 +262,9 @@ void WorkBoardState::Tally::add(const BoardOrder &o)
 
 void WorkBoardState::applyRows(const Rows &orders, const PaymentsByOrder &payments)
 {
-    const QDate today = Clock::instance().now().date();
+    // Read once for every card: the clock is slow to read thousands of times.
+    const QDateTime now = Clock::instance().now();
+    const QDate today = now.date();
     // Due chips and overdue counts move with the day, so a new day builds every card.
     const bool sameDay = today == m_boardDay;
     auto board = std::make_shared<Board>();
@@ -293,7 +296,7 @@ void WorkBoardState::applyRows(const Rows &orders, const PaymentsByOrder &paymen
             o.row = fresh;
             o.payments = pays;
         } else {
-            o = boardOrder(fresh, pays, digest);
+            o = boardOrder(fresh, pays, digest, now);
         }
         tally.add(o);
         if (o.column >= 0)
@@ -361,7 +364,7 @@ bool WorkBoardState::applyChangedRows(const QList<qint64> &ids, const Rows &orde
         const quint64 digest = rowsDigest(row, pays);
         if (was && was->digest == digest)
             continue;
-        BoardOrder o = boardOrder(row, pays, digest);
+        BoardOrder o = boardOrder(row, pays, digest, Clock::instance().now());
         const RowListModel::Entry entry{o.row, o.view};
         if (was && was->column >= 0 && was->column == o.column) {
             RowListModel *cards = m_columns.at(o.column)->cards();

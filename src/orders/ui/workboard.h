@@ -172,7 +172,7 @@ private:
     Board &ownBoard();
     // Columns and summary from m_board alone (no unindexed rows).
     void showBoard();
-    BoardOrder boardOrder(const Row &row, const Rows &payments, quint64 digest) const;
+    BoardOrder boardOrder(const Row &row, const Rows &payments, quint64 digest, const QDateTime &now) const;
     const Row *findOrder(qint64 orderId) const;
     void publish(const Tally &tally);
     void followChanges();
