@@ -347,6 +347,8 @@ private Q_SLOTS:
             QTest::newRow("palette") << QStringLiteral("palette");
             // The palette's "Сообщить о проблеме" over the shell.
             QTest::newRow("feedback") << QStringLiteral("feedback");
+            // «Создать заказ» (Ctrl+N): the brief's dialog.
+            QTest::newRow("new order") << QStringLiteral("new order");
         }
     }
     void shell()
@@ -358,6 +360,7 @@ private Q_SLOTS:
         m_stage->settle();
         auto *current = m_stage->shell()->property("shell").value<QQuickItem *>();
         QQuickItem *menu = current->findChild<QQuickItem *>(QStringLiteral("mobileMenu"));
+        QObject *dialog = nullptr;
         if (part == QLatin1String("menu")) {
             QVERIFY(menu);
             QMetaObject::invokeMethod(menu, "open");
@@ -366,6 +369,12 @@ private Q_SLOTS:
         } else if (part == QLatin1String("feedback")) {
             const QVariantMap action{{QStringLiteral("kind"), QStringLiteral("feedback")}};
             QMetaObject::invokeMethod(current->property("state").value<QObject *>(), "runPaletteAction", Q_ARG(QVariantMap, action));
+        } else if (part == QLatin1String("new order")) {
+            for (QObject *o : current->findChildren<QObject *>(QStringLiteral("dictationDialog")))
+                if (o->inherits("QQuickPopup"))
+                    dialog = o;
+            QVERIFY2(dialog, "the desktop shell has no brief dialog");
+            QVERIFY(QMetaObject::invokeMethod(dialog, "open"));
         } else if (part == QLatin1String("signals")) {
             SignalNotifier &cards = SignalNotifier::instance();
             cards.showSignalPopup({QStringLiteral("Алё, задача горит: Логотип для «Ромашки» и баннер к открытию салона"),
@@ -387,7 +396,16 @@ private Q_SLOTS:
             QVERIFY(menu->property("opened").toBool() && menu->isVisible());
         }
         takeWarnings(findings);
+        if (dialog) {
+            QVERIFY(dialog->property("visible").toBool());
+            QQuickItem *item = dialog->property("contentItem").value<QQuickItem *>();
+            while (item && !item->inherits("QQuickPopupItem"))
+                item = item->parentItem();
+            findings += dialogActionsOutOfSight(item, QStringLiteral("DictationDialog.qml#dictationDialog"));
+        }
         check(nullptr, part.isEmpty() ? QStringLiteral("shell") : QStringLiteral("shell ") + part, findings);
+        if (dialog)
+            QMetaObject::invokeMethod(dialog, "close");
         for (int id : SignalNotifier::instance().cardIds())
             SignalNotifier::instance().dismissSignalPopup(id);
         if (menu)

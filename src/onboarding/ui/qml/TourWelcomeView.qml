@@ -22,12 +22,11 @@ Item {
     // A short window (1280 × 800 at 1.25) or a narrow one gets a smaller mark and gaps.
     readonly property bool compact: height < 760 || width < 600
     readonly property real actionsGap: compact ? 28 : 40
-    // The mark gives way before any card would go under the fade: what the
-    // column holds without it, against the window.
+    // The mark gives way where the column would not fit with it: the cards
+    // come up from under the fade.
     readonly property real markBlock: (compact ? 72 : 104) + (compact ? 18 : 30)
     readonly property real restHeight: headline.implicitHeight + (compact ? 14 : 20) + sub.implicitHeight + (compact ? 24 : 38) + cards.height
     readonly property bool showMark: markBlock + restHeight + actionsGap + actionsBar.height + 64 <= height
-        || restHeight + actionsGap + actionsBar.height + 64 > height
     // The content and the actions are centred together when they fit; else
     // the content scrolls above the actions, which stay at the window's foot.
     readonly property real groupHeight: column.implicitHeight + actionsGap + actionsBar.height
