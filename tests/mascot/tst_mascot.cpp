@@ -747,6 +747,25 @@ private Q_SLOTS:
         QVERIFY(cat.state->walking()); // to x = 26 from the right side
     }
 
+    // An act due while the user types waits until the keys rest (a troll's
+    // «Похоже, вы пишете письмо» read as an answer to a Tab), then plays.
+    void anActWaitsWhileTheUserTypes()
+    {
+        Cat cat({0, 0, 0, 2, 2}); // the act at 20 s: the troll with its line
+        cat.state->playMascotMood(MascotMood::think);
+        cat.advance(12000);
+        cat.advance(7000);
+        for (int i = 0; i < 8; ++i) { // a key a second, from 19 s to 27 s
+            cat.state->noteKey();
+            cat.advance(1000);
+            QVERIFY2(cat.state->mood() != MascotMood::troll, qPrintable(QString::number(i)));
+            QVERIFY(!cat.state->hasLine());
+        }
+        cat.advance(MascotOverlayState::kTypingMs);
+        QCOMPARE(cat.state->mood(), MascotMood::troll);
+        QCOMPARE(cat.state->lineText(), QStringLiteral("Похоже, вы пишете письмо. Помочь?"));
+    }
+
     void aHiddenCatStillTakesEvents()
     {
         Cat cat;

@@ -276,10 +276,13 @@ void MascotOverlayState::setManualTicks(bool on)
 bool MascotOverlayState::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
+    case QEvent::KeyPress:
+        if (watched->isWindowType())
+            noteKey();
+        break;
     case QEvent::MouseMove:
     case QEvent::MouseButtonPress:
     case QEvent::Wheel:
-    case QEvent::KeyPress:
     case QEvent::TouchBegin:
         // Each input reaches the filter once per receiver on its way up: the window is enough.
         if (watched->isWindowType())
@@ -289,6 +292,12 @@ bool MascotOverlayState::eventFilter(QObject *watched, QEvent *event)
         break;
     }
     return QObject::eventFilter(watched, event);
+}
+
+void MascotOverlayState::noteKey()
+{
+    m_lastKey = now();
+    notePresence();
 }
 
 bool MascotOverlayState::attended() const { return now() - m_lastPresence < kAwayAfterMs; }
@@ -711,10 +720,15 @@ void MascotOverlayState::tick()
             walkTo(randomSpot());
     }
     if (m_idleActAt && t >= *m_idleActAt) {
-        // An act nobody is there to see is not played.
-        if (present)
-            idleAct();
-        scheduleIdleAct();
+        // An act nobody is there to see is not played; one due while the user
+        // types waits for the keys to rest, or it reads as an answer to them.
+        if (present && t - m_lastKey < kTypingMs) {
+            m_idleActAt = m_lastKey + kTypingMs;
+        } else {
+            if (present)
+                idleAct();
+            scheduleIdleAct();
+        }
     }
     // Spans that ended.
     if (m_walk.running && m_walk.value(t) >= 1) {

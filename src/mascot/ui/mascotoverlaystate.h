@@ -169,8 +169,11 @@ public:
 
     // Tests drive the clock and the ticks themselves; no timer runs.
     void setManualTicks(bool on);
-    // The user gave the app input (the app's event filter calls it).
+    // The user gave the app input (the app's event filter calls it); a key press.
     void notePresence();
+    void noteKey();
+    // An idle act waits until the keys have rested this long.
+    static constexpr qint64 kTypingMs = 4000;
     // Input came within the last kAwayAfterMs.
     bool attended() const;
     // Tests may pin the reduced-motion and window-shown answers.
@@ -260,6 +263,7 @@ private:
     bool m_onScreen = true;
     bool m_wasSeen = true;
     qint64 m_lastPresence = 0;
+    qint64 m_lastKey = std::numeric_limits<qint64>::min() / 2;
     // What the last frame showed, so that a tick which changes nothing draws nothing.
     QVariantList m_lastFrame;
 };
