@@ -15,6 +15,7 @@
 #include <QJsonObject>
 #include <QSet>
 #include <algorithm>
+#include <optional>
 
 namespace tarvolen {
 
@@ -169,13 +170,22 @@ QCoro::Task<ImportantScreenData> loadImportantScreenData(QDateTime now)
         const Rows orders = co_await listOrders();
         data.agenda = buildAgenda(orders, now);
         QHash<qint64, QString> members;
+        // Every slot in one read, once there is an order to name people for:
+        // a read per order (hundreds late at a big business) also flooded the
+        // query cache, which empties itself past its size.
+        std::optional<QHash<qint64, Rows>> slotsByOrder;
         for (const AgendaItem &item : std::as_const(data.agenda)) {
             if (item.bucket == AgendaBucket::upcoming)
                 continue;
             auto it = members.find(item.orderId);
             if (it == members.end()) {
-                const Rows assigned = co_await listOrderAssignments(item.orderId);
-                it = members.insert(item.orderId, joinMemberNames(assigned));
+                if (!slotsByOrder) {
+                    const Rows all = co_await listAllAssignments();
+                    slotsByOrder.emplace();
+                    for (const Row &a : all)
+                        (*slotsByOrder)[a.value(QStringLiteral("taskId")).toLongLong()].append(a);
+                }
+                it = members.insert(item.orderId, joinMemberNames(slotsByOrder->value(item.orderId)));
             }
             if (it->isEmpty())
                 continue;

@@ -235,6 +235,24 @@ private Q_SLOTS:
                  QStringLiteral("Свадьба · этап не отмечен"));
     }
 
+    // The people on late orders come from one read of the slots, not one
+    // read per late order: hundreds of those reads also flooded the query
+    // cache, which empties itself past its size.
+    void radarNamesPeopleWithOneReadOfTheSlots()
+    {
+        Fixture f;
+        for (qint64 id = 1; id <= 40; ++id) {
+            f.order(id, QStringLiteral("Заказ %1").arg(id), QStringLiteral("В работе"), QStringLiteral("2026-03-09T00:00:00.000"));
+            f.assign(id, QStringLiteral("Ольга"));
+        }
+        const qint64 missesBefore = QueryCache::instance().misses();
+        const ImportantScreenData d = await(loadImportantScreenData(kNow));
+        QCOMPARE(d.radarRows.size(), 40);
+        QCOMPARE(d.radarRows.last().members, QStringLiteral("Ольга"));
+        const qint64 reads = QueryCache::instance().misses() - missesBefore;
+        QVERIFY2(reads <= 10, qPrintable(QString::number(reads)));
+    }
+
     void radarRows()
     {
         Fixture f;

@@ -223,13 +223,11 @@ QCoro::Task<void> WorkBoardState::loadChanges()
     co_await self->loadWorkBoard();
 }
 
-WorkBoardState::BoardOrder WorkBoardState::boardOrder(const Row &row, const Rows &payments, quint64 digest,
-                                                     const QDateTime &now) const
+WorkBoardState::BoardOrder WorkBoardState::boardOrder(const Row &row, const Rows &payments, const QDateTime &now) const
 {
     BoardOrder o;
     o.row = row;
     o.payments = payments;
-    o.digest = digest;
     const QVariant st = row.value(QStringLiteral("status"));
     o.cancelled = isCancelledStatus(st);
     if (o.cancelled)
@@ -280,12 +278,13 @@ void WorkBoardState::applyRows(const Rows &orders, const PaymentsByOrder &paymen
     for (const Row &fresh : orders) {
         const qint64 id = rowId(fresh);
         const Rows &pays = paymentsOf(payments, fresh);
-        const quint64 digest = rowsDigest(fresh, pays);
         BoardOrder o;
         // Only the first row of an id is indexed (ids are unique in the store).
         const bool indexed = id && !board->count(id);
         const auto old = sameDay && indexed ? was.find(id) : was.end();
-        const bool unchanged = old != was.end() && old->second.digest == digest;
+        // Compared as they are, not by a digest of every field: the cache hands
+        // back the same maps for unchanged rows, and a first board has none to compare.
+        const bool unchanged = old != was.end() && sameRow(old->second.row, fresh) && sameRows(old->second.payments, pays);
         if (unchanged) {
             // Keep what was made of it, over the maps just read (the old
             // ones go, so one copy of each row stays alive).
@@ -296,7 +295,7 @@ void WorkBoardState::applyRows(const Rows &orders, const PaymentsByOrder &paymen
             o.row = fresh;
             o.payments = pays;
         } else {
-            o = boardOrder(fresh, pays, digest, now);
+            o = boardOrder(fresh, pays, now);
         }
         tally.add(o);
         if (o.column >= 0)
@@ -361,10 +360,9 @@ bool WorkBoardState::applyChangedRows(const QList<qint64> &ids, const Rows &orde
         }
         const Row &row = **found;
         const Rows &pays = paymentsOf(payments, row);
-        const quint64 digest = rowsDigest(row, pays);
-        if (was && was->digest == digest)
+        if (was && sameRow(was->row, row) && sameRows(was->payments, pays))
             continue;
-        BoardOrder o = boardOrder(row, pays, digest, Clock::instance().now());
+        BoardOrder o = boardOrder(row, pays, Clock::instance().now());
         const RowListModel::Entry entry{o.row, o.view};
         if (was && was->column >= 0 && was->column == o.column) {
             RowListModel *cards = m_columns.at(o.column)->cards();

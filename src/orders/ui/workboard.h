@@ -121,13 +121,12 @@ Q_SIGNALS:
 
 private:
     // What the board made of one order at the last load. An order whose row
-    // and payments digest the same on the same day keeps it (and so the very
+    // and payments compare the same on the same day keeps it (and so the very
     // maps its card already holds); any difference builds it again.
     struct BoardOrder
     {
         Row row;
         Rows payments;
-        quint64 digest = 0; // rowsDigest(row, payments)
         OrderBoardFigures figures;
         QVariantMap view; // empty for an order on no column
         bool cancelled = false;
@@ -172,7 +171,7 @@ private:
     Board &ownBoard();
     // Columns and summary from m_board alone (no unindexed rows).
     void showBoard();
-    BoardOrder boardOrder(const Row &row, const Rows &payments, quint64 digest, const QDateTime &now) const;
+    BoardOrder boardOrder(const Row &row, const Rows &payments, const QDateTime &now) const;
     const Row *findOrder(qint64 orderId) const;
     void publish(const Tally &tally);
     void followChanges();
