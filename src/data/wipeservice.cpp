@@ -180,15 +180,16 @@ int deleteOrphanExpenses(Database &db)
     // member, and the deletion would reach every device.
     if (sharedBaseOpen())
         return 0;
-    QSet<qint64> ids;
-    for (const Row &r : db.rawQuery(QStringLiteral("SELECT id FROM notes")))
-        ids.insert(r.value(QStringLiteral("id")).toLongLong());
+    // The database leaves out every expense of an existing note: a large
+    // base's notes and expenses are not read to find the few left over.
     int removed = 0;
-    for (const Row &e : db.rawQuery(QStringLiteral("SELECT id, taskId FROM expenses"))) {
+    const Rows candidates = db.rawQuery(
+        QStringLiteral("SELECT id, taskId FROM expenses WHERE taskId IS NULL OR taskId NOT IN (SELECT id FROM notes)"));
+    for (const Row &e : candidates) {
         const QVariant task = e.value(QStringLiteral("taskId"));
         bool isInt = false;
         const qint64 taskId = task.toLongLong(&isInt);
-        if (isInt && (taskId == 0 || ids.contains(taskId)))
+        if (isInt && (taskId == 0 || !db.rawQuery(QStringLiteral("SELECT id FROM notes WHERE id = ?"), {taskId}).isEmpty()))
             continue;
         removed += db.remove(QStringLiteral("expenses"), QStringLiteral("id = ?"), {e.value(QStringLiteral("id"))});
     }

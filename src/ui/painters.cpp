@@ -59,6 +59,25 @@ double clamp01(double v) { return std::isnan(v) ? 0 : std::clamp(v, 0.0, 1.0); }
 
 } // namespace
 
+RoundedGradientPainter::RoundedGradientPainter(QQuickItem *parent) : QQuickPaintedItem(parent) { setupItem(this); }
+
+void RoundedGradientPainter::paint(QPainter *p)
+{
+    const double w = width(), h = height();
+    if (w <= 1 || h <= 1)
+        return;
+    p->setRenderHint(QPainter::Antialiasing);
+    // The 1 px border lies inside the box, as the half-pixel inset path drew it.
+    const QRectF box(0.5, 0.5, w - 1, h - 1);
+    const double r = std::max(0.0, std::min({m_radius, box.width() / 2, box.height() / 2}));
+    QLinearGradient fill(0, 0, w, h);
+    fill.setColorAt(0, m_startColour);
+    fill.setColorAt(1, m_endColour);
+    p->setBrush(fill);
+    p->setPen(m_borderColour.alpha() > 0 ? QPen(m_borderColour, 1) : QPen(Qt::NoPen));
+    p->drawRoundedRect(box, r, r);
+}
+
 BarChartPainter::BarChartPainter(QQuickItem *parent) : QQuickPaintedItem(parent) { setupItem(this); }
 
 double BarChartPainter::scaleOf(const QList<qreal> &values, const QList<qreal> &lineValues)

@@ -28,6 +28,34 @@ public:                                                                         
 private:                                                                                                   \
     Type m_##name
 
+// A rounded square filled with a gradient from its top left to its bottom
+// right corner inside a 1 px border, painted once into its own texture: a
+// multisampled layer per item made every list of avatars wait for software
+// rendering on its first frame.
+class RoundedGradientPainter : public QQuickPaintedItem
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(qreal radius READ radius WRITE setRadius NOTIFY radiusChanged)
+    Q_PROPERTY(QColor startColour READ startColour WRITE setStartColour NOTIFY startColourChanged)
+    Q_PROPERTY(QColor endColour READ endColour WRITE setEndColour NOTIFY endColourChanged)
+    Q_PROPERTY(QColor borderColour READ borderColour WRITE setBorderColour NOTIFY borderColourChanged)
+    TARVOLEN_PAINTER_PROP(qreal, radius, setRadius) = 0;
+    TARVOLEN_PAINTER_PROP(QColor, startColour, setStartColour);
+    TARVOLEN_PAINTER_PROP(QColor, endColour, setEndColour);
+    TARVOLEN_PAINTER_PROP(QColor, borderColour, setBorderColour) = Qt::transparent;
+
+public:
+    explicit RoundedGradientPainter(QQuickItem *parent = nullptr);
+    void paint(QPainter *p) override;
+
+Q_SIGNALS:
+    void radiusChanged();
+    void startColourChanged();
+    void endColourChanged();
+    void borderColourChanged();
+};
+
 class BarChartPainter : public QQuickPaintedItem
 {
     Q_OBJECT

@@ -25,6 +25,8 @@ class AssistantScreenModel : public QObject
     // Photos and files into the input: the attach button, its sheet, the chips.
     Q_PROPERTY(AttachmentInput *attach READ attach CONSTANT)
     Q_PROPERTY(bool loadingHistory READ loadingHistory NOTIFY loadingHistoryChanged)
+    // The same, under the name every screen's view-model says it waits for its data.
+    Q_PROPERTY(bool loading READ loadingHistory NOTIFY loadingHistoryChanged)
     Q_PROPERTY(bool conversationEmpty READ conversationEmpty NOTIFY conversationEmptyChanged)
     Q_PROPERTY(bool inputEnabled READ inputEnabled NOTIFY inputStateChanged)
     Q_PROPERTY(QString inputHint READ inputHint NOTIFY inputStateChanged)

@@ -176,8 +176,12 @@ Item {
         function test_adviceTitleOnlyIsIconAndTwoLines() {
             const fee = { id: "input_fee", label: "Вписать", sayText: "", inputHint: "Гонорар, ₽", destructive: false }
             const longTitle = "Очень длинный заголовок находки, который никак не помещается в две строки карточки боковой колонки и идёт дальше, и ещё дальше, и ещё"
-            const card = advice({ width: 300, titleOnly: true, desktop: true, finding: { index: 0, title: longTitle, body: "Подробности", level: "hint", actions: [fee] } })
+            const chip = { id: "mark_paid", label: "Отметить оплату", sayText: "", destructive: false }
+            const card = advice({ width: 300, titleOnly: true, desktop: true, finding: { index: 0, title: longTitle, body: "Подробности", level: "hint", actions: [fee, chip] } })
             compare(find(card, "feeInput"), null)
+            // Nothing it never shows is built or laid out.
+            compare(find(card, "action_mark_paid"), null)
+            compare(find(card, "adviceDetail").text, "")
             verify(!find(card, "adviceDetail").visible)
             verify(!find(card, "adviceChips").visible)
             const title = find(card, "adviceTitle")

@@ -126,12 +126,14 @@ Item {
                 DraftOrderCard {
                     objectName: "draftCard"
                     Layout.fillWidth: true
-                    client: root.st.draftCard.client || ""
-                    amount: root.st.draftCard.amount || ""
-                    start: root.st.draftCard.start || ""
-                    deadline: root.st.draftCard.deadline || ""
-                    prepay: root.st.draftCard.prepay || ""
-                    note: root.st.draftCard.note || ""
+                    // Read once per change of the draft, not once per field.
+                    readonly property var card: root.st.draftCard
+                    client: card.client || ""
+                    amount: card.amount || ""
+                    start: card.start || ""
+                    deadline: card.deadline || ""
+                    prepay: card.prepay || ""
+                    note: card.note || ""
                     TapHandler { onTapped: root.st.showDraftDetails() }
                 }
                 DraftDecisionRow {

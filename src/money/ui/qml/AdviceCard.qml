@@ -69,7 +69,8 @@ Rectangle {
             colour: Theme.textSecondary
             wrapMode: Text.Wrap
             lineHeightMode: Text.ProportionalHeight; lineHeight: 1.42
-            text: card.finding.body || ""
+            // A title-only card lays out no body it never shows.
+            text: card.titleOnly ? "" : (card.finding.body || "")
         }
         Repeater {
             model: card.titleOnly ? [] : card.feeActions
@@ -117,7 +118,7 @@ Rectangle {
             width: parent.width
             spacing: 8
             Repeater {
-                model: card.chipActions
+                model: card.titleOnly ? [] : card.chipActions
                 AdviceActionChip {
                     required property var modelData
                     objectName: "action_" + modelData.id
