@@ -95,6 +95,38 @@ struct Cat
         return r;
     }
 };
+// A QML scene with the cat over it, shown in a 1280 x 800 window.
+struct CatScene
+{
+    QQmlEngine engine;
+    std::unique_ptr<QObject> root;
+    QQuickItem *scene = nullptr;
+    QQuickWindow window;
+
+    CatScene() { engine.addImportPath(QStringLiteral("qrc:/qt/qml")); }
+    // Loads and shows `qml`; the error text, or empty once the window is up.
+    QString show(const QByteArray &qml, const QString &url)
+    {
+        QQmlComponent component(&engine);
+        component.setData(qml, QUrl(url));
+        root.reset(component.create());
+        scene = qobject_cast<QQuickItem *>(root.get());
+        if (!scene)
+            return component.errorString().isEmpty() ? QStringLiteral("not an item") : component.errorString();
+        window.resize(1280, 800);
+        scene->setParentItem(window.contentItem());
+        window.show();
+        return QTest::qWaitForWindowExposed(&window) ? QString() : QStringLiteral("the window was not exposed");
+    }
+    QQuickItem *item(const char *name) const { return scene->findChild<QQuickItem *>(QLatin1String(name)); }
+    QQuickItem *column() const { return item("mascotColumn"); }
+    MascotOverlayState *cat() const
+    {
+        QQuickItem *overlay = item("mascotOverlay");
+        return overlay ? overlay->property("mascotState").value<MascotOverlayState *>() : nullptr;
+    }
+    static QRectF rectOf(QQuickItem *i) { return i->mapRectToScene(QRectF(0, 0, i->width(), i->height())); }
+};
 } // namespace
 
 class TestMascot : public QObject
@@ -912,10 +944,8 @@ private Q_SLOTS:
         QFETCH(QString, board);
         int voiced = 0;
         ShellHooks::instance().startVoice.set(this, [&] { ++voiced; });
-        QQmlEngine engine;
-        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        QQmlComponent component(&engine);
-        component.setData(QStringLiteral(R"(
+        CatScene view;
+        const QString failed = view.show(QStringLiteral(R"(
 import QtQuick
 import Tarvolen.Mascot
 Item {
@@ -926,22 +956,16 @@ Item {
     Grid { columns: 16; Repeater { model: 16 * 14; %1 } }
     MascotOverlay { anchors.fill: parent; uiScale: 1 }
 }
-)").arg(board).toUtf8(),
-                          QUrl(QStringLiteral("qrc:/mascotboard.qml")));
-        std::unique_ptr<QObject> root(component.create());
-        auto *scene = qobject_cast<QQuickItem *>(root.get());
-        QVERIFY2(scene, qPrintable(component.errorString()));
-        QQuickWindow window;
-        window.resize(1280, 800);
-        scene->setParentItem(window.contentItem());
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        auto *column = scene->findChild<QQuickItem *>(QStringLiteral("mascotColumn"));
+)").arg(board).toUtf8(), QStringLiteral("qrc:/mascotboard.qml"));
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+        QQuickItem *scene = view.scene;
+        QQuickWindow &window = view.window;
+        auto *column = view.column();
         QVERIFY(column);
         QTRY_VERIFY_WITH_TIMEOUT(column->isVisible(), 3000);
         const QPointF at = column->position();
-        const auto rectOf = [](QQuickItem *i) { return i->mapRectToScene(QRectF(0, 0, i->width(), i->height())); };
-        QVERIFY2(controlUnderBox(scene->findChild<QQuickItem *>(QStringLiteral("mascotOverlay")), rectOf(column)), "no spot is clear of the controls");
+        const auto rectOf = &CatScene::rectOf;
+        QVERIFY2(controlUnderBox(view.item("mascotOverlay"), rectOf(column)), "no spot is clear of the controls");
 
         // A drag from its middle, over a control.
         const QPoint grip = column->mapToScene(QPointF(52, 62)).toPoint();
@@ -969,10 +993,8 @@ Item {
         auto *clock = new FakeClock;
         Clock::setInstance(std::unique_ptr<Clock>(clock));
         Random::setInstance(std::make_unique<ScriptedRandom>(QList<quint64>{39}));
-        QQmlEngine engine;
-        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        QQmlComponent component(&engine);
-        component.setData(R"(
+        CatScene view;
+        const QString failed = view.show(R"(
 import QtQuick
 import Tarvolen.Mascot
 Item {
@@ -980,30 +1002,22 @@ Item {
     MouseArea { objectName: "card"; visible: false; x: 1100; y: 440; width: 180; height: 200; onClicked: {} }
     MascotOverlay { anchors.fill: parent; uiScale: 1 }
 }
-)",
-                          QUrl(QStringLiteral("qrc:/mascotlate.qml")));
-        std::unique_ptr<QObject> root(component.create());
-        auto *scene = qobject_cast<QQuickItem *>(root.get());
-        QVERIFY2(scene, qPrintable(component.errorString()));
-        QQuickWindow window;
-        window.resize(1280, 800);
-        scene->setParentItem(window.contentItem());
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        auto *column = scene->findChild<QQuickItem *>(QStringLiteral("mascotColumn"));
-        auto *card = scene->findChild<QQuickItem *>(QStringLiteral("card"));
-        auto *cat = scene->findChild<QQuickItem *>(QStringLiteral("mascotOverlay"))->property("mascotState").value<MascotOverlayState *>();
+)", QStringLiteral("qrc:/mascotlate.qml"));
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+        auto *column = view.column();
+        auto *card = view.item("card");
+        auto *cat = view.cat();
         QVERIFY(column && card && cat);
         QTRY_VERIFY_WITH_TIMEOUT(column->isVisible(), 3000);
         const QPointF at = cat->position();
         clock->advanceMs(MascotOverlayState::kAwayAfterMs + 2000);
         QVERIFY(!cat->attended());
         card->setVisible(true);
-        const auto rectOf = [](QQuickItem *i) { return i->mapRectToScene(QRectF(0, 0, i->width(), i->height())); };
+        const auto rectOf = &CatScene::rectOf;
         QTRY_VERIFY_WITH_TIMEOUT(cat->position() != at, 3000);
         QVERIFY(!cat->walking());
         QVERIFY(!rectOf(column).intersects(rectOf(card)));
-        root.reset();
+        view.root.reset();
         Clock::setInstance(nullptr);
         Random::setInstance(nullptr);
     }
@@ -1012,10 +1026,8 @@ Item {
     // where the cat may sit; their texts are what it keeps off.
     void onLargeCardsItKeepsOffTheirTextsOnly()
     {
-        QQmlEngine engine;
-        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        QQmlComponent component(&engine);
-        component.setData(R"(
+        CatScene view;
+        const QString failed = view.show(R"(
 import QtQuick
 import Tarvolen.Mascot
 Item {
@@ -1030,18 +1042,10 @@ Item {
     }
     MascotOverlay { anchors.fill: parent; uiScale: 1 }
 }
-)",
-                          QUrl(QStringLiteral("qrc:/mascotcards.qml")));
-        std::unique_ptr<QObject> root(component.create());
-        auto *scene = qobject_cast<QQuickItem *>(root.get());
-        QVERIFY2(scene, qPrintable(component.errorString()));
-        QQuickWindow window;
-        window.resize(1280, 800);
-        scene->setParentItem(window.contentItem());
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        auto *column = scene->findChild<QQuickItem *>(QStringLiteral("mascotColumn"));
-        auto *cat = scene->findChild<QQuickItem *>(QStringLiteral("mascotOverlay"))->property("mascotState").value<MascotOverlayState *>();
+)", QStringLiteral("qrc:/mascotcards.qml"));
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+        auto *column = view.column();
+        auto *cat = view.cat();
         QVERIFY(column && cat);
         QTRY_VERIFY_WITH_TIMEOUT(column->isVisible(), 3000);
         // First placed in the right card's empty room: it covers nothing there and stays.
@@ -1049,7 +1053,7 @@ Item {
         QTest::qWait(1000);
         QCOMPARE(cat->position(), QPointF(1150, 480));
         // Set down on a title, it leaves the text for the room of the card.
-        auto *title = scene->findChild<QQuickItem *>(QStringLiteral("rightTitle"));
+        auto *title = view.item("rightTitle");
         const QRectF text = title->mapRectToScene(QRectF(0, 0, title->property("contentWidth").toDouble(), title->property("contentHeight").toDouble()));
         cat->walkTo(QPointF(text.left(), text.top()));
         QTRY_VERIFY_WITH_TIMEOUT(!cat->walking() && !column->mapRectToScene(QRectF(0, 0, column->width(), column->height())).intersects(text), 12000);
@@ -1060,10 +1064,8 @@ Item {
     // of sight while a modal barrier covers the window.
     void keepsClearOfControlsAndBelowModals()
     {
-        QQmlEngine engine;
-        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        QQmlComponent component(&engine);
-        component.setData(R"(
+        CatScene view;
+        const QString failed = view.show(R"(
 import QtQuick
 import Tarvolen.Mascot
 Item {
@@ -1072,24 +1074,16 @@ Item {
     MascotOverlay { anchors.fill: parent; uiScale: 1 }
     MouseArea { objectName: "barrier"; anchors.fill: parent; visible: false; onClicked: {} }
 }
-)",
-                          QUrl(QStringLiteral("qrc:/mascotclear.qml")));
-        std::unique_ptr<QObject> root(component.create());
-        auto *scene = qobject_cast<QQuickItem *>(root.get());
-        QVERIFY2(scene, qPrintable(component.errorString()));
-        QQuickWindow window;
-        window.resize(1280, 800);
-        scene->setParentItem(window.contentItem());
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        auto *column = scene->findChild<QQuickItem *>(QStringLiteral("mascotColumn"));
-        auto *button = scene->findChild<QQuickItem *>(QStringLiteral("button"));
+)", QStringLiteral("qrc:/mascotclear.qml"));
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+        auto *column = view.column();
+        auto *button = view.item("button");
         QVERIFY(column && button);
-        const auto rectOf = [](QQuickItem *i) { return i->mapRectToScene(QRectF(0, 0, i->width(), i->height())); };
+        const auto rectOf = &CatScene::rectOf;
         QVERIFY2(rectOf(column).intersects(rectOf(button)), "placed over the button at first");
         QTRY_VERIFY_WITH_TIMEOUT(!rectOf(column).intersects(rectOf(button)), 5000);
         QVERIFY(column->isVisible());
-        auto *barrier = scene->findChild<QQuickItem *>(QStringLiteral("barrier"));
+        auto *barrier = view.item("barrier");
         barrier->setVisible(true);
         QTRY_VERIFY_WITH_TIMEOUT(!column->isVisible(), 2000);
         barrier->setVisible(false);
