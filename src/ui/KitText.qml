@@ -22,4 +22,6 @@ Text {
     // A screen reader reads the words, not only the buttons around them.
     Accessible.role: Accessible.StaticText
     Accessible.name: text
+    // An empty text is nothing to hear: a screen reader would stop on it in silence.
+    Accessible.ignored: text.length === 0
 }

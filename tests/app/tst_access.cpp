@@ -241,6 +241,9 @@ void walk(const QQuickItem *item, const QQuickItem *root, QStringList &faults, C
         if (presses && !acting && (name.isEmpty() || (filler && !inTabOrder(item))))
             faults << QStringLiteral("pressable %1 (role %2): %3").arg(describe(item)).arg(int(iface->role()))
                           .arg(name.isEmpty() ? QStringLiteral("no name, no control role") : QStringLiteral("no control role"));
+        // A text a screen reader stops at and hears nothing from (an empty label of a chart).
+        if (iface->role() == QAccessible::StaticText && name.isEmpty() && !presses)
+            faults << QStringLiteral("empty text %1: a screen reader stops at it and hears nothing").arg(describe(item));
         if (acting || presses) {
             if (name.size() > kMaxName)
                 faults << QStringLiteral("%1 named in %2 characters: «%3»").arg(describe(item)).arg(name.size()).arg(name);

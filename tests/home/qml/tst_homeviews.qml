@@ -11,6 +11,7 @@ Item {
     Component { id: pulseC; PulseScreen {} }
     Component { id: tabC; MobilePulseTab { width: 420; height: 800 } }
     Component { id: nowC; NowImportantPage { width: 520; height: 800 } }
+    Component { id: textC; KitText {} }
 
     function findAll(item, name, out) {
         if (!item || seen(out, item)) return out
@@ -86,6 +87,23 @@ Item {
             const blocks = find(s, "pulseBlocks")
             verify(!blocks.interactive || blocks.contentHeight > blocks.height, "the column scrolls only when it must")
             verify(blocks.contentHeight <= blocks.height + 0.5 || blocks.interactive, "what does not fit can be scrolled to")
+        }
+
+        // Where no figure fits over the bars, a screen reader still hears each
+        // month with its income, and never stops on an empty label.
+        function test_chartMonthsAreHeardWithTheirIncome() {
+            const s = pulseAt(1280, 800)
+            const months = findAll(s, "chartMonth", [])
+            verify(months.length >= 6, "months: " + months.length)
+            const labels = s.state.monthly.labels, values = s.state.monthly.valueLabels
+            for (let i = 0; i < months.length; ++i) {
+                compare(months[i].Accessible.role, Accessible.StaticText)
+                compare(months[i].Accessible.name, labels[i] + ": " + values[i])
+            }
+            const t = createTemporaryObject(textC, top, { text: "" })
+            verify(t.Accessible.ignored)
+            t.text = "июл"
+            verify(!t.Accessible.ignored)
         }
 
         function test_periodSwitchChangesOnlyThePeriod() {

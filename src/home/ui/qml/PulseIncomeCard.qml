@@ -234,6 +234,7 @@ SectionCard {
                         secondColour: Theme.glassEdge
                         // Figures over the bars only where each month has room for one.
                         valueLabels: width / Math.max(1, (root.mon.labels || []).length) >= 52 ? (root.mon.valueLabels || []) : []
+                        spokenValues: root.mon.valueLabels || []
                         labels: root.mon.labels || []
                     }
                     Column {

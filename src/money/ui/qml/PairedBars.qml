@@ -15,6 +15,8 @@ Item {
     property color firstColour: "#23C98C"
     property color secondColour: "#F5A623"
     property var valueLabels: []
+    // What a screen reader hears of each month, also where no figure fits over its bars.
+    property var spokenValues: valueLabels
     property var labels: []
     // The value at the chart's top when the view-model gives one (headroom over the tallest bar).
     property real rangeTop: 0
@@ -31,10 +33,13 @@ Item {
             model: root.n
             Item {
                 id: group
+                objectName: "chartMonth"
                 required property int index
                 width: root.width / Math.max(1, root.n); height: root.height
                 readonly property real chartH: root.height - root.topSpace - 22
-                KitText { anchors.horizontalCenter: parent.horizontalCenter; role: "caption"; colour: Theme.textSecondary; text: root.valueLabels[group.index] || "" }
+                Accessible.role: Accessible.StaticText
+                Accessible.name: [root.labels[group.index] || "", root.spokenValues[group.index] || ""].filter(s => s !== "").join(": ")
+                KitText { Accessible.ignored: true; anchors.horizontalCenter: parent.horizontalCenter; role: "caption"; colour: Theme.textSecondary; text: root.valueLabels[group.index] || "" }
                 Row {
                     anchors.horizontalCenter: parent.horizontalCenter
                     y: root.topSpace
@@ -56,7 +61,7 @@ Item {
                         }
                     }
                 }
-                KitText { anchors.bottom: parent.bottom; anchors.horizontalCenter: parent.horizontalCenter; role: "caption"; colour: Theme.alpha(Theme.textSecondary, 0.7); text: root.labels[group.index] || "" }
+                KitText { Accessible.ignored: true; anchors.bottom: parent.bottom; anchors.horizontalCenter: parent.horizontalCenter; role: "caption"; colour: Theme.alpha(Theme.textSecondary, 0.7); text: root.labels[group.index] || "" }
             }
         }
     }
