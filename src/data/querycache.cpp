@@ -186,6 +186,7 @@ void QueryCache::clear()
 {
     ++m_generation;
     ++m_dataGeneration;
+    ++m_figuresGeneration;
     m_lastClear = m_generation;
     releaseLater(std::exchange(m_entries, {}));
 }
@@ -204,8 +205,11 @@ void QueryCache::invalidate(const QString &table)
         }
     }
     ++m_generation;
-    if (!isBookkeeping(table))
+    if (!isBookkeeping(table)) {
         ++m_dataGeneration;
+        if (table != QLatin1String("chat_messages"))
+            ++m_figuresGeneration;
+    }
     m_tableWrites.insert(table, m_generation);
     m_tableWrites.insert(syncTable, m_generation);
     releaseLater(std::move(dropped));

@@ -50,6 +50,10 @@ public:
     // (the telemetry queue, which no screen shows): a result derived from
     // cached rows is stale once it moved (an overflow does not move it).
     quint64 generation() const { return m_dataGeneration; }
+    // Moves as generation() does but for the assistant's conversation too:
+    // the money figures and findings read no word of it, and its writes (a
+    // greeting at each opening) must not have them computed anew.
+    quint64 figuresGeneration() const { return m_figuresGeneration; }
     // Moves at every write that may have changed `table`'s rows: a result
     // derived from that table alone is stale once it moved.
     quint64 tableGeneration(const QString &table) const;
@@ -80,6 +84,7 @@ private:
     mutable qint64 m_misses = 0;
     quint64 m_generation = 0;
     quint64 m_dataGeneration = 0;
+    quint64 m_figuresGeneration = 0;
 };
 
 } // namespace tarvolen

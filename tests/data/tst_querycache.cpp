@@ -136,13 +136,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("sql");
         QTest::addColumn<bool>("notesKept");
         QTest::addColumn<bool>("dataStateKept");
-        QTest::newRow("delete from clients") << QStringLiteral("DELETE FROM clients WHERE id = 999") << true << false;
-        QTest::newRow("lower case, a subquery") << QStringLiteral("delete from clients where id in (select clientId from notes)") << true << false;
-        QTest::newRow("a statement ahead of the delete") << QStringLiteral("WITH x AS (SELECT 1) DELETE FROM clients WHERE id = 999") << false << false;
-        QTest::newRow("the telemetry queue") << QStringLiteral("DELETE FROM telemetry_queue WHERE id NOT IN (SELECT id FROM telemetry_queue ORDER BY id DESC LIMIT 5)") << true << true;
-        QTest::newRow("a table made if missing") << QStringLiteral("CREATE TABLE IF NOT EXISTS scratch (id INTEGER)") << true << true;
-        QTest::newRow("an index made if missing") << QStringLiteral("CREATE INDEX IF NOT EXISTS idx_scratch ON clients(name)") << true << true;
-        QTest::newRow("a table made") << QStringLiteral("CREATE TABLE scratch2 (id INTEGER)") << false << false;
+        QTest::addColumn<bool>("figuresKept");
+        QTest::newRow("delete from clients") << QStringLiteral("DELETE FROM clients WHERE id = 999") << true << false << false;
+        QTest::newRow("lower case, a subquery") << QStringLiteral("delete from clients where id in (select clientId from notes)") << true << false << false;
+        QTest::newRow("a statement ahead of the delete") << QStringLiteral("WITH x AS (SELECT 1) DELETE FROM clients WHERE id = 999") << false << false << false;
+        QTest::newRow("the telemetry queue") << QStringLiteral("DELETE FROM telemetry_queue WHERE id NOT IN (SELECT id FROM telemetry_queue ORDER BY id DESC LIMIT 5)") << true << true << true;
+        QTest::newRow("the assistant's conversation") << QStringLiteral("DELETE FROM chat_messages WHERE id = 999") << true << false << true;
+        QTest::newRow("a table made if missing") << QStringLiteral("CREATE TABLE IF NOT EXISTS scratch (id INTEGER)") << true << true << true;
+        QTest::newRow("an index made if missing") << QStringLiteral("CREATE INDEX IF NOT EXISTS idx_scratch ON clients(name)") << true << true << true;
+        QTest::newRow("a table made") << QStringLiteral("CREATE TABLE scratch2 (id INTEGER)") << false << false << false;
     }
 
     void writesThatNameTheirTableLeaveTheRest()
@@ -150,6 +152,7 @@ private Q_SLOTS:
         QFETCH(QString, sql);
         QFETCH(bool, notesKept);
         QFETCH(bool, dataStateKept);
+        QFETCH(bool, figuresKept);
         TestEnv env;
         auto db = openDb();
         db->insert(QStringLiteral("clients"), {{QStringLiteral("name"), QStringLiteral("Иван")}, {QStringLiteral("createdAt"), now}});
@@ -159,6 +162,7 @@ private Q_SLOTS:
         notes();
         clients(*db);
         const quint64 state = cache.generation();
+        const quint64 figures = cache.figuresGeneration();
         const qint64 hits = cache.hits();
         if (sql.startsWith(QLatin1String("CREATE")))
             db->execute(sql);
@@ -167,6 +171,7 @@ private Q_SLOTS:
         notes();
         QCOMPARE(cache.hits() == hits + 1, notesKept);
         QCOMPARE(cache.generation() == state, dataStateKept);
+        QCOMPARE(cache.figuresGeneration() == figures, figuresKept);
         QCOMPARE(clients(*db).size(), 1);
     }
 
