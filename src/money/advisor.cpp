@@ -325,8 +325,8 @@ namespace {
 // and the assistant read one computation per state.
 struct FindingsKey
 {
-    int dataVersion = 0;
-    quint64 writes = 0; // a write through the database wrapper not yet announced
+    // Every write the findings may read, announced or not (as the pulse's key).
+    quint64 writes = 0;
     QDate day;
     TaxSettings tax;
     QStringList hidden;
@@ -335,7 +335,7 @@ struct FindingsKey
 
 FindingsKey currentFindingsKey()
 {
-    return FindingsKey{DataVersion::instance().value(), QueryCache::instance().generation(), Clock::instance().now().date(),
+    return FindingsKey{QueryCache::instance().generation(), Clock::instance().now().date(),
                        loadTaxSettings(), Prefs::instance().stringList(kHiddenKey)};
 }
 

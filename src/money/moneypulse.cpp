@@ -51,8 +51,9 @@ QString titleOf(const Row &row)
 // What currentMoneyPulse's answer depends on besides the source hooks.
 struct PulseKey
 {
-    int dataVersion = 0;
-    // A write through the database wrapper that no one announced yet.
+    // Every write the figures may read, announced or not. The data-change
+    // signal is left out: it follows writes the wrapper counted (or a clear),
+    // and the assistant's conversation raises it with nothing of this in it.
     quint64 writes = 0;
     QDate day;
     TaxSettings tax;
@@ -61,8 +62,7 @@ struct PulseKey
 
 PulseKey currentPulseKey()
 {
-    return PulseKey{DataVersion::instance().value(), QueryCache::instance().generation(),
-                    asInstant(Clock::instance().now()).date(), loadTaxSettings()};
+    return PulseKey{QueryCache::instance().generation(), asInstant(Clock::instance().now()).date(), loadTaxSettings()};
 }
 
 // One computation under way: its callers wait for `settled`.

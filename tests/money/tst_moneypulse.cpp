@@ -155,6 +155,8 @@ private Q_SLOTS:
         QTest::newRow("a later hour of the same day") << "hour" << 1;
         QTest::newRow("an announced change") << "announced" << 2;
         QTest::newRow("a write not yet announced") << "write" << 2;
+        QTest::newRow("a write the change check announced") << "written" << 2;
+        QTest::newRow("the assistant's conversation, announced") << "chat" << 1;
         QTest::newRow("the next day") << "day" << 2;
         QTest::newRow("another tax regime") << "tax" << 2;
     }
@@ -168,12 +170,20 @@ private Q_SLOTS:
         const MoneyPulse before = await(currentMoneyPulse());
         if (change == "hour")
             m_clock->set(kNow.addSecs(10 * 3600));
-        if (change == "announced" || change == "write") {
+        if (change == "announced" || change == "write" || change == "written") {
             // Order 1's promised half arrives today.
             db->update(QStringLiteral("payments"), Row{{"paidAt", QStringLiteral("2026-03-14T09:00:00.000")}},
                        QStringLiteral("id = ?"), {102});
             if (change == "announced")
                 notifyDataChanged();
+            if (change == "written")
+                notifyDataWritten();
+        }
+        if (change == "chat") {
+            // The assistant's greeting, as its opening writes it: no figure reads it.
+            db->insert(QStringLiteral("chat_messages"), Row{{"role", QStringLiteral("assistant")}, {"text", QStringLiteral("Привет")},
+                                                           {"createdAt", QStringLiteral("2026-03-14T09:00:00.000")}});
+            notifyDataWritten();
         }
         if (change == "day")
             m_clock->set(kNow.addDays(1));
@@ -191,7 +201,7 @@ private Q_SLOTS:
         QCOMPARE(after.expectedPayments.size(), fresh.expectedPayments.size());
         if (!fresh.expectedPayments.isEmpty())
             QCOMPARE(after.expectedPayments.first().overdueDays, fresh.expectedPayments.first().overdueDays);
-        if (change == "announced" || change == "write")
+        if (change == "announced" || change == "write" || change == "written")
             QCOMPARE(after.receivedThisMonth, before.receivedThisMonth + 50000.0);
     }
 
