@@ -11,6 +11,7 @@
 #include "app/startupchain.h"
 #include "data/databaseservice.h"
 #include "documents/legaldocuments.h"
+#include "reminders/alarmplanner.h"
 #include "platform/filedialogs.h"
 #include "platform/notifier.h"
 #include "platform/prefs.h"
@@ -90,6 +91,9 @@ public:
 
     ~JourneyApp()
     {
+        // An alarm pass cut off mid-way would leave its coroutine frames behind,
+        // suspended for a resumption the closed event loop never delivers.
+        waitUntil([] { return !AlarmPlanner::resyncRunning(); }, 20000);
         // The window goes before the services it shows.
         m_engine.reset();
         m_env.reset();
