@@ -324,6 +324,35 @@ private Q_SLOTS:
         QCOMPARE(list(afterWrite.view(), "contractors").size(), 2);
     }
 
+    // A screen made while the connection is open has its rows from the start,
+    // so its view is built once, with them; while maintenance holds the file
+    // it waits and loads them after.
+    void aScreenMadeWithTheFileOpenShowsItsRowsAtOnce()
+    {
+        TeamFixture f;
+        f.addMember(5, QStringLiteral("Аня"));
+        f.addOrder(10, QStringLiteral("Свадьба"), QStringLiteral("Завершено"));
+        f.addSlot(1, 10, 5, QStringLiteral("Аня"), QStringLiteral("монтажёр"), QStringLiteral("5000"));
+        const int reads = teamSnapshotReads();
+        {
+            TeamScreenState s;
+            QVERIFY(!s.loading());
+            QCOMPARE(list(s.view(), "contractors").size(), 1);
+            QCOMPARE(s.payableRows()->count(), 1);
+            QCOMPARE(teamSnapshotReads(), reads + 1);
+            ContractorsScreenState c;
+            QVERIFY(!c.loading());
+            QCOMPARE(teamSnapshotReads(), reads + 1);
+        }
+        f.addMember(6, QStringLiteral("Боря"));
+        await(DatabaseService::instance().beginMaintenance());
+        TeamScreenState during;
+        QVERIFY(during.loading());
+        DatabaseService::instance().endMaintenance();
+        QTRY_VERIFY(!during.loading());
+        QCOMPARE(list(during.view(), "contractors").size(), 2);
+    }
+
     void orderBlockRows()
     {
         TeamFixture f;

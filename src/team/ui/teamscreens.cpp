@@ -78,7 +78,9 @@ TeamDataState::TeamDataState(QObject *parent)
 
 void TeamDataState::takeCurrentSnapshot()
 {
-    if (std::shared_ptr<const TeamSnapshot> s = currentTeamSnapshot())
+    // Read here when the connection is open: a screen made without its rows
+    // is built twice, empty and then again with them.
+    if (std::shared_ptr<const TeamSnapshot> s = teamSnapshotIfReadable())
         take(std::move(s));
 }
 

@@ -45,8 +45,9 @@ Q_SIGNALS:
 
 protected:
     virtual void applied() {}
-    // Shows the snapshot kept for the current data state, if any; for the
-    // constructors of the screens (applied() is theirs by then).
+    // Shows the snapshot of the current data state, kept or read now when it
+    // can be without waiting; for the constructors of the screens (applied()
+    // is theirs by then).
     void takeCurrentSnapshot();
     void take(std::shared_ptr<const TeamSnapshot> snapshot);
     std::shared_ptr<const TeamSnapshot> m_snapshot;
