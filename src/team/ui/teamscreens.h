@@ -97,6 +97,7 @@ private:
     void rebuild();
     QVariantMap memberCard(const Row &m) const;
     QVariantMap positionRow(const OpenPosition &p, int index, const QDateTime &now) const;
+    static QByteArray positionRowKey(const OpenPosition &p, int index, const QDateTime &now);
     QVariantMap buildDetail() const;
     std::optional<qint64> m_selected;
     bool m_archiveOpen = false;
