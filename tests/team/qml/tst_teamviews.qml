@@ -66,7 +66,7 @@ Item {
             compare(find(wide, "detailName").text, "Боря")
             verify(find(wide, "memberCard_6").highlighted)
             const narrow = team(1019)
-            verify(!find(narrow, "memberDetail").visible)
+            compare(find(narrow, "memberDetail"), null, "the narrow layout builds no panel")
             waitForRendering(narrow)
             mouseClick(find(narrow, "memberCard_5"))
             tryVerify(() => find(narrow, "memberCard_5").highlighted)
