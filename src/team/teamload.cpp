@@ -219,16 +219,38 @@ std::shared_ptr<const TeamSnapshot> currentTeamSnapshot()
     return !due || Clock::instance().now() < *due ? *kept : nullptr;
 }
 
+namespace {
+// Reads and keeps the snapshot; `key` and `now` are taken before the read.
+std::shared_ptr<const TeamSnapshot> readTeamSnapshot(Database &db, const DataStateKey &key, const QDateTime &now)
+{
+    auto snapshot = std::make_shared<const TeamSnapshot>(makeTeamSnapshot(loadTeamData(db, true), now));
+    keptTeamSnapshot().keep(key, snapshot);
+    return snapshot;
+}
+} // namespace
+
+std::shared_ptr<const TeamSnapshot> teamSnapshotIfReadable()
+{
+    if (std::shared_ptr<const TeamSnapshot> s = currentTeamSnapshot())
+        return s;
+    const std::shared_ptr<Database> db = DatabaseService::instance().openDatabaseIfReady();
+    if (!db)
+        return nullptr;
+    try {
+        return readTeamSnapshot(*db, currentDataStateKey(), Clock::instance().now());
+    } catch (const std::exception &) {
+        return nullptr; // the screen's own load reads again and reports it
+    }
+}
+
 QCoro::Task<std::shared_ptr<const TeamSnapshot>> loadTeamSnapshot()
 {
     const DataStateKey key = currentDataStateKey();
     const QDateTime now = Clock::instance().now();
     if (std::shared_ptr<const TeamSnapshot> s = currentTeamSnapshot())
         co_return s;
-    TeamData data = co_await loadTeamData(true);
-    auto snapshot = std::make_shared<const TeamSnapshot>(makeTeamSnapshot(data, now));
-    keptTeamSnapshot().keep(key, snapshot);
-    co_return snapshot;
+    std::shared_ptr<Database> db = co_await DatabaseService::instance().getDatabase();
+    co_return readTeamSnapshot(*db, key, now);
 }
 
 QVariantList memberPositionsForCard(qint64 memberId, const Rows &assignments, const QHash<qint64, Row> &ordersById)

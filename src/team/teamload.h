@@ -73,6 +73,9 @@ TeamSnapshot makeTeamSnapshot(const TeamData &data, const QDateTime &now);
 QCoro::Task<std::shared_ptr<const TeamSnapshot>> loadTeamSnapshot();
 // The snapshot kept for the current data state without reading, or null.
 std::shared_ptr<const TeamSnapshot> currentTeamSnapshot();
+// The same, read now when none is kept and the connection is open without
+// waiting (no maintenance holds it); null otherwise, or when the read fails.
+std::shared_ptr<const TeamSnapshot> teamSnapshotIfReadable();
 // How many times loadTeamSnapshot read the rows, for tests.
 int teamSnapshotReads();
 

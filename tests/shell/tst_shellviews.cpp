@@ -801,6 +801,26 @@ private Q_SLOTS:
         QCOMPARE(assistantText(), QStringLiteral("бриф"));
     }
 
+    // The section left is freed once a frame made after the switch is on
+    // screen: the swap of a frame made before it (still on its way at the
+    // click) shows the old section and frees nothing.
+    void theSectionLeftIsFreedAfterTheNewOnesFrame()
+    {
+        DesktopShellState *s = desktop();
+        s->selectTab(Tab::Work);
+        QVERIFY(QTest::qWaitFor([&] { return m_window->isExposed(); }));
+        QPointer<QObject> left = content()->property("currentItem").value<QObject *>();
+        QVERIFY(left);
+        s->selectTab(Tab::Pulse);
+        QVERIFY(content()->property("currentItem").value<QObject *>() != left.data());
+        Q_EMIT m_window->frameSwapped();
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(left);
+        m_window->update();
+        QTRY_VERIFY(!left);
+    }
+
     // A kept-alive section is hidden, not unloaded, while another one shows,
     // even with a page opened over it; the others are still built anew.
     void keptAliveSectionSurvivesSwitches()

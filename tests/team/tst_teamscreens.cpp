@@ -324,6 +324,68 @@ private Q_SLOTS:
         QCOMPARE(list(afterWrite.view(), "contractors").size(), 2);
     }
 
+    // A studio's positions: a row's texts are made when the view asks for the
+    // row, and a rebuild over the same figures (a tap on a card) leaves the
+    // rows as made; one paid off changes them.
+    void positionRowsAreMadeWhenShown()
+    {
+        TeamFixture f;
+        f.addMember(5, QStringLiteral("Аня"));
+        for (int i = 0; i < 300; ++i) {
+            f.addOrder(100 + i, QStringLiteral("Заказ %1").arg(i), QStringLiteral("Завершено"), QStringLiteral("2026-03-10"));
+            f.addSlot(100 + i, 100 + i, 5, QStringLiteral("Аня"), QStringLiteral("монтажёр"), QStringLiteral("1000"));
+        }
+        TeamScreenState s;
+        PositionRowsModel *rows = s.payableRows();
+        QCOMPARE(rows->count(), 300);
+        QCOMPARE(rows->made(), 0);
+        const QVariantMap tenth = rows->data(rows->index(10), PositionRowsModel::RowRole).toMap();
+        QCOMPARE(tenth.value("title").toString(), QStringLiteral("Заказ 10"));
+        QCOMPARE(tenth.value("meta").toString(), QStringLiteral(" · заказ закрыт · срок был 10.03"));
+        QCOMPARE(plain(tenth.value("amountText").toString()), QStringLiteral("1 000 ₽"));
+        QCOMPARE(rows->made(), 1);
+        QSignalSpy reset(rows, &QAbstractItemModel::modelReset);
+        s.tapMember(5);
+        s.tapMember(5);
+        QCOMPARE(reset.size(), 0);
+        QCOMPARE(rows->get(10), tenth);
+        QCOMPARE(rows->made(), 1);
+        QSignalSpy paid(&s, &TeamDataState::payoutRecorded);
+        s.payout(tenth.value("index").toInt());
+        QTRY_COMPARE(rows->count(), 299);
+        QCOMPARE(reset.size(), 1);
+        QVERIFY(rows->get(10).value("title").toString() != tenth.value("title").toString());
+    }
+
+    // A screen made while the connection is open has its rows from the start,
+    // so its view is built once, with them; while maintenance holds the file
+    // it waits and loads them after.
+    void aScreenMadeWithTheFileOpenShowsItsRowsAtOnce()
+    {
+        TeamFixture f;
+        f.addMember(5, QStringLiteral("Аня"));
+        f.addOrder(10, QStringLiteral("Свадьба"), QStringLiteral("Завершено"));
+        f.addSlot(1, 10, 5, QStringLiteral("Аня"), QStringLiteral("монтажёр"), QStringLiteral("5000"));
+        const int reads = teamSnapshotReads();
+        {
+            TeamScreenState s;
+            QVERIFY(!s.loading());
+            QCOMPARE(list(s.view(), "contractors").size(), 1);
+            QCOMPARE(s.payableRows()->count(), 1);
+            QCOMPARE(teamSnapshotReads(), reads + 1);
+            ContractorsScreenState c;
+            QVERIFY(!c.loading());
+            QCOMPARE(teamSnapshotReads(), reads + 1);
+        }
+        f.addMember(6, QStringLiteral("Боря"));
+        await(DatabaseService::instance().beginMaintenance());
+        TeamScreenState during;
+        QVERIFY(during.loading());
+        DatabaseService::instance().endMaintenance();
+        QTRY_VERIFY(!during.loading());
+        QCOMPARE(list(during.view(), "contractors").size(), 2);
+    }
+
     void orderBlockRows()
     {
         TeamFixture f;

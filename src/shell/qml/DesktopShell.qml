@@ -47,19 +47,24 @@ Item {
     // parent instead of destroying them).
     property var keptAlive: ({})
     Item { id: keptParking; visible: false }
-    // Sections left behind, hidden, until the next frame is on screen.
+    // Sections left behind, hidden, until a frame made since is on screen.
     property var retired: []
+    property bool retiredSynced: false
     Item { id: retiredParking; visible: false }
     function freeRetired() {
         const gone = root.retired
         root.retired = []
+        root.retiredSynced = false
         for (let i = 0; i < gone.length; ++i)
             gone[i].destroy()
     }
     Connections {
         target: root.Window.window
         enabled: root.retired.length > 0
-        function onFrameSwapped() { Qt.callLater(root.freeRetired) }
+        // A frame already on its way at the switch still shows the section
+        // left: freeing it on that frame's swap held up the new one's first frame.
+        function onAfterSynchronizing() { root.retiredSynced = true }
+        function onFrameSwapped() { if (root.retiredSynced) Qt.callLater(root.freeRetired) }
     }
     function showRoot(key) {
         const props = { destinationKey: key, kicker: shellState.kicker, title: shellState.title, showHeader: false,
@@ -82,6 +87,7 @@ Item {
         }
         if (leaving && leaving.parent === retiredParking) {
             leaving.visible = false
+            root.retiredSynced = false
             root.retired = root.retired.concat([leaving])
         }
     }

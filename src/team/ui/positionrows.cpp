@@ -7,29 +7,53 @@ PositionRowsModel::PositionRowsModel(QObject *parent)
 {
 }
 
-int PositionRowsModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }
+int PositionRowsModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : count(); }
+
+const QVariant &PositionRowsModel::rowAt(int row) const
+{
+    QVariant &v = m_made[row];
+    if (!v.isValid()) {
+        v = m_make(row);
+        ++m_madeCount;
+    }
+    return v;
+}
 
 QVariant PositionRowsModel::data(const QModelIndex &index, int role) const
 {
-    if (role != RowRole || !index.isValid() || index.row() >= m_rows.size())
+    if (role != RowRole || !index.isValid() || index.row() >= count())
         return {};
-    return m_rows.at(index.row());
+    return rowAt(index.row());
 }
 
 QHash<int, QByteArray> PositionRowsModel::roleNames() const { return {{RowRole, QByteArrayLiteral("row")}}; }
 
 QVariantMap PositionRowsModel::get(int row) const
 {
-    return row >= 0 && row < m_rows.size() ? m_rows.at(row).toMap() : QVariantMap();
+    return row >= 0 && row < count() ? rowAt(row).toMap() : QVariantMap();
 }
 
-void PositionRowsModel::setRows(QVariantList rows)
+QVariantList PositionRowsModel::rows() const
 {
-    if (rows == m_rows)
+    QVariantList out;
+    out.reserve(count());
+    for (int i = 0; i < count(); ++i)
+        out << rowAt(i);
+    return out;
+}
+
+void PositionRowsModel::setRows(QList<QByteArray> keys, RowMaker make)
+{
+    if (keys == m_keys) {
+        // The maps made stay: they show the same; later ones come from the new figures.
+        m_make = std::move(make);
         return;
-    const bool counted = rows.size() != m_rows.size();
+    }
+    const bool counted = keys.size() != m_keys.size();
     beginResetModel();
-    m_rows = std::move(rows);
+    m_keys = std::move(keys);
+    m_make = std::move(make);
+    m_made = QList<QVariant>(m_keys.size());
     endResetModel();
     if (counted)
         Q_EMIT countChanged();

@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace tarvolen {
 
@@ -78,7 +79,9 @@ TeamDataState::TeamDataState(QObject *parent)
 
 void TeamDataState::takeCurrentSnapshot()
 {
-    if (std::shared_ptr<const TeamSnapshot> s = currentTeamSnapshot())
+    // Read here when the connection is open: a screen made without its rows
+    // is built twice, empty and then again with them.
+    if (std::shared_ptr<const TeamSnapshot> s = teamSnapshotIfReadable())
         take(std::move(s));
 }
 
@@ -275,6 +278,27 @@ QVariantMap TeamScreenState::memberCard(const Row &m) const
                        {QStringLiteral("moneyCaption"), caption}};
 }
 
+QByteArray TeamScreenState::positionRowKey(const OpenPosition &p, int index, const QDateTime &now)
+{
+    // What positionRow() shows, as bytes: equal keys make equal rows.
+    QByteArray k;
+    const auto put = [&k](auto v) { k.append(reinterpret_cast<const char *>(&v), sizeof v); };
+    const auto text = [&](const QString &t) {
+        put(t.size());
+        k.append(reinterpret_cast<const char *>(t.utf16()), t.size() * qsizetype(sizeof(char16_t)));
+    };
+    put(index);
+    put(p.memberId);
+    put(p.remainder());
+    put(p.paid > 0);
+    put(p.orderClosed);
+    put(p.deadline ? p.deadline->toMSecsSinceEpoch() : std::numeric_limits<qint64>::min());
+    put(p.deadline && *p.deadline < now);
+    text(p.memberName);
+    text(p.orderTitle);
+    return k;
+}
+
 QVariantMap TeamScreenState::positionRow(const OpenPosition &p, int index, const QDateTime &now) const
 {
     QStringList parts;
@@ -328,24 +352,29 @@ void TeamScreenState::rebuild()
     v.insert(QStringLiteral("contractors"), contractors);
 
     // What is payable now and what waits for its order.
-    QVariantList payable, inWork;
+    // Each list keeps the positions' indices; a row's texts are made when the view shows it.
+    QList<int> payable, inWork;
+    QList<QByteArray> payableKeys, inWorkKeys;
     double payableSum = 0, inWorkSum = 0;
     int inWorkCount = 0;
     const QDateTime now = Clock::instance().now();
     int payableCount = 0;
     for (const OpenPosition &p : m_fig.openPositions)
         payableCount += p.orderClosed;
-    // Rows in work are built only while they are shown.
+    // Rows in work are listed only while they are shown.
     const bool showInWork = payableCount == 0 || m_inWorkOpen;
     for (int i = 0; i < m_fig.openPositions.size(); ++i) {
         const OpenPosition &p = m_fig.openPositions.at(i);
         if (p.orderClosed) {
-            payable << positionRow(p, i, now);
+            payable << i;
+            payableKeys << positionRowKey(p, i, now);
             payableSum += p.remainder();
         } else {
             ++inWorkCount;
-            if (showInWork)
-                inWork << positionRow(p, i, now);
+            if (showInWork) {
+                inWork << i;
+                inWorkKeys << positionRowKey(p, i, now);
+            }
             inWorkSum += p.remainder();
         }
     }
@@ -362,8 +391,13 @@ void TeamScreenState::rebuild()
                                                  formatMoney(inWorkSum));
     pay.insert(QStringLiteral("inWorkTappable"), !payable.isEmpty());
     v.insert(QStringLiteral("payable"), pay);
-    m_payableRows.setRows(std::move(payable));
-    m_inWorkRows.setRows(std::move(inWork));
+    // The makers read the figures of this rebuild: the next one sets the rows again.
+    m_payableRows.setRows(std::move(payableKeys), [this, payable, now](int row) {
+        return positionRow(m_fig.openPositions.at(payable.at(row)), payable.at(row), now);
+    });
+    m_inWorkRows.setRows(std::move(inWorkKeys), [this, inWork, now](int row) {
+        return positionRow(m_fig.openPositions.at(inWork.at(row)), inWork.at(row), now);
+    });
 
     // This month's output.
     QVariantList items;

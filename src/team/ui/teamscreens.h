@@ -45,8 +45,9 @@ Q_SIGNALS:
 
 protected:
     virtual void applied() {}
-    // Shows the snapshot kept for the current data state, if any; for the
-    // constructors of the screens (applied() is theirs by then).
+    // Shows the snapshot of the current data state, kept or read now when it
+    // can be without waiting; for the constructors of the screens (applied()
+    // is theirs by then).
     void takeCurrentSnapshot();
     void take(std::shared_ptr<const TeamSnapshot> snapshot);
     std::shared_ptr<const TeamSnapshot> m_snapshot;
@@ -96,6 +97,7 @@ private:
     void rebuild();
     QVariantMap memberCard(const Row &m) const;
     QVariantMap positionRow(const OpenPosition &p, int index, const QDateTime &now) const;
+    static QByteArray positionRowKey(const OpenPosition &p, int index, const QDateTime &now);
     QVariantMap buildDetail() const;
     std::optional<qint64> m_selected;
     bool m_archiveOpen = false;

@@ -66,7 +66,7 @@ Item {
             compare(find(wide, "detailName").text, "Боря")
             verify(find(wide, "memberCard_6").highlighted)
             const narrow = team(1019)
-            verify(!find(narrow, "memberDetail").visible)
+            compare(find(narrow, "memberDetail"), null, "the narrow layout builds no panel")
             waitForRendering(narrow)
             mouseClick(find(narrow, "memberCard_5"))
             tryVerify(() => find(narrow, "memberCard_5").highlighted)
@@ -165,6 +165,40 @@ Item {
             // Back at the top the first rows are made again.
             page.contentY = 0
             tryVerify(() => find(s, "position_0") !== null && find(s, "position_0").visible)
+        }
+
+        // Every row named `name` or `name_…` made, shown or not (a hidden panel's, a list's below the fold).
+        function countMade(item, name) {
+            if (!item) return 0
+            let n = item.objectName === name || item.objectName.startsWith(name + "_") ? 1 : 0
+            const kids = item.children || []
+            for (let i = 0; i < kids.length; ++i) n += countMade(kids[i], name)
+            return n
+        }
+
+        // A list below the fold makes no row until the page scrolls to it, and
+        // the narrow layout's hidden member panel none of the member's slots.
+        function test_rowsBelowTheFoldOrHiddenAreNotMade() {
+            fixture.addMember(5, "Аня", "contractor", false)
+            for (let id = 6; id <= 10; ++id)
+                fixture.addMember(id, "Член " + id, "contractor", false)
+            fixture.addDeliveredPositions(5, 600)
+            const s = createTemporaryObject(teamC, top, { width: 1019, height: 400 })
+            tryVerify(() => !s.state.loading && s.state.payableRows.count === 600, 5000)
+            const page = find(s, "teamPage")
+            const list = find(s, "payableRows")
+            waitForRendering(s)
+            verify(list.mapToItem(page.contentItem, 0, 0).y > page.height, "the list starts below the fold")
+            compare(countMade(s, "position"), 0)
+            compare(s.state.selectedMemberId, 5)
+            verify(!find(s, "memberDetail") || !find(s, "memberDetail").visible)
+            compare(countMade(s, "detailSlot"), 0)
+            // Its top scrolled into the lower half: the rows there, no more.
+            page.contentY = list.mapToItem(page.contentItem, 0, 0).y - page.height / 2
+            tryVerify(() => countMade(s, "position") > 0)
+            verify(countMade(s, "position") <= Math.ceil(page.height / 2 / 60) + 1, "made " + countMade(s, "position"))
+            verify(find(s, "position_0").visible)
+            compare(find(s, "position_0").mapToItem(page, 0, 0).y, page.height / 2)
         }
 
         // The narrow layout's «Подрядчики» page lists the same thousand payable rows: only those on screen are made.

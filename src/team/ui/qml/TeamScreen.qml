@@ -35,7 +35,7 @@ Item {
         // The same gutters as the other sections' pages.
         anchors { fill: parent; leftMargin: 20; rightMargin: 20; topMargin: 12 }
         contentWidth: width
-        contentHeight: Math.max(main.implicitHeight, detailPanel.visible ? detailPanel.implicitHeight : 0) + 24
+        contentHeight: Math.max(main.implicitHeight, detailPanel.item ? detailPanel.item.implicitHeight : 0) + 24
         clip: true
         boundsBehavior: Flickable.StopAtBounds
 
@@ -133,16 +133,21 @@ Item {
         }
 
         MemberChatOpener { id: memberChat; onOpened: (chatId) => Screens.openPage("chatRoom", { chatId: chatId }) }
-        MemberDetailPanel {
+        // Made only where it stands beside the column (from 1020 px): below
+        // that the selected card carries its actions and the page shows no panel.
+        Loader {
             id: detailPanel
-            visible: root.wide
+            active: root.wide
+            visible: active
             x: root.mainWidth + 20
             width: 380
-            detail: vm.detail
-            page: flick
-            onEditRequested: (id) => personCard.openFor(vm.personCardInputs(id))
-            onDeleteRequested: (id) => deleteDialog.ask(id)
-            onMessageRequested: (id) => memberChat.openMemberChat(id, detailPanel.detail.name || "")
+            sourceComponent: MemberDetailPanel {
+                detail: vm.detail
+                page: flick
+                onEditRequested: (id) => personCard.openFor(vm.personCardInputs(id))
+                onDeleteRequested: (id) => deleteDialog.ask(id)
+                onMessageRequested: (id) => memberChat.openMemberChat(id, detail.name || "")
+            }
         }
     }
 
@@ -234,29 +239,30 @@ Item {
         readonly property bool showActions: !root.wide && card.selected === true
         implicitHeight: showActions ? 116 : 72
         padding: 14
-        RowLayout {
+        // Anchored, not laid out: a studio's cards are made on every visit.
+        Item {
             id: memberLine
             width: parent.width
             height: 44
-            spacing: 12
-            LetterAvatar { name: card.name; size: 36 }
-            ColumnLayout {
-                Layout.fillWidth: true
+            LetterAvatar { id: cardAvatar; anchors.verticalCenter: parent.verticalCenter; name: card.name; size: 36 }
+            Column {
+                anchors { left: cardAvatar.right; leftMargin: 12; right: cardMoney.left; rightMargin: 12; verticalCenter: parent.verticalCenter }
                 spacing: 2
-                KitText { Layout.fillWidth: true; role: "label"; elide: Text.ElideRight; text: card.name }
+                KitText { width: parent.width; role: "label"; elide: Text.ElideRight; text: card.name }
                 Row {
-                    Layout.fillWidth: true
+                    width: parent.width
                     KitText { role: "caption"; text: card.role }
                     KitText { width: parent.width - x; role: "caption"; elide: Text.ElideRight; colour: Theme.alpha(Theme.textSecondary, 0.55); text: card.rest }
                 }
             }
-            ColumnLayout {
-                Layout.preferredWidth: 128
-                spacing: 0
-                Icon { visible: card.moneyKind === "closed"; Layout.alignment: Qt.AlignRight; name: "check"; size: 18; colour: TeamPalette.green }
-                KitText { visible: card.moneyText !== ""; Layout.alignment: Qt.AlignRight; role: "figure"; styleSize: 17; styleWeight: 700
+            Column {
+                id: cardMoney
+                anchors { right: parent.right; verticalCenter: parent.verticalCenter }
+                width: 128
+                Icon { visible: card.moneyKind === "closed"; anchors.right: parent.right; name: "check"; size: 18; colour: TeamPalette.green }
+                KitText { visible: card.moneyText !== ""; anchors.right: parent.right; width: Math.min(implicitWidth, parent.width); role: "figure"; styleSize: 17; styleWeight: 700
                           colour: card.moneyKind === "debt" ? TeamPalette.amber : TeamPalette.green; text: card.moneyText }
-                KitText { Layout.alignment: Qt.AlignRight; role: "caption"; colour: Theme.alpha(Theme.textSecondary, 0.55); text: card.moneyCaption }
+                KitText { anchors.right: parent.right; width: Math.min(implicitWidth, parent.width); role: "caption"; colour: Theme.alpha(Theme.textSecondary, 0.55); text: card.moneyCaption }
             }
         }
         // Made only on the card that shows them: every card carrying three hidden buttons slowed each visit.
