@@ -101,7 +101,11 @@ class Rig
 public:
     explicit Rig(JourneyApp &app) : m_app(app)
     {
-        QObject::connect(app.window(), &QQuickWindow::frameSwapped, app.window(), [this] { ++m_frames; });
+        QObject::connect(app.window(), &QQuickWindow::frameSwapped, app.window(), [this] {
+            ++m_frames;
+            if (m_timing && m_swappedMs < 0)
+                m_swappedMs = double(m_timing->nsecsElapsed()) / 1e6;
+        });
     }
     // The section's screen: the shown section host's loaded item.
     QQuickItem *screenOf() const
@@ -150,7 +154,9 @@ public:
         QTest::mouseRelease(m_app.window(), Qt::LeftButton, Qt::NoModifier, at);
         return untilFrame(t, [&] { return m_app.topTitle() == title && screenHasData(screenOf()); });
     }
-    // Milliseconds from a condition's first truth to the frame that shows it, from `t`.
+    // Milliseconds from `t`'s start to the first frame swapped once a
+    // condition holds: taken as the window tells of the frame, not after what
+    // the event loop runs next (the shell frees the section left behind then).
     double untilFrame(QElapsedTimer &t, const std::function<bool()> &done, int timeoutMs = 30000)
     {
         while (!done()) {
@@ -159,13 +165,18 @@ public:
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         }
         const int before = m_frames;
+        m_swappedMs = -1;
+        m_timing = &t;
         m_app.window()->update();
         while (m_frames == before) {
-            if (t.elapsed() > timeoutMs)
+            if (t.elapsed() > timeoutMs) {
+                m_timing = nullptr;
                 return -1;
+            }
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         }
-        return double(t.nsecsElapsed()) / 1e6;
+        m_timing = nullptr;
+        return m_swappedMs;
     }
 
     int countShown(const QString &objectName) const
@@ -194,6 +205,9 @@ private:
     }
     JourneyApp &m_app;
     int m_frames = 0;
+    // The timer of the frame awaited, and when its frame swapped.
+    const QElapsedTimer *m_timing = nullptr;
+    double m_swappedMs = -1;
 };
 
 // The child: one profile, its figures as "name value" lines on stdout.

@@ -384,6 +384,58 @@ private Q_SLOTS:
         QCOMPARE(board.overdueCount(), 1);
     }
 
+    // A column of many orders makes the texts of the cards a view reads, not
+    // of every order it holds; the summary still counts them all, and a card
+    // read after a change shows the change.
+    void cardTextsAreMadeForTheCardsShown()
+    {
+        TestEnv env;
+        tarvolen::test::installFakeClock(kNow);
+        QList<qint64> ids;
+        for (int i = 0; i < 40; ++i)
+            ids << await(insertNote(order(QStringLiteral("Заказ %1").arg(i), QStringLiteral("В работе"),
+                                          {{QStringLiteral("amount"), QStringLiteral("30000")}})));
+        WorkBoardState board;
+        await(board.loadWorkBoard());
+        RowListModel *cards = board.column(1)->cards();
+        QCOMPARE(cards->count(), 40);
+        QCOMPARE(cards->viewsMade(), 0);
+        QCOMPARE(board.moneyInWorkText(), QStringLiteral("1 200 000 ₽"));
+        QCOMPARE(board.column(1)->totalText(), QStringLiteral("1 200 000 ₽"));
+        const auto view = [cards](int i) { return cards->data(cards->index(i), RowListModel::ViewRole).toMap(); };
+        QCOMPARE(view(0).value(QStringLiteral("title")).toString(), QStringLiteral("Заказ 39"));
+        QCOMPARE(view(0).value(QStringLiteral("progressText")).toString(), QStringLiteral("оплаты пока нет"));
+        QCOMPARE(cards->viewsMade(), 1);
+
+        // Paid: the card read before and one no view has read yet.
+        PaymentFields f;
+        f.paidAt = kNow.addDays(-1);
+        await(insertPayment(ids.at(39), 10000, f));
+        await(insertPayment(ids.at(34), 30000, f));
+        QSignalSpy changed(cards, &QAbstractItemModel::dataChanged);
+        await(board.loadWorkBoard());
+        // Only the card a view holds is told; the other is made right when read.
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed.at(0).at(0).toModelIndex().row(), 0);
+        QCOMPARE(view(0).value(QStringLiteral("progressText")).toString(), QStringLiteral("получено 10 000 ₽ из 30 000 ₽"));
+        QCOMPARE(view(5).value(QStringLiteral("title")).toString(), QStringLiteral("Заказ 34"));
+        QCOMPARE(view(5).value(QStringLiteral("progressText")).toString(), QStringLiteral("оплачен целиком"));
+        QCOMPARE(cards->viewsMade(), 2);
+        QCOMPARE(board.awaitingText(), QStringLiteral("1 160 000 ₽"));
+
+        // A card moved by a followed change lands unread in its new column, and reads right.
+        await(setOrderStatus(ids.at(34), QStringLiteral("На проверке")));
+        QVERIFY(board.applyChangedRows({ids.at(34)}, await(listOrdersById({ids.at(34)})), await(paymentsOfOrders({ids.at(34)}))));
+        RowListModel *review = board.column(2)->cards();
+        QCOMPARE(review->count(), 1);
+        QCOMPARE(review->viewsMade(), 0);
+        const QVariantMap moved = review->data(review->index(0), RowListModel::ViewRole).toMap();
+        QCOMPARE(moved.value(QStringLiteral("title")).toString(), QStringLiteral("Заказ 34"));
+        QCOMPARE(moved.value(QStringLiteral("progressText")).toString(), QStringLiteral("оплачен целиком"));
+        QCOMPARE(moved.value(QStringLiteral("canonical")).toString(), QStringLiteral("На проверке"));
+        QCOMPARE(cards->count(), 39);
+    }
+
     // A column no card shows still reaches the row the card opens with.
     void boardFollowsAHiddenColumn()
     {

@@ -214,7 +214,8 @@ void RowListModel::insertAt(int i, const Entry &entry)
     Key key{rowId(entry.row), -1};
     Q_ASSERT(key.id && indexOfId(key.id) < 0);
     beginInsertRows({}, i, i);
-    m_items.insert(i, Item{key, entry.row, entry.view});
+    // A lazy model makes the view when a delegate first reads it.
+    m_items.insert(i, Item{key, entry.row, m_lazy ? QVariantMap() : entry.view, !m_lazy});
     endInsertRows();
     Q_EMIT countChanged();
 }
@@ -232,10 +233,17 @@ void RowListModel::replaceAt(int i, const Entry &entry)
 {
     Item &have = m_items[i];
     Q_ASSERT(rowId(entry.row) == have.key.id);
-    const bool changed = !have.viewMade || !sameRow(have.row, entry.row) || have.view != entry.view;
-    have.row = entry.row;
-    have.view = entry.view;
-    have.viewMade = true;
+    bool changed = false;
+    if (m_lazy) {
+        changed = !sameRow(have.row, entry.row);
+        have.row = entry.row;
+        changed = remakeView(have) || changed;
+    } else {
+        changed = !have.viewMade || !sameRow(have.row, entry.row) || have.view != entry.view;
+        have.row = entry.row;
+        have.view = entry.view;
+        have.viewMade = true;
+    }
     if (changed) {
         const QModelIndex ix = index(i);
         Q_EMIT dataChanged(ix, ix, {RowRole, ViewRole, RecordIdRole, SectionRole});
@@ -276,11 +284,52 @@ void RowListModel::apply(const Rows &rows)
     applyDiff(entries, m_lazy);
 }
 
-void RowListModel::applyEntries(const QList<Entry> &entries) { applyDiff(entries, false); }
+void RowListModel::applyEntries(const QList<Entry> &entries) { applyDiff(entries, m_lazy); }
+
+void RowListModel::insertInto(const QList<Entry> &entries, bool lazy)
+{
+    Q_ASSERT(m_items.isEmpty());
+    if (entries.isEmpty())
+        return;
+    // Keyed as the diff keys them: a row without an id, or a later row with
+    // an id seen before, by its position.
+    QList<Item> items;
+    items.reserve(entries.size());
+    QSet<qint64> seen;
+    seen.reserve(entries.size());
+    for (int i = 0; i < entries.size(); ++i) {
+        const Entry &e = entries.at(i);
+        Key key{rowId(e.row), -1};
+        if (!key.id || seen.contains(key.id))
+            key.position = i;
+        else
+            seen.insert(key.id);
+        items.append(Item{key, e.row, lazy ? QVariantMap() : e.view, !lazy});
+    }
+    beginInsertRows({}, 0, int(items.size()) - 1);
+    m_items = std::move(items);
+    endInsertRows();
+    Q_EMIT countChanged();
+}
+
+bool RowListModel::remakeView(Item &it) const
+{
+    if (!it.viewMade)
+        return false;
+    QVariantMap view = m_view ? m_view(it.row) : QVariantMap();
+    if (view == it.view)
+        return false;
+    it.view = std::move(view);
+    return true;
+}
 
 void RowListModel::applyDiff(const QList<Entry> &entries, bool lazy)
 {
     const int n = int(entries.size());
+    if (m_items.isEmpty()) {
+        insertInto(entries, lazy);
+        return;
+    }
     QList<Key> keys;
     keys.reserve(n);
     QSet<Key> nextKeys;
@@ -374,14 +423,7 @@ void RowListModel::applyDiff(const QList<Entry> &entries, bool lazy)
             // Only a view made before is made again: no delegate read the others.
             const bool rowChanged = !sameRow(have.row, want.row);
             have.row = want.row;
-            bool changed = rowChanged;
-            if (have.viewMade) {
-                QVariantMap view = m_view ? m_view(have.row) : QVariantMap();
-                if (view != have.view) {
-                    have.view = std::move(view);
-                    changed = true;
-                }
-            }
+            const bool changed = remakeView(have) || rowChanged;
             if (changed) {
                 const QModelIndex ix = index(i);
                 Q_EMIT dataChanged(ix, ix, {RowRole, ViewRole, RecordIdRole, SectionRole});

@@ -32,7 +32,8 @@ public:
     // Views made only when read (a delegate, viewAt, get), for a long list of
     // which a view shows a few rows: apply then makes again and compares only
     // the views made so far, so a changed figure still reaches its delegate.
-    // The view function must then read the state of the last apply.
+    // The view function must then read the state of the last apply. The
+    // views of entries given to a lazy model are not used: it makes its own.
     void setLazyViews(bool lazy) { m_lazy = lazy; }
     // How many rows have their view made, for tests.
     int viewsMade() const;
@@ -103,7 +104,11 @@ private:
         mutable bool viewMade = true;
     };
     const QVariantMap &viewOf(const Item &it) const;
+    // Makes a view made before again: true when it differs.
+    bool remakeView(Item &it) const;
     void applyDiff(const QList<Entry> &entries, bool lazy);
+    // Into an empty model: one insert, nothing to compare.
+    void insertInto(const QList<Entry> &entries, bool lazy);
     QList<Item> m_items;
     ViewFn m_view;
     bool m_lazy = false;

@@ -57,6 +57,9 @@ WorkBoardState::WorkBoardState(QObject *parent)
 {
     for (int i = 0; i < boardStatuses().size(); ++i) {
         auto *c = new BoardColumn(boardStatuses().at(i), columnHints().at(i), this);
+        // A column of thousands shows a few: a card's texts are made as it scrolls in.
+        c->cards()->setLazyViews(true);
+        c->cards()->setViewFunction([this](const Row &row) { return cardView(row); });
         m_columns << c;
         m_columnObjects << c;
     }
@@ -189,7 +192,7 @@ void WorkBoardState::showBoard()
     for (const auto &[id, o] : m_board ? *m_board : kNone) {
         tally.add(o);
         if (o.column >= 0)
-            perColumn[o.column].append({o.row, o.view, false});
+            perColumn[o.column].append({o.row, {}});
     }
     for (int i = 0; i < m_columns.size(); ++i)
         m_columns[i]->cards()->applyEntries(perColumn.at(i));
@@ -223,20 +226,19 @@ QCoro::Task<void> WorkBoardState::loadChanges()
     co_await self->loadWorkBoard();
 }
 
-WorkBoardState::BoardOrder WorkBoardState::boardOrder(const Row &row, const Rows &payments, const QDateTime &now) const
+WorkBoardState::BoardOrder WorkBoardState::boardOrder(const Row &row, const Rows &payments, const QDateTime &now)
 {
     BoardOrder o;
     o.row = row;
     o.payments = payments;
-    const QVariant st = row.value(QStringLiteral("status"));
-    o.cancelled = isCancelledStatus(st);
+    // Read once: the status is compared as lower-case text.
+    const QString canonical = canonicalStatus(row.value(QStringLiteral("status")));
+    o.cancelled = canonical == status::kCancelled;
     if (o.cancelled)
         return o;
-    o.completed = isCompletedStatus(st);
+    o.completed = canonical == status::kDone;
     o.figures = boardFigures(row, payments, now);
-    o.column = int(boardStatuses().indexOf(canonicalStatus(st)));
-    if (o.column >= 0)
-        o.view = boardCardView(row, o.figures);
+    o.column = int(boardStatuses().indexOf(canonical));
     return o;
 }
 
@@ -299,9 +301,10 @@ void WorkBoardState::applyRows(const Rows &orders, const PaymentsByOrder &paymen
         }
         tally.add(o);
         if (o.column >= 0)
-            perColumn[o.column].append({o.row, o.view, unchanged});
+            perColumn[o.column].append({o.row, {}});
+        // Read newest first: each order goes at the end.
         if (indexed)
-            board->emplace(id, std::move(o));
+            board->emplace_hint(board->end(), id, std::move(o));
         else
             unindexed.append(std::move(o));
     }
@@ -362,14 +365,17 @@ bool WorkBoardState::applyChangedRows(const QList<qint64> &ids, const Rows &orde
         const Rows &pays = paymentsOf(payments, row);
         if (was && sameRow(was->row, row) && sameRows(was->payments, pays))
             continue;
-        BoardOrder o = boardOrder(row, pays, Clock::instance().now());
-        const RowListModel::Entry entry{o.row, o.view};
-        if (was && was->column >= 0 && was->column == o.column) {
+        // On the board first: a card shown makes its view again from it.
+        const int from = was ? was->column : -1;
+        BoardOrder &o = was ? *was : board[id];
+        o = boardOrder(row, pays, Clock::instance().now());
+        const RowListModel::Entry entry{o.row, {}};
+        if (from >= 0 && from == o.column) {
             RowListModel *cards = m_columns.at(o.column)->cards();
             cards->replaceAt(cards->indexOfId(id), entry);
         } else {
-            if (was && was->column >= 0) {
-                RowListModel *cards = m_columns.at(was->column)->cards();
+            if (from >= 0) {
+                RowListModel *cards = m_columns.at(from)->cards();
                 cards->removeAt(cards->indexOfId(id));
             }
             if (o.column >= 0) {
@@ -377,10 +383,6 @@ bool WorkBoardState::applyChangedRows(const QList<qint64> &ids, const Rows &orde
                 cards->insertAt(place(cards, id), entry);
             }
         }
-        if (was)
-            *was = std::move(o);
-        else
-            board.emplace(id, std::move(o));
     }
     Tally tally(m_columns.size());
     for (const auto &[id, o] : board)
@@ -409,6 +411,25 @@ void WorkBoardState::publish(const Tally &tally)
         Q_EMIT loadingChanged();
     }
     Q_EMIT applied();
+}
+
+const WorkBoardState::BoardOrder *WorkBoardState::boardOrderOf(const Row &row) const
+{
+    if (m_board) {
+        const auto it = m_board->find(rowId(row));
+        if (it != m_board->cend() && sameRow(it->second.row, row))
+            return &it->second;
+    }
+    for (const BoardOrder &o : m_unindexed)
+        if (sameRow(o.row, row))
+            return &o;
+    return nullptr;
+}
+
+QVariantMap WorkBoardState::cardView(const Row &row) const
+{
+    const BoardOrder *o = boardOrderOf(row);
+    return o ? boardCardView(row, o->figures) : boardCardView(row, Rows());
 }
 
 const Row *WorkBoardState::findOrder(qint64 orderId) const

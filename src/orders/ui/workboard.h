@@ -121,14 +121,13 @@ Q_SIGNALS:
 
 private:
     // What the board made of one order at the last load. An order whose row
-    // and payments compare the same on the same day keeps it (and so the very
-    // maps its card already holds); any difference builds it again.
+    // and payments compare the same on the same day keeps it; any difference
+    // builds it again. Its card's view is made from it when a card shows it.
     struct BoardOrder
     {
         Row row;
         Rows payments;
         OrderBoardFigures figures;
-        QVariantMap view; // empty for an order on no column
         bool cancelled = false;
         bool completed = false;
         int column = -1;
@@ -171,8 +170,11 @@ private:
     Board &ownBoard();
     // Columns and summary from m_board alone (no unindexed rows).
     void showBoard();
-    BoardOrder boardOrder(const Row &row, const Rows &payments, const QDateTime &now) const;
+    static BoardOrder boardOrder(const Row &row, const Rows &payments, const QDateTime &now);
     const Row *findOrder(qint64 orderId) const;
+    // The board's order of a row a column holds (null when gone), and its card's view.
+    const BoardOrder *boardOrderOf(const Row &row) const;
+    QVariantMap cardView(const Row &row) const;
     void publish(const Tally &tally);
     void followChanges();
 
