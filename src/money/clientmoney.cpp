@@ -64,6 +64,34 @@ Rows ordersOfClient(const OrdersByClient &index, const Row &client)
 
 const Rows &ordersWithoutClient(const OrdersByClient &index) { return index.withoutClient; }
 
+namespace {
+// The figures an order gives without its payments; its income.
+double countOrder(ClientMoney &m, const Row &order, bool done)
+{
+    if (isOrderWithoutFee(order))
+        m.feeMissing = true;
+    const double income = computeOrderIncome(order);
+    m.orderCount += 1;
+    if (!done)
+        m.activeCount += 1;
+    m.income += income;
+    if (const std::optional<RecognitionItem> item = recognitionOf(order))
+        m.recognised += item->amount;
+    return income;
+}
+} // namespace
+
+ClientMoney computeClientOrderFigures(const Rows &orders)
+{
+    ClientMoney m;
+    for (const Row &order : orders) {
+        const QVariant status = order.value(QStringLiteral("status"));
+        if (!isCancelledStatus(status))
+            countOrder(m, order, isCompletedStatus(status));
+    }
+    return m;
+}
+
 ClientMoney computeClientMoney(const Rows &orders, const PaymentsByOrder &payments, const QDateTime &nowIn)
 {
     const QDateTime now = asInstant(nowIn.isValid() ? nowIn : Clock::instance().now());
@@ -77,9 +105,7 @@ ClientMoney computeClientMoney(const Rows &orders, const PaymentsByOrder &paymen
         if (isCancelledStatus(status))
             continue;
         const bool done = isCompletedStatus(status);
-        if (isOrderWithoutFee(order))
-            m.feeMissing = true;
-        const double income = computeOrderIncome(order);
+        const double income = countOrder(m, order, done);
         const double budget = getClientBudget(order);
         const auto id = integerId(order.value(QStringLiteral("id")));
         const QList<PaymentFacts> facts = id ? paymentFacts(payments.value(*id)) : QList<PaymentFacts>{};
@@ -92,12 +118,6 @@ ClientMoney computeClientMoney(const Rows &orders, const PaymentsByOrder &paymen
             if (planned.isValid())
                 m.maxOverdueDays = int(std::clamp<qint64>(planned.date().daysTo(today), m.maxOverdueDays, 100000));
         }
-        m.orderCount += 1;
-        if (!done)
-            m.activeCount += 1;
-        m.income += income;
-        if (const std::optional<RecognitionItem> item = recognitionOf(order))
-            m.recognised += item->amount;
         m.received += ours;
         m.owed += std::max(0.0, income - ours);
     }
@@ -131,12 +151,40 @@ ClientBook makeClientBook(Rows clients, const Rows &orders, const PaymentsByOrde
     ClientBook book;
     book.clients = std::move(clients);
     book.index = indexOrdersByClient(orders, payments);
-    book.moneyOf.reserve(book.clients.size());
+    book.now = asInstant(now.isValid() ? now : Clock::instance().now());
+    book.ordersOf.reserve(book.clients.size());
     for (const Row &c : std::as_const(book.clients))
         if (const auto id = integerId(c.value(QStringLiteral("id"))); id && *id != 0)
-            book.moneyOf.insert(*id, clientMoneyOf(book.index, c, now));
-    book.withoutClient = computeClientMoney(ordersWithoutClient(book.index), book.index.orderPayments, now);
+            book.ordersOf.insert(*id, computeClientOrderFigures(ordersOfClient(book.index, c)));
     return book;
+}
+
+ClientMoney ClientBook::orderFiguresOf(const Row &client) const
+{
+    const auto id = integerId(client.value(QStringLiteral("id")));
+    if (id && *id != 0)
+        if (const auto it = ordersOf.constFind(*id); it != ordersOf.constEnd())
+            return *it;
+    return computeClientOrderFigures(ordersOfClient(index, client));
+}
+
+ClientMoney ClientBook::moneyOf(const Row &client) const
+{
+    const auto id = integerId(client.value(QStringLiteral("id")));
+    if (!id || *id == 0 || !ordersOf.contains(*id))
+        return clientMoneyOf(index, client, now);
+    if (const auto it = m_money.constFind(*id); it != m_money.constEnd())
+        return *it;
+    const ClientMoney m = clientMoneyOf(index, client, now);
+    m_money.insert(*id, m);
+    return m;
+}
+
+const ClientMoney &ClientBook::withoutClient() const
+{
+    if (!m_withoutClient)
+        m_withoutClient = computeClientMoney(ordersWithoutClient(index), index.orderPayments, now);
+    return *m_withoutClient;
 }
 
 namespace {

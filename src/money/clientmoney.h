@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <memory>
+#include <optional>
 
 namespace tarvolen {
 
@@ -51,15 +52,34 @@ ClientMoney clientMoneyOf(const OrdersByClient &index, const Row &client, const 
 // of the same name both reach it.
 ClientMoney totalClientMoney(const OrdersByClient &index, const Rows &clients, const QDateTime &now = {});
 
+// What a client's orders give without reading their payments: orderCount,
+// activeCount, income, recognised and feeMissing as computeClientMoney
+// gives them; the figures of money received are left at 0.
+ClientMoney computeClientOrderFigures(const Rows &orders);
+
 // The live clients with their money at one data state, as the clients
-// screens read them: every client's figures and those of the orders without
-// a client, summed once.
+// screens read them. What the orders alone give is summed for every client
+// at once; a client's money received and owed, and that of the orders
+// without a client, the first time a screen asks for it (a screen shows a
+// few clients' figures, not thousands), always at the book's `now`.
 struct ClientBook
 {
     Rows clients;
     OrdersByClient index;
-    QHash<qint64, ClientMoney> moneyOf; // by client id, for clients that have one
-    ClientMoney withoutClient;          // the orders without a client
+    QDateTime now;
+    QHash<qint64, ClientMoney> ordersOf; // by client id, for clients that have one
+
+    // The client's figures without their payments.
+    ClientMoney orderFiguresOf(const Row &client) const;
+    // The client's whole money, summed once per book.
+    ClientMoney moneyOf(const Row &client) const;
+    const ClientMoney &withoutClient() const; // the orders without a client
+    // How many clients' whole money this book summed, for tests.
+    int moneySums() const { return int(m_money.size()); }
+
+private:
+    mutable QHash<qint64, ClientMoney> m_money;
+    mutable std::optional<ClientMoney> m_withoutClient;
 };
 ClientBook makeClientBook(Rows clients, const Rows &orders, const PaymentsByOrder &payments, const QDateTime &now = {});
 // The book of the current data state: read and summed at most once per

@@ -230,6 +230,48 @@ private Q_SLOTS:
         QCOMPARE(s.pane().value(QStringLiteral("name")).toString(), QStringLiteral("Борис Ёлкин"));
     }
 
+    // The tiles come from the orders alone; what a client paid and owes is
+    // summed for the cards read, and for everyone only once the rankings or
+    // the turnover below the list are read, with the same figures.
+    void paymentsAreSummedForWhatIsRead()
+    {
+        const qint64 order = await(listClientNotes(anna)).first().value(QStringLiteral("id")).toLongLong();
+        const QDateTime now = QDateTime(QDate(2026, 3, 14), QTime(10, 30));
+        PaymentFields paid;
+        paid.paidAt = now.addDays(-20);
+        await(insertPayment(order, 10000, paid));
+        PaymentFields late;
+        late.plannedAt = now.addDays(-5);
+        await(insertPayment(order, 20000, late));
+        ClientsScreenState s;
+        await(s.loadClientsScreen());
+        const std::shared_ptr<const ClientBook> book = currentClientBook();
+        QVERIFY(book);
+        QCOMPARE(book->moneySums(), 0);
+        QStringList tiles;
+        for (const QVariant &t : s.tiles())
+            tiles << t.toMap().value(QStringLiteral("value")).toString();
+        QCOMPARE(tiles, (QStringList{QStringLiteral("4"), QStringLiteral("2"), QStringLiteral("42 000 ₽"), QStringLiteral("21 000 ₽")}));
+        QCOMPARE(book->moneySums(), 0);
+        int annaAt = -1;
+        for (int i = 0; i < s.shown()->count(); ++i)
+            if (rowId(s.shown()->rowAt(i)) == anna)
+                annaAt = i;
+        QCOMPARE(s.shown()->viewAt(annaAt).value(QStringLiteral("owesText")).toString(), QStringLiteral("должен 20 000 ₽"));
+        QCOMPARE(book->moneySums(), 1);
+        const QVariantList debts = s.debts().value(QStringLiteral("rows")).toList();
+        QCOMPARE(book->moneySums(), 4);
+        QCOMPARE(debts.size(), 1);
+        QCOMPARE(debts.first().toMap().value(QStringLiteral("label")).toString(), QStringLiteral("Анна Смирнова"));
+        QCOMPARE(debts.first().toMap().value(QStringLiteral("valueText")).toString(), QStringLiteral("20 000 ₽"));
+        QCOMPARE(debts.first().toMap().value(QStringLiteral("note")).toString(), QStringLiteral("просрочка 5 дн"));
+        const QVariantList earners = s.earners().value(QStringLiteral("rows")).toList();
+        QCOMPARE(earners.first().toMap().value(QStringLiteral("note")).toString(), QStringLiteral("1 заказ · получено 10 000 ₽"));
+        QCOMPARE(s.turnover().value(QStringLiteral("debtors")).toInt(), 1);
+        QCOMPARE(s.turnover().value(QStringLiteral("turnoverText")).toString(), QStringLiteral("42 000 ₽"));
+        QCOMPARE(book->moneySums(), 4);
+    }
+
     // Thousands of clients and a screenful of tiles: a card's view is made
     // when read, and a figure changed without its row still reaches the views
     // made, by one change signal each.

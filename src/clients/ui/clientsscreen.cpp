@@ -185,12 +185,8 @@ QString ClientsScreenState::emptyResultText() const
     }
 }
 
-// Each client's money is summed once per data state, in the book.
-ClientMoney ClientsScreenState::moneyOf(const Row &c) const
-{
-    const auto it = m_book->moneyOf.constFind(rowId(c));
-    return it != m_book->moneyOf.constEnd() ? *it : clientMoneyOf(m_book->index, c);
-}
+// Each client's money is summed at most once per data state, in the book.
+ClientMoney ClientsScreenState::moneyOf(const Row &c) const { return m_book->moneyOf(c); }
 
 Rows ClientsScreenState::shownClients() const
 {
@@ -199,7 +195,7 @@ Rows ClientsScreenState::shownClients() const
     for (const Row &c : m_book->clients) {
         if (m_filter == 2 && isClientComplete(c))
             continue;
-        if (m_filter == 1 && moneyOf(c).activeCount <= 0)
+        if (m_filter == 1 && m_book->orderFiguresOf(c).activeCount <= 0)
             continue;
         if (!q.isEmpty()) {
             QStringList texts;
@@ -299,21 +295,21 @@ void ClientsScreenState::rebuild()
         m_selected = effective;
     // Reset after the apply: its signals reach tiles that read the pane of the old list.
     m_pane.reset();
+    m_turnover.reset();
+    m_unassigned.reset();
+    m_debts.reset();
+    m_earners.reset();
 
-    // Tiles and turnover over every client, whatever the filter.
-    qint64 clientsWithOrders = 0, orders = 0, debtors = 0;
-    double recognised = 0, income = 0, receivable = 0;
+    // Tiles over every client, whatever the filter: what their orders give.
+    qint64 clientsWithOrders = 0, orders = 0;
+    double recognised = 0, income = 0;
     for (const Row &c : m_book->clients) {
-        const ClientMoney m = moneyOf(c);
+        const ClientMoney m = m_book->orderFiguresOf(c);
         if (m.orderCount > 0) {
             ++clientsWithOrders;
             recognised += m.recognised;
             income += m.income;
             orders += m.orderCount;
-        }
-        if (m.owed > 0) {
-            ++debtors;
-            receivable += m.owed;
         }
     }
     m_tiles = {
@@ -322,8 +318,56 @@ void ClientsScreenState::rebuild()
         QVariantMap{{QStringLiteral("label"), QStringLiteral("Признано")}, {QStringLiteral("value"), formatMoney(recognised)}, {QStringLiteral("colour"), accentBright}, {QStringLiteral("icon"), QStringLiteral("wallet")}},
         QVariantMap{{QStringLiteral("label"), QStringLiteral("Средний чек")}, {QStringLiteral("value"), formatMoney(orders >= 1 ? income / orders : 0)}, {QStringLiteral("colour"), warningColor}, {QStringLiteral("icon"), QStringLiteral("receipt")}},
     };
+    Q_EMIT contentChanged();
+    Q_EMIT selectionChanged();
+}
+
+QVariantMap ClientsScreenState::turnover() const
+{
+    if (!m_turnover)
+        m_turnover = makeTurnover();
+    return *m_turnover;
+}
+
+QVariantMap ClientsScreenState::unassigned() const
+{
+    if (!m_unassigned)
+        m_unassigned = makeUnassigned();
+    return *m_unassigned;
+}
+
+QVariantMap ClientsScreenState::debts() const
+{
+    if (!m_debts)
+        makeRankings();
+    return *m_debts;
+}
+
+QVariantMap ClientsScreenState::earners() const
+{
+    if (!m_earners)
+        makeRankings();
+    return *m_earners;
+}
+
+// Over every client, whatever the filter.
+QVariantMap ClientsScreenState::makeTurnover() const
+{
+    qint64 clientsWithOrders = 0, debtors = 0;
+    double recognised = 0, receivable = 0;
+    for (const Row &c : m_book->clients) {
+        const ClientMoney m = moneyOf(c);
+        if (m.orderCount > 0) {
+            ++clientsWithOrders;
+            recognised += m.recognised;
+        }
+        if (m.owed > 0) {
+            ++debtors;
+            receivable += m.owed;
+        }
+    }
     const qint64 n = m_book->clients.size();
-    m_turnover = {
+    return {
         {QStringLiteral("turnoverText"), formatMoney(recognised)},
         {QStringLiteral("caption"), QStringLiteral("признано по ") + QString::number(n) + QLatin1Char(' ')
                                         + ((n % 10 == 1 && n % 100 != 11) ? QStringLiteral("клиенту") : QStringLiteral("клиентам"))},
@@ -333,15 +377,18 @@ void ClientsScreenState::rebuild()
         {QStringLiteral("receivableText"), formatCompact(receivable)},
         {QStringLiteral("receivableWarn"), receivable > 0},
     };
+}
 
-    // Orders without a client.
+// Orders without a client.
+QVariantMap ClientsScreenState::makeUnassigned() const
+{
     const Rows &without = ordersWithoutClient(m_book->index);
-    const ClientMoney &w = m_book->withoutClient;
+    const ClientMoney &w = m_book->withoutClient();
     QStringList titles;
     for (int i = 0; i < without.size() && i < 4; ++i)
         titles << orderTitleOrPlaceholder(without.at(i));
     QStringList firstTitles = titles.mid(0, 3);
-    m_unassigned = {
+    return {
         {QStringLiteral("visible"), w.orderCount > 0},
         // The narrow page's card: only under "Все" and only in a non-empty list.
         {QStringLiteral("pageVisible"), w.orderCount > 0 && m_filter == 0 && !m_book->clients.isEmpty()},
@@ -357,18 +404,21 @@ void ClientsScreenState::rebuild()
         {QStringLiteral("incomeText"), formatMoney(w.income)},
         {QStringLiteral("owesText"), w.owed > 0 ? formatMoney(w.owed) : QString()},
     };
+}
 
-    // Rankings over the shown clients.
+// Rankings over the shown clients: the model's list, as the last rebuild applied it.
+void ClientsScreenState::makeRankings() const
+{
     QList<QPair<double, int>> debtItems, incomeItems;
-    for (int i = 0; i < shown.size(); ++i) {
-        const ClientMoney m = moneyOf(shown.at(i));
+    for (int i = 0; i < m_shown->count(); ++i) {
+        const ClientMoney m = moneyOf(m_shown->rowAt(i));
         if (m.owed > 0)
             debtItems.append({m.owed, i});
         if (m.income > 0)
             incomeItems.append({m.income, i});
     }
     const auto debtRow = [&](int i) {
-        const Row &c = shown.at(i);
+        const Row &c = m_shown->rowAt(i);
         const ClientMoney m = moneyOf(c);
         return QVariantMap{{QStringLiteral("label"), nameOr(c, QStringLiteral("Без имени"))},
                            {QStringLiteral("valueText"), formatMoney(m.owed)},
@@ -377,7 +427,7 @@ void ClientsScreenState::rebuild()
                                  : QString(QString::number(m.activeCount) + QStringLiteral(" в работе"))}};
     };
     const auto incomeRow = [&](int i) {
-        const Row &c = shown.at(i);
+        const Row &c = m_shown->rowAt(i);
         const ClientMoney m = moneyOf(c);
         return QVariantMap{{QStringLiteral("label"), nameOr(c, QStringLiteral("Без имени"))},
                            {QStringLiteral("valueText"), formatMoney(m.income)},
@@ -386,8 +436,6 @@ void ClientsScreenState::rebuild()
     };
     m_debts = ranked(debtItems, debtRow, true, QStringLiteral("Никто ничего не должен — вся дебиторка закрыта"), true);
     m_earners = ranked(incomeItems, incomeRow, false, QStringLiteral("Дохода пока нет ни по одному клиенту"), false);
-    Q_EMIT contentChanged();
-    Q_EMIT selectionChanged();
 }
 
 QVariantMap ClientsScreenState::pane() const

@@ -55,10 +55,12 @@ public:
     bool hasClients() const { return !m_book->clients.isEmpty(); }
     RowListModel *shown() const { return m_shown; }
     QVariantList tiles() const { return m_tiles; }
-    QVariantMap turnover() const { return m_turnover; }
-    QVariantMap unassigned() const { return m_unassigned; }
-    QVariantMap debts() const { return m_debts; }
-    QVariantMap earners() const { return m_earners; }
+    // Made when first read after a rebuild: the wide screen shows them below
+    // the list, so a visit to thousands of clients sums no payments for them.
+    QVariantMap turnover() const;
+    QVariantMap unassigned() const;
+    QVariantMap debts() const;
+    QVariantMap earners() const;
     QVariantMap pane() const;
     QString filterTitle() const;
     QString emptyResultText() const;
@@ -93,6 +95,9 @@ private:
     void rebuild();
     QVariantMap cardView(const Row &client) const;
     QVariantMap makePane() const;
+    QVariantMap makeTurnover() const;
+    QVariantMap makeUnassigned() const;
+    void makeRankings() const;
     mutable std::optional<QVariantMap> m_pane;
     bool m_started = false;
     bool m_loading = true;
@@ -107,10 +112,10 @@ private:
     ClientMoney moneyOf(const Row &client) const;
     RowListModel *m_shown;
     QVariantList m_tiles;
-    QVariantMap m_turnover;
-    QVariantMap m_unassigned;
-    QVariantMap m_debts;
-    QVariantMap m_earners;
+    mutable std::optional<QVariantMap> m_turnover;
+    mutable std::optional<QVariantMap> m_unassigned;
+    mutable std::optional<QVariantMap> m_debts;
+    mutable std::optional<QVariantMap> m_earners;
 };
 
 } // namespace tarvolen

@@ -763,6 +763,32 @@ Item {
             return out
         }
 
+        function named(item, name, out) {
+            if (item.objectName === name)
+                out.push(item)
+            for (let i = 0; i < item.children.length; ++i)
+                named(item.children[i], name, out)
+            return out
+        }
+
+        // New figures reach the summary tiles already made: the figures of
+        // the first read come into them instead of new tiles being made.
+        function test_newFiguresReachTheSummaryTilesMade() {
+            const client = fixture.addClient("Студия Лайм", "+7 912 000-11-22")
+            const order = fixture.addOrder("Сайт", "В работе", "30000")
+            fixture.setFields(order, { clientId: client, clientName: "Студия Лайм" })
+            const screen = createTemporaryObject(clientsComponent, top)
+            tryVerify(() => !screen.state.loading)
+            let values = []
+            tryVerify(() => (values = named(screen, "tileValue", [])).length === 4)
+            compare(values.map(v => v.text), ["1", "1", "30 000 ₽", "30 000 ₽"])
+            fixture.setFields(order, { fee: "50000" })
+            fixture.notifyChanged()
+            tryVerify(() => values[2] !== null && values[2].text === "50 000 ₽")
+            compare(values.map(v => v.text), ["1", "1", "50 000 ₽", "50 000 ₽"])
+            compare(named(screen, "tileValue", []), values)
+        }
+
         // A tile is named from its client's view, not by walking its texts:
         // the name is still what those texts read, whichever parts it shows.
         function test_aTileIsNamedByTheTextsItShows() {

@@ -141,10 +141,12 @@ Item {
                     Layout.fillWidth: true
                     columns: body.width >= 720 ? 4 : 2
                     columnSpacing: 12; rowSpacing: 12
+                    // By count: new figures reach the tiles made instead of making them again.
                     Repeater {
-                        model: clients.tiles
+                        model: clients.tiles.length
                         delegate: SectionCard {
-                            required property var modelData
+                            required property int index
+                            readonly property var modelData: clients.tiles[index]
                             Layout.fillWidth: true; Layout.preferredWidth: 1
                             Layout.preferredHeight: 92
                             padding: 14
