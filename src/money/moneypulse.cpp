@@ -518,6 +518,8 @@ QCoro::Task<MoneyPulse> currentMoneyPulse()
     try {
         QCoro::Task<MoneyPulse> computing = computeMoneyPulse();
         flight->result = co_await std::move(computing);
+        static quint64 computed = 0;
+        flight->result->serial = ++computed;
     } catch (...) {
         flight->error = std::current_exception();
     }

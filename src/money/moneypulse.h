@@ -131,6 +131,9 @@ struct MoneyPulse
     QList<TimedOrder> busiestOrders;
     // Orders whose own expenses count as fixed costs (expenseKindOf).
     QSet<qint64> cancelledOrderIds;
+    // Which computation of currentMoneyPulse this is (its copies share it); 0
+    // for a pulse built any other way. Views made of one pulse can be kept by it.
+    quint64 serial = 0;
 };
 
 // Work time of the month, supplied by the time tracking.

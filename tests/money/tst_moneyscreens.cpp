@@ -410,6 +410,72 @@ private Q_SLOTS:
         QCOMPARE(s.expensePeriod(), 3);
     }
 
+    // A screen made again with nothing changed keeps the overview of the same
+    // pulse and expenses; a new expense makes it anew, with the expense in it.
+    void revisitKeepsTheOverviewAChangeIsShown()
+    {
+        seed();
+        const auto categories = [](const MoneyScreenState &s) {
+            QStringList out;
+            for (const QVariant &c : s.overview()["went"].toMap()["categories"].toList())
+                out << c.toMap().value("label").toString();
+            return out;
+        };
+        QStringList spent;
+        int made = 0;
+        {
+            MoneyScreenState first;
+            QTRY_VERIFY(!first.loading());
+            spent = categories(first);
+            made = MoneyScreenState::overviewsMade();
+        }
+        QVERIFY(!spent.contains(QStringLiteral("Связь")));
+        {
+            MoneyScreenState again;
+            QTRY_VERIFY(!again.loading());
+            QCOMPARE(MoneyScreenState::overviewsMade(), made);
+            QCOMPARE(categories(again), spent);
+        }
+        addExpense(*openDb(), 305, 0, QStringLiteral("7000"), QString(), QStringLiteral("2026-03-12T10:00:00.000"),
+                   QStringLiteral("Связь"));
+        notifyDataChanged();
+        MoneyScreenState changed;
+        QTRY_VERIFY(!changed.loading());
+        QCOMPARE(MoneyScreenState::overviewsMade(), made + 1);
+        QVERIFY(categories(changed).contains(QStringLiteral("Связь")));
+    }
+
+    // The list of expenses, each with its order's title, is made for the tab
+    // that shows it, once, not for every opening of the overview.
+    void expenseSliceIsMadeForItsTab()
+    {
+        seed();
+        MoneyScreenState s;
+        QTRY_VERIFY(!s.loading());
+        const int before = MoneyScreenState::expenseSlicesMade();
+        QTest::qWait(50);
+        QCOMPARE(MoneyScreenState::expenseSlicesMade(), before);
+        QSignalSpy tabs(&s, &MoneyScreenState::tabChanged);
+        s.setTab(1);
+        QCOMPARE(tabs.size(), 1);
+        QCOMPARE(MoneyScreenState::expenseSlicesMade(), before + 1);
+        const int all = s.expenseRows()->rowCount();
+        QVERIFY(all >= 2);
+        QVERIFY(!s.expensesTab().value("countText").toString().isEmpty());
+        QCOMPARE(MoneyScreenState::expenseSlicesMade(), before + 1);
+        // A switch on the shown tab makes it again at once.
+        s.setExpenseKindFilter(2);
+        QCOMPARE(MoneyScreenState::expenseSlicesMade(), before + 2);
+        const int fixed = s.expenseRows()->rowCount();
+        QVERIFY(fixed >= 1 && fixed < all);
+        // Switched while another tab shows, it is made when next read, as it is then.
+        s.setTab(0);
+        s.setExpenseKindFilter(0);
+        QCOMPARE(MoneyScreenState::expenseSlicesMade(), before + 2);
+        QCOMPARE(s.expenseRows()->rowCount(), all);
+        QCOMPARE(MoneyScreenState::expenseSlicesMade(), before + 3);
+    }
+
     // The patent is the share of its yearly price for the months since
     // 1 January on the tax tab's what-if and on the scheme screen alike.
     void patentOnBothScreensCoversTheYearSoFar_data()

@@ -120,9 +120,11 @@ void PulseStateBase::startLoad()
     // loading state, and the figures are computed right after that frame (the
     // blocks stay hidden until they come, so there is no entrance to wait out:
     // waiting for it held every figure back by 400 ms after any write). A pulse
-    // already computed for this data is shown at once.
+    // already computed for this data is taken here, before the screen's items
+    // are bound: they are made once, with their figures, not made empty and
+    // then bound and laid out again.
     if (moneyPulseIsCurrent())
-        QMetaObject::invokeMethod(this, [this] { reload(); }, Qt::QueuedConnection);
+        reload();
     else
         runAfterFirstFrame(this, [this] { reload(); });
 }

@@ -31,6 +31,46 @@ using namespace stateparts;
 
 // ---------------------------------------------------------------- money screen
 
+namespace {
+// The overview of one pulse and one list of expenses on one day: a screen made
+// again with nothing changed takes it as it is instead of walking every expense.
+struct KeptOverview
+{
+    quint64 pulse = 0;
+    Rows expenses;
+    QDate day;
+    QVariantMap view;
+    int made = 0;
+};
+
+KeptOverview &keptOverview()
+{
+    static KeptOverview kept;
+    return kept;
+}
+
+QVariantMap overviewOf(const MoneyPulse &pulse, const Rows &expenses, const QDate &today)
+{
+    KeptOverview &kept = keptOverview();
+    if (pulse.serial > 0 && kept.made > 0 && kept.pulse == pulse.serial && kept.day == today && kept.expenses.isSharedWith(expenses))
+        return kept.view;
+    const QVariantMap view = overviewView(pulse, expenses, today);
+    if (pulse.serial > 0) {
+        kept.pulse = pulse.serial;
+        kept.expenses = expenses;
+        kept.day = today;
+        kept.view = view;
+        ++kept.made;
+    }
+    return view;
+}
+
+int g_expenseSlices = 0;
+} // namespace
+
+int MoneyScreenState::overviewsMade() { return keptOverview().made; }
+int MoneyScreenState::expenseSlicesMade() { return g_expenseSlices; }
+
 
 MoneyScreenState::MoneyScreenState(QObject *parent)
     : FindingActionsBase(parent), m_expenseRows(new RowListModel(this))
@@ -47,6 +87,8 @@ void MoneyScreenState::setTab(int t)
     if (t == m_tab)
         return;
     m_tab = t;
+    if (m_tab == 1)
+        ensureExpenses();
     Q_EMIT tabChanged();
 }
 
@@ -67,11 +109,25 @@ QString MoneyScreenState::regimeShortName() const
     return findTaxRegime(m_pulse ? m_pulse->taxSettings.mode : loadTaxSettings().mode).shortName;
 }
 
+void MoneyScreenState::ensureExpenses() const
+{
+    if (!m_expensesStale)
+        return;
+    m_expensesStale = false;
+    ++g_expenseSlices;
+    auto *self = const_cast<MoneyScreenState *>(this);
+    self->m_expensesTab = m_pulse ? expensesTabView(m_expenses, m_orderTitles, *m_pulse, m_kind, m_period, Clock::instance().now().date())
+                                  : QVariantMap{};
+    m_expenseRows->apply(toRows(m_expensesTab.value(QStringLiteral("rows"))));
+}
+
 void MoneyScreenState::rebuildExpenses()
 {
-    m_expensesTab = m_pulse ? expensesTabView(m_expenses, m_orderTitles, *m_pulse, m_kind, m_period, Clock::instance().now().date())
-                            : QVariantMap{};
-    m_expenseRows->apply(toRows(m_expensesTab.value(QStringLiteral("rows"))));
+    // Every expense with its order's title: only for the tab that lists them
+    // (or whoever reads them), not for each opening of the overview.
+    m_expensesStale = true;
+    if (m_tab == 1)
+        ensureExpenses();
     Q_EMIT expensesChanged();
 }
 
@@ -140,7 +196,7 @@ QCoro::Task<void> MoneyScreenState::loadMoneyScreen()
     self->m_checkFailed = advisor.failed;
     self->m_expenses = expenses;
     self->m_orderTitles = titles;
-    self->m_overview = overviewView(pulse, expenses, now.date());
+    self->m_overview = overviewOf(pulse, expenses, now.date());
     self->m_taxTab = taxTabView(pulse, now);
     self->m_loading = false;
     ++self->m_loadCount;

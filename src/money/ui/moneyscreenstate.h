@@ -45,8 +45,16 @@ public:
     QString description() const;
     QString regimeShortName() const;
     QVariantMap overview() const { return m_overview; }
-    QVariantMap expensesTab() const { return m_expensesTab; }
-    RowListModel *expenseRows() const { return m_expenseRows; }
+    QVariantMap expensesTab() const
+    {
+        ensureExpenses();
+        return m_expensesTab;
+    }
+    RowListModel *expenseRows() const
+    {
+        ensureExpenses();
+        return m_expenseRows;
+    }
     QVariantMap taxTab() const { return m_taxTab; }
     int expenseKindFilter() const { return m_kind; }
     void setExpenseKindFilter(int k);
@@ -67,6 +75,10 @@ public:
     Q_INVOKABLE QStringList fixedExpenseCategories() const;
 
     QCoro::Task<void> loadMoneyScreen();
+    // How many overviews the screens made of a computed pulse, and how many
+    // expense slices they made (a test's counts).
+    static int overviewsMade();
+    static int expenseSlicesMade();
 
 Q_SIGNALS:
     void tabChanged();
@@ -79,8 +91,11 @@ protected:
     void reloadNow() override { reload(); }
 
 private:
-    // The expense slice and its rows, made once per change of data or switches.
+    // The expense slice and its rows, made once per change of data or switches
+    // while the Расходы tab shows; otherwise when it is first read.
     void rebuildExpenses();
+    void ensureExpenses() const;
+    mutable bool m_expensesStale = false;
     int m_tab = 0;
     bool m_loading = true;
     int m_kind = 0, m_period = 0, m_loadCount = 0;
