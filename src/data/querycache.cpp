@@ -209,8 +209,10 @@ void QueryCache::invalidate(const QString &table)
         }
     }
     ++m_generation;
-    if (!isBookkeeping(table))
+    if (!isBookkeeping(table)) {
         ++m_dataGeneration;
+        ++m_dataMovesBy[table];
+    }
     m_tableWrites.insert(table, m_generation);
     m_tableWrites.insert(syncTable, m_generation);
     releaseLater(std::move(dropped));

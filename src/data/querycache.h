@@ -51,6 +51,10 @@ public:
     // figure reads): a result derived from cached rows is stale once it
     // moved (an overflow does not move it).
     quint64 generation() const { return m_dataGeneration; }
+    // As generation(), but kept where every write since was to `table`: the
+    // key of a result that never reads that table (the money figures and the
+    // important events the start files beside them).
+    quint64 generationApartFrom(const QString &table) const { return m_dataGeneration - m_dataMovesBy.value(table); }
     // Moves at every write that may have changed `table`'s rows: a result
     // derived from that table alone is stale once it moved.
     quint64 tableGeneration(const QString &table) const;
@@ -76,6 +80,8 @@ private:
     void dropUnheldLastReads();
     bool m_releaseDue = false;
     QHash<QString, quint64> m_tableWrites;
+    // How often a write to each table moved the data generation.
+    QHash<QString, quint64> m_dataMovesBy;
     quint64 m_lastClear = 0;
     mutable qint64 m_hits = 0;
     mutable qint64 m_misses = 0;

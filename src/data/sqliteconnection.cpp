@@ -3,6 +3,9 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QRegularExpression>
+#include <algorithm>
+#include <map>
+#include <numeric>
 #include <sqlite3.h>
 
 extern "C" const char *sqlite3mc_version(void);
@@ -232,10 +235,17 @@ Rows SqliteConnection::stepRows(sqlite3_stmt *stmt)
 {
     Rows rows;
     const int n = sqlite3_column_count(stmt);
+    // The columns in the map's key order, a repeated name in its select
+    // order: each row's map is then built by appending at its end, with no
+    // search for the place of each column (a third of a large read's time).
+    // The last of a repeated name wins, as inserting them one by one does.
     QStringList names;
     names.reserve(n);
     for (int c = 0; c < n; ++c)
         names << QString::fromUtf8(sqlite3_column_name(stmt, c));
+    QList<int> order(n);
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&names](int a, int b) { return names.at(a) < names.at(b); });
     for (;;) {
         const int rc = sqlite3_step(stmt);
         if (rc == SQLITE_DONE)
@@ -245,23 +255,10 @@ Rows SqliteConnection::stepRows(sqlite3_stmt *stmt)
             sqlite3_reset(stmt);
             fail(rc, sql);
         }
-        Row row;
-        for (int c = 0; c < n; ++c) {
-            switch (sqlite3_column_type(stmt, c)) {
-            case SQLITE_INTEGER: row.insert(names.at(c), qint64(sqlite3_column_int64(stmt, c))); break;
-            case SQLITE_FLOAT: row.insert(names.at(c), sqlite3_column_double(stmt, c)); break;
-            case SQLITE_TEXT:
-                row.insert(names.at(c), QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, c)),
-                                                          sqlite3_column_bytes(stmt, c)));
-                break;
-            case SQLITE_BLOB:
-                row.insert(names.at(c), QByteArray(static_cast<const char *>(sqlite3_column_blob(stmt, c)),
-                                                   sqlite3_column_bytes(stmt, c)));
-                break;
-            default: row.insert(names.at(c), QVariant()); break;
-            }
-        }
-        rows.append(row);
+        std::map<QString, QVariant> row;
+        for (const int c : order)
+            row.insert_or_assign(row.end(), names.at(c), columnValue(stmt, c));
+        rows.append(Row(std::move(row)));
     }
     sqlite3_reset(stmt);
     return rows;

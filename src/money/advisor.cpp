@@ -325,7 +325,8 @@ namespace {
 // and the assistant read one computation per state.
 struct FindingsKey
 {
-    // Every write the findings may read, announced or not (as the pulse's key).
+    // Every write the findings may read, announced or not (as the pulse's
+    // key: the important events are none of them).
     quint64 writes = 0;
     QDate day;
     TaxSettings tax;
@@ -335,7 +336,7 @@ struct FindingsKey
 
 FindingsKey currentFindingsKey()
 {
-    return FindingsKey{QueryCache::instance().generation(), Clock::instance().now().date(),
+    return FindingsKey{QueryCache::instance().generationApartFrom(QStringLiteral("important_events")), Clock::instance().now().date(),
                        loadTaxSettings(), Prefs::instance().stringList(kHiddenKey)};
 }
 

@@ -53,7 +53,9 @@ struct PulseKey
 {
     // Every write the figures may read, announced or not. The data-change
     // signal is left out: it follows writes the wrapper counted (or a clear),
-    // and the assistant's conversation raises it with nothing of this in it.
+    // and the assistant's conversation raises it with nothing of this in it;
+    // so are the important events, which no figure reads: filing them after
+    // the start's first frame does not have every order summed again.
     quint64 writes = 0;
     QDate day;
     TaxSettings tax;
@@ -62,7 +64,8 @@ struct PulseKey
 
 PulseKey currentPulseKey()
 {
-    return PulseKey{QueryCache::instance().generation(), asInstant(Clock::instance().now()).date(), loadTaxSettings()};
+    return PulseKey{QueryCache::instance().generationApartFrom(QStringLiteral("important_events")),
+                    asInstant(Clock::instance().now()).date(), loadTaxSettings()};
 }
 
 // One computation under way: its callers wait for `settled`.

@@ -93,7 +93,9 @@ ImportantEventsService::addImportantEventResult(const QString &type, const QStri
             co_return AddResult::Duplicate;
         if (m_dedupCache && !dedupKey.isEmpty())
             m_dedupCache->insert(dedupKey);
-        notifyDataChanged();
+        // The wrapper dropped this table's reads: the orders and payments others
+        // keep are still good, so nothing reads them again for a new event.
+        notifyDataWritten();
         co_return AddResult::Inserted;
     } catch (...) {
         co_return AddResult::Failed;

@@ -146,7 +146,9 @@ QCoro::Task<int> ImportantEventsService::addImportantEvents(QList<ImportantEvent
         for (const QString &k : std::as_const(added))
             if (!k.isEmpty())
                 m_dedupCache->insert(k);
-    notifyDataChanged();
+    // The wrapper dropped this table's reads: the orders and payments others
+    // keep are still good, so nothing reads them again for a new event.
+    notifyDataWritten();
     const int n = int(added.size());
     co_return n;
 }

@@ -219,6 +219,57 @@ private Q_SLOTS:
         QVERIFY(during.get() != before.get());
     }
 
+    // Each row holds every column under its name with its stored type, in
+    // whatever order the select names them; a name given twice holds the
+    // last of its values.
+    void rowsHoldEachColumnAsStored_data()
+    {
+        QTest::addColumn<QString>("select");
+        QTest::addColumn<Row>("expected");
+        const Row all{{"a", qint64(1)}, {"b", 2.5}, {"c", QStringLiteral("Пётр «Ш»")}, {"d", QByteArray("\x00\x01", 2)}, {"e", QVariant()}};
+        QTest::newRow("in key order") << "SELECT 1 AS a, 2.5 AS b, 'Пётр «Ш»' AS c, x'0001' AS d, NULL AS e" << all;
+        QTest::newRow("reversed") << "SELECT NULL AS e, x'0001' AS d, 'Пётр «Ш»' AS c, 2.5 AS b, 1 AS a" << all;
+        QTest::newRow("shuffled") << "SELECT 'Пётр «Ш»' AS c, 1 AS a, NULL AS e, 2.5 AS b, x'0001' AS d" << all;
+        QTest::newRow("a name twice, apart") << "SELECT 1 AS k, 'x' AS a, 2 AS k" << Row{{"a", QStringLiteral("x")}, {"k", qint64(2)}};
+        QTest::newRow("a name twice, together") << "SELECT 'z' AS z, 3 AS k, 'last' AS k" << Row{{"k", QStringLiteral("last")}, {"z", QStringLiteral("z")}};
+        QTest::newRow("names differing in case") << "SELECT 1 AS id, 2 AS Id, 3 AS ID" << Row{{"ID", qint64(3)}, {"Id", qint64(2)}, {"id", qint64(1)}};
+    }
+    void rowsHoldEachColumnAsStored()
+    {
+        QFETCH(QString, select);
+        QFETCH(Row, expected);
+        auto conn = SqliteConnection::open(QStringLiteral(":memory:"));
+        const Rows rows = conn->rawQuery(select);
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first().keys(), expected.keys());
+        for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+            const QVariant got = rows.first().value(it.key());
+            QCOMPARE(got.typeId(), it.value().typeId());
+            QCOMPARE(got.isNull(), it.value().isNull());
+            QCOMPARE(got, it.value());
+        }
+    }
+
+    // Many rows: each its own, in the order read, none left over from the one before.
+    void everyRowIsReadInTurn()
+    {
+        auto conn = SqliteConnection::open(QStringLiteral(":memory:"));
+        conn->execute(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT, note TEXT)"));
+        for (int i = 1; i <= 300; ++i)
+            conn->rawInsert(QStringLiteral("INSERT INTO t (id, name, note) VALUES (?, ?, ?)"),
+                            {i, QStringLiteral("n%1").arg(i), i % 3 == 0 ? QVariant() : QVariant(QStringLiteral("x"))});
+        const Rows rows = conn->rawQuery(QStringLiteral("SELECT note, name, id FROM t ORDER BY id"));
+        QCOMPARE(rows.size(), 300);
+        for (int i = 1; i <= 300; ++i) {
+            const Row &r = rows.at(i - 1);
+            QCOMPARE(r.size(), 3);
+            QCOMPARE(r.value(QStringLiteral("id")).toLongLong(), qint64(i));
+            QCOMPARE(r.value(QStringLiteral("name")).toString(), QStringLiteral("n%1").arg(i));
+            QCOMPARE(r.value(QStringLiteral("note")).isNull(), i % 3 == 0);
+        }
+        QVERIFY(conn->rawQuery(QStringLiteral("SELECT id FROM t WHERE id < 0")).isEmpty());
+    }
+
     void tableColumnsAreReadOnce()
     {
         TestEnv env;

@@ -128,6 +128,63 @@ private Q_SLOTS:
         QCOMPARE(cache.hits(), hits + 1);
     }
 
+    // The data state apart from one table stays where only that table was
+    // written (in a transaction or not); a write to any other table, one the
+    // wrapper cannot place, or a clear moves it, as it moves the whole state.
+    void theStateApartFromATableIgnoresOnlyItsWrites_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("insert into it") << QStringLiteral("insert") << true;
+        QTest::newRow("delete from it, plain sql") << QStringLiteral("delete") << true;
+        QTest::newRow("two writes to it in a transaction") << QStringLiteral("transaction") << true;
+        QTest::newRow("it and another table in a transaction") << QStringLiteral("both") << false;
+        QTest::newRow("another table") << QStringLiteral("other") << false;
+        QTest::newRow("a write the wrapper cannot place") << QStringLiteral("unplaced") << false;
+        QTest::newRow("a clear") << QStringLiteral("clear") << false;
+    }
+    void theStateApartFromATableIgnoresOnlyItsWrites()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, kept);
+        TestEnv env;
+        auto db = openDb();
+        const QString table = QStringLiteral("scratch_events");
+        db->execute(QStringLiteral("CREATE TABLE IF NOT EXISTS scratch_events (id INTEGER PRIMARY KEY, title TEXT)"));
+        db->insert(table, {{QStringLiteral("title"), QStringLiteral("до")}});
+        auto &cache = QueryCache::instance();
+        const quint64 apart = cache.generationApartFrom(table);
+        const quint64 all = cache.generation();
+        const Row event{{QStringLiteral("title"), QStringLiteral("Оплата просрочена")}};
+        const Row client{{QStringLiteral("name"), QStringLiteral("Иван")}, {QStringLiteral("createdAt"), now}};
+        if (how == QLatin1String("insert"))
+            db->insert(table, event);
+        else if (how == QLatin1String("delete"))
+            db->rawDelete(QStringLiteral("DELETE FROM scratch_events WHERE id NOT IN (SELECT id FROM scratch_events ORDER BY id DESC LIMIT 1)"));
+        else if (how == QLatin1String("transaction"))
+            db->transaction([&](Database &txn) {
+                txn.insert(table, event);
+                txn.insert(table, event);
+            });
+        else if (how == QLatin1String("both"))
+            db->transaction([&](Database &txn) {
+                txn.insert(table, event);
+                txn.insert(QStringLiteral("clients"), client);
+            });
+        else if (how == QLatin1String("other"))
+            db->insert(QStringLiteral("clients"), client);
+        else if (how == QLatin1String("unplaced"))
+            db->rawUpdate(QStringLiteral("UPDATE scratch_events SET title = 'x'"));
+        else
+            cache.clear();
+        QVERIFY(cache.generation() > all);
+        QCOMPARE(cache.generationApartFrom(table) == apart, kept);
+        // It never goes back: a later write elsewhere moves it on from where it was.
+        db->insert(QStringLiteral("clients"), client);
+        QVERIFY(cache.generationApartFrom(table) > apart);
+        QVERIFY(cache.generationApartFrom(table) >= apart + (kept ? 1 : 2));
+    }
+
     // A plain DELETE of one table drops what a remove() of it would; one the
     // wrapper cannot place empties the cache; creating what is missing and
     // the telemetry queue's writes leave the data state where it was.

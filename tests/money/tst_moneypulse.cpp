@@ -157,6 +157,8 @@ private Q_SLOTS:
         QTest::newRow("a write not yet announced") << "write" << 2;
         QTest::newRow("a write the change check announced") << "written" << 2;
         QTest::newRow("the assistant's conversation, announced") << "chat" << 1;
+        QTest::newRow("important events filed, announced") << "events" << 1;
+        QTest::newRow("an event filed with a payment, in one transaction") << "eventAndPayment" << 2;
         QTest::newRow("the next day") << "day" << 2;
         QTest::newRow("another tax regime") << "tax" << 2;
     }
@@ -185,6 +187,17 @@ private Q_SLOTS:
                                                            {"createdAt", QStringLiteral("2026-03-14T09:00:00.000")}});
             notifyDataWritten();
         }
+        if (change == "events" || change == "eventAndPayment") {
+            // As the start's signals file them: no figure reads the feed.
+            db->execute(QStringLiteral("CREATE TABLE IF NOT EXISTS important_events (id INTEGER PRIMARY KEY, title TEXT, dedupKey TEXT)"));
+            db->transaction([&](Database &txn) {
+                txn.insert(QStringLiteral("important_events"), Row{{"title", QStringLiteral("Оплата просрочена")}, {"dedupKey", QStringLiteral("payoverdue-1")}});
+                txn.rawDelete(QStringLiteral("DELETE FROM important_events WHERE id NOT IN (SELECT id FROM important_events ORDER BY id DESC LIMIT 500)"));
+                if (change == "eventAndPayment")
+                    txn.update(QStringLiteral("payments"), Row{{"paidAt", QStringLiteral("2026-03-14T09:00:00.000")}}, QStringLiteral("id = ?"), {102});
+            });
+            notifyDataWritten();
+        }
         if (change == "day")
             m_clock->set(kNow.addDays(1));
         if (change == "tax") {
@@ -201,7 +214,7 @@ private Q_SLOTS:
         QCOMPARE(after.expectedPayments.size(), fresh.expectedPayments.size());
         if (!fresh.expectedPayments.isEmpty())
             QCOMPARE(after.expectedPayments.first().overdueDays, fresh.expectedPayments.first().overdueDays);
-        if (change == "announced" || change == "write" || change == "written")
+        if (change == "announced" || change == "write" || change == "written" || change == "eventAndPayment")
             QCOMPARE(after.receivedThisMonth, before.receivedThisMonth + 50000.0);
     }
 

@@ -91,6 +91,42 @@ private Q_SLOTS:
         f.svc().dropImportantDedupKeys();
     }
 
+    // Filing an event, one or a batch, is announced, and it leaves the other
+    // tables' kept reads and the figures made of them (the orders, the money
+    // pulse's state) where they were: the feed alone is read again.
+    void filingLeavesOtherTablesReadsKept_data()
+    {
+        QTest::addColumn<bool>("batch");
+        QTest::newRow("one event") << false;
+        QTest::newRow("a batch") << true;
+    }
+    void filingLeavesOtherTablesReadsKept()
+    {
+        QFETCH(bool, batch);
+        Fixture f;
+        auto db = openDb();
+        f.rows();
+        auto &cache = QueryCache::instance();
+        const auto orders = [&] { return db->query(QStringLiteral("notes"), {QStringLiteral("id")}); };
+        orders();
+        const int version = DataVersion::instance().value();
+        const quint64 apart = cache.generationApartFrom(QStringLiteral("important_events"));
+        const qint64 hits = cache.hits();
+        if (batch) {
+            ImportantEvent a{QStringLiteral("money"), QStringLiteral("Оплата просрочена"), QStringLiteral("тело"), QStringLiteral("task"), 7, QStringLiteral("b1")};
+            ImportantEvent b = a;
+            b.dedupKey = QStringLiteral("b2");
+            QCOMPARE(await(f.svc().addImportantEvents({a, b})), 2);
+        } else {
+            QVERIFY(f.add(QStringLiteral("Срок: логотип"), QStringLiteral("k1")));
+        }
+        QVERIFY(DataVersion::instance().value() > version);
+        QCOMPARE(cache.generationApartFrom(QStringLiteral("important_events")), apart);
+        orders();
+        QCOMPARE(cache.hits(), hits + 1);
+        QCOMPARE(f.rows().size(), batch ? 2 : 1);
+    }
+
     void withoutKeyAlwaysInserted()
     {
         Fixture f;
