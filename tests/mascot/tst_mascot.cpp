@@ -973,8 +973,9 @@ Item {
         for (int dx = 20; dx <= 800; dx += 20)
             QTest::mouseMove(&window, grip - QPoint(dx, 0));
         QTest::mouseRelease(&window, Qt::LeftButton, {}, grip - QPoint(800, 0));
-        QTRY_VERIFY2_WITH_TIMEOUT(std::abs(column->x() - 26) < 1, qPrintable(QStringLiteral("at %1, %2").arg(column->x()).arg(column->y())), 3000); // dropped left of the middle: hops to the left side
-        QCOMPARE(column->y(), at.y());
+        // Dropped left of the middle: hops to the left side, landing where it rested (the hop's arc lifts it on the way).
+        QTRY_VERIFY2_WITH_TIMEOUT(std::abs(column->x() - 26) < 1 && std::abs(column->y() - at.y()) < 0.01,
+                                  qPrintable(QStringLiteral("at %1, %2").arg(column->x()).arg(column->y())), 3000);
         QCOMPARE(scene->property("presses").toInt(), 0);
         QCOMPARE(voiced, 0);
 
