@@ -559,8 +559,11 @@ int runParent()
         ok &= checkSection(qPrintable(QStringLiteral("section %1, revisit").arg(key)), med(large, "visit_" + k), med(empty, "visit_" + k));
     }
     const double al = med(large, "first_assistant"), ae = med(empty, "first_assistant");
-    std::printf("\nassistant's first opening: %.1f ms | %.1f ms\n", al, ae);
-    ok &= bench::checkRatio("assistant's first opening: 5,000 orders with a team / empty", ae > 0 ? al / ae : -1, 1.3);
+    // A run narrowed to other sections (TARVOLEN_BENCH_SECTIONS) does not open it.
+    if (kSections.contains(QStringLiteral("assistant"))) {
+        std::printf("\nassistant's first opening: %.1f ms | %.1f ms\n", al, ae);
+        ok &= bench::checkRatio("assistant's first opening: 5,000 orders with a team / empty", ae > 0 ? al / ae : -1, 1.3);
+    }
     const double bl = med(large, "brief"), be = med(empty, "brief");
     std::printf("\nlocal brief to its draft card: %.1f ms | %.1f ms\n", bl, be);
     ok &= bench::checkRatio("brief to draft card: 5,000 orders with a team / empty", be > 0 ? bl / be : -1, 1.3);
