@@ -201,6 +201,7 @@ private:
         if (s == 0) {
             m_book.index = indexOrdersByClient(m_orders, m_payments);
             m_figures.resize(m_book.clients.size());
+            m_out = m_figures.data(); // taken once: the runs write through it from several threads
             m_orders = {};
             m_payments = {};
         } else {
@@ -210,7 +211,7 @@ private:
                     m_stepDone.wait(&m_lock);
             }
             const qsizetype n = m_book.clients.size(), from = n * (s - 1) / kRuns, to = n * s / kRuns;
-            ClientMoney *out = m_figures.data() + from;
+            ClientMoney *out = m_out + from;
             for (qsizetype i = from; i < to; ++i)
                 *out++ = computeClientOrderFigures(ordersOfClient(m_book.index, m_book.clients.at(i)));
         }
@@ -225,6 +226,7 @@ private:
     Rows m_orders;
     PaymentsByOrder m_payments;
     QList<ClientMoney> m_figures;
+    ClientMoney *m_out = nullptr;
     std::atomic<int> m_next{0};
     QMutex m_lock;
     QWaitCondition m_stepDone;
