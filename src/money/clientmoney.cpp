@@ -11,7 +11,11 @@
 #include "platform/clock.h"
 #include "platform/isotime.h"
 
+#include <QMutex>
 #include <QSet>
+#include <QThreadPool>
+#include <QWaitCondition>
+#include <atomic>
 #include <cmath>
 
 namespace tarvolen {
@@ -146,17 +150,95 @@ ClientMoney totalClientMoney(const OrdersByClient &index, const Rows &clients, c
     return computeClientMoney(unique, index.orderPayments, now);
 }
 
+namespace {
+// A book summed in steps: the index of the orders first, then runs of
+// clients. Any thread may take the next step (the rules only read the rows):
+// the pool's thread that was given the job, and the screen that needs the
+// book, which so never waits on work nobody has started.
+class BookJob
+{
+public:
+    BookJob(Rows clients, Rows orders, PaymentsByOrder payments, const QDateTime &now)
+        : m_orders(std::move(orders))
+        , m_payments(std::move(payments))
+    {
+        m_book.clients = std::move(clients);
+        m_book.now = asInstant(now.isValid() ? now : Clock::instance().now());
+    }
+    DataStateKey key;
+
+    // Takes steps until none is left to take.
+    void work()
+    {
+        while (step()) {
+        }
+    }
+    // Takes what steps are left, waits for those taken elsewhere, and hands over the book.
+    ClientBook finish()
+    {
+        work();
+        {
+            QMutexLocker locked(&m_lock);
+            while (m_left > 0)
+                m_stepDone.wait(&m_lock);
+        }
+        const Rows &clients = m_book.clients;
+        m_book.ordersOf.reserve(clients.size());
+        for (qsizetype i = 0; i < clients.size(); ++i)
+            if (const auto id = integerId(clients.at(i).value(QStringLiteral("id"))); id && *id != 0)
+                m_book.ordersOf.insert(*id, m_figures.at(i));
+        m_figures = {};
+        return std::move(m_book);
+    }
+
+private:
+    static constexpr int kRuns = 8;
+    bool step()
+    {
+        const int s = m_next.fetch_add(1);
+        if (s > kRuns)
+            return false;
+        if (s == 0) {
+            m_book.index = indexOrdersByClient(m_orders, m_payments);
+            m_figures.resize(m_book.clients.size());
+            m_out = m_figures.data(); // taken once: the runs write through it from several threads
+            m_orders = {};
+            m_payments = {};
+        } else {
+            {
+                QMutexLocker locked(&m_lock);
+                while (!m_indexed)
+                    m_stepDone.wait(&m_lock);
+            }
+            const qsizetype n = m_book.clients.size(), from = n * (s - 1) / kRuns, to = n * s / kRuns;
+            ClientMoney *out = m_out + from;
+            for (qsizetype i = from; i < to; ++i)
+                *out++ = computeClientOrderFigures(ordersOfClient(m_book.index, m_book.clients.at(i)));
+        }
+        QMutexLocker locked(&m_lock);
+        m_indexed = true;
+        --m_left;
+        m_stepDone.wakeAll();
+        return true;
+    }
+
+    ClientBook m_book;
+    Rows m_orders;
+    PaymentsByOrder m_payments;
+    QList<ClientMoney> m_figures;
+    ClientMoney *m_out = nullptr;
+    std::atomic<int> m_next{0};
+    QMutex m_lock;
+    QWaitCondition m_stepDone;
+    bool m_indexed = false;
+    int m_left = kRuns + 1;
+};
+} // namespace
+
 ClientBook makeClientBook(Rows clients, const Rows &orders, const PaymentsByOrder &payments, const QDateTime &now)
 {
-    ClientBook book;
-    book.clients = std::move(clients);
-    book.index = indexOrdersByClient(orders, payments);
-    book.now = asInstant(now.isValid() ? now : Clock::instance().now());
-    book.ordersOf.reserve(book.clients.size());
-    for (const Row &c : std::as_const(book.clients))
-        if (const auto id = integerId(c.value(QStringLiteral("id"))); id && *id != 0)
-            book.ordersOf.insert(*id, computeClientOrderFigures(ordersOfClient(book.index, c)));
-    return book;
+    BookJob job(std::move(clients), orders, payments, now);
+    return job.finish();
 }
 
 ClientMoney ClientBook::orderFiguresOf(const Row &client) const
@@ -203,15 +285,45 @@ std::shared_ptr<const ClientBook> currentClientBook()
     return book ? *book : nullptr;
 }
 
+namespace {
+std::shared_ptr<BookJob> &pendingBook()
+{
+    static std::shared_ptr<BookJob> pending;
+    return pending;
+}
+} // namespace
+
+QCoro::Task<void> prefetchClientBook()
+{
+    const DataStateKey key = currentDataStateKey();
+    if (currentClientBook() || (pendingBook() && pendingBook()->key == key))
+        co_return;
+    Rows clients = co_await listClients();
+    Rows orders = co_await listOrders();
+    PaymentsByOrder payments = co_await paymentsByOrder();
+    if (!(currentDataStateKey() == key) || currentClientBook())
+        co_return; // written meanwhile, or summed by another screen
+    auto job = std::make_shared<BookJob>(std::move(clients), std::move(orders), std::move(payments), Clock::instance().now());
+    job->key = key;
+    pendingBook() = job;
+    QThreadPool::globalInstance()->start([job] { job->work(); });
+}
+
 QCoro::Task<std::shared_ptr<const ClientBook>> loadClientBook()
 {
     const DataStateKey key = currentDataStateKey();
     if (std::shared_ptr<const ClientBook> book = currentClientBook())
         co_return book;
-    Rows clients = co_await listClients();
-    Rows orders = co_await listOrders();
-    PaymentsByOrder payments = co_await paymentsByOrder();
-    auto book = std::make_shared<const ClientBook>(makeClientBook(std::move(clients), orders, payments));
+    std::shared_ptr<const ClientBook> book;
+    if (std::shared_ptr<BookJob> job = pendingBook(); job && job->key == key) {
+        pendingBook().reset();
+        book = std::make_shared<const ClientBook>(job->finish());
+    } else {
+        Rows clients = co_await listClients();
+        Rows orders = co_await listOrders();
+        PaymentsByOrder payments = co_await paymentsByOrder();
+        book = std::make_shared<const ClientBook>(makeClientBook(std::move(clients), orders, payments));
+    }
     keptClientBook().keep(key, book);
     co_return book;
 }

@@ -85,6 +85,10 @@ ClientBook makeClientBook(Rows clients, const Rows &orders, const PaymentsByOrde
 // The book of the current data state: read and summed at most once per
 // state, and shared by every screen made again with nothing changed.
 QCoro::Task<std::shared_ptr<const ClientBook>> loadClientBook();
+// Reads the rows of the current data state and starts summing their book on
+// a pool thread, for a screen being made: loadClientBook then takes it,
+// summing itself what the pool has not started on yet.
+QCoro::Task<void> prefetchClientBook();
 // The book kept for the current data state without reading, or null.
 std::shared_ptr<const ClientBook> currentClientBook();
 // How many times loadClientBook read the rows, for tests.

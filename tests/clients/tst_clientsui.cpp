@@ -272,6 +272,57 @@ private Q_SLOTS:
         QCOMPARE(book->moneySums(), 4);
     }
 
+    // The book is summed in runs of clients, on whichever thread takes each:
+    // every client gets the figures of its own orders (by id, else by name),
+    // whatever run it falls in.
+    void everyClientGetsItsOwnOrdersFigures()
+    {
+        Rows clients, orders;
+        for (int i = 1; i <= 203; ++i)
+            clients << Row{{QStringLiteral("id"), qint64(i)}, {QStringLiteral("name"), QStringLiteral("Клиент %1").arg(i)}};
+        clients << Row{{QStringLiteral("name"), QStringLiteral("Без номера")}};
+        qint64 order = 0;
+        for (int i = 1; i <= 203; ++i)
+            for (int k = 0; k < i % 4; ++k)
+                orders << Row{{QStringLiteral("id"), ++order}, {QStringLiteral("type"), kOrderType},
+                              {QStringLiteral("clientId"), qint64(i)},
+                              {QStringLiteral("status"), k == 2 ? QStringLiteral("Отменено") : QStringLiteral("В работе")},
+                              {QStringLiteral("fee"), QString::number(1000 * i + k)}, {QStringLiteral("createdAt"), isoNow()}};
+        orders << Row{{QStringLiteral("id"), ++order}, {QStringLiteral("type"), kOrderType},
+                      {QStringLiteral("clientName"), QStringLiteral(" без номера ")}, {QStringLiteral("status"), QStringLiteral("Завершено")},
+                      {QStringLiteral("fee"), QStringLiteral("777")}};
+        const ClientBook book = makeClientBook(clients, orders, {});
+        for (const Row &c : clients) {
+            const ClientMoney m = book.orderFiguresOf(c);
+            const qint64 i = rowId(c);
+            const qint64 live = i == 0 ? 1 : std::min<qint64>(i % 4, 2);
+            QCOMPARE(m.orderCount, live);
+            const double income = i == 0 ? 777 : (i % 4 >= 1 ? 1000 * i : 0) + (i % 4 >= 2 ? 1000 * i + 1 : 0);
+            QCOMPARE(m.income, income);
+        }
+    }
+
+    // A screen made by QML has its book summed while it is made; a write
+    // before the screen asks for it leaves that book unshown.
+    void aPrefetchedBookIsTakenOnlyAtItsDataState()
+    {
+        await(prefetchClientBook());
+        const int reads = clientBookReads();
+        {
+            ClientsScreenState s;
+            await(s.loadClientsScreen());
+            QCOMPARE(clientBookReads(), reads + 1);
+            QCOMPARE(s.tiles().at(1).toMap().value(QStringLiteral("value")).toString(), QStringLiteral("2"));
+        }
+        addOrder(leto, QStringLiteral("В работе"), QStringLiteral("7000"));
+        await(prefetchClientBook());
+        addOrder(nobody, QStringLiteral("В работе"), QStringLiteral("8000"));
+        ClientsScreenState s;
+        await(s.loadClientsScreen());
+        QCOMPARE(s.tiles().at(1).toMap().value(QStringLiteral("value")).toString(), QStringLiteral("4"));
+        QCOMPARE(s.tiles().at(2).toMap().value(QStringLiteral("value")).toString(), QStringLiteral("57 000 ₽"));
+    }
+
     // Thousands of clients and a screenful of tiles: a card's view is made
     // when read, and a figure changed without its row still reaches the views
     // made, by one change signal each.

@@ -80,6 +80,19 @@ ClientsScreenState::ClientsScreenState(QObject *parent)
         rebuild();
 }
 
+void ClientsScreenState::classBegin()
+{
+    if (!m_loading)
+        return;
+    []() -> QCoro::Task<void> {
+        try {
+            co_await prefetchClientBook();
+        } catch (const std::exception &e) {
+            logError(QStringLiteral("clients"), QStringLiteral("clients prefetch failed: ") + QString::fromUtf8(e.what()));
+        }
+    }();
+}
+
 void ClientsScreenState::start()
 {
     if (m_started)

@@ -41,7 +41,8 @@ class ClientsScreenState : public QObject, public QQmlParserStatus
     Q_PROPERTY(bool entrancePlayed READ entrancePlayed NOTIFY entrancePlayedChanged)
 public:
     explicit ClientsScreenState(QObject *parent = nullptr);
-    void classBegin() override {}
+    // Made by QML: the rows are read and summed while the rest of the screen is made.
+    void classBegin() override;
     void componentComplete() override { start(); }
     Q_INVOKABLE void start();
 
