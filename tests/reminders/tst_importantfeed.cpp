@@ -385,6 +385,29 @@ private Q_SLOTS:
         QCOMPARE(after->feedRows()->viewAt(after->feedRows()->count() - 1).isSharedWith(lastEvent), eventShared);
     }
 
+    // The feed of a large business holds hundreds of rows: the section makes
+    // a row's view only when it is read, and the same view as the full list has.
+    void centreFeedMakesViewsAsRead()
+    {
+        Fixture f;
+        for (int i = 0; i < 30; ++i)
+            QVERIFY(await(ImportantEventsService::instance().addImportantEvent(
+                QStringLiteral("lead"), QStringLiteral("Лид %1").arg(i), QStringLiteral("тело"), QStringLiteral("lead"), 0, {})));
+        notifyDataChanged();
+        ImportantCentreState s;
+        QVERIFY(QTest::qWaitFor([&] { return !s.loading(); }, 5000));
+        RowListModel *feed = s.feedRows();
+        const int head = s.findingCount();
+        QCOMPARE(feed->count(), head + 1 + 30);
+        QCOMPARE(feed->viewsMade(), 0);
+        const QVariantList full = centreEventItems(s.data().events, s.seenMarker(), kNow);
+        for (int i : {head, head + 1, head + 30}) {
+            QCOMPARE(feed->viewAt(i), full.at(i - head).toMap());
+            QCOMPARE(feed->data(feed->index(i), RowListModel::ViewRole).toMap(), full.at(i - head).toMap());
+        }
+        QCOMPARE(feed->viewsMade(), 3);
+    }
+
     void failedGatheringKeepsWhatCameBefore()
     {
         Fixture f;
