@@ -71,10 +71,14 @@ struct CountingDb : Database
     explicit CountingDb(Database &to) : d(to) {}
     Database &d;
     int reads = 0;
+    int notesRead = 0; // rows of the notes table handed back
     Rows query(const QString &t, const QStringList &c, const QString &w, const QVariantList &a, const QString &o, int l) override
     {
         ++reads;
-        return d.query(t, c, w, a, o, l);
+        Rows rows = d.query(t, c, w, a, o, l);
+        if (t == QLatin1String("notes"))
+            notesRead += int(rows.size());
+        return rows;
     }
     Rows rawQuery(const QString &sql, const QVariantList &a) override
     {
@@ -204,6 +208,30 @@ private Q_SLOTS:
         QCOMPARE(rows.first().seconds, 60 * 39);
         QCOMPARE(rows.last().taskTitle, QStringLiteral("Заказ 1"));
         QVERIFY2(counting.reads <= 2, qPrintable(QString::number(counting.reads)));
+    }
+
+    // A large business has thousands of orders and time on a few: only those
+    // few orders' checklists are read.
+    void unmarkedStageWorkReadsOnlyTheOrdersWorkedOn()
+    {
+        Fixture f;
+        for (qint64 id = 1; id <= 60; ++id)
+            f.order(id, QStringLiteral("Заказ %1").arg(id), QStringLiteral("В работе"), {}, steps({{"Монтаж", false}}));
+        f.worked(7, QStringLiteral("Монтаж"), QStringLiteral("Ольга"), 600);
+        f.worked(42, QStringLiteral("Монтаж"), QStringLiteral("Иван"), 900);
+        f.worked(43, QString(), QStringLiteral("Иван"), 900); // no stage: its order is not read
+        CountingDb counting(*f.db);
+        const QList<UnmarkedWork> rows = loadUnmarkedStageWork(counting);
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows[0].taskTitle, QStringLiteral("Заказ 42"));
+        QCOMPARE(rows[1].taskTitle, QStringLiteral("Заказ 7"));
+        QCOMPARE(counting.notesRead, 2);
+
+        Fixture idle;
+        idle.order(1, QStringLiteral("Заказ"), QStringLiteral("В работе"), {});
+        CountingDb none(*idle.db);
+        QVERIFY(loadUnmarkedStageWork(none).isEmpty());
+        QCOMPARE(none.notesRead, 0);
     }
 
     void unmarkedStageWork()
