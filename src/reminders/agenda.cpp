@@ -7,7 +7,9 @@
 #include <QJsonDocument>
 #include <QHash>
 #include <QJsonObject>
+#include <QMutex>
 #include <algorithm>
+#include <atomic>
 
 namespace tarvolen {
 
@@ -138,14 +140,13 @@ struct AgendaSortKey
 
 } // namespace
 
-QList<AgendaItem> buildAgenda(const Rows &orders, const QDateTime &now)
-{
-    const QDate today = localDay(now);
-    // Calendar days: 60 days back and 31 ahead start at midnight whatever summer time does between.
-    const QDateTime todayStart = localInstant(today);
-    const QDateTime windowStart = localInstant(today.addDays(-60));
-    const QDateTime windowEnd = localInstant(today.addDays(31));
+namespace {
 
+// The points kept after the cut, earliest first: they depend on the orders and
+// on the window's three instants only, not on the time of day.
+QList<AgendaCandidate> agendaCandidates(const Rows &orders, const QDateTime &todayStart, const QDateTime &windowStart,
+                                        const QDateTime &windowEnd)
+{
     QList<AgendaCandidate> candidates;
     const auto offer = [&](qint64 orderId, const QString &orderTitle, const std::optional<QDateTime> &at,
                            AgendaCandidate::Kind kind, const QString &stepTitle, bool high) {
@@ -222,10 +223,60 @@ QList<AgendaItem> buildAgenda(const Rows &orders, const QDateTime &now)
     const qsizetype kept = std::min<qsizetype>(keys.size(), AgendaBuilder::kMaxItems);
     std::partial_sort(keys.begin(), keys.begin() + kept, keys.end(), earlier);
 
+    QList<AgendaCandidate> out;
+    out.reserve(kept);
+    for (qsizetype k = 0; k < kept; ++k)
+        out.append(candidates.at(keys.at(k).index));
+    return out;
+}
+
+// The last scan and what it was made from. The orders' list is the one the
+// store hands out while nothing changes, so a list shared with the kept one
+// holds the same rows: the screens that build the agenda on one state (the
+// badge, the pulse, the important section) scan the checklists once.
+struct AgendaScan
+{
+    Rows orders;
+    QDateTime todayStart, windowStart, windowEnd;
+    QList<AgendaCandidate> kept;
+};
+
+std::atomic<int> g_scans{0};
+
+QList<AgendaCandidate> keptCandidates(const Rows &orders, const QDateTime &todayStart, const QDateTime &windowStart,
+                                      const QDateTime &windowEnd)
+{
+    static QMutex lock;
+    static std::optional<AgendaScan> last;
+    {
+        QMutexLocker hold(&lock);
+        if (last && last->orders.isSharedWith(orders) && last->orders.size() == orders.size() && last->todayStart == todayStart
+            && last->windowStart == windowStart && last->windowEnd == windowEnd)
+            return last->kept;
+    }
+    ++g_scans;
+    QList<AgendaCandidate> kept = agendaCandidates(orders, todayStart, windowStart, windowEnd);
+    QMutexLocker hold(&lock);
+    last = AgendaScan{orders, todayStart, windowStart, windowEnd, kept};
+    return kept;
+}
+
+} // namespace
+
+int agendaScans() { return g_scans.load(); }
+
+QList<AgendaItem> buildAgenda(const Rows &orders, const QDateTime &now)
+{
+    const QDate today = localDay(now);
+    // Calendar days: 60 days back and 31 ahead start at midnight whatever summer time does between.
+    const QDateTime todayStart = localInstant(today);
+    const QDateTime windowStart = localInstant(today.addDays(-60));
+    const QDateTime windowEnd = localInstant(today.addDays(31));
+    const QList<AgendaCandidate> kept = keptCandidates(orders, todayStart, windowStart, windowEnd);
+
     QList<AgendaItem> items;
-    items.reserve(kept);
-    for (qsizetype k = 0; k < kept; ++k) {
-        const AgendaCandidate &c = candidates.at(keys.at(k).index);
+    items.reserve(kept.size());
+    for (const AgendaCandidate &c : kept) {
         QString label;
         switch (c.kind) {
         case AgendaCandidate::deadline:

@@ -72,6 +72,10 @@ public:
 // The dated points of the unfinished orders from 60 days back to 31 days
 // ahead of today, earliest first, at most 40. Unparsable dates and broken
 // checklists add nothing.
+// Built again on the same list (the one the store hands out while nothing
+// changes) and day, it reads no order again.
 QList<AgendaItem> buildAgenda(const Rows &orders, const QDateTime &now);
+// How many times buildAgenda has read through an order list, for tests.
+int agendaScans();
 
 } // namespace tarvolen

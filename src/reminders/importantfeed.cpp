@@ -95,10 +95,6 @@ bool isNewImportantEvent(const QString &createdAt, const QString &seenMarker)
 QList<UnmarkedWork> loadUnmarkedStageWork(Database &db)
 {
     QList<UnmarkedWork> out;
-    const Rows notes = db.query(QStringLiteral("notes"),
-                                {QStringLiteral("id"), QStringLiteral("title"), QStringLiteral("checklist"),
-                                 QStringLiteral("status")},
-                                QStringLiteral("deletedAt IS NULL"));
     // Every order's time by stage and person in one read: a read per order
     // made the screen's first visit grow with the whole business.
     QHash<qint64, Rows> timeOf;
@@ -114,6 +110,13 @@ QList<UnmarkedWork> loadUnmarkedStageWork(Database &db)
             });
     if (timeOf.isEmpty())
         return out;
+    // Only the orders somebody spent time on: their checklists, not the whole business's.
+    const Rows notes = db.query(QStringLiteral("notes"),
+                                {QStringLiteral("id"), QStringLiteral("title"), QStringLiteral("checklist"),
+                                 QStringLiteral("status")},
+                                QStringLiteral("deletedAt IS NULL AND id IN (SELECT taskId FROM work_sessions WHERE taskId IS NOT NULL "
+                                               "AND endedAt IS NOT NULL AND seconds > 0 AND COALESCE(stageTitle, '') <> '')"),
+                                {}, QStringLiteral("id ASC"));
     for (const Row &n : notes) {
         const qint64 id = n.value(QStringLiteral("id")).toLongLong();
         if (id == 0 || orderFinishedForWork(n.value(QStringLiteral("status")).toString()))
@@ -169,24 +172,33 @@ QCoro::Task<ImportantScreenData> loadImportantScreenData(QDateTime now)
         data.unmarkedWork = loadUnmarkedStageWork(*db);
         const Rows orders = co_await listOrders();
         data.agenda = buildAgenda(orders, now);
+        // The slots of the few orders the plan names (at most its cut), in one
+        // read: all of a big business's slots, or a read per order, cost the first visit.
+        QList<qint64> named;
+        for (const AgendaItem &item : std::as_const(data.agenda))
+            if (item.bucket != AgendaBucket::upcoming && !named.contains(item.orderId))
+                named.append(item.orderId);
+        QHash<qint64, Rows> slotsByOrder;
+        if (!named.isEmpty()) {
+            QStringList marks;
+            QVariantList ids;
+            for (qint64 id : std::as_const(named)) {
+                marks << QStringLiteral("?");
+                ids << id;
+            }
+            const Rows slots = db->query(kAssigneesTable, {QStringLiteral("taskId"), QStringLiteral("memberName")},
+                                         QStringLiteral("taskId IN (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'), ids,
+                                         QStringLiteral("id ASC"));
+            for (const Row &a : slots)
+                slotsByOrder[a.value(QStringLiteral("taskId")).toLongLong()].append(a);
+        }
         QHash<qint64, QString> members;
-        // Every slot in one read, once there is an order to name people for:
-        // a read per order (hundreds late at a big business) also flooded the
-        // query cache, which empties itself past its size.
-        std::optional<QHash<qint64, Rows>> slotsByOrder;
         for (const AgendaItem &item : std::as_const(data.agenda)) {
             if (item.bucket == AgendaBucket::upcoming)
                 continue;
             auto it = members.find(item.orderId);
-            if (it == members.end()) {
-                if (!slotsByOrder) {
-                    const Rows all = co_await listAllAssignments();
-                    slotsByOrder.emplace();
-                    for (const Row &a : all)
-                        (*slotsByOrder)[a.value(QStringLiteral("taskId")).toLongLong()].append(a);
-                }
-                it = members.insert(item.orderId, joinMemberNames(slotsByOrder->value(item.orderId)));
-            }
+            if (it == members.end())
+                it = members.insert(item.orderId, joinMemberNames(slotsByOrder.value(item.orderId)));
             if (it->isEmpty())
                 continue;
             data.radarRows.append(RadarRow{item.orderId, item.label, *it, item.at, item.bucket, item.high});

@@ -246,6 +246,34 @@ private Q_SLOTS:
     }
 
 
+    // The badge, the pulse and the important section build the plan from one
+    // list the store hands out: the orders are read once for it, and again
+    // for another list, another content or another day.
+    void sameListIsReadOnce()
+    {
+        Rows rows;
+        rows.append(order({{"id", 1}, {"title", QStringLiteral("Сегодня")}, {"deadline", QStringLiteral("2026-03-14T18:00:00.000")}}));
+        rows.append(order({{"id", 2}, {"title", QStringLiteral("Край")}, {"deadline", QStringLiteral("2026-04-14T12:00:00.000")}}));
+        const QDateTime now(QDate(2026, 3, 14), QTime(12, 0));
+        const QList<AgendaItem> first = tarvolen::buildAgenda(rows, now);
+        const int scans = agendaScans();
+        const Rows shared = rows;
+        QCOMPARE(describeAll(tarvolen::buildAgenda(shared, now.addSecs(3600))), describeAll(first));
+        QCOMPARE(agendaScans(), scans);
+
+        Rows edited = rows; // a copy changed is another list
+        edited[0].insert(QStringLiteral("deadline"), QStringLiteral("2026-03-13T18:00:00.000"));
+        QCOMPARE(describe(tarvolen::buildAgenda(edited, now).first()), QStringLiteral("Сдача · Сегодня@2026-03-13T18:00|overdue|high"));
+        QCOMPARE(agendaScans(), scans + 1);
+
+        // The next day: today's deadline is overdue, and the far one comes into the window.
+        const QList<AgendaItem> next = tarvolen::buildAgenda(rows, now.addDays(1));
+        QCOMPARE(agendaScans(), scans + 2);
+        QCOMPARE(describeAll(next), (QStringList{QStringLiteral("Сдача · Сегодня@2026-03-14T18:00|overdue|high"),
+                                                 QStringLiteral("Сдача · Край@2026-04-14T12:00|upcoming|high")}));
+        QCOMPARE(first.size(), 1);
+    }
+
     void addAgendaItemWindow()
     {
         const QDateTime start = at("2026-03-01T00:00:00"), end = at("2026-03-31T00:00:00");

@@ -71,10 +71,14 @@ struct CountingDb : Database
     explicit CountingDb(Database &to) : d(to) {}
     Database &d;
     int reads = 0;
+    int notesRead = 0; // rows of the notes table handed back
     Rows query(const QString &t, const QStringList &c, const QString &w, const QVariantList &a, const QString &o, int l) override
     {
         ++reads;
-        return d.query(t, c, w, a, o, l);
+        Rows rows = d.query(t, c, w, a, o, l);
+        if (t == QLatin1String("notes"))
+            notesRead += int(rows.size());
+        return rows;
     }
     Rows rawQuery(const QString &sql, const QVariantList &a) override
     {
@@ -204,6 +208,30 @@ private Q_SLOTS:
         QCOMPARE(rows.first().seconds, 60 * 39);
         QCOMPARE(rows.last().taskTitle, QStringLiteral("Заказ 1"));
         QVERIFY2(counting.reads <= 2, qPrintable(QString::number(counting.reads)));
+    }
+
+    // A large business has thousands of orders and time on a few: only those
+    // few orders' checklists are read.
+    void unmarkedStageWorkReadsOnlyTheOrdersWorkedOn()
+    {
+        Fixture f;
+        for (qint64 id = 1; id <= 60; ++id)
+            f.order(id, QStringLiteral("Заказ %1").arg(id), QStringLiteral("В работе"), {}, steps({{"Монтаж", false}}));
+        f.worked(7, QStringLiteral("Монтаж"), QStringLiteral("Ольга"), 600);
+        f.worked(42, QStringLiteral("Монтаж"), QStringLiteral("Иван"), 900);
+        f.worked(43, QString(), QStringLiteral("Иван"), 900); // no stage: its order is not read
+        CountingDb counting(*f.db);
+        const QList<UnmarkedWork> rows = loadUnmarkedStageWork(counting);
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows[0].taskTitle, QStringLiteral("Заказ 42"));
+        QCOMPARE(rows[1].taskTitle, QStringLiteral("Заказ 7"));
+        QCOMPARE(counting.notesRead, 2);
+
+        Fixture idle;
+        idle.order(1, QStringLiteral("Заказ"), QStringLiteral("В работе"), {});
+        CountingDb none(*idle.db);
+        QVERIFY(loadUnmarkedStageWork(none).isEmpty());
+        QCOMPARE(none.notesRead, 0);
     }
 
     void unmarkedStageWork()
@@ -383,6 +411,29 @@ private Q_SLOTS:
         QCOMPARE(after->feedRows()->viewAt(head).value(QStringLiteral("text")).toString(), dayHeader);
         QCOMPARE(after->taskRows()->viewAt(1).isSharedWith(lastTask), taskShared);
         QCOMPARE(after->feedRows()->viewAt(after->feedRows()->count() - 1).isSharedWith(lastEvent), eventShared);
+    }
+
+    // The feed of a large business holds hundreds of rows: the section makes
+    // a row's view only when it is read, and the same view as the full list has.
+    void centreFeedMakesViewsAsRead()
+    {
+        Fixture f;
+        for (int i = 0; i < 30; ++i)
+            QVERIFY(await(ImportantEventsService::instance().addImportantEvent(
+                QStringLiteral("lead"), QStringLiteral("Лид %1").arg(i), QStringLiteral("тело"), QStringLiteral("lead"), 0, {})));
+        notifyDataChanged();
+        ImportantCentreState s;
+        QVERIFY(QTest::qWaitFor([&] { return !s.loading(); }, 5000));
+        RowListModel *feed = s.feedRows();
+        const int head = s.findingCount();
+        QCOMPARE(feed->count(), head + 1 + 30);
+        QCOMPARE(feed->viewsMade(), 0);
+        const QVariantList full = centreEventItems(s.data().events, s.seenMarker(), kNow);
+        for (int i : {head, head + 1, head + 30}) {
+            QCOMPARE(feed->viewAt(i), full.at(i - head).toMap());
+            QCOMPARE(feed->data(feed->index(i), RowListModel::ViewRole).toMap(), full.at(i - head).toMap());
+        }
+        QCOMPARE(feed->viewsMade(), 3);
     }
 
     void failedGatheringKeepsWhatCameBefore()

@@ -854,6 +854,38 @@ private Q_SLOTS:
         r.registerScreen(QStringLiteral("assistant"), QUrl());
     }
 
+    // A section is made at the size it shows at and keeps it while parked:
+    // made at no size, every text and layout of a large screen was laid out
+    // again as it came in, and the one left was laid out at no size.
+    void sectionIsMadeAndParkedAtItsSize_data()
+    {
+        QTest::addColumn<bool>("keptAlive");
+        QTest::newRow("built anew") << false;
+        QTest::newRow("kept alive") << true;
+    }
+    void sectionIsMadeAndParkedAtItsSize()
+    {
+        QFETCH(bool, keptAlive);
+        auto &r = ScreenRegistry::instance();
+        r.registerScreen(QStringLiteral("assistant"), QUrl::fromLocalFile(QStringLiteral(SHELL_TEST_QML "/SizedScreen.qml")));
+        r.setKeepAlive(QStringLiteral("assistant"), keptAlive);
+        DesktopShellState *s = desktop();
+        s->selectTab(Tab::Work);
+        s->selectTab(Tab::Assistant);
+        QPointer<QQuickItem> screen;
+        QTRY_VERIFY((screen = m_shell->findChild<QQuickItem *>(QStringLiteral("sizedScreen"))));
+        const qreal shown = content()->width();
+        QVERIFY(shown > 0);
+        QCOMPARE(screen->property("madeWidth").toReal(), shown);
+        QCoreApplication::processEvents();
+        s->selectTab(Tab::Work);
+        QCoreApplication::processEvents();
+        if (screen)
+            QCOMPARE(screen->property("widthChanges").toInt(), 0);
+        r.setKeepAlive(QStringLiteral("assistant"), false);
+        r.registerScreen(QStringLiteral("assistant"), QUrl());
+    }
+
     // With the assistant's own screen registered, the hidden placeholder page
     // under it never takes a text meant for that screen's input.
     void registeredAssistantScreenKeepsItsText()

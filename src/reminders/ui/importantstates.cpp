@@ -137,6 +137,8 @@ ImportantCentreState::ImportantCentreState(QObject *parent)
       m_teamRows(new RowListModel(this))
 {
     connect(this, &FindingActionsBase::openOrderRequested, this, [this](qint64 id) { openFinding(double(id)); });
+    m_feedRows->setLazyViews(true);
+    m_feedRows->setViewFunction([this](const Row &row) { return feedView(row); });
     reload();
 }
 
@@ -184,6 +186,22 @@ QList<RowListModel::Entry> entries(const QVariantList &items)
     return out;
 }
 } // namespace
+
+QVariantMap ImportantCentreState::feedView(const Row &row) const
+{
+    if (const auto lead = row.constFind(QStringLiteral("lead")); lead != row.cend()) {
+        const int i = lead->toInt();
+        return i >= 0 && i < m_findings.size() ? QVariantMap{{QStringLiteral("lead"), centreFindingMap(m_findings.at(i), i)}}
+                                               : QVariantMap();
+    }
+    if (const auto event = row.constFind(QStringLiteral("event")); event != row.cend()) {
+        const int i = event->toInt();
+        return i >= 0 && i < m_data.events.size()
+                   ? centreEventItem(m_data.events.at(i), i, row.value(QStringLiteral("group")).toString(), m_data.seenMarker)
+                   : QVariantMap();
+    }
+    return row; // a sub-header is its own view
+}
 
 QVariantList ImportantCentreState::findings() const
 {
@@ -237,12 +255,14 @@ void ImportantCentreState::publish(const QDateTime &now)
         return;
     }
     m_taskRows->applyEntries(entries(centreTaskItems(m_data.agenda, now)));
-    QList<RowListModel::Entry> feed;
-    feed.reserve(m_findings.size());
+    // Hundreds of findings and events at a large business: each row's view is
+    // made when a delegate first shows it.
+    Rows feed;
+    feed.reserve(m_findings.size() + m_data.events.size() + 3);
     for (int i = 0; i < m_findings.size(); ++i)
-        feed.append({Row{}, QVariantMap{{QStringLiteral("lead"), centreFindingMap(m_findings.at(i), i)}}});
-    feed.append(entries(centreEventItems(m_data.events, m_data.seenMarker, now)));
-    m_feedRows->applyEntries(feed);
+        feed.append(Row{{QStringLiteral("lead"), i}});
+    feed.append(centreEventRows(m_data.events, now));
+    m_feedRows->apply(feed);
     m_teamRows->applyEntries(entries(centreTeamItems(m_data.unmarkedWork, m_data.radarRows, now)));
     kept = KeptCentreRows{true,
                           day,

@@ -142,6 +142,8 @@ protected:
     void publish(const QDateTime &now) override;
 
 private:
+    // The view of a feed row: a finding's card, a sub-header or an event's row.
+    QVariantMap feedView(const Row &row) const;
     RowListModel *m_taskRows;
     RowListModel *m_feedRows;
     RowListModel *m_teamRows;

@@ -230,42 +230,63 @@ QVariantList centreTaskItems(const QList<AgendaItem> &agenda, const QDateTime &n
     return out;
 }
 
-QVariantList centreEventItems(const Rows &events, const QString &seenMarker, const QDateTime &now)
+Rows centreEventRows(const Rows &events, const QDateTime &now)
 {
-    QVariantList out;
+    Rows out;
     out.reserve(events.size() + 3);
     QString current;
     // The day groups as importantDayGroup tells them, each time read once.
     const QDate today = toLocalInstant(now).date();
     const QDate yesterday = today.addDays(-1);
     for (int i = 0; i < events.size(); ++i) {
-        const Row &e = events[i];
-        const QString createdAt = text(e, "createdAt");
-        const QDateTime at = parseIsoDateTime(createdAt);
-        const QDateTime local = at.isValid() ? toLocalInstant(at) : QDateTime();
-        const QString group = !at.isValid()                ? QStringLiteral("Раньше")
-                              : local.date() == today     ? QStringLiteral("Сегодня")
-                              : local.date() == yesterday ? QStringLiteral("Вчера")
-                                                          : QStringLiteral("Раньше");
+        const QDateTime at = parseIsoDateTime(text(events[i], "createdAt"));
+        const QDate day = at.isValid() ? toLocalInstant(at).date() : QDate();
+        const QString group = !at.isValid()          ? QStringLiteral("Раньше")
+                              : day == today         ? QStringLiteral("Сегодня")
+                              : day == yesterday     ? QStringLiteral("Вчера")
+                                                     : QStringLiteral("Раньше");
         if (group != current) {
             current = group;
             out.append(header(group.toUpper(), QString()));
         }
-        QString time;
-        if (at.isValid())
-            time = group == QStringLiteral("Сегодня") ? local.toString(QStringLiteral("HH:mm")) : formatDayMonth(local.date());
-        const bool isNew = isNewImportantEvent(createdAt, seenMarker);
-        out.append(QVariantMap{{QStringLiteral("header"), false},
-                               {QStringLiteral("index"), i},
-                               {QStringLiteral("colour"), importantEventColour(text(e, "type"))},
-                               {QStringLiteral("urgent"), isNew},
-                               {QStringLiteral("first"), text(e, "title")},
-                               {QStringLiteral("firstLines"), 1},
-                               {QStringLiteral("firstWeight"), 600},
-                               {QStringLiteral("second"), text(e, "body")},
-                               {QStringLiteral("right"), time},
-                               {QStringLiteral("rightWeight"), 400},
-                               {QStringLiteral("rightColour"), QString()}});
+        out.append(Row{{QStringLiteral("event"), i}, {QStringLiteral("group"), group}});
+    }
+    return out;
+}
+
+QVariantMap centreEventItem(const Row &e, int index, const QString &group, const QString &seenMarker)
+{
+    const QString createdAt = text(e, "createdAt");
+    const QDateTime at = parseIsoDateTime(createdAt);
+    QString time;
+    if (at.isValid()) {
+        const QDateTime local = toLocalInstant(at);
+        time = group == QStringLiteral("Сегодня") ? local.toString(QStringLiteral("HH:mm")) : formatDayMonth(local.date());
+    }
+    return QVariantMap{{QStringLiteral("header"), false},
+                       {QStringLiteral("index"), index},
+                       {QStringLiteral("colour"), importantEventColour(text(e, "type"))},
+                       {QStringLiteral("urgent"), isNewImportantEvent(createdAt, seenMarker)},
+                       {QStringLiteral("first"), text(e, "title")},
+                       {QStringLiteral("firstLines"), 1},
+                       {QStringLiteral("firstWeight"), 600},
+                       {QStringLiteral("second"), text(e, "body")},
+                       {QStringLiteral("right"), time},
+                       {QStringLiteral("rightWeight"), 400},
+                       {QStringLiteral("rightColour"), QString()}};
+}
+
+QVariantList centreEventItems(const Rows &events, const QString &seenMarker, const QDateTime &now)
+{
+    QVariantList out;
+    for (const Row &row : centreEventRows(events, now)) {
+        const auto event = row.constFind(QStringLiteral("event"));
+        if (event == row.cend()) {
+            out.append(row);
+            continue;
+        }
+        const int i = event->toInt();
+        out.append(centreEventItem(events.at(i), i, row.value(QStringLiteral("group")).toString(), seenMarker));
     }
     return out;
 }

@@ -31,6 +31,11 @@ QVariantList tabsRadarRows(const QList<RadarRow> &rows, const QDateTime &now);
 // ({header: false, colour, urgent, first, second, right, rightColour, high, ...}).
 QVariantList centreTaskItems(const QList<AgendaItem> &agenda, const QDateTime &now);
 QVariantList centreEventItems(const Rows &events, const QString &seenMarker, const QDateTime &now);
+// The same list unmade, for a view that makes only the rows it shows: the
+// sub-headers as they are, each event as {event: its place in `events`, group}.
+Rows centreEventRows(const Rows &events, const QDateTime &now);
+// An event's row of centreEventItems, in its day group.
+QVariantMap centreEventItem(const Row &event, int index, const QString &group, const QString &seenMarker);
 QVariantList centreTeamItems(const QList<UnmarkedWork> &work, const QList<RadarRow> &radar, const QDateTime &now);
 
 } // namespace tarvolen

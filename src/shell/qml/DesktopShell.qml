@@ -37,20 +37,23 @@ Item {
         }
     }
 
+    // A section is made, parked and shown at the stack's size: made at no
+    // size, or left to shrink to it, its texts and layouts were all laid out
+    // once more on the way in and out.
     Component {
         id: sectionComponent
-        SectionHost { showHeader: false }
+        SectionHost { showHeader: false; width: parent ? parent.width : 0; height: parent ? parent.height : 0 }
     }
 
     // Sections the registry keeps alive, by key: built once, parked hidden
     // here while another section shows (the stack hands them back to their
     // parent instead of destroying them).
     property var keptAlive: ({})
-    Item { id: keptParking; visible: false }
+    Item { id: keptParking; visible: false; width: content.width; height: content.height }
     // Sections left behind, hidden, until a frame made since is on screen.
     property var retired: []
     property bool retiredSynced: false
-    Item { id: retiredParking; visible: false }
+    Item { id: retiredParking; visible: false; width: content.width; height: content.height }
     function freeRetired() {
         const gone = root.retired
         root.retired = []
