@@ -36,6 +36,7 @@
 #include "support/supportservice.h"
 
 #include <QCoroSignal>
+#include <QCoroTimer>
 #include <QJSEngine>
 #include <QTimer>
 
@@ -93,7 +94,20 @@ QList<StartupStep> defaultStartupSteps()
         step("requestNotificationPermissions", false,
              [] { return NotificationService::instance().requestNotificationPermissions(); }),
         step("planDailyDigest", false, [] { return DailyPlan::planDailyDigest(); }),
-        step("generateSignals", false, [] { return generateSignals(); }),
+        step("generateSignals", false,
+             []() -> QCoro::Task<void> {
+                 // The chain does not wait for it, and neither does the main screen.
+                 ServicesReady &ready = ServicesReady::instance();
+                 const int run = ready.chainRuns();
+                 while (!ready.shellShown())
+                     co_await waitForSignal(&ready, &ServicesReady::shellShownChanged);
+                 QTimer wait;
+                 wait.setSingleShot(true);
+                 wait.start(kSignalsAfterShellMs);
+                 co_await wait;
+                 if (ready.chainRuns() == run)
+                     co_await generateSignals();
+             }),
         step("resyncAllAlarms", false,
              []() -> QCoro::Task<void> {
                  // The window comes first; later data changes resync by themselves.
@@ -199,12 +213,14 @@ void ServicesReady::resetForTest()
     m_failedIndex = -1;
     m_error.clear();
     m_failedStep.clear();
+    ++m_chainRuns;
 }
 
 QCoro::Task<void> ServicesReady::startServices(QList<StartupStep> steps)
 {
     if (m_state != Idle)
         co_return;
+    ++m_chainRuns;
     m_steps = std::move(steps);
     co_await runFrom(0);
 }

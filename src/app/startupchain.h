@@ -25,6 +25,10 @@ struct StartupStep
 
 // The first full alarm resync runs this long after the chain reaches it.
 inline constexpr int kFirstResyncDelayMs = 6000;
+// The start's signals (overdue, silent, money) read every order and payment
+// on the window's thread: they are filed this long after the main shell is
+// shown, once the main screen has its figures.
+inline constexpr int kSignalsAfterShellMs = 1500;
 
 // The services' start-up chain in its fixed order. Steps of subsystems that
 // are not here yet are named no-ops, so each one only fills its step.
@@ -70,6 +74,9 @@ public:
     // The main layout stands (its overlay can show snack bars from now on).
     bool shellShown() const { return m_shellShown; }
     Q_INVOKABLE void noteShellShown();
+    // Moves each time a chain starts (and at a reset): a step still waiting
+    // for the shell of an older chain then leaves its work undone.
+    int chainRuns() const { return m_chainRuns; }
 
     void resetForTest();
 
@@ -89,6 +96,7 @@ private:
     QString m_failedStep;
     bool m_databaseOpen = false;
     bool m_shellShown = false;
+    int m_chainRuns = 0;
 };
 
 } // namespace tarvolen

@@ -11,6 +11,8 @@
 #include "data/backupservice.h"
 #include "diagnostics/telemetry.h"
 #include "reminders/importantevents.h"
+#include "platform/isotime.h"
+#include "orders/orderstore.h"
 #include "platform/apperror.h"
 #include "platform/lifecycle.h"
 #include "platform/prefs.h"
@@ -337,6 +339,57 @@ private Q_SLOTS:
         QVERIFY(ServicesReady::instance().done());
         QTRY_VERIFY(LogService::instance().lines().join('\n').contains(QStringLiteral("необработанная ошибка")));
         QCOMPARE(LogService::instance().lines().filter(QStringLiteral("[platform] необработанная ошибка")).size(), 1);
+    }
+
+    // The start's signals read every order and payment: the chain starts
+    // them, but they are filed only a moment after the main shell stands, so
+    // its first figures come first; a step of a chain reset meanwhile files none.
+    void signalsWaitForTheMainShell_data()
+    {
+        QTest::addColumn<bool>("reset");
+        QTest::newRow("the shell is shown") << false;
+        QTest::newRow("the chain was reset before it") << true;
+    }
+    void signalsWaitForTheMainShell()
+    {
+        QFETCH(bool, reset);
+        const QDateTime now = QDateTime::currentDateTime();
+        await(insertNote({{QStringLiteral("type"), kOrderType},
+                          {QStringLiteral("title"), QStringLiteral("Логотип")},
+                          {QStringLiteral("status"), QStringLiteral("В работе")},
+                          {QStringLiteral("deadline"), toIsoLocal(now.addDays(-2))},
+                          {QStringLiteral("body"), QString()},
+                          {QStringLiteral("createdAt"), toIsoLocal(now.addDays(-10))}}));
+        auto db = openDb();
+        ImportantEventsService::instance().resetForTest();
+        ImportantEventsService::instance().ensureImportantEventsTable(db);
+        const auto filed = [&] {
+            return firstValue(db->rawQuery(QStringLiteral("SELECT COUNT(*) AS n FROM important_events")), QStringLiteral("n")).toInt();
+        };
+        QList<StartupStep> steps;
+        for (const StartupStep &s : defaultStartupSteps())
+            if (s.name == QLatin1String("generateSignals"))
+                steps << s;
+        QCOMPARE(steps.size(), 1);
+        QVERIFY(!steps.first().awaited);
+        readyChain(steps);
+        QVERIFY(ServicesReady::instance().done());
+        QTest::qWait(300);
+        QCOMPARE(filed(), 0);
+        if (reset)
+            ServicesReady::instance().resetForTest();
+        QElapsedTimer shown;
+        shown.start();
+        ServicesReady::instance().noteShellShown();
+        QTest::qWait(kSignalsAfterShellMs / 2);
+        QCOMPARE(filed(), 0);
+        if (reset) {
+            QTest::qWait(kSignalsAfterShellMs + 500);
+            QCOMPARE(filed(), 0);
+            return;
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(filed() > 0, 10000);
+        QVERIFY(shown.elapsed() >= kSignalsAfterShellMs - 50);
     }
 
     void defaultChainNamesItsWaitingSteps()
