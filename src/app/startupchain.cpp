@@ -36,7 +36,6 @@
 #include "support/supportservice.h"
 
 #include <QCoroSignal>
-#include <QCoroTimer>
 #include <QJSEngine>
 #include <QTimer>
 
@@ -99,12 +98,8 @@ QList<StartupStep> defaultStartupSteps()
                  // The chain does not wait for it, and neither does the main screen.
                  ServicesReady &ready = ServicesReady::instance();
                  const int run = ready.chainRuns();
-                 while (!ready.shellShown())
-                     co_await waitForSignal(&ready, &ServicesReady::shellShownChanged);
-                 QTimer wait;
-                 wait.setSingleShot(true);
-                 wait.start(kSignalsAfterShellMs);
-                 co_await wait;
+                 if (!ready.mainScreenShown())
+                     co_await waitForSignal(&ready, &ServicesReady::mainScreenShownChanged, std::chrono::milliseconds(kSignalsLatestMs));
                  if (ready.chainRuns() == run)
                      co_await generateSignals();
              }),
@@ -204,8 +199,17 @@ void ServicesReady::noteShellShown()
     Q_EMIT shellShownChanged();
 }
 
+void ServicesReady::noteMainScreenShown()
+{
+    if (m_mainScreenShown)
+        return;
+    m_mainScreenShown = true;
+    Q_EMIT mainScreenShownChanged();
+}
+
 void ServicesReady::resetForTest()
 {
+    m_mainScreenShown = false;
     m_databaseOpen = false;
     m_shellShown = false;
     m_state = Idle;

@@ -342,17 +342,19 @@ private Q_SLOTS:
     }
 
     // The start's signals read every order and payment: the chain starts
-    // them, but they are filed only a moment after the main shell stands, so
-    // its first figures come first; a step of a chain reset meanwhile files none.
-    void signalsWaitForTheMainShell_data()
+    // them, but they are filed once the main screen has drawn its figures (or
+    // at the latest a while later, when it never does); a step of a chain
+    // reset meanwhile files none.
+    void signalsWaitForTheMainScreen_data()
     {
-        QTest::addColumn<bool>("reset");
-        QTest::newRow("the shell is shown") << false;
-        QTest::newRow("the chain was reset before it") << true;
+        QTest::addColumn<QString>("then");
+        QTest::newRow("the main screen is shown") << "shown";
+        QTest::newRow("it never is") << "never";
+        QTest::newRow("the chain was reset before it") << "reset";
     }
-    void signalsWaitForTheMainShell()
+    void signalsWaitForTheMainScreen()
     {
-        QFETCH(bool, reset);
+        QFETCH(QString, then);
         const QDateTime now = QDateTime::currentDateTime();
         await(insertNote({{QStringLiteral("type"), kOrderType},
                           {QStringLiteral("title"), QStringLiteral("Логотип")},
@@ -372,24 +374,28 @@ private Q_SLOTS:
                 steps << s;
         QCOMPARE(steps.size(), 1);
         QVERIFY(!steps.first().awaited);
+        QElapsedTimer started;
+        started.start();
         readyChain(steps);
         QVERIFY(ServicesReady::instance().done());
-        QTest::qWait(300);
-        QCOMPARE(filed(), 0);
-        if (reset)
-            ServicesReady::instance().resetForTest();
-        QElapsedTimer shown;
-        shown.start();
         ServicesReady::instance().noteShellShown();
-        QTest::qWait(kSignalsAfterShellMs / 2);
+        QTest::qWait(500);
         QCOMPARE(filed(), 0);
-        if (reset) {
-            QTest::qWait(kSignalsAfterShellMs + 500);
+        if (then == QLatin1String("reset")) {
+            ServicesReady::instance().resetForTest();
+            ServicesReady::instance().noteMainScreenShown();
+            QTest::qWait(kSignalsLatestMs);
             QCOMPARE(filed(), 0);
             return;
         }
-        QTRY_VERIFY_WITH_TIMEOUT(filed() > 0, 10000);
-        QVERIFY(shown.elapsed() >= kSignalsAfterShellMs - 50);
+        if (then == QLatin1String("shown")) {
+            ServicesReady::instance().noteMainScreenShown();
+            QTRY_VERIFY_WITH_TIMEOUT(filed() > 0, 3000);
+            QVERIFY(started.elapsed() < kSignalsLatestMs);
+            return;
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(filed() > 0, kSignalsLatestMs + 5000);
+        QVERIFY(started.elapsed() >= kSignalsLatestMs - 50);
     }
 
     void defaultChainNamesItsWaitingSteps()
