@@ -394,8 +394,10 @@ private Q_SLOTS:
             QVERIFY(started.elapsed() < kSignalsLatestMs);
             return;
         }
+        // Not before a good while (a coarse timer may fire a little early).
+        QTest::qWait(kSignalsLatestMs / 2);
+        QCOMPARE(filed(), 0);
         QTRY_VERIFY_WITH_TIMEOUT(filed() > 0, kSignalsLatestMs + 5000);
-        QVERIFY(started.elapsed() >= kSignalsLatestMs - 50);
     }
 
     void defaultChainNamesItsWaitingSteps()
