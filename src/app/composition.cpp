@@ -110,6 +110,38 @@ void composeApp(AppPlatform platform, SingleInstance *instance)
     loadNavHandedness();
 }
 
+namespace {
+
+// The first frame of the main screen with its section's data tells the
+// services: the start's later work waits for it. The scene is read while the
+// window's thread is held for the sync, the frame told once it is swapped.
+void watchMainScreenShown(QQuickWindow *window)
+{
+    auto *gate = window->findChild<QQuickItem *>(QStringLiteral("gate"));
+    if (!gate)
+        return;
+    auto pending = std::make_shared<bool>(false);
+    auto links = std::make_shared<QList<QMetaObject::Connection>>();
+    links->append(QObject::connect(window, &QQuickWindow::beforeSynchronizing, window, [gate, pending] {
+        if (*pending)
+            return;
+        auto *current = gate->property("current").value<QQuickItem *>();
+        *pending = current && current->objectName() == QLatin1String("phase_root") && sectionShownWithData(current);
+    }, Qt::DirectConnection));
+    links->append(QObject::connect(window, &QQuickWindow::frameSwapped, window, [pending, links] {
+        if (!*pending)
+            return;
+        for (const QMetaObject::Connection &c : std::as_const(*links))
+            QObject::disconnect(c);
+        // Told on the next turn of the event loop: whoever else waits for
+        // this frame sees it before the work that waited for it starts.
+        QMetaObject::invokeMethod(&ServicesReady::instance(), [] { ServicesReady::instance().noteMainScreenShown(); },
+                                  Qt::QueuedConnection);
+    }));
+}
+
+} // namespace
+
 QQuickWindow *mountAppWindow(QQmlApplicationEngine &engine)
 {
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
@@ -122,6 +154,7 @@ QQuickWindow *mountAppWindow(QQmlApplicationEngine &engine)
     if (auto *window = dynamic_cast<QtWindowControl *>(&WindowControl::instance()))
         window->attach(quickWindow);
     FrameMonitor::instance().startFrameMonitor(quickWindow);
+    watchMainScreenShown(quickWindow);
     WindowTrayService::instance().initWindowAndTray();
     new WindowLifecycleWatcher(quickWindow, Lifecycle::instance(), quickWindow);
     installLifecycleWatcher();
@@ -295,6 +328,23 @@ QList<WiredSlot> wiredSlots()
     add("ScreensaverOverlayState.taglineSource", bool(ScreensaverOverlayState::taglineSource()));
 #undef TARVOLEN_SLOT
     return out;
+}
+
+bool sectionShownWithData(QQuickItem *page)
+{
+    if (!page || !page->isVisible() || page->opacity() <= 0)
+        return false;
+    if (QByteArray(page->metaObject()->className()).startsWith("SectionHost")) {
+        auto *screen = page->property("screen").value<QQuickItem *>();
+        if (!screen || !screen->isVisible())
+            return false;
+        return screenHasData(screen);
+    }
+    const QList<QQuickItem *> kids = page->childItems();
+    for (QQuickItem *c : kids)
+        if (sectionShownWithData(c))
+            return true;
+    return false;
 }
 
 bool screenHasData(QObject *screen)

@@ -7,6 +7,8 @@
 class QQmlApplicationEngine;
 class QQuickWindow;
 
+class QQuickItem;
+
 namespace tarvolen {
 
 class SingleInstance;
@@ -49,5 +51,7 @@ QStringList wiredSlotHeaders();
 // data ("loading", "loaded") has it: what the start-up report and the
 // benchmarks count as a frame with content.
 bool screenHasData(QObject *screen);
+// The shown page under `page` is a section's screen that has its data.
+bool sectionShownWithData(QQuickItem *page);
 
 } // namespace tarvolen

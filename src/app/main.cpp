@@ -57,25 +57,6 @@ void reportForBench(const char *what, const QString &extra = {})
     fflush(stderr);
 }
 
-// The main screen's section is on screen and every view-model under it that
-// says whether it has its data has it: the first page the user can read.
-bool sectionShownWithData(QQuickItem *page)
-{
-    if (!page || !page->isVisible() || page->opacity() <= 0)
-        return false;
-    if (QByteArray(page->metaObject()->className()).startsWith("SectionHost")) {
-        auto *screen = page->property("screen").value<QQuickItem *>();
-        if (!screen || !screen->isVisible())
-            return false;
-        return screenHasData(screen);
-    }
-    const QList<QQuickItem *> kids = page->childItems();
-    for (QQuickItem *c : kids)
-        if (sectionShownWithData(c))
-            return true;
-    return false;
-}
-
 // For the start-up benchmark: the first frame that shows the boot screen's
 // content (its entrance starts at opacity 0), and the first frame of a real
 // page with how long the gate held the boot screen only for its minimum time,

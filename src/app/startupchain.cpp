@@ -93,7 +93,16 @@ QList<StartupStep> defaultStartupSteps()
         step("requestNotificationPermissions", false,
              [] { return NotificationService::instance().requestNotificationPermissions(); }),
         step("planDailyDigest", false, [] { return DailyPlan::planDailyDigest(); }),
-        step("generateSignals", false, [] { return generateSignals(); }),
+        step("generateSignals", false,
+             []() -> QCoro::Task<void> {
+                 // The chain does not wait for it, and neither does the main screen.
+                 ServicesReady &ready = ServicesReady::instance();
+                 const int run = ready.chainRuns();
+                 if (!ready.mainScreenShown())
+                     co_await waitForSignal(&ready, &ServicesReady::mainScreenShownChanged, std::chrono::milliseconds(kSignalsLatestMs));
+                 if (ready.chainRuns() == run)
+                     co_await generateSignals();
+             }),
         step("resyncAllAlarms", false,
              []() -> QCoro::Task<void> {
                  // The window comes first; later data changes resync by themselves.
@@ -190,8 +199,17 @@ void ServicesReady::noteShellShown()
     Q_EMIT shellShownChanged();
 }
 
+void ServicesReady::noteMainScreenShown()
+{
+    if (m_mainScreenShown)
+        return;
+    m_mainScreenShown = true;
+    Q_EMIT mainScreenShownChanged();
+}
+
 void ServicesReady::resetForTest()
 {
+    m_mainScreenShown = false;
     m_databaseOpen = false;
     m_shellShown = false;
     m_state = Idle;
@@ -199,12 +217,14 @@ void ServicesReady::resetForTest()
     m_failedIndex = -1;
     m_error.clear();
     m_failedStep.clear();
+    ++m_chainRuns;
 }
 
 QCoro::Task<void> ServicesReady::startServices(QList<StartupStep> steps)
 {
     if (m_state != Idle)
         co_return;
+    ++m_chainRuns;
     m_steps = std::move(steps);
     co_await runFrom(0);
 }

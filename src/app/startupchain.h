@@ -25,6 +25,11 @@ struct StartupStep
 
 // The first full alarm resync runs this long after the chain reaches it.
 inline constexpr int kFirstResyncDelayMs = 6000;
+// The start's signals (overdue, silent, money) read every order and payment
+// on the window's thread: they are filed once the main screen has drawn its
+// figures, or this long after the chain started them when it never does
+// (the intro, the lock, an error page).
+inline constexpr int kSignalsLatestMs = 8000;
 
 // The services' start-up chain in its fixed order. Steps of subsystems that
 // are not here yet are named no-ops, so each one only fills its step.
@@ -70,12 +75,19 @@ public:
     // The main layout stands (its overlay can show snack bars from now on).
     bool shellShown() const { return m_shellShown; }
     Q_INVOKABLE void noteShellShown();
+    // The main screen has drawn a frame with its section's data.
+    bool mainScreenShown() const { return m_mainScreenShown; }
+    void noteMainScreenShown();
+    // Moves each time a chain starts (and at a reset): a step still waiting
+    // for the shell of an older chain then leaves its work undone.
+    int chainRuns() const { return m_chainRuns; }
 
     void resetForTest();
 
 Q_SIGNALS:
     void settledChanged();
     void shellShownChanged();
+    void mainScreenShownChanged();
 
 private:
     ServicesReady() = default;
@@ -89,6 +101,8 @@ private:
     QString m_failedStep;
     bool m_databaseOpen = false;
     bool m_shellShown = false;
+    bool m_mainScreenShown = false;
+    int m_chainRuns = 0;
 };
 
 } // namespace tarvolen

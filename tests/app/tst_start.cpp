@@ -11,6 +11,8 @@
 #include "data/backupservice.h"
 #include "diagnostics/telemetry.h"
 #include "reminders/importantevents.h"
+#include "platform/isotime.h"
+#include "orders/orderstore.h"
 #include "platform/apperror.h"
 #include "platform/lifecycle.h"
 #include "platform/prefs.h"
@@ -337,6 +339,65 @@ private Q_SLOTS:
         QVERIFY(ServicesReady::instance().done());
         QTRY_VERIFY(LogService::instance().lines().join('\n').contains(QStringLiteral("необработанная ошибка")));
         QCOMPARE(LogService::instance().lines().filter(QStringLiteral("[platform] необработанная ошибка")).size(), 1);
+    }
+
+    // The start's signals read every order and payment: the chain starts
+    // them, but they are filed once the main screen has drawn its figures (or
+    // at the latest a while later, when it never does); a step of a chain
+    // reset meanwhile files none.
+    void signalsWaitForTheMainScreen_data()
+    {
+        QTest::addColumn<QString>("then");
+        QTest::newRow("the main screen is shown") << "shown";
+        QTest::newRow("it never is") << "never";
+        QTest::newRow("the chain was reset before it") << "reset";
+    }
+    void signalsWaitForTheMainScreen()
+    {
+        QFETCH(QString, then);
+        const QDateTime now = QDateTime::currentDateTime();
+        await(insertNote({{QStringLiteral("type"), kOrderType},
+                          {QStringLiteral("title"), QStringLiteral("Логотип")},
+                          {QStringLiteral("status"), QStringLiteral("В работе")},
+                          {QStringLiteral("deadline"), toIsoLocal(now.addDays(-2))},
+                          {QStringLiteral("body"), QString()},
+                          {QStringLiteral("createdAt"), toIsoLocal(now.addDays(-10))}}));
+        auto db = openDb();
+        ImportantEventsService::instance().resetForTest();
+        ImportantEventsService::instance().ensureImportantEventsTable(db);
+        const auto filed = [&] {
+            return firstValue(db->rawQuery(QStringLiteral("SELECT COUNT(*) AS n FROM important_events")), QStringLiteral("n")).toInt();
+        };
+        QList<StartupStep> steps;
+        for (const StartupStep &s : defaultStartupSteps())
+            if (s.name == QLatin1String("generateSignals"))
+                steps << s;
+        QCOMPARE(steps.size(), 1);
+        QVERIFY(!steps.first().awaited);
+        QElapsedTimer started;
+        started.start();
+        readyChain(steps);
+        QVERIFY(ServicesReady::instance().done());
+        ServicesReady::instance().noteShellShown();
+        QTest::qWait(500);
+        QCOMPARE(filed(), 0);
+        if (then == QLatin1String("reset")) {
+            ServicesReady::instance().resetForTest();
+            ServicesReady::instance().noteMainScreenShown();
+            QTest::qWait(kSignalsLatestMs);
+            QCOMPARE(filed(), 0);
+            return;
+        }
+        if (then == QLatin1String("shown")) {
+            ServicesReady::instance().noteMainScreenShown();
+            QTRY_VERIFY_WITH_TIMEOUT(filed() > 0, 3000);
+            QVERIFY(started.elapsed() < kSignalsLatestMs);
+            return;
+        }
+        // Not before a good while (a coarse timer may fire a little early).
+        QTest::qWait(kSignalsLatestMs / 2);
+        QCOMPARE(filed(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(filed() > 0, kSignalsLatestMs + 5000);
     }
 
     void defaultChainNamesItsWaitingSteps()
