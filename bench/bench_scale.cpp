@@ -44,7 +44,10 @@
 #include <QTimer>
 #include <QQuickItem>
 #include <QQuickView>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <limits>
 #include <map>
 
 using namespace tarvolen;
@@ -101,7 +104,14 @@ class Rig
 public:
     explicit Rig(JourneyApp &app) : m_app(app)
     {
-        QObject::connect(app.window(), &QQuickWindow::frameSwapped, app.window(), [this] { ++m_frames; });
+        // On the render thread: how many syncs began, and when the first frame
+        // of a sync after the one awaited reached the window.
+        QObject::connect(app.window(), &QQuickWindow::beforeSynchronizing, app.window(), [this] { ++m_syncs; },
+                         Qt::DirectConnection);
+        QObject::connect(app.window(), &QQuickWindow::frameSwapped, app.window(), [this] {
+            if (m_syncs.load() > m_awaitedAfter.load() && m_swapNs.load() == 0)
+                m_swapNs = nowNs();
+        }, Qt::DirectConnection);
     }
     // The section's screen: the shown section host's loaded item.
     QQuickItem *screenOf() const
@@ -150,7 +160,11 @@ public:
         QTest::mouseRelease(m_app.window(), Qt::LeftButton, Qt::NoModifier, at);
         return untilFrame(t, [&] { return m_app.topTitle() == title && screenHasData(screenOf()); });
     }
-    // Milliseconds from a condition's first truth to the frame that shows it, from `t`.
+    // Milliseconds from `t` to the swap of the first frame synchronised after
+    // the condition's first truth: the frame that shows it. Timed at the swap
+    // itself, not when the wait loop next looks: a loop that goes on handling
+    // events (the next animation frame's polish and sync) after that swap
+    // counted them too.
     double untilFrame(QElapsedTimer &t, const std::function<bool()> &done, int timeoutMs = 30000)
     {
         while (!done()) {
@@ -158,14 +172,21 @@ public:
                 return -1;
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         }
-        const int before = m_frames;
+        // No sync runs while this thread does: the next one starts after the truth.
+        const qint64 truthNs = t.nsecsElapsed();
+        const qint64 truthAt = nowNs();
+        m_swapNs = 0;
+        m_awaitedAfter = m_syncs.load();
         m_app.window()->update();
-        while (m_frames == before) {
-            if (t.elapsed() > timeoutMs)
+        while (m_swapNs.load() == 0) {
+            if (t.elapsed() > timeoutMs) {
+                m_awaitedAfter = std::numeric_limits<int>::max();
                 return -1;
+            }
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         }
-        return double(t.nsecsElapsed()) / 1e6;
+        m_awaitedAfter = std::numeric_limits<int>::max();
+        return double(truthNs + (m_swapNs.load() - truthAt)) / 1e6;
     }
 
     int countShown(const QString &objectName) const
@@ -193,7 +214,14 @@ private:
         return false;
     }
     JourneyApp &m_app;
-    int m_frames = 0;
+    static qint64 nowNs()
+    {
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    }
+    // Written on the render thread.
+    std::atomic<int> m_syncs{0};
+    std::atomic<int> m_awaitedAfter{std::numeric_limits<int>::max()};
+    std::atomic<qint64> m_swapNs{0};
 };
 
 // The child: one profile, its figures as "name value" lines on stdout.
