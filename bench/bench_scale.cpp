@@ -44,7 +44,10 @@
 #include <QTimer>
 #include <QQuickItem>
 #include <QQuickView>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <limits>
 #include <map>
 
 using namespace tarvolen;
@@ -101,11 +104,14 @@ class Rig
 public:
     explicit Rig(JourneyApp &app) : m_app(app)
     {
+        // On the render thread: how many syncs began, and when the first frame
+        // of a sync after the one awaited reached the window.
+        QObject::connect(app.window(), &QQuickWindow::beforeSynchronizing, app.window(), [this] { ++m_syncs; },
+                         Qt::DirectConnection);
         QObject::connect(app.window(), &QQuickWindow::frameSwapped, app.window(), [this] {
-            ++m_frames;
-            if (m_timing && m_swappedMs < 0)
-                m_swappedMs = double(m_timing->nsecsElapsed()) / 1e6;
-        });
+            if (m_syncs.load() > m_awaitedAfter.load() && m_swapNs.load() == 0)
+                m_swapNs = nowNs();
+        }, Qt::DirectConnection);
     }
     // The section's screen: the shown section host's loaded item.
     QQuickItem *screenOf() const
@@ -154,9 +160,11 @@ public:
         QTest::mouseRelease(m_app.window(), Qt::LeftButton, Qt::NoModifier, at);
         return untilFrame(t, [&] { return m_app.topTitle() == title && screenHasData(screenOf()); });
     }
-    // Milliseconds from `t`'s start to the first frame swapped once a
-    // condition holds: taken as the window tells of the frame, not after what
-    // the event loop runs next (the shell frees the section left behind then).
+    // Milliseconds from `t` to the swap of the first frame synchronised after
+    // the condition's first truth: the frame that shows it. Timed at the swap
+    // itself, not when the wait loop next looks: a loop that goes on handling
+    // events (the next animation frame's polish and sync) after that swap
+    // counted them too.
     double untilFrame(QElapsedTimer &t, const std::function<bool()> &done, int timeoutMs = 30000)
     {
         while (!done()) {
@@ -164,19 +172,21 @@ public:
                 return -1;
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         }
-        const int before = m_frames;
-        m_swappedMs = -1;
-        m_timing = &t;
+        // No sync runs while this thread does: the next one starts after the truth.
+        const qint64 truthNs = t.nsecsElapsed();
+        const qint64 truthAt = nowNs();
+        m_swapNs = 0;
+        m_awaitedAfter = m_syncs.load();
         m_app.window()->update();
-        while (m_frames == before) {
+        while (m_swapNs.load() == 0) {
             if (t.elapsed() > timeoutMs) {
-                m_timing = nullptr;
+                m_awaitedAfter = std::numeric_limits<int>::max();
                 return -1;
             }
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         }
-        m_timing = nullptr;
-        return m_swappedMs;
+        m_awaitedAfter = std::numeric_limits<int>::max();
+        return double(truthNs + (m_swapNs.load() - truthAt)) / 1e6;
     }
 
     int countShown(const QString &objectName) const
@@ -204,10 +214,14 @@ private:
         return false;
     }
     JourneyApp &m_app;
-    int m_frames = 0;
-    // The timer of the frame awaited, and when its frame swapped.
-    const QElapsedTimer *m_timing = nullptr;
-    double m_swappedMs = -1;
+    static qint64 nowNs()
+    {
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    }
+    // Written on the render thread.
+    std::atomic<int> m_syncs{0};
+    std::atomic<int> m_awaitedAfter{std::numeric_limits<int>::max()};
+    std::atomic<qint64> m_swapNs{0};
 };
 
 // The child: one profile, its figures as "name value" lines on stdout.
