@@ -120,11 +120,9 @@ void PulseStateBase::startLoad()
     // loading state, and the figures are computed right after that frame (the
     // blocks stay hidden until they come, so there is no entrance to wait out:
     // waiting for it held every figure back by 400 ms after any write). A pulse
-    // already computed for this data is taken here, before the screen's items
-    // are bound: they are made once, with their figures, not made empty and
-    // then bound and laid out again.
+    // already computed for this data is shown at once.
     if (moneyPulseIsCurrent())
-        reload();
+        QMetaObject::invokeMethod(this, [this] { reload(); }, Qt::QueuedConnection);
     else
         runAfterFirstFrame(this, [this] { reload(); });
 }
