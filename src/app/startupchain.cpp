@@ -36,6 +36,7 @@
 #include "support/supportservice.h"
 
 #include <QCoroSignal>
+#include <QCoroTimer>
 #include <QJSEngine>
 #include <QTimer>
 
@@ -100,6 +101,11 @@ QList<StartupStep> defaultStartupSteps()
                  const int run = ready.chainRuns();
                  if (!ready.mainScreenShown())
                      co_await waitForSignal(&ready, &ServicesReady::mainScreenShownChanged, std::chrono::milliseconds(kSignalsLatestMs));
+                 // And a moment more: the frames that follow the first one are not held back either.
+                 QTimer moment;
+                 moment.setSingleShot(true);
+                 moment.start(kSignalsAfterMainScreenMs);
+                 co_await moment;
                  if (ready.chainRuns() == run)
                      co_await generateSignals();
              }),

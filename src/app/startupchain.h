@@ -30,6 +30,7 @@ inline constexpr int kFirstResyncDelayMs = 6000;
 // figures, or this long after the chain started them when it never does
 // (the intro, the lock, an error page).
 inline constexpr int kSignalsLatestMs = 8000;
+inline constexpr int kSignalsAfterMainScreenMs = 250;
 
 // The services' start-up chain in its fixed order. Steps of subsystems that
 // are not here yet are named no-ops, so each one only fills its step.
