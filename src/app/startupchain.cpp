@@ -96,18 +96,36 @@ QList<StartupStep> defaultStartupSteps()
         step("planDailyDigest", false, [] { return DailyPlan::planDailyDigest(); }),
         step("generateSignals", false,
              []() -> QCoro::Task<void> {
-                 // The chain does not wait for it, and neither does the main screen.
+                 // The chain does not wait for it, and neither does the main screen:
+                 // it runs a moment after that screen's first frame with its figures,
+                 // or a while on when none comes. Timers and a connection wait, not a
+                 // suspended coroutine, so a quit before then leaves nothing behind.
                  ServicesReady &ready = ServicesReady::instance();
                  const int run = ready.chainRuns();
-                 if (!ready.mainScreenShown())
-                     co_await waitForSignal(&ready, &ServicesReady::mainScreenShownChanged, std::chrono::milliseconds(kSignalsLatestMs));
-                 // And a moment more: the frames that follow the first one are not held back either.
-                 QTimer moment;
-                 moment.setSingleShot(true);
-                 moment.start(kSignalsAfterMainScreenMs);
-                 co_await moment;
-                 if (ready.chainRuns() == run)
-                     co_await generateSignals();
+                 auto started = std::make_shared<bool>(false);
+                 auto go = [run, started] {
+                     if (*started)
+                         return;
+                     *started = true;
+                     QTimer::singleShot(kSignalsAfterMainScreenMs, &ServicesReady::instance(), [run] {
+                         if (ServicesReady::instance().chainRuns() == run)
+                             runDetached(generateSignals());
+                     });
+                 };
+                 if (ready.mainScreenShown()) {
+                     go();
+                 } else {
+                     auto shown = std::make_shared<QMetaObject::Connection>();
+                     *shown = QObject::connect(&ready, &ServicesReady::mainScreenShownChanged, &ready, [go, shown] {
+                         QObject::disconnect(*shown);
+                         go();
+                     });
+                     QTimer::singleShot(kSignalsLatestMs, &ready, [go, shown] {
+                         QObject::disconnect(*shown);
+                         go();
+                     });
+                 }
+                 co_return;
              }),
         step("resyncAllAlarms", false,
              []() -> QCoro::Task<void> {
