@@ -216,7 +216,8 @@ private:
                 *out++ = computeClientOrderFigures(ordersOfClient(m_book.index, m_book.clients.at(i)));
         }
         QMutexLocker locked(&m_lock);
-        m_indexed = true;
+        if (s == 0)
+            m_indexed = true;
         --m_left;
         m_stepDone.wakeAll();
         return true;
